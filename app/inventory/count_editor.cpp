@@ -610,7 +610,7 @@ CountCells &CountEditor::cellsOf(CountRowWidget *row)
 
     cells->input = new kit::DashTextInput(QString(), row);
     cells->input->setTextDirection(Qt::LeftToRight);
-    cells->input->setCharacterFilter(countNumberChar);
+    cells->input->setCharacterFilter(countNumberChar, t(QStringLiteral("common.forms.digitsOnly")));
     cells->input->setOnChanged([this, cells](const QString &typed) { setCount(cells->id, typed); });
     // Shown with the row, so the row places it before it is first shown.
     cells->input->show();

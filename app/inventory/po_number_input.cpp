@@ -1,18 +1,8 @@
 #include "inventory/po_number_input.h"
 
-#include "inventory/data/count_rules.h"
-
 #include "state/format/amount_text.h"
 
 namespace velto::inventory {
-
-PoNumberInput::PoNumberInput(const QString &value, QWidget *parent)
-    : kit::DashTextInput(value, parent)
-{
-    setTextDirection(Qt::LeftToRight);
-    setMaxLength(24);
-    setCharacterFilter(poNumberChar);
-}
 
 namespace {
 

@@ -1,5 +1,4 @@
-// A quantity or amount field of the purchasing dialogs: digits of either script and either
-// separator, no sign, figures left to right.
+// The figure fields of the purchasing and transfer dialogs' lines.
 #pragma once
 
 #include "kit/fields.h"
@@ -8,12 +7,6 @@
 #include "state/i18n/strings.h"
 
 namespace velto::inventory {
-
-class PoNumberInput : public kit::DashTextInput
-{
-public:
-    explicit PoNumberInput(const QString &value = {}, QWidget *parent = nullptr);
-};
 
 // A figure typed into a line of a dialog, read by its kind's grammar as it is typed: a character
 // the grammar cannot read is refused with its reason under the field, never dropped unsaid; a

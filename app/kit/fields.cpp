@@ -188,6 +188,7 @@ void DashTextInput::buildEditor()
                                                  [this](QChar c) { return !m_accepts(c); });
                 // A key or a paste outside the field's class is refused whole: stripped, a paste
                 // of "1e300" read 1300.
+                showRefusal(foreign);
                 if (foreign) {
                     undo();
                     return;
@@ -281,6 +282,8 @@ void DashTextInput::setValue(const QString &value)
         refreshClear();
         return;
     }
+    // Another value (a reused row's) is no longer what was refused.
+    showRefusal(false);
     m_settingValue = true;
     if (m_line) {
         const int start = m_line->selectionStart();
@@ -339,6 +342,50 @@ void DashTextInput::setLabelShown(bool shown)
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_labelLine);
     }
     refreshLabel();
+}
+
+void DashTextInput::setCharacterFilter(std::function<bool(QChar)> accepts, const QString &reason)
+{
+    m_accepts = std::move(accepts);
+    m_refusal = reason;
+    if (!m_accepts)
+        showRefusal(false);
+}
+
+void DashTextInput::showRefusal(bool refused)
+{
+    if (!refused || m_refusal.isEmpty()) {
+        if (m_refusalLine)
+            m_refusalLine->hide();
+        return;
+    }
+    if (!m_refusalLine) {
+        // A note of its own floating under the field, never in its layout: a field in a table's
+        // fixed-height row has no room under it. Made on first use: most are never refused.
+        m_refusalLine = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_refusalLine->setObjectName(QStringLiteral("text-input-refusal"));
+        m_refusalLine->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_refusalLine->setFont(design::DashType::small().font());
+        m_refusalLine->setTextFormat(Qt::PlainText);
+        m_refusalLine->setAutoFillBackground(true);
+        m_refusalLine->setContentsMargins(VeltoSpace::sm, VeltoSpace::xs, VeltoSpace::sm,
+                                          VeltoSpace::xs);
+    }
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    QPalette palette = m_refusalLine->palette();
+    palette.setColor(QPalette::Window, c.surfaceRaised);
+    palette.setColor(QPalette::WindowText, c.errorText());
+    m_refusalLine->setPalette(palette);
+    m_refusalLine->setLayoutDirection(layoutDirection());
+    m_refusalLine->setText(m_refusal);
+    m_refusalLine->adjustSize();
+    // Under the shell, at its reading edge.
+    const QPoint under = layoutDirection() == Qt::RightToLeft
+                             ? m_shell->mapToGlobal(QPoint(m_shell->width(), m_shell->height()))
+                                   - QPoint(m_refusalLine->width(), 0)
+                             : m_shell->mapToGlobal(QPoint(0, m_shell->height()));
+    m_refusalLine->move(under + QPoint(0, VeltoSpace::xs));
+    m_refusalLine->show();
 }
 
 void DashTextInput::setIcon(const QString &icon)
@@ -511,6 +558,13 @@ void DashTextInput::refreshClear()
     m_trailingBox->setVisible(show || m_trailing || (m_suffix && !m_suffix->text().isEmpty()));
 }
 
+void DashTextInput::hideEvent(QHideEvent *event)
+{
+    // The note is a window of its own: it would stay on screen after the field.
+    showRefusal(false);
+    QWidget::hideEvent(event);
+}
+
 void DashTextInput::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -526,6 +580,8 @@ void DashTextInput::onEditorFocus(bool focused)
         return;
     m_focused = focused;
     m_shell->setFocusedState(focused);
+    if (!focused)
+        showRefusal(false);
     if (focused && m_selectAllOnFocus) {
         if (m_line)
             QTimer::singleShot(0, m_line, [line = m_line] { line->selectAll(); });

@@ -96,8 +96,9 @@ public:
     void setSelectAllOnFocus(bool selectAll);
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
     // Only characters it accepts get in: a typed key outside them is dropped, a paste holding
-    // any is refused whole. None lets everything in.
-    void setCharacterFilter(std::function<bool(QChar)> accepts) { m_accepts = std::move(accepts); }
+    // any is refused whole, and `reason` stands under the field until the next accepted edit.
+    // None lets everything in.
+    void setCharacterFilter(std::function<bool(QChar)> accepts, const QString &reason);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool isMultiline() const;
@@ -110,11 +111,14 @@ public:
     [[nodiscard]] QLabel *labelLine() const { return m_labelLine; }
     // The suffix after the text; null until one is set.
     [[nodiscard]] QLabel *suffixLabel() const { return m_suffix; }
+    // Why the filter refused the last edit; null until one is first refused.
+    [[nodiscard]] QLabel *refusalLine() const { return m_refusalLine; }
     void focusEditor(Qt::FocusReason reason = Qt::OtherFocusReason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildEditor();
@@ -122,10 +126,12 @@ private:
     void refreshLabel();
     void applyStyle();
     void onEditorFocus(bool focused);
+    void showRefusal(bool refused);
 
     DashFieldShell *m_shell;
     QLabel *m_labelLine = nullptr;
     QLabel *m_suffix = nullptr;
+    QLabel *m_refusalLine = nullptr;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_multi = nullptr;
     DashIcon *m_leadingIcon = nullptr;
@@ -135,6 +141,7 @@ private:
     QString m_value;
     std::function<void(const QString &)> m_onChanged;
     std::function<bool(QChar)> m_accepts;
+    QString m_refusal;
     QString m_lineNow;
     std::function<void(const QString &)> m_onSubmitted;
     std::function<void(bool)> m_onFocusChange;

@@ -28,7 +28,7 @@ QString typingRefusalText(const state::FormField &field, const QString &typed,
                                          ? state::amountTypingRefusal(typed, field.amount)
                                          : state::typingRefusal(typed, state::signedRules());
     const char *key = field.accepts
-                          ? ""
+                          ? (field.typingReason ? field.typingReason(typed) : "")
                           : state::typingRefusalKey(why, field.kind == FieldKind::Money
                                                              ? state::NumberKind::Money
                                                              : state::NumberKind::Quantity);

@@ -62,8 +62,10 @@ state::NumberRules figureRules()
 
 FigureRead readFigure(const QString &text, bool optional)
 {
+    // An emptied rule the service needs is refused, never sent as a 0 nobody typed.
     if (text.trimmed().isEmpty())
-        return optional ? std::optional<qint64>() : std::optional<qint64>(0);
+        return optional ? FigureRead(std::optional<qint64>())
+                        : FigureRefused{state::NumberRefusal::Blank};
     const state::TypedValue<std::int64_t> read = state::readWhole(text, figureRules());
     if (!read.ok())
         return FigureRefused{read.refusal};

@@ -25,8 +25,8 @@ struct FigureRefused
     state::NumberRefusal reason = state::NumberRefusal::NotANumber;
 };
 // What a typed figure sets, read as a whole number of the number kinds (any digits, grouped
-// thousands): the number, none for an empty optional field (0 for another), or a refusal and its
-// reason (a sign, a point, a decimal comma, more than eighteen digits).
+// thousands): the number, none for an empty optional field, or a refusal and its reason (empty
+// where the rule is needed, a sign, a point, a decimal comma, more than eighteen digits).
 using FigureRead = std::variant<std::optional<qint64>, FigureRefused>;
 [[nodiscard]] FigureRead readFigure(const QString &text, bool optional);
 // What a figure's field may hold as it is typed: what the whole-number kind takes, never past

@@ -124,29 +124,46 @@ TEST_P(BookingSettingsDialogTest, FieldsOfARowStandLevel)
     EXPECT_EQ(top("min_party"), top("max_party"));
 }
 
-TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedLimitAsZero)
+// An emptied optional rule goes as null; an emptied rule the service needs (the lead time, the
+// hold) stops the save with the reason under its field, never sent as a 0 nobody typed.
+TEST_P(BookingSettingsDialogTest, AnEmptiedReminderIsSentAsNullAndAnEmptiedNeededRuleIsRefused)
 {
     SettingsHarness harness(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(harness.dialog);
-    auto *reminder
-        = harness.dialog->findChild<QWidget *>(QStringLiteral("settings-reminder_lead_minutes"));
-    auto *hold = harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hold_minutes"));
-    ASSERT_TRUE(reminder && hold);
-    type(reminder, QString());
-    type(hold, QString());
+    const auto field = [&](const char *key) {
+        return harness.dialog->findChild<QWidget *>(QStringLiteral("settings-")
+                                                    + QString::fromLatin1(key));
+    };
+    ASSERT_TRUE(field("reminder_lead_minutes") && field("hold_minutes")
+                && field("lead_time_minutes"));
+    type(field("reminder_lead_minutes"), QString());
+    type(field("lead_time_minutes"), QString());
+    type(field("hold_minutes"), QString());
     // Typed digit by digit, the keystroke that passes 64 bits is refused: the figure stays at
     // the eighteen nines before it.
-    type(harness.dialog->findChild<QWidget *>(QStringLiteral("settings-horizon_days")),
-         QStringLiteral("99999999999999999999"));
+    type(field("horizon_days"), QStringLiteral("99999999999999999999"));
     settle();
     EXPECT_EQ(harness.dialog->working()->horizonDays, 999'999'999'999'999'999);
+    harness.dialog->save();
+    settle();
+    EXPECT_TRUE(harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings")).empty());
+    const state::Translator t = harness.container->read(state::tProvider);
+    for (const char *key : {"lead_time_minutes", "hold_minutes"})
+        EXPECT_EQ(harness.dialog->draft().error(QString::fromLatin1(key)),
+                  t(QStringLiteral("common.requiredField")))
+            << key;
+    EXPECT_FALSE(harness.dialog->draft().error(QStringLiteral("reminder_lead_minutes")));
+    // A 0 typed is the user's own.
+    type(field("lead_time_minutes"), QStringLiteral("0"));
+    type(field("hold_minutes"), QStringLiteral("15"));
     harness.dialog->save();
     settle();
     const auto sent = harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings"));
     ASSERT_EQ(sent.size(), 1u);
     const auto body = boost::json::parse(pages::testing::bodyOf(sent[0])).as_object();
     EXPECT_TRUE(body.at("reminder_lead_minutes").is_null());
-    EXPECT_EQ(body.at("hold_minutes").to_number<qint64>(), 0);
+    EXPECT_EQ(body.at("lead_time_minutes").to_number<qint64>(), 0);
+    EXPECT_EQ(body.at("hold_minutes").to_number<qint64>(), 15);
     EXPECT_EQ(body.at("horizon_days").to_number<qint64>(), 999'999'999'999'999'999);
 }
 

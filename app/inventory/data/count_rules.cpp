@@ -122,12 +122,6 @@ bool countNumberChar(QChar c)
            || u == 0x2212;
 }
 
-bool poNumberChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u != u'-' && u != 0x2212 && (countNumberChar(c) || u == u',' || u == 0x066C);
-}
-
 bool isOpenStocktake(const QString &status)
 {
     return status == u"in_progress" || status == u"draft";

@@ -43,9 +43,6 @@ struct CountEntry
 // What a count field lets in: Latin, Arabic-Indic and extended digits, either decimal separator,
 // the comma (read, then refused as a decimal comma), the hyphen-minus and the minus sign.
 [[nodiscard]] bool countNumberChar(QChar c);
-// What a purchase quantity or amount field lets in: the digits and separators of a count field
-// and the thousands commas, without a sign.
-[[nodiscard]] bool poNumberChar(QChar c);
 
 // "draft" and "in_progress".
 [[nodiscard]] bool isOpenStocktake(const QString &status);

@@ -24,6 +24,7 @@
 #include "platform/widgets/router.h"
 #include "shell/router.h"
 #include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 
@@ -188,6 +189,12 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     field->clear();
     QTest::keyClicks(field, QStringLiteral("1a2 "));
     EXPECT_EQ(field->text(), QStringLiteral("12"));
+    // The refused keys say why under the field: the one widget the keystrokes add.
+    auto *input = h.editor()->table()->rowWidget(0)->findChildren<kit::DashTextInput *>().value(0);
+    ASSERT_TRUE(input && input->refusalLine());
+    EXPECT_FALSE(input->refusalLine()->isHidden());
+    EXPECT_EQ(input->refusalLine()->text(),
+              h.container->read(state::tProvider)(QStringLiteral("common.forms.digitsOnly")));
     // A comma stays, to be refused as a decimal comma rather than dropped to make 1250.
     QTest::keyClicks(field, QStringLiteral(","));
     EXPECT_EQ(field->text(), QStringLiteral("12,"));
@@ -196,7 +203,8 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     // Arabic-Indic digits and the Arabic decimal separator get in and read.
     type(field, QStringLiteral("٫٥"));
     EXPECT_EQ(h.editor()->session().counts().value(id), QStringLiteral("12٫٥"));
-    EXPECT_EQ(h.window.findChildren<QWidget *>().size(), widgets);
+    EXPECT_TRUE(input->refusalLine()->isHidden());
+    EXPECT_EQ(h.window.findChildren<QWidget *>().size(), widgets + 1);
     // The line is far off its books: it is flagged and asks for a reason at once.
     auto *reason = h.editor()->table()->rowWidget(0)->findChild<kit::DashSelect *>(
         QStringLiteral("count-reason-") + id);

@@ -319,7 +319,7 @@ TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
     };
     {
         DashTextInput input;
-        input.setCharacterFilter(numberChar);
+        input.setCharacterFilter(numberChar, QStringLiteral("Digits only"));
         QStringList reported;
         input.setOnChanged([&](const QString &text) { reported << text; });
         // A refused key after a refused key: the second restores the text as it is, not as the
@@ -345,7 +345,7 @@ TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DashTextInput input;
-        input.setCharacterFilter(numberChar);
+        input.setCharacterFilter(numberChar, QStringLiteral("Digits only"));
         QStringList reported;
         input.setOnChanged([&](const QString &text) { reported << text; });
         QTest::keyClicks(input.lineEdit(), "7");
@@ -357,12 +357,43 @@ TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
     }
     // Pasted over a selection, a refused paste leaves the selected text in place.
     DashTextInput input;
-    input.setCharacterFilter(numberChar);
+    input.setCharacterFilter(numberChar, QStringLiteral("Digits only"));
     QTest::keyClicks(input.lineEdit(), "45");
     input.lineEdit()->selectAll();
     QApplication::clipboard()->setText("1e3");
     QTest::keyClick(input.lineEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(input.text(), "45");
+}
+
+// A refused key or paste says why under the field, and the next accepted edit takes the note
+// away; a filtered field nothing was refused to shows none.
+TEST(TextInput, CharacterFilterSaysWhyItRefusedUntilTheNextAcceptedEdit)
+{
+    const auto digit = [](QChar c) { return c.isDigit() && c.digitValue() >= 0; };
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *input = new DashTextInput;
+    column->addWidget(input);
+    input->setCharacterFilter(digit, QStringLiteral("Only digits go here"));
+    window.show();
+    const auto noteShown = [input] {
+        return input->refusalLine() && input->refusalLine()->isVisible()
+                   ? input->refusalLine()->text()
+                   : QString();
+    };
+    QTest::keyClicks(input->lineEdit(), "12");
+    EXPECT_EQ(noteShown(), QString());
+    QTest::keyClicks(input->lineEdit(), "a");
+    EXPECT_EQ(input->text(), "12");
+    EXPECT_EQ(noteShown(), "Only digits go here");
+    QTest::keyClicks(input->lineEdit(), "3");
+    EXPECT_EQ(noteShown(), QString());
+    QApplication::clipboard()->setText("1e3");
+    QTest::keyClick(input->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(input->text(), "123");
+    EXPECT_EQ(noteShown(), "Only digits go here");
+    QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(noteShown(), QString());
 }
 
 // With "2" selected, a refused key changes nothing: the selection stays, and the next accepted key
@@ -395,7 +426,7 @@ TEST(TextInput, ARefusedKeyOverASelectionKeepsItSelected)
             column->addWidget(input);
             input->setValue(QStringLiteral("2"));
             if (c.refuser == Refuser::Filter)
-                input->setCharacterFilter(digit);
+                input->setCharacterFilter(digit, QStringLiteral("Digits only"));
             else
                 input->setOnChanged(
                     [input, digit, last = QStringLiteral("2")](const QString &text) mutable {

@@ -34,11 +34,20 @@ std::optional<QString> typedPrice(const QString &typed)
 
 bool typableGroupedPrice(const QString &typed)
 {
+    return priceTypingRefusal(typed) == state::NumberRefusal::None;
+}
+
+state::NumberRefusal priceTypingRefusal(const QString &typed)
+{
     // No price is below zero: a sign is refused as it is typed.
     const QString trimmed = typed.trimmed();
     if (trimmed.startsWith(u'-') || trimmed.startsWith(QChar(0x2212)))
-        return false;
-    return state::typableAmount(typed, priceRules());
+        return state::NumberRefusal::Negative;
+    if (state::typableAmount(typed, priceRules()))
+        return state::NumberRefusal::None;
+    const state::NumberRefusal why = state::amountTypingRefusal(typed, priceRules());
+    // The filter refused it: a reason of None would let it through.
+    return why == state::NumberRefusal::None ? state::NumberRefusal::NotANumber : why;
 }
 
 double quantityOrNaN(const QString &text)

@@ -24,6 +24,9 @@ namespace velto::menu {
 // Whether a price field may hold the text while it is typed: the money grammar's filter with a
 // price's two decimals, and no sign.
 [[nodiscard]] bool typableGroupedPrice(const QString &typed);
+// Why typableGroupedPrice refuses `typed`: a sign as below zero, the rest as the money grammar
+// says; None when it takes it.
+[[nodiscard]] state::NumberRefusal priceTypingRefusal(const QString &typed);
 // A recipe quantity or size factor as the quantity kind reads it; NaN when it reads as none, so a
 // line sums and scales as unreadable ("2abc" is none, "١٨٠" is 180).
 [[nodiscard]] double quantityOrNaN(const QString &text);

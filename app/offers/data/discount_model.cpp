@@ -172,9 +172,15 @@ state::FormSpec discountForm(bool editing)
                            ? QStringLiteral("discounts.fixedHint")
                            : QStringLiteral("discounts.percentHint");
             })
-            .typing([](const QString &typed) {
-                return state::typableNumber(typed, discountValueRules());
-            })
+            .typing(
+                [](const QString &typed) {
+                    return state::typableNumber(typed, discountValueRules());
+                },
+                [](const QString &typed) {
+                    return state::typingRefusalKey(
+                        state::typingRefusal(typed, discountValueRules()),
+                        state::NumberKind::Percent);
+                })
             .readWith([](const Record &record) -> QVariant {
                 return discountValueText(api::Discount::fromJson(record));
             })

@@ -18,9 +18,12 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "state/data/header_transport.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 
@@ -320,6 +323,25 @@ TEST(DiscountsPageTest, TheValueFieldTakesArabicDigitsAndRefusesLetters)
         dialog->editValue(QString::fromUtf16(row.typed));
         EXPECT_EQ(dialog->valueField()->value(), QString::fromUtf16(row.held))
             << QString::fromUtf16(row.typed).toStdString();
+    }
+    // Typed into the field, a refused key is named by the grammar's own reason.
+    const state::Translator t = h.container->read(state::tProvider);
+    const struct
+    {
+        const char *typed;
+        const char *reason;
+    } refusals[] = {
+        {"e", "common.forms.digitsOnly"},
+        {"e", "common.forms.digitsOnly"},
+    };
+    for (const auto &refusal : refusals) {
+        SCOPED_TRACE(refusal.typed);
+        dialog->editValue(QStringLiteral("7"));
+        QLineEdit *line = dialog->valueField()->input()->lineEdit();
+        line->setCursorPosition(int(line->text().size()));
+        QTest::keyClicks(line, QString::fromLatin1(refusal.typed));
+        EXPECT_EQ(dialog->valueField()->value(), QStringLiteral("7"));
+        EXPECT_EQ(dialog->valueField()->flashed(), t(QString::fromLatin1(refusal.reason)));
     }
 }
 

@@ -213,9 +213,11 @@ FormField &FormField::onPanel()
     return *this;
 }
 
-FormField &FormField::typing(std::function<bool(const QString &typed)> accepted)
+FormField &FormField::typing(std::function<bool(const QString &typed)> accepted,
+                             std::function<const char *(const QString &typed)> reason)
 {
     accepts = std::move(accepted);
+    typingReason = std::move(reason);
     return *this;
 }
 

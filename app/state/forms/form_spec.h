@@ -143,6 +143,9 @@ struct FormField
     // What the field takes as it is typed; a keystroke or paste it refuses leaves the field as it
     // was. Number, money and percent fields take digits, separators and a sign by default.
     std::function<bool(const QString &typed)> accepts;
+    // With `accepts`: the text key of why it refuses `typed`, from the grammar it types by; none
+    // words every refusal as not a number.
+    std::function<const char *(const QString &typed)> typingReason;
     // What the field holds after an edit when it cleans the typing itself (a comma read as the
     // decimal point); none refuses the edit. Asked instead of `accepts`.
     std::function<std::optional<QString>(const QString &typed)> cleans;
@@ -171,7 +174,8 @@ struct FormField
     FormField &hint(QString key);
     FormField &inCard();
     FormField &onPanel();
-    FormField &typing(std::function<bool(const QString &typed)> accepted);
+    FormField &typing(std::function<bool(const QString &typed)> accepted,
+                      std::function<const char *(const QString &typed)> reason = {});
     FormField &typingAs(std::function<std::optional<QString>(const QString &typed)> clean);
 
     // How the view shows the field, declared with it rather than patched on the built widget.

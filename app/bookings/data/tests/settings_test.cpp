@@ -48,8 +48,9 @@ TEST(BookingSettingsForm, FiguresReadAsWholeNumbers)
         std::optional<qint64> value;
         bool typable;
     } rows[] = {
-        {"", true, std::nullopt, std::nullopt, true}, // an optional rule switched off
-        {"", false, std::nullopt, 0, true},
+        {"", true, std::nullopt, std::nullopt, true},          // an optional rule switched off
+        {"", false, NumberRefusal::Blank, std::nullopt, true}, // a needed rule: never 0
+        {"  ", false, NumberRefusal::Blank, std::nullopt, true},
         {"45", false, std::nullopt, 45, true},
         {"\u0664\u0665", false, std::nullopt, 45, true}, // Arabic-Indic digits
         {"1,440", false, std::nullopt, 1440, true},
