@@ -154,6 +154,7 @@ state::FormSpec newEmployeeForm(PhoneRule phoneRule)
         state::textField(employeeKeys::name, QStringLiteral("staff.name"))
             .untrimmed()
             .maxLength(120)
+            .focusedFirst()
             .check(
                 [](const QVariant &value, const state::FormDraft &form) -> std::optional<QString> {
                     const QString name = value.toString();

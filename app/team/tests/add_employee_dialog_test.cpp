@@ -156,6 +156,19 @@ TEST(SalaryCalculator, RatesComeFromThePayRulesAndARateTypedSetsTheMonthly)
     EXPECT_EQ(calculator->firstPayText(), QString());
 }
 
+// Typed keys go somewhere: the name has the keyboard when the dialog opens.
+TEST(AddEmployeeDialog, OpensWithTheKeyboardInTheName)
+{
+    AddHarness h(kAddRights);
+    h.open();
+    settle();
+    auto *field = h.dialog->findChild<QWidget *>(QStringLiteral("employee-name"));
+    ASSERT_NE(field, nullptr);
+    auto *name = field->findChild<QLineEdit *>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->hasFocus());
+}
+
 TEST(AddEmployeeDialog, SavesTheKindsRequestAndClosesWithItsToast)
 {
     AddHarness h(kAddRights);
