@@ -54,6 +54,23 @@ namespace velto::menu {
 
 namespace {
 
+// A card's footer in a branch: its cost line (when there is one) over the switch that makes the
+// item or add-on available there.
+QWidget *withBranchSwitch(platform::ProviderContainer &container, QWidget *cost, const QString &id,
+                          bool available, bool mayEdit, BranchSwitch::Write write)
+{
+    auto *footer = new QWidget;
+    auto *layout = new QVBoxLayout(footer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (cost)
+        layout->addWidget(cost);
+    auto *toggle = new BranchSwitch(container, available, std::move(write));
+    toggle->setObjectName(QStringLiteral("branch-switch-") + id);
+    toggle->setEnabled(mayEdit);
+    layout->addWidget(toggle);
+    return footer;
+}
+
 kit::DashMenuItem menuAction(const QString &label, std::function<void()> onTap, const QString &icon,
                              bool destructive = false)
 {
@@ -83,23 +100,13 @@ QWidget *MenuItemsPage::itemFooter(int i)
     }
     if (!m_branchId)
         return cost;
-    auto *footer = new QWidget;
-    auto *layout = new QVBoxLayout(footer);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (cost)
-        layout->addWidget(cost);
     const QString id = m_items[i].id;
     const auto found = m_itemOverrides.find(id);
     const bool available = found == m_itemOverrides.end() || found->isAvailable;
-    auto *toggle
-        = new BranchSwitch(m_container, available,
-                           [branch = *m_branchId, id](platform::ProviderContainer &c, bool on) {
-                               return switchItemInBranch(c, branch, id, on);
-                           });
-    toggle->setObjectName(QStringLiteral("branch-switch-") + id);
-    toggle->setEnabled(m_rights.editItems);
-    layout->addWidget(toggle);
-    return footer;
+    return withBranchSwitch(m_container, cost, id, available, m_rights.editItems,
+                            [branch = *m_branchId, id](platform::ProviderContainer &c, bool on) {
+                                return switchItemInBranch(c, branch, id, on);
+                            });
 }
 
 std::vector<kit::DashMenuItem> MenuItemsPage::itemMenu(int i)
@@ -407,25 +414,16 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
         }
         if (!m_branchId)
             return cost;
-        auto *footer = new QWidget;
-        auto *layout = new QVBoxLayout(footer);
-        layout->setContentsMargins(0, 0, 0, 0);
-        if (cost)
-            layout->addWidget(cost);
         const QString id = m_addons[i].id;
         const auto override = m_addonOverrides.find(id);
         const bool available = override == m_addonOverrides.end() || override->isAvailable;
         const std::optional<qint64> price
             = override == m_addonOverrides.end() ? std::nullopt : override->priceOverride;
-        auto *toggle = new BranchSwitch(
-            m_container, available,
+        return withBranchSwitch(
+            m_container, cost, id, available, m_rights.editItems,
             [branch = *m_branchId, id, price](platform::ProviderContainer &c, bool on) {
                 return switchAddonInBranch(c, branch, id, price, on);
             });
-        toggle->setObjectName(QStringLiteral("branch-switch-") + id);
-        toggle->setEnabled(m_rights.editItems);
-        layout->addWidget(toggle);
-        return footer;
     };
     // A card whose every row action is refused shows no menu button (it opened an empty menu).
     if (m_rights.editItems)
