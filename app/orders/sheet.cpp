@@ -1,5 +1,6 @@
 #include "orders/sheet.h"
 
+#include "orders/sheet_line.h"
 #include "orders/sheet_rows.h"
 
 #include "selling/customer_link.h"
@@ -512,20 +513,16 @@ QWidget *OrderSheet::buildItems(const api::OrderFull &order,
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         if (const auto *combo = std::get_if<ComboRow>(&rows[i])) {
-            auto *header = new QWidget;
+            auto *header = new SheetLine(
+                {{QStringLiteral("combo-title"),
+                  QStringLiteral("\u2066") + format.fmtNumber(double(combo->line.quantity))
+                      + QStringLiteral(" ×\u2069 ")
+                      + translatedName(combo->line.itemName, combo->line.nameTranslations,
+                                       t.language())},
+                 {QStringLiteral("combo-total"), format.fmtMoney(double(combo->total)), false,
+                  true}},
+                {{t(QStringLiteral("combos.order.combo")), design::DashTone::Info}});
             header->setObjectName(QStringLiteral("combo-header-") + combo->line.id);
-            auto *headerLayout = new QHBoxLayout(header);
-            headerLayout->setContentsMargins(0, 0, 0, 0);
-            headerLayout->addWidget(
-                sheetLabel(QStringLiteral("\u2066") + format.fmtNumber(double(combo->line.quantity))
-                           + QStringLiteral(" ×\u2069 ")
-                           + translatedName(combo->line.itemName, combo->line.nameTranslations,
-                                            t.language())),
-                1);
-            headerLayout->addWidget(new kit::DashStatusPill(t(QStringLiteral("combos.order.combo")),
-                                                            design::DashTone::Info));
-            headerLayout->addWidget(
-                sheetLabel(format.fmtMoney(double(combo->total)), QStringLiteral("combo-total")));
             layout->addWidget(header);
         } else {
             const auto &lineRow = std::get<LineRow>(rows[i]);
@@ -563,30 +560,20 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("order-line-") + line.id);
-    auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(inCombo ? 16 : 0, 0, 0, isLast ? 0 : 8);
-    column->setSpacing(2);
-
-    auto *main = new QHBoxLayout;
     const auto staff = staffDrinkLine(*m_container.read(state::catalogPortProvider), line);
-    main->addLayout(lineTexts(line, inCombo, rewards, deals, staff), 1);
-    auto *end = new QVBoxLayout;
-    auto *amount = sheetLabel(format.fmtMoney(double(line.lineTotal)),
-                              QStringLiteral("line-amount"), inCombo);
-    amount->setAlignment(Qt::AlignTrailing);
-    end->addWidget(amount);
+    std::vector<SheetLinePill> pills;
+    std::vector<SheetLineText> texts = lineTexts(line, inCombo, rewards, deals, staff, pills);
+    texts.push_back(
+        {QStringLiteral("line-amount"), format.fmtMoney(double(line.lineTotal)), inCombo, true});
     QString cost = t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
                    + format.fmtMoney(line.lineCost ? std::optional<double>(double(*line.lineCost))
                                                    : std::nullopt);
     if (line.costMissing)
         cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
-    auto *costLabel = sheetLabel(cost, QStringLiteral("line-cost"), true);
-    costLabel->setAlignment(Qt::AlignTrailing);
-    end->addWidget(costLabel);
-    main->addLayout(end);
-    column->addLayout(main);
+    texts.push_back({QStringLiteral("line-cost"), cost, true, true});
+    auto *view
+        = new SheetLine(std::move(texts), std::move(pills), inCombo ? 16 : 0, isLast ? 0 : 8);
+    view->setObjectName(QStringLiteral("order-line-") + line.id);
 
     if (staff && staff->comp > 0) {
         auto *box = new QWidget;
@@ -598,60 +585,48 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                                        format.fmtMoney(-double(staff->comp))));
         layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineCharged")),
                                        format.fmtMoney(double(staff->charged))));
-        column->addWidget(box);
+        view->addBelow(box);
     }
-
-    if (QWidget *ingredients = buildIngredients(line, costs))
-        column->addWidget(ingredients);
+    addIngredients(view, line, costs);
     return view;
 }
 
 // The line's title with its pills, what a reward or deal took, its quantity and price, its combo
 // slot, add-ons, optionals and notes.
-QVBoxLayout *OrderSheet::lineTexts(const api::OrderItemFull &line, bool inCombo,
-                                   const OrderRewards &rewards, const QList<api::OrderDeal> &deals,
-                                   const std::optional<StaffDrinkLine> &staff)
+std::vector<SheetLineText> OrderSheet::lineTexts(const api::OrderItemFull &line, bool inCombo,
+                                                 const OrderRewards &rewards,
+                                                 const QList<api::OrderDeal> &deals,
+                                                 const std::optional<StaffDrinkLine> &staff,
+                                                 std::vector<SheetLinePill> &pills)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    auto *start = new QVBoxLayout;
+    std::vector<SheetLineText> texts;
+    const auto add = [&texts](const QString &name, const QString &text, bool muted) {
+        texts.push_back({name, text, muted, false});
+    };
     QString title = translatedName(line.itemName, line.nameTranslations, t.language());
     // The size is the order's own text, often in the other script: isolated, so its brackets stay
     // around it in either direction.
     if (line.sizeLabel && *line.sizeLabel != QStringLiteral("one_size"))
         title += QStringLiteral(" \u2068(") + *line.sizeLabel + QStringLiteral(")\u2069");
     const RewardLine *reward = rewards.forLine(line.id);
-    QLabel *titleLabel = sheetLabel(title, QStringLiteral("line-title"));
-    if (reward || staff) {
-        auto *titleRow = new QHBoxLayout;
-        // The title takes the row's free width and wraps only when that is too little.
-        titleRow->addWidget(titleLabel, 1);
-        if (reward)
-            titleRow->addWidget(new kit::DashStatusPill(t(QStringLiteral("orders.reward")),
-                                                        design::DashTone::Success));
-        if (staff) {
-            auto *pill = new kit::DashStatusPill(t(QStringLiteral("orders.staffDrink")),
-                                                 design::DashTone::Info);
-            pill->setObjectName(QStringLiteral("staff-pill"));
-            titleRow->addWidget(pill);
-        }
-        start->addLayout(titleRow);
-    } else {
-        // Without pills beside it the title is a line of the column: a row of one is a layout
-        // pass more per line for nothing.
-        start->addWidget(titleLabel);
-    }
+    add(QStringLiteral("line-title"), title, false);
     if (reward)
-        start->addWidget(sheetLabel(
+        pills.push_back({t(QStringLiteral("orders.reward")), design::DashTone::Success});
+    if (staff)
+        pills.push_back({t(QStringLiteral("orders.staffDrink")), design::DashTone::Info});
+    if (reward)
+        add(QStringLiteral("line-reward"),
             sheetArgs(
                 t, QStringLiteral("orders.rewardCovers"),
                 {{"units", reward->units ? QString::number(*reward->units) : state::kMissingText},
                  {"amount", format.fmtMoney(double(reward->covered))}}),
-            {}, true));
-    start->addWidget(sheetLabel(QStringLiteral("× ") + format.fmtNumber(double(line.quantity))
-                                    + QStringLiteral(" · ")
-                                    + format.fmtMoney(double(line.unitPrice)),
-                                {}, true));
+            true);
+    add(QStringLiteral("line-price"),
+        QStringLiteral("× ") + format.fmtNumber(double(line.quantity)) + QStringLiteral(" · ")
+            + format.fmtMoney(double(line.unitPrice)),
+        true);
     if (inCombo) {
         QStringList parts;
         if (line.comboSlotName && !line.comboSlotName->isEmpty())
@@ -661,16 +636,15 @@ QVBoxLayout *OrderSheet::lineTexts(const api::OrderItemFull &line, bool inCombo,
             parts.append(sheetArgs(t, QStringLiteral("combos.order.upgrade"),
                                    {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));
         if (!parts.isEmpty())
-            start->addWidget(
-                sheetLabel(parts.join(QStringLiteral(" · ")), QStringLiteral("line-note"), true));
+            add(QStringLiteral("line-note"), parts.join(QStringLiteral(" · ")), true);
     } else if (line.dealMinor.value_or(0) >= 1) {
         const api::OrderDeal *deal = dealOfLine(deals, line.id);
         const QString name = deal ? translatedName(deal->name, deal->nameTranslations, t.language())
                                   : t(QStringLiteral("combos.order.aDeal"));
-        start->addWidget(sheetLabel(
+        add(QStringLiteral("line-note"),
             sheetArgs(t, QStringLiteral("combos.order.dealCut"),
                       {{"deal", name}, {"amount", format.fmtMoney(-double(*line.dealMinor))}}),
-            QStringLiteral("line-note"), true));
+            true);
     }
     for (const auto &addon : line.addons) {
         QString text = QStringLiteral("+ ")
@@ -688,7 +662,7 @@ QVBoxLayout *OrderSheet::lineTexts(const api::OrderItemFull &line, bool inCombo,
                     + sheetArgs(t, QStringLiteral("orders.staffCompAddon"),
                                 {{"amount", noBreak(format.fmtMoney(-double(comp)))}});
         }
-        start->addWidget(sheetLabel(text, QStringLiteral("line-addon")));
+        add(QStringLiteral("line-addon"), text, false);
     }
     QStringList optionals;
     for (const auto &optional : line.optionals) {
@@ -701,26 +675,21 @@ QVBoxLayout *OrderSheet::lineTexts(const api::OrderItemFull &line, bool inCombo,
                              : name);
     }
     if (!optionals.isEmpty())
-        start->addWidget(sheetLabel(optionals.join(QStringLiteral(" · ")),
-                                    QStringLiteral("line-optionals"), true));
+        add(QStringLiteral("line-optionals"), optionals.join(QStringLiteral(" · ")), true);
     if (line.notes && !line.notes->isEmpty())
-        start->addWidget(sheetLabel(*line.notes, QStringLiteral("line-notes"), true));
-    return start;
+        add(QStringLiteral("line-notes"), *line.notes, true);
+    return texts;
 }
 
-// The ingredients the line used, behind a toggle; none when it used none.
-QWidget *OrderSheet::buildIngredients(const api::OrderItemFull &line,
-                                      const std::map<QString, double> &costs)
+// The ingredients the line used under it, behind a toggle; nothing when it used none.
+void OrderSheet::addIngredients(SheetLine *view, const api::OrderItemFull &line,
+                                const std::map<QString, double> &costs)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const std::vector<Deduction> deductions = deductionsOf(line);
     if (deductions.empty())
-        return nullptr;
-    auto *section = new QWidget;
-    section->setObjectName(QStringLiteral("ingredients-") + line.id);
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
+        return;
     const bool expanded = m_expanded.count(line.id) > 0;
     const QString label = t(QStringLiteral("orders.ingredientsUsed")) + QStringLiteral(" (")
                           + QString::number(deductions.size()) + QStringLiteral(")");
@@ -733,33 +702,31 @@ QWidget *OrderSheet::buildIngredients(const api::OrderItemFull &line,
         toggle->setDirectionalIcon(kit::DashDirectionalIcon::forward());
     toggle->setAccessibleName(label);
     toggle->setAction([this, id = line.id] { toggleIngredients(id); });
-    layout->addWidget(toggle);
-    if (expanded) {
-        state::NumberOptions three;
-        three.maxDp = 3;
-        for (const Deduction &deduction : deductions) {
-            const QString quantity
-                = state::quantityText(format, t, deduction.quantity, deduction.unit, three)
-                      .replace(QLatin1Char('-'), state::kMinusSign);
-            const QString text = deduction.ingredientName + QStringLiteral(": ") + quantity;
-            std::optional<double> cost = deduction.cost;
-            if (!cost && deduction.orgIngredientId) {
-                if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
-                    cost = double(m_container.read(state::catalogPortProvider)
-                                      ->lineCost(deduction.quantity, found->second));
-            }
-            auto *deductionRow = new QWidget;
-            deductionRow->setObjectName(QStringLiteral("deduction-row"));
-            auto *rowLayout = new QHBoxLayout(deductionRow);
-            rowLayout->setContentsMargins(12, 0, 0, 0);
-            rowLayout->addWidget(sheetLabel(text, QStringLiteral("deduction-text")), 1);
-            if (cost)
-                rowLayout->addWidget(
-                    sheetLabel(format.fmtMoney(*cost), QStringLiteral("deduction-cost")));
-            layout->addWidget(deductionRow);
+    view->addBelow(toggle);
+    if (!expanded)
+        return;
+    state::NumberOptions three;
+    three.maxDp = 3;
+    for (const Deduction &deduction : deductions) {
+        const QString quantity
+            = state::quantityText(format, t, deduction.quantity, deduction.unit, three)
+                  .replace(QLatin1Char('-'), state::kMinusSign);
+        std::vector<SheetLineText> texts{
+            {QStringLiteral("deduction-text"),
+             deduction.ingredientName + QStringLiteral(": ") + quantity}};
+        std::optional<double> cost = deduction.cost;
+        if (!cost && deduction.orgIngredientId) {
+            if (auto found = costs.find(*deduction.orgIngredientId); found != costs.end())
+                cost = double(m_container.read(state::catalogPortProvider)
+                                  ->lineCost(deduction.quantity, found->second));
         }
+        if (cost)
+            texts.push_back(
+                {QStringLiteral("deduction-cost"), format.fmtMoney(*cost), false, true});
+        auto *row = new SheetLine(std::move(texts), {}, 12);
+        row->setObjectName(QStringLiteral("deduction-row"));
+        view->addBelow(row);
     }
-    return section;
 }
 
 kit::DashOverlayRoute *showOrderSheet(QWidget *context, platform::ProviderContainer &container,

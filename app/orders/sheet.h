@@ -35,6 +35,10 @@ class DashOverlayRoute;
 
 namespace velto::orders {
 
+class SheetLine;
+struct SheetLinePill;
+struct SheetLineText;
+
 struct SummaryLine
 {
     QString key; // stable element key
@@ -153,11 +157,13 @@ private:
                         const std::optional<QList<api::OrgIngredient>> &catalog,
                         const OrderRewards &rewards);
     QWidget *buildSummary(const api::OrderFull &order);
-    QVBoxLayout *lineTexts(const api::OrderItemFull &line, bool inCombo,
-                           const OrderRewards &rewards, const QList<api::OrderDeal> &deals,
-                           const std::optional<StaffDrinkLine> &staff);
-    QWidget *buildIngredients(const api::OrderItemFull &line,
-                              const std::map<QString, double> &costs);
+    std::vector<SheetLineText> lineTexts(const api::OrderItemFull &line, bool inCombo,
+                                         const OrderRewards &rewards,
+                                         const QList<api::OrderDeal> &deals,
+                                         const std::optional<StaffDrinkLine> &staff,
+                                         std::vector<SheetLinePill> &pills);
+    void addIngredients(SheetLine *view, const api::OrderItemFull &line,
+                        const std::map<QString, double> &costs);
     QWidget *buildLine(const api::OrderItemFull &line, bool inCombo, bool isLast,
                        const OrderRewards &rewards, const QList<api::OrderDeal> &deals,
                        const std::map<QString, double> &costs);

@@ -3,6 +3,7 @@
 #include "orders/export.h"
 #include "orders/page.h"
 #include "orders/sheet.h"
+#include "orders/sheet_line.h"
 #include "orders/void_dialog.h"
 #include "pages/exclude_items.h"
 #include "selling/customer_link.h"
@@ -204,18 +205,24 @@ TEST_P(OrdersPageTest, SheetValuesAndTitlesStayWholeWhereTheyFit)
     const auto oneLine = [](const QLabel *label) {
         return label->height() < 2 * label->fontMetrics().lineSpacing();
     };
-    int checked = 0;
+    int dates = 0;
     for (const QLabel *label : sheet->findChildren<QLabel *>()) {
         const QString text = label->text();
-        const bool title = label->objectName() == QStringLiteral("line-title");
-        const bool dated = text.contains(QStringLiteral("2026"));
-        if (!title && !dated)
+        if (!text.contains(QStringLiteral("2026")))
             continue;
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(oneLine(label)) << label->width() << " wide, " << label->height() << " high";
-        ++checked;
+        ++dates;
     }
-    EXPECT_GE(checked, 2);
+    EXPECT_GE(dates, 1);
+    // The line paints its title: one line of its text, all of it.
+    const auto *line
+        = dynamic_cast<SheetLine *>(sheet->findChild<QWidget *>(QStringLiteral("order-line-l1")));
+    ASSERT_NE(line, nullptr);
+    const std::vector<SheetLine::Shown> shown = line->shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().name, QStringLiteral("line-title"));
+    EXPECT_EQ(shown.front().lines.size(), 1) << shown.front().lines.join(u'|').toStdString();
 }
 
 TEST_P(OrdersPageTest, NoScopeMeansNoQueryAndNoExport)
