@@ -202,6 +202,8 @@ const SheetLine::Placed &SheetLine::placed(int width) const
         const qreal height = heightAt(laid, textWidth);
         const qreal row = beside ? std::max<qreal>(height, pillHeight) : height;
         placed.texts[i] = visual(QRectF(m_inset, startY + (row - height) / 2, textWidth, height));
+        // The amount stands level with the title, not above it.
+        endY = std::max(endY, (row - height) / 2);
         qreal x = beside ? m_inset + textWidth : m_inset - kGap;
         const qreal pillsY = beside ? startY : startY + row + kSpacing;
         const qreal pillsRow = beside ? row : pillHeight;

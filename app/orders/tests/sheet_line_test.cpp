@@ -130,6 +130,9 @@ TEST(SheetLine, WrapsALongNameAtANarrowWidthWithoutCuttingIt)
             const std::vector<SheetLine::Shown> shown = narrow->shown();
             const SheetLine::Shown &title = shownNamed(shown, QStringLiteral("line-title"));
             EXPECT_GT(title.lines.size(), 2);
+            // The pill gives way rather than squeeze the name to a letter a line.
+            for (qsizetype l = 0; l + 1 < title.lines.size(); ++l)
+                EXPECT_GE(title.lines[l].size(), 4) << title.lines[l].toStdString();
             expectWholeAndInside(*narrow, title, name);
             // The note's own line break stands.
             expectWholeAndInside(*narrow, shownNamed(shown, QStringLiteral("line-addon")), note);
