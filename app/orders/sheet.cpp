@@ -84,6 +84,7 @@ OrderSheet::OrderSheet(platform::ProviderContainer &container, QString orderId, 
     , m_onOpenOrder(std::move(onOpenOrder))
     , m_route(route)
     , m_watcher(this, container, [this] { apply(); })
+    , m_lineShapes(std::make_shared<SheetLineShapes>())
 {
     setObjectName(QStringLiteral("order-sheet"));
     auto *layout = new QVBoxLayout(this);
@@ -521,7 +522,8 @@ QWidget *OrderSheet::buildItems(const api::OrderFull &order,
                                        t.language())},
                  {QStringLiteral("combo-total"), format.fmtMoney(double(combo->total)), false,
                   true}},
-                {{t(QStringLiteral("combos.order.combo")), design::DashTone::Info}});
+                {{t(QStringLiteral("combos.order.combo")), design::DashTone::Info}}, 0, 0,
+                m_lineShapes);
             header->setObjectName(QStringLiteral("combo-header-") + combo->line.id);
             layout->addWidget(header);
         } else {
@@ -571,8 +573,8 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     if (line.costMissing)
         cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
     texts.push_back({QStringLiteral("line-cost"), cost, true, true});
-    auto *view
-        = new SheetLine(std::move(texts), std::move(pills), inCombo ? 16 : 0, isLast ? 0 : 8);
+    auto *view = new SheetLine(std::move(texts), std::move(pills), inCombo ? 16 : 0, isLast ? 0 : 8,
+                               m_lineShapes);
     view->setObjectName(QStringLiteral("order-line-") + line.id);
 
     if (staff && staff->comp > 0) {
@@ -723,7 +725,7 @@ void OrderSheet::addIngredients(SheetLine *view, const api::OrderItemFull &line,
         if (cost)
             texts.push_back(
                 {QStringLiteral("deduction-cost"), format.fmtMoney(*cost), false, true});
-        auto *row = new SheetLine(std::move(texts), {}, 12);
+        auto *row = new SheetLine(std::move(texts), {}, 12, 0, m_lineShapes);
         row->setObjectName(QStringLiteral("deduction-row"));
         view->addBelow(row);
     }

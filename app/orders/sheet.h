@@ -36,6 +36,7 @@ class DashOverlayRoute;
 namespace velto::orders {
 
 class SheetLine;
+class SheetLineShapes;
 struct SheetLinePill;
 struct SheetLineText;
 
@@ -191,6 +192,8 @@ private:
     QVBoxLayout *m_bodyLayout = nullptr;
     QWidget *m_body = nullptr;
     SheetTextSizesHandle m_textSizes = makeSheetTextSizes();
+    // Kept across reloads: opening a line's ingredients shapes none of the texts again.
+    std::shared_ptr<SheetLineShapes> m_lineShapes;
 };
 
 // Opens the sheet in a side panel 448 wide.

@@ -32,12 +32,14 @@ qreal naturalWidth(const QTextLayout &layout)
 } // namespace
 
 SheetLine::SheetLine(std::vector<SheetLineText> texts, std::vector<SheetLinePill> pills,
-                     int startInset, int bottomGap, QWidget *parent)
+                     int startInset, int bottomGap, std::shared_ptr<SheetLineShapes> shapes,
+                     QWidget *parent)
     : QWidget(parent)
     , m_texts(std::move(texts))
     , m_pills(std::move(pills))
     , m_inset(startInset)
     , m_bottomGap(bottomGap)
+    , m_shapes(shapes ? std::move(shapes) : std::make_shared<SheetLineShapes>())
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -78,6 +80,57 @@ void SheetLine::changed()
     update();
 }
 
+namespace {
+
+// Left-aligned in the line's direction: each line is moved to its edge when drawn, so the one
+// line laid out first serves every width the text fits in.
+QTextOption lineOption(Qt::LayoutDirection direction)
+{
+    QTextOption option(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction);
+    return option;
+}
+
+// Lays the text out in lines of `width` under one another; answers their height.
+qreal layOut(QTextLayout &layout, qreal width)
+{
+    // Shaping again is the cost of a new width: the layout keeps no glyphs across layouts.
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+} // namespace
+
+SheetLineShapes::Shaped SheetLineShapes::shaped(const QString &text, const QFont &font,
+                                                Qt::LayoutDirection direction)
+{
+    const QString key
+        = font.key() + QLatin1Char(direction == Qt::RightToLeft ? 'r' : 'l') + QChar(0) + text;
+    if (const auto found = m_found.constFind(key); found != m_found.constEnd())
+        return *found;
+    // Bounded: a sheet reloaded many times starts again.
+    if (m_found.size() > 4096)
+        m_found.clear();
+    QString shown = text;
+    // A note's own line breaks stand.
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    Shaped shaped;
+    shaped.layout = std::make_shared<QTextLayout>(shown, font);
+    shaped.layout->setTextOption(lineOption(direction));
+    shaped.height = layOut(*shaped.layout, QWIDGETSIZE_MAX);
+    shaped.natural = naturalWidth(*shaped.layout);
+    m_found.insert(key, shaped);
+    return shaped;
+}
+
 void SheetLine::shape() const
 {
     const QFont shown = font();
@@ -89,25 +142,18 @@ void SheetLine::shape() const
     m_laidDirection = direction;
     m_laidWidth = -1;
     m_heights.clear();
-    // Left-aligned in the line's direction: each line is moved to its edge when drawn, so the one
-    // line laid out here serves every width the text fits in.
-    QTextOption option(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignTop);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(direction);
     qreal start = 0;
     qreal end = 0;
     int pillsWidth = 0;
     for (const SheetLinePill &pill : m_pills)
         pillsWidth += kGap + kit::DashStatusPill::sizeFor(pill.label, false).width();
     for (std::size_t i = 0; i < m_texts.size(); ++i) {
+        const SheetLineShapes::Shaped shaped = m_shapes->shaped(m_texts[i].text, shown, direction);
         Laid laid;
-        QString text = m_texts[i].text;
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        laid.layout = std::make_unique<QTextLayout>(text, shown);
-        laid.layout->setTextOption(option);
-        layOutAt(laid, QWIDGETSIZE_MAX);
-        laid.natural = naturalWidth(*laid.layout);
-        laid.naturalHeight = laid.layout->boundingRect().height();
+        laid.layout = shaped.layout;
+        laid.laidAt = QWIDGETSIZE_MAX;
+        laid.natural = shaped.natural;
+        laid.naturalHeight = shaped.height;
         qreal &column = m_texts[i].atEnd ? end : start;
         column = std::max(column, laid.natural + (i == 0 ? pillsWidth : 0));
         m_laid.push_back(std::move(laid));
@@ -118,16 +164,14 @@ void SheetLine::shape() const
 
 void SheetLine::layOutAt(Laid &laid, qreal width) const
 {
-    // Shaping again is the cost of a new width: the layout keeps no glyphs across layouts.
-    qreal y = 0;
-    laid.layout->beginLayout();
-    for (QTextLine line = laid.layout->createLine(); line.isValid();
-         line = laid.layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+    // The shared one-line layout stays as the other lines draw it: this line wraps a copy.
+    if (!laid.own) {
+        auto copy = std::make_shared<QTextLayout>(laid.layout->text(), laid.layout->font());
+        copy->setTextOption(laid.layout->textOption());
+        laid.layout = std::move(copy);
+        laid.own = true;
     }
-    laid.layout->endLayout();
+    layOut(*laid.layout, width);
     laid.laidAt = width;
 }
 

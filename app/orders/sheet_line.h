@@ -1,9 +1,11 @@
 // An order's line in the sheet as one painted widget: a sheet of 60 lines built six labels and
-// four layouts a line, and its open time was theirs. The texts are laid out once per width.
+// four layouts a line, and its open time was theirs. Each text is shaped once, on one line, and
+// laid out again only at a width it wraps at.
 #pragma once
 
 #include "design/tokens/colors.h"
 
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -28,6 +30,24 @@ struct SheetLineText
     bool atEnd = false;
 };
 
+// The texts shaped for the lines of one sheet: a text its lines repeat (a price, an add-on, a
+// cost) in the same font and direction is shaped once, on one line, for all of them.
+class SheetLineShapes
+{
+public:
+    struct Shaped
+    {
+        std::shared_ptr<QTextLayout> layout; // laid out on one line; never laid out again
+        qreal natural = 0;
+        qreal height = 0;
+    };
+    [[nodiscard]] Shaped shaped(const QString &text, const QFont &font,
+                                Qt::LayoutDirection direction);
+
+private:
+    QHash<QString, Shaped> m_found;
+};
+
 // A pill beside the line's first text.
 struct SheetLinePill
 {
@@ -40,7 +60,8 @@ class SheetLine : public QWidget
 public:
     // `startInset` indents the whole line from its reading start; `bottomGap` follows it.
     SheetLine(std::vector<SheetLineText> texts, std::vector<SheetLinePill> pills = {},
-              int startInset = 0, int bottomGap = 0, QWidget *parent = nullptr);
+              int startInset = 0, int bottomGap = 0,
+              std::shared_ptr<SheetLineShapes> shapes = nullptr, QWidget *parent = nullptr);
     ~SheetLine() override;
 
     // A widget under the texts, as wide as the line when it grows, else at its start.
@@ -83,7 +104,9 @@ private:
     // One text, shaped once on one line; laid out again only at a width it wraps at.
     struct Laid
     {
-        std::unique_ptr<QTextLayout> layout;
+        // Shared with the sheet's other lines of the same text until it must wrap here.
+        std::shared_ptr<QTextLayout> layout;
+        bool own = false;
         qreal natural = 0;
         qreal naturalHeight = 0;
         qreal laidAt = -1; // the width of the lines the layout holds
@@ -104,6 +127,7 @@ private:
     std::vector<QWidget *> m_below;
     int m_inset;
     int m_bottomGap;
+    std::shared_ptr<SheetLineShapes> m_shapes;
     mutable std::vector<Laid> m_laid;
     mutable QFont m_laidFont;
     mutable Qt::LayoutDirection m_laidDirection = Qt::LeftToRight;

@@ -40,7 +40,8 @@ void expectWholeAndInside(const SheetLine &line, const SheetLine::Shown &shown, 
 }
 
 std::unique_ptr<SheetLine> lineOf(const QString &title, const QString &addon,
-                                  Qt::LayoutDirection direction, int width)
+                                  Qt::LayoutDirection direction, int width,
+                                  std::shared_ptr<SheetLineShapes> shapes = nullptr)
 {
     auto line = std::make_unique<SheetLine>(
         std::vector<SheetLineText>{
@@ -49,7 +50,8 @@ std::unique_ptr<SheetLine> lineOf(const QString &title, const QString &addon,
             {QStringLiteral("line-addon"), addon},
             {QStringLiteral("line-amount"), QStringLiteral("EGP 50.00"), false, true},
             {QStringLiteral("line-cost"), QStringLiteral("Cost: EGP 18.00"), true, true}},
-        std::vector<SheetLinePill>{{QStringLiteral("Reward"), design::DashTone::Success}});
+        std::vector<SheetLinePill>{{QStringLiteral("Reward"), design::DashTone::Success}}, 0, 0,
+        std::move(shapes));
     line->setLayoutDirection(direction);
     line->resize(width, line->heightForWidth(width));
     return line;
@@ -148,21 +150,31 @@ TEST(SheetLine, WrapsALongNameAtANarrowWidthWithoutCuttingIt)
     }
 }
 
-// The line keeps what it has laid out for the widths asked: a height must not depend on which
-// widths were asked or painted before it.
+// The line keeps what it has laid out for the widths asked, and the lines of a sheet share the
+// shaping of the texts they repeat: a height must not depend on which widths were asked or
+// painted before it, here or in another line of the same texts.
 TEST(SheetLine, AHeightIsTheSameWhateverWasAskedBefore)
 {
     const QString name = QStringLiteral("Iced Spanish Latte with a name long enough to wrap twice");
+    const QString addon = QStringLiteral("+ Extra shot");
     const int widths[] = {1200, 90, 170, 300, 170, 448, 90};
-    const auto asked = lineOf(name, QStringLiteral("+ Extra shot"), Qt::LeftToRight, 448);
+    const auto shapes = std::make_shared<SheetLineShapes>();
+    const auto asked = lineOf(name, addon, Qt::LeftToRight, 448, shapes);
+    const auto sharing = lineOf(name, addon, Qt::LeftToRight, 1200, shapes);
     for (const int width : widths) {
         SCOPED_TRACE(width);
-        const auto fresh = lineOf(name, QStringLiteral("+ Extra shot"), Qt::LeftToRight, width);
+        const auto fresh = lineOf(name, addon, Qt::LeftToRight, width);
         EXPECT_EQ(asked->heightForWidth(width), fresh->height());
         // Painted at another width in between.
         asked->resize(448, asked->heightForWidth(448));
         (void)asked->grab();
         EXPECT_EQ(asked->heightForWidth(width), fresh->height());
+        // A line of the same texts wrapped at this width leaves the wide one whole.
+        const auto narrow = lineOf(name, addon, Qt::LeftToRight, width, shapes);
+        (void)narrow->grab();
+        EXPECT_EQ(shownNamed(narrow->shown(), QStringLiteral("line-title")).lines,
+                  shownNamed(fresh->shown(), QStringLiteral("line-title")).lines);
+        EXPECT_EQ(shownNamed(sharing->shown(), QStringLiteral("line-title")).lines.size(), 1);
     }
     // A new direction mirrors what was laid out.
     asked->setLayoutDirection(Qt::RightToLeft);
