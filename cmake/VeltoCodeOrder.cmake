@@ -1,4 +1,4 @@
-# Code layout of the deliverables. The functions that start-up and the common pages run, recorded
+# Code layout of the deliverables. The functions that start-up and the page tour run, recorded
 # in the order they first run (code-order/*.txt, written by scripts/code-order), are laid out first,
 # so that the pages of code those paths fault in hold little else: scattered over the whole text,
 # they kept 17 of the program's 20 MiB of code resident, the kernel mapping the cached pages around

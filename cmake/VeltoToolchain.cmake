@@ -34,6 +34,9 @@ add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 # that start-up and the common pages run (VeltoCodeOrder.cmake): scattered over the whole text,
 # it kept most of the code resident.
 add_compile_options(-ffunction-sections)
+# The same sections let the link drop the functions nothing refers to (the static libraries'
+# unused parts), which otherwise sat between the used ones and came resident with them.
+add_link_options($<$<NOT:$<CONFIG:Debug>>:LINKER:--gc-sections>)
 
 find_program(VELTO_MOLD mold)
 if(VELTO_MOLD)

@@ -7,9 +7,10 @@
 // from the step before, the resident memory's anonymous, file-backed and shared parts as the app
 // read them with its figures, the minimal Qt window's peak beside them (the baseline), the
 // file-backed pages once toured by what they map (the binary's code and data apart, the largest
-// other files by name), and what the demo service's tables hold when it is set up alone in this
-// process: each table's rows and the bytes its JSON or packed rows take. Targets: at most 105 MiB
-// peak after the first four pages, 110 MiB after the eleven and after every page. The peak is the
+// other files by name) and the anonymous ones apart from the files' (the main heap, the other
+// maps), and what the demo service's tables hold when it is set up alone in this process: each
+// table's rows and the bytes its JSON or packed rows take. Targets: at most 105 MiB peak after the
+// first four pages, 110 MiB after the eleven and after every page. The peak is the
 // kernel's high-water mark of all resident pages: file-backed ones (the code and data of the
 // program and its libraries as far as they were touched, in steps the page cache decides in part)
 // count as anonymous ones do, so it varies by a MiB or two from run to run with what the page cache
@@ -68,6 +69,10 @@ struct FilePages
     std::vector<double> nativeLibrary;
     std::vector<double> qt;
     std::vector<double> others;
+    // The anonymous pages apart from the files': the main heap, and the other maps (the threads'
+    // heaps, large blocks, stacks).
+    std::vector<double> mainHeap;
+    std::vector<double> otherAnonymous;
     // Each of the other files by its name, one figure a run (none for a run it was not mapped in).
     std::map<QByteArray, std::vector<double>> otherFiles;
 };
@@ -99,6 +104,8 @@ void addFilePages(qint64 pid, FilePages &pages)
     double native = 0;
     double qt = 0;
     double others = 0;
+    double heap = 0;
+    double otherAnonymous = 0;
     std::map<QByteArray, double> otherFiles;
     QByteArray mapped;
     QByteArray permissions;
@@ -110,7 +117,13 @@ void addFilePages(qint64 pid, FilePages &pages)
         if (!parts[0].endsWith(':')) {
             mapped = parts.size() >= 6 ? parts[5] : QByteArray();
             permissions = parts.value(1);
-        } else if (parts[0] == "Rss:" && mapped.startsWith('/')) {
+        } else if (parts[0] == "Rss:" && !mapped.startsWith('/')) {
+            const double mib = parts.value(1).toDouble() / 1024;
+            if (mapped == "[heap]")
+                heap += mib;
+            else if (mapped.isEmpty() || mapped.startsWith("[stack") || mapped.startsWith("[anon"))
+                otherAnonymous += mib;
+        } else if (parts[0] == "Rss:") {
             const double mib = parts.value(1).toDouble() / 1024;
             if (mapped.endsWith("/velto_dashboard")) {
                 program += mib;
@@ -141,6 +154,8 @@ void addFilePages(qint64 pid, FilePages &pages)
     pages.nativeLibrary.push_back(native);
     pages.qt.push_back(qt);
     pages.others.push_back(others);
+    pages.mainHeap.push_back(heap);
+    pages.otherAnonymous.push_back(otherAnonymous);
 }
 
 // The other files holding the most, each its median over the runs (a run it was not mapped in
@@ -413,6 +428,9 @@ int main(int argc, char **argv)
             "MiB\n",
             median(pages.programCode), median(pages.programReadOnly), median(pages.programWritten));
         printOtherFiles(pages, toured);
+        std::printf("  anonymous once toured, apart from the files': the main heap %.1f MiB, other "
+                    "maps %.1f MiB\n",
+                    median(pages.mainHeap), median(pages.otherAnonymous));
     }
 
     printDemoTables();
