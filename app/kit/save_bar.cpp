@@ -11,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 
@@ -33,6 +35,9 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
     , m_style(style)
 {
     setObjectName(QStringLiteral("dash-save-bar"));
+    // Shaped to its pill and painting every pixel of it: what lies under the bar (a page's whole
+    // grid of fields) is not painted again each time the bar shows or rewords itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, kInnerGap, 6, kInnerGap);
     row->setSpacing(8);
@@ -78,29 +83,34 @@ void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
     m_dirty = dirty;
     m_saving = saving;
     m_custom = message;
-    const QString status = message ? *message
-                           : dirty ? m_texts.unsaved
-                           : isNew ? m_texts.notSavedYet
-                                   : m_texts.allSaved;
-    const bool reworded = m_message->text() != status;
-    if (reworded)
-        m_message->setText(status);
+    m_status = message ? *message
+               : dirty ? m_texts.unsaved
+               : isNew ? m_texts.notSavedYet
+                       : m_texts.allSaved;
     const bool somethingToSave = dirty || isNew;
     const bool statusStyle = m_style == DashSaveBarStyle::Status;
     const bool saveOn = statusStyle ? !saving && somethingToSave : !saving;
     const bool discardOn = !saving && (!statusStyle || (dirty && !isNew));
     const bool shown = statusStyle || dirty || saving;
+    // A hidden bar is reworded when it shows again: a bar hidden and shown on alternate keys
+    // would otherwise measure and lay out its words twice for nothing.
+    const bool reworded = shown && m_message->text() != m_status;
+    if (reworded)
+        m_message->setText(m_status);
     keepKeyboardOffButtons(shown && saveOn, shown && discardOn);
     if (statusStyle)
         m_discard->setVisible(dirty && !isNew);
     m_save->setEnabled(saveOn);
     m_discard->setEnabled(!saving);
     m_save->setLoading(saving);
+    // Placed before it shows: shown where it last stood and then moved, it would uncover that
+    // place for a repaint of its own.
+    if (shown)
+        place();
     // Hidden or not by itself: a host not on screen yet must not show a bar it should not.
     if (shown == isHidden())
         setVisible(shown);
     if (shown) {
-        place();
         if (reworded && QAccessible::isActive()) {
             QAccessibleEvent event(m_message, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
@@ -124,7 +134,7 @@ void DashSaveBar::keepKeyboardOffButtons(bool saveOn, bool discardOn)
 
 QString DashSaveBar::message() const
 {
-    return m_message->text();
+    return m_status;
 }
 
 bool DashSaveBar::eventFilter(QObject *watched, QEvent *event)
@@ -152,15 +162,26 @@ void DashSaveBar::place()
     raise();
 }
 
+void DashSaveBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    setMask(QRegion(pill.toFillPolygon().toPolygon(), Qt::WindingFill));
+}
+
 void DashSaveBar::paintEvent(QPaintEvent *)
 {
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     QPainter painter(this);
+    // The mask's outermost pixels are the border; the fill is smoothed against it inside, as
+    // nothing under the bar is painted to smooth the outer edge against.
+    painter.fillRect(rect(), colors.border);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(colors.border, 1));
+    const QRectF inner = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(colors.surfaceRaised);
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
 }
 
 } // namespace velto::kit

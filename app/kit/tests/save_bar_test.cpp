@@ -4,9 +4,12 @@
 
 #include "kit/buttons.h"
 
+#include "design/theme.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -98,6 +101,53 @@ TEST(SaveBar, ShowingAndRewordingMovesNothingBesideIt)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(above->geometry(), aboveAt);
     EXPECT_EQ(below->geometry(), belowAt);
+}
+
+// A host's content that counts its paintings, in one flat colour.
+class CountedGround : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int painted = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++painted;
+        QPainter(this).fillRect(rect(), QColor(10, 120, 200));
+    }
+};
+
+// The bar let what lay under it show through everywhere, so showing or rewording it painted the
+// whole host's content under it again (a page's grid of fields on each key); opaque over its
+// pill, it still lets the content show at its rounded ends, and hiding it paints that content
+// again.
+TEST(SaveBar, ShowingOrRewordingItPaintsNothingUnderIt)
+{
+    QWidget host;
+    host.resize(700, 500);
+    auto *ground = new CountedGround(&host);
+    ground->setGeometry(host.rect());
+    auto *bar = new DashSaveBar(
+        &host, texts(), [] {}, [] {});
+    host.show();
+    QApplication::processEvents();
+    ground->painted = 0;
+    bar->setState(false, true, false, QStringLiteral("2 unsaved changes"));
+    QApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    bar->setState(false, true, false, QStringLiteral("3 unsaved changes"));
+    QApplication::processEvents();
+    EXPECT_EQ(ground->painted, 0);
+    const QImage shot = host.grab().toImage();
+    const QRect at = bar->geometry();
+    EXPECT_EQ(QColor(shot.pixel(at.topLeft())), QColor(10, 120, 200));
+    EXPECT_EQ(QColor(shot.pixel(at.bottomRight())), QColor(10, 120, 200));
+    const QColor fill = design::VeltoTheme::of(bar).colors().surfaceRaised;
+    EXPECT_EQ(QColor(shot.pixel(at.left() + 8, at.center().y())), fill);
+    bar->setState(false, false, false);
+    QApplication::processEvents();
+    EXPECT_GT(ground->painted, 0);
 }
 
 // A page scrolled to its end showed its last lines under the bar: the room it kept at its end
