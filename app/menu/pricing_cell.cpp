@@ -104,9 +104,10 @@ protected:
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         const QFont font
             = (m_own ? design::DashType::smallMedium() : design::DashType::small()).font();
-        const QString key = text() + QLatin1Char('\n') + font.key() + (rtl ? u'r' : u'l');
+        // Keyed by the look rather than by the font's own key, which is a string built anew.
+        const QString key = text() + QLatin1Char('\n') + (m_own ? u'o' : u'i') + (rtl ? u'r' : u'l');
         auto found = m_laid.find(key);
-        if (found == m_laid.end()) {
+        if (found == m_laid.end() || found->font != font) {
             // Each cell holds a few captions at most (inherited, own, the branch's or the
             // catalogue's): nothing to evict.
             QStaticText laid(text());
@@ -116,10 +117,10 @@ protected:
             option.setWrapMode(QTextOption::NoWrap);
             laid.setTextOption(option);
             laid.prepare(QTransform(), font);
-            found = m_laid.insert(key, laid);
+            found = m_laid.insert(key, Laid{laid, font});
         }
         const QRect box = contentsRect();
-        const QSizeF size = found->size();
+        const QSizeF size = found->text.size();
         const qreal x = rtl ? box.right() + 1 - size.width() : box.left();
         const qreal y = box.top() + (box.height() - size.height()) / 2;
         QPainter painter(this);
@@ -127,11 +128,16 @@ protected:
         const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
         painter.setPen(m_own ? colors.text : colors.textMuted);
         painter.setFont(font);
-        painter.drawStaticText(QPointF(x, y), *found);
+        painter.drawStaticText(QPointF(x, y), found->text);
     }
 
 private:
-    QHash<QString, QStaticText> m_laid;
+    struct Laid
+    {
+        QStaticText text;
+        QFont font;
+    };
+    QHash<QString, Laid> m_laid;
     bool m_own = false;
 };
 
