@@ -11,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegion>
 
 #include <algorithm>
 
@@ -35,8 +33,10 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
     , m_style(style)
 {
     setObjectName(QStringLiteral("dash-save-bar"));
-    // Shaped to its pill and painting every pixel of it: what lies under the bar (a page's whole
-    // grid of fields) is not painted again each time the bar shows or rewords itself.
+    // Painting every pixel of its rectangle, the pill over the page's own background colour:
+    // what lies under the bar (a page's whole grid of fields) is not painted again each time the
+    // bar shows or rewords itself. A mask of the pill's shape would spare the corners, but its
+    // many-band region makes every repaint near the bar dearer than the corners it spares.
     setAttribute(Qt::WA_OpaquePaintEvent);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, kInnerGap, 6, kInnerGap);
@@ -162,26 +162,16 @@ void DashSaveBar::place()
     raise();
 }
 
-void DashSaveBar::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    QPainterPath pill;
-    pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    setMask(QRegion(pill.toFillPolygon().toPolygon(), Qt::WindingFill));
-}
-
 void DashSaveBar::paintEvent(QPaintEvent *)
 {
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     QPainter painter(this);
-    // The mask's outermost pixels are the border; the fill is smoothed against it inside, as
-    // nothing under the bar is painted to smooth the outer edge against.
-    painter.fillRect(rect(), colors.border);
+    painter.fillRect(rect(), colors.canvas);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF inner = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(Qt::NoPen);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(colors.border, 1));
     painter.setBrush(colors.surfaceRaised);
-    painter.drawRoundedRect(inner, inner.height() / 2, inner.height() / 2);
+    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 }
 
 } // namespace velto::kit

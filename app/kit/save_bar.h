@@ -2,8 +2,8 @@
 // given, saying "unsaved", "not saved yet" or "all saved" (or a count of edits), with discard and
 // save. It floats over its host rather than sitting in a layout, so showing, hiding or rewording
 // it never moves what is beside it; a page keeps `reservedHeight()` of room at its end so the
-// bar covers nothing. The pill is opaque over its own shape, so showing it or repainting it
-// repaints nothing of what lies under it.
+// bar covers nothing. The bar is opaque (its pill over the page's background colour), so showing
+// it or repainting it repaints nothing of what lies under it.
 //
 //     auto *bar = new kit::DashSaveBar(page, {t("x.unsaved"), t("x.notSavedYet"),
 //                                             t("x.allSaved"), t("x.discard"), t("common.save")},
@@ -62,7 +62,6 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void place();

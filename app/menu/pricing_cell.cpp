@@ -105,7 +105,8 @@ protected:
         const QFont font
             = (m_own ? design::DashType::smallMedium() : design::DashType::small()).font();
         // Keyed by the look rather than by the font's own key, which is a string built anew.
-        const QString key = text() + QLatin1Char('\n') + (m_own ? u'o' : u'i') + (rtl ? u'r' : u'l');
+        const QString key
+            = text() + QLatin1Char('\n') + (m_own ? u'o' : u'i') + (rtl ? u'r' : u'l');
         auto found = m_laid.find(key);
         if (found == m_laid.end() || found->font != font) {
             // Each cell holds a few captions at most (inherited, own, the branch's or the

@@ -357,6 +357,7 @@ void PricingPage::build(bool hasOrg)
     if (m_bar)
         m_bar->deleteLater();
     m_bar = nullptr;
+    m_barState.reset();
     m_toolbar = nullptr;
     m_tabs = nullptr;
     m_search = nullptr;

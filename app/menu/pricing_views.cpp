@@ -551,6 +551,11 @@ void PricingPage::refreshBar()
     m_leaveGuard->setDirty(count > 0);
     // The bar shows itself while there are edits to save.
     const bool shown = count > 0 && m_branchId.has_value();
+    // A key that keeps the count tells the bar nothing new.
+    const BarState state{count, shown, m_saving && shown};
+    if (m_barState == state)
+        return;
+    m_barState = state;
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.count = count;

@@ -119,9 +119,8 @@ protected:
 };
 
 // The bar let what lay under it show through everywhere, so showing or rewording it painted the
-// whole host's content under it again (a page's grid of fields on each key); opaque over its
-// pill, it still lets the content show at its rounded ends, and hiding it paints that content
-// again.
+// whole host's content under it again (a page's grid of fields on each key). Opaque, it is the
+// pill over the page's background colour; hiding it paints the content under it again.
 TEST(SaveBar, ShowingOrRewordingItPaintsNothingUnderIt)
 {
     QWidget host;
@@ -141,10 +140,10 @@ TEST(SaveBar, ShowingOrRewordingItPaintsNothingUnderIt)
     EXPECT_EQ(ground->painted, 0);
     const QImage shot = host.grab().toImage();
     const QRect at = bar->geometry();
-    EXPECT_EQ(QColor(shot.pixel(at.topLeft())), QColor(10, 120, 200));
-    EXPECT_EQ(QColor(shot.pixel(at.bottomRight())), QColor(10, 120, 200));
-    const QColor fill = design::VeltoTheme::of(bar).colors().surfaceRaised;
-    EXPECT_EQ(QColor(shot.pixel(at.left() + 8, at.center().y())), fill);
+    const design::VeltoColors &colors = design::VeltoTheme::of(bar).colors();
+    EXPECT_EQ(QColor(shot.pixel(at.topLeft())), colors.canvas);
+    EXPECT_EQ(QColor(shot.pixel(at.bottomRight())), colors.canvas);
+    EXPECT_EQ(QColor(shot.pixel(at.left() + 8, at.center().y())), colors.surfaceRaised);
     bar->setState(false, false, false);
     QApplication::processEvents();
     EXPECT_GT(ground->painted, 0);
