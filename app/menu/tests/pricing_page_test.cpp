@@ -746,8 +746,8 @@ bool inks(QWidget *widget)
 
 // A key that made a cell's price its own or gave it back laid out the cell (its caption
 // reworded) and, by showing or hiding the bar, the page and the window above it; the cell still
-// tells the change: a darker caption, its mark out, the head's dot lit, the bar counting, in
-// either direction.
+// tells the change: its tint, a darker caption, its mark out, the head's dot lit, the bar
+// counting, in either direction.
 TEST(PricingPage, AKeyThatFlipsACellLaysNothingOutAndStillShowsTheChange)
 {
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
@@ -789,6 +789,12 @@ TEST(PricingPage, AKeyThatFlipsACellLaysNothingOutAndStillShowsTheChange)
             }
             EXPECT_EQ(inks(mark), !own);
             EXPECT_EQ(inks(dot), own);
+            // The cell's own ground, under its margin: the edit's tint, else its row's.
+            PricingMatrixCell *frame = h.page->cellFrame(key);
+            const QImage ground = frame->grab().toImage();
+            const design::VeltoColors &colors = design::VeltoTheme::of(h.page).colors();
+            EXPECT_EQ(QColor(ground.pixel(ground.width() / 2, ground.height() - 2)),
+                      own ? colors.warningSoft : colors.canvas);
             if (own)
                 EXPECT_LT(darkestGray(caption), inheritedInk - 20);
             else
