@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,8 +24,40 @@ constexpr int kBottomGap = 16;
 constexpr int kInnerGap = 6;
 constexpr int kSideRoom = 24;
 constexpr int kMinWidth = 360;
+constexpr int kStartMargin = 16;
+constexpr int kEndMargin = 6;
 
 } // namespace
+
+// A plain piece of the pill's inside, opaque, under the bar's words and buttons; the middle
+// piece draws the pill's straight top and bottom edges too.
+class DashSaveBar::PillInside : public QWidget
+{
+public:
+    PillInside(QWidget *host, bool edged)
+        : QWidget(host)
+        , m_edged(edged)
+    {
+        hide();
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.fillRect(event->rect(), colors.surfaceRaised);
+        if (m_edged) {
+            painter.fillRect(0, 0, width(), 1, colors.border);
+            painter.fillRect(0, height() - 1, width(), 1, colors.border);
+        }
+    }
+
+private:
+    bool m_edged;
+};
 
 DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<void()> onDiscard,
                          std::function<void()> onSave, DashSaveBarStyle style)
@@ -33,13 +66,18 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
     , m_style(style)
 {
     setObjectName(QStringLiteral("dash-save-bar"));
-    // Painting every pixel of its rectangle, the pill over the page's own background colour:
-    // what lies under the bar (a page's whole grid of fields) is not painted again each time the
-    // bar shows or rewords itself. A mask of the pill's shape would spare the corners, but its
-    // many-band region makes every repaint near the bar dearer than the corners it spares.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Under the bar, two opaque plain pieces of the pill's inside, so what lies under it (a
+    // page's whole grid of fields) is painted again only beside the pill's round ends when the
+    // bar shows, and not at all when it rewords. They stand beside the bar, not in it: only a
+    // widget that is opaque itself spares what is under it. A mask of the pill's shape would do
+    // the same, but its many-band region makes every repaint near the bar dearer.
+    m_middle = new PillInside(host, true);
+    m_middle->setObjectName(QStringLiteral("dash-save-bar-inside"));
+    m_start = new PillInside(host, false);
+    m_start->setObjectName(QStringLiteral("dash-save-bar-inside"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, kInnerGap, 6, kInnerGap);
+    m_row = row;
+    applyMargins();
     row->setSpacing(8);
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("dash-save-bar-status"));
@@ -59,6 +97,12 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
     row->addWidget(m_save);
     host->installEventFilter(this);
     setState(false, false, false);
+}
+
+DashSaveBar::~DashSaveBar()
+{
+    delete m_middle;
+    delete m_start;
 }
 
 int DashSaveBar::reservedHeight()
@@ -137,11 +181,79 @@ QString DashSaveBar::message() const
     return m_status;
 }
 
+bool DashSaveBar::holds(const QWidget *widget) const
+{
+    return widget == this || isAncestorOf(widget) || widget == m_middle.data()
+           || widget == m_start.data();
+}
+
 bool DashSaveBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
     return QWidget::eventFilter(watched, event);
+}
+
+void DashSaveBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeInside();
+}
+
+void DashSaveBar::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeInside();
+}
+
+void DashSaveBar::showEvent(QShowEvent *event)
+{
+    placeInside();
+    for (QWidget *piece : {m_middle.data(), m_start.data()})
+        if (piece)
+            piece->show();
+    keepOnTop();
+    QWidget::showEvent(event);
+}
+
+void DashSaveBar::hideEvent(QHideEvent *event)
+{
+    for (QWidget *piece : {m_middle.data(), m_start.data()})
+        if (piece)
+            piece->hide();
+    QWidget::hideEvent(event);
+}
+
+void DashSaveBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        applyMargins();
+        placeInside();
+    }
+}
+
+void DashSaveBar::applyMargins()
+{
+    // The words keep their room from the round end on their own side in either direction: a
+    // layout does not mirror its margins.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_row->setContentsMargins(rtl ? kEndMargin : kStartMargin, kInnerGap,
+                              rtl ? kStartMargin : kEndMargin, kInnerGap);
+}
+
+void DashSaveBar::placeInside()
+{
+    if (!m_middle || !m_start)
+        return;
+    // Between the round ends, with its edges; and towards the start, as far as the words
+    // begin, in a band the round end holds whole.
+    const int end = height() / 2;
+    const QPoint at = pos();
+    m_middle->setGeometry(at.x() + end, at.y(), std::max(0, width() - 2 * end), height());
+    const int from = layoutDirection() == Qt::RightToLeft ? width() - end : kStartMargin;
+    m_start->setGeometry(at.x() + from, at.y() + kInnerGap, std::max(0, end - kStartMargin),
+                         std::max(0, height() - 2 * kInnerGap));
 }
 
 void DashSaveBar::place()
@@ -159,6 +271,21 @@ void DashSaveBar::place()
                        width, wanted.height());
     if (geometry() != target)
         setGeometry(target);
+    keepOnTop();
+}
+
+void DashSaveBar::keepOnTop()
+{
+    // Restacked only when something was put above it: a raise repaints the bar's whole place,
+    // and what is under its round ends with it.
+    const QObjectList &siblings = parentWidget()->children();
+    const qsizetype n = siblings.size();
+    if (n >= 3 && siblings[n - 1] == this && siblings[n - 2] == m_start.data()
+        && siblings[n - 3] == m_middle.data())
+        return;
+    for (QWidget *piece : {m_middle.data(), m_start.data()})
+        if (piece)
+            piece->raise();
     raise();
 }
 
@@ -166,7 +293,6 @@ void DashSaveBar::paintEvent(QPaintEvent *)
 {
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     QPainter painter(this);
-    painter.fillRect(rect(), colors.canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(colors.border, 1));
