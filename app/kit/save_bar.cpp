@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,8 +24,40 @@ constexpr int kBottomGap = 16;
 constexpr int kInnerGap = 6;
 constexpr int kSideRoom = 24;
 constexpr int kMinWidth = 360;
+constexpr int kStartMargin = 16;
+constexpr int kEndMargin = 6;
 
 } // namespace
+
+// A plain piece of the pill's inside, opaque, under the bar's words and buttons; the middle
+// piece draws the pill's straight top and bottom edges too.
+class DashSaveBar::PillInside : public QWidget
+{
+public:
+    PillInside(QWidget *host, bool edged)
+        : QWidget(host)
+        , m_edged(edged)
+    {
+        hide();
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        QPainter painter(this);
+        painter.fillRect(event->rect(), colors.surfaceRaised);
+        if (m_edged) {
+            painter.fillRect(0, 0, width(), 1, colors.border);
+            painter.fillRect(0, height() - 1, width(), 1, colors.border);
+        }
+    }
+
+private:
+    bool m_edged;
+};
 
 DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<void()> onDiscard,
                          std::function<void()> onSave, DashSaveBarStyle style)
@@ -33,8 +66,18 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
     , m_style(style)
 {
     setObjectName(QStringLiteral("dash-save-bar"));
+    // Under the bar, two opaque plain pieces of the pill's inside, so what lies under it (a
+    // page's whole grid of fields) is painted again only beside the pill's round ends when the
+    // bar shows, and not at all when it rewords. They stand beside the bar, not in it: only a
+    // widget that is opaque itself spares what is under it. A mask of the pill's shape would do
+    // the same, but its many-band region makes every repaint near the bar dearer.
+    m_middle = new PillInside(host, true);
+    m_middle->setObjectName(QStringLiteral("dash-save-bar-inside"));
+    m_start = new PillInside(host, false);
+    m_start->setObjectName(QStringLiteral("dash-save-bar-inside"));
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, kInnerGap, 6, kInnerGap);
+    m_row = row;
+    applyMargins();
     row->setSpacing(8);
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("dash-save-bar-status"));
@@ -54,6 +97,12 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
     row->addWidget(m_save);
     host->installEventFilter(this);
     setState(false, false, false);
+}
+
+DashSaveBar::~DashSaveBar()
+{
+    delete m_middle;
+    delete m_start;
 }
 
 int DashSaveBar::reservedHeight()
@@ -78,29 +127,34 @@ void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
     m_dirty = dirty;
     m_saving = saving;
     m_custom = message;
-    const QString status = message ? *message
-                           : dirty ? m_texts.unsaved
-                           : isNew ? m_texts.notSavedYet
-                                   : m_texts.allSaved;
-    const bool reworded = m_message->text() != status;
-    if (reworded)
-        m_message->setText(status);
+    m_status = message ? *message
+               : dirty ? m_texts.unsaved
+               : isNew ? m_texts.notSavedYet
+                       : m_texts.allSaved;
     const bool somethingToSave = dirty || isNew;
     const bool statusStyle = m_style == DashSaveBarStyle::Status;
     const bool saveOn = statusStyle ? !saving && somethingToSave : !saving;
     const bool discardOn = !saving && (!statusStyle || (dirty && !isNew));
     const bool shown = statusStyle || dirty || saving;
+    // A hidden bar is reworded when it shows again: a bar hidden and shown on alternate keys
+    // would otherwise measure and lay out its words twice for nothing.
+    const bool reworded = shown && m_message->text() != m_status;
+    if (reworded)
+        m_message->setText(m_status);
     keepKeyboardOffButtons(shown && saveOn, shown && discardOn);
     if (statusStyle)
         m_discard->setVisible(dirty && !isNew);
     m_save->setEnabled(saveOn);
     m_discard->setEnabled(!saving);
     m_save->setLoading(saving);
+    // Placed before it shows: shown where it last stood and then moved, it would uncover that
+    // place for a repaint of its own.
+    if (shown)
+        place();
     // Hidden or not by itself: a host not on screen yet must not show a bar it should not.
     if (shown == isHidden())
         setVisible(shown);
     if (shown) {
-        place();
         if (reworded && QAccessible::isActive()) {
             QAccessibleEvent event(m_message, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
@@ -124,7 +178,13 @@ void DashSaveBar::keepKeyboardOffButtons(bool saveOn, bool discardOn)
 
 QString DashSaveBar::message() const
 {
-    return m_message->text();
+    return m_status;
+}
+
+bool DashSaveBar::holds(const QWidget *widget) const
+{
+    return widget == this || isAncestorOf(widget) || widget == m_middle.data()
+           || widget == m_start.data();
 }
 
 bool DashSaveBar::eventFilter(QObject *watched, QEvent *event)
@@ -132,6 +192,68 @@ bool DashSaveBar::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
     return QWidget::eventFilter(watched, event);
+}
+
+void DashSaveBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeInside();
+}
+
+void DashSaveBar::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeInside();
+}
+
+void DashSaveBar::showEvent(QShowEvent *event)
+{
+    placeInside();
+    for (QWidget *piece : {m_middle.data(), m_start.data()})
+        if (piece)
+            piece->show();
+    keepOnTop();
+    QWidget::showEvent(event);
+}
+
+void DashSaveBar::hideEvent(QHideEvent *event)
+{
+    for (QWidget *piece : {m_middle.data(), m_start.data()})
+        if (piece)
+            piece->hide();
+    QWidget::hideEvent(event);
+}
+
+void DashSaveBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        applyMargins();
+        placeInside();
+    }
+}
+
+void DashSaveBar::applyMargins()
+{
+    // The words keep their room from the round end on their own side in either direction: a
+    // layout does not mirror its margins.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    m_row->setContentsMargins(rtl ? kEndMargin : kStartMargin, kInnerGap,
+                              rtl ? kStartMargin : kEndMargin, kInnerGap);
+}
+
+void DashSaveBar::placeInside()
+{
+    if (!m_middle || !m_start)
+        return;
+    // Between the round ends, with its edges; and towards the start, as far as the words
+    // begin, in a band the round end holds whole.
+    const int end = height() / 2;
+    const QPoint at = pos();
+    m_middle->setGeometry(at.x() + end, at.y(), std::max(0, width() - 2 * end), height());
+    const int from = layoutDirection() == Qt::RightToLeft ? width() - end : kStartMargin;
+    m_start->setGeometry(at.x() + from, at.y() + kInnerGap, std::max(0, end - kStartMargin),
+                         std::max(0, height() - 2 * kInnerGap));
 }
 
 void DashSaveBar::place()
@@ -149,6 +271,21 @@ void DashSaveBar::place()
                        width, wanted.height());
     if (geometry() != target)
         setGeometry(target);
+    keepOnTop();
+}
+
+void DashSaveBar::keepOnTop()
+{
+    // Restacked only when something was put above it: a raise repaints the bar's whole place,
+    // and what is under its round ends with it.
+    const QObjectList &siblings = parentWidget()->children();
+    const qsizetype n = siblings.size();
+    if (n >= 3 && siblings[n - 1] == this && siblings[n - 2] == m_start.data()
+        && siblings[n - 3] == m_middle.data())
+        return;
+    for (QWidget *piece : {m_middle.data(), m_start.data()})
+        if (piece)
+            piece->raise();
     raise();
 }
 

@@ -11,6 +11,7 @@
 #include "design/tokens/typography.h"
 #include "state/format/menu_text.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -23,18 +24,26 @@
 
 namespace velto::menu {
 
-namespace {
-
 // The inherited price's mark: a corner arrow pointing at the price, turned in a right-to-left
-// page.
+// page. Put out by painting nothing rather than by hiding, which would lay its row out again.
 class PricingInheritMark : public QWidget
 {
 public:
     explicit PricingInheritMark(int size) { setFixedSize(size, size); }
+    void setShown(bool shown)
+    {
+        if (shown == m_shown)
+            return;
+        m_shown = shown;
+        update();
+    }
+    [[nodiscard]] bool shown() const { return m_shown; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (!m_shown)
+            return;
         // The glyph is drawn as a scaled outline, dear for a 12-pixel mark that every cell under
         // a shown or hidden bar paints again: drawn once per look and kept.
         const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
@@ -66,17 +75,26 @@ private:
     bool m_drawnRtl = false;
     QColor m_drawnColor;
     QColor m_drawnKnockout;
+    bool m_shown = true;
 };
 
 // A cell's caption: one line whose text is laid out once per text and font and kept, and whose
 // size does not follow its text, so a key that changes the caption neither shapes its text for
 // the layout nor moves what is beside it. Its text is the label's, as read by tests and
-// assistive tools.
+// assistive tools. A price of the cell's own is told by a heavier, darker text, chosen as it is
+// painted: a font or palette set on the label would send it events and lay its row out again.
 class PricingCaption : public QLabel
 {
 public:
     [[nodiscard]] QSize sizeHint() const override { return {0, fontMetrics().height()}; }
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+    void setOwn(bool own)
+    {
+        if (own == m_own)
+            return;
+        m_own = own;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -84,9 +102,13 @@ protected:
         if (text().isEmpty())
             return;
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QString key = text() + QLatin1Char('\n') + font().key() + (rtl ? u'r' : u'l');
+        const QFont font
+            = (m_own ? design::DashType::smallMedium() : design::DashType::small()).font();
+        // Keyed by the look rather than by the font's own key, which is a string built anew.
+        const QString key
+            = text() + QLatin1Char('\n') + (m_own ? u'o' : u'i') + (rtl ? u'r' : u'l');
         auto found = m_laid.find(key);
-        if (found == m_laid.end()) {
+        if (found == m_laid.end() || found->font != font) {
             // Each cell holds a few captions at most (inherited, own, the branch's or the
             // catalogue's): nothing to evict.
             QStaticText laid(text());
@@ -95,22 +117,79 @@ protected:
             option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
             option.setWrapMode(QTextOption::NoWrap);
             laid.setTextOption(option);
-            laid.prepare(QTransform(), font());
-            found = m_laid.insert(key, laid);
+            laid.prepare(QTransform(), font);
+            found = m_laid.insert(key, Laid{laid, font});
         }
         const QRect box = contentsRect();
-        const QSizeF size = found->size();
+        const QSizeF size = found->text.size();
         const qreal x = rtl ? box.right() + 1 - size.width() : box.left();
         const qreal y = box.top() + (box.height() - size.height()) / 2;
         QPainter painter(this);
         painter.setClipRect(box);
-        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                       QPalette::WindowText));
-        painter.drawStaticText(QPointF(x, y), *found);
+        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+        painter.setPen(m_own ? colors.text : colors.textMuted);
+        painter.setFont(font);
+        painter.drawStaticText(QPointF(x, y), found->text);
     }
 
 private:
-    QHash<QString, QStaticText> m_laid;
+    struct Laid
+    {
+        QStaticText text;
+        QFont font;
+    };
+    QHash<QString, Laid> m_laid;
+    bool m_own = false;
+};
+
+namespace {
+
+// The caption row: the mark at the start side, the caption after it. It places them itself, as
+// its height never changes and its width is its cell's: a reworded caption asks a layout for
+// room, which would lay the cell out again on each key that flips it. The mark's room is kept
+// while it is out, so the caption does not move either.
+class PricingCaptionRow : public QWidget
+{
+public:
+    PricingCaptionRow()
+        : m_mark(new PricingInheritMark(12))
+        , m_caption(new PricingCaption)
+    {
+        m_mark->setParent(this);
+        m_caption->setParent(this);
+        m_caption->setFont(design::DashType::small().font());
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    [[nodiscard]] PricingInheritMark *mark() const { return m_mark; }
+    [[nodiscard]] PricingCaption *caption() const { return m_caption; }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {m_mark->width() + kGap, std::max(m_mark->height(), m_caption->sizeHint().height())};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(); }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            place();
+    }
+
+private:
+    static constexpr int kGap = 4;
+    void place()
+    {
+        const int side = m_mark->width();
+        const int room = std::max(0, width() - side - kGap);
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        m_mark->move(rtl ? width() - side : 0, (height() - m_mark->height()) / 2);
+        m_caption->setGeometry(rtl ? 0 : side + kGap, 0, room, height());
+    }
+
+    PricingInheritMark *m_mark;
+    PricingCaption *m_caption;
 };
 
 } // namespace
@@ -127,6 +206,9 @@ PricingMatrixCell::PricingMatrixCell(int width, QWidget *child, bool startDivide
     , m_top(topDivider)
 {
     setFixedWidth(width);
+    // It fills all of itself, so a cell retinted or seen again from under the save bar does not
+    // paint the matrix behind it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
     if (child)
@@ -144,9 +226,10 @@ void PricingMatrixCell::setTone(const QColor &tone)
 void PricingMatrixCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_tone.isValid())
-        painter.fillRect(rect(), m_tone);
-    const QColor divider = design::VeltoTheme::of(this).colors().divider;
+    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+    // Untinted, a cell shows the surface of the card it stands on.
+    painter.fillRect(rect(), m_tone.isValid() ? m_tone : colors.surface);
+    const QColor divider = colors.divider;
     if (m_top)
         painter.fillRect(QRect(0, 0, width(), 1), divider);
     if (m_start) {
@@ -209,21 +292,12 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     row->addWidget(m_eye);
     // The caption row: the cell's own price, or a mark of where the price it shows comes from.
     m_large = large;
-    auto *caption = new QHBoxLayout;
-    caption->setContentsMargins(0, 0, 0, 0);
-    caption->setSpacing(4);
-    m_mark = pricingInheritMark(12);
-    // The mark's room is kept while it hides: the caption does not lay out again on each key
-    // that flips the cell between inherited and own.
-    QSizePolicy keep = m_mark->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_mark->setSizePolicy(keep);
-    caption->addWidget(m_mark);
-    m_hint = new PricingCaption;
-    m_hint->setFont(design::DashType::small().font());
+    auto *caption = new PricingCaptionRow;
+    m_mark = caption->mark();
+    m_hint = caption->caption();
     m_hint->setObjectName(QStringLiteral("pricing-hint-") + key);
-    caption->addWidget(m_hint, 1);
-    column->addLayout(caption);
+    m_mark->setObjectName(QStringLiteral("pricing-mark-") + key);
+    column->addWidget(caption);
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("pricing-error-") + key);
     m_error->setWordWrap(true);
@@ -273,12 +347,8 @@ void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &
         m_hint->setText(m_large || own         ? hint
                         : cell.priceFromBranch ? m_texts.branchShort
                                                : m_texts.catalogShort);
-        m_hint->setFont((own ? design::DashType::smallMedium() : design::DashType::small()).font());
-        const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-        QPalette palette = m_hint->palette();
-        palette.setColor(QPalette::WindowText, own ? colors.text : colors.textMuted);
-        m_hint->setPalette(palette);
-        m_mark->setVisible(!own);
+        m_hint->setOwn(own);
+        m_mark->setShown(!own);
     }
     if (draft.available != m_available || m_eye->iconName().isEmpty()) {
         m_available = draft.available;
@@ -289,8 +359,7 @@ void PricingCellControl::setState(const ResolvedCell &cell, const PricingDraft &
     m_clear->setVisible(m_editable && cell.priceOverridden && !dirty);
 }
 
-namespace {
-
+// Lit and put out by painting or not, never by hiding, which would lay the head out again.
 class PricingDot : public QWidget
 {
 public:
@@ -299,19 +368,28 @@ public:
         setFixedSize(8, 8);
         setObjectName(QStringLiteral("pricing-dirty-dot"));
     }
+    void setLit(bool lit)
+    {
+        m_lit = lit;
+        update();
+    }
+    [[nodiscard]] bool lit() const { return m_lit; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (!m_lit)
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(design::VeltoTheme::of(this).colors().warning);
         painter.drawEllipse(rect());
     }
-};
 
-} // namespace
+private:
+    bool m_lit = false;
+};
 
 PricingItemHead::PricingItemHead(const QString &name, const QString &icon, bool expandable,
                                  QWidget *parent)
@@ -352,11 +430,6 @@ PricingItemHead::PricingItemHead(const QString &name, const QString &icon, bool 
     texts->addStretch(1);
     row->addLayout(texts, 1);
     m_dot = new PricingDot;
-    // Its room is kept while it hides, so lighting it repaints the dot and moves no text.
-    QSizePolicy keep = m_dot->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_dot->setSizePolicy(keep);
-    m_dot->hide();
     row->addWidget(m_dot);
     setSemanticLabel(name);
     for (QWidget *child : findChildren<QWidget *>())
@@ -393,7 +466,7 @@ void PricingItemHead::setDirty(bool dirty)
     if (dirty == m_dirty)
         return;
     m_dirty = dirty;
-    m_dot->setVisible(dirty);
+    m_dot->setLit(dirty);
 }
 
 QString PricingItemHead::name() const

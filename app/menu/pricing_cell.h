@@ -25,6 +25,10 @@ class DashTextInput;
 
 namespace velto::menu {
 
+class PricingCaption;
+class PricingDot;
+class PricingInheritMark;
+
 // The mark of an inherited price (a corner arrow, turned in a right-to-left page).
 [[nodiscard]] QWidget *pricingInheritMark(int size);
 
@@ -86,9 +90,9 @@ private:
     kit::DashTextInput *m_price;
     kit::DashIconButton *m_eye;
     kit::DashIconButton *m_clear;
-    QLabel *m_hint = nullptr;
+    PricingCaption *m_hint = nullptr;
     QLabel *m_error = nullptr;
-    QWidget *m_mark = nullptr;
+    PricingInheritMark *m_mark = nullptr;
     bool m_large = false;
     bool m_own = false;
     bool m_available = true;
@@ -119,7 +123,7 @@ private:
     QString m_expand;
     QString m_collapse;
     bool m_open = false;
-    QWidget *m_dot;
+    PricingDot *m_dot;
     bool m_dirty = false;
 };
 

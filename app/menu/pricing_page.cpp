@@ -116,10 +116,10 @@ PricingPage::PricingPage(platform::ProviderContainer &container, QWidget *parent
     m_contentHost = new QWidget;
     auto *host = new QVBoxLayout(m_contentHost);
     host->setContentsMargins(0, 0, 0, 0);
+    // Placed by hand rather than by a layout of the page's: the floating bar is the page's child
+    // too, and a child shown or hidden in a widget with a layout lays out the page and every
+    // layout above it up to the window, on each key that adds the first edit or undoes the last.
     m_leaveGuard = makeLeaveGuard(m_contentHost);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_leaveGuard);
     m_memory = std::make_unique<state::DashRememberedState>(
         container,
         state::DashRememberedState::Page{
@@ -336,6 +336,7 @@ double PricingPage::widthFactor() const
 void PricingPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_leaveGuard->setGeometry(rect());
     const bool phone = kit::DashBreakpoints::isPhoneWidth(window()->width());
     const double factor = std::round(widthFactor() * 20) / 20;
     if (phone != m_phone || (!m_phone && std::abs(factor - m_factor) > 0.001))
@@ -356,6 +357,7 @@ void PricingPage::build(bool hasOrg)
     if (m_bar)
         m_bar->deleteLater();
     m_bar = nullptr;
+    m_barState.reset();
     m_toolbar = nullptr;
     m_tabs = nullptr;
     m_search = nullptr;
@@ -775,23 +777,6 @@ void PricingPage::retarget(const QList<ShownItem> *items, const QList<ShownAddon
                 head->targets = {row.target};
         }
     }
-}
-
-void PricingPage::refreshBar()
-{
-    if (!m_bar)
-        return;
-    const int count = m_drafts.count();
-    m_leaveGuard->setDirty(count > 0);
-    // The bar shows itself while there are edits to save.
-    const bool shown = count > 0 && m_branchId.has_value();
-    const state::Translator t = m_container.read(state::tProvider);
-    state::TranslateOptions options;
-    options.count = count;
-    options.args["count"] = count;
-    m_bar->setState(false, shown, m_saving && shown,
-                    shown ? std::optional(t(QStringLiteral("menu.pricing.unsavedN"), options))
-                          : std::nullopt);
 }
 
 } // namespace velto::menu

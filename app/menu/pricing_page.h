@@ -92,7 +92,11 @@ public:
     // The size pills' texts of an open item, in order.
     [[nodiscard]] QStringList sizeLabels(const QString &itemId) const;
 
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -204,6 +208,8 @@ private:
     };
     std::optional<BarState> m_barState; // what the bar was last told; none before it is
     shell::DashLeaveGuard *m_leaveGuard = nullptr;
+    QSize m_hintSeen; // the content's size wishes last passed up
+    QSize m_leastSeen;
     bool m_canEdit = false;
     QWidget *m_contentHost = nullptr;
     QHash<QString, CellRef> m_cells;

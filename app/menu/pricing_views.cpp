@@ -33,6 +33,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -514,6 +515,54 @@ void PricingPage::revealCell(const QString &key)
 shell::DashLeaveGuard *PricingPage::makeLeaveGuard(QWidget *child)
 {
     return new shell::DashLeaveGuard(child, pages::leavingQuestion(this, m_container), this);
+}
+
+QSize PricingPage::sizeHint() const
+{
+    return m_leaveGuard->sizeHint();
+}
+
+QSize PricingPage::minimumSizeHint() const
+{
+    return m_leaveGuard->minimumSizeHint();
+}
+
+bool PricingPage::event(QEvent *event)
+{
+    // Posted when the content's size wishes may have changed, and when the bar shows or hides,
+    // which changes none: only a real change is passed up.
+    if (event->type() == QEvent::LayoutRequest) {
+        const QSize hint = m_leaveGuard->sizeHint();
+        const QSize least = m_leaveGuard->minimumSizeHint();
+        if (hint != m_hintSeen || least != m_leastSeen) {
+            m_hintSeen = hint;
+            m_leastSeen = least;
+            updateGeometry();
+        }
+    }
+    return QWidget::event(event);
+}
+
+void PricingPage::refreshBar()
+{
+    if (!m_bar)
+        return;
+    const int count = m_drafts.count();
+    m_leaveGuard->setDirty(count > 0);
+    // The bar shows itself while there are edits to save.
+    const bool shown = count > 0 && m_branchId.has_value();
+    // A key that keeps the count tells the bar nothing new.
+    const BarState state{count, shown, m_saving && shown};
+    if (m_barState == state)
+        return;
+    m_barState = state;
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions options;
+    options.count = count;
+    options.args["count"] = count;
+    m_bar->setState(false, shown, m_saving && shown,
+                    shown ? std::optional(t(QStringLiteral("menu.pricing.unsavedN"), options))
+                          : std::nullopt);
 }
 
 } // namespace velto::menu

@@ -147,6 +147,9 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
+        // Only what the region asks for: a bar's two round ends ask for two small places far
+        // apart on the same row.
+        const QRegion &region = event->region();
         const QRect area = event->rect();
         const int first = std::max(0, area.top() / kCard);
         const int last = std::min(int(m_editedOf.size()) - 1, area.bottom() / kCard);
@@ -162,7 +165,7 @@ protected:
                 if (field >= int(m_own.size()))
                     break;
                 const QRect box = fieldRect(field);
-                if (box.intersects(area)) {
+                if (region.intersects(box)) {
                     painter.setPen(palette().color(QPalette::Mid));
                     painter.drawRect(box.adjusted(0, 0, -1, -1));
                     painter.setPen(text);
@@ -170,7 +173,7 @@ protected:
                                            kept(QStringLiteral("25")));
                 }
                 const QRect caption = captionRect(field);
-                if (!caption.intersects(area))
+                if (!region.intersects(caption))
                     continue;
                 const bool own = m_own[std::size_t(field)];
                 painter.setPen(text);
@@ -214,6 +217,24 @@ private:
     QHash<QString, QStaticText> m_texts;
 };
 
+// A pill: round ends over what is under it.
+class PillBar : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(palette().mid().color());
+        painter.setBrush(palette().window());
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+};
+
 // The painted cells in a scroll area, the line edit the keys go to over the middle field's cell,
 // and the same floating bar as the page's, shown and hidden the same way over room kept for it.
 class BareGrid : public QMainWindow
@@ -237,9 +258,13 @@ public:
         scroll->setWidget(cells);
         scroll->setWidgetResizable(true);
         setCentralWidget(scroll);
-        // An opaque bar: nothing under it is painted while it shows.
-        m_bar = new QWidget(this);
-        m_bar->setAutoFillBackground(true);
+        // The page's pill: the cells show under its round ends, so those are painted again as it
+        // shows; an opaque piece beside it under its middle spares the cells there, as the
+        // page's bar does.
+        m_inside = new QWidget(this);
+        m_inside->setAutoFillBackground(true);
+        m_inside->hide();
+        m_bar = new PillBar(this);
         auto *line = new QHBoxLayout(m_bar);
         m_message = new QLabel;
         line->addWidget(m_message, 1);
@@ -255,20 +280,27 @@ private:
     {
         if (!dirty) {
             m_bar->hide();
+            m_inside->hide();
             return;
         }
         const QString message = QStringLiteral("%1 unsaved").arg(1);
         if (m_message->text() != message || m_bar->isHidden()) {
             m_message->setText(message);
             const QSize wanted = m_bar->sizeHint();
-            m_bar->setGeometry((width() - wanted.width()) / 2, height() - wanted.height() - 16,
-                               wanted.width(), wanted.height());
+            const QRect at((width() - wanted.width()) / 2, height() - wanted.height() - 16,
+                           wanted.width(), wanted.height());
+            m_bar->setGeometry(at);
+            const int end = at.height() / 2;
+            m_inside->setGeometry(at.adjusted(end, 0, -end, 0));
         }
         if (m_bar->isHidden()) {
+            m_inside->show();
+            m_inside->raise();
             m_bar->show();
             m_bar->raise();
         }
     }
+    QWidget *m_inside;
     QWidget *m_bar;
     QLabel *m_message;
 };

@@ -4,9 +4,13 @@
 
 #include "kit/buttons.h"
 
+#include "design/theme.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -98,6 +102,78 @@ TEST(SaveBar, ShowingAndRewordingMovesNothingBesideIt)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(above->geometry(), aboveAt);
     EXPECT_EQ(below->geometry(), belowAt);
+}
+
+// Until the posted repaints are done.
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+// A host's content that keeps what it was asked to paint, in one flat colour.
+class CountedGround : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int painted = 0;
+    QRegion region;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++painted;
+        region += event->region();
+        QPainter(this).fillRect(rect(), QColor(10, 120, 200));
+    }
+};
+
+// The bar let what lay under it show through everywhere, so showing or rewording it painted the
+// whole host's content under it again (a page's grid of fields on each key). Its inside is
+// opaque: rewording paints nothing under it, showing it only what is beside its round ends, and
+// what is under its corners still shows there, in both directions.
+TEST(SaveBar, ShowingOrRewordingItPaintsUnderItOnlyBesideItsRoundEnds)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QWidget host;
+        host.setLayoutDirection(direction);
+        host.resize(700, 500);
+        auto *ground = new CountedGround(&host);
+        ground->setGeometry(host.rect());
+        auto *bar = new DashSaveBar(
+            &host, texts(), [] {}, [] {});
+        host.show();
+        QApplication::processEvents();
+        ground->painted = 0;
+        ground->region = {};
+        bar->setState(false, true, false, QStringLiteral("2 unsaved changes"));
+        settle();
+        ASSERT_TRUE(bar->isVisible());
+        const QRect at = bar->geometry();
+        const int end = at.height() / 2;
+        const QRegion besideEnds = QRegion(at.left(), at.top(), end, at.height())
+                                   + QRegion(at.right() - end + 1, at.top(), end, at.height());
+        EXPECT_FALSE(ground->region.isEmpty());
+        EXPECT_TRUE(ground->region.subtracted(besideEnds).isEmpty());
+        ground->painted = 0;
+        ground->region = {};
+        bar->setState(false, true, false, QStringLiteral("3 unsaved changes"));
+        settle();
+        EXPECT_EQ(ground->painted, 0);
+        const QImage shot = host.grab().toImage();
+        const design::VeltoColors &colors = design::VeltoTheme::of(bar).colors();
+        EXPECT_EQ(QColor(shot.pixel(at.topLeft())), QColor(10, 120, 200));
+        EXPECT_EQ(QColor(shot.pixel(at.bottomRight())), QColor(10, 120, 200));
+        const int start = direction == Qt::LeftToRight ? at.left() + 8 : at.right() - 8;
+        EXPECT_EQ(QColor(shot.pixel(start, at.center().y())), colors.surfaceRaised);
+        EXPECT_EQ(QColor(shot.pixel(at.center().x(), at.top() + 2)), colors.surfaceRaised);
+        bar->setState(false, false, false);
+        settle();
+        EXPECT_GT(ground->painted, 0);
+    }
 }
 
 // A page scrolled to its end showed its last lines under the bar: the room it kept at its end

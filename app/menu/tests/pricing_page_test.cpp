@@ -709,5 +709,99 @@ TEST(PricingPage, AKeyThatFlipsACellMovesNothingBesideItsCaptionAndTheHeadsName)
     }
 }
 
+// Posted layouts per widget, the window's own among them.
+struct LayoutWatch : QObject
+{
+    QHash<QObject *, int> posted;
+    LayoutWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~LayoutWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++posted[watched];
+        return false;
+    }
+};
+
+// The darkest ink of a widget's own painting, and whether it painted any.
+int darkestGray(QWidget *widget)
+{
+    const QImage shot = widget->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    return darkest;
+}
+
+bool inks(QWidget *widget)
+{
+    const QImage shot = widget->grab().toImage();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != shot.pixel(0, 0))
+                return true;
+    return false;
+}
+
+// A key that made a cell's price its own or gave it back laid out the cell (its caption
+// reworded) and, by showing or hiding the bar, the page and the window above it; the cell still
+// tells the change: its tint, a darker caption, its mark out, the head's dot lit, the bar
+// counting, in either direction.
+TEST(PricingPage, AKeyThatFlipsACellLaysNothingOutAndStillShowsTheChange)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        PricingHarness h(language);
+        h.page->toggle(h.latte);
+        settle();
+        const QString key = pricingCellKey(kPickup, h.regular);
+        PricingCellControl *cell = h.page->cell(key);
+        ASSERT_NE(cell, nullptr);
+        auto *caption = h.page->findChild<QLabel *>(QStringLiteral("pricing-hint-") + key);
+        ASSERT_NE(caption, nullptr);
+        auto *mark = h.page->findChild<QWidget *>(QStringLiteral("pricing-mark-") + key);
+        ASSERT_NE(mark, nullptr);
+        auto *dot
+            = h.page->itemHead(h.latte)->findChild<QWidget *>(QStringLiteral("pricing-dirty-dot"));
+        ASSERT_NE(dot, nullptr);
+        // The mark stands at the reading start, before the caption.
+        EXPECT_EQ(mark->x() > caption->x(), language == QStringLiteral("ar"));
+        EXPECT_TRUE(inks(mark));
+        EXPECT_FALSE(inks(dot));
+        const int inheritedInk = darkestGray(caption);
+        for (const QString &typed : {QStringLiteral("99"), QString()}) {
+            SCOPED_TRACE(typed.toStdString());
+            LayoutWatch watch;
+            h.type(kPickup, h.regular, typed);
+            EXPECT_EQ(watch.posted.value(cell), 0);
+            EXPECT_EQ(watch.posted.value(h.page->window()), 0);
+            const bool own = !typed.isEmpty();
+            EXPECT_EQ(h.page->unsavedBar()->isVisible(), own);
+            if (own) {
+                // The words shown are the count's, in the page's language.
+                state::TranslateOptions one;
+                one.count = 1;
+                one.args["count"] = 1;
+                const QString counted = h.container->read(state::tProvider)(
+                    QStringLiteral("menu.pricing.unsavedN"), one);
+                EXPECT_EQ(h.page->unsavedBar()->statusLabel()->text(), counted);
+            }
+            EXPECT_EQ(inks(mark), !own);
+            EXPECT_EQ(inks(dot), own);
+            // The cell's own ground, under its margin: the edit's tint, else its row's.
+            PricingMatrixCell *frame = h.page->cellFrame(key);
+            const QImage ground = frame->grab().toImage();
+            const design::VeltoColors &colors = design::VeltoTheme::of(h.page).colors();
+            EXPECT_EQ(QColor(ground.pixel(ground.width() / 2, ground.height() - 2)),
+                      own ? colors.warningSoft : colors.canvas);
+            if (own)
+                EXPECT_LT(darkestGray(caption), inheritedInk - 20);
+            else
+                EXPECT_EQ(darkestGray(caption), inheritedInk);
+        }
+    }
+}
+
 } // namespace
 } // namespace velto::menu

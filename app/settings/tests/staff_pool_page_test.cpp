@@ -216,7 +216,7 @@ TEST(StaffPoolPageTest, ThePagesLastLinesShowAboveTheSaveBarAtItsEnd)
         const auto inside = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         const bool holds = std::any_of(inside.begin(), inside.end(),
                                        [](const QWidget *child) { return child->isVisible(); });
-        if (widget == bar || bar->isAncestorOf(widget) || !widget->isVisible() || holds)
+        if (bar->holds(widget) || !widget->isVisible() || holds)
             continue;
         lastBottom
             = std::max(lastBottom, widget->mapTo(&h.window, QPoint(0, widget->height() - 1)).y());
