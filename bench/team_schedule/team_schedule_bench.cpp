@@ -194,6 +194,8 @@ struct BaselineLook
 };
 
 // The floor: one widget painting only the rows in view, the names pinned at the visible start.
+// It is as tall as its rows, as the grid is, so its page scrolls and shows the same vertical bar
+// in the same viewport: without that it would leave out work the grid cannot.
 class PaintedWeek : public QWidget
 {
 public:
@@ -201,7 +203,8 @@ public:
         : m_people(people)
         , m_days(std::move(days))
     {
-        setMinimumWidth(kNameWidth + 7 * kDayMin);
+        setMinimumSize(sizeHint());
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     [[nodiscard]] QSize sizeHint() const override
@@ -263,9 +266,10 @@ protected:
             }
         }
         // The names last, over the days that scroll under them.
-        painter.fillRect(QRect(left, 0, kNameWidth, height()), Qt::white);
+        const QRect names(left, event->rect().top(), kNameWidth, event->rect().height());
+        painter.fillRect(names, Qt::white);
         painter.setPen(m_look.divider);
-        painter.drawLine(left + kNameWidth - 1, 0, left + kNameWidth - 1, height());
+        painter.drawLine(names.right(), names.top(), names.right(), names.bottom());
         painter.setFont(m_look.person);
         for (int p = first; p <= last; ++p) {
             const QRect name(left + 8, 56 + p * m_look.rowHeight, kNameWidth - 16,
