@@ -311,6 +311,9 @@ void ScheduleWeekDays::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!std::exchange(m_watching, true))
         watchScheduleScrolls(this, [this] { followView(); });
+    // The rows in view get their widgets now, before the first paint: made on the next turn they
+    // repainted what they cover. Once the page's layout has settled, again.
+    followView();
     QMetaObject::invokeMethod(
         this, [this] { followView(); }, Qt::QueuedConnection);
 }
@@ -612,6 +615,9 @@ void ScheduleWeekNames::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!std::exchange(m_watching, true))
         watchScheduleScrolls(this, [this] { followView(); });
+    // The rows in view get their widgets now, before the first paint: made on the next turn they
+    // repainted what they cover. Once the page's layout has settled, again.
+    followView();
     QMetaObject::invokeMethod(
         this, [this] { followView(); }, Qt::QueuedConnection);
 }
