@@ -122,7 +122,7 @@ bool ScheduleDayEditor::published() const
 
 bool ScheduleDayEditor::setByDate() const
 {
-    return m_index.dateSets.contains(cellKey(m_person.employeeId, m_date));
+    return m_index.dateSetOf(m_person.employeeId, m_date).has_value();
 }
 
 std::optional<api::WorkShiftBrief> ScheduleDayEditor::picked() const

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -60,7 +61,9 @@ void scDrawText(QPainter &painter, const QRectF &box, const QString &text,
                 const ScheduleLineStyle &style, const QColor &color, Qt::Alignment alignment,
                 Qt::LayoutDirection direction)
 {
-    painter.setFont(style.font);
+    // Setting a font costs more than drawing a short line with it, and a row's lines share few.
+    if (painter.font() != style.font)
+        painter.setFont(style.font);
     painter.setPen(color);
     painter.setLayoutDirection(direction);
     const Qt::Alignment horizontal
@@ -172,11 +175,28 @@ void ScheduleLines::paint(QPainter &painter, const QRect &box, Qt::LayoutDirecti
 {
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
+    paintLines(painter, box, direction, colors, nullptr);
+    painter.restore();
+}
+
+void ScheduleLines::addStyles(std::vector<const ScheduleLineStyle *> &styles) const
+{
+    for (const ScheduleLine &line : m_lines)
+        if (std::find(styles.begin(), styles.end(), line.style) == styles.end())
+            styles.push_back(line.style);
+}
+
+void ScheduleLines::paintLines(QPainter &painter, const QRect &box, Qt::LayoutDirection direction,
+                               const design::VeltoColors &colors,
+                               const ScheduleLineStyle *only) const
+{
     double y = box.y();
     for (const ScheduleLine &line : m_lines) {
         const int height = scLineHeight(line);
         const QRectF row(box.x(), y, box.width(), height);
         y += height + kScSpacing;
+        if (only && line.style != only)
+            continue;
         const Placed placed = place(line, row, direction);
         scDrawText(painter, placed.text, line.text, *line.style, line.color, line.alignment,
                    direction);
@@ -200,7 +220,6 @@ void ScheduleLines::paint(QPainter &painter, const QRect &box, Qt::LayoutDirecti
                            scPlusOne(), scSmall(), colors.textMuted, Qt::AlignLeading, direction);
         }
     }
-    painter.restore();
 }
 
 QString ScheduleLines::tipAt(const QPoint &point, const QRect &box,

@@ -70,6 +70,12 @@ public:
     [[nodiscard]] int naturalWidth() const;
     void paint(QPainter &painter, const QRect &box, Qt::LayoutDirection direction,
                const design::VeltoColors &colors) const;
+    // The lines' styles not in `styles` yet, added to it.
+    void addStyles(std::vector<const ScheduleLineStyle *> &styles) const;
+    // Paints only the lines in `only` (all when null) and leaves the painter as they set it, so a
+    // row of cells is painted a style at a time with one font change each.
+    void paintLines(QPainter &painter, const QRect &box, Qt::LayoutDirection direction,
+                    const design::VeltoColors &colors, const ScheduleLineStyle *only) const;
     // The mark's text under the point, else empty.
     [[nodiscard]] QString tipAt(const QPoint &point, const QRect &box,
                                 Qt::LayoutDirection direction) const;

@@ -59,7 +59,7 @@ struct SwStyles
 // at other branches. `add` gets each line's style, mark, colour and alignment, and its text as a
 // call, so measuring a day makes no text.
 template<class Add>
-void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, const QString &key,
+void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCell cell,
                    const design::VeltoColors &c, Add &&add)
 {
     const state::Translator &t = spec.translator;
@@ -70,12 +70,12 @@ void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, const Q
     const Qt::Alignment center = Qt::AlignCenter;
     const Qt::Alignment times = Qt::AlignLeading | Qt::AlignVCenter;
     const auto other = [&t] { return t(QStringLiteral("sulvaneOps.otherBranch")); };
-    const auto shifts = index.shifts.constFind(key);
-    const auto elsewhere = index.elsewhere.constFind(key);
-    const bool noShifts = shifts == index.shifts.constEnd() || shifts->isEmpty();
-    const bool noElsewhere = elsewhere == index.elsewhere.constEnd() || elsewhere->isEmpty();
+    const RosterRange<api::RosterShift> shifts = index.shiftsAt(cell);
+    const RosterRange<api::ElsewhereShift> elsewhere = index.elsewhereAt(cell);
+    const bool noShifts = shifts.isEmpty();
+    const bool noElsewhere = elsewhere.isEmpty();
     if (noShifts) {
-        if (index.dateSets.value(key, false))
+        if (index.dateSetAt(cell).value_or(false))
             add(
                 medium, Mark::None, [&] { return t(QStringLiteral("sulvane.dayOffSet")); }, c.text,
                 center);
@@ -84,7 +84,7 @@ void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, const Q
                 small, Mark::None, [&] { return t(QStringLiteral("sulvane.off")); }, c.textMuted,
                 center);
     } else {
-        for (const api::RosterShift &shift : *shifts) {
+        for (const api::RosterShift &shift : shifts) {
             add(
                 shift.onLeave ? small : medium, shift.changed ? Mark::Changed : Mark::None,
                 [&] { return shift.shiftName; }, shift.onLeave ? c.textMuted : c.text, center);
@@ -111,7 +111,7 @@ void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, const Q
         }
     }
     if (!noElsewhere) {
-        for (const api::ElsewhereShift &shift : *elsewhere) {
+        for (const api::ElsewhereShift &shift : elsewhere) {
             add(
                 small, Mark::None, [&] { return shift.shiftName; }, c.textMuted, center);
             add(
@@ -131,12 +131,12 @@ void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, const Q
     }
 }
 
-int swDayLinesHeight(const ScheduleGridSpec &spec, const SwStyles &styles, const QString &key)
+int swDayLinesHeight(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCell cell)
 {
     static const design::VeltoColors none;
     int total = 0;
     int count = 0;
-    swEachDayLine(spec, styles, key, none,
+    swEachDayLine(spec, styles, cell, none,
                   [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&,
                       const QColor &, Qt::Alignment) {
                       total += scheduleLineHeight(style, mark);
@@ -334,8 +334,10 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
     // The page's roster and index are its own; the rows are painted long after they are gone.
     m_spec.roster = &m_roster;
     m_spec.index = &m_index;
-    for (const QString &day : m_spec.days)
+    for (const QString &day : std::as_const(m_spec).days) {
         m_dayLabels.append(m_spec.dateLabel ? m_spec.dateLabel(day) : day);
+        m_dates.push_back(m_index.dateOf(day));
+    }
     {
         kit::DashStatusPill sample(QStringLiteral("x"), design::DashTone::Warning);
         sample.setIcon(QStringLiteral("triangle-alert"));
@@ -375,14 +377,11 @@ int ScheduleWeekModel::measure(int row) const
     const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
     int height = std::max(prefs ? 74 : kSwLeastRow,
                           swSaysPreferences(person) ? m_nameWithPreferences : m_nameAlone);
-    QString key = person.employeeId + QLatin1Char('|');
-    const qsizetype personPart = key.size();
-    for (const QString &day : std::as_const(m_spec).days) {
-        key.resize(personPart);
-        key.append(day);
-        const int lines = swDayLinesHeight(m_spec, styles, key);
-        const auto listed = m_index.warnings.constFind(key);
-        const int warnings = listed == m_index.warnings.constEnd() ? 0 : int(listed->size());
+    const int who = m_index.personOf(person.employeeId);
+    for (const int date : m_dates) {
+        const RosterCell cell{who, date};
+        const int lines = swDayLinesHeight(m_spec, styles, cell);
+        const int warnings = int(m_index.warningsAt(cell).size());
         const int parts = warnings * m_warningHeight + kScheduleLineGap * std::max(0, warnings - 1);
         height = std::max(height, lines + (lines > 0 && parts > 0 ? kScheduleLineGap : 0) + parts
                                       + 2 * kScheduleCellMargin);
@@ -487,9 +486,9 @@ int ScheduleWeekModel::rowOf(const QString &employeeId) const
     return m_rowOf.value(employeeId, -1);
 }
 
-QString ScheduleWeekModel::key(int row, int day) const
+RosterCell ScheduleWeekModel::cell(int row, int day) const
 {
-    return cellKey(person(row).employeeId, m_spec.days[day]);
+    return {m_index.personOf(person(row).employeeId), m_dates[std::size_t(day)]};
 }
 
 void ScheduleWeekModel::setColors(const design::VeltoColors &colors) const
@@ -515,7 +514,7 @@ const std::array<ScheduleLines, kScheduleDays> &ScheduleWeekModel::lines(int row
     for (int day = 0; day < int(m_spec.days.size()) && day < kScheduleDays; ++day) {
         ScheduleLines &lines = made[std::size_t(day)];
         lines.setMarkTexts(changed, nextDay);
-        swEachDayLine(m_spec, styles, key(row, day), m_colors,
+        swEachDayLine(m_spec, styles, cell(row, day), m_colors,
                       [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&text,
                           const QColor &color, Qt::Alignment alignment) {
                           lines.add({text(), &style, color, alignment, mark});
@@ -536,9 +535,9 @@ const ScheduleNameText &ScheduleWeekModel::name(int row) const
         .first->second;
 }
 
-QList<api::LabourWarning> ScheduleWeekModel::warnings(int row, int day) const
+RosterRange<api::LabourWarning> ScheduleWeekModel::warnings(int row, int day) const
 {
-    return m_index.warnings.value(key(row, day));
+    return m_index.warningsAt(cell(row, day));
 }
 
 int ScheduleWeekModel::partsHeight(int row, int day) const

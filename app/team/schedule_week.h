@@ -64,14 +64,15 @@ public:
     void onHeightsChanged(QObject *context, std::function<void()> changed) const;
     [[nodiscard]] const api::RosterPerson &person(int row) const;
     [[nodiscard]] int rowOf(const QString &employeeId) const;
-    [[nodiscard]] QString key(int row, int day) const;
+    // A row's day as the index numbers it.
+    [[nodiscard]] RosterCell cell(int row, int day) const;
 
     // A row's seven days as lines, made in the colours given last on first use.
     [[nodiscard]] const std::array<ScheduleLines, kScheduleDays> &lines(int row) const;
     // The theme's colours the lines are made in; lines made in others are made again.
     void setColors(const design::VeltoColors &colors) const;
     [[nodiscard]] const ScheduleNameText &name(int row) const;
-    [[nodiscard]] QList<api::LabourWarning> warnings(int row, int day) const;
+    [[nodiscard]] RosterRange<api::LabourWarning> warnings(int row, int day) const;
     // The warnings' stacked height under a day's lines.
     [[nodiscard]] int partsHeight(int row, int day) const;
     [[nodiscard]] int warningHeight() const { return m_warningHeight; }
@@ -89,6 +90,8 @@ private:
     ScheduleGridSpec m_spec;
     api::RosterView m_roster;
     RosterIndex m_index;
+    // The index's number of each day's date.
+    std::vector<int> m_dates;
     int m_warningHeight = 0;
     int m_nameAlone = 0;
     int m_nameWithPreferences = 0;

@@ -199,6 +199,7 @@ void ScheduleWeekDays::paintEvent(QPaintEvent *event)
     const QColor tint = scheduleTodayTint(c);
     const QList<QString> &days = m_model->spec().days;
     QPainter painter(this);
+    std::vector<const ScheduleLineStyle *> styles;
     for (int row = rows->first; row <= rows->second; ++row) {
         const auto &lines = m_model->lines(row);
         for (int day = 0; day < int(days.size()) && day < kScheduleDays; ++day) {
@@ -227,8 +228,21 @@ void ScheduleWeekDays::paintEvent(QPaintEvent *event)
                 }
                 kit::dashFocusRing(painter, face, state, 8, c);
             }
-            lines[std::size_t(day)].paint(painter, linesBox(row, day, cell), layoutDirection(), c);
         }
+        // The row's texts a style at a time: a font change for each text cost more than them.
+        painter.save();
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        styles.clear();
+        for (int day = 0; day < int(days.size()) && day < kScheduleDays; ++day)
+            lines[std::size_t(day)].addStyles(styles);
+        for (const ScheduleLineStyle *style : styles)
+            for (int day = 0; day < int(days.size()) && day < kScheduleDays; ++day) {
+                const QRect cell = cellRect(row, day);
+                if (cell.intersects(event->rect()))
+                    lines[std::size_t(day)].paintLines(painter, linesBox(row, day, cell),
+                                                       layoutDirection(), c, style);
+            }
+        painter.restore();
     }
     // Rows painted past those that have their warnings get theirs on the next turn.
     if (m_parts.empty() || rows->first < m_parts.begin()->first
@@ -297,6 +311,9 @@ void ScheduleWeekDays::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!std::exchange(m_watching, true))
         watchScheduleScrolls(this, [this] { followView(); });
+    // The rows in view get their widgets now, before the first paint: made on the next turn they
+    // repainted what they cover. Once the page's layout has settled, again.
+    followView();
     QMetaObject::invokeMethod(
         this, [this] { followView(); }, Qt::QueuedConnection);
 }
@@ -598,6 +615,9 @@ void ScheduleWeekNames::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!std::exchange(m_watching, true))
         watchScheduleScrolls(this, [this] { followView(); });
+    // The rows in view get their widgets now, before the first paint: made on the next turn they
+    // repainted what they cover. Once the page's layout has settled, again.
+    followView();
     QMetaObject::invokeMethod(
         this, [this] { followView(); }, Qt::QueuedConnection);
 }

@@ -4,11 +4,12 @@
 // names pinned and the window rendered. The grid's first paint starts from the answer as the page
 // gets it: indexed on the application's pool (the UI thread free meanwhile), then the grid made
 // from the indexed pair, so the index is inside the figure; its share is printed beside it.
-// Baselines, built and timed the same way, interleaved with
-// the grid run by run: one widget painting the visible cells and names with QPainter, each text
-// laid out once and kept as the grid keeps its own, one font change a row (the floor),
-// and for the first paint one plain widget per cell painting its own lines. Each figure is the
-// median (min–max) of five runs.
+// Baselines, built and timed the same way, interleaved with the grid run by run: the visible cells
+// and names painted with QPainter, each text laid out once and kept as the grid keeps its own, one
+// font change a row (the floor): for the first paint one widget, for the sideways step the names a
+// widget of their own beside the days' scroll area, as the grid's are, so a step repaints only
+// what it uncovers; and for the first paint one plain widget per cell painting its own lines. Each
+// figure is the median (min–max) of five runs.
 
 #include "common/benchmarks.h"
 #include "common/widget_app.h"
@@ -42,6 +43,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace velto;
@@ -193,47 +195,40 @@ struct BaselineLook
     }
 };
 
-// The floor: one widget painting only the rows in view, the names pinned at the visible start.
-class PaintedWeek : public QWidget
+// What the floors paint: the header's days, the rows' cells and the names, only the rows in view,
+// each text laid out once in its font and kept, as the grid keeps its shaped texts: what is left is
+// drawing them, the least a painter can do.
+class FloorPainter
 {
 public:
-    PaintedWeek(int people, QStringList days)
+    FloorPainter(int people, QStringList days)
         : m_people(people)
         , m_days(std::move(days))
-    {
-        setMinimumWidth(kNameWidth + 7 * kDayMin);
-    }
+    {}
 
-    [[nodiscard]] QSize sizeHint() const override
-    {
-        return {kNameWidth + 7 * kDayMin, 56 + m_people * m_look.rowHeight};
-    }
+    [[nodiscard]] int height() const { return 56 + m_people * m_look.rowHeight; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override
+    // The days from x = origin, seven of them across `width`, within `area`.
+    void paintDays(QPainter &painter, const QRect &area, int origin, int width) const
     {
-        QPainter painter(this);
-        painter.fillRect(event->rect(), Qt::white);
-        const int left = visibleRegion().boundingRect().left();
-        const double dayWidth = double(width() - kNameWidth) / 7;
+        const double dayWidth = double(width) / 7;
         const auto dayRect = [&](int d, int top, int height) {
-            const int x0 = kNameWidth + int(d * dayWidth);
-            const int x1 = kNameWidth + int((d + 1) * dayWidth);
+            const int x0 = origin + int(d * dayWidth);
+            const int x1 = origin + int((d + 1) * dayWidth);
             return QRect(x0, top, x1 - x0, height);
         };
         painter.setPen(Qt::black);
         painter.setFont(m_look.name);
         for (int d = 0; d < 7; ++d)
             drawCentred(painter, dayRect(d, 0, 56), shaped(m_days[d], m_look.name));
-        const int first = std::max(0, (event->rect().top() - 56) / m_look.rowHeight);
-        const int last = std::min(m_people - 1, (event->rect().bottom() - 56) / m_look.rowHeight);
+        const auto [first, last] = rowsIn(area);
         for (int p = first; p <= last; ++p) {
             const int top = 56 + p * m_look.rowHeight;
             // The row's cells, then their texts one font at a time: a font change per text cost
             // more than the texts.
             for (int d = 0; d < 7; ++d) {
                 const QRect cell = dayRect(d, top, m_look.rowHeight);
-                if (!cell.intersects(event->rect()))
+                if (!cell.intersects(area))
                     continue;
                 if (d == 3)
                     painter.fillRect(cell, m_look.tint);
@@ -246,7 +241,7 @@ protected:
                 painter.setFont(font);
                 for (int d = 0; d < 7; ++d) {
                     const QRect cell = dayRect(d, top, m_look.rowHeight);
-                    if (!cell.intersects(event->rect()))
+                    if (!cell.intersects(area))
                         continue;
                     int y = cell.top() + 8 + (times ? m_look.line + 2 : 0);
                     for (const auto &[title, start, end] : kShifts) {
@@ -262,11 +257,17 @@ protected:
                 }
             }
         }
-        // The names last, over the days that scroll under them.
-        painter.fillRect(QRect(left, 0, kNameWidth, height()), Qt::white);
+    }
+
+    // The names' column from x = left, over whatever lies under it within `area`.
+    void paintNames(QPainter &painter, const QRect &area, int left) const
+    {
+        const QRect names(left, area.top(), kNameWidth, area.height());
+        painter.fillRect(names, Qt::white);
         painter.setPen(m_look.divider);
-        painter.drawLine(left + kNameWidth - 1, 0, left + kNameWidth - 1, height());
+        painter.drawLine(names.right(), names.top(), names.right(), names.bottom());
         painter.setFont(m_look.person);
+        const auto [first, last] = rowsIn(area);
         for (int p = first; p <= last; ++p) {
             const QRect name(left + 8, 56 + p * m_look.rowHeight, kNameWidth - 16,
                              m_look.rowHeight);
@@ -281,8 +282,11 @@ protected:
     }
 
 private:
-    // Each text laid out once in its font and kept, as the grid keeps its shaped texts: what is
-    // left is drawing them, the least a painter can do.
+    [[nodiscard]] std::pair<int, int> rowsIn(const QRect &area) const
+    {
+        return {std::max(0, (area.top() - 56) / m_look.rowHeight),
+                std::min(m_people - 1, (area.bottom() - 56) / m_look.rowHeight)};
+    }
     const QStaticText &shaped(const QString &text, const QFont &font) const
     {
         auto &kept = m_shaped[font.key()];
@@ -307,6 +311,104 @@ private:
     BaselineLook m_look;
     mutable QHash<QString, QHash<QString, QStaticText>> m_shaped;
 };
+
+// The first paint's floor: one widget painting the rows in view, the names at the visible start.
+// It is as tall as its rows, as the grid is, so its page scrolls and shows the same vertical bar
+// in the same viewport: without that it would leave out work the grid cannot.
+class PaintedWeek : public QWidget
+{
+public:
+    PaintedWeek(int people, QStringList days)
+        : m_rows(people, std::move(days))
+    {
+        setMinimumSize(sizeHint());
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {kNameWidth + 7 * kDayMin, m_rows.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::white);
+        m_rows.paintDays(painter, event->rect(), kNameWidth, width() - kNameWidth);
+        // The names last, over the days that scroll under them.
+        m_rows.paintNames(painter, event->rect(), visibleRegion().boundingRect().left());
+    }
+
+private:
+    FloorPainter m_rows;
+};
+
+// The sideways step's floor paints the same rows as two widgets on one painter's data: the names
+// beside a scroll area of their own holding the days, as the grid pins its names. A step then
+// moves the days' pixels and paints the strip it uncovers, leaving the names alone; one widget
+// with its names pinned inside what scrolls would repaint the whole view at every step, work the
+// grid does not do, and a floor slower than the grid shows no regression.
+class PaintedDays : public QWidget
+{
+public:
+    explicit PaintedDays(const FloorPainter &rows)
+        : m_rows(rows)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {7 * kDayMin, m_rows.height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), Qt::white);
+        m_rows.paintDays(painter, event->rect(), 0, width());
+    }
+
+private:
+    const FloorPainter &m_rows;
+};
+
+class PaintedNames : public QWidget
+{
+public:
+    explicit PaintedNames(const FloorPainter &rows)
+        : m_rows(rows)
+    {
+        setFixedSize(kNameWidth, m_rows.height());
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        m_rows.paintNames(painter, event->rect(), 0);
+    }
+
+private:
+    const FloorPainter &m_rows;
+};
+
+// The pinned floor in a page of the given width, with the bar that steps its days.
+struct PinnedFloor
+{
+    std::unique_ptr<FloorPainter> rows;
+    std::unique_ptr<QScrollArea> window;
+    kit::DashPinnedScroller *pinned = nullptr;
+};
+
+PinnedFloor pinnedFloor(int people, const QStringList &days, int width)
+{
+    PinnedFloor floor;
+    floor.rows = std::make_unique<FloorPainter>(people, days);
+    floor.pinned = new kit::DashPinnedScroller(new PaintedNames(*floor.rows),
+                                               new PaintedDays(*floor.rows), 7 * kDayMin);
+    floor.window = pageOf(floor.pinned, width);
+    return floor;
+}
 
 // One plain widget per cell painting its own lines, and one per name.
 class LinesCell : public QWidget
@@ -487,14 +589,14 @@ PeopleFigures measure(int people, const QStringList &days, const BaselineLook &l
     const team::RosterIndex index(&roster, QStringLiteral("b1"));
     GridRun pinned = buildGrid(roster, index, days, 700);
     pinned.window->show();
-    auto *paintedWeek = new PaintedWeek(people, days);
-    std::unique_ptr<QScrollArea> floor = pageOf(paintedWeek, 700);
-    floor->show();
+    PinnedFloor floor = pinnedFloor(people, days, 700);
+    floor.window->show();
     QApplication::processEvents();
     for (int run = 0; run < kRuns; ++run) {
         const double grid
             = stepMs(pinned.window.get(), pinned.grid->scrollArea()->horizontalScrollBar());
-        const double painted = stepMs(floor.get(), floor->horizontalScrollBar());
+        const double painted
+            = stepMs(floor.window.get(), floor.pinned->scrollArea()->horizontalScrollBar());
         figures.gridStep.add(grid);
         figures.paintedStep.add(painted);
         figures.stepRatio.add(grid / painted);

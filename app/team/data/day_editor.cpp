@@ -12,8 +12,8 @@ DayEditorDay dayOf(const RosterIndex &index, const QString &employeeId, const QS
     day.employeeId = employeeId;
     day.date = date;
     day.weekday = weekdayOf(date).value_or(0);
-    day.shifts = index.shiftsOf(employeeId, date);
-    day.elsewhere = index.elsewhereOf(employeeId, date);
+    day.shifts = index.shiftsOf(employeeId, date).toList();
+    day.elsewhere = index.elsewhereOf(employeeId, date).toList();
     return day;
 }
 
@@ -66,7 +66,7 @@ QList<TimedBlock> moveClashes(const RosterIndex &index, const DayEditorDay &day,
     for (const api::RosterShift &shift : day.shifts) {
         if (shift.workShiftId != workShiftId)
             continue;
-        return clashesWith(timedShifts(index.shiftsOf(toEmployee, day.date)),
+        return clashesWith(timedShifts(index.shiftsOf(toEmployee, day.date).toList()),
                            timedOf(shift.shiftName, shift.startTime, shift.endTime));
     }
     return {};

@@ -8,8 +8,12 @@
 
 #include "api/client/staff.h"
 
+#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace velto::team {
 
@@ -34,10 +38,225 @@ std::optional<std::pair<int, int>> srSpan(const TimedBlock &block)
 
 } // namespace
 
-QString cellKey(const QString &employeeId, const QString &date)
+// The index's parts, named outside the file's unnamed scope as the index's data holds them.
+namespace roster_index {
+
+// Equal texts, without reading them when they share their characters (as decoded repeats may).
+inline bool srSame(const QString &a, const QString &b)
 {
-    return employeeId + QLatin1Char('|') + date;
+    if (a.size() != b.size())
+        return false;
+    return a.constData() == b.constData()
+           || std::memcmp(a.constData(), b.constData(), std::size_t(a.size()) * sizeof(QChar)) == 0;
 }
+
+// Up to this many texts are looked up by comparing them in turn, cheaper than hashing each.
+constexpr int kSrLinear = 16;
+
+// Dense numbers for texts in the order they are met.
+class SrNumbering
+{
+public:
+    void reserve(qsizetype count)
+    {
+        m_texts.reserve(count);
+        if (count > kSrLinear)
+            m_ids.reserve(count);
+    }
+    [[nodiscard]] int size() const { return int(m_texts.size()); }
+    [[nodiscard]] int find(const QString &text) const
+    {
+        if (size() > kSrLinear)
+            return m_ids.value(text, 0) - 1;
+        for (int id = 0; id < size(); ++id)
+            if (srSame(m_texts[id], text))
+                return id;
+        return -1;
+    }
+    // The text's number, made if new. Lists come grouped and in order, so the number last given
+    // and the one after it are tried before any lookup.
+    int number(const QString &text, int last)
+    {
+        if (last >= 0 && srSame(m_texts[last], text))
+            return last;
+        if (last + 1 < size() && srSame(m_texts[last + 1], text))
+            return last + 1;
+        return add(text);
+    }
+    int add(const QString &text)
+    {
+        const int next = size();
+        if (next > kSrLinear) {
+            // Kept one above the number, so a new text's zero says it is new.
+            int &slot = m_ids[text];
+            if (slot == 0) {
+                slot = next + 1;
+                m_texts.append(text);
+            }
+            return slot - 1;
+        }
+        const int found = find(text);
+        if (found >= 0)
+            return found;
+        m_texts.append(text);
+        if (next + 1 > kSrLinear)
+            for (int id = 0; id <= next; ++id)
+                m_ids.insert(m_texts[id], id + 1);
+        return next;
+    }
+
+private:
+    QList<QString> m_texts;
+    QHash<QString, int> m_ids;
+};
+
+// A person's day within a list: its date and where its entries start in the list's order.
+struct SrDay
+{
+    int date = 0;
+    int begin = 0;
+};
+
+template<class T> struct SrCells
+{
+    QList<T> items;
+    // The items' places ordered by person, then date, then answer order; empty when the answer
+    // already is in that order.
+    std::vector<int> order;
+    // Per person, its days in `days` as first and past the last.
+    std::vector<std::pair<int, int>> personDays;
+    // Closed by an entry past the last, so each day ends where the next begins.
+    std::vector<SrDay> days;
+
+    [[nodiscard]] RosterRange<T> at(RosterCell cell) const
+    {
+        if (cell.person < 0 || cell.date < 0 || std::size_t(cell.person) >= personDays.size())
+            return {};
+        const auto [firstDay, lastDay] = personDays[std::size_t(cell.person)];
+        const auto first = days.begin() + firstDay;
+        const auto last = days.begin() + lastDay;
+        const auto day = std::lower_bound(
+            first, last, cell.date, [](const SrDay &held, int date) { return held.date < date; });
+        if (day == last || day->date != cell.date)
+            return {};
+        return {&items, order.empty() ? nullptr : order.data(), day->begin, (day + 1)->begin};
+    }
+    [[nodiscard]] int placeAt(int at) const { return order.empty() ? at : order[std::size_t(at)]; }
+};
+
+// The usual answer lists each person's entries together, their dates in the order first met:
+// the days are then read off in one pass, and the entries stay where they are. False (with the
+// cells to be made again) when the list is in another order.
+template<class T, class Each>
+bool srGroupedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people,
+                    SrNumbering &dates, Each &each)
+{
+    const int count = int(list.size());
+    int person = -1;
+    int date = -1;
+    for (int at = 0; at < count; ++at) {
+        const T &entry = list[at];
+        const int was = person;
+        person = people.number(entry.employeeId, person);
+        const int day = dates.number(entry.date, date);
+        if (person != was) {
+            if (std::size_t(person) >= cells.personDays.size())
+                cells.personDays.resize(std::size_t(people.size()), {0, 0});
+            auto &span = cells.personDays[std::size_t(person)];
+            // Met before, apart from these.
+            if (span.second > span.first)
+                return false;
+            span = {int(cells.days.size()), int(cells.days.size())};
+            date = -1;
+        }
+        if (day != date) {
+            // A date met again after another, or out of order.
+            if (day < date)
+                return false;
+            cells.days.push_back({day, at});
+            ++cells.personDays[std::size_t(person)].second;
+            date = day;
+        }
+        each(at, entry);
+    }
+    cells.personDays.resize(std::size_t(people.size()), {0, 0});
+    cells.days.push_back({-1, count});
+    return true;
+}
+
+// Any other order: the places sorted by person by counting, then each person's by date.
+template<class T, class Each>
+void srSortedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people, SrNumbering &dates,
+                   Each &each)
+{
+    const int count = int(list.size());
+    std::vector<std::pair<int, int>> keys(std::size_t(count), {0, 0});
+    int person = -1;
+    int date = -1;
+    for (int at = 0; at < count; ++at) {
+        const T &entry = list[at];
+        person = people.number(entry.employeeId, person);
+        date = dates.number(entry.date, date);
+        keys[std::size_t(at)] = {person, date};
+        each(at, entry);
+    }
+    const std::size_t persons = std::size_t(people.size());
+    std::vector<int> start(persons + 1, 0);
+    for (const auto &key : keys)
+        ++start[std::size_t(key.first) + 1];
+    for (std::size_t p = 0; p < persons; ++p)
+        start[p + 1] += start[p];
+    cells.order.resize(std::size_t(count));
+    {
+        std::vector<int> next(start.begin(), start.end() - 1);
+        for (int at = 0; at < count; ++at)
+            cells.order[std::size_t(next[std::size_t(keys[std::size_t(at)].first)]++)] = at;
+    }
+    const auto dateOfPlace = [&keys](int place) { return keys[std::size_t(place)].second; };
+    cells.personDays.assign(persons, {0, 0});
+    for (std::size_t p = 0; p < persons; ++p) {
+        const auto first = cells.order.begin() + start[p];
+        const auto last = cells.order.begin() + start[p + 1];
+        std::stable_sort(first, last,
+                         [&](int a, int b) { return dateOfPlace(a) < dateOfPlace(b); });
+        cells.personDays[p].first = int(cells.days.size());
+        for (int at = start[p]; at < start[p + 1]; ++at) {
+            const int day = dateOfPlace(cells.order[std::size_t(at)]);
+            if (at == start[p] || day != cells.days.back().date)
+                cells.days.push_back({day, at});
+        }
+        cells.personDays[p].second = int(cells.days.size());
+    }
+    cells.days.push_back({-1, count});
+}
+
+// Indexes a list by person and date. `each` sees every entry with its place, once.
+template<class T, class Each>
+SrCells<T> srCells(const QList<T> &list, SrNumbering &people, SrNumbering &dates, Each &&each)
+{
+    SrCells<T> cells;
+    cells.items = list;
+    if (srGroupedCells(cells, list, people, dates, each))
+        return cells;
+    cells = SrCells<T>();
+    cells.items = list;
+    srSortedCells(cells, list, people, dates, each);
+    return cells;
+}
+
+const auto kSrNothing = [](int, const auto &) {};
+
+} // namespace roster_index
+
+struct RosterIndex::Data
+{
+    roster_index::SrNumbering people;
+    roster_index::SrNumbering dates;
+    roster_index::SrCells<api::RosterShift> shifts;
+    roster_index::SrCells<api::ElsewhereShift> elsewhere;
+    roster_index::SrCells<api::DateSet> dateSets;
+    roster_index::SrCells<api::LabourWarning> warnings;
+};
 
 RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
 {
@@ -47,32 +266,69 @@ RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
         if (!shift.branchId || *shift.branchId == branchId)
             workShifts.append(shift);
     }
-    QSet<QString> changed;
-    for (const api::RosterShift &shift : roster->shifts) {
-        const QString key = cellKey(shift.employeeId, shift.date);
-        shifts[key].append(shift);
-        if (shift.changed)
-            changed.insert(key);
+    auto data = std::make_shared<Data>();
+    // The staff first, so a row's person is numbered by its place in the team.
+    data->people.reserve(roster->staff.size());
+    for (const api::RosterPerson &person : roster->staff)
+        data->people.add(person.employeeId);
+    std::vector<char> changed(std::size_t(roster->shifts.size()), 0);
+    data->shifts = roster_index::srCells(roster->shifts, data->people, data->dates,
+                                         [&changed](int at, const api::RosterShift &shift) {
+                                             changed[std::size_t(at)] = shift.changed ? 1 : 0;
+                                         });
+    const roster_index::SrCells<api::RosterShift> &shifts = data->shifts;
+    for (std::size_t day = 0; day + 1 < shifts.days.size(); ++day) {
+        for (int at = shifts.days[day].begin; at < shifts.days[day + 1].begin; ++at) {
+            if (changed[std::size_t(shifts.placeAt(at))]) {
+                ++changedDays;
+                break;
+            }
+        }
     }
-    for (const api::ElsewhereShift &shift :
-         roster->elsewhere.value_or(QList<api::ElsewhereShift>()))
-        elsewhere[cellKey(shift.employeeId, shift.date)].append(shift);
-    for (const api::DateSet &set : roster->dateSets.value_or(QList<api::DateSet>()))
-        dateSets.insert(cellKey(set.employeeId, set.date), set.dayOff);
-    for (const api::LabourWarning &warning : roster->warnings)
-        warnings[cellKey(warning.employeeId, warning.date)].append(warning);
-    changedDays = int(changed.size());
+    if (roster->elsewhere)
+        data->elsewhere = roster_index::srCells(*roster->elsewhere, data->people, data->dates,
+                                                roster_index::kSrNothing);
+    if (roster->dateSets)
+        data->dateSets = roster_index::srCells(*roster->dateSets, data->people, data->dates,
+                                               roster_index::kSrNothing);
+    data->warnings = roster_index::srCells(roster->warnings, data->people, data->dates,
+                                           roster_index::kSrNothing);
+    m_data = std::move(data);
 }
 
-QList<api::RosterShift> RosterIndex::shiftsOf(const QString &employeeId, const QString &date) const
+int RosterIndex::personOf(const QString &employeeId) const
 {
-    return shifts.value(cellKey(employeeId, date));
+    return m_data ? m_data->people.find(employeeId) : -1;
 }
 
-QList<api::ElsewhereShift> RosterIndex::elsewhereOf(const QString &employeeId,
-                                                    const QString &date) const
+int RosterIndex::dateOf(const QString &date) const
 {
-    return elsewhere.value(cellKey(employeeId, date));
+    return m_data ? m_data->dates.find(date) : -1;
+}
+
+RosterRange<api::RosterShift> RosterIndex::shiftsAt(RosterCell cell) const
+{
+    return m_data ? m_data->shifts.at(cell) : RosterRange<api::RosterShift>();
+}
+
+RosterRange<api::ElsewhereShift> RosterIndex::elsewhereAt(RosterCell cell) const
+{
+    return m_data ? m_data->elsewhere.at(cell) : RosterRange<api::ElsewhereShift>();
+}
+
+RosterRange<api::LabourWarning> RosterIndex::warningsAt(RosterCell cell) const
+{
+    return m_data ? m_data->warnings.at(cell) : RosterRange<api::LabourWarning>();
+}
+
+std::optional<bool> RosterIndex::dateSetAt(RosterCell cell) const
+{
+    if (!m_data)
+        return std::nullopt;
+    const RosterRange<api::DateSet> sets = m_data->dateSets.at(cell);
+    if (sets.isEmpty())
+        return std::nullopt;
+    return sets.back().dayOff;
 }
 
 std::optional<int> toMinutes(const QString &time)

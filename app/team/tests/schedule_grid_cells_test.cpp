@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace velto::team {
 namespace {
 
@@ -108,6 +110,46 @@ TEST(ScheduleLines, ANarrowCellDropsTheNextDayPlusOneWholeInsteadOfCuttingIt)
         EXPECT_GE(narrow.x(), narrowBox.left());
         EXPECT_LE(narrow.y(), narrowBox.right());
         EXPECT_LT(narrow.y() - narrow.x(), wide.y() - wide.x());
+    }
+}
+
+// A row of cells is painted a style at a time, so each font is set once a row: what it draws must
+// be what each cell painted whole draws, marks and colours included, in either direction.
+TEST(ScheduleLines, ARowPaintedAStyleAtATimeDrawsWhatEachCellDrawsWhole)
+{
+    const ScheduleLineStyle &strong = ScheduleLineStyle::of(design::DashType::smallStrong());
+    ScheduleLines other;
+    other.add({QStringLiteral("On leave"), &strong, Qt::darkGreen});
+    other.add({QStringLiteral("Closing"), &ScheduleLineStyle::of(design::DashType::smallMedium()),
+               Qt::black});
+    const std::vector<ScheduleLines> row{shiftLines(), other, shiftLines()};
+    const design::VeltoColors colors = design::VeltoTheme::light().colors();
+    const auto boxOf = [&](std::size_t cell) { return QRect(8 + int(cell) * 120, 8, 110, 80); };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "rtl" : "ltr");
+        QImage whole(8 + int(row.size()) * 120, 96, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::white);
+        QImage byStyle = whole;
+        {
+            QPainter painter(&whole);
+            for (std::size_t cell = 0; cell < row.size(); ++cell)
+                row[cell].paint(painter, boxOf(cell), direction, colors);
+        }
+        {
+            QPainter painter(&byStyle);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            std::vector<const ScheduleLineStyle *> styles;
+            for (const ScheduleLines &lines : row)
+                lines.addStyles(styles);
+            ASSERT_EQ(styles.size(), 3U);
+            for (const ScheduleLineStyle *style : styles)
+                for (std::size_t cell = 0; cell < row.size(); ++cell)
+                    row[cell].paintLines(painter, boxOf(cell), direction, colors, style);
+        }
+        QImage blank = whole;
+        blank.fill(Qt::white);
+        ASSERT_NE(whole, blank);
+        EXPECT_EQ(byStyle, whole);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "kit/select.h"
 #include "platform/testing/run_task.h"
 #include "shell/page_fade.h"
+#include "state/format/dash_format.h"
 #include "state/testing/fake_transport.h"
 
 #include "api/client/staff_roster.h"
@@ -414,6 +415,38 @@ TEST(SchedulePage, WhatWasUnderTheLastWeekGoesWhileTheNextIsAwaited)
     ASSERT_NE(under(), nullptr);
     EXPECT_TRUE(under()->isVisibleTo(&h.window));
     EXPECT_NE(under()->findChild<QWidget *>(QStringLiteral("schedule-legend")), nullptr);
+}
+
+// The week's days as the grid paints them for its first person.
+QStringList spFirstRowDays(const ScheduleHarness &h)
+{
+    QStringList days;
+    auto *surface = h.view() && h.view()->grid() ? h.view()->grid()->findChild<ScheduleWeekDays *>(
+                        QStringLiteral("schedule-people-days"))
+                                                 : nullptr;
+    if (!surface)
+        return days;
+    for (const ScheduleLines &lines : surface->model().lines(0))
+        days.append(lines.spoken());
+    return days;
+}
+
+// Every week's answer holds the same Tuesday shift: another week's grid has it on none of its days.
+TEST(SchedulePage, AWeekChangeShowsOnlyTheShiftsOfTheNewWeeksDays)
+{
+    ScheduleHarness h(kScheduler);
+    h.open();
+    const QString off = QStringLiteral("Off");
+    QStringList thisWeek(7, off);
+    thisWeek[3] = QStringLiteral("Morning, ")
+                  + state::ltr(QStringLiteral("07:00") + QChar(0x2013) + QStringLiteral("15:00"));
+    EXPECT_EQ(spFirstRowDays(h), thisWeek);
+    h.view()->goToWeek(QStringLiteral("2026-05-16"));
+    spSettle();
+    EXPECT_EQ(spFirstRowDays(h), QStringList(7, off));
+    h.view()->goToWeek(QStringLiteral("2026-05-09"));
+    spSettle();
+    EXPECT_EQ(spFirstRowDays(h), thisWeek);
 }
 
 // A roster of `people` without shifts, so the week's rows stand at their usual height.

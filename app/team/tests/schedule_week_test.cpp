@@ -10,6 +10,7 @@
 #include "state/i18n/providers.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -76,8 +77,10 @@ struct WeekHarness : pages::testing::AreaFixture
     kit::DashPinnedScroller *grid = nullptr;
     std::vector<std::pair<QString, QString>> edited;
 
+    // `watcher`, when given, sees the surfaces' events from before the first show.
     explicit WeekHarness(api::RosterView team, bool canEdit = true,
-                         Qt::LayoutDirection direction = Qt::LeftToRight)
+                         Qt::LayoutDirection direction = Qt::LeftToRight,
+                         QObject *watcher = nullptr)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
         , roster(std::make_unique<api::RosterView>(std::move(team)))
     {
@@ -106,6 +109,9 @@ struct WeekHarness : pages::testing::AreaFixture
         };
         grid = buildScheduleWeekGrid(spec, content);
         content->layout()->addWidget(grid);
+        if (watcher)
+            for (const char *name : {"schedule-people-days", "schedule-people-names"})
+                grid->findChild<QWidget *>(QString::fromLatin1(name))->installEventFilter(watcher);
         // The grid keeps what it paints: the page's answer and index may go.
         index.reset();
         roster.reset();
@@ -123,6 +129,33 @@ struct WeekHarness : pages::testing::AreaFixture
                != nullptr;
     }
 };
+
+// Counts the paint events each watched widget gets.
+struct PaintCounter : QObject
+{
+    QHash<QString, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched->objectName()];
+        return false;
+    }
+};
+
+// Opening a week lays out what the first frame shows before it is painted: neither surface is
+// painted again when the rows' buttons and warnings arrive, or when the page's scroll bar shows.
+TEST(ScheduleWeek, TheFirstShowPaintsEachSurfaceOnce)
+{
+    for (const int people : {3, 300}) {
+        SCOPED_TRACE(people);
+        PaintCounter counter;
+        WeekHarness week(weekTeam(people), true, Qt::LeftToRight, &counter);
+        settle();
+        EXPECT_EQ(counter.paints.value(QStringLiteral("schedule-people-days")), 1);
+        EXPECT_EQ(counter.paints.value(QStringLiteral("schedule-people-names")), 1);
+        EXPECT_EQ(week.page->verticalScrollBar()->isVisible(), people > 3);
+    }
+}
 
 // A week is flat in its team's size: the rows out of view have no widgets and no lines made.
 TEST(ScheduleWeek, ATeamOfThousandsMakesWidgetsOnlyForTheRowsInView)

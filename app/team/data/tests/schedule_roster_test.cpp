@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 using namespace velto;
 using namespace velto::team;
 
@@ -51,7 +55,145 @@ TEST(RosterIndex, IndexesPeopleByDateAndCountsChangedDaysOnce)
     EXPECT_EQ(index.workShifts.front().id, QStringLiteral("all"));
     EXPECT_EQ(RosterIndex(&roster, QString()).workShifts.size(), 1);
     // The last date set of a person-day wins.
-    EXPECT_TRUE(index.dateSets.value(cellKey(QStringLiteral("e1"), QStringLiteral("2026-05-11"))));
+    EXPECT_EQ(index.dateSetOf(QStringLiteral("e1"), QStringLiteral("2026-05-11")), true);
+}
+
+// What the index must give for a person-day: the list's entries of that person and date, in
+// the list's order.
+template<class T>
+QStringList expectedNames(const QList<T> &list, const QString &employee, const QString &date)
+{
+    QStringList names;
+    for (const T &entry : list)
+        if (entry.employeeId == employee && entry.date == date)
+            names.append(entry.shiftName);
+    return names;
+}
+
+template<class Range> QStringList namesOf(const Range &range)
+{
+    QStringList names;
+    for (const auto &entry : range)
+        names.append(entry.shiftName);
+    return names;
+}
+
+TEST(RosterIndex, FindsEveryPersonDayInAnyAnswerOrder)
+{
+    const QStringList dates = {QStringLiteral("2026-05-09"), QStringLiteral("2026-05-10"),
+                               QStringLiteral("2026-05-11")};
+    // e2 has no shifts; "ghost" is not in the team; e0 holds three shifts on one day.
+    const QStringList people = {QStringLiteral("e0"), QStringLiteral("e1"), QStringLiteral("e2"),
+                                QStringLiteral("ghost")};
+    QList<api::RosterShift> grouped;
+    const auto add = [&](const QString &employee, const QString &date, const QString &name,
+                         bool changed = false) {
+        api::RosterShift shift;
+        shift.employeeId = employee;
+        shift.date = date;
+        shift.shiftName = name;
+        shift.changed = changed;
+        grouped.append(shift);
+    };
+    add(people[0], dates[0], QStringLiteral("late"));
+    add(people[0], dates[0], QStringLiteral("early"), true);
+    add(people[0], dates[0], QStringLiteral("split"), true);
+    add(people[0], dates[2], QStringLiteral("morning"));
+    add(people[1], dates[1], QStringLiteral("evening"), true);
+    add(people[1], dates[2], QStringLiteral("night"));
+    add(people[3], dates[1], QStringLiteral("elsewhere"));
+
+    struct Order
+    {
+        const char *name;
+        std::function<QList<api::RosterShift>(QList<api::RosterShift>)> arrange;
+    };
+    const Order orders[] = {
+        {"grouped by person", [](QList<api::RosterShift> list) { return list; }},
+        {"people backwards",
+         [](QList<api::RosterShift> list) {
+             std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
+                 return a.employeeId > b.employeeId;
+             });
+             return list;
+         }},
+        {"by date, people interleaved",
+         [](QList<api::RosterShift> list) {
+             std::stable_sort(list.begin(), list.end(),
+                              [](const auto &a, const auto &b) { return a.date < b.date; });
+             return list;
+         }},
+        {"a person's days out of order",
+         [](QList<api::RosterShift> list) {
+             std::stable_sort(list.begin(), list.end(), [](const auto &a, const auto &b) {
+                 return a.employeeId != b.employeeId ? a.employeeId < b.employeeId
+                                                     : a.date > b.date;
+             });
+             return list;
+         }},
+        {"a person met again later",
+         [](QList<api::RosterShift> list) {
+             list.move(0, list.size() - 1);
+             return list;
+         }},
+    };
+    for (const Order &order : orders) {
+        SCOPED_TRACE(order.name);
+        api::RosterView roster;
+        for (const QString &id : people.mid(0, 3)) {
+            api::RosterPerson person;
+            person.employeeId = id;
+            roster.staff.append(person);
+        }
+        roster.shifts = order.arrange(grouped);
+        const RosterIndex index(&roster, QStringLiteral("b1"));
+        for (const QString &person : people)
+            for (const QString &date : dates) {
+                SCOPED_TRACE((person + QLatin1Char(' ') + date).toStdString());
+                EXPECT_EQ(namesOf(index.shiftsOf(person, date)),
+                          expectedNames(roster.shifts, person, date));
+            }
+        EXPECT_NE(index.personOf(QStringLiteral("e2")), -1);
+        EXPECT_TRUE(index.shiftsOf(QStringLiteral("nobody"), dates[0]).isEmpty());
+        EXPECT_TRUE(index.shiftsOf(people[0], QStringLiteral("2026-05-12")).isEmpty());
+        // e0's first day and e1's evening.
+        EXPECT_EQ(index.changedDays, 2);
+    }
+}
+
+TEST(RosterIndex, CopiesOutliveTheAnswerAndManyDatesStillFindTheirDay)
+{
+    auto roster = std::make_unique<api::RosterView>();
+    // More dates than are looked up by comparing them in turn.
+    QStringList dates;
+    for (int d = 1; d <= 40; ++d)
+        dates.append(QStringLiteral("2026-06-%1").arg(d % 30 + 1, 2, 10, QLatin1Char('0'))
+                     + (d > 30 ? QStringLiteral("x") : QString()));
+    for (const QString &date : dates) {
+        api::RosterShift shift;
+        shift.employeeId = QStringLiteral("e1");
+        shift.date = date;
+        shift.shiftName = QStringLiteral("on ") + date;
+        roster->shifts.append(shift);
+        api::LabourWarning warning;
+        warning.employeeId = QStringLiteral("e1");
+        warning.date = date;
+        warning.kind = date;
+        roster->warnings.append(warning);
+    }
+    auto original = std::make_unique<RosterIndex>(roster.get(), QStringLiteral("b1"));
+    const RosterIndex copy = *original;
+    original.reset();
+    roster.reset();
+    for (const QString &date : dates) {
+        SCOPED_TRACE(date.toStdString());
+        const auto shifts = copy.shiftsOf(QStringLiteral("e1"), date);
+        ASSERT_EQ(shifts.size(), 1);
+        EXPECT_EQ(shifts[0].shiftName, QStringLiteral("on ") + date);
+        const auto warnings = copy.warningsAt(copy.cellOf(QStringLiteral("e1"), date));
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_EQ(warnings.back().kind, date);
+    }
 }
 
 TEST(RosterTimes, BlocksClashOnlyWhenTheyOverlapThroughMidnight)
