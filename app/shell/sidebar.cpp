@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <variant>
 
 namespace velto::shell {
 
@@ -61,6 +62,31 @@ bool tailHolds(const std::vector<const state::NavEntry *> &tail, const QString &
     return std::any_of(tail.begin(), tail.end(), [&path](const state::NavEntry *entry) {
         return entryContains(*entry, path);
     });
+}
+
+// Whether the organisation's public brand is its own (the drawer's foot then credits Velto).
+template<typename Brand> bool customBranded(const Brand &brand)
+{
+    const auto *value = brand.value();
+    return value && *value && (*value)->customBranding;
+}
+
+// What the list shows: each shown group and entry, and each shown child of a parent, in order.
+std::vector<const void *> shownEntries(const std::vector<VisibleNavGroup> &groups,
+                                       const state::NavLeafVisible &visible)
+{
+    std::vector<const void *> shown;
+    for (const VisibleNavGroup &group : groups) {
+        shown.push_back(group.group);
+        for (const state::NavEntry *entry : group.entries) {
+            shown.push_back(entry);
+            if (const auto *parent = std::get_if<state::NavParent>(entry))
+                for (const state::NavLeaf &child : parent->children)
+                    if (visible(child))
+                        shown.push_back(&child);
+        }
+    }
+    return shown;
 }
 
 } // namespace
@@ -246,6 +272,20 @@ void DashSidebar::rebuild()
     if (m_inDrawer)
         setAccessibleDescription(t(QStringLiteral("ui.sidebar.description")));
 
+    const std::vector<VisibleNavGroup> groups = visibleNavGroups(visible);
+    // The session's reads come in one by one after sign-in, each making the visibility anew, and
+    // most leave the same entries shown: the rows stand, as made again they cost the frame a
+    // repaint of the whole sidebar.
+    BuiltFor built{shownEntries(groups, visible),
+                   t,
+                   rail,
+                   m_expandedGroups,
+                   m_parentOpen,
+                   unfoldedFor(m_path),
+                   m_inDrawer && customBranded(m_watcher.watch(publicBrandProvider))};
+    if (m_list && m_built == built)
+        return;
+
     // A list not laid out yet still owes the place it took over.
     const int scrollValue
         = m_keptScroll.value_or(m_scroll ? m_scroll->verticalScrollBar()->value() : 0);
@@ -286,7 +326,7 @@ void DashSidebar::rebuild()
         column->addWidget(row);
     };
 
-    for (const auto &group : visibleNavGroups(visible)) {
+    for (const auto &group : groups) {
         const auto &entries = group.entries;
         const bool longGroup = entries.size() > 4;
         bool expanded = !longGroup || m_expandedGroups.contains(group.group->labelKey);
@@ -382,6 +422,10 @@ void DashSidebar::rebuild()
         m_outer->addWidget(buildDrawerFoot());
     m_keptScroll = scrollValue; // set once the list is laid out: until then there is no range
     settleScroll();
+    // The parents' state as the build left it (it opens those it meets for the first time).
+    built.parentOpen = m_parentOpen;
+    built.unfolded = m_unfolded;
+    m_built = std::move(built);
 }
 
 QWidget *DashSidebar::buildBrand(const state::Translator &t)
@@ -412,8 +456,7 @@ QWidget *DashSidebar::buildDrawerFoot()
                                        colors.sidebarMuted, foot);
     copyright->setAlignment(Qt::AlignCenter);
     footColumn->addWidget(copyright);
-    const auto brand = m_watcher.watch(publicBrandProvider);
-    if (const auto *value = brand.value(); value && *value && (*value)->customBranding) {
+    if (customBranded(m_watcher.watch(publicBrandProvider))) {
         auto *credit = new PoweredByVelto(container, colors.sidebarMuted, foot);
         credit->setHoverColor(colors.sidebarText);
         footColumn->addWidget(credit, 0, Qt::AlignHCenter);

@@ -5,6 +5,7 @@
 
 #include "kit/foundation/press.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
 #include "state/routes/navigation.h"
 
 #include <QPointer>
@@ -14,13 +15,10 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 class QScrollArea;
 class QVBoxLayout;
-
-namespace velto::state {
-class Translator;
-} // namespace velto::state
 
 namespace velto::shell {
 
@@ -119,6 +117,19 @@ private:
     // The folded long groups as the list was built: their tails, by group.
     std::vector<std::pair<const state::NavGroup *, std::vector<const state::NavEntry *>>> m_folds;
     std::vector<const state::NavGroup *> m_unfolded;
+    // What the rows were last built for; the same again keeps them.
+    struct BuiltFor
+    {
+        std::vector<const void *> shown;
+        std::optional<state::Translator> t;
+        bool rail = false;
+        std::set<QString> expandedGroups;
+        std::map<QString, bool> parentOpen;
+        std::vector<const state::NavGroup *> unfolded;
+        bool customBrand = false;
+        bool operator==(const BuiltFor &) const = default;
+    };
+    BuiltFor m_built;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_outer = nullptr;
