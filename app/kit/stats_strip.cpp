@@ -120,14 +120,14 @@ DashStatCardSpec DashLedgerStrip::specFor(std::size_t i) const
     return spec;
 }
 
-void DashLedgerStrip::rebuild(int count)
+void DashLedgerStrip::rebuild()
 {
     for (DashStatCard *card : m_cards) {
         card->hide();
         card->deleteLater();
     }
     m_cards.clear();
-    m_columns = count > 0 ? count : std::max(1, columns(window()->width(), int(m_items.size())));
+    m_columns = std::max(1, columns(window()->width(), int(m_items.size())));
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         const DashLedgerItem &item = m_items[i];
         auto *card = new DashStatCard(specFor(i), this);
@@ -138,20 +138,30 @@ void DashLedgerStrip::rebuild(int count)
         card->show();
         m_cards.push_back(card);
     }
-    // Measured, the cards may ask for fewer a row than the window gives; only a card whose row
-    // now shares another footer line takes a new spec.
-    if (count <= 0 && width() > 0)
+    // Measured, the cards may ask for fewer a row than the window gives.
+    if (width() > 0)
         if (const int wanted = wantedColumns(width()); wanted != m_columns) {
-            m_columns = wanted;
-            for (std::size_t i = 0; i < m_cards.size(); ++i) {
-                DashStatCardSpec spec = specFor(i);
-                if (spec.reserveFooter == m_cards[i]->spec().reserveFooter)
-                    continue;
-                m_cards[i]->setSpec(std::move(spec));
-                if (m_cards[i]->figure() && m_counted.contains(itemKey(i)))
-                    m_cards[i]->figure()->number()->setCounted();
-            }
+            refit(wanted);
+            return;
         }
+    if (m_entered)
+        recordCounted();
+    place();
+}
+
+void DashLedgerStrip::refit(int columns)
+{
+    // The cards stay: only one whose row now shares another footer line takes a new spec. Made
+    // again, a strip built before its window was known had every card made twice.
+    m_columns = columns;
+    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+        DashStatCardSpec spec = specFor(i);
+        if (spec.reserveFooter == m_cards[i]->spec().reserveFooter)
+            continue;
+        m_cards[i]->setSpec(std::move(spec));
+        if (m_cards[i]->figure() && m_counted.contains(itemKey(i)))
+            m_cards[i]->figure()->number()->setCounted();
+    }
     if (m_entered)
         recordCounted();
     place();
@@ -266,8 +276,8 @@ void DashLedgerStrip::fitColumns()
         return;
     }
     // Qt sends a hidden widget's pending resize with its updates off while it renders it (an
-    // entrance effect drawing the page, a grab); cards made then would keep their updates off and
-    // never paint. The old cards serve that one drawing; the new ones come once it is over.
+    // entrance effect drawing the page, a grab); parts made then for a card's new spec would keep
+    // their updates off and never paint. The cards as they stand serve that one drawing.
     if (!updatesEnabled()) {
         place();
         if (!m_rebuildQueued) {
@@ -277,13 +287,13 @@ void DashLedgerStrip::fitColumns()
                 [this] {
                     m_rebuildQueued = false;
                     if (const int wanted = wantedColumns(width()); wanted != m_columns)
-                        rebuild(wanted);
+                        refit(wanted);
                 },
                 Qt::QueuedConnection);
         }
         return;
     }
-    rebuild(wanted);
+    refit(wanted);
 }
 
 void DashLedgerStrip::resizeEvent(QResizeEvent *event)
