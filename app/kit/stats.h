@@ -241,6 +241,8 @@ protected:
 private:
     // Makes the cards anew, the window's count a row (fewer when the measured cards ask).
     void rebuild();
+    // The card of the item at `index`, shown.
+    [[nodiscard]] DashStatCard *makeCard(std::size_t index);
     // Puts the cards `columns` a row.
     void refit(int columns);
     [[nodiscard]] DashStatCardSpec specFor(std::size_t index) const;

@@ -128,16 +128,8 @@ void DashLedgerStrip::rebuild()
     }
     m_cards.clear();
     m_columns = std::max(1, columns(window()->width(), int(m_items.size())));
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const DashLedgerItem &item = m_items[i];
-        auto *card = new DashStatCard(specFor(i), this);
-        card->setObjectName(item.id);
-        // Cards are made again for new items and new column counts; a figure counts up once.
-        if (card->figure() && m_counted.contains(itemKey(i)))
-            card->figure()->number()->setCounted();
-        card->show();
-        m_cards.push_back(card);
-    }
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_cards.push_back(makeCard(i));
     // Measured, the cards may ask for fewer a row than the window gives.
     if (width() > 0)
         if (const int wanted = wantedColumns(width()); wanted != m_columns) {
@@ -147,6 +139,17 @@ void DashLedgerStrip::rebuild()
     if (m_entered)
         recordCounted();
     place();
+}
+
+DashStatCard *DashLedgerStrip::makeCard(std::size_t index)
+{
+    auto *card = new DashStatCard(specFor(index), this);
+    card->setObjectName(m_items[index].id);
+    // Cards are made again for new items; a figure counts up once.
+    if (card->figure() && m_counted.contains(itemKey(index)))
+        card->figure()->number()->setCounted();
+    card->show();
+    return card;
 }
 
 void DashLedgerStrip::refit(int columns)
@@ -187,16 +190,26 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
         return;
     // The same cards in the same places take the new items in place (the answer replacing the
     // loading state); a figure under an id not shown before comes in a new card, to count up.
-    bool inPlace = items.size() == m_cards.size();
-    for (std::size_t i = 0; inPlace && i < items.size(); ++i)
+    // Items past the old end (a figure the answer adds) get cards of their own and cards past the
+    // new end go: the cards before them stay.
+    const std::size_t kept = std::min(items.size(), m_cards.size());
+    bool inPlace = m_cards.size() == m_items.size();
+    for (std::size_t i = 0; inPlace && i < kept; ++i)
         inPlace = items[i].id == m_items[i].id;
+    const bool wasCompact = compact();
     std::vector<DashLedgerItem> old = std::exchange(m_items, std::move(items));
-    if (!inPlace) {
+    // A count that makes the cards compact or not (unless told) changes every card.
+    if (!inPlace || compact() != wasCompact) {
         rebuild();
         updateGeometry();
         return;
     }
-    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+    while (m_cards.size() > m_items.size()) {
+        m_cards.back()->hide();
+        m_cards.back()->deleteLater();
+        m_cards.pop_back();
+    }
+    for (std::size_t i = 0; i < kept; ++i) {
         DashStatCard *card = m_cards[i];
         const DashStatValue *before = card->figure();
         DashStatCardSpec spec = specFor(i);
@@ -210,6 +223,8 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
         if (card->figure() && card->figure() != before && m_counted.contains(itemKey(i)))
             card->figure()->number()->setCounted();
     }
+    for (std::size_t i = kept; i < m_items.size(); ++i)
+        m_cards.push_back(makeCard(i));
     if (m_entered)
         recordCounted();
     // New texts may ask for another count of cards a row.

@@ -367,6 +367,63 @@ TEST(StatCards, ProgressFraction)
     EXPECT_EQ(bar.valueText(), "62%");
 }
 
+// An answer that adds a figure at the end (tips once there are some) or drops the last one made
+// every card of the strip again. The cards before it stay, and the strip draws as one made for
+// the new items.
+TEST(StatCards, AFigureAddedOrDroppedAtTheEndKeepsTheCardsBeforeIt)
+{
+    velto::design::DashMotion::setReduced(true);
+    const auto items = [](std::size_t count) {
+        std::vector<DashLedgerItem> made;
+        for (const char *id : {"revenue", "orders", "avg", "voided", "tips"}) {
+            if (made.size() == count)
+                break;
+            DashLedgerItem item;
+            item.id = QString::fromLatin1(id);
+            item.label = item.id;
+            item.value = 12.5 * double(made.size() + 1);
+            made.push_back(item);
+        }
+        return made;
+    };
+    struct Row
+    {
+        const char *name;
+        std::size_t from;
+        std::size_t to;
+    };
+    for (const Row &row : {Row{"one added", 4, 5}, Row{"the last dropped", 5, 4}}) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.resize(1400, 300);
+        // Told compact, as home's strip is: a count of five does not change every card.
+        auto *strip = new DashLedgerStrip(items(row.from), true, &window);
+        strip->setGeometry(0, 0, 1360, 200);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<DashStatCard *> before = strip->cards();
+        strip->setItems(items(row.to));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_EQ(strip->cards().size(), row.to);
+        const std::size_t kept = std::min(row.from, row.to);
+        EXPECT_EQ(std::vector(strip->cards().begin(), strip->cards().begin() + long(kept)),
+                  std::vector(before.begin(), before.begin() + long(kept)));
+
+        QWidget other;
+        other.resize(1400, 300);
+        auto *made = new DashLedgerStrip(items(row.to), true, &other);
+        made->setGeometry(0, 0, 1360, 200);
+        other.show();
+        QApplication::processEvents();
+        EXPECT_EQ(strip->currentColumns(), made->currentColumns());
+        for (std::size_t i = 0; i < row.to; ++i)
+            EXPECT_EQ(strip->cards()[i]->geometry(), made->cards()[i]->geometry()) << i;
+        EXPECT_EQ(strip->grab().toImage(), made->grab().toImage()) << "drawn otherwise";
+    }
+    velto::design::DashMotion::followPlatform();
+}
+
 // The answer replacing the loading state, or a refresh, made every card of the strip again from
 // nothing (a frame's worth of widgets on a page's first answer). The cards take the new items in
 // place, and a card filled so draws as one made for those items would.
