@@ -1,6 +1,5 @@
 #include "shell/app.h"
 
-#include "shell/frame_pacer.h"
 #include "shell/router.h"
 #include "shell/services.h"
 
@@ -30,7 +29,6 @@ DashApp::DashApp(platform::ProviderContainer &container, QWidget *parent)
     m_router = container.read(dashRouterProvider);
     m_view = new platform::widgets::RouterView(m_router.get(), nullptr);
     setCentralWidget(new SessionGate(container, m_view, this));
-    new FramePacer(this);
     resize(1280, 800);
     apply();
 }
