@@ -6,6 +6,7 @@
 #include "kit/foundation/press.h"
 #include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
+#include "state/modules/state.h"
 #include "state/routes/navigation.h"
 
 #include <QPointer>
@@ -21,6 +22,8 @@ class QScrollArea;
 class QVBoxLayout;
 
 namespace velto::shell {
+
+struct VisibleNavGroup;
 
 // One row of the sidebar.
 class NavRow : public kit::DashPressable
@@ -80,6 +83,12 @@ protected:
 
 private:
     void rebuild();
+    // The row of a leaf, added to the list's column.
+    void addLeafRow(QVBoxLayout *column, const state::NavLeaf &leaf, const state::Translator &t,
+                    bool rail, int indent);
+    // A shown group's heading, its rows (a folded long group's first four) and its fold toggle.
+    void addGroupRows(QVBoxLayout *column, const VisibleNavGroup &group,
+                      const state::NavLeafVisible &visible, const state::Translator &t, bool rail);
     // The long groups a path unfolds (a folded group whose hidden tail holds the path).
     [[nodiscard]] std::vector<const state::NavGroup *> unfoldedFor(const QString &path) const;
     // Marks the entries of the path as active, on the rows as they are.
