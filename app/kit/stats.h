@@ -239,9 +239,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Makes the cards anew, `count` a row (the window's count, or fewer when measured cards ask,
-    // for none).
-    void rebuild(int count = 0);
+    // Makes the cards anew, the window's count a row (fewer when the measured cards ask).
+    void rebuild();
+    // The card of the item at `index`, shown.
+    [[nodiscard]] DashStatCard *makeCard(std::size_t index);
+    // Puts the cards `columns` a row.
+    void refit(int columns);
     [[nodiscard]] DashStatCardSpec specFor(std::size_t index) const;
     void place();
     void fitColumns();

@@ -120,38 +120,51 @@ DashStatCardSpec DashLedgerStrip::specFor(std::size_t i) const
     return spec;
 }
 
-void DashLedgerStrip::rebuild(int count)
+void DashLedgerStrip::rebuild()
 {
     for (DashStatCard *card : m_cards) {
         card->hide();
         card->deleteLater();
     }
     m_cards.clear();
-    m_columns = count > 0 ? count : std::max(1, columns(window()->width(), int(m_items.size())));
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const DashLedgerItem &item = m_items[i];
-        auto *card = new DashStatCard(specFor(i), this);
-        card->setObjectName(item.id);
-        // Cards are made again for new items and new column counts; a figure counts up once.
-        if (card->figure() && m_counted.contains(itemKey(i)))
-            card->figure()->number()->setCounted();
-        card->show();
-        m_cards.push_back(card);
-    }
-    // Measured, the cards may ask for fewer a row than the window gives; only a card whose row
-    // now shares another footer line takes a new spec.
-    if (count <= 0 && width() > 0)
+    m_columns = std::max(1, columns(window()->width(), int(m_items.size())));
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_cards.push_back(makeCard(i));
+    // Measured, the cards may ask for fewer a row than the window gives.
+    if (width() > 0)
         if (const int wanted = wantedColumns(width()); wanted != m_columns) {
-            m_columns = wanted;
-            for (std::size_t i = 0; i < m_cards.size(); ++i) {
-                DashStatCardSpec spec = specFor(i);
-                if (spec.reserveFooter == m_cards[i]->spec().reserveFooter)
-                    continue;
-                m_cards[i]->setSpec(std::move(spec));
-                if (m_cards[i]->figure() && m_counted.contains(itemKey(i)))
-                    m_cards[i]->figure()->number()->setCounted();
-            }
+            refit(wanted);
+            return;
         }
+    if (m_entered)
+        recordCounted();
+    place();
+}
+
+DashStatCard *DashLedgerStrip::makeCard(std::size_t index)
+{
+    auto *card = new DashStatCard(specFor(index), this);
+    card->setObjectName(m_items[index].id);
+    // Cards are made again for new items; a figure counts up once.
+    if (card->figure() && m_counted.contains(itemKey(index)))
+        card->figure()->number()->setCounted();
+    card->show();
+    return card;
+}
+
+void DashLedgerStrip::refit(int columns)
+{
+    // The cards stay: only one whose row now shares another footer line takes a new spec. Made
+    // again, a strip built before its window was known had every card made twice.
+    m_columns = columns;
+    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+        DashStatCardSpec spec = specFor(i);
+        if (spec.reserveFooter == m_cards[i]->spec().reserveFooter)
+            continue;
+        m_cards[i]->setSpec(std::move(spec));
+        if (m_cards[i]->figure() && m_counted.contains(itemKey(i)))
+            m_cards[i]->figure()->number()->setCounted();
+    }
     if (m_entered)
         recordCounted();
     place();
@@ -177,16 +190,26 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
         return;
     // The same cards in the same places take the new items in place (the answer replacing the
     // loading state); a figure under an id not shown before comes in a new card, to count up.
-    bool inPlace = items.size() == m_cards.size();
-    for (std::size_t i = 0; inPlace && i < items.size(); ++i)
+    // Items past the old end (a figure the answer adds) get cards of their own and cards past the
+    // new end go: the cards before them stay.
+    const std::size_t kept = std::min(items.size(), m_cards.size());
+    bool inPlace = m_cards.size() == m_items.size();
+    for (std::size_t i = 0; inPlace && i < kept; ++i)
         inPlace = items[i].id == m_items[i].id;
+    const bool wasCompact = compact();
     std::vector<DashLedgerItem> old = std::exchange(m_items, std::move(items));
-    if (!inPlace) {
+    // A count that makes the cards compact or not (unless told) changes every card.
+    if (!inPlace || compact() != wasCompact) {
         rebuild();
         updateGeometry();
         return;
     }
-    for (std::size_t i = 0; i < m_cards.size(); ++i) {
+    while (m_cards.size() > m_items.size()) {
+        m_cards.back()->hide();
+        m_cards.back()->deleteLater();
+        m_cards.pop_back();
+    }
+    for (std::size_t i = 0; i < kept; ++i) {
         DashStatCard *card = m_cards[i];
         const DashStatValue *before = card->figure();
         DashStatCardSpec spec = specFor(i);
@@ -200,6 +223,8 @@ void DashLedgerStrip::setItems(std::vector<DashLedgerItem> items)
         if (card->figure() && card->figure() != before && m_counted.contains(itemKey(i)))
             card->figure()->number()->setCounted();
     }
+    for (std::size_t i = kept; i < m_items.size(); ++i)
+        m_cards.push_back(makeCard(i));
     if (m_entered)
         recordCounted();
     // New texts may ask for another count of cards a row.
@@ -266,8 +291,8 @@ void DashLedgerStrip::fitColumns()
         return;
     }
     // Qt sends a hidden widget's pending resize with its updates off while it renders it (an
-    // entrance effect drawing the page, a grab); cards made then would keep their updates off and
-    // never paint. The old cards serve that one drawing; the new ones come once it is over.
+    // entrance effect drawing the page, a grab); parts made then for a card's new spec would keep
+    // their updates off and never paint. The cards as they stand serve that one drawing.
     if (!updatesEnabled()) {
         place();
         if (!m_rebuildQueued) {
@@ -277,13 +302,13 @@ void DashLedgerStrip::fitColumns()
                 [this] {
                     m_rebuildQueued = false;
                     if (const int wanted = wantedColumns(width()); wanted != m_columns)
-                        rebuild(wanted);
+                        refit(wanted);
                 },
                 Qt::QueuedConnection);
         }
         return;
     }
-    rebuild(wanted);
+    refit(wanted);
 }
 
 void DashLedgerStrip::resizeEvent(QResizeEvent *event)

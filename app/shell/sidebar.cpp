@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <variant>
 
 namespace velto::shell {
 
@@ -61,6 +62,31 @@ bool tailHolds(const std::vector<const state::NavEntry *> &tail, const QString &
     return std::any_of(tail.begin(), tail.end(), [&path](const state::NavEntry *entry) {
         return entryContains(*entry, path);
     });
+}
+
+// Whether the organisation's public brand is its own (the drawer's foot then credits Velto).
+template<typename Brand> bool customBranded(const Brand &brand)
+{
+    const auto *value = brand.value();
+    return value && *value && (*value)->customBranding;
+}
+
+// What the list shows: each shown group and entry, and each shown child of a parent, in order.
+std::vector<const void *> shownEntries(const std::vector<VisibleNavGroup> &groups,
+                                       const state::NavLeafVisible &visible)
+{
+    std::vector<const void *> shown;
+    for (const VisibleNavGroup &group : groups) {
+        shown.push_back(group.group);
+        for (const state::NavEntry *entry : group.entries) {
+            shown.push_back(entry);
+            if (const auto *parent = std::get_if<state::NavParent>(entry))
+                for (const state::NavLeaf &child : parent->children)
+                    if (visible(child))
+                        shown.push_back(&child);
+        }
+    }
+    return shown;
 }
 
 } // namespace
@@ -246,6 +272,20 @@ void DashSidebar::rebuild()
     if (m_inDrawer)
         setAccessibleDescription(t(QStringLiteral("ui.sidebar.description")));
 
+    const std::vector<VisibleNavGroup> groups = visibleNavGroups(visible);
+    // The session's reads come in one by one after sign-in, each making the visibility anew, and
+    // most leave the same entries shown: the rows stand, as made again they cost the frame a
+    // repaint of the whole sidebar.
+    BuiltFor built{shownEntries(groups, visible),
+                   t,
+                   rail,
+                   m_expandedGroups,
+                   m_parentOpen,
+                   unfoldedFor(m_path),
+                   m_inDrawer && customBranded(m_watcher.watch(publicBrandProvider))};
+    if (m_list && m_built == built)
+        return;
+
     // A list not laid out yet still owes the place it took over.
     const int scrollValue
         = m_keptScroll.value_or(m_scroll ? m_scroll->verticalScrollBar()->value() : 0);
@@ -274,103 +314,8 @@ void DashSidebar::rebuild()
     auto *column = new QVBoxLayout(m_list);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(2);
-    const auto &colors = d::VeltoColors::dark();
-
-    const auto addLeafRow = [&](const state::NavLeaf &leaf, bool rowRail, int indent) {
-        auto *row = new NavRow(leaf.glyph, tx(t, leaf.labelKey, leaf.label), rowRail, m_list);
-        row->setObjectName(QStringLiteral("nav-row:") + leaf.path);
-        row->setIndent(indent);
-        m_marked.push_back({row, leaf.path, false});
-        row->setOnTap([this, path = leaf.path] { go(path); });
-        prefetchOnIntent(row, leaf.path);
-        column->addWidget(row);
-    };
-
-    for (const auto &group : visibleNavGroups(visible)) {
-        const auto &entries = group.entries;
-        const bool longGroup = entries.size() > 4;
-        bool expanded = !longGroup || m_expandedGroups.contains(group.group->labelKey);
-        if (longGroup && !expanded) {
-            m_folds.emplace_back(group.group, std::vector(entries.begin() + 4, entries.end()));
-            expanded = tailHolds(m_folds.back().second, m_path);
-        }
-        if (rail) {
-            column->addSpacing(4);
-        } else {
-            auto *heading
-                = kit::styledLabel(tx(t, group.group->labelKey, group.group->label),
-                                   d::DashType::smallMedium(), colors.sidebarMuted, m_list);
-            heading->setObjectName(QStringLiteral("nav-heading:") + group.group->labelKey);
-            heading->setAccessibleDescription(QStringLiteral("heading"));
-            heading->setContentsMargins(12, 12, 12, 4);
-            column->addWidget(heading);
-        }
-        const std::size_t shown = expanded ? entries.size() : 4;
-        for (std::size_t i = 0; i < shown; ++i) {
-            const auto &entry = *entries[i];
-            if (const auto *leaf = std::get_if<state::NavLeaf>(&entry)) {
-                addLeafRow(*leaf, rail, 0);
-                continue;
-            }
-            const auto &parent = std::get<state::NavParent>(entry);
-            const bool open = parentOpen(parent.labelKey, parent.path);
-            auto *row
-                = new NavRow(parent.glyph, tx(t, parent.labelKey, parent.label), rail, m_list);
-            row->setObjectName(QStringLiteral("nav-parent:") + parent.labelKey);
-            m_marked.push_back({row, parent.path, true});
-            row->setExpanded(open);
-            if (!rail)
-                row->setChevron(open);
-            prefetchOnIntent(row, parent.path);
-            row->setOnTap([this, key = parent.labelKey, rail] {
-                if (rail) {
-                    m_parentOpen[key] = true;
-                    (void)m_watcher.container().notifier(sidebarCollapsedProvider).set(false);
-                    // The frame passes the new state in; a sidebar on its own follows at once.
-                    setCollapsed(false);
-                } else {
-                    m_parentOpen[key] = !m_parentOpen[key];
-                    QTimer::singleShot(0, this, [this] { rebuild(); });
-                }
-            });
-            column->addWidget(row);
-            if (open && !rail) {
-                for (const auto &child : parent.children) {
-                    if (visible(child))
-                        addLeafRow(child, false, 16);
-                }
-            }
-        }
-        if (longGroup) {
-            const QString key = group.group->labelKey;
-            QString label;
-            if (expanded) {
-                label = tx(t, QStringLiteral("nav.showLess"), QStringLiteral("Show less"));
-            } else {
-                state::TranslateOptions options;
-                options.count = double(entries.size() - 4);
-                options.args["count"] = std::int64_t(entries.size() - 4);
-                options.defaultValue = QStringLiteral("{{count}} more");
-                label = t(QStringLiteral("nav.showMoreCount"), options);
-            }
-            auto *toggle = new NavRow(QStringLiteral("chevron-down"), label, rail, m_list);
-            toggle->setObjectName(QStringLiteral("nav-toggle:") + key);
-            toggle->setMuted(true);
-            toggle->setFlip(expanded);
-            if (rail)
-                toggle->setHint(
-                    expanded ? tx(t, QStringLiteral("nav.showLess"), QStringLiteral("Show less"))
-                             : tx(t, QStringLiteral("nav.showMore"), QStringLiteral("Show more")));
-            toggle->setOnTap([this, key] {
-                if (m_expandedGroups.contains(key))
-                    m_expandedGroups.erase(key);
-                else
-                    m_expandedGroups.insert(key);
-                QTimer::singleShot(0, this, [this] { rebuild(); });
-            });
-            column->addWidget(toggle);
-        }
-    }
+    for (const auto &group : groups)
+        addGroupRows(column, group, visible, t, rail);
     column->addStretch(1);
     m_unfolded = unfoldedFor(m_path);
     markActive();
@@ -382,6 +327,110 @@ void DashSidebar::rebuild()
         m_outer->addWidget(buildDrawerFoot());
     m_keptScroll = scrollValue; // set once the list is laid out: until then there is no range
     settleScroll();
+    // The parents' state as the build left it (it opens those it meets for the first time).
+    built.parentOpen = m_parentOpen;
+    built.unfolded = m_unfolded;
+    m_built = std::move(built);
+}
+
+void DashSidebar::addLeafRow(QVBoxLayout *column, const state::NavLeaf &leaf,
+                             const state::Translator &t, bool rail, int indent)
+{
+    auto *row = new NavRow(leaf.glyph, tx(t, leaf.labelKey, leaf.label), rail, m_list);
+    row->setObjectName(QStringLiteral("nav-row:") + leaf.path);
+    row->setIndent(indent);
+    m_marked.push_back({row, leaf.path, false});
+    row->setOnTap([this, path = leaf.path] { go(path); });
+    prefetchOnIntent(row, leaf.path);
+    column->addWidget(row);
+}
+
+void DashSidebar::addGroupRows(QVBoxLayout *column, const VisibleNavGroup &group,
+                               const state::NavLeafVisible &visible, const state::Translator &t,
+                               bool rail)
+{
+    const auto &colors = d::VeltoColors::dark();
+    const auto &entries = group.entries;
+    const bool longGroup = entries.size() > 4;
+    bool expanded = !longGroup || m_expandedGroups.contains(group.group->labelKey);
+    if (longGroup && !expanded) {
+        m_folds.emplace_back(group.group, std::vector(entries.begin() + 4, entries.end()));
+        expanded = tailHolds(m_folds.back().second, m_path);
+    }
+    if (rail) {
+        column->addSpacing(4);
+    } else {
+        auto *heading = kit::styledLabel(tx(t, group.group->labelKey, group.group->label),
+                                         d::DashType::smallMedium(), colors.sidebarMuted, m_list);
+        heading->setObjectName(QStringLiteral("nav-heading:") + group.group->labelKey);
+        heading->setAccessibleDescription(QStringLiteral("heading"));
+        heading->setContentsMargins(12, 12, 12, 4);
+        column->addWidget(heading);
+    }
+    const std::size_t shown = expanded ? entries.size() : 4;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto &entry = *entries[i];
+        if (const auto *leaf = std::get_if<state::NavLeaf>(&entry)) {
+            addLeafRow(column, *leaf, t, rail, 0);
+            continue;
+        }
+        const auto &parent = std::get<state::NavParent>(entry);
+        const bool open = parentOpen(parent.labelKey, parent.path);
+        auto *row = new NavRow(parent.glyph, tx(t, parent.labelKey, parent.label), rail, m_list);
+        row->setObjectName(QStringLiteral("nav-parent:") + parent.labelKey);
+        m_marked.push_back({row, parent.path, true});
+        row->setExpanded(open);
+        if (!rail)
+            row->setChevron(open);
+        prefetchOnIntent(row, parent.path);
+        row->setOnTap([this, key = parent.labelKey, rail] {
+            if (rail) {
+                m_parentOpen[key] = true;
+                (void)m_watcher.container().notifier(sidebarCollapsedProvider).set(false);
+                // The frame passes the new state in; a sidebar on its own follows at once.
+                setCollapsed(false);
+            } else {
+                m_parentOpen[key] = !m_parentOpen[key];
+                QTimer::singleShot(0, this, [this] { rebuild(); });
+            }
+        });
+        column->addWidget(row);
+        if (open && !rail) {
+            for (const auto &child : parent.children) {
+                if (visible(child))
+                    addLeafRow(column, child, t, false, 16);
+            }
+        }
+    }
+    if (longGroup) {
+        const QString key = group.group->labelKey;
+        QString label;
+        if (expanded) {
+            label = tx(t, QStringLiteral("nav.showLess"), QStringLiteral("Show less"));
+        } else {
+            state::TranslateOptions options;
+            options.count = double(entries.size() - 4);
+            options.args["count"] = std::int64_t(entries.size() - 4);
+            options.defaultValue = QStringLiteral("{{count}} more");
+            label = t(QStringLiteral("nav.showMoreCount"), options);
+        }
+        auto *toggle = new NavRow(QStringLiteral("chevron-down"), label, rail, m_list);
+        toggle->setObjectName(QStringLiteral("nav-toggle:") + key);
+        toggle->setMuted(true);
+        toggle->setFlip(expanded);
+        if (rail)
+            toggle->setHint(
+                expanded ? tx(t, QStringLiteral("nav.showLess"), QStringLiteral("Show less"))
+                         : tx(t, QStringLiteral("nav.showMore"), QStringLiteral("Show more")));
+        toggle->setOnTap([this, key] {
+            if (m_expandedGroups.contains(key))
+                m_expandedGroups.erase(key);
+            else
+                m_expandedGroups.insert(key);
+            QTimer::singleShot(0, this, [this] { rebuild(); });
+        });
+        column->addWidget(toggle);
+    }
 }
 
 QWidget *DashSidebar::buildBrand(const state::Translator &t)
@@ -412,8 +461,7 @@ QWidget *DashSidebar::buildDrawerFoot()
                                        colors.sidebarMuted, foot);
     copyright->setAlignment(Qt::AlignCenter);
     footColumn->addWidget(copyright);
-    const auto brand = m_watcher.watch(publicBrandProvider);
-    if (const auto *value = brand.value(); value && *value && (*value)->customBranding) {
+    if (customBranded(m_watcher.watch(publicBrandProvider))) {
         auto *credit = new PoweredByVelto(container, colors.sidebarMuted, foot);
         credit->setHoverColor(colors.sidebarText);
         footColumn->addWidget(credit, 0, Qt::AlignHCenter);

@@ -5,6 +5,8 @@
 
 #include "kit/foundation/press.h"
 #include "platform/widgets/providers.h"
+#include "state/i18n/strings.h"
+#include "state/modules/state.h"
 #include "state/routes/navigation.h"
 
 #include <QPointer>
@@ -14,15 +16,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 class QScrollArea;
 class QVBoxLayout;
 
-namespace velto::state {
-class Translator;
-} // namespace velto::state
-
 namespace velto::shell {
+
+struct VisibleNavGroup;
 
 // One row of the sidebar.
 class NavRow : public kit::DashPressable
@@ -82,6 +83,12 @@ protected:
 
 private:
     void rebuild();
+    // The row of a leaf, added to the list's column.
+    void addLeafRow(QVBoxLayout *column, const state::NavLeaf &leaf, const state::Translator &t,
+                    bool rail, int indent);
+    // A shown group's heading, its rows (a folded long group's first four) and its fold toggle.
+    void addGroupRows(QVBoxLayout *column, const VisibleNavGroup &group,
+                      const state::NavLeafVisible &visible, const state::Translator &t, bool rail);
     // The long groups a path unfolds (a folded group whose hidden tail holds the path).
     [[nodiscard]] std::vector<const state::NavGroup *> unfoldedFor(const QString &path) const;
     // Marks the entries of the path as active, on the rows as they are.
@@ -119,6 +126,19 @@ private:
     // The folded long groups as the list was built: their tails, by group.
     std::vector<std::pair<const state::NavGroup *, std::vector<const state::NavEntry *>>> m_folds;
     std::vector<const state::NavGroup *> m_unfolded;
+    // What the rows were last built for; the same again keeps them.
+    struct BuiltFor
+    {
+        std::vector<const void *> shown;
+        std::optional<state::Translator> t;
+        bool rail = false;
+        std::set<QString> expandedGroups;
+        std::map<QString, bool> parentOpen;
+        std::vector<const state::NavGroup *> unfolded;
+        bool customBrand = false;
+        bool operator==(const BuiltFor &) const = default;
+    };
+    BuiltFor m_built;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_outer = nullptr;

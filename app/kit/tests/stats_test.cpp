@@ -239,8 +239,49 @@ TEST(StatCards, CardsMadeWhileRenderedStillPaint)
     }
 }
 
+// A strip made before its window is known (two columns for a default-sized top level) keeps its
+// cards when the window gives it another count: only the footer lines follow the new rows. Made
+// again, every card was built twice on the page's first frame.
+TEST(StatCards, ANewColumnCountKeepsTheCards)
+{
+    QWidget window;
+    window.resize(1280, 400);
+    window.show();
+    std::vector<DashLedgerItem> items(4);
+    for (auto &item : items) {
+        item.label = QStringLiteral("Orders");
+        item.value = 5;
+    }
+    // Only the last card has a footer: its row reserves the line, whatever the count.
+    items[3].delta = 0.1;
+    auto *strip = new DashLedgerStrip(items);
+    ASSERT_EQ(strip->currentColumns(), 2);
+    const std::vector<DashStatCard *> cards = strip->cards();
+    const auto footers = [strip] {
+        std::vector<bool> reserved;
+        for (const DashStatCard *card : strip->cards())
+            reserved.push_back(card->spec().reserveFooter);
+        return reserved;
+    };
+    EXPECT_EQ(footers(), (std::vector<bool>{false, false, true, true}));
+    strip->setParent(&window);
+    strip->setGeometry(0, 0, 1200, 120);
+    strip->show();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_EQ(strip->currentColumns(), 4);
+    EXPECT_EQ(strip->cards(), cards);
+    EXPECT_EQ(footers(), (std::vector<bool>{true, true, true, true}));
+    // One row, side by side at one height.
+    for (std::size_t i = 1; i < cards.size(); ++i) {
+        EXPECT_EQ(cards[i]->y(), cards[0]->y()) << i;
+        EXPECT_GT(cards[i]->x(), cards[i - 1]->x()) << i;
+        EXPECT_EQ(cards[i]->height(), cards[0]->height()) << i;
+    }
+}
+
 // A figure counts up from zero the first time the strip shows it, and only then: new items for
-// the same ids (a refresh) and cards made again for a new column count show their values at once.
+// the same ids (a refresh) and a new column count show their values at once.
 // Every rebuild had counted all the figures up again. A figure that was still loading counts up
 // when it first arrives.
 TEST(StatCards, AStripCountsEachFigureUpOnce)
@@ -298,11 +339,16 @@ TEST(StatCards, AStripCountsEachFigureUpOnce)
     EXPECT_TRUE(counting(1)); // its first figure
     EXPECT_DOUBLE_EQ(number(3)->shownValue(), 9);
 
+    // Once counted up, a new column count counts nothing again.
+    for (std::size_t index = 0; index < 4; ++index)
+        number(index)->animation()->setCurrentTime(number(index)->animation()->totalDuration());
+    const std::vector<DashStatCard *> cards = strip->cards();
     window.resize(700, 400);
     strip->setGeometry(0, 0, 680, 240);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     ASSERT_EQ(strip->currentColumns(), 2);
+    EXPECT_EQ(strip->cards(), cards);
     for (std::size_t index = 0; index < 4; ++index) {
         SCOPED_TRACE(index);
         EXPECT_FALSE(counting(index));
@@ -319,6 +365,63 @@ TEST(StatCards, ProgressFraction)
     DashProgressBar bar;
     bar.setProgress(62.4, 100);
     EXPECT_EQ(bar.valueText(), "62%");
+}
+
+// An answer that adds a figure at the end (tips once there are some) or drops the last one made
+// every card of the strip again. The cards before it stay, and the strip draws as one made for
+// the new items.
+TEST(StatCards, AFigureAddedOrDroppedAtTheEndKeepsTheCardsBeforeIt)
+{
+    velto::design::DashMotion::setReduced(true);
+    const auto items = [](std::size_t count) {
+        std::vector<DashLedgerItem> made;
+        for (const char *id : {"revenue", "orders", "avg", "voided", "tips"}) {
+            if (made.size() == count)
+                break;
+            DashLedgerItem item;
+            item.id = QString::fromLatin1(id);
+            item.label = item.id;
+            item.value = 12.5 * double(made.size() + 1);
+            made.push_back(item);
+        }
+        return made;
+    };
+    struct Row
+    {
+        const char *name;
+        std::size_t from;
+        std::size_t to;
+    };
+    for (const Row &row : {Row{"one added", 4, 5}, Row{"the last dropped", 5, 4}}) {
+        SCOPED_TRACE(row.name);
+        QWidget window;
+        window.resize(1400, 300);
+        // Told compact, as home's strip is: a count of five does not change every card.
+        auto *strip = new DashLedgerStrip(items(row.from), true, &window);
+        strip->setGeometry(0, 0, 1360, 200);
+        window.show();
+        QApplication::processEvents();
+        const std::vector<DashStatCard *> before = strip->cards();
+        strip->setItems(items(row.to));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        ASSERT_EQ(strip->cards().size(), row.to);
+        const std::size_t kept = std::min(row.from, row.to);
+        EXPECT_EQ(std::vector(strip->cards().begin(), strip->cards().begin() + long(kept)),
+                  std::vector(before.begin(), before.begin() + long(kept)));
+
+        QWidget other;
+        other.resize(1400, 300);
+        auto *made = new DashLedgerStrip(items(row.to), true, &other);
+        made->setGeometry(0, 0, 1360, 200);
+        other.show();
+        QApplication::processEvents();
+        EXPECT_EQ(strip->currentColumns(), made->currentColumns());
+        for (std::size_t i = 0; i < row.to; ++i)
+            EXPECT_EQ(strip->cards()[i]->geometry(), made->cards()[i]->geometry()) << i;
+        EXPECT_EQ(strip->grab().toImage(), made->grab().toImage()) << "drawn otherwise";
+    }
+    velto::design::DashMotion::followPlatform();
 }
 
 // The answer replacing the loading state, or a refresh, made every card of the strip again from
