@@ -119,14 +119,14 @@ bool starts_with_lower(std::string_view text, std::size_t at, std::string_view w
     return true;
 }
 
-// Whether the text may hold a credential: "Bearer", "Basic " or "Token ", a "name=" or
-// "name:" (a JSON member's included), or a JWT's "eyJ".
+// Whether the text may hold a credential: "Bearer", "Basic" or "Token" (a space or a tab after
+// them), a "name=" or "name:" (a JSON member's included), or a JWT's "eyJ".
 bool may_hold_secret(std::string_view text)
 {
     if (text.find_first_of("=:") != std::string_view::npos
         || text.find("eyJ") != std::string_view::npos
-        || text.find("Basic ") != std::string_view::npos
-        || text.find("Token ") != std::string_view::npos)
+        || text.find("Basic") != std::string_view::npos
+        || text.find("Token") != std::string_view::npos)
         return true;
     for (std::size_t at = 0; at < text.size(); ++at)
         if (starts_with_lower(text, at, "bearer"))
@@ -165,13 +165,13 @@ bool equals_lower(std::string_view name, std::string_view word)
 // URL's "sig").
 bool secret_name(std::string_view name)
 {
-    for (std::string_view ending : {"token", "key", "password", "passwd", "secret", "signature"}) {
+    for (std::string_view ending : kObsSecretNameEndings) {
         if (name.size() < ending.size())
             continue;
         if (starts_with_lower(name, name.size() - ending.size(), ending))
             return true;
     }
-    for (std::string_view word : {"session", "pin", "otp", "code", "sig", "cookie"})
+    for (std::string_view word : kObsSecretNames)
         if (equals_lower(name, word))
             return true;
     return false;
@@ -240,14 +240,13 @@ bool value_end_at(char c)
 // "Token" as written in a header), or 0.
 std::size_t scheme_at(std::string_view text, std::size_t at)
 {
-    if (at > 0 && ascii_alnum(text[at - 1]))
+    const char first = text[at];
+    if ((first != 'b' && first != 'B' && first != 'T') || (at > 0 && ascii_alnum(text[at - 1])))
         return 0;
-    if (starts_with_lower(text, at, "bearer"))
+    if (first != 'T' && starts_with_lower(text, at, "bearer"))
         return 6;
-    for (std::string_view scheme : {"Basic", "Token"})
-        if (text.compare(at, scheme.size(), scheme) == 0)
-            return scheme.size();
-    return 0;
+    const std::string_view scheme = first == 'T' ? "Token" : "Basic";
+    return text.compare(at, scheme.size(), scheme) == 0 ? scheme.size() : 0;
 }
 
 // What a "=" or ":" at `at` leads, `before` being the text before it as written so far: a
@@ -277,11 +276,13 @@ Pair pair_at(std::string_view before, std::string_view text, std::size_t at)
         ++value;
     if (c == ':' && (equals_lower(named, "cookie") || equals_lower(named, "set-cookie")))
         return {Pair::kCookie, value, value};
-    std::size_t end = value;
-    while (end < text.size() && !value_end_at(text[end]))
-        ++end;
-    if (end > value && !named.empty() && secret_name(named))
-        return {Pair::kValue, value, end};
+    if (!named.empty() && secret_name(named)) {
+        std::size_t end = value;
+        while (end < text.size() && !value_end_at(text[end]))
+            ++end;
+        if (end > value)
+            return {Pair::kValue, value, end};
+    }
     if (c != ':')
         return {Pair::kNone, at, at};
     // A JSON member: its quoted name just before, white space allowed around the colon.
@@ -296,7 +297,7 @@ Pair pair_at(std::string_view before, std::string_view text, std::size_t at)
     value = at + 1;
     while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
         ++value;
-    end = json_value_end(text, value);
+    const std::size_t end = json_value_end(text, value);
     if (end > value && !member.empty() && (secret_name(member) || obs_key_is_personal(member)))
         return {Pair::kJsonValue, value, end};
     return {Pair::kNone, at, at};
@@ -420,7 +421,8 @@ bool rule_fires_at(std::string_view text, std::size_t at)
     case '%':
         return percent_at_sign(text, at);
     case 'e':
-        return jwt_end(text, at) != at;
+        return text.size() - at >= 3 && text[at + 1] == 'y' && text[at + 2] == 'J'
+               && jwt_end(text, at) != at;
     default:
         return scheme_value_at(text, at).second != at;
     }

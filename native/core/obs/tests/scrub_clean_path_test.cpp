@@ -65,6 +65,25 @@ TEST(ObsScrubCleanPath, EachRuleFiresInsideCleanText)
     EXPECT_EQ(*cookie, std::string(kCleanHead) + "Cookie: sid=[redacted]\nthen");
 }
 
+// A scheme's word and its value with nothing else around: a tab after the word is white space too.
+TEST(ObsScrubCleanPath, SchemesAloneInTheirText)
+{
+    const struct
+    {
+        std::string_view in;
+        std::string_view out;
+    } rows[] = {
+        {"Basic\tdXNlcjpwYXNz", "Basic\t[redacted]"},
+        {"Token\t9f8e7d6c", "Token\t[redacted]"},
+        {"Bearer\tabc", "Bearer\t[redacted]"},
+        {"Basic dXNlcjpwYXNz", "Basic [redacted]"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.in);
+        EXPECT_EQ(obs_scrub_text(row.in), std::optional<std::string>(row.out));
+    }
+}
+
 // Texts built of rule starts, credentials' names and digits: the same text with a line break and
 // a letter past ASCII after it takes the full rules, which must agree with whatever the plain
 // pass decided.
