@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velto::core {
@@ -118,14 +119,14 @@ bool starts_with_lower(std::string_view text, std::size_t at, std::string_view w
     return true;
 }
 
-// Whether the text may hold a credential: "Bearer", "Basic " or "Token ", a "name=" or
-// "name:" (a JSON member's included), or a JWT's "eyJ".
+// Whether the text may hold a credential: "Bearer", "Basic" or "Token" (a space or a tab after
+// them), a "name=" or "name:" (a JSON member's included), or a JWT's "eyJ".
 bool may_hold_secret(std::string_view text)
 {
     if (text.find_first_of("=:") != std::string_view::npos
         || text.find("eyJ") != std::string_view::npos
-        || text.find("Basic ") != std::string_view::npos
-        || text.find("Token ") != std::string_view::npos)
+        || text.find("Basic") != std::string_view::npos
+        || text.find("Token") != std::string_view::npos)
         return true;
     for (std::size_t at = 0; at < text.size(); ++at)
         if (starts_with_lower(text, at, "bearer"))
@@ -164,13 +165,13 @@ bool equals_lower(std::string_view name, std::string_view word)
 // URL's "sig").
 bool secret_name(std::string_view name)
 {
-    for (std::string_view ending : {"token", "key", "password", "passwd", "secret", "signature"}) {
+    for (std::string_view ending : kObsSecretNameEndings) {
         if (name.size() < ending.size())
             continue;
         if (starts_with_lower(name, name.size() - ending.size(), ending))
             return true;
     }
-    for (std::string_view word : {"session", "pin", "otp", "code", "sig", "cookie"})
+    for (std::string_view word : kObsSecretNames)
         if (equals_lower(name, word))
             return true;
     return false;
@@ -239,14 +240,85 @@ bool value_end_at(char c)
 // "Token" as written in a header), or 0.
 std::size_t scheme_at(std::string_view text, std::size_t at)
 {
-    if (at > 0 && ascii_alnum(text[at - 1]))
+    const char first = text[at];
+    if ((first != 'b' && first != 'B' && first != 'T') || (at > 0 && ascii_alnum(text[at - 1])))
         return 0;
-    if (starts_with_lower(text, at, "bearer"))
+    if (first != 'T' && starts_with_lower(text, at, "bearer"))
         return 6;
-    for (std::string_view scheme : {"Basic", "Token"})
-        if (text.compare(at, scheme.size(), scheme) == 0)
-            return scheme.size();
-    return 0;
+    const std::string_view scheme = first == 'T' ? "Token" : "Basic";
+    return text.compare(at, scheme.size(), scheme) == 0 ? scheme.size() : 0;
+}
+
+// What a "=" or ":" at `at` leads, `before` being the text before it as written so far: a
+// cookie header's values, a credential's value (a URL query's included), a JSON member's value
+// under a credential's name or a personal key, or nothing.
+struct Pair
+{
+    enum Kind {
+        kNone,
+        kCookie,
+        kValue,
+        kJsonValue,
+    } kind;
+    std::size_t value;
+    std::size_t end;
+};
+
+Pair pair_at(std::string_view before, std::string_view text, std::size_t at)
+{
+    const char c = text[at];
+    std::size_t name = before.size();
+    while (name > 0 && name_char(before[name - 1]))
+        --name;
+    const std::string_view named = before.substr(name);
+    std::size_t value = at + 1;
+    while (c == ':' && value < text.size() && (text[value] == ' ' || text[value] == '\t'))
+        ++value;
+    if (c == ':' && (equals_lower(named, "cookie") || equals_lower(named, "set-cookie")))
+        return {Pair::kCookie, value, value};
+    if (!named.empty() && secret_name(named)) {
+        std::size_t end = value;
+        while (end < text.size() && !value_end_at(text[end]))
+            ++end;
+        if (end > value)
+            return {Pair::kValue, value, end};
+    }
+    if (c != ':')
+        return {Pair::kNone, at, at};
+    // A JSON member: its quoted name just before, white space allowed around the colon.
+    std::size_t close = before.size();
+    while (close > 0 && (before[close - 1] == ' ' || before[close - 1] == '\t'))
+        --close;
+    const std::size_t open = close > 1 && before[close - 1] == '"' ? before.rfind('"', close - 2)
+                                                                   : std::string_view::npos;
+    if (open == std::string_view::npos)
+        return {Pair::kNone, at, at};
+    const std::string_view member = before.substr(open + 1, close - open - 2);
+    value = at + 1;
+    while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
+        ++value;
+    const std::size_t end = json_value_end(text, value);
+    if (end > value && !member.empty() && (secret_name(member) || obs_key_is_personal(member)))
+        return {Pair::kJsonValue, value, end};
+    return {Pair::kNone, at, at};
+}
+
+// The value after an authorization scheme's word at `at` (after a space or tab), `at` to `at`
+// when there is none.
+std::pair<std::size_t, std::size_t> scheme_value_at(std::string_view text, std::size_t at)
+{
+    const std::size_t word = scheme_at(text, at);
+    if (word == 0)
+        return {at, at};
+    std::size_t value = at + word;
+    while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
+        ++value;
+    std::size_t end = value;
+    while (end < text.size() && !value_end_at(text[end]))
+        ++end;
+    if (value > at + word && end > value)
+        return {value, end};
+    return {at, at};
 }
 
 // Credentials become "[redacted]": the word after "Bearer", "Basic" or "Token"; the value of a
@@ -265,66 +337,29 @@ std::string replace_secrets(std::string_view text)
             at = end;
             continue;
         }
-        if (const std::size_t word = scheme_at(text, at)) {
-            std::size_t value = at + word;
-            while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
-                ++value;
-            std::size_t end = value;
-            while (end < text.size() && !value_end_at(text[end]))
-                ++end;
-            if (value > at + word && end > value) {
-                out.append(text.substr(at, value - at));
-                out.append(kObsRedacted);
-                at = end;
-                continue;
-            }
+        if (const auto [value, end] = scheme_value_at(text, at); end != at) {
+            out.append(text.substr(at, value - at));
+            out.append(kObsRedacted);
+            at = end;
+            continue;
         }
         if (c == '=' || c == ':') {
-            std::size_t name = out.size();
-            while (name > 0 && name_char(out[name - 1]))
-                --name;
-            const std::string_view named = std::string_view(out).substr(name);
-            std::size_t value = at + 1;
-            while (c == ':' && value < text.size() && (text[value] == ' ' || text[value] == '\t'))
-                ++value;
-            if (c == ':' && (equals_lower(named, "cookie") || equals_lower(named, "set-cookie"))) {
-                out.append(text.substr(at, value - at));
-                at = redact_cookie(text, value, out);
+            const Pair pair = pair_at(out, text, at);
+            if (pair.kind == Pair::kCookie) {
+                out.append(text.substr(at, pair.value - at));
+                at = redact_cookie(text, pair.value, out);
                 continue;
             }
-            std::size_t end = value;
-            while (end < text.size() && !value_end_at(text[end]))
-                ++end;
-            if (end > value && !named.empty() && secret_name(named)) {
-                out.append(text.substr(at, value - at));
+            if (pair.kind != Pair::kNone) {
+                out.append(text.substr(at, pair.value - at));
+                const bool quoted = pair.kind == Pair::kJsonValue;
+                if (quoted)
+                    out.push_back('"');
                 out.append(kObsRedacted);
-                at = end;
+                if (quoted)
+                    out.push_back('"');
+                at = pair.end;
                 continue;
-            }
-        }
-        if (c == ':') {
-            // A JSON member: its quoted name just before, white space allowed around the colon.
-            std::size_t close = out.size();
-            while (close > 0 && (out[close - 1] == ' ' || out[close - 1] == '\t'))
-                --close;
-            const std::size_t open = close > 1 && out[close - 1] == '"' ? out.rfind('"', close - 2)
-                                                                        : std::string::npos;
-            if (open != std::string::npos) {
-                const std::string_view named
-                    = std::string_view(out).substr(open + 1, close - open - 2);
-                std::size_t value = at + 1;
-                while (value < text.size() && (text[value] == ' ' || text[value] == '\t'))
-                    ++value;
-                const std::size_t end = json_value_end(text, value);
-                if (end > value && !named.empty()
-                    && (secret_name(named) || obs_key_is_personal(named))) {
-                    out.append(text.substr(at, value - at));
-                    out.push_back('"');
-                    out.append(kObsRedacted);
-                    out.push_back('"');
-                    at = end;
-                    continue;
-                }
             }
         }
         out.push_back(c);
@@ -349,31 +384,88 @@ bool percent_at_sign(std::string_view text, std::size_t at)
     return text.compare(at, 3, "%40") == 0;
 }
 
-// The common case in one plain pass: printable ASCII without "@" (or "%40") and without a number
-// of 7 digits. Anything else (a byte past ASCII included) takes the full pass.
-bool quick_clean(std::string_view text)
+// What a byte may begin, for the pass that proves a text clean.
+enum ByteKind : unsigned char {
+    kLetter,
+    kJoiner,
+    kDigit,
+    // A letter or joiner where a rule may begin: "=" and ":" (a credential's pair), "%" ("%40"),
+    // "e" (a JWT's "eyJ"), "b", "B" and "T" (the schemes).
+    kRuleStart,
+    // "@", or a byte past ASCII: the full pass decides.
+    kFullPass,
+};
+
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        kinds[b] = b >= 0x80 || c == '@'                              ? kFullPass
+                   : c >= '0' && c <= '9'                             ? kDigit
+                   : (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? kLetter
+                                                                      : kJoiner;
+    }
+    for (const char c : {'=', ':', '%', 'e', 'b', 'B', 'T'})
+        kinds[static_cast<unsigned char>(c)] = kRuleStart;
+    return kinds;
+}();
+
+// Whether a rule changes the text at `at` (`at` holding a rule's start), the text before it
+// left as it is.
+bool rule_fires_at(std::string_view text, std::size_t at)
+{
+    switch (text[at]) {
+    case '=':
+    case ':':
+        return pair_at(text.substr(0, at), text, at).kind != Pair::kNone;
+    case '%':
+        return percent_at_sign(text, at);
+    case 'e':
+        return text.size() - at >= 3 && text[at + 1] == 'y' && text[at + 2] == 'J'
+               && jwt_end(text, at) != at;
+    default:
+        return scheme_value_at(text, at).second != at;
+    }
+}
+
+// The common case in one plain pass: printable ASCII without "@", where no rule fires at any of
+// its starts and no number of 7 digits is found. Each rule's own test runs only where the rule
+// may begin; anything past ASCII takes the full pass.
+bool proven_clean(std::string_view text)
 {
     std::size_t digits = 0;
     int joiners = 0;
     bool spaces_only = true;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 || c == '@' || percent_at_sign(text, at))
+        switch (kByteKinds[static_cast<unsigned char>(c)]) {
+        case kFullPass:
             return false;
-        if (c >= '0' && c <= '9') {
+        case kDigit:
             digits = joiners > kMaxJoiners && !spaces_only ? 1 : digits + 1;
             joiners = 0;
             spaces_only = true;
             if (digits >= kMinDigits)
                 return false;
-        } else if (digits > 0 && is_number_joiner(byte)) {
-            ++joiners;
-            spaces_only = spaces_only && ascii_space(c);
-        } else {
+            continue;
+        case kRuleStart:
+            if (rule_fires_at(text, at))
+                return false;
+            if (c == '=' || c == ':' || c == '%')
+                break;
+            [[fallthrough]];
+        case kLetter:
             digits = 0;
             joiners = 0;
             spaces_only = true;
+            continue;
+        case kJoiner:
+            break;
+        }
+        // A joiner: counted only inside a run of digits.
+        if (digits > 0) {
+            ++joiners;
+            spaces_only = spaces_only && ascii_space(c);
         }
     }
     return true;
@@ -521,9 +613,9 @@ bool obs_key_is_personal(std::string_view key)
 
 std::optional<std::string> obs_scrub_text(std::string_view text)
 {
-    const bool secret = may_hold_secret(text);
-    if (!secret && quick_clean(text))
+    if (proven_clean(text))
         return std::nullopt;
+    const bool secret = may_hold_secret(text);
     bool invalid = false;
     bool has_at = false;
     auto spans = number_spans(text, invalid, has_at);

@@ -109,6 +109,14 @@ inline constexpr std::array<std::string_view, 87> kObsPersonalFragments = {
     "beneficiary",
 };
 
+// The endings that make a name a credential's ("access_token", "api_key", "X-Amz-Signature"),
+// and the short names that are one by themselves ("pin", "code", a presigned URL's "sig"),
+// ASCII letters compared lower-cased.
+inline constexpr std::array<std::string_view, 6> kObsSecretNameEndings
+    = {"token", "key", "password", "passwd", "secret", "signature"};
+inline constexpr std::array<std::string_view, 6> kObsSecretNames
+    = {"session", "pin", "otp", "code", "sig", "cookie"};
+
 // Whether a key names personal data: its ASCII letters lower-cased, it holds one of the
 // fragments ("name", "phone", "pan", "tel", "owner", ...) anywhere, so "branch_name" and "hotel" do
 // too; or it names who did something: "by", "*_by", "*-by", "by_*" or "*By" ("voided_by",
