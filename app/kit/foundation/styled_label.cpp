@@ -83,9 +83,9 @@ DashLabel::DashLabel(const QString &text, QWidget *parent)
 
 DashLabel::Measured DashLabel::measured() const
 {
-    return {text(),         font(),       textFormat(),      alignment(),
-            margin(),       indent(),     contentsMargins(), layoutDirection(),
-            minimumWidth(), frameWidth(), buddy() != nullptr};
+    return {text(),         font(),       textFormat(),       alignment(),
+            margin(),       indent(),     contentsMargins(),  layoutDirection(),
+            minimumWidth(), frameWidth(), buddy() != nullptr, wordWrap()};
 }
 
 DashLabel::~DashLabel() = default;
@@ -104,7 +104,7 @@ void DashLabel::follow() const
 bool DashLabel::measuresItself() const
 {
     const QString &shown = m_measured.text;
-    if (!wordWrap() || shown.isEmpty() || movie() || !pixmap().isNull())
+    if (shown.isEmpty() || movie() || !pixmap().isNull())
         return false;
     const bool plain = textFormat() == Qt::PlainText
                        || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
@@ -124,7 +124,7 @@ QRect DashLabel::linesBound(int width) const
         lines.replace(u'\n', QChar::LineSeparator);
         m_shaped = std::make_unique<QTextLayout>(lines, font());
         // As the font's metrics lay a text out without a painter: left to right, wrapped at
-        // words; the shaped glyphs stay for the next width.
+        // words where wrapped; the shaped glyphs stay for the next width.
         QTextOption option(Qt::AlignLeft);
         option.setTextDirection(Qt::LeftToRight);
         option.setWrapMode(QTextOption::WordWrap);
@@ -132,7 +132,8 @@ QRect DashLabel::linesBound(int width) const
         m_shaped->setCacheEnabled(true);
     }
     const qreal leading = QFontMetricsF(font()).leading();
-    const qreal lineWidth = std::max(0, width);
+    // Unwrapped, a line ends only where the text breaks it.
+    const qreal lineWidth = m_measured.wrapped ? std::max(0, width) : qreal(0x01000000);
     qreal height = -leading;
     qreal widest = 0;
     m_shaped->beginLayout();
@@ -157,7 +158,7 @@ QSize DashLabel::sizeFor(int width) const
     const QFontMetrics metrics(font());
     // The hint tries a width of 80 average letters, then half and a quarter of it while the
     // text stays short of four and two lines.
-    const bool trial = width < 0;
+    const bool trial = width < 0 && m_measured.wrapped;
     if (trial)
         width = std::min(metrics.averageCharWidth() * 80, maximumSize().width());
     width -= across;

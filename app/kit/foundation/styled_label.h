@@ -21,8 +21,8 @@ namespace velto::kit {
 // text, font, margins, alignment, direction and least width stay. A layout pass asks each label at
 // its minimum, hint and real widths, at every level of the layouts holding it and again as the page
 // fills, and QLabel wraps and shapes the whole text for every ask.
-// A wrapped label of plain text shapes its text once and breaks the shaped lines again for each
-// width, where QLabel shaped it anew for every width it was asked (five times for its two hints
+// A label of plain text shapes its text once and breaks the shaped lines again for each width,
+// where QLabel shaped it anew for every width it was asked (up to five times for its two hints
 // alone); the sizes are QLabel's own.
 class DashLabel : public QLabel
 {
@@ -52,12 +52,13 @@ private:
         int minimumWidth = 0;
         int frameWidth = 0;
         bool buddy = false;
+        bool wrapped = false;
         bool operator==(const Measured &) const = default;
     };
     [[nodiscard]] Measured measured() const;
     // Forgets what was kept once what the sizes depend on has changed.
     void follow() const;
-    // Plain wrapped text the shaped lines can measure as QLabel does.
+    // Plain text the shaped lines can measure as QLabel does.
     [[nodiscard]] bool measuresItself() const;
     // QLabel's size at a width (-1: its hint's trial widths).
     [[nodiscard]] QSize sizeFor(int width) const;

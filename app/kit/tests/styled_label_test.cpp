@@ -216,9 +216,9 @@ TEST(DashLabel, HeightsFollowEveryChangeTheWrappingDependsOn)
     }
 }
 
-// A wrapped label of plain text measures its once-shaped lines: every size it gives is the one
-// QLabel gives for the same text and settings, in either script and direction, for one word or
-// many lines, at widths down to none.
+// A label of plain text measures its once-shaped lines: every size it gives is the one QLabel
+// gives for the same text and settings, in either script and direction, wrapped or not, for one
+// word or many lines, at widths down to none.
 TEST(DashLabel, ItsShapedLinesMeasureAsQLabelDoes)
 {
     const QString texts[] = {
@@ -260,6 +260,7 @@ TEST(DashLabel, ItsShapedLinesMeasureAsQLabelDoes)
         {"least width", [](QLabel &l) { l.setMinimumWidth(90); }},
         {"least height", [](QLabel &l) { l.setMinimumHeight(70); }},
         {"at most 150 wide", [](QLabel &l) { l.setMaximumWidth(150); }},
+        {"on one line", [](QLabel &l) { l.setWordWrap(false); }},
     };
     const int widths[] = {0, 1, 37, 80, 121, 200, 333, 640, QWIDGETSIZE_MAX};
     for (const Setting &setting : settings) {
