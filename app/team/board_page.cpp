@@ -284,12 +284,14 @@ void TeamBoard::apply()
     const std::optional<QString> day
         = presence.value() ? std::optional<QString>(presence.value()->businessDate) : std::nullopt;
     QList<api::AttendanceRecord> today;
+    bool todayKnown = true;
     bool busy = presence.isLoading() || flags.isLoading();
     if (punch && day) {
         const auto records = m_watcher.watch(attendanceListProvider(
             AttendanceFilter{board.branchId, std::nullopt, *day, std::nullopt, *day}));
         if (records.value())
             today = *records.value();
+        todayKnown = records.hasValue() || records.hasError() || !records.isLoading();
         busy = busy || records.isLoading();
     }
     busy = m_watcher.watch(setupActiveEmployeesProvider).isLoading() || busy;
@@ -322,7 +324,10 @@ void TeamBoard::apply()
     m_monthClosed->setVisible(punch && monthClosed);
     showCards(presence, flags, int(open.size()));
     showFlags(flags, open, edit);
-    showPresence(presence, today, punch && !monthClosed);
+    // The day's records say who is covered and whether the month is closed: the people are put
+    // up once they are in, not once without them and again with them.
+    if (todayKnown)
+        showPresence(presence, today, punch && !monthClosed);
 }
 
 void TeamBoard::resizeEvent(QResizeEvent *event)
@@ -376,8 +381,18 @@ void TeamBoard::showCards(const platform::AsyncValue<api::TeamPresence> &presenc
         card("board.openFlags", "shield-alert", kit::DashTone::Neutral,
              flagsFailed ? std::nullopt : std::optional<double>(openCount), bpAwaiting(flags)),
     };
+    // The same four cards take the answer in place: made anew at every answer, they cost a
+    // frame each time.
+    if (m_cardWidgets.size() == cards.size() && m_cardsPerRow == m_perRow) {
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            m_cardWidgets[i]->setSpec(std::move(cards[i]));
+        return;
+    }
     bpClear(m_cards);
-    m_cards->layout()->addWidget(reportCards(std::move(cards), m_perRow > 0 ? m_perRow : 4));
+    m_cardWidgets.clear();
+    m_cardsPerRow = m_perRow;
+    m_cards->layout()->addWidget(
+        reportCards(std::move(cards), m_perRow > 0 ? m_perRow : 4, &m_cardWidgets));
 }
 
 void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>> &flags,

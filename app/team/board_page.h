@@ -19,6 +19,7 @@
 
 namespace velto::kit {
 class DashButton;
+class DashStatCard;
 } // namespace velto::kit
 
 namespace velto::team {
@@ -70,6 +71,8 @@ private:
     class QLabel *m_presenceTitle = nullptr;
     class QLabel *m_monthClosed = nullptr;
     QWidget *m_cards = nullptr;
+    std::vector<kit::DashStatCard *> m_cardWidgets; // the cards shown, in their order
+    int m_cardsPerRow = -1;
     QWidget *m_flags = nullptr;
     QWidget *m_presence = nullptr;
     QString m_cardsSignature;

@@ -140,11 +140,16 @@ void ReportTable::exportCsv()
     (void)rtExport(QPointer<QWidget>(this), &m_container, m_model.csvConfig());
 }
 
-QWidget *reportCards(std::vector<kit::DashStatCardSpec> cards, int perRow)
+QWidget *reportCards(std::vector<kit::DashStatCardSpec> cards, int perRow,
+                     std::vector<kit::DashStatCard *> *made)
 {
     std::vector<QWidget *> cells;
-    for (kit::DashStatCardSpec &spec : cards)
-        cells.push_back(new kit::DashStatCard(std::move(spec)));
+    for (kit::DashStatCardSpec &spec : cards) {
+        auto *card = new kit::DashStatCard(std::move(spec));
+        if (made)
+            made->push_back(card);
+        cells.push_back(card);
+    }
     auto *row = new kit::OpsEqualRow(
         std::move(cells), [perRow](int windowWidth) { return windowWidth >= 1024 ? perRow : 2; });
     row->setGap(12);

@@ -80,7 +80,9 @@ private:
     QString m_errorShown;
 };
 
-// Cards `perRow` to a row from a window 1024 wide, else two; 12 between them.
-[[nodiscard]] QWidget *reportCards(std::vector<kit::DashStatCardSpec> cards, int perRow);
+// Cards `perRow` to a row from a window 1024 wide, else two; 12 between them. `made`, when given,
+// is told the cards in their order, for a caller that shows later answers in them.
+[[nodiscard]] QWidget *reportCards(std::vector<kit::DashStatCardSpec> cards, int perRow,
+                                   std::vector<kit::DashStatCard *> *made = nullptr);
 
 } // namespace velto::team

@@ -5,9 +5,16 @@
 #include "design/hold_hint.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QMovie>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velto::kit {
 
@@ -76,9 +83,92 @@ DashLabel::DashLabel(const QString &text, QWidget *parent)
 
 DashLabel::Measured DashLabel::measured() const
 {
-    return {text(),         font(),       textFormat(),      alignment(),
-            margin(),       indent(),     contentsMargins(), layoutDirection(),
-            minimumWidth(), frameWidth(), buddy() != nullptr};
+    return {text(),         font(),       textFormat(),       alignment(),
+            margin(),       indent(),     contentsMargins(),  layoutDirection(),
+            minimumWidth(), frameWidth(), buddy() != nullptr, wordWrap()};
+}
+
+DashLabel::~DashLabel() = default;
+
+void DashLabel::follow() const
+{
+    if (Measured now = measured(); !(now == m_measured)) {
+        m_measured = std::move(now);
+        m_kept = 0;
+        m_next = 0;
+        m_shaped.reset();
+        m_hints.reset();
+    }
+}
+
+bool DashLabel::measuresItself() const
+{
+    const QString &shown = m_measured.text;
+    if (shown.isEmpty() || movie() || !pixmap().isNull())
+        return false;
+    const bool plain = textFormat() == Qt::PlainText
+                       || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown));
+    // Selectable or rich text, a mnemonic, a margin, indent or frame, justified lines, tabs and
+    // length variants all take QLabel's own road.
+    return plain
+           && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
+           && !buddy() && margin() == 0 && indent() <= 0 && frameWidth() == 0
+           && !(alignment() & Qt::AlignJustify) && !shown.contains(u'\t')
+           && !shown.contains(QChar(0x9c));
+}
+
+QRect DashLabel::linesBound(int width) const
+{
+    if (!m_shaped) {
+        QString lines = m_measured.text;
+        lines.replace(u'\n', QChar::LineSeparator);
+        m_shaped = std::make_unique<QTextLayout>(lines, font());
+        // As the font's metrics lay a text out without a painter: left to right, wrapped at
+        // words where wrapped; the shaped glyphs stay for the next width.
+        QTextOption option(Qt::AlignLeft);
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::WordWrap);
+        m_shaped->setTextOption(option);
+        m_shaped->setCacheEnabled(true);
+    }
+    const qreal leading = QFontMetricsF(font()).leading();
+    // Unwrapped, a line ends only where the text breaks it.
+    const qreal lineWidth = m_measured.wrapped ? std::max(0, width) : qreal(0x01000000);
+    qreal height = -leading;
+    qreal widest = 0;
+    m_shaped->beginLayout();
+    for (QTextLine line = m_shaped->createLine(); line.isValid(); line = m_shaped->createLine()) {
+        line.setLineWidth(lineWidth);
+        // Each line starts on a whole pixel.
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    m_shaped->endLayout();
+    return QRectF(0, 0, widest, height).toAlignedRect();
+}
+
+QSize DashLabel::sizeFor(int width) const
+{
+    if (minimumWidth() > 0)
+        width = std::max(width, minimumWidth());
+    const QMargins contents = contentsMargins();
+    const int across = contents.left() + contents.right();
+    const QFontMetrics metrics(font());
+    // The hint tries a width of 80 average letters, then half and a quarter of it while the
+    // text stays short of four and two lines.
+    const bool trial = width < 0 && m_measured.wrapped;
+    if (trial)
+        width = std::min(metrics.averageCharWidth() * 80, maximumSize().width());
+    width -= across;
+    QRect bound = linesBound(width);
+    if (trial && bound.height() < 4 * metrics.lineSpacing() && bound.width() > width / 2)
+        bound = linesBound(width / 2);
+    if (trial && bound.height() < 2 * metrics.lineSpacing() && bound.width() > width / 4)
+        bound = linesBound(width / 4);
+    return (bound.size() + QSize(across, contents.top() + contents.bottom()))
+        .expandedTo(minimumSize());
 }
 
 int DashLabel::heightForWidth(int width) const
@@ -86,19 +176,43 @@ int DashLabel::heightForWidth(int width) const
     // Only wrapped text depends on the width; a picture or a movie is QLabel's own.
     if (!wordWrap() || movie() || !pixmap().isNull())
         return QLabel::heightForWidth(width);
-    if (Measured now = measured(); !(now == m_measured)) {
-        m_measured = std::move(now);
-        m_kept = 0;
-        m_next = 0;
-    }
+    follow();
     for (std::size_t i = 0; i < m_kept; ++i)
         if (m_heights[i].first == width)
             return m_heights[i].second;
-    const int height = QLabel::heightForWidth(width);
+    const int height = measuresItself() ? sizeFor(width).height() : QLabel::heightForWidth(width);
     m_heights[m_next] = {width, height};
     m_next = (m_next + 1) % kWidths;
     m_kept = std::min(m_kept + 1, kWidths);
     return height;
+}
+
+QSize DashLabel::minimumSizeHint() const
+{
+    ensurePolished();
+    follow();
+    if (!measuresItself())
+        return QLabel::minimumSizeHint();
+    const int widest = maximumSize().width();
+    if (!m_hints || m_hints->policy != sizePolicy() || m_hints->least != minimumSize()
+        || m_hints->widest != widest) {
+        Hints hints{sizePolicy(), minimumSize(), widest, sizeFor(-1), {}};
+        // One line's height, and the widest word's width.
+        hints.minimum = QSize(sizeFor(0).width(),
+                              std::min(sizeFor(QWIDGETSIZE_MAX).height(), hints.hint.height()));
+        m_hints = hints;
+    }
+    return m_hints->minimum;
+}
+
+QSize DashLabel::sizeHint() const
+{
+    ensurePolished();
+    follow();
+    if (!measuresItself())
+        return QLabel::sizeHint();
+    (void)minimumSizeHint();
+    return m_hints->hint;
 }
 
 void DashLabel::changeEvent(QEvent *event)
@@ -106,6 +220,8 @@ void DashLabel::changeEvent(QEvent *event)
     // A style, palette font or screen may change the metrics without changing what is compared.
     m_kept = 0;
     m_next = 0;
+    m_shaped.reset();
+    m_hints.reset();
     QLabel::changeEvent(event);
 }
 

@@ -9,7 +9,11 @@
 #include <QLabel>
 #include <QString>
 
+class QTextLayout;
+
 #include <array>
+#include <memory>
+#include <optional>
 
 namespace velto::kit {
 
@@ -17,12 +21,18 @@ namespace velto::kit {
 // text, font, margins, alignment, direction and least width stay. A layout pass asks each label at
 // its minimum, hint and real widths, at every level of the layouts holding it and again as the page
 // fills, and QLabel wraps and shapes the whole text for every ask.
+// A label of plain text shapes its text once and breaks the shaped lines again for each width,
+// where QLabel shaped it anew for every width it was asked (up to five times for its two hints
+// alone); the sizes are QLabel's own.
 class DashLabel : public QLabel
 {
 public:
     explicit DashLabel(QWidget *parent = nullptr);
     explicit DashLabel(const QString &text, QWidget *parent = nullptr);
+    ~DashLabel() override;
     [[nodiscard]] int heightForWidth(int width) const override;
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -42,12 +52,32 @@ private:
         int minimumWidth = 0;
         int frameWidth = 0;
         bool buddy = false;
+        bool wrapped = false;
         bool operator==(const Measured &) const = default;
     };
     [[nodiscard]] Measured measured() const;
+    // Forgets what was kept once what the sizes depend on has changed.
+    void follow() const;
+    // Plain text the shaped lines can measure as QLabel does.
+    [[nodiscard]] bool measuresItself() const;
+    // QLabel's size at a width (-1: its hint's trial widths).
+    [[nodiscard]] QSize sizeFor(int width) const;
+    // The bound of the text's lines at a width, as QFontMetrics::boundingRect gives it.
+    [[nodiscard]] QRect linesBound(int width) const;
+
+    struct Hints
+    {
+        QSizePolicy policy;
+        QSize least;
+        int widest = 0;
+        QSize hint;
+        QSize minimum;
+    };
 
     static constexpr std::size_t kWidths = 8;
     mutable Measured m_measured;
+    mutable std::unique_ptr<QTextLayout> m_shaped;
+    mutable std::optional<Hints> m_hints;
     mutable std::array<std::pair<int, int>, kWidths> m_heights{};
     mutable std::size_t m_kept = 0;
     mutable std::size_t m_next = 0;

@@ -211,6 +211,79 @@ TEST(DashLabel, HeightsFollowEveryChangeTheWrappingDependsOn)
         change.apply(fresh);
         for (int width : widths)
             EXPECT_EQ(kept.heightForWidth(width), fresh.heightForWidth(width)) << width;
+        EXPECT_EQ(kept.sizeHint(), fresh.sizeHint());
+        EXPECT_EQ(kept.minimumSizeHint(), fresh.minimumSizeHint());
+    }
+}
+
+// A label of plain text measures its once-shaped lines: every size it gives is the one QLabel
+// gives for the same text and settings, in either script and direction, wrapped or not, for one
+// word or many lines, at widths down to none.
+TEST(DashLabel, ItsShapedLinesMeasureAsQLabelDoes)
+{
+    const QString texts[] = {
+        QStringLiteral("Mona"),
+        QStringLiteral("Counted the till twice before the evening shift began"),
+        QStringLiteral("Maadi · In at 06:50 AM · Late by 24m"),
+        QString::fromUtf8(
+            "\u0645\u0646\u0649 \u0641\u064a \u0627\u0644\u0641\u0631\u0639 "
+            "\u0645\u0646\u0630 \u0669:\u0660\u0660 \u0635\u0628\u0627\u062d\u0627\u064b"),
+        QString::fromUtf8("\u200f\u2068Ali Mahmoud\u2069 \u00b7 \u0645\u062a\u0623\u062e\u0631"),
+        QStringLiteral("Supercalifragilisticexpialidocious-and-then-some words after it"),
+        QStringLiteral("First line\nSecond line that runs on for a while"),
+        QStringLiteral("  spaced   out  "),
+        QStringLiteral("5 < 6 & 7"),
+    };
+    struct Setting
+    {
+        const char *name;
+        std::function<void(QLabel &)> apply;
+    };
+    const std::vector<Setting> settings{
+        {"plain", [](QLabel &) {}},
+        {"plain text", [](QLabel &l) { l.setTextFormat(Qt::PlainText); }},
+        {"right to left",
+         [](QLabel &l) {
+             l.setLayoutDirection(Qt::RightToLeft);
+             l.setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+         }},
+        {"trailing bottom", [](QLabel &l) { l.setAlignment(Qt::AlignTrailing | Qt::AlignBottom); }},
+        {"centred", [](QLabel &l) { l.setAlignment(Qt::AlignCenter); }},
+        {"small pixel font",
+         [](QLabel &l) {
+             QFont font = design::DashType::body().font();
+             font.setPixelSize(11);
+             font.setBold(true);
+             l.setFont(font);
+         }},
+        {"contents margins", [](QLabel &l) { l.setContentsMargins(7, 3, 11, 5); }},
+        {"least width", [](QLabel &l) { l.setMinimumWidth(90); }},
+        {"least height", [](QLabel &l) { l.setMinimumHeight(70); }},
+        {"at most 150 wide", [](QLabel &l) { l.setMaximumWidth(150); }},
+        {"on one line", [](QLabel &l) { l.setWordWrap(false); }},
+    };
+    const int widths[] = {0, 1, 37, 80, 121, 200, 333, 640, QWIDGETSIZE_MAX};
+    for (const Setting &setting : settings) {
+        for (const QString &text : texts) {
+            SCOPED_TRACE(std::string(setting.name) + ": " + text.toStdString());
+            DashLabel kept(text);
+            QLabel fresh(text);
+            for (QLabel *label : {static_cast<QLabel *>(&kept), &fresh}) {
+                label->setWordWrap(true);
+                label->setFont(design::DashType::body().font());
+                setting.apply(*label);
+            }
+            EXPECT_EQ(kept.sizeHint(), fresh.sizeHint());
+            EXPECT_EQ(kept.minimumSizeHint(), fresh.minimumSizeHint());
+            for (int width : widths)
+                EXPECT_EQ(kept.heightForWidth(width), fresh.heightForWidth(width)) << width;
+            // Asked again once the text changes, it measures the new text.
+            kept.setText(text + QStringLiteral(" and more"));
+            fresh.setText(text + QStringLiteral(" and more"));
+            EXPECT_EQ(kept.minimumSizeHint(), fresh.minimumSizeHint());
+            EXPECT_EQ(kept.sizeHint(), fresh.sizeHint());
+            EXPECT_EQ(kept.heightForWidth(121), fresh.heightForWidth(121));
+        }
     }
 }
 

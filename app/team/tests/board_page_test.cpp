@@ -70,6 +70,9 @@ struct BoardHarness : pages::testing::AreaFixture
     TeamBoard *board = nullptr;
     std::string people = kBoardPeople;
     std::string records = "[]";
+    std::string flags = kBoardFlags;
+    // Called with the board made, before its first answers come.
+    std::function<void(TeamBoard &)> made;
 
     BoardHarness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -85,7 +88,8 @@ struct BoardHarness : pages::testing::AreaFixture
         };
         routes[QStringLiteral("GET /staff/attendance")]
             = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(records); };
-        answer(QStringLiteral("GET /staff/flags"), kBoardFlags);
+        routes[QStringLiteral("GET /staff/flags")]
+            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(flags); };
         answer(QStringLiteral("GET /staff/employees"), "[]");
     }
     void open(const QString &language = QStringLiteral("en"))
@@ -102,6 +106,8 @@ struct BoardHarness : pages::testing::AreaFixture
             std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/team")), host);
         auto *layout = new QVBoxLayout(host);
         layout->addWidget(board);
+        if (made)
+            made(*board);
         window.show();
         settle();
     }
@@ -314,6 +320,64 @@ TEST(TeamBoard, TodaysRecordsHoldPunchesBackWhenCoveredOrTheMonthIsClosed)
         EXPECT_FALSE(h.board->findChild<QLabel *>(QStringLiteral("board-month-closed"))
                          ->isVisibleTo(h.board));
     }
+}
+
+// Counts the lists of people put up in the board's presence host.
+class PresenceListsSeen : public QObject
+{
+public:
+    int lists = 0;
+    bool firstHadCover = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ChildAdded)
+            return false;
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->objectName() != u"board-presence-list")
+            return false;
+        if (++lists == 1)
+            firstHadCover = child->findChild<QLabel *>(QStringLiteral("board-person-covered"));
+        return false;
+    }
+};
+
+// The people were put up as soon as the presence came and again once the day's records did, a
+// second build of every row in the same open; the four cards were made anew at each answer.
+TEST(TeamBoard, ThePeopleArePutUpOnceWithTheDaysCoversAndTheCardsTakeLaterAnswersInPlace)
+{
+    BoardHarness h;
+    h.records = R"([{"id":"r1","org_id":"o1","branch_id":"b1","employee_id":"e9",)"
+                R"("employee_name":"Karim","business_date":"2026-05-12",)"
+                R"("created_at":"2026-05-12T05:00:00Z","updated_at":"2026-05-12T05:00:00Z",)"
+                R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+                R"("overtime_minutes":0,"status":"present","tracking_off":false,)"
+                R"("worked_minutes":0,"covered_employee_id":"e3","cover_status":"pending"}])";
+    PresenceListsSeen seen;
+    h.made = [&seen](TeamBoard &board) {
+        board.findChild<QWidget *>(QStringLiteral("board-presence"))->installEventFilter(&seen);
+    };
+    h.open();
+    EXPECT_EQ(seen.lists, 1);
+    EXPECT_TRUE(seen.firstHadCover);
+    ASSERT_NE(h.punchOf("e3"), nullptr);
+    EXPECT_FALSE(h.punchOf("e3")->isActive());
+
+    const QList<kit::DashStatCard *> before = h.board->findChildren<kit::DashStatCard *>();
+    ASSERT_EQ(before.size(), 4);
+    // Back in front after a while, with the open flag handled meanwhile.
+    h.flags = R"([{"id":"f1","kind":"left_mid_shift","employee_id":"e1","employee_name":"Mona",)"
+              R"("detected_at":"2026-05-12T08:00:00Z","minutes_away":25,)"
+              R"("suggested_deduction_piastres":1250,"resolution":"ignored"}])";
+    h.clock->advance(std::chrono::seconds(31));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    settle();
+    EXPECT_EQ(h.reads("/staff/flags"), 2u);
+    EXPECT_EQ(h.board->findChildren<kit::DashStatCard *>(), before);
+    EXPECT_EQ(h.cards(), (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
+                                      QStringLiteral("0")}));
+    EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-no-flags")), nullptr);
 }
 
 TEST(TeamBoard, NobodyRosteredAndAFailedFirstLoadShowTheirStates)
