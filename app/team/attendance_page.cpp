@@ -105,6 +105,35 @@ void atLine(QWidget *cell, const QString &text, const design::VeltoTextStyle &st
     cell->layout()->addWidget(label);
 }
 
+// A recycled cell bound to a row that looks like its last one (a search keystroke, a page turn)
+// keeps its widgets and only has its texts set: `shape` names what the cell holds, and a cell
+// of another shape is emptied to be built anew. Making and dropping the widgets was most of a
+// keystroke.
+bool atSameShape(QWidget *cell, const QString &shape)
+{
+    static const char *const kShape = "attendanceShape";
+    if (cell->property(kShape).toString() == shape)
+        return true;
+    kit::dashClearCell(cell);
+    cell->setProperty(kShape, shape);
+    return false;
+}
+
+// The texts of a cell's lines, in the order they stand.
+void atSetLines(QWidget *cell, const QStringList &texts)
+{
+    QLayout *layout = cell->layout();
+    qsizetype at = 0;
+    for (int i = 0; i < layout->count() && at < texts.size(); ++i) {
+        auto *line = dynamic_cast<design::VeltoClippedText *>(layout->itemAt(i)->widget());
+        if (!line)
+            continue;
+        const QString &text = texts[at++];
+        line->setText(text);
+        line->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    }
+}
+
 design::DashTone atTone(const QString &status)
 {
     if (status == u"present")
@@ -173,12 +202,17 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     name.createCell = [](QWidget *parent) { return atCell(parent, true); };
     name.bindCell
         = [tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
               const design::VeltoColors &c
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              atLine(cell, r.employeeName.value_or(state::kMissingText), design::DashType::body());
-              atLine(cell, r.workShiftName.value_or(tr()(QStringLiteral("staff.unscheduled"))),
-                     design::DashType::small(), c.textMuted);
+              const QStringList lines{
+                  r.employeeName.value_or(state::kMissingText),
+                  r.workShiftName.value_or(tr()(QStringLiteral("staff.unscheduled")))};
+              if (atSameShape(cell, QStringLiteral("name|") + c.textMuted.name())) {
+                  atSetLines(cell, lines);
+                  return;
+              }
+              atLine(cell, lines[0], design::DashType::body());
+              atLine(cell, lines[1], design::DashType::small(), c.textMuted);
           };
     name.flex = 2;
     name.minWidth = 120;
@@ -203,20 +237,28 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     status.createCell = [](QWidget *parent) { return atCell(parent, false); };
     status.bindCell
         = [this, tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
+              const state::Translator words = tr();
+              QStringList badges;
+              if (r.monthClosed.value_or(false))
+                  badges.append(words(QStringLiteral("staff.monthClosed")));
+              if (const std::optional<QString> coverer = recordCoverer(m_rows, r))
+                  badges.append(words(QStringLiteral("sulvane.coveredBy"),
+                                      textArgs({{"name", state::isolate(*coverer)}})));
+              const QString pill = attendanceStatusText(words, r.status);
+              const design::DashTone tone = atTone(r.status);
+              // A few statuses over a whole list: most cells already show theirs.
+              if (atSameShape(cell, QStringLiteral("status|%1|%2|%3")
+                                        .arg(pill)
+                                        .arg(int(tone))
+                                        .arg(badges.join(QChar(0x1f)))))
+                  return;
               auto *layout = static_cast<QBoxLayout *>(cell->layout());
-              layout->addWidget(new kit::DashStatusPill(attendanceStatusText(tr(), r.status),
-                                                        atTone(r.status), cell));
-              const auto badge = [&](const QString &text) {
+              layout->addWidget(new kit::DashStatusPill(pill, tone, cell));
+              for (const QString &text : badges) {
                   auto *b = new kit::DashBadge(text, design::DashTone::Neutral, cell);
                   b->setOutline(true);
                   layout->addWidget(b);
-              };
-              if (r.monthClosed.value_or(false))
-                  badge(tr()(QStringLiteral("staff.monthClosed")));
-              if (const std::optional<QString> coverer = recordCoverer(m_rows, r))
-                  badge(tr()(QStringLiteral("sulvane.coveredBy"),
-                             textArgs({{"name", state::isolate(*coverer)}})));
+              }
               layout->addStretch(1);
           };
     status.minWidth = 136;
@@ -266,28 +308,40 @@ void AttendancePage::addFigureColumns(
     in.createCell = [](QWidget *parent) { return atCell(parent, false); };
     in.bindCell = [tr, fmt, punch](QWidget *cell, const api::AttendanceRecord &r,
                                    const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
         const state::Translator words = tr();
         QStringList lead{punch(r.checkInAt, r)};
         const QString method = punchMethodText(words, r.checkInMethod);
         if (!method.isEmpty())
             lead.append(method);
+        QStringList lines{lead.join(QStringLiteral(" · "))};
+        if (r.checkInDistanceMeters)
+            lines.append(words(QStringLiteral("staff.metres"),
+                               textArgs({{"n", fmt().fmtNumber(double(
+                                                   std::llround(*r.checkInDistanceMeters)))}})));
+        const bool reason = r.punchReason && !r.punchReason->isEmpty();
+        if (reason)
+            lines.append(QStringLiteral("· ") + state::isolate(*r.punchReason));
+        const QString pinTip = words(QStringLiteral("staff.distanceFromBranch"));
+        if (atSameShape(cell, QStringLiteral("in|%1|%2|%3")
+                                  .arg(r.checkInDistanceMeters.has_value())
+                                  .arg(reason)
+                                  .arg(pinTip))) {
+            atSetLines(cell, lines);
+            return;
+        }
         const design::VeltoTextStyle body = design::DashType::body();
-        atLine(cell, lead.join(QStringLiteral(" · ")), body);
+        qsizetype at = 0;
+        atLine(cell, lines[at++], body);
         if (r.checkInDistanceMeters) {
             auto *pin = new kit::DashIcon(QStringLiteral("map-pin"), 12, cell);
             pin->setObjectName(QStringLiteral("attendance-distance-pin"));
-            pin->setToolTip(words(QStringLiteral("staff.distanceFromBranch")));
+            pin->setToolTip(pinTip);
             pin->setAccessibleName(pin->toolTip());
             cell->layout()->addWidget(pin);
-            atLine(cell,
-                   words(QStringLiteral("staff.metres"),
-                         textArgs({{"n", fmt().fmtNumber(
-                                             double(std::llround(*r.checkInDistanceMeters)))}})),
-                   body);
+            atLine(cell, lines[at++], body);
         }
-        if (r.punchReason && !r.punchReason->isEmpty())
-            atLine(cell, QStringLiteral("· ") + state::isolate(*r.punchReason), body);
+        if (reason)
+            atLine(cell, lines[at++], body);
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     in.numeric = true;
@@ -370,9 +424,14 @@ void AttendancePage::addLatenessColumns(
     late.createCell = [](QWidget *parent) { return atCell(parent, true); };
     late.bindCell
         = [lateLines](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              const QStringList lines = lateLines(r);
-              for (const QString &line : lines.isEmpty() ? QStringList{state::kMissingText} : lines)
+              QStringList lines = lateLines(r);
+              if (lines.isEmpty())
+                  lines.append(state::kMissingText);
+              if (atSameShape(cell, QStringLiteral("late|%1").arg(lines.size()))) {
+                  atSetLines(cell, lines);
+                  return;
+              }
+              for (const QString &line : lines)
                   atLine(cell, line, design::DashType::mono());
           };
     late.numeric = true;
@@ -509,6 +568,8 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
     m_list->table()->setSearchHint(t(QStringLiteral("staff.searchEmployees")));
+    // The searched texts (name, shown date, status) change only with the rows and language.
+    m_list->table()->setSearchTextsKept(true);
 
     m_refresh = new SulvaneRefreshButton(container);
     m_range = new kit::DashDateRangeField;
