@@ -134,6 +134,32 @@ void atSetLines(QWidget *cell, const QStringList &texts)
     }
 }
 
+// The width a widget cell asks for on a row, from one cell kept for measuring: the table
+// measures the rows in view on every change of them, and made and dropped a cell for each. The
+// cell stands outside the window (nothing finds it there) in the table's font and direction.
+std::function<double(const api::AttendanceRecord &, QWidget *)> atMeasured(
+    std::function<QWidget *(QWidget *)> create,
+    std::function<void(QWidget *, const api::AttendanceRecord &, const kit::DashCellContext &)>
+        bind)
+{
+    auto root = std::make_shared<std::unique_ptr<QWidget>>();
+    auto cell = std::make_shared<QWidget *>(nullptr);
+    return [root, cell, create = std::move(create),
+            bind = std::move(bind)](const api::AttendanceRecord &r, QWidget *parent) {
+        if (!*root) {
+            *root = std::make_unique<QWidget>();
+            *cell = create(root->get());
+        }
+        (*root)->setLayoutDirection(parent->layoutDirection());
+        (*root)->setFont(parent->font());
+        const design::VeltoColors &colors = design::VeltoTheme::of(parent).colors();
+        bind(*cell, r,
+             kit::DashCellContext{parent->layoutDirection() == Qt::RightToLeft, false, false,
+                                  &colors});
+        return double((*cell)->sizeHint().width());
+    };
+}
+
 design::DashTone atTone(const QString &status)
 {
     if (status == u"present")
@@ -264,6 +290,7 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     status.minWidth = 136;
     // The pill and its badges ("Month closed", who covered) show whole.
     status.fitContentUpTo = 320;
+    status.cellWidth = atMeasured(status.createCell, status.bindCell);
     columns.push_back(status);
 }
 
@@ -351,6 +378,7 @@ void AttendancePage::addFigureColumns(
     in.minWidth = 160;
     // A punch's day and time show whole: the cell never cuts a figure.
     in.fitContentUpTo = 240;
+    in.cellWidth = atMeasured(in.createCell, in.bindCell);
     in.searchable = false;
     columns.push_back(in);
     pages::ListColumn<api::AttendanceRecord> out;
@@ -440,6 +468,7 @@ void AttendancePage::addLatenessColumns(
     };
     late.minWidth = 168;
     late.fitContentUpTo = 240;
+    late.cellWidth = atMeasured(late.createCell, late.bindCell);
     late.searchable = false;
     columns.push_back(late);
     pages::ListColumn<api::AttendanceRecord> overtime;
