@@ -1,5 +1,6 @@
 #include "team/attendance_page.h"
 
+#include "team/attendance_cells.h"
 #include "team/attendance_dialogs.h"
 #include "team/attendance_words.h"
 #include "team/data/approvals_queries.h"
@@ -82,96 +83,6 @@ private:
     QWidget *m_filters;
     QBoxLayout *m_line;
 };
-
-QWidget *atCell(QWidget *parent, bool column)
-{
-    auto *cell = new QWidget(parent);
-    QBoxLayout *layout = column ? static_cast<QBoxLayout *>(new QVBoxLayout(cell))
-                                : static_cast<QBoxLayout *>(new QHBoxLayout(cell));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(column ? 0 : 4);
-    return cell;
-}
-
-void atLine(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
-            std::optional<QColor> colour = std::nullopt)
-{
-    auto *label = new design::VeltoClippedText(text, cell);
-    label->setTextStyle(style);
-    label->setColor(colour);
-    // Each line reads in the direction of its own text, from the start edge.
-    label->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    cell->layout()->addWidget(label);
-}
-
-// A recycled cell bound to a row that looks like its last one (a search keystroke, a page turn)
-// keeps its widgets and only has its texts set: `shape` names what the cell holds, and a cell
-// of another shape is emptied to be built anew. Making and dropping the widgets was most of a
-// keystroke.
-bool atSameShape(QWidget *cell, const QString &shape)
-{
-    static const char *const kShape = "attendanceShape";
-    if (cell->property(kShape).toString() == shape)
-        return true;
-    kit::dashClearCell(cell);
-    cell->setProperty(kShape, shape);
-    return false;
-}
-
-// The texts of a cell's lines, in the order they stand.
-void atSetLines(QWidget *cell, const QStringList &texts)
-{
-    QLayout *layout = cell->layout();
-    qsizetype at = 0;
-    for (int i = 0; i < layout->count() && at < texts.size(); ++i) {
-        auto *line = dynamic_cast<design::VeltoClippedText *>(layout->itemAt(i)->widget());
-        if (!line)
-            continue;
-        const QString &text = texts[at++];
-        line->setText(text);
-        line->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    }
-}
-
-// The width a widget cell asks for on a row, from one cell kept for measuring: the table
-// measures the rows in view on every change of them, and made and dropped a cell for each. The
-// cell stands outside the window (nothing finds it there) in the table's font and direction.
-std::function<double(const api::AttendanceRecord &, QWidget *)> atMeasured(
-    std::function<QWidget *(QWidget *)> create,
-    std::function<void(QWidget *, const api::AttendanceRecord &, const kit::DashCellContext &)>
-        bind)
-{
-    auto root = std::make_shared<std::unique_ptr<QWidget>>();
-    auto cell = std::make_shared<QWidget *>(nullptr);
-    return [root, cell, create = std::move(create),
-            bind = std::move(bind)](const api::AttendanceRecord &r, QWidget *parent) {
-        if (!*root) {
-            *root = std::make_unique<QWidget>();
-            *cell = create(root->get());
-        }
-        (*root)->setLayoutDirection(parent->layoutDirection());
-        (*root)->setFont(parent->font());
-        const design::VeltoColors &colors = design::VeltoTheme::of(parent).colors();
-        bind(*cell, r,
-             kit::DashCellContext{parent->layoutDirection() == Qt::RightToLeft, false, false,
-                                  &colors});
-        return double((*cell)->sizeHint().width());
-    };
-}
-
-design::DashTone atTone(const QString &status)
-{
-    if (status == u"present")
-        return design::DashTone::Success;
-    if (status == u"late" || status == u"half_day")
-        return design::DashTone::Warning;
-    if (status == u"absent")
-        return design::DashTone::Danger;
-    if (status == u"on_leave")
-        return design::DashTone::Info;
-    return design::DashTone::Neutral;
-}
 
 // The records of the filter fetched anew, out to the workbook.
 QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *container,
