@@ -27,6 +27,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -173,6 +174,7 @@ DashDataTable::~DashDataTable() = default;
 void DashDataTable::setColumns(std::vector<DashColumn> columns)
 {
     m_columns = std::move(columns);
+    dropSearchTexts();
     ++m_cardLook;
     m_sortStale = true;
     m_sortKeysRead = false;
@@ -202,6 +204,7 @@ void DashDataTable::setRows(int count, std::function<QVariant(int)> rowKey)
     if (m_phoneCard)
         ++m_cardLook;
     m_keys = std::move(keys);
+    dropSearchTexts();
     m_sortStale = true;
     m_sortKeysRead = false;
     if (m_pendingPage && count > 0) {
@@ -518,6 +521,7 @@ void DashDataTable::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange || event->type() == QEvent::LayoutDirectionChange) {
+        dropSearchTexts();
         ++m_cardLook;
         m_bodyKind = -1;
         refresh();
@@ -534,15 +538,9 @@ void DashDataTable::recompute()
     } else {
         // Compared case-blind in place: a lowered copy of every searched cell was most of a
         // keystroke over a long table.
-        for (const int row : order) {
-            for (const DashColumn &column : m_columns) {
-                if (column.searchable && column.value
-                    && column.value(row).contains(needle, Qt::CaseInsensitive)) {
-                    m_processed.push_back(row);
-                    break;
-                }
-            }
-        }
+        for (const int row : order)
+            if (searchFinds(row, needle))
+                m_processed.push_back(row);
     }
     if (m_loadMoreSpec) {
         m_shown = m_processed;
@@ -711,6 +709,15 @@ void DashDataTable::refresh()
     if (showPages)
         m_pagination->setPages(m_shownPage, m_pageCount);
     m_grid->sync();
+    // Read before the first keystroke, in a turn of their own once the rows are out.
+    if (m_keepSearchTexts && !m_searchTextsRead && !m_searchTextsDue && m_rowCount > 0) {
+        m_searchTextsDue = true;
+        QTimer::singleShot(0, this, [this] {
+            m_searchTextsDue = false;
+            if (m_keepSearchTexts && !m_searchTextsRead)
+                readSearchTexts();
+        });
+    }
 }
 
 std::vector<QWidget *> DashDataTable::phoneCards() const

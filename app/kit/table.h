@@ -220,6 +220,10 @@ public:
     [[nodiscard]] std::pair<const DashColumn *, std::vector<const DashColumn *>>
     phoneLayout() const;
 
+    // Reads each searched text once for each setting of the rows or columns and each language,
+    // in an idle turn after they come, instead of on every keystroke: for tables whose texts
+    // change only with those.
+    void setSearchTextsKept(bool kept);
     void setQuery(const QString &query);
     void setPage(int page);
     void toggleColumn(const QString &key);
@@ -286,6 +290,15 @@ private:
     std::function<QWidget *(int)> m_phoneCard;
 
     QString m_query;
+    // The searchable columns' texts of every row, read once (see setSearchTextsKept).
+    bool m_keepSearchTexts = false;
+    bool m_searchTextsRead = false;
+    bool m_searchTextsDue = false;
+    std::vector<std::vector<QString>> m_searchTexts;
+    void dropSearchTexts();
+    void readSearchTexts();
+    // Whether the row holds the needle in a searched column, case-blind.
+    [[nodiscard]] bool searchFinds(int row, const QString &needle);
     int m_page = 0;
     std::optional<int> m_pendingPage;
     std::set<QString> m_hidden;

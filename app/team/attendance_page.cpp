@@ -1,5 +1,6 @@
 #include "team/attendance_page.h"
 
+#include "team/attendance_cells.h"
 #include "team/attendance_dialogs.h"
 #include "team/attendance_words.h"
 #include "team/data/approvals_queries.h"
@@ -83,41 +84,6 @@ private:
     QBoxLayout *m_line;
 };
 
-QWidget *atCell(QWidget *parent, bool column)
-{
-    auto *cell = new QWidget(parent);
-    QBoxLayout *layout = column ? static_cast<QBoxLayout *>(new QVBoxLayout(cell))
-                                : static_cast<QBoxLayout *>(new QHBoxLayout(cell));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(column ? 0 : 4);
-    return cell;
-}
-
-void atLine(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
-            std::optional<QColor> colour = std::nullopt)
-{
-    auto *label = new design::VeltoClippedText(text, cell);
-    label->setTextStyle(style);
-    label->setColor(colour);
-    // Each line reads in the direction of its own text, from the start edge.
-    label->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    cell->layout()->addWidget(label);
-}
-
-design::DashTone atTone(const QString &status)
-{
-    if (status == u"present")
-        return design::DashTone::Success;
-    if (status == u"late" || status == u"half_day")
-        return design::DashTone::Warning;
-    if (status == u"absent")
-        return design::DashTone::Danger;
-    if (status == u"on_leave")
-        return design::DashTone::Info;
-    return design::DashTone::Neutral;
-}
-
 // The records of the filter fetched anew, out to the workbook.
 QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *container,
                        AttendanceFilter filter, std::function<void()> done)
@@ -173,12 +139,17 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     name.createCell = [](QWidget *parent) { return atCell(parent, true); };
     name.bindCell
         = [tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
               const design::VeltoColors &c
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              atLine(cell, r.employeeName.value_or(state::kMissingText), design::DashType::body());
-              atLine(cell, r.workShiftName.value_or(tr()(QStringLiteral("staff.unscheduled"))),
-                     design::DashType::small(), c.textMuted);
+              const QStringList lines{
+                  r.employeeName.value_or(state::kMissingText),
+                  r.workShiftName.value_or(tr()(QStringLiteral("staff.unscheduled")))};
+              if (atSameShape(cell, QStringLiteral("name|") + c.textMuted.name())) {
+                  atSetLines(cell, lines);
+                  return;
+              }
+              atLine(cell, lines[0], design::DashType::body());
+              atLine(cell, lines[1], design::DashType::small(), c.textMuted);
           };
     name.flex = 2;
     name.minWidth = 120;
@@ -203,25 +174,34 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     status.createCell = [](QWidget *parent) { return atCell(parent, false); };
     status.bindCell
         = [this, tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
+              const state::Translator words = tr();
+              QStringList badges;
+              if (r.monthClosed.value_or(false))
+                  badges.append(words(QStringLiteral("staff.monthClosed")));
+              if (const std::optional<QString> coverer = recordCoverer(m_rows, r))
+                  badges.append(words(QStringLiteral("sulvane.coveredBy"),
+                                      textArgs({{"name", state::isolate(*coverer)}})));
+              const QString pill = attendanceStatusText(words, r.status);
+              const design::DashTone tone = atTone(r.status);
+              // A few statuses over a whole list: most cells already show theirs.
+              if (atSameShape(cell, QStringLiteral("status|%1|%2|%3")
+                                        .arg(pill)
+                                        .arg(int(tone))
+                                        .arg(badges.join(QChar(0x1f)))))
+                  return;
               auto *layout = static_cast<QBoxLayout *>(cell->layout());
-              layout->addWidget(new kit::DashStatusPill(attendanceStatusText(tr(), r.status),
-                                                        atTone(r.status), cell));
-              const auto badge = [&](const QString &text) {
+              layout->addWidget(new kit::DashStatusPill(pill, tone, cell));
+              for (const QString &text : badges) {
                   auto *b = new kit::DashBadge(text, design::DashTone::Neutral, cell);
                   b->setOutline(true);
                   layout->addWidget(b);
-              };
-              if (r.monthClosed.value_or(false))
-                  badge(tr()(QStringLiteral("staff.monthClosed")));
-              if (const std::optional<QString> coverer = recordCoverer(m_rows, r))
-                  badge(tr()(QStringLiteral("sulvane.coveredBy"),
-                             textArgs({{"name", state::isolate(*coverer)}})));
+              }
               layout->addStretch(1);
           };
     status.minWidth = 136;
     // The pill and its badges ("Month closed", who covered) show whole.
     status.fitContentUpTo = 320;
+    status.cellWidth = atMeasured(status.createCell, status.bindCell);
     columns.push_back(status);
 }
 
@@ -266,28 +246,40 @@ void AttendancePage::addFigureColumns(
     in.createCell = [](QWidget *parent) { return atCell(parent, false); };
     in.bindCell = [tr, fmt, punch](QWidget *cell, const api::AttendanceRecord &r,
                                    const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
         const state::Translator words = tr();
         QStringList lead{punch(r.checkInAt, r)};
         const QString method = punchMethodText(words, r.checkInMethod);
         if (!method.isEmpty())
             lead.append(method);
+        QStringList lines{lead.join(QStringLiteral(" · "))};
+        if (r.checkInDistanceMeters)
+            lines.append(words(QStringLiteral("staff.metres"),
+                               textArgs({{"n", fmt().fmtNumber(double(
+                                                   std::llround(*r.checkInDistanceMeters)))}})));
+        const bool reason = r.punchReason && !r.punchReason->isEmpty();
+        if (reason)
+            lines.append(QStringLiteral("· ") + state::isolate(*r.punchReason));
+        const QString pinTip = words(QStringLiteral("staff.distanceFromBranch"));
+        if (atSameShape(cell, QStringLiteral("in|%1|%2|%3")
+                                  .arg(r.checkInDistanceMeters.has_value())
+                                  .arg(reason)
+                                  .arg(pinTip))) {
+            atSetLines(cell, lines);
+            return;
+        }
         const design::VeltoTextStyle body = design::DashType::body();
-        atLine(cell, lead.join(QStringLiteral(" · ")), body);
+        qsizetype at = 0;
+        atLine(cell, lines[at++], body);
         if (r.checkInDistanceMeters) {
             auto *pin = new kit::DashIcon(QStringLiteral("map-pin"), 12, cell);
             pin->setObjectName(QStringLiteral("attendance-distance-pin"));
-            pin->setToolTip(words(QStringLiteral("staff.distanceFromBranch")));
+            pin->setToolTip(pinTip);
             pin->setAccessibleName(pin->toolTip());
             cell->layout()->addWidget(pin);
-            atLine(cell,
-                   words(QStringLiteral("staff.metres"),
-                         textArgs({{"n", fmt().fmtNumber(
-                                             double(std::llround(*r.checkInDistanceMeters)))}})),
-                   body);
+            atLine(cell, lines[at++], body);
         }
-        if (r.punchReason && !r.punchReason->isEmpty())
-            atLine(cell, QStringLiteral("· ") + state::isolate(*r.punchReason), body);
+        if (reason)
+            atLine(cell, lines[at++], body);
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     in.numeric = true;
@@ -297,6 +289,7 @@ void AttendancePage::addFigureColumns(
     in.minWidth = 160;
     // A punch's day and time show whole: the cell never cuts a figure.
     in.fitContentUpTo = 240;
+    in.cellWidth = atMeasured(in.createCell, in.bindCell);
     in.searchable = false;
     columns.push_back(in);
     pages::ListColumn<api::AttendanceRecord> out;
@@ -370,9 +363,14 @@ void AttendancePage::addLatenessColumns(
     late.createCell = [](QWidget *parent) { return atCell(parent, true); };
     late.bindCell
         = [lateLines](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              const QStringList lines = lateLines(r);
-              for (const QString &line : lines.isEmpty() ? QStringList{state::kMissingText} : lines)
+              QStringList lines = lateLines(r);
+              if (lines.isEmpty())
+                  lines.append(state::kMissingText);
+              if (atSameShape(cell, QStringLiteral("late|%1").arg(lines.size()))) {
+                  atSetLines(cell, lines);
+                  return;
+              }
+              for (const QString &line : lines)
                   atLine(cell, line, design::DashType::mono());
           };
     late.numeric = true;
@@ -381,6 +379,7 @@ void AttendancePage::addLatenessColumns(
     };
     late.minWidth = 168;
     late.fitContentUpTo = 240;
+    late.cellWidth = atMeasured(late.createCell, late.bindCell);
     late.searchable = false;
     columns.push_back(late);
     pages::ListColumn<api::AttendanceRecord> overtime;
@@ -509,6 +508,8 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
     m_list->table()->setSearchHint(t(QStringLiteral("staff.searchEmployees")));
+    // The searched texts (name, shown date, status) change only with the rows and language.
+    m_list->table()->setSearchTextsKept(true);
 
     m_refresh = new SulvaneRefreshButton(container);
     m_range = new kit::DashDateRangeField;

@@ -244,6 +244,73 @@ TEST(AttendancePage, TheCheckInDistanceHasItsPin)
         none.window.findChildren<QWidget *>(QStringLiteral("attendance-distance-pin")).isEmpty());
 }
 
+// A search binds the cells in view to other rows: each shows that row's texts and parts whole,
+// whatever the row before it held (a pin and distance, two lateness lines, or neither).
+TEST(AttendancePage, CellsBoundToOtherRowsShowTheirOwn)
+{
+    AttendanceHarness h;
+    h.answer(QStringLiteral("GET /staff/attendance"),
+             R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+             R"("employee_name":"Mona","business_date":"2026-05-10","status":"late",)"
+             R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+             R"("early_leave_minutes":10,"is_manual":false,"late_minutes":20,)"
+             R"("overtime_minutes":0,"tracking_off":false,"work_shift_name":"Morning",)"
+             R"("worked_minutes":450,"check_in_at":"2026-05-10T05:20:00Z",)"
+             R"("check_in_distance_meters":12.5},)"
+             R"({"id":"a2","org_id":"o1","branch_id":"b1","employee_id":"e2",)"
+             R"("employee_name":"Omar","business_date":"2026-05-10","status":"present",)"
+             R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+             R"("early_leave_minutes":0,"is_manual":false,"late_minutes":0,)"
+             R"("overtime_minutes":0,"tracking_off":false,"worked_minutes":480,)"
+             R"("check_in_at":"2026-05-10T05:00:00Z"}])");
+    h.open();
+    kit::DashDataTable *table = h.page->table();
+    const auto texts = [table](const char *column) {
+        QStringList out;
+        if (QWidget *cell = table->grid()->cellWidget(0, QString::fromLatin1(column)))
+            for (const design::VeltoClippedText *line :
+                 cell->findChildren<design::VeltoClippedText *>())
+                out << line->text();
+        return out;
+    };
+    const auto pins = [table] {
+        QWidget *cell = table->grid()->cellWidget(0, QStringLiteral("in"));
+        return cell
+                   ? cell->findChildren<QWidget *>(QStringLiteral("attendance-distance-pin")).size()
+                   : -1;
+    };
+    struct Case
+    {
+        const char *query;
+        QStringList name;
+        qsizetype inLines;
+        qsizetype pins;
+        qsizetype lateLines;
+        QString pill;
+    };
+    const Case cases[] = {
+        {"", {"Mona", "Morning"}, 2, 1, 2, "Late"},
+        {"Omar", {"Omar", "Unscheduled"}, 1, 0, 1, "Present"},
+        {"Mona", {"Mona", "Morning"}, 2, 1, 2, "Late"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query);
+        table->setQuery(QString::fromLatin1(c.query));
+        settle();
+        EXPECT_EQ(texts("name"), c.name);
+        const QStringList in = texts("in");
+        EXPECT_EQ(in.size(), c.inLines) << in.join(u'|').toStdString();
+        EXPECT_EQ(pins(), c.pins);
+        EXPECT_EQ(in.contains(QStringLiteral("13 m")), c.pins == 1);
+        EXPECT_EQ(texts("late").size(), c.lateLines);
+        QWidget *status = table->grid()->cellWidget(0, QStringLiteral("status"));
+        ASSERT_NE(status, nullptr);
+        const QList<kit::DashStatusPill *> pills = status->findChildren<kit::DashStatusPill *>();
+        ASSERT_EQ(pills.size(), 1);
+        EXPECT_EQ(pills.front()->label(), c.pill);
+    }
+}
+
 // Shown texts do not order: "29 Apr" would follow "10 May" and "1h 5m" would follow "45m".
 TEST(AttendancePage, ColumnsSortByTheirValuesNotTheirTexts)
 {
@@ -405,7 +472,7 @@ TEST(AttendancePage, DayTextsFollowTheLanguageTheZoneAndTheAnswer)
         const char *name;
         const char *language;
         const char *zone;
-        const char *day; // the record's day in the answer
+        const char *day; // the record's day in a new answer; none keeps the last
     };
     const Case cases[] = {
         {"as first shown", "en", "Africa/Cairo", "2026-05-10"},
@@ -414,20 +481,26 @@ TEST(AttendancePage, DayTextsFollowTheLanguageTheZoneAndTheAnswer)
         // A bare day is its UTC midnight, which is the evening before west of UTC.
         {"in a zone west of UTC", "en", "America/New_York", "2026-05-10"},
         {"moved to the next day", "en", "America/New_York", "2026-05-11"},
+        // No new answer: the rows searched are the same, their texts are not.
+        {"in Arabic over the same answer", "ar", "America/New_York", nullptr},
     };
     EXPECT_EQ(shownDay(), QStringLiteral("10 May 2026"));
     EXPECT_EQ(freshDay("en", "America/New_York", "2026-05-10"), QStringLiteral("09 May 2026"));
     EXPECT_NE(freshDay("ar", "Africa/Cairo", "2026-05-10"), QStringLiteral("10 May 2026"));
     QString before = shownDay();
+    const char *day = "2026-05-10";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         table->setQuery(QString());
         h.container->notifier(atDaySettingProvider)
             .set(QString::fromLatin1(c.language), QString::fromLatin1(c.zone));
-        h.answerMonaOn(c.day);
-        h.container->invalidate(attendanceListProvider(h.page->filter()));
+        if (c.day) {
+            day = c.day;
+            h.answerMonaOn(day);
+            h.container->invalidate(attendanceListProvider(h.page->filter()));
+        }
         settle();
-        const QString expected = freshDay(c.language, c.zone, c.day);
+        const QString expected = freshDay(c.language, c.zone, day);
         EXPECT_EQ(shownDay(), expected);
         table->setQuery(expected);
         EXPECT_EQ(table->processed().size(), 1u);
