@@ -447,8 +447,13 @@ void CountEditor::refreshRows()
     m_session->setRowIds(std::move(ids));
     m_facts.clear();
     m_facts.reserve(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i)
+    m_counted = 0;
+    m_missing = 0;
+    m_netValue = 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
         m_facts.append(factsOf(i));
+        tally(m_facts.back(), 1);
+    }
     m_categories = countRowCategories(m_rows);
     // A remembered category that the count no longer holds is let go, and so remembered.
     const CountMemo &memo = m_session->memo();
@@ -532,8 +537,11 @@ CountLineFacts CountEditor::factsOf(int row) const
 void CountEditor::lineEdited(const QString &id)
 {
     const int at = m_rowOf.value(id, -1);
-    if (at >= 0 && at < m_facts.size())
+    if (at >= 0 && at < m_facts.size()) {
+        tally(m_facts.at(at), -1);
         m_facts[at] = factsOf(at);
+        tally(m_facts.at(at), 1);
+    }
     // Only a filter that reads counts can move lines in or out of view.
     if (countFilterNamed(m_session->memo().filter) != CountFilter::All) {
         refreshVisible();
@@ -546,31 +554,45 @@ void CountEditor::lineEdited(const QString &id)
     refreshFooter();
 }
 
+void CountEditor::tally(const CountLineFacts &facts, int sign)
+{
+    m_counted += facts.entry.kind == CountEntry::Kind::Count ? sign : 0;
+    m_missing += facts.needsReason ? sign : 0;
+    if (facts.value)
+        m_netValue += sign * *facts.value;
+    // Nothing counted holds no value: no rounding crumbs left over from lines taken out.
+    if (m_counted == 0)
+        m_netValue = 0;
+}
+
 void CountEditor::refreshFooter()
 {
-    int counted = 0;
-    int missing = 0;
-    double netValue = 0;
-    for (const CountLineFacts &facts : m_facts) {
-        counted += facts.entry.kind == CountEntry::Kind::Count ? 1 : 0;
-        missing += facts.needsReason ? 1 : 0;
-        netValue += facts.value.value_or(0);
-    }
-    const double net = std::round(netValue);
+    const int counted = m_counted;
+    const int missing = m_missing;
+    const double net = std::round(m_netValue) + 0.0; // never a minus zero
     const FooterShown shown{counted, int(m_rows.size()), missing, net};
-    if (!m_footerShown || *m_footerShown != shown) {
+    // Each label set only when its own figure moved: a key that changes the net alone formats
+    // the net alone, and the reason note keeps its place in the line (showing it again would lay
+    // the whole editor out on the key).
+    const std::optional<FooterShown> before = m_footerShown;
+    if (!before || *before != shown) {
         m_footerShown = shown;
         const state::Translator t = m_container.read(state::tProvider);
-        const state::DashFormat format = m_container.read(state::formatProvider);
-        m_progress->setText(t(QStringLiteral("inventory.stocktakes.progress"),
-                              ceArgs({{"done", QString::number(counted)},
-                                      {"total", QString::number(m_rows.size())}})));
-        m_net->setText(format.fmtMoneySigned(net));
-        m_net->setColor(ceDifferenceColor(design::VeltoColors::of(this), net));
-        m_needReason->setVisible(missing > 0);
-        m_needReason->setText(t(QStringLiteral("inventory.stocktakes.needReason"),
-                                ceArgs({{"count", QString::number(missing)}})));
-        m_needReason->setColor(design::VeltoColors::of(this).warning);
+        if (!before || before->counted != counted || before->total != shown.total)
+            m_progress->setText(t(QStringLiteral("inventory.stocktakes.progress"),
+                                  ceArgs({{"done", QString::number(counted)},
+                                          {"total", QString::number(m_rows.size())}})));
+        if (!before || before->net != net) {
+            const state::DashFormat format = m_container.read(state::formatProvider);
+            m_net->setText(format.fmtMoneySigned(net));
+            m_net->setColor(ceDifferenceColor(design::VeltoColors::of(this), net));
+        }
+        if (!before || before->missing != missing) {
+            m_needReason->setText(missing > 0 ? t(QStringLiteral("inventory.stocktakes.needReason"),
+                                                  ceArgs({{"count", QString::number(missing)}}))
+                                              : QString());
+            m_needReason->setColor(design::VeltoColors::of(this).warning);
+        }
     }
     m_finalize->setPressEnabled(missing == 0 && !m_rows.isEmpty() && !m_session->finalizing());
     refreshStatus();

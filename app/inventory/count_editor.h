@@ -90,6 +90,8 @@ private:
     void refreshFooter();
     void refreshStatus();
     void lineEdited(const QString &id);
+    // Adds a line's facts to the footer's totals, or takes them out again.
+    void tally(const CountLineFacts &facts, int sign);
     [[nodiscard]] CountLineFacts factsOf(int row) const;
     void bindRow(CountRowWidget *row, int visibleIndex);
     CountCells &cellsOf(CountRowWidget *row);
@@ -111,6 +113,10 @@ private:
     QHash<QString, int> m_rowOf;
     // Each row's typing read once, so a keystroke reads one row and sums the rest.
     QList<CountLineFacts> m_facts;
+    // The footer's totals over m_facts, moved by the one line a keystroke changes.
+    int m_counted = 0;
+    int m_missing = 0;
+    double m_netValue = 0;
     QList<int> m_visible;
     QList<QPair<QString, QString>> m_categories;
     QString m_scopeKind = QStringLiteral("full");

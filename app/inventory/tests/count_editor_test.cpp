@@ -4,6 +4,8 @@
 #include "inventory/count_editor.h"
 #include "inventory/count_table.h"
 #include "inventory/counts_page.h"
+#include "inventory/data/count_lines.h"
+#include "inventory/data/count_rules.h"
 #include "inventory/data/count_session.h"
 
 #include "pages/testing/area_fixture.h"
@@ -24,6 +26,7 @@
 #include "platform/widgets/router.h"
 #include "shell/router.h"
 #include "state/data/core_providers.h"
+#include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
@@ -312,6 +315,78 @@ TEST(CountEditor, AFlaggedLineNeedsAReasonBeforeTheCountFinalisesIntoItsReport)
     // The list refetched: no open count, the editor went and the start button came back.
     EXPECT_FALSE(h.page->editor());
     EXPECT_TRUE(h.page->startButton()->isVisible());
+}
+
+// A key moves the footer by the one line it changed: after each edit of a run the totals read as
+// those summed afresh over every line.
+TEST(CountEditor, TheFooterAfterEachEditReadsAsSummedOverEveryLine)
+{
+    Harness h(mock::SeedIds::newCairo());
+    CountEditor *editor = h.editor();
+    ASSERT_GE(editor->rows().size(), 3);
+    const state::Translator t = h.container->read(state::tProvider);
+    const state::DashFormat format = h.container->read(state::formatProvider);
+    const auto withCount = [](const char *name, int value) {
+        state::TranslateOptions options;
+        options.args[name] = std::to_string(value);
+        return options;
+    };
+    const auto expectSummed = [&] {
+        const CountSession &session = editor->session();
+        const CountStats stats = countStats(editor->rows(), session.counts());
+        const qsizetype missing
+            = missingReasons(editor->rows(), session.counts(), session.reasons(),
+                             kDefaultCountThresholdPct, *h.rules)
+                  .size();
+        state::TranslateOptions progress = withCount("done", stats.countedRows);
+        progress.args["total"] = std::to_string(stats.totalRows);
+        EXPECT_EQ(editor->progressLabel()->text(),
+                  t(QStringLiteral("inventory.stocktakes.progress"), progress));
+        EXPECT_EQ(editor->netLabel()->text(), format.fmtMoneySigned(std::round(stats.netValue)));
+        EXPECT_EQ(editor->needReasonLabel()->text(),
+                  missing > 0 ? t(QStringLiteral("inventory.stocktakes.needReason"),
+                                  withCount("count", int(missing)))
+                              : QString());
+        EXPECT_EQ(editor->finalizeButton()->isActive(), missing == 0);
+    };
+    {
+        SCOPED_TRACE("as opened");
+        expectSummed();
+    }
+    const CountRow first = editor->rows().at(0);
+    const CountRow second = editor->rows().at(1);
+    const CountRow third = editor->rows().at(2);
+    const QString far = QString::number(second.bookQty + 1000);
+    struct Step
+    {
+        const char *what;
+        QString id;
+        QString count;
+        QString reason;
+    };
+    const std::vector<Step> steps{
+        {"counted at its book", first.orgIngredientId, QString::number(first.bookQty), {}},
+        {"far off, so a reason is missing", second.orgIngredientId, far, {}},
+        {"another far off", third.orgIngredientId, QString::number(third.bookQty + 500), {}},
+        {"its reason given", second.orgIngredientId, far, QStringLiteral("miscount")},
+        {"refused as typed", third.orgIngredientId, QStringLiteral("12,5"), {}},
+        {"emptied", first.orgIngredientId, QString(), {}},
+        {"counted again", first.orgIngredientId, QStringLiteral("0.5"), {}},
+        {"far off once more", third.orgIngredientId, QString::number(third.bookQty - 300), {}},
+        {"and its reason given", third.orgIngredientId, QString::number(third.bookQty - 300),
+         QStringLiteral("miscount")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        editor->setCount(step.id, step.count);
+        if (!step.reason.isEmpty())
+            editor->setReason(step.id, step.reason);
+        expectSummed();
+    }
+    // Nothing missing leaves the note empty in its place, so a key lays nothing out again.
+    EXPECT_TRUE(editor->needReasonLabel()->isVisible());
+    // The typing saved before the editor goes, so no save outlives the test.
+    Harness::wait(CountSession::kDebounceMs + 300);
 }
 
 TEST(CountEditor, CancelAsksThenClosesTheCount)
