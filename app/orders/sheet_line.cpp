@@ -1,6 +1,7 @@
 #include "orders/sheet_line.h"
 
 #include "kit/display.h"
+#include "kit/foundation/wrap_text.h"
 
 #include "design/theme.h"
 
@@ -92,21 +93,6 @@ QTextOption lineOption(Qt::LayoutDirection direction)
     return option;
 }
 
-// Lays the text out in lines of `width` under one another; answers their height.
-qreal layOut(QTextLayout &layout, qreal width)
-{
-    // Shaping again is the cost of a new width: the layout keeps no glyphs across layouts.
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
-}
-
 } // namespace
 
 SheetLineShapes::Shaped SheetLineShapes::shaped(const QString &text, const QFont &font,
@@ -125,7 +111,7 @@ SheetLineShapes::Shaped SheetLineShapes::shaped(const QString &text, const QFont
     Shaped shaped;
     shaped.layout = std::make_shared<QTextLayout>(shown, font);
     shaped.layout->setTextOption(lineOption(direction));
-    shaped.height = layOut(*shaped.layout, QWIDGETSIZE_MAX);
+    shaped.height = kit::layOutLines(*shaped.layout, QWIDGETSIZE_MAX);
     shaped.natural = naturalWidth(*shaped.layout);
     m_found.insert(key, shaped);
     return shaped;
@@ -171,7 +157,7 @@ void SheetLine::layOutAt(Laid &laid, qreal width) const
         laid.layout = std::move(copy);
         laid.own = true;
     }
-    layOut(*laid.layout, width);
+    kit::layOutLines(*laid.layout, width);
     laid.laidAt = width;
 }
 

@@ -19,6 +19,11 @@ qreal layOutWrapped(QTextLayout &layout, qreal width, Qt::LayoutDirection direct
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTextDirection(direction);
     layout.setTextOption(option);
+    return layOutLines(layout, width);
+}
+
+qreal layOutLines(QTextLayout &layout, qreal width)
+{
     qreal y = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {

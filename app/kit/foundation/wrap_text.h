@@ -19,6 +19,9 @@ namespace velto::kit {
 // Lays `layout` out in lines of `width` from the start edge of `direction`, wrapping at word
 // boundaries or anywhere in a longer word; answers the height the lines take.
 qreal layOutWrapped(QTextLayout &layout, qreal width, Qt::LayoutDirection direction);
+// Lays `layout` out, with the text option it holds, in lines of `width` under one another;
+// answers the height the lines take.
+qreal layOutLines(QTextLayout &layout, qreal width);
 
 class DashWrapText : public QWidget
 {
