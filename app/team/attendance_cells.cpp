@@ -21,18 +21,6 @@ QWidget *atCell(QWidget *parent, bool column)
     return cell;
 }
 
-void atLine(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
-            std::optional<QColor> colour)
-{
-    auto *label = new design::VeltoClippedText(text, cell);
-    label->setTextStyle(style);
-    label->setColor(colour);
-    // Each line reads in the direction of its own text, from the start edge.
-    label->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    cell->layout()->addWidget(label);
-}
-
 bool atSameShape(QWidget *cell, const QString &shape)
 {
     static const char *const kShape = "attendanceShape";

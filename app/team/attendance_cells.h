@@ -25,9 +25,6 @@ namespace velto::team {
 
 // A cell whose parts stand in a column, or in a line.
 [[nodiscard]] QWidget *atCell(QWidget *parent, bool column);
-// A line of text added to the cell, read in its own text's direction from the start edge.
-void atLine(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
-            std::optional<QColor> colour = std::nullopt);
 // A recycled cell bound to a row that looks like its last one (a search keystroke, a page turn)
 // keeps its widgets and only has its texts set: `shape` names what the cell holds, and a cell
 // of another shape is emptied to be built anew (false). Making and dropping the widgets was

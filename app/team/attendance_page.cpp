@@ -13,6 +13,7 @@
 #include "team/data/week.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
+#include "team/row_widgets.h"
 #include "team/staff_reports_table.h"
 
 #include "kit/buttons.h"
@@ -148,8 +149,8 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
                   atSetLines(cell, lines);
                   return;
               }
-              atLine(cell, lines[0], design::DashType::body());
-              atLine(cell, lines[1], design::DashType::small(), c.textMuted);
+              cellLine(cell, lines[0], design::DashType::body());
+              cellLine(cell, lines[1], design::DashType::small(), c.textMuted);
           };
     name.flex = 2;
     name.minWidth = 120;
@@ -269,17 +270,17 @@ void AttendancePage::addFigureColumns(
         }
         const design::VeltoTextStyle body = design::DashType::body();
         qsizetype at = 0;
-        atLine(cell, lines[at++], body);
+        cellLine(cell, lines[at++], body);
         if (r.checkInDistanceMeters) {
             auto *pin = new kit::DashIcon(QStringLiteral("map-pin"), 12, cell);
             pin->setObjectName(QStringLiteral("attendance-distance-pin"));
             pin->setToolTip(pinTip);
             pin->setAccessibleName(pin->toolTip());
             cell->layout()->addWidget(pin);
-            atLine(cell, lines[at++], body);
+            cellLine(cell, lines[at++], body);
         }
         if (reason)
-            atLine(cell, lines[at++], body);
+            cellLine(cell, lines[at++], body);
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
     in.numeric = true;
@@ -371,7 +372,7 @@ void AttendancePage::addLatenessColumns(
                   return;
               }
               for (const QString &line : lines)
-                  atLine(cell, line, design::DashType::mono());
+                  cellLine(cell, line, design::DashType::mono());
           };
     late.numeric = true;
     late.sortKey = [count](const api::AttendanceRecord &r) {

@@ -11,6 +11,7 @@
 #include "team/import_people_dialog.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
+#include "team/row_widgets.h"
 
 #include "pages/confirm.h"
 #include "pages/list_page.h"
@@ -57,20 +58,6 @@ QWidget *epCell(QWidget *parent, bool column = false)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(column ? 0 : 6);
     return cell;
-}
-
-design::VeltoClippedText *epText(QWidget *cell, const QString &text,
-                                 const design::VeltoTextStyle &style,
-                                 std::optional<QColor> colour = std::nullopt)
-{
-    auto *label = new design::VeltoClippedText(text, cell);
-    label->setTextStyle(style);
-    label->setColor(colour);
-    // Each line reads in the direction of its own text, from the start edge.
-    label->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    cell->layout()->addWidget(label);
-    return label;
 }
 
 const design::VeltoColors &epColours(QWidget *cell, const kit::DashCellContext &context)
@@ -150,8 +137,8 @@ pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &conta
         kit::dashClearCell(cell);
         switch (salaryStateOf(employee)) {
         case SalaryState::Set:
-            epText(cell, format().fmtMoney(double(*employee.baseSalaryPiastres)),
-                   design::DashType::mono());
+            cellLine(cell, format().fmtMoney(double(*employee.baseSalaryPiastres)),
+                     design::DashType::mono());
             break;
         case SalaryState::NotSet: {
             auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("sulvane.notSet")),
@@ -163,8 +150,8 @@ pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &conta
             break;
         }
         case SalaryState::Hidden:
-            epText(cell, state::kMissingText, design::DashType::body(),
-                   epColours(cell, context).textMuted);
+            cellLine(cell, state::kMissingText, design::DashType::body(),
+                     epColours(cell, context).textMuted);
             break;
         }
     };
@@ -189,10 +176,10 @@ void addNameColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     name.bindCell
         = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &context) {
               kit::dashClearCell(cell);
-              epText(cell, employee.name, design::DashType::bodyMedium());
+              cellLine(cell, employee.name, design::DashType::bodyMedium());
               const QString job = employee.jobTitle.value_or(QString()).trimmed();
-              epText(cell, job.isEmpty() ? tr()(QStringLiteral("staff.noJobTitle")) : job,
-                     design::DashType::small(), epColours(cell, context).textMuted);
+              cellLine(cell, job.isEmpty() ? tr()(QStringLiteral("staff.noJobTitle")) : job,
+                       design::DashType::small(), epColours(cell, context).textMuted);
           };
     columns.push_back(name);
 
@@ -233,12 +220,12 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
               kit::dashClearCell(cell);
               const QString number = employee.phone.value_or(QString());
               if (number.isEmpty()) {
-                  epText(cell, state::kMissingText, design::DashType::body(),
-                         epColours(cell, context).textMuted);
+                  cellLine(cell, state::kMissingText, design::DashType::body(),
+                           epColours(cell, context).textMuted);
                   return;
               }
               // Digits and "+" read left to right in both languages, from the start edge.
-              auto *text = epText(cell, state::ltr(phoneCell(number)), design::DashType::mono());
+              auto *text = cellLine(cell, state::ltr(phoneCell(number)), design::DashType::mono());
               text->setTextDirection(Qt::LeftToRight);
           };
     columns.push_back(phone);
@@ -279,12 +266,12 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
         kit::dashClearCell(cell);
         const auto &colours = epColours(cell, context);
         if (!employee.deviceModel) {
-            epText(cell, state::kMissingText, design::DashType::body(), colours.textMuted);
+            cellLine(cell, state::kMissingText, design::DashType::body(), colours.textMuted);
             return;
         }
-        epText(cell, *employee.deviceModel, design::DashType::body());
+        cellLine(cell, *employee.deviceModel, design::DashType::body());
         if (employee.deviceSince)
-            epText(
+            cellLine(
                 cell,
                 tr()(QStringLiteral("staff.deviceSince"),
                      textArgs({{"date", format().fmtDate(state::Instant(*employee.deviceSince))}})),

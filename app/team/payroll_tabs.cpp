@@ -6,6 +6,7 @@
 #include "team/payroll_dialogs.h"
 #include "team/payroll_rows.h"
 #include "team/refresh_toast.h"
+#include "team/row_widgets.h"
 
 #include "pages/list_page.h"
 
@@ -57,19 +58,6 @@ QWidget *ptCell(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     return cell;
-}
-
-design::VeltoClippedText *ptCellText(QWidget *cell, const QString &text,
-                                     const design::VeltoTextStyle &style,
-                                     std::optional<QColor> colour = std::nullopt)
-{
-    auto *label = new design::VeltoClippedText(text, cell);
-    label->setTextStyle(style);
-    label->setColor(colour);
-    label->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    cell->layout()->addWidget(label);
-    return label;
 }
 
 // The figures are painted, a row making no widgets: a figure and the badge after it, at the
@@ -282,7 +270,7 @@ pages::ListColumn<SlipRow> ptPaidColumn(const std::function<state::Translator()>
         } else {
             const auto &colours
                 = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-            ptCellText(cell, text(row), design::DashType::small(), colours.textMuted);
+            cellLine(cell, text(row), design::DashType::small(), colours.textMuted);
         }
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };

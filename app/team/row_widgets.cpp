@@ -4,6 +4,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 
 #include <QGuiApplication>
@@ -63,6 +64,20 @@ QLabel *rowText(const QString &text, const QColor &color, int pointDelta, QWidge
     label->setPalette(palette);
     // A name in Latin letters on an Arabic row still starts where the row reads from.
     kit::dashKeepAtStart(label);
+    return label;
+}
+
+design::VeltoClippedText *cellLine(QWidget *cell, const QString &text,
+                                   const design::VeltoTextStyle &style,
+                                   std::optional<QColor> colour)
+{
+    auto *label = new design::VeltoClippedText(text, cell);
+    label->setTextStyle(style);
+    label->setColor(colour);
+    // Each line reads in the direction of its own text, from the start edge.
+    label->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    cell->layout()->addWidget(label);
     return label;
 }
 
