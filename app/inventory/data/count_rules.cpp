@@ -9,52 +9,6 @@
 
 namespace velto::inventory {
 
-std::optional<double> parseCount(const QString &text)
-{
-    // ^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)? by hand: every keystroke and every save
-    // line reads it.
-    const auto digit = [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; };
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    while (i < size && text.at(i).isSpace())
-        ++i;
-    const qsizetype start = i;
-    if (i < size && (text.at(i) == u'+' || text.at(i) == u'-'))
-        ++i;
-    qsizetype whole = 0;
-    while (i < size && digit(text.at(i))) {
-        ++i;
-        ++whole;
-    }
-    qsizetype fraction = 0;
-    if (i < size && text.at(i) == u'.') {
-        ++i;
-        while (i < size && digit(text.at(i))) {
-            ++i;
-            ++fraction;
-        }
-    }
-    if (whole == 0 && fraction == 0)
-        return std::nullopt;
-    if (i < size && (text.at(i) == u'e' || text.at(i) == u'E')) {
-        qsizetype j = i + 1;
-        if (j < size && (text.at(j) == u'+' || text.at(j) == u'-'))
-            ++j;
-        qsizetype exponent = 0;
-        while (j < size && digit(text.at(j))) {
-            ++j;
-            ++exponent;
-        }
-        if (exponent > 0)
-            i = j;
-    }
-    bool ok = false;
-    const double value = QStringView(text).mid(start, i - start).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 CountEntry readCountEntry(const QString &typed)
 {
     QString text;

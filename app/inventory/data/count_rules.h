@@ -15,10 +15,6 @@
 
 namespace velto::inventory {
 
-// The leading number of the text (ASCII digits; a sign, a decimal point, an exponent), text after
-// it ignored ("12 kg" reads 12, "1,5" reads 1); none when nothing reads or it is not finite.
-[[nodiscard]] std::optional<double> parseCount(const QString &text);
-
 // What a counter typed into a row: nothing, a count, or a text that may not be sent (reads no
 // number, or a negative one), which the row marks and the save leaves out.
 struct CountEntry

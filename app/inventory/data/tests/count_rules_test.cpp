@@ -8,25 +8,6 @@
 namespace velto::inventory {
 namespace {
 
-TEST(CountRules, ParseCountReadsTheLeadingNumberOnly)
-{
-    struct Row
-    {
-        const char *text;
-        std::optional<double> count;
-    };
-    for (const Row &row : {
-             Row{" 7 ", 7.0}, Row{"12 kg", 12.0}, Row{"1,5", 1.0}, // a comma ends the number
-             Row{"-3", -3.0}, Row{".5", 0.5}, Row{"1e3", 1000.0},
-             Row{"1e999", std::nullopt}, // not finite
-             Row{"abc", std::nullopt}, Row{",", std::nullopt}, Row{"", std::nullopt},
-             Row{"٣", std::nullopt}, // parseCount alone reads ASCII digits only
-         }) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(parseCount(QString::fromUtf8(row.text)), row.count);
-    }
-}
-
 // The count input once dropped Arabic-Indic digits, and a negative count made the service refuse
 // the whole save: both now read here, before anything is sent.
 TEST(CountRules, AnEntryMapsArabicDigitsAndRefusesWhatMayNotBeSent)
