@@ -188,7 +188,11 @@ std::unique_ptr<PlainRun> plainRows()
     column->addWidget(run->footer);
     PlainRun *self = run.get();
     QObject::connect(run->field, &QLineEdit::textEdited, run->field, [self](const QString &text) {
-        const std::optional<double> count = inventory::parseCount(text);
+        // Read by the same grammar as the editor's rows.
+        const inventory::CountEntry entry = inventory::readCountEntry(text);
+        const std::optional<double> count = entry.kind == inventory::CountEntry::Kind::Count
+                                                ? std::optional(entry.count)
+                                                : std::nullopt;
         const double book = 1000;
         double share = 0;
         if (count) {
