@@ -204,7 +204,11 @@ std::size_t json_value_end(std::string_view text, std::size_t at)
     return end;
 }
 
+std::string replace_secrets(std::string_view text, bool cookies = true);
+
 // A cookie header's value from `at` to the end of its line: each "name=value" keeps its name.
+// A name, or a part without "=" ("HttpOnly", or a scheme or "key: x" run into the line), goes
+// through the other rules, though not the cookie's own, so a hostile line cannot nest them.
 std::size_t redact_cookie(std::string_view text, std::size_t at, std::string &out)
 {
     std::size_t end = at;
@@ -218,10 +222,11 @@ std::size_t redact_cookie(std::string_view text, std::size_t at, std::string &ou
         const std::string_view piece = text.substr(part, stop - part);
         const auto equals = piece.find('=');
         if (equals != std::string_view::npos && equals + 1 < piece.size()) {
-            out.append(piece.substr(0, equals + 1));
+            out.append(replace_secrets(piece.substr(0, equals), false));
+            out.push_back('=');
             out.append(kObsRedacted);
         } else {
-            out.append(piece);
+            out.append(replace_secrets(piece, false));
         }
         if (stop < end)
             out.push_back(';');
@@ -325,7 +330,7 @@ std::pair<std::size_t, std::size_t> scheme_value_at(std::string_view text, std::
 // "name=" or "name: " whose name is a credential's (a URL query's included, a presigned URL's
 // signature too); the value of a JSON member named so or naming a person; a cookie's values;
 // and JWT-shaped texts.
-std::string replace_secrets(std::string_view text)
+std::string replace_secrets(std::string_view text, bool cookies)
 {
     std::string out;
     out.reserve(text.size());
@@ -346,11 +351,12 @@ std::string replace_secrets(std::string_view text)
         if (c == '=' || c == ':') {
             const Pair pair = pair_at(out, text, at);
             if (pair.kind == Pair::kCookie) {
-                out.append(text.substr(at, pair.value - at));
-                at = redact_cookie(text, pair.value, out);
-                continue;
-            }
-            if (pair.kind != Pair::kNone) {
+                if (cookies) {
+                    out.append(text.substr(at, pair.value - at));
+                    at = redact_cookie(text, pair.value, out);
+                    continue;
+                }
+            } else if (pair.kind != Pair::kNone) {
                 out.append(text.substr(at, pair.value - at));
                 const bool quoted = pair.kind == Pair::kJsonValue;
                 if (quoted)
