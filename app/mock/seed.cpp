@@ -370,6 +370,13 @@ QString MockSeed::branchIdOf(QStringView key)
     throw MockArgumentError("Unknown branch " + key.toString().toStdString());
 }
 
+json::value MockSeed::onboardingCompletedAt(const QString &orgId)
+{
+    if (orgId == SeedIds::oakrunOrg())
+        return iso(utcMillis(2026, 1, 12, 10));
+    return nullptr;
+}
+
 json::object MockSeed::onboarding(const QString &orgId)
 {
     const bool oakrun = orgId == SeedIds::oakrunOrg();
@@ -391,7 +398,7 @@ json::object MockSeed::onboarding(const QString &orgId)
     status["can_complete"] = oakrun;
     status["completed"] = oakrun;
     if (oakrun)
-        status["completed_at"] = iso(utcMillis(2026, 1, 12, 10));
+        status["completed_at"] = onboardingCompletedAt(orgId);
     status["recipe_coverage"] = oakrun ? 0.85 : 0.0;
     json::array list;
     for (const Step &step : steps) {

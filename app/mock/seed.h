@@ -70,6 +70,9 @@ public:
     [[nodiscard]] const boost::json::array &menuItems();
     [[nodiscard]] const boost::json::array &employees();
     [[nodiscard]] static boost::json::object onboarding(const QString &orgId);
+    // The "completed_at" onboarding() gives an organisation (null where it has none), without
+    // building the rest of its status.
+    [[nodiscard]] static boost::json::value onboardingCompletedAt(const QString &orgId);
     [[nodiscard]] static boost::json::object tr(const QString &en, const QString &ar);
 
     [[nodiscard]] std::size_t orderCount();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "mock/db.h"
+#include "mock/seed.h"
 
 #include <QString>
 
@@ -30,6 +31,18 @@ template<class Test>
     qint64 count = 0;
     db.table(table).each([&](const boost::json::object &row) { count += test(row) ? 1 : 0; });
     return count;
+}
+
+// When the organisation finished its set-up: as stored once it did here, else as the seed gives
+// it; null while it has not.
+[[nodiscard]] inline boost::json::value onboardingCompletedAt(MockDb &db, const QString &orgId)
+{
+    const QString table = QStringLiteral("org_onboarding");
+    if (db.hasTable(table))
+        if (const MockRow done = db.table(table).find(orgId))
+            return done->contains("completed_at") ? done->at("completed_at")
+                                                  : boost::json::value(nullptr);
+    return MockSeed::onboardingCompletedAt(orgId);
 }
 
 } // namespace velto::mock

@@ -43,25 +43,6 @@ qint64 activeAddonItems(MockDb &db, std::string_view orgKey)
     return count;
 }
 
-// The completion the seed gives an organisation with none stored. It depends on the organisation
-// alone, so it is read once, not from a whole seeded status made at every request.
-const json::value &seededCompletion(const QString &orgId)
-{
-    static std::mutex mutex;
-    static std::map<QString, json::value> known;
-    const std::lock_guard lock(mutex);
-    auto found = known.find(orgId);
-    if (found == known.end()) {
-        const json::object seeded = MockSeed::onboarding(orgId);
-        found = known
-                    .emplace(orgId, seeded.contains("completed_at") ? seeded.at("completed_at")
-                                                                    : json::value(nullptr))
-                    .first;
-    }
-    // A node of the map stays where it is as others are added.
-    return found->second;
-}
-
 MockResponse onbGet(const MockRequest &request, OrderCountsByBranch &counts)
 {
     request.requireCap("org.settings.read");
@@ -253,12 +234,7 @@ json::object onboardingStatus(MockDb &db, const QString &orgId, OrderCountsByBra
         list.push_back(std::move(entry));
         canComplete = canComplete && (!step.required || step.count > 0);
     }
-    json::value completedAt = nullptr;
-    if (const MockRow done = db.table(QStringLiteral("org_onboarding")).find(orgId))
-        completedAt
-            = done->contains("completed_at") ? done->at("completed_at") : json::value(nullptr);
-    else
-        completedAt = seededCompletion(orgId);
+    const json::value completedAt = onboardingCompletedAt(db, orgId);
     json::object status;
     status["org_id"] = jsonString(orgId);
     status["completed"] = !completedAt.is_null();

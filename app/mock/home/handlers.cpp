@@ -130,13 +130,11 @@ json::object homeOnboarding(MockDb &db, const QString &orgId)
         if (step.required && step.count <= 0)
             canComplete = false;
     }
-    const json::object seeded = MockSeed::onboarding(orgId);
+    const json::value completedAt = onboardingCompletedAt(db, orgId);
     json::object status;
     status["can_complete"] = canComplete;
-    status["completed"]
-        = seeded.contains("completed") ? seeded.at("completed") : json::value(false);
-    status["completed_at"]
-        = seeded.contains("completed_at") ? seeded.at("completed_at") : json::value(nullptr);
+    status["completed"] = !completedAt.is_null();
+    status["completed_at"] = completedAt;
     status["org_id"] = jsonString(orgId);
     status["recipe_coverage"] = menuItems > 0 ? double(recipes) / double(menuItems) : 0.0;
     status["steps"] = std::move(list);

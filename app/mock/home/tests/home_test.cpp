@@ -754,5 +754,23 @@ TEST_F(HomeMockFallbacks, OnboardingCountsTheOrganisationsTables)
     EXPECT_EQ(ask("/orgs/" + SeedIds::oakrunOrg() + "/onboarding").status, 403);
 }
 
+// The completion is the one the onboarding answers give: as seeded, then as stored once made here.
+TEST_F(HomeMockFallbacks, OnboardingCompletionIsTheSeededOneUntilOneIsStored)
+{
+    const QString path = "/orgs/" + SeedIds::oakrunOrg() + "/onboarding";
+    const json::value seeded = jsonOf(ask(path).body);
+    EXPECT_TRUE(seeded.at("completed").as_bool());
+    EXPECT_EQ(seeded.at("completed_at"),
+              MockSeed::onboarding(SeedIds::oakrunOrg()).at("completed_at"));
+    context->db()
+        .table(QStringLiteral("org_onboarding"))
+        .insert(json::parse(R"({"id":")" + SeedIds::oakrunOrg().toStdString()
+                            + R"(","completed_at":"2026-12-30T09:00:00Z"})")
+                    .as_object());
+    const json::value stored = jsonOf(ask(path).body);
+    EXPECT_TRUE(stored.at("completed").as_bool());
+    EXPECT_EQ(stored.at("completed_at").as_string(), "2026-12-30T09:00:00Z");
+}
+
 } // namespace
 } // namespace velto::mock::home
