@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::design {
@@ -186,6 +187,58 @@ void VeltoClippedText::measure()
     VeltoHoldHint::attach(this, cut ? m_text : QString());
 }
 
+const VeltoClippedText::ShownLine &VeltoClippedText::shownLine(const QFont &font,
+                                                               Qt::LayoutDirection direction,
+                                                               Qt::Alignment horizontal)
+{
+    if (m_shown.width == width() && m_shown.direction == direction
+        && m_shown.horizontal == horizontal && m_shown.font == font && m_shown.source == m_text)
+        return m_shown;
+    ShownLine shown;
+    shown.source = m_text;
+    shown.font = font;
+    shown.width = width();
+    shown.direction = direction;
+    shown.horizontal = horizontal;
+    const QFontMetricsF metrics(font);
+    shown.text = metrics.elidedText(m_text, Qt::ElideRight, width());
+    shown.textWidth = metrics.horizontalAdvance(shown.text);
+    // Breaks, tabs and returns are turned into spaces or new lines by drawText; such rare text
+    // is left to it rather than copying its rules here.
+    const bool plain = std::none_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c);
+    });
+    if (plain) {
+        auto layout = std::make_shared<QTextLayout>(shown.text, font);
+        QTextOption option(Qt::AlignLeft);
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid()) {
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+        if (line.isValid()) {
+            const double advance = line.horizontalAdvance();
+            double x = 0;
+            if (horizontal & Qt::AlignRight)
+                x = width() - advance;
+            else if (horizontal & Qt::AlignHCenter)
+                x = (width() - advance) / 2;
+            line.setPosition(QPointF(x, 0));
+            shown.height = line.ascent() + line.descent();
+            shown.layout = std::move(layout);
+        }
+    }
+    m_shown = std::move(shown);
+    return m_shown;
+}
+
 void VeltoClippedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -200,14 +253,22 @@ void VeltoClippedText::paintEvent(QPaintEvent *)
     const Qt::Alignment horizontal
         = QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
     if (m_maxLines == 1) {
-        const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width());
-        const QRectF box(0, 0, width(), height());
-        QTextOption option(horizontal | Qt::AlignVCenter);
-        option.setTextDirection(direction);
-        option.setWrapMode(QTextOption::NoWrap);
-        painter.drawText(box, shown, option);
+        const ShownLine &shown = shownLine(painter.font(), direction, horizontal);
+        if (shown.layout) {
+            painter.save();
+            painter.setClipRect(rect());
+            // Centred in the box the way QPainter::drawText centres its one line.
+            shown.layout->draw(&painter, QPointF(0, (height() - shown.height) / 2));
+            painter.restore();
+        } else {
+            const QRectF box(0, 0, width(), height());
+            QTextOption option(horizontal | Qt::AlignVCenter);
+            option.setTextDirection(direction);
+            option.setWrapMode(QTextOption::NoWrap);
+            painter.drawText(box, shown.text, option);
+        }
         if (m_underline) {
-            const double textWidth = std::min<double>(metrics.horizontalAdvance(shown), width());
+            const double textWidth = std::min<double>(shown.textWidth, width());
             double x = 0;
             if (horizontal & Qt::AlignRight)
                 x = width() - textWidth;

@@ -6,10 +6,14 @@
 #include "design/tokens/typography.h"
 
 #include <QColor>
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+
+class QTextLayout;
 
 namespace velto::design {
 
@@ -52,6 +56,22 @@ protected:
 private:
     void measure();
     [[nodiscard]] int lineCount() const;
+    // The one line laid out for painting, kept until its text, font, width, direction or
+    // alignment changes: shaping it anew on every paint costs more than drawing it.
+    struct ShownLine
+    {
+        QString source;
+        QString text;
+        QFont font;
+        int width = -1;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        Qt::Alignment horizontal;
+        std::shared_ptr<QTextLayout> layout;
+        double textWidth = 0;
+        double height = 0;
+    };
+    const ShownLine &shownLine(const QFont &font, Qt::LayoutDirection direction,
+                               Qt::Alignment horizontal);
 
     QString m_text;
     VeltoTextStyle m_style;
@@ -62,6 +82,7 @@ private:
     bool m_underline = false;
     std::optional<QColor> m_underlineColor;
     bool m_cut = false;
+    ShownLine m_shown;
 };
 
 class VeltoHairline : public QWidget
