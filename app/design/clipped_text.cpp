@@ -43,6 +43,8 @@ VeltoClippedText::VeltoClippedText(const QString &text, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+VeltoClippedText::~VeltoClippedText() = default;
+
 void VeltoClippedText::setText(const QString &text)
 {
     if (m_text == text)
@@ -187,20 +189,34 @@ void VeltoClippedText::measure()
     VeltoHoldHint::attach(this, cut ? m_text : QString());
 }
 
-const VeltoClippedText::ShownLine &VeltoClippedText::shownLine(const QFont &font,
-                                                               Qt::LayoutDirection direction,
-                                                               Qt::Alignment horizontal)
+const VeltoClippedText::Shown &
+VeltoClippedText::shown(const QFont &font, Qt::LayoutDirection direction, Qt::Alignment horizontal)
 {
-    if (m_shown.width == width() && m_shown.direction == direction
+    const qreal pixelRatio = devicePixelRatioF();
+    if (m_shown.width == width() && m_shown.maxLines == m_maxLines
+        && m_shown.pixelRatio == pixelRatio && m_shown.direction == direction
         && m_shown.horizontal == horizontal && m_shown.font == font && m_shown.source == m_text)
         return m_shown;
-    ShownLine shown;
+    Shown shown;
     shown.source = m_text;
     shown.font = font;
     shown.width = width();
+    shown.maxLines = m_maxLines;
+    shown.pixelRatio = pixelRatio;
     shown.direction = direction;
     shown.horizontal = horizontal;
-    const QFontMetricsF metrics(font);
+    if (m_maxLines == 1)
+        layOutOneLine(shown);
+    else
+        layOutLines(shown);
+    m_shown = std::move(shown);
+    return m_shown;
+}
+
+void VeltoClippedText::layOutOneLine(Shown &shown) const
+{
+    // Elided by the style's own metrics, as measure() and shownLines() cut it.
+    const QFontMetricsF metrics(m_style.font());
     shown.text = metrics.elidedText(m_text, Qt::ElideRight, width());
     shown.textWidth = metrics.horizontalAdvance(shown.text);
     // Breaks, tabs and returns are turned into spaces or new lines by drawText; such rare text
@@ -208,35 +224,53 @@ const VeltoClippedText::ShownLine &VeltoClippedText::shownLine(const QFont &font
     const bool plain = std::none_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) {
         return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c);
     });
-    if (plain) {
-        auto layout = std::make_shared<QTextLayout>(shown.text, font);
-        QTextOption option(Qt::AlignLeft);
-        option.setTextDirection(direction);
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
+    if (!plain)
+        return;
+    auto layout = std::make_unique<QTextLayout>(shown.text, shown.font);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(shown.direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout->endLayout();
+    if (!line.isValid())
+        return;
+    const double advance = line.horizontalAdvance();
+    double x = 0;
+    if (shown.horizontal & Qt::AlignRight)
+        x = width() - advance;
+    else if (shown.horizontal & Qt::AlignHCenter)
+        x = (width() - advance) / 2;
+    line.setPosition(QPointF(x, 0));
+    shown.height = line.ascent() + line.descent();
+    shown.layouts.push_back(std::move(layout));
+}
+
+void VeltoClippedText::layOutLines(Shown &shown) const
+{
+    QTextOption option(shown.horizontal);
+    option.setTextDirection(shown.direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    double y = 0;
+    for (const QString &text : shownLines()) {
+        auto layout = std::make_unique<QTextLayout>(text, m_style.font());
         layout->setTextOption(option);
         layout->setCacheEnabled(true);
         layout->beginLayout();
         QTextLine line = layout->createLine();
-        if (line.isValid()) {
-            line.setLineWidth(0x01000000);
-            line.setPosition(QPointF(0, 0));
-        }
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, y));
         layout->endLayout();
-        if (line.isValid()) {
-            const double advance = line.horizontalAdvance();
-            double x = 0;
-            if (horizontal & Qt::AlignRight)
-                x = width() - advance;
-            else if (horizontal & Qt::AlignHCenter)
-                x = (width() - advance) / 2;
-            line.setPosition(QPointF(x, 0));
-            shown.height = line.ascent() + line.descent();
-            shown.layout = std::move(layout);
-        }
+        y += line.height();
+        shown.layouts.push_back(std::move(layout));
     }
-    m_shown = std::move(shown);
-    return m_shown;
 }
 
 void VeltoClippedText::paintEvent(QPaintEvent *)
@@ -244,56 +278,43 @@ void VeltoClippedText::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const VeltoColors &colors = VeltoColors::of(this);
-    QFont font = m_style.font();
-    painter.setFont(font);
+    painter.setFont(m_style.font());
     painter.setPen(m_color.value_or(colors.text));
     const Qt::LayoutDirection direction = m_direction.value_or(layoutDirection());
     painter.setLayoutDirection(direction);
-    const QFontMetricsF metrics(font);
     const Qt::Alignment horizontal
         = QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
-    if (m_maxLines == 1) {
-        const ShownLine &shown = shownLine(painter.font(), direction, horizontal);
-        if (shown.layout) {
-            painter.save();
-            painter.setClipRect(rect());
-            // Centred in the box the way QPainter::drawText centres its one line.
-            shown.layout->draw(&painter, QPointF(0, (height() - shown.height) / 2));
-            painter.restore();
-        } else {
-            const QRectF box(0, 0, width(), height());
-            QTextOption option(horizontal | Qt::AlignVCenter);
-            option.setTextDirection(direction);
-            option.setWrapMode(QTextOption::NoWrap);
-            painter.drawText(box, shown.text, option);
-        }
-        if (m_underline) {
-            const double textWidth = std::min<double>(shown.textWidth, width());
-            double x = 0;
-            if (horizontal & Qt::AlignRight)
-                x = width() - textWidth;
-            else if (horizontal & Qt::AlignHCenter)
-                x = (width() - textWidth) / 2;
-            const double y = (height() + metrics.height()) / 2 - metrics.descent() + 1.5;
-            painter.setPen(QPen(m_underlineColor.value_or(painter.pen().color()), 1));
-            painter.drawLine(QPointF(x, y), QPointF(x + textWidth, y));
-        }
+    // The painter's font is the style's resolved over the widget's, as drawText would use it.
+    const Shown &lines = shown(painter.font(), direction, horizontal);
+    if (m_maxLines != 1) {
+        for (const auto &layout : lines.layouts)
+            layout->draw(&painter, QPointF(0, 0));
         return;
     }
-    QTextOption option(horizontal);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
-    double y = 0;
-    for (const QString &shown : shownLines()) {
-        QTextLayout layout(shown, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(width());
-        line.setPosition(QPointF(0, y));
-        layout.endLayout();
-        layout.draw(&painter, QPointF(0, 0));
-        y += line.height();
+    if (!lines.layouts.empty()) {
+        painter.save();
+        painter.setClipRect(rect(), Qt::IntersectClip);
+        // Centred in the box the way QPainter::drawText centres its one line.
+        lines.layouts.front()->draw(&painter, QPointF(0, (height() - lines.height) / 2));
+        painter.restore();
+    } else {
+        const QRectF box(0, 0, width(), height());
+        QTextOption option(horizontal | Qt::AlignVCenter);
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        painter.drawText(box, lines.text, option);
+    }
+    if (m_underline) {
+        const QFontMetricsF metrics(m_style.font());
+        const double textWidth = std::min<double>(lines.textWidth, width());
+        double x = 0;
+        if (horizontal & Qt::AlignRight)
+            x = width() - textWidth;
+        else if (horizontal & Qt::AlignHCenter)
+            x = (width() - textWidth) / 2;
+        const double y = (height() + metrics.height()) / 2 - metrics.descent() + 1.5;
+        painter.setPen(QPen(m_underlineColor.value_or(painter.pen().color()), 1));
+        painter.drawLine(QPointF(x, y), QPointF(x + textWidth, y));
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTextLayout;
 
@@ -27,6 +28,7 @@ class VeltoClippedText : public QWidget, public VeltoThemedColors
     Q_OBJECT
 public:
     explicit VeltoClippedText(const QString &text = {}, QWidget *parent = nullptr);
+    ~VeltoClippedText() override;
 
     void setText(const QString &text);
     void setTextStyle(const VeltoTextStyle &style);
@@ -56,22 +58,26 @@ protected:
 private:
     void measure();
     [[nodiscard]] int lineCount() const;
-    // The one line laid out for painting, kept until its text, font, width, direction or
-    // alignment changes: shaping it anew on every paint costs more than drawing it.
-    struct ShownLine
+    // The lines laid out for painting, kept until the text, font, width, direction, alignment or
+    // line limit changes: shaping them anew on every paint costs more than drawing them.
+    struct Shown
     {
         QString source;
-        QString text;
         QFont font;
         int width = -1;
+        int maxLines = 0;
+        qreal pixelRatio = 0;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         Qt::Alignment horizontal;
-        std::shared_ptr<QTextLayout> layout;
+        QString text; // the one line, elided
         double textWidth = 0;
         double height = 0;
+        // One per line; none for one line left to drawText.
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
     };
-    const ShownLine &shownLine(const QFont &font, Qt::LayoutDirection direction,
-                               Qt::Alignment horizontal);
+    const Shown &shown(const QFont &font, Qt::LayoutDirection direction, Qt::Alignment horizontal);
+    void layOutOneLine(Shown &shown) const;
+    void layOutLines(Shown &shown) const;
 
     QString m_text;
     VeltoTextStyle m_style;
@@ -82,7 +88,7 @@ private:
     bool m_underline = false;
     std::optional<QColor> m_underlineColor;
     bool m_cut = false;
-    ShownLine m_shown;
+    Shown m_shown;
 };
 
 class VeltoHairline : public QWidget
