@@ -217,8 +217,15 @@ void VeltoClippedText::layOutOneLine(Shown &shown) const
 {
     // Elided by the style's own metrics, as measure() and shownLines() cut it.
     const QFontMetricsF metrics(m_style.font());
-    shown.text = metrics.elidedText(m_text, Qt::ElideRight, width());
-    shown.textWidth = metrics.horizontalAdvance(shown.text);
+    // Text that fits is shown whole, as elidedText would return it, without shaping it twice.
+    const double whole = metrics.horizontalAdvance(m_text);
+    if (whole <= width() && !m_text.contains(QChar(0x9c))) {
+        shown.text = m_text;
+        shown.textWidth = whole;
+    } else {
+        shown.text = metrics.elidedText(m_text, Qt::ElideRight, width());
+        shown.textWidth = metrics.horizontalAdvance(shown.text);
+    }
     // Breaks, tabs and returns are turned into spaces or new lines by drawText; such rare text
     // is left to it rather than copying its rules here.
     const bool plain = std::none_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) {
