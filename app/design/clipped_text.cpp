@@ -172,6 +172,14 @@ void VeltoClippedText::resizeEvent(QResizeEvent *event)
     measure();
 }
 
+void VeltoClippedText::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A kept layout is about a kilobyte; a hidden page's labels lay their lines out again when
+    // shown rather than holding them all.
+    m_shown = Shown();
+}
+
 void VeltoClippedText::measure()
 {
     const QFontMetricsF metrics(m_style.font());

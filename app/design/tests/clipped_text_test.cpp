@@ -131,6 +131,16 @@ TEST(ClippedText, RepaintsNewTextAndNewWidth)
     ASSERT_TRUE(label.isCut());
     EXPECT_EQ(elided, freshLabelImage(second, label.size()));
     EXPECT_EQ(elided, drawTextImage(label, second, Qt::AlignLeft, Qt::LeftToRight));
+
+    // Hidden, the label lets its lines go and lays them out again when shown.
+    QWidget page;
+    label.setParent(&page);
+    page.show();
+    page.hide();
+    label.setText(first);
+    page.show();
+    EXPECT_EQ(imageOf(label), freshLabelImage(first, label.size()));
+    label.setParent(nullptr); // the label on the stack outlives the page
 }
 
 // Kept or not, the line lands where drawText puts it, whatever the alignment and direction.
