@@ -234,10 +234,11 @@ void VeltoClippedText::layOutOneLine(Shown &shown) const
         shown.text = metrics.elidedText(m_text, Qt::ElideRight, width());
         shown.textWidth = metrics.horizontalAdvance(shown.text);
     }
-    // Breaks, tabs and returns are turned into spaces or new lines by drawText; such rare text
-    // is left to it rather than copying its rules here.
+    // Breaks, separators, tabs and returns are turned into spaces or new lines by drawText; such
+    // rare text is left to it rather than copying its rules here.
     const bool plain = std::none_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) {
-        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c);
+        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c)
+               || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
     });
     if (!plain)
         return;

@@ -172,6 +172,8 @@ TEST(ClippedText, OneLineDrawsAsDrawTextDoes)
                   QStringLiteral(" ") + arabic + QStringLiteral("  "), 260, Qt::AlignRight,
                   Qt::RightToLeft},
              Case{"line break", QStringLiteral("Cold\nstore"), 260, Qt::AlignLeft, Qt::LeftToRight},
+             Case{"line separator", QStringLiteral("Cold") + QChar(QChar::LineSeparator) + "store",
+                  260, Qt::AlignLeft, Qt::LeftToRight},
              Case{"twice the pixels", latin, 260, Qt::AlignRight, Qt::LeftToRight, 2},
              Case{"twice the pixels, arabic elided", arabic, 80, Qt::AlignRight, Qt::RightToLeft,
                   2},
