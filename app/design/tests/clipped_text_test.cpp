@@ -90,7 +90,10 @@ QImage drawTextImage(const QWidget &label, const QString &text, Qt::Alignment ho
 {
     const QSize size = label.size();
     // A widget's painter starts from the widget's font, so the style's font is resolved over it.
-    const QFont font = DashType::body().font().resolve(label.font());
+    QFont font = DashType::body().font().resolve(label.font());
+    // An image's painter would resolve what the widget's font gave (a strike-out) over its own
+    // default font again: set outright, it stays.
+    font.setStrikeOut(font.strikeOut());
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
@@ -155,6 +158,7 @@ TEST(ClippedText, OneLineDrawsAsDrawTextDoes)
         Qt::Alignment alignment;
         Qt::LayoutDirection direction;
         qreal scale = 1;
+        bool struck = false; // by the widget's font, as a spent code is shown
     };
     const QString latin = QStringLiteral("Cold store, aisle 4 ");
     const QString arabic = QStringLiteral("مخزن التبريد، الممر الرابع");
@@ -177,6 +181,7 @@ TEST(ClippedText, OneLineDrawsAsDrawTextDoes)
              Case{"twice the pixels", latin, 260, Qt::AlignRight, Qt::LeftToRight, 2},
              Case{"twice the pixels, arabic elided", arabic, 80, Qt::AlignRight, Qt::RightToLeft,
                   2},
+             Case{"struck out", latin, 260, Qt::AlignLeft, Qt::LeftToRight, 1, true},
          }) {
         SCOPED_TRACE(c.name);
         VeltoClippedText label(c.text);
@@ -184,6 +189,11 @@ TEST(ClippedText, OneLineDrawsAsDrawTextDoes)
         label.setAlignment(c.alignment | Qt::AlignAbsolute | Qt::AlignVCenter);
         label.setTextDirection(c.direction);
         label.resize(c.width, 25);
+        if (c.struck) {
+            QFont font = label.font();
+            font.setStrikeOut(true);
+            label.setFont(font);
+        }
         EXPECT_EQ(imageOf(label, c.scale),
                   drawTextImage(label, c.text, c.alignment, c.direction, c.scale));
     }
@@ -203,6 +213,7 @@ struct ClippedLook
     QColor color = Qt::black;
     VeltoTextStyle style = DashType::body();
     bool underline = false;
+    bool struck = false; // by the widget's font
 };
 
 void applyClippedLook(QWidget &line, VeltoClippedText &label, const ClippedLook &look)
@@ -215,6 +226,9 @@ void applyClippedLook(QWidget &line, VeltoClippedText &label, const ClippedLook 
     label.setTextDirection(look.direction);
     label.setColor(look.color);
     label.setUnderline(look.underline);
+    QFont font = label.font();
+    font.setStrikeOut(look.struck);
+    label.setFont(font);
     label.resize(look.size);
 }
 
@@ -284,6 +298,7 @@ TEST(ClippedText, KeptLinesFollowEveryChange)
         {"larger size", [](ClippedLook &l) { l.style = DashType::body().withSize(18); }},
         {"one line more", [](ClippedLook &l) { l.maxLines += 1; }},
         {"underlined", [](ClippedLook &l) { l.underline = true; }},
+        {"struck out", [](ClippedLook &l) { l.struck = true; }},
     };
     struct Start
     {
