@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::design {
@@ -41,6 +42,8 @@ VeltoClippedText::VeltoClippedText(const QString &text, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
+
+VeltoClippedText::~VeltoClippedText() = default;
 
 void VeltoClippedText::setText(const QString &text)
 {
@@ -169,6 +172,14 @@ void VeltoClippedText::resizeEvent(QResizeEvent *event)
     measure();
 }
 
+void VeltoClippedText::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A kept layout is about a kilobyte; a hidden page's labels lay their lines out again when
+    // shown rather than holding them all.
+    m_shown = Shown();
+}
+
 void VeltoClippedText::measure()
 {
     const QFontMetricsF metrics(m_style.font());
@@ -186,53 +197,140 @@ void VeltoClippedText::measure()
     VeltoHoldHint::attach(this, cut ? m_text : QString());
 }
 
+const VeltoClippedText::Shown &
+VeltoClippedText::shown(const QFont &font, Qt::LayoutDirection direction, Qt::Alignment horizontal)
+{
+    const qreal pixelRatio = devicePixelRatioF();
+    if (m_shown.width == width() && m_shown.maxLines == m_maxLines
+        && m_shown.pixelRatio == pixelRatio && m_shown.direction == direction
+        && m_shown.horizontal == horizontal && m_shown.font == font && m_shown.source == m_text)
+        return m_shown;
+    Shown shown;
+    shown.source = m_text;
+    shown.font = font;
+    shown.width = width();
+    shown.maxLines = m_maxLines;
+    shown.pixelRatio = pixelRatio;
+    shown.direction = direction;
+    shown.horizontal = horizontal;
+    if (m_maxLines == 1)
+        layOutOneLine(shown);
+    else
+        layOutLines(shown);
+    m_shown = std::move(shown);
+    return m_shown;
+}
+
+void VeltoClippedText::layOutOneLine(Shown &shown) const
+{
+    // Elided by the style's own metrics, as measure() and shownLines() cut it.
+    const QFontMetricsF metrics(m_style.font());
+    // Text that fits is shown whole, as elidedText would return it, without shaping it twice.
+    const double whole = metrics.horizontalAdvance(m_text);
+    if (whole <= width() && !m_text.contains(QChar(0x9c))) {
+        shown.text = m_text;
+        shown.textWidth = whole;
+    } else {
+        shown.text = metrics.elidedText(m_text, Qt::ElideRight, width());
+        shown.textWidth = metrics.horizontalAdvance(shown.text);
+    }
+    // Breaks, separators, tabs and returns are turned into spaces or new lines by drawText; such
+    // rare text is left to it rather than copying its rules here.
+    const bool plain = std::none_of(shown.text.cbegin(), shown.text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == u'\t' || c == QChar(0x9c)
+               || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    if (!plain)
+        return;
+    auto layout = std::make_unique<QTextLayout>(shown.text, shown.font);
+    QTextOption option(Qt::AlignLeft);
+    option.setTextDirection(shown.direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout->endLayout();
+    if (!line.isValid())
+        return;
+    const double advance = line.horizontalAdvance();
+    double x = 0;
+    if (shown.horizontal & Qt::AlignRight)
+        x = width() - advance;
+    else if (shown.horizontal & Qt::AlignHCenter)
+        x = (width() - advance) / 2;
+    line.setPosition(QPointF(x, 0));
+    shown.height = line.ascent() + line.descent();
+    shown.layouts.push_back(std::move(layout));
+}
+
+void VeltoClippedText::layOutLines(Shown &shown) const
+{
+    QTextOption option(shown.horizontal);
+    option.setTextDirection(shown.direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    double y = 0;
+    for (const QString &text : shownLines()) {
+        auto layout = std::make_unique<QTextLayout>(text, m_style.font());
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, y));
+        layout->endLayout();
+        y += line.height();
+        shown.layouts.push_back(std::move(layout));
+    }
+}
+
 void VeltoClippedText::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const VeltoColors &colors = VeltoColors::of(this);
-    QFont font = m_style.font();
-    painter.setFont(font);
+    painter.setFont(m_style.font());
     painter.setPen(m_color.value_or(colors.text));
     const Qt::LayoutDirection direction = m_direction.value_or(layoutDirection());
     painter.setLayoutDirection(direction);
-    const QFontMetricsF metrics(font);
     const Qt::Alignment horizontal
         = QStyle::visualAlignment(layoutDirection(), m_alignment) & Qt::AlignHorizontal_Mask;
-    if (m_maxLines == 1) {
-        const QString shown = metrics.elidedText(m_text, Qt::ElideRight, width());
+    // The painter's font is the style's resolved over the widget's, as drawText would use it.
+    const Shown &lines = shown(painter.font(), direction, horizontal);
+    if (m_maxLines != 1) {
+        for (const auto &layout : lines.layouts)
+            layout->draw(&painter, QPointF(0, 0));
+        return;
+    }
+    if (!lines.layouts.empty()) {
+        painter.save();
+        painter.setClipRect(rect(), Qt::IntersectClip);
+        // Centred in the box the way QPainter::drawText centres its one line.
+        lines.layouts.front()->draw(&painter, QPointF(0, (height() - lines.height) / 2));
+        painter.restore();
+    } else {
         const QRectF box(0, 0, width(), height());
         QTextOption option(horizontal | Qt::AlignVCenter);
         option.setTextDirection(direction);
         option.setWrapMode(QTextOption::NoWrap);
-        painter.drawText(box, shown, option);
-        if (m_underline) {
-            const double textWidth = std::min<double>(metrics.horizontalAdvance(shown), width());
-            double x = 0;
-            if (horizontal & Qt::AlignRight)
-                x = width() - textWidth;
-            else if (horizontal & Qt::AlignHCenter)
-                x = (width() - textWidth) / 2;
-            const double y = (height() + metrics.height()) / 2 - metrics.descent() + 1.5;
-            painter.setPen(QPen(m_underlineColor.value_or(painter.pen().color()), 1));
-            painter.drawLine(QPointF(x, y), QPointF(x + textWidth, y));
-        }
-        return;
+        painter.drawText(box, lines.text, option);
     }
-    QTextOption option(horizontal);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
-    double y = 0;
-    for (const QString &shown : shownLines()) {
-        QTextLayout layout(shown, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(width());
-        line.setPosition(QPointF(0, y));
-        layout.endLayout();
-        layout.draw(&painter, QPointF(0, 0));
-        y += line.height();
+    if (m_underline) {
+        const QFontMetricsF metrics(m_style.font());
+        const double textWidth = std::min<double>(lines.textWidth, width());
+        double x = 0;
+        if (horizontal & Qt::AlignRight)
+            x = width() - textWidth;
+        else if (horizontal & Qt::AlignHCenter)
+            x = (width() - textWidth) / 2;
+        const double y = (height() + metrics.height()) / 2 - metrics.descent() + 1.5;
+        painter.setPen(QPen(m_underlineColor.value_or(painter.pen().color()), 1));
+        painter.drawLine(QPointF(x, y), QPointF(x + textWidth, y));
     }
 }
 

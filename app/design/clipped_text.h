@@ -6,10 +6,15 @@
 #include "design/tokens/typography.h"
 
 #include <QColor>
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QTextLayout;
 
 namespace velto::design {
 
@@ -23,6 +28,7 @@ class VeltoClippedText : public QWidget, public VeltoThemedColors
     Q_OBJECT
 public:
     explicit VeltoClippedText(const QString &text = {}, QWidget *parent = nullptr);
+    ~VeltoClippedText() override;
 
     void setText(const QString &text);
     void setTextStyle(const VeltoTextStyle &style);
@@ -48,10 +54,31 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void measure();
     [[nodiscard]] int lineCount() const;
+    // The lines laid out for painting, kept until the text, font, width, direction, alignment or
+    // line limit changes: shaping them anew on every paint costs more than drawing them.
+    struct Shown
+    {
+        QString source;
+        QFont font;
+        int width = -1;
+        int maxLines = 0;
+        qreal pixelRatio = 0;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        Qt::Alignment horizontal;
+        QString text; // the one line, elided
+        double textWidth = 0;
+        double height = 0;
+        // One per line; none for one line left to drawText.
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
+    };
+    const Shown &shown(const QFont &font, Qt::LayoutDirection direction, Qt::Alignment horizontal);
+    void layOutOneLine(Shown &shown) const;
+    void layOutLines(Shown &shown) const;
 
     QString m_text;
     VeltoTextStyle m_style;
@@ -62,6 +89,7 @@ private:
     bool m_underline = false;
     std::optional<QColor> m_underlineColor;
     bool m_cut = false;
+    Shown m_shown;
 };
 
 class VeltoHairline : public QWidget

@@ -42,6 +42,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,17 @@ TEST(CountEditor, TheOpenCountOfABranchIsItsEditorInBothDirections)
             EXPECT_EQ(h.editor()->table()->contentWidth()
                           > h.editor()->table()->viewport()->width(),
                       width == 700);
+            // The bar scrolls the lines: a later line comes into view with its own row.
+            QScrollBar *bar = h.editor()->table()->verticalScrollBar();
+            EXPECT_EQ(bar->singleStep(), CountTable::kRowHeight / 2);
+            bar->setValue(8 * CountTable::kRowHeight);
+            settle();
+            EXPECT_FALSE(h.editor()->table()->rowWidget(0));
+            ASSERT_TRUE(h.editor()->table()->rowWidget(8));
+            EXPECT_EQ(h.editor()->table()->rowWidget(8)->objectName(),
+                      QStringLiteral("count-row-") + h.row(8).orgIngredientId);
+            bar->setValue(0);
+            settle();
             // Nothing is sent on opening.
             Harness::wait(CountSession::kDebounceMs + 100);
             EXPECT_EQ(h.editor()->session().unsavedCount(), 0);
