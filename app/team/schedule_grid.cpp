@@ -19,6 +19,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -408,6 +409,85 @@ void scAddOpenRow(const std::shared_ptr<const ScheduleWeekModel> &model, ScGridP
     scAddRow(parts, openName, std::move(openCells), 56);
 }
 
+// Within this of a scroll area's view, the open shifts' row is made.
+constexpr int kSgOpenReach = 400;
+
+// Where the open shifts' row goes, on the days' side and on the names', made when the place first
+// comes within reach of the view: under a large team that is thousands of rows down, and opening
+// the week does not wait for it. Until then each side is an empty row of the least height.
+class ScOpenRowPlace : public QWidget
+{
+public:
+    ScOpenRowPlace(std::shared_ptr<const ScheduleWeekModel> model, QWidget *names, QWidget *parent)
+        : QWidget(parent)
+        , m_model(std::move(model))
+        , m_names(names)
+    {
+        for (QWidget *side : {static_cast<QWidget *>(this), m_names}) {
+            auto *column = new QVBoxLayout(side);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            side->setMinimumHeight(56);
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (!std::exchange(m_watching, true))
+            watchScheduleScrolls(this, [this] { follow(); });
+        follow();
+    }
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        follow();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        follow();
+    }
+
+private:
+    // Within reach of every scroll area's view it lies in.
+    [[nodiscard]] bool inReach() const
+    {
+        for (QWidget *at = parentWidget(); at; at = at->parentWidget()) {
+            auto *area = qobject_cast<QAbstractScrollArea *>(at);
+            if (!area || !area->viewport()->isAncestorOf(this))
+                continue;
+            const QRect view = area->viewport()->rect().adjusted(-kSgOpenReach, -kSgOpenReach,
+                                                                 kSgOpenReach, kSgOpenReach);
+            if (!view.intersects(QRect(mapTo(area->viewport(), QPoint(0, 0)), size())))
+                return false;
+        }
+        return true;
+    }
+    void follow()
+    {
+        if (m_made || !isVisible() || !inReach())
+            return;
+        m_made = true;
+        ScGridParts parts;
+        parts.names = m_names;
+        parts.nameColumn = static_cast<QVBoxLayout *>(m_names->layout());
+        parts.body = this;
+        parts.dayColumn = static_cast<QVBoxLayout *>(layout());
+        scAddOpenRow(m_model, parts, design::VeltoTheme::of(this).colors());
+        // Shown now, not on the layout's next turn, so a row made in view is in the same frame.
+        for (QWidget *side : {static_cast<QWidget *>(this), m_names})
+            for (QWidget *child : side->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                child->show();
+    }
+
+    std::shared_ptr<const ScheduleWeekModel> m_model;
+    QWidget *m_names;
+    bool m_made = false;
+    bool m_watching = false;
+};
+
 } // namespace
 
 kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWidget *parent)
@@ -435,7 +515,9 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     auto *days = new ScheduleWeekDays(model, parts.body);
     days->setObjectName(QStringLiteral("schedule-people-days"));
     parts.dayColumn->addWidget(days);
-    scAddOpenRow(model, parts, c);
+    auto *openNames = new QWidget(parts.names);
+    parts.nameColumn->addWidget(openNames);
+    parts.dayColumn->addWidget(new ScOpenRowPlace(model, openNames, parts.body));
     parts.nameColumn->addStretch(1);
     parts.dayColumn->addStretch(1);
 

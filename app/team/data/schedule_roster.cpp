@@ -144,6 +144,19 @@ template<class T> struct SrCells
     [[nodiscard]] int placeAt(int at) const { return order.empty() ? at : order[std::size_t(at)]; }
 };
 
+// Entries this far ahead are fetched while one is read: a record is hundreds of bytes and its
+// date and person span two lines of memory, so a pass over thousands waits on memory without this.
+constexpr int kSrReadAhead = 16;
+
+template<class T> void srReadAhead(const QList<T> &list, int at)
+{
+    if (at + kSrReadAhead >= list.size())
+        return;
+    const T &ahead = list.constData()[at + kSrReadAhead];
+    __builtin_prefetch(&ahead.date);
+    __builtin_prefetch(reinterpret_cast<const char *>(&ahead.employeeId + 1) - 1);
+}
+
 // The usual answer lists each person's entries together, their dates in the order first met:
 // the days are then read off in one pass, and the entries stay where they are. False (with the
 // cells to be made again) when the list is in another order.
@@ -152,9 +165,12 @@ bool srGroupedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people
                     SrNumbering &dates, Each &each)
 {
     const int count = int(list.size());
+    // A day per entry at most: one block, never grown and copied.
+    cells.days.reserve(std::size_t(count) + 1);
     int person = -1;
     int date = -1;
     for (int at = 0; at < count; ++at) {
+        srReadAhead(list, at);
         const T &entry = list[at];
         const int was = person;
         person = people.number(entry.employeeId, person);
@@ -194,6 +210,7 @@ void srSortedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people,
     int person = -1;
     int date = -1;
     for (int at = 0; at < count; ++at) {
+        srReadAhead(list, at);
         const T &entry = list[at];
         person = people.number(entry.employeeId, person);
         date = dates.number(entry.date, date);
@@ -268,9 +285,18 @@ RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
     }
     auto data = std::make_shared<Data>();
     // The staff first, so a row's person is numbered by its place in the team.
-    data->people.reserve(roster->staff.size());
-    for (const api::RosterPerson &person : roster->staff)
-        data->people.add(person.employeeId);
+    const QList<api::RosterPerson> &staff = roster->staff;
+    data->people.reserve(staff.size());
+    for (int at = 0; at < int(staff.size()); ++at) {
+        // Numbering hashes each id's characters, which sit apart from the records: a record is
+        // fetched, and later the characters its id points at.
+        if (at + 2 * roster_index::kSrReadAhead < staff.size())
+            __builtin_prefetch(&staff.constData()[at + 2 * roster_index::kSrReadAhead].employeeId);
+        if (at + roster_index::kSrReadAhead < staff.size())
+            __builtin_prefetch(
+                staff.constData()[at + roster_index::kSrReadAhead].employeeId.constData());
+        data->people.add(staff[at].employeeId);
+    }
     std::vector<char> changed(std::size_t(roster->shifts.size()), 0);
     data->shifts = roster_index::srCells(roster->shifts, data->people, data->dates,
                                          [&changed](int at, const api::RosterShift &shift) {

@@ -5,6 +5,7 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/pinned_scroller.h"
 #include "state/i18n/providers.h"
@@ -12,6 +13,7 @@
 #include <QAccessible>
 #include <QHash>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -180,6 +182,41 @@ TEST(ScheduleWeek, ATeamOfThousandsMakesWidgetsOnlyForTheRowsInView)
     const QRect cell = large.days()->cellRect(2999, 0);
     EXPECT_TRUE(cell.contains(pills[0]->geometry())) << "under its day's lines, inside the cell";
     EXPECT_LT(large.days()->model().madeRows(), 80);
+}
+
+// The open shifts' row under the people is made once it comes near the view: at open for a small
+// team, only when scrolled down to it for a large one, and shown.
+TEST(ScheduleWeek, TheOpenShiftsRowIsMadeWhenItComesNearTheView)
+{
+    const auto posts = [](const WeekHarness &week) {
+        int shown = 0;
+        const auto buttons = week.grid->findChildren<kit::DashIconButton *>(
+            QRegularExpression(QStringLiteral("^schedule-post-open-")));
+        for (const kit::DashIconButton *button : buttons)
+            shown += button->isVisible() ? 1 : 0;
+        return std::pair{int(buttons.size()), shown};
+    };
+    struct Row
+    {
+        int people;
+        bool scrolledToEnd;
+        int made;
+    };
+    for (const Row &row : {Row{3, false, 7}, Row{300, false, 0}, Row{300, true, 7}}) {
+        SCOPED_TRACE(testing::Message() << row.people << (row.scrolledToEnd ? " at the end" : ""));
+        WeekHarness week(weekTeam(row.people));
+        if (row.scrolledToEnd) {
+            QScrollBar *bar = week.page->verticalScrollBar();
+            // Rows laid out on the way down grow the page: scrolled until the end stays put.
+            for (int guard = 0; guard < 50 && bar->value() != bar->maximum(); ++guard) {
+                bar->setValue(bar->maximum());
+                settle();
+            }
+        }
+        const auto [made, shown] = posts(week);
+        EXPECT_EQ(made, row.made);
+        EXPECT_EQ(shown, row.made);
+    }
 }
 
 TEST(ScheduleWeek, APressOrTheKeysOpenTheDayTheyAreOn)
