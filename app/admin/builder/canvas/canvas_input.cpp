@@ -18,6 +18,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace velto::admin::builder {
 
 namespace {
@@ -26,6 +30,25 @@ double snapped(double value, bool alt)
 {
     return alt ? std::floor(value + 0.5) : std::floor(value / 10 + 0.5) * 10;
 }
+
+// Qt's AVX2 fills (the background of every widget's paint) return with the vector registers'
+// upper halves in use, and on some processors each plain SSE instruction after that waits on
+// them: a drag step's link routing ran four to five times slower after a paint than before one.
+// A move or hover clears them before its arithmetic.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void canvasClearUppersAvx()
+{
+    _mm256_zeroupper();
+}
+
+void canvasClearVectorUppers()
+{
+    if (__builtin_cpu_supports("avx"))
+        canvasClearUppersAvx();
+}
+#else
+void canvasClearVectorUppers() {}
+#endif
 
 } // namespace
 
@@ -143,6 +166,7 @@ void BuilderCanvas::move(const QPointF &position, Qt::KeyboardModifiers modifier
 {
     if (!m_gesture)
         return;
+    canvasClearVectorUppers();
     if (auto *pan = std::get_if<Pan>(&*m_gesture)) {
         const QPointF d = pan->last - position;
         pan->last = position;
@@ -231,6 +255,7 @@ void BuilderCanvas::endLink()
 
 void BuilderCanvas::hover(const QPointF &position)
 {
+    canvasClearVectorUppers();
     const QPointF w = m_viewport.toWorld(position);
     std::optional<Hover> next;
     if (!hitPiece(w))
