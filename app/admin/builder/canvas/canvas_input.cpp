@@ -105,7 +105,7 @@ void BuilderCanvas::press(const QPointF &position, Qt::MouseButtons buttons,
             m_linkTarget.reset();
             m_gesture = Link{*m_linkSource};
             updateCursor();
-            update();
+            updateFrame();
             return;
         }
     }
@@ -174,7 +174,7 @@ void BuilderCanvas::move(const QPointF &position, Qt::KeyboardModifiers modifier
     } else if (std::holds_alternative<Link>(*m_gesture)) {
         m_linkEnd = m_viewport.toWorld(position);
         m_linkTarget = hitPiece(*m_linkEnd);
-        update();
+        updateFrame();
     } else if (auto *drag = std::get_if<Drag>(&*m_gesture)) {
         if (!drag->moved) {
             drag->moved = true;
@@ -250,7 +250,7 @@ void BuilderCanvas::endLink()
     m_linkEnd.reset();
     m_linkTarget.reset();
     updateCursor();
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::hover(const QPointF &position)
@@ -272,7 +272,7 @@ void BuilderCanvas::setHover(std::optional<Hover> next)
     if (same)
         return;
     m_hover = std::move(next);
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::mousePressEvent(QMouseEvent *event)
@@ -378,6 +378,10 @@ bool BuilderCanvas::event(QEvent *event)
         event->accept();
         return true;
     }
+    case QEvent::Move:
+        // Where the canvas was, a repaint due may not reach it any more: the next one asks Qt.
+        m_framePending = false;
+        break;
     default:
         break;
     }
