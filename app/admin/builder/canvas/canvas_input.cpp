@@ -34,7 +34,7 @@ double snapped(double value, bool alt)
 // Qt's AVX2 fills (the background of every widget's paint) return with the vector registers'
 // upper halves in use, and on some processors each plain SSE instruction after that waits on
 // them: a drag step's link routing ran four to five times slower after a paint than before one.
-// A move or hover clears them before its arithmetic.
+// A move clears them before its arithmetic.
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx"))) void canvasClearUppersAvx()
 {
@@ -255,7 +255,6 @@ void BuilderCanvas::endLink()
 
 void BuilderCanvas::hover(const QPointF &position)
 {
-    canvasClearVectorUppers();
     const QPointF w = m_viewport.toWorld(position);
     std::optional<Hover> next;
     if (!hitPiece(w))

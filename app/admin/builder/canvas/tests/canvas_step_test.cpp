@@ -1,4 +1,4 @@
-// What one drag or hover step leaves behind besides the moved plan: the vector registers' upper
+// What one drag step leaves behind besides the moved plan: the vector registers' upper
 // halves clear (a paint leaves them in use, through Qt's AVX2 fills, and plain SSE arithmetic
 // after that runs several times slower on some processors), and a repaint due, however the
 // canvas was painted, hidden, moved or resized since the last step.
@@ -111,7 +111,7 @@ void paintLike()
     image.fill(Qt::white);
 }
 
-TEST(BuilderCanvasSteps, DragAndHoverStepsStartWithTheUppersClear)
+TEST(BuilderCanvasSteps, ADragStepAfterAPaintStartsWithTheUppersClear)
 {
     if (!inUseReadable())
         GTEST_SKIP() << "the processor does not tell which register state is in use";
@@ -120,22 +120,14 @@ TEST(BuilderCanvasSteps, DragAndHoverStepsStartWithTheUppersClear)
         GTEST_SKIP() << "Qt's fills leave the upper halves clear here";
     StepHarness h;
     h.press();
-    const struct
-    {
-        const char *step;
-        std::function<void()> run;
-    } cases[] = {
-        {"drag step", [&h] { h.step(30); }},
-        {"hover", [&h] { h.canvas->hover(h.viewport.toScreen(300, 60)); }},
-    };
-    for (const auto &c : cases) {
+    for (const double dx : {30.0, 50.0}) {
         paintLike();
-        ASSERT_TRUE(uppersInUse()) << c.step;
-        c.run();
-        EXPECT_FALSE(uppersInUse()) << c.step;
+        ASSERT_TRUE(uppersInUse()) << dx;
+        h.step(dx);
+        EXPECT_FALSE(uppersInUse()) << dx;
     }
-    // The drag did move the card: the step ran its work, not an early way out.
-    EXPECT_EQ(h.shown->devices[0].x, 40);
+    // The steps did move the card: they ran their work, not an early way out.
+    EXPECT_EQ(h.shown->devices[0].x, 60);
 }
 
 TEST(BuilderCanvasSteps, EveryStepAfterAFrameOrAChangeOfPlaceIsPaintedAgain)
