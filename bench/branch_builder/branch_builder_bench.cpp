@@ -11,7 +11,10 @@
 //    shown window): from the canvas's input state machine, as its move event calls it, to all
 //    the editor does with the step, beside the same baseline (target ≤ 3×); and from a mouse move
 //    event that Qt makes and delivers, printed beside what Qt alone takes to deliver the same
-//    event to a plain widget, which no code of the builder can shorten.
+//    event to a plain widget, which no code of the builder can shorten. The editor's drags come
+//    after its window has painted, as a user's do, so whatever state a paint leaves the processor
+//    in (Qt's AVX2 fills leave the vector registers' upper halves in use, which slows every plain
+//    SSE instruction after them on some processors) is the step's to deal with.
 //  - an offscreen paint at zoom 1 and at 0.1; beside the same cards filled and bordered with
 //    rasterRoundedRect, the same cubic links with the same pens, the grid as one aliased
 //    drawLines and each card's texts drawn from QStaticText prepared before timing. Target:

@@ -34,7 +34,7 @@ BuilderCanvas::BuilderCanvas(state::BuilderViewport &viewport, Callbacks callbac
     m_viewport.listen([alive, this] {
         if (alive.lock()) {
             placePill();
-            update();
+            updateFrame();
         }
     });
     updateCursor();
@@ -55,7 +55,7 @@ void BuilderCanvas::setPlan(std::shared_ptr<const state::BuilderPlan> plan)
     if (m_hover && !hitLine(m_viewport.toWorld(m_hover->position)))
         m_hover.reset();
     placePill();
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::setPlan(std::shared_ptr<const state::BuilderPlan> plan,
@@ -76,7 +76,7 @@ void BuilderCanvas::setPlan(std::shared_ptr<const state::BuilderPlan> plan,
         }
     }
     placePill();
-    update();
+    updateFrame();
 }
 
 bool BuilderCanvas::moveDragged(const QHash<QString, QPointF> &moves)
@@ -119,7 +119,7 @@ void BuilderCanvas::rebuild()
     m_routes.update(*m_plan, boxLookup());
     ++m_layout;
     placePill();
-    update();
+    updateFrame();
 }
 
 const state::PieceBox *BuilderCanvas::boxOf(const QString &key) const
@@ -141,20 +141,20 @@ void BuilderCanvas::setEditing(bool editing)
     if (!editing)
         endGesture();
     placePill();
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::setSelected(QSet<QString> selected)
 {
     m_selected = std::move(selected);
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::setSelectedLink(std::optional<PlanLink> link)
 {
     m_selectedLink = std::move(link);
     placePill();
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::setLabels(Labels labels)
@@ -166,7 +166,7 @@ void BuilderCanvas::setLabels(Labels labels)
         m_remove->setAccessibleName(m_labels.removeLinkLabel);
     }
     placePill();
-    update();
+    updateFrame();
 }
 
 std::optional<PlanLink> BuilderCanvas::hoverLink() const
@@ -252,8 +252,18 @@ void BuilderCanvas::placePill()
     m_remove->raise();
 }
 
+void BuilderCanvas::updateFrame()
+{
+    if (m_framePending)
+        return;
+    update();
+    // Qt drops an update of a canvas it does not show; showing it again repaints it all.
+    m_framePending = isVisible() && updatesEnabled();
+}
+
 void BuilderCanvas::paintEvent(QPaintEvent *)
 {
+    m_framePending = false;
     m_viewport.layout(QSizeF(size()));
     QPainter painter(this);
     const CanvasColors palette = colors();
@@ -283,6 +293,7 @@ void BuilderCanvas::paintEvent(QPaintEvent *)
 
 void BuilderCanvas::resizeEvent(QResizeEvent *event)
 {
+    m_framePending = false;
     m_viewport.layout(QSizeF(size()));
     QWidget::resizeEvent(event);
     placePill();
@@ -310,7 +321,7 @@ void BuilderCanvas::focusCard(std::optional<QString> key)
     // A card that gains the focus becomes the selection unless it is already part of it.
     if (m_focusKey && !m_selected.contains(*m_focusKey) && m_callbacks.onSelect)
         m_callbacks.onSelect({*m_focusKey});
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::focusInEvent(QFocusEvent *event)
@@ -325,7 +336,7 @@ void BuilderCanvas::focusInEvent(QFocusEvent *event)
 void BuilderCanvas::focusOutEvent(QFocusEvent *event)
 {
     m_focusKey.reset();
-    update();
+    updateFrame();
     // The release may go to whatever took the focus: the drag ends where it is.
     endGesture();
     QWidget::focusOutEvent(event);
@@ -335,6 +346,7 @@ void BuilderCanvas::hideEvent(QHideEvent *event)
 {
     // A hidden canvas hears no release.
     endGesture();
+    m_framePending = false;
     QWidget::hideEvent(event);
 }
 

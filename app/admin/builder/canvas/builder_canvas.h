@@ -162,6 +162,9 @@ private:
     // Drops the gesture under way, telling the editor when it was a drag that moved.
     void endGesture();
     void rebuild();
+    // update(), unless a repaint of the whole canvas is already due: a drag's steps between two
+    // frames ask Qt once, not each step (Qt maps the canvas into its window on every update).
+    void updateFrame();
     [[nodiscard]] const state::PieceBox *boxOf(const QString &key) const;
     [[nodiscard]] LinkRoutes::BoxOf boxLookup() const;
     // The fast path of setPlan for the moves of the drag under way; false when they are not.
@@ -181,7 +184,8 @@ private:
     std::vector<PieceView> m_pieces;
     QHash<QString, int> m_boxIndex; // key → index in m_pieces of the view that gives its box
     LinkRoutes m_routes;
-    int m_layout = 0; // counts the times m_pieces or m_routes were laid out afresh
+    int m_layout = 0;            // counts the times m_pieces or m_routes were laid out afresh
+    bool m_framePending = false; // an update() made since the last paint, move, resize or hide
     bool m_editing = false;
     QSet<QString> m_selected;
     std::optional<PlanLink> m_selectedLink;

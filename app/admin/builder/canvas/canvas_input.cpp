@@ -18,6 +18,10 @@
 
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace velto::admin::builder {
 
 namespace {
@@ -26,6 +30,25 @@ double snapped(double value, bool alt)
 {
     return alt ? std::floor(value + 0.5) : std::floor(value / 10 + 0.5) * 10;
 }
+
+// Qt's AVX2 fills (the background of every widget's paint) return with the vector registers'
+// upper halves in use, and on some processors each plain SSE instruction after that waits on
+// them: a drag step's link routing ran four to five times slower after a paint than before one.
+// A move clears them before its arithmetic.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void canvasClearUppersAvx()
+{
+    _mm256_zeroupper();
+}
+
+void canvasClearVectorUppers()
+{
+    if (__builtin_cpu_supports("avx"))
+        canvasClearUppersAvx();
+}
+#else
+void canvasClearVectorUppers() {}
+#endif
 
 } // namespace
 
@@ -82,7 +105,7 @@ void BuilderCanvas::press(const QPointF &position, Qt::MouseButtons buttons,
             m_linkTarget.reset();
             m_gesture = Link{*m_linkSource};
             updateCursor();
-            update();
+            updateFrame();
             return;
         }
     }
@@ -143,6 +166,7 @@ void BuilderCanvas::move(const QPointF &position, Qt::KeyboardModifiers modifier
 {
     if (!m_gesture)
         return;
+    canvasClearVectorUppers();
     if (auto *pan = std::get_if<Pan>(&*m_gesture)) {
         const QPointF d = pan->last - position;
         pan->last = position;
@@ -150,7 +174,7 @@ void BuilderCanvas::move(const QPointF &position, Qt::KeyboardModifiers modifier
     } else if (std::holds_alternative<Link>(*m_gesture)) {
         m_linkEnd = m_viewport.toWorld(position);
         m_linkTarget = hitPiece(*m_linkEnd);
-        update();
+        updateFrame();
     } else if (auto *drag = std::get_if<Drag>(&*m_gesture)) {
         if (!drag->moved) {
             drag->moved = true;
@@ -226,7 +250,7 @@ void BuilderCanvas::endLink()
     m_linkEnd.reset();
     m_linkTarget.reset();
     updateCursor();
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::hover(const QPointF &position)
@@ -247,7 +271,7 @@ void BuilderCanvas::setHover(std::optional<Hover> next)
     if (same)
         return;
     m_hover = std::move(next);
-    update();
+    updateFrame();
 }
 
 void BuilderCanvas::mousePressEvent(QMouseEvent *event)
@@ -353,6 +377,10 @@ bool BuilderCanvas::event(QEvent *event)
         event->accept();
         return true;
     }
+    case QEvent::Move:
+        // Where the canvas was, a repaint due may not reach it any more: the next one asks Qt.
+        m_framePending = false;
+        break;
     default:
         break;
     }
