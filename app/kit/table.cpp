@@ -406,14 +406,18 @@ void DashDataTable::setQuery(const QString &query)
     m_query = query;
     m_page = 0;
     remember();
-    refresh();
+    // A keystroke moves only the rows: the toolbar's layout and its column menu stay as they
+    // are, and only the search's own box follows a query set from outside.
+    if (m_search)
+        m_search->setValue(m_query);
+    refreshRows();
 }
 
 void DashDataTable::setPage(int page)
 {
     m_page = page;
     remember();
-    refresh();
+    refreshRows();
 }
 
 void DashDataTable::toggleColumn(const QString &key)
@@ -679,8 +683,13 @@ void DashDataTable::rebuildBody()
 
 void DashDataTable::refresh()
 {
-    recompute();
     rebuildToolbar();
+    refreshRows();
+}
+
+void DashDataTable::refreshRows()
+{
+    recompute();
     rebuildBody();
     const DashKitStrings strings = dashStrings(this);
     const bool showLoadMore

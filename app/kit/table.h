@@ -240,6 +240,9 @@ private:
     // The row is the one setActiveKey names.
     [[nodiscard]] bool isActiveRow(int row) const;
     void refresh();
+    // The rows, body, pages and grid again, the toolbar as it is: what a query or a page turn
+    // changes.
+    void refreshRows();
     // Laid out for a phone: shown in a window of a phone's width.
     [[nodiscard]] bool onPhone() const;
     // The grid shows where the window's width asks for the phone's cards, or the other way.
