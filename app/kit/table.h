@@ -73,6 +73,9 @@ struct DashColumn
     // The width a painted cell's content takes on a row, for a phone card's field and a column
     // fitted to its content; without it, the value's text in the column's font.
     std::function<double(int row)> paintedWidth;
+    // The height it takes, for a phone card's field (lines stacked in the cell); without it, a
+    // line's.
+    std::function<double(int row)> paintedHeight;
     // A press target inside a painted cell (a name that opens its record): where it stands in the
     // cell as painted (empty for none on that row), and what a press on it does in place of the
     // row's tap.
