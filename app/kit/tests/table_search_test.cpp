@@ -107,7 +107,8 @@ struct LayoutRequests : QObject
 } // namespace
 
 // A keystroke filters the rows: the toolbar is not laid out again and its column menu keeps the
-// columns' choices, while a query set from outside still shows in the search box.
+// columns' choices, while a query set from outside still shows in the search box. New rows do
+// not lay it out again either.
 TEST(TableSearchTexts, AKeystrokeMovesOnlyTheRows)
 {
     CountedTable h;
@@ -138,8 +139,10 @@ TEST(TableSearchTexts, AKeystrokeMovesOnlyTheRows)
         EXPECT_EQ(choices(), (QStringList{"Name+", "Total-"}));
     }
     EXPECT_EQ(h.table->processed(), std::vector<int>({1}));
-    // A page turn leaves the toolbar as it is too.
+    // A page turn leaves the toolbar as it is too, and so do new rows.
     h.table->setPage(0);
+    h.setNames({"Dana", "Bilal"});
     QApplication::processEvents();
     EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(choices(), (QStringList{"Name+", "Total-"}));
 }
