@@ -1048,6 +1048,37 @@ TEST(AttendancePage, ThePeriodsDatesStandWholeAtAnyWidth)
     }
 }
 
+// On a phone the card's lateness field holds both its lines: a painted field had one line's
+// height, and the second line was drawn over the field below it.
+TEST(AttendancePage, OnAPhoneTheLatenessLinesHaveTheirRoom)
+{
+    AttendanceHarness h;
+    h.width = 420;
+    h.answer(QStringLiteral("GET /staff/attendance"),
+             R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+             R"("employee_name":"Mona","business_date":"2026-05-10",)"
+             R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+             R"("early_leave_minutes":15,"is_manual":false,"late_minutes":24,)"
+             R"("overtime_minutes":0,"status":"late","tracking_off":false,)"
+             R"("worked_minutes":420,"check_in_at":"2026-05-10T05:24:00Z"}])");
+    h.open();
+    kit::DashDataTable *table = h.page->table();
+    ASSERT_NE(table->phoneList(), nullptr);
+    ASSERT_EQ(table->phoneCards().size(), 1u);
+    auto *field
+        = table->phoneCards()[0]->findChild<QWidget *>(QStringLiteral("dashPhoneField:late"));
+    ASSERT_NE(field, nullptr);
+    QWidget *cell = nullptr;
+    for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel *>(child))
+            cell = child;
+    ASSERT_NE(cell, nullptr);
+    const AtRowCells *cells = h.page->cellsAt(0);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(atTexts(cells->late).size(), 2);
+    EXPECT_GE(cell->height(), int(atHeight(cells->late)));
+}
+
 // Beside the sidebar at 1280 the status column cut its "Month closed" badge and the late and
 // early column its "24m after 07:00 AM · 15m before 03:00 PM": both widen to what they hold.
 TEST(AttendancePage, BadgesAndLateTextsStandWholeBesideTheSidebar)
