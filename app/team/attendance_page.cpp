@@ -8,6 +8,7 @@
 #include "team/data/attendance_export.h"
 #include "team/data/employees_queries.h"
 #include "team/data/setup_data.h"
+#include "team/data/staff_queries.h"
 #include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
@@ -17,8 +18,6 @@
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
-#include "kit/display.h"
-#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
@@ -32,8 +31,6 @@
 #include "state/scope/state.h"
 
 #include "api/client/branches.h"
-#include "design/theme.h"
-#include "design/tokens/typography.h"
 #include "platform/clock.h"
 
 #include <QDate>

@@ -37,6 +37,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLabel>
