@@ -207,10 +207,14 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
+    void rebuildPlaced();
 
+    // Settings made while unplaced wait for the field to be placed or shown.
+    bool m_stale = false;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
     std::function<void(std::optional<QDate>, std::optional<QDate>)> m_onChanged;

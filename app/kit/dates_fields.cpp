@@ -252,7 +252,7 @@ void DashDateRangeField::setRange(std::optional<QDate> from, std::optional<QDate
 {
     m_from = from;
     m_to = to;
-    rebuild();
+    rebuildPlaced();
 }
 
 void DashDateRangeField::setOnChanged(
@@ -265,27 +265,45 @@ void DashDateRangeField::setOnRangeIntent(
     std::function<void(const QDate &, const QDate &)> onRangeIntent)
 {
     m_onRangeIntent = std::move(onRangeIntent);
-    rebuild();
+    rebuildPlaced();
 }
 
 void DashDateRangeField::setQuickRanges(std::vector<DashQuickRange> ranges, qint64 payAnchorDay)
 {
     m_ranges = std::move(ranges);
     m_anchor = payAnchorDay;
-    rebuild();
+    rebuildPlaced();
 }
 
 void DashDateRangeField::setToday(std::optional<QDate> today)
 {
     m_today = today;
-    rebuild();
+    rebuildPlaced();
 }
 
 void DashDateRangeField::setLabels(const QString &fromLabel, const QString &toLabel)
 {
     m_fromLabel = fromLabel;
     m_toLabel = toLabel;
+    rebuildPlaced();
+}
+
+// A field not yet placed is built once it lands in its parent (which builds it again), not at
+// each setting made before: a page makes several of them before placing it.
+void DashDateRangeField::rebuildPlaced()
+{
+    if (!parentWidget() && !isVisible()) {
+        m_stale = true;
+        return;
+    }
     rebuild();
+}
+
+void DashDateRangeField::showEvent(QShowEvent *event)
+{
+    if (m_stale)
+        rebuild();
+    QWidget::showEvent(event);
 }
 
 void DashDateRangeField::changeEvent(QEvent *event)
@@ -303,6 +321,7 @@ bool DashDateRangeField::outOfOrder() const
 
 void DashDateRangeField::rebuild()
 {
+    m_stale = false;
     dashClearCell(this);
     QLayout *column = layout();
     m_chips.clear();

@@ -369,40 +369,48 @@ void DashBadge::setOutline(bool outline)
     update();
 }
 
-QString DashBadge::shownText() const
+QSize DashBadge::sizeFor(const QString &label, bool figure)
 {
-    return m_figure ? dashFigure(m_label) : m_label;
+    const QFont font
+        = (figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font();
+    const QFontMetricsF metrics(font);
+    return QSize(int(std::ceil(2 * VeltoSpace::md + metrics.horizontalAdvance(label))),
+                 int(std::ceil(metrics.height() + 2 * VeltoSpace::xxs)));
 }
 
 QSize DashBadge::sizeHint() const
 {
-    const QFont font
-        = (m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font();
-    const QFontMetricsF metrics(font);
-    return QSize(int(std::ceil(2 * VeltoSpace::md + metrics.horizontalAdvance(m_label))),
-                 int(std::ceil(metrics.height() + 2 * VeltoSpace::xxs)));
+    return sizeFor(m_label, m_figure);
 }
 
 void DashBadge::paintEvent(QPaintEvent *)
 {
-    const design::VeltoColors &c = design::VeltoColors::of(this);
     QPainter painter(this);
+    paintFace(painter, QRectF(rect()), m_label, m_tone, m_figure, m_outline,
+              design::VeltoColors::of(this));
+}
+
+void DashBadge::paintFace(QPainter &painter, const QRectF &box, const QString &label, DashTone tone,
+                          bool figure, bool outline, const design::VeltoColors &c)
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (m_outline) {
+    const QRectF edge = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    if (outline) {
         painter.setPen(QPen(c.divider, 1));
         painter.setBrush(Qt::NoBrush);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(DashToneColors::soft(m_tone, c));
+        painter.setBrush(DashToneColors::soft(tone, c));
     }
-    painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.drawRoundedRect(edge, edge.height() / 2, edge.height() / 2);
     const QColor fg
-        = m_outline && m_tone == DashTone::Neutral ? c.text : DashToneColors::foreground(m_tone, c);
+        = outline && tone == DashTone::Neutral ? c.text : DashToneColors::foreground(tone, c);
     painter.setFont(
-        (m_figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font());
+        (figure ? DashType::monoMedium().withSize(12) : DashType::smallMedium()).font());
     painter.setPen(fg);
-    painter.drawText(rect(), Qt::AlignCenter, shownText());
+    painter.drawText(box, Qt::AlignCenter, figure ? dashFigure(label) : label);
+    painter.restore();
 }
 
 DashSectionHeader::DashSectionHeader(const QString &title, QWidget *parent)

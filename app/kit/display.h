@@ -155,6 +155,11 @@ class DashBadge : public QWidget
     Q_OBJECT
 public:
     DashBadge(const QString &label, DashTone tone, QWidget *parent = nullptr);
+    // The badge's size and look, for a cell that paints one rather than holding the widget:
+    // what the widget measures and paints.
+    [[nodiscard]] static QSize sizeFor(const QString &label, bool figure);
+    static void paintFace(QPainter &painter, const QRectF &box, const QString &label, DashTone tone,
+                          bool figure, bool outline, const design::VeltoColors &colors);
     void setFigure(bool figure);
     void setOutline(bool outline);
     [[nodiscard]] const QString &label() const { return m_label; }
@@ -165,7 +170,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    [[nodiscard]] QString shownText() const;
     QString m_label;
     DashTone m_tone;
     bool m_figure = false;

@@ -406,14 +406,18 @@ void DashDataTable::setQuery(const QString &query)
     m_query = query;
     m_page = 0;
     remember();
-    refresh();
+    // A keystroke moves only the rows: the toolbar's layout and its column menu stay as they
+    // are, and only the search's own box follows a query set from outside.
+    if (m_search)
+        m_search->setValue(m_query);
+    refreshRows();
 }
 
 void DashDataTable::setPage(int page)
 {
     m_page = page;
     remember();
-    refresh();
+    refreshRows();
 }
 
 void DashDataTable::toggleColumn(const QString &key)
@@ -597,7 +601,8 @@ void DashDataTable::rebuildToolbar()
                 controller->toggle();
         });
     }
-    m_columnsButton->setLabel(strings.columns());
+    if (m_columnsButton->label() != strings.columns())
+        m_columnsButton->setLabel(strings.columns());
     m_columnsButton->setVisible(showMenu);
     std::vector<DashMenuItem> items;
     for (const DashColumn &column : m_columns) {
@@ -613,17 +618,33 @@ void DashDataTable::rebuildToolbar()
     }
     m_columnsMenu->setItems(std::move(items));
 
+    // The row's widgets in order with their stretch (none for the stretch between): the row is
+    // laid out again only when they change, not on each refresh of the rows.
+    std::vector<std::pair<QWidget *, int>> wanted;
+    if (m_search && m_search->isVisibleTo(m_toolbarRow))
+        wanted.emplace_back(m_search, phone ? 1 : 0);
+    if (m_toolbar) {
+        if (m_toolbar->parentWidget() != m_toolbarRow)
+            m_toolbar->setParent(m_toolbarRow);
+        m_toolbar->show();
+        wanted.emplace_back(m_toolbar.data(), 0);
+    }
+    wanted.emplace_back(nullptr, 1);
+    wanted.emplace_back(m_columnsButton, 0);
+    bool same = m_toolbarLayout->count() == int(wanted.size());
+    for (int i = 0; same && i < m_toolbarLayout->count(); ++i)
+        same = m_toolbarLayout->itemAt(i)->widget() == wanted[std::size_t(i)].first
+               && m_toolbarLayout->stretch(i) == wanted[std::size_t(i)].second;
+    if (same)
+        return;
     while (m_toolbarLayout->count() > 0)
         delete m_toolbarLayout->takeAt(0);
-    if (m_search && m_search->isVisibleTo(m_toolbarRow))
-        m_toolbarLayout->addWidget(m_search, phone ? 1 : 0);
-    if (m_toolbar) {
-        m_toolbar->setParent(m_toolbarRow);
-        m_toolbar->show();
-        m_toolbarLayout->addWidget(m_toolbar);
+    for (const auto &[widget, stretch] : wanted) {
+        if (widget)
+            m_toolbarLayout->addWidget(widget, stretch);
+        else
+            m_toolbarLayout->addStretch(stretch);
     }
-    m_toolbarLayout->addStretch(1);
-    m_toolbarLayout->addWidget(m_columnsButton);
 }
 
 void DashDataTable::rebuildBody()
@@ -679,8 +700,13 @@ void DashDataTable::rebuildBody()
 
 void DashDataTable::refresh()
 {
-    recompute();
     rebuildToolbar();
+    refreshRows();
+}
+
+void DashDataTable::refreshRows()
+{
+    recompute();
     rebuildBody();
     const DashKitStrings strings = dashStrings(this);
     const bool showLoadMore

@@ -73,6 +73,9 @@ struct DashColumn
     // The width a painted cell's content takes on a row, for a phone card's field and a column
     // fitted to its content; without it, the value's text in the column's font.
     std::function<double(int row)> paintedWidth;
+    // The height it takes, for a phone card's field (lines stacked in the cell); without it, a
+    // line's.
+    std::function<double(int row)> paintedHeight;
     // A press target inside a painted cell (a name that opens its record): where it stands in the
     // cell as painted (empty for none on that row), and what a press on it does in place of the
     // row's tap.
@@ -240,6 +243,9 @@ private:
     // The row is the one setActiveKey names.
     [[nodiscard]] bool isActiveRow(int row) const;
     void refresh();
+    // The rows, body, pages and grid again, the toolbar as it is: what a query or a page turn
+    // changes.
+    void refreshRows();
     // Laid out for a phone: shown in a window of a phone's width.
     [[nodiscard]] bool onPhone() const;
     // The grid shows where the window's width asks for the phone's cards, or the other way.

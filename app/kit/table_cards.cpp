@@ -59,7 +59,10 @@ public:
             m_pressArea = column.pressArea;
             m_onPress = column.onPress;
         }
-        setMinimumHeight(VeltoSize::paintedCell);
+        m_height = column.paintedHeight
+                       ? std::max(VeltoSize::paintedCell, int(std::ceil(column.paintedHeight(row))))
+                       : VeltoSize::paintedCell;
+        setMinimumHeight(m_height);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         const QString text = column.value ? column.value(row) : QString();
         const QFont font
@@ -71,7 +74,7 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        return QSize(std::max(m_width, VeltoSize::paintedCell), VeltoSize::paintedCell);
+        return QSize(std::max(m_width, VeltoSize::paintedCell), m_height);
     }
 
 protected:
@@ -120,6 +123,7 @@ private:
     bool m_pressed = false;
     int m_row;
     int m_width = 0;
+    int m_height = 0;
 };
 
 } // namespace

@@ -28,6 +28,8 @@ template<typename Row> struct ListColumn
         paint;
     // The painted content's width on a row (see kit::DashColumn), when it is not the text's.
     std::function<double(const Row &)> paintedWidth;
+    // Its height on a phone card, when it is more than a line's (see kit::DashColumn).
+    std::function<double(const Row &)> paintedHeight;
     // A press target in the painted cell and what a press on it does, and the cell's hold hint
     // at a point (see kit::DashColumn).
     std::function<QRectF(const Row &, const QRectF &cell, bool rightToLeft)> pressArea;

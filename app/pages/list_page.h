@@ -328,6 +328,10 @@ private:
                 column.paintedWidth = [this, width = spec.paintedWidth](int row) {
                     return width(m_rows[std::size_t(row)]);
                 };
+            if (spec.paintedHeight)
+                column.paintedHeight = [this, height = spec.paintedHeight](int row) {
+                    return height(m_rows[std::size_t(row)]);
+                };
             if (spec.pressArea && spec.onPress) {
                 column.pressArea
                     = [this, area = spec.pressArea](int row, const QRectF &cell, bool rtl) {

@@ -1,74 +1,209 @@
 #include "team/attendance_cells.h"
 
-#include "kit/table_cells.h"
+#include "kit/display.h"
+#include "kit/table_texts.h"
 
-#include "design/clipped_text.h"
+#include "design/icons.h"
 #include "design/theme.h"
+#include "design/tokens/typography.h"
 
-#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
 
-#include <memory>
+#include <algorithm>
+#include <cmath>
 
 namespace velto::team {
 
-QWidget *atCell(QWidget *parent, bool column)
+namespace {
+
+// The room between pieces side by side, and the pin's side.
+constexpr double kGap = 4;
+constexpr double kPin = 12;
+
+const QFont &atFont(AtPiece::Look look)
 {
-    auto *cell = new QWidget(parent);
-    QBoxLayout *layout = column ? static_cast<QBoxLayout *>(new QVBoxLayout(cell))
-                                : static_cast<QBoxLayout *>(new QHBoxLayout(cell));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(column ? 0 : 4);
-    return cell;
+    static const QFont body = design::DashType::body().font();
+    static const QFont small = design::DashType::small().font();
+    static const QFont mono = design::DashType::mono().font();
+    switch (look) {
+    case AtPiece::Look::Muted:
+        return small;
+    case AtPiece::Look::Mono:
+        return mono;
+    case AtPiece::Look::Body:
+        break;
+    }
+    return body;
 }
 
-bool atSameShape(QWidget *cell, const QString &shape)
+// A line's height, as a one-line label of the look asks for.
+double atLineHeight(AtPiece::Look look)
 {
-    static const char *const kShape = "attendanceShape";
-    if (cell->property(kShape).toString() == shape)
-        return true;
-    kit::dashClearCell(cell);
-    cell->setProperty(kShape, shape);
-    return false;
+    static const auto of = [](const design::VeltoTextStyle &style) {
+        return std::ceil(std::max(QFontMetricsF(style.font()).height(), style.lineHeight()));
+    };
+    static const double body = of(design::DashType::body());
+    static const double small = of(design::DashType::small());
+    static const double mono = of(design::DashType::mono());
+    switch (look) {
+    case AtPiece::Look::Muted:
+        return small;
+    case AtPiece::Look::Mono:
+        return mono;
+    case AtPiece::Look::Body:
+        break;
+    }
+    return body;
 }
 
-void atSetLines(QWidget *cell, const QStringList &texts)
+// Each line reads in its own text's direction.
+Qt::LayoutDirection atDirectionOf(const QString &text)
 {
-    QLayout *layout = cell->layout();
-    qsizetype at = 0;
-    for (int i = 0; i < layout->count() && at < texts.size(); ++i) {
-        auto *line = dynamic_cast<design::VeltoClippedText *>(layout->itemAt(i)->widget());
-        if (!line)
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+// A piece's size whole; a line's advance is kept with its shaped text, which its paint draws.
+QSizeF atSize(const AtPiece &piece)
+{
+    switch (piece.kind) {
+    case AtPiece::Kind::Pill:
+        return kit::DashStatusPill::sizeFor(piece.text, false);
+    case AtPiece::Kind::Badge:
+        return kit::DashBadge::sizeFor(piece.text, false);
+    case AtPiece::Kind::Pin:
+        return {kPin, kPin};
+    case AtPiece::Kind::Line:
+        break;
+    }
+    if (piece.text.isEmpty())
+        return {0, atLineHeight(piece.look)};
+    const double advance
+        = kit::dashKeptLine(atFont(piece.look), piece.text, atDirectionOf(piece.text)).advance;
+    return {std::ceil(advance) + 1, atLineHeight(piece.look)};
+}
+
+QString atCut(const AtPiece &piece, double room)
+{
+    return QFontMetricsF(atFont(piece.look)).elidedText(piece.text, Qt::ElideRight, room);
+}
+
+} // namespace
+
+std::vector<AtPlaced> atPlace(const AtCell &cell, const QRectF &box, bool rtl)
+{
+    std::vector<AtPlaced> placed;
+    placed.reserve(cell.pieces.size());
+    // The box of a piece `width` wide whose start edge is `start` from the cell's start edge.
+    const auto at = [&](double start, double width, double top, double height) {
+        return QRectF(rtl ? box.right() - start - width : box.left() + start, top, width, height);
+    };
+    if (cell.stacked) {
+        double height = 0;
+        for (const AtPiece &piece : cell.pieces)
+            height += atSize(piece).height();
+        double top = box.center().y() - height / 2;
+        for (const AtPiece &piece : cell.pieces) {
+            const QSizeF size = atSize(piece);
+            const bool cut = size.width() > box.width();
+            placed.push_back({&piece,
+                              at(0, std::min(size.width(), box.width()), top, size.height()),
+                              cut ? atCut(piece, box.width()) : piece.text, cut});
+            top += size.height();
+        }
+        return placed;
+    }
+    double start = 0;
+    for (const AtPiece &piece : cell.pieces) {
+        const QSizeF size = atSize(piece);
+        const double room = box.width() - start;
+        const double top = box.center().y() - size.height() / 2;
+        if (size.width() <= room) {
+            placed.push_back({&piece, at(start, size.width(), top, size.height()), piece.text});
+            start += size.width() + kGap;
             continue;
-        const QString &text = texts[at++];
-        line->setText(text);
-        line->setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        }
+        // Short of room the piece that reaches past the end is cut there and nothing follows
+        // it; a pin is not cut.
+        if (piece.kind != AtPiece::Kind::Pin && room > 0) {
+            placed.push_back({&piece, at(start, room, top, size.height()),
+                              piece.kind == AtPiece::Kind::Line ? atCut(piece, room) : piece.text,
+                              true});
+        }
+        break;
+    }
+    return placed;
+}
+
+void atPaint(QPainter &painter, const AtCell &cell, const QRectF &box,
+             const kit::DashCellContext &context)
+{
+    const design::VeltoColors &c = *context.colors;
+    const bool rtl = context.rightToLeft;
+    const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    for (const AtPlaced &at : atPlace(cell, box, rtl)) {
+        const AtPiece &piece = *at.piece;
+        switch (piece.kind) {
+        case AtPiece::Kind::Pill:
+            kit::DashStatusPill::paintFace(painter, at.box, piece.text, piece.tone, {}, false,
+                                           direction, c);
+            break;
+        case AtPiece::Kind::Badge:
+            kit::DashBadge::paintFace(painter, at.box, piece.text, piece.tone, false, true, c);
+            break;
+        case AtPiece::Kind::Pin:
+            design::paintVeltoIcon(painter, at.box, QStringLiteral("map-pin"), c.textMuted,
+                                   c.surface, rtl);
+            break;
+        case AtPiece::Kind::Line: {
+            if (at.shown.isEmpty())
+                break;
+            const QFont &font = atFont(piece.look);
+            const kit::DashShapedLine &line
+                = kit::dashKeptLine(font, at.shown, atDirectionOf(piece.text));
+            painter.setFont(font);
+            painter.setPen(piece.look == AtPiece::Look::Muted ? c.textMuted : c.text);
+            // From the start edge in the page's direction, in the middle of its line.
+            const double x = rtl ? at.box.right() - line.advance : at.box.left();
+            const double y = at.box.center().y() - line.text.size().height() / 2;
+            painter.drawStaticText(QPointF(x, y), line.text);
+            break;
+        }
+        }
     }
 }
 
-// The width a widget cell asks for on a row, from one cell kept for measuring: the table
-// measures the rows in view on every change of them, and made and dropped a cell for each. The
-// cell stands outside the window (nothing finds it there) in the table's font and direction.
-std::function<double(const api::AttendanceRecord &, QWidget *)> atMeasured(
-    std::function<QWidget *(QWidget *)> create,
-    std::function<void(QWidget *, const api::AttendanceRecord &, const kit::DashCellContext &)>
-        bind)
+double atWidth(const AtCell &cell)
 {
-    auto root = std::make_shared<std::unique_ptr<QWidget>>();
-    auto cell = std::make_shared<QWidget *>(nullptr);
-    return [root, cell, create = std::move(create),
-            bind = std::move(bind)](const api::AttendanceRecord &r, QWidget *parent) {
-        if (!*root) {
-            *root = std::make_unique<QWidget>();
-            *cell = create(root->get());
-        }
-        (*root)->setLayoutDirection(parent->layoutDirection());
-        (*root)->setFont(parent->font());
-        const design::VeltoColors &colors = design::VeltoTheme::of(parent).colors();
-        bind(*cell, r,
-             kit::DashCellContext{parent->layoutDirection() == Qt::RightToLeft, false, false,
-                                  &colors});
-        return double((*cell)->sizeHint().width());
-    };
+    double width = 0;
+    for (const AtPiece &piece : cell.pieces) {
+        const double w = atSize(piece).width();
+        width = cell.stacked ? std::max(width, w) : width + (width > 0 ? kGap : 0) + w;
+    }
+    return width;
+}
+
+double atHeight(const AtCell &cell)
+{
+    double height = 0;
+    for (const AtPiece &piece : cell.pieces) {
+        const double h = atSize(piece).height();
+        height = cell.stacked ? height + h : std::max(height, h);
+    }
+    return height;
+}
+
+QString atHint(const AtCell &cell, const QRectF &box, const QPointF &point, bool rtl,
+               const QString &pinHint)
+{
+    for (const AtPlaced &at : atPlace(cell, box, rtl)) {
+        if (!at.box.contains(point))
+            continue;
+        if (at.piece->kind == AtPiece::Kind::Pin)
+            return pinHint;
+        return at.cut ? at.piece->text : QString();
+    }
+    return QString();
 }
 
 design::DashTone atTone(const QString &status)

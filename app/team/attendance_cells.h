@@ -1,42 +1,84 @@
-// The attendance table's widget cells: their boxes and lines, their rebinding to another row
-// and their measuring.
+// The attendance table's painted cells: what a cell shows for a record (lines of text, a status
+// pill and its badges, the check-in's map pin), where each piece stands in the cell, its paint,
+// its width and height, and its hold hints. A page of records makes no widget per cell.
 #pragma once
 
 #include "kit/table.h"
 
 #include "design/tokens/colors.h"
 
-#include "api/client/staff_attendance.h"
-
-#include <QColor>
+#include <QRectF>
 #include <QString>
-#include <QStringList>
 
-#include <functional>
-#include <optional>
+#include <vector>
 
-class QWidget;
-
-namespace velto::design {
-struct VeltoTextStyle;
-} // namespace velto::design
+class QPainter;
 
 namespace velto::team {
 
-// A cell whose parts stand in a column, or in a line.
-[[nodiscard]] QWidget *atCell(QWidget *parent, bool column);
-// A recycled cell bound to a row that looks like its last one (a search keystroke, a page turn)
-// keeps its widgets and only has its texts set: `shape` names what the cell holds, and a cell
-// of another shape is emptied to be built anew (false). Making and dropping the widgets was
-// most of a keystroke.
-[[nodiscard]] bool atSameShape(QWidget *cell, const QString &shape);
-// The texts of a cell's lines, in the order they stand.
-void atSetLines(QWidget *cell, const QStringList &texts);
-// The width a widget cell asks for on a row, from one cell kept for measuring (see the source).
-[[nodiscard]] std::function<double(const api::AttendanceRecord &, QWidget *)> atMeasured(
-    std::function<QWidget *(QWidget *)> create,
-    std::function<void(QWidget *, const api::AttendanceRecord &, const kit::DashCellContext &)>
-        bind);
+struct AtPiece
+{
+    enum class Kind { Line, Pill, Badge, Pin };
+    // The look of a line: the body text, a muted small line under it, or figures.
+    enum class Look { Body, Muted, Mono };
+    Kind kind = Kind::Line;
+    QString text;
+    Look look = Look::Body;
+    design::DashTone tone = design::DashTone::Neutral;
+
+    [[nodiscard]] static AtPiece line(const QString &text, Look look = Look::Body)
+    {
+        return {Kind::Line, text, look, design::DashTone::Neutral};
+    }
+    [[nodiscard]] static AtPiece pill(const QString &text, design::DashTone tone)
+    {
+        return {Kind::Pill, text, Look::Body, tone};
+    }
+    // Outlined and neutral, as the status's notes are.
+    [[nodiscard]] static AtPiece badge(const QString &text)
+    {
+        return {Kind::Badge, text, Look::Body, design::DashTone::Neutral};
+    }
+    [[nodiscard]] static AtPiece pin() { return {Kind::Pin, QString(), Look::Body, {}}; }
+};
+
+// What one cell shows: its pieces one above another (a name over its shift), or side by side
+// from the start edge (a pill and its badges).
+struct AtCell
+{
+    bool stacked = false;
+    std::vector<AtPiece> pieces;
+};
+
+// A piece where it stands in a cell, with the text it shows there: cut, with its ellipsis, when
+// the room is short.
+struct AtPlaced
+{
+    const AtPiece *piece = nullptr;
+    QRectF box;
+    QString shown;
+    bool cut = false;
+};
+
+// The painted cells of one record.
+struct AtRowCells
+{
+    AtCell name;
+    AtCell status;
+    AtCell in;
+    AtCell late;
+};
+
+[[nodiscard]] std::vector<AtPlaced> atPlace(const AtCell &cell, const QRectF &box, bool rtl);
+void atPaint(QPainter &painter, const AtCell &cell, const QRectF &box,
+             const kit::DashCellContext &context);
+// The room the cell's pieces take whole.
+[[nodiscard]] double atWidth(const AtCell &cell);
+[[nodiscard]] double atHeight(const AtCell &cell);
+// The hold hint at a point of the cell: a cut piece's whole text, or what the pin measures.
+[[nodiscard]] QString atHint(const AtCell &cell, const QRectF &box, const QPointF &point, bool rtl,
+                             const QString &pinHint);
+
 [[nodiscard]] design::DashTone atTone(const QString &status);
 
 } // namespace velto::team

@@ -8,21 +8,18 @@
 #include "team/data/attendance_export.h"
 #include "team/data/employees_queries.h"
 #include "team/data/setup_data.h"
+#include "team/data/staff_queries.h"
 #include "team/data/team_errors.h"
 #include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
-#include "team/row_widgets.h"
 #include "team/staff_reports_table.h"
 
 #include "kit/buttons.h"
 #include "kit/dates.h"
-#include "kit/display.h"
-#include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/stats.h"
-#include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "pages/list_export.h"
 #include "state/authz/state.h"
@@ -34,9 +31,6 @@
 #include "state/scope/state.h"
 
 #include "api/client/branches.h"
-#include "design/clipped_text.h"
-#include "design/theme.h"
-#include "design/tokens/typography.h"
 #include "platform/clock.h"
 
 #include <QDate>
@@ -125,10 +119,125 @@ QString atYmd(const QDate &date)
 
 } // namespace
 
+QString AttendancePage::punchText(const std::optional<api::ApiDateTime> &at,
+                                  const api::AttendanceRecord &record) const
+{
+    if (!at)
+        return state::kMissingText;
+    return m_container.read(state::formatProvider).fmtDateTime(state::Instant(*at), zoneOf(record));
+}
+
+// Lateness and leaving early, each with the shift's time it is counted from.
+QStringList AttendancePage::lateLines(const api::AttendanceRecord &r) const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    QStringList lines;
+    const auto line
+        = [&](qint64 minutes, const std::optional<api::ApiDateTime> &at, const char *key) {
+              QString text = fmtMinutes(format, int(minutes));
+              if (at)
+                  text += u' '
+                          + t(QString::fromLatin1(key),
+                              textArgs({{"time", format.fmtTime(state::Instant(*at), zoneOf(r))}}));
+              lines.append(text);
+          };
+    if (r.lateMinutes > 0)
+        line(r.lateMinutes, r.scheduledStartAt, "sulvaneOps.lateAfter");
+    if (r.earlyLeaveMinutes > 0)
+        line(r.earlyLeaveMinutes, r.scheduledEndAt, "sulvaneOps.earlyBefore");
+    return lines;
+}
+
+AtRowCells AttendancePage::makeCells(const api::AttendanceRecord &r) const
+{
+    using Look = AtPiece::Look;
+    const state::Translator t = m_container.read(state::tProvider);
+    AtRowCells cells;
+    cells.name.stacked = true;
+    cells.name.pieces
+        = {AtPiece::line(r.employeeName.value_or(state::kMissingText)),
+           AtPiece::line(r.workShiftName.value_or(t(QStringLiteral("staff.unscheduled"))),
+                         Look::Muted)};
+
+    cells.status.pieces.push_back(
+        AtPiece::pill(attendanceStatusText(t, r.status), atTone(r.status)));
+    // "Month closed" and who covered, after the pill.
+    if (r.monthClosed.value_or(false))
+        cells.status.pieces.push_back(AtPiece::badge(t(QStringLiteral("staff.monthClosed"))));
+    if (const std::optional<QString> coverer = recordCoverer(m_rows, r))
+        cells.status.pieces.push_back(AtPiece::badge(t(
+            QStringLiteral("sulvane.coveredBy"), textArgs({{"name", state::isolate(*coverer)}}))));
+
+    QStringList lead{punchText(r.checkInAt, r)};
+    const QString method = punchMethodText(t, r.checkInMethod);
+    if (!method.isEmpty())
+        lead.append(method);
+    cells.in.pieces.push_back(AtPiece::line(lead.join(QStringLiteral(" · "))));
+    // The distance reads beside a map pin that says what it measures.
+    if (r.checkInDistanceMeters) {
+        const QString metres = m_container.read(state::formatProvider)
+                                   .fmtNumber(double(std::llround(*r.checkInDistanceMeters)));
+        cells.in.pieces.push_back(AtPiece::pin());
+        cells.in.pieces.push_back(
+            AtPiece::line(t(QStringLiteral("staff.metres"), textArgs({{"n", metres}}))));
+    }
+    if (r.punchReason && !r.punchReason->isEmpty())
+        cells.in.pieces.push_back(
+            AtPiece::line(QStringLiteral("· ") + state::isolate(*r.punchReason)));
+
+    // Late and early stand on a line each, so the column is as wide as one of them.
+    cells.late.stacked = true;
+    QStringList late = lateLines(r);
+    if (late.isEmpty())
+        late.append(state::kMissingText);
+    for (const QString &line : late)
+        cells.late.pieces.push_back(AtPiece::line(line, Look::Mono));
+    return cells;
+}
+
+const AtRowCells &AttendancePage::cellsOf(const api::AttendanceRecord &record) const
+{
+    if (const auto found = m_cells.constFind(record.id); found != m_cells.constEnd())
+        return *found;
+    // Only the rows drawn are made; a long search through the pages drops them now and then.
+    if (m_cells.size() >= 1024)
+        m_cells.clear();
+    return *m_cells.insert(record.id, makeCells(record));
+}
+
+const AtRowCells *AttendancePage::cellsAt(int position) const
+{
+    const std::vector<int> &shown = m_list->table()->shown();
+    if (position < 0 || std::size_t(position) >= shown.size())
+        return nullptr;
+    const api::AttendanceRecord *record = m_list->row(shown[std::size_t(position)]);
+    return record ? &cellsOf(*record) : nullptr;
+}
+
+void AttendancePage::paintCells(pages::ListColumn<api::AttendanceRecord> &column,
+                                AtCell AtRowCells::*cell)
+{
+    column.paint
+        = [this, cell](QPainter &painter, const QRectF &box, const api::AttendanceRecord &r,
+                       const kit::DashCellContext &context) {
+              atPaint(painter, cellsOf(r).*cell, box, context);
+          };
+    column.paintedWidth
+        = [this, cell](const api::AttendanceRecord &r) { return atWidth(cellsOf(r).*cell); };
+    column.paintedHeight
+        = [this, cell](const api::AttendanceRecord &r) { return atHeight(cellsOf(r).*cell); };
+    column.hint = [this, cell](const api::AttendanceRecord &r, const QRectF &box,
+                               const QPointF &point, bool rtl) {
+        return atHint(
+            cellsOf(r).*cell, box, point, rtl,
+            m_container.read(state::tProvider)(QStringLiteral("staff.distanceFromBranch")));
+    };
+}
+
 void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const auto tr = [this] { return m_container.read(state::tProvider); };
 
     pages::ListColumn<api::AttendanceRecord> name;
     name.key = QStringLiteral("name");
@@ -137,21 +246,7 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     name.sortKey = [](const api::AttendanceRecord &r) -> kit::DashSortKey {
         return r.employeeName.value_or(QString());
     };
-    name.createCell = [](QWidget *parent) { return atCell(parent, true); };
-    name.bindCell
-        = [tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &context) {
-              const design::VeltoColors &c
-                  = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              const QStringList lines{
-                  r.employeeName.value_or(state::kMissingText),
-                  r.workShiftName.value_or(tr()(QStringLiteral("staff.unscheduled")))};
-              if (atSameShape(cell, QStringLiteral("name|") + c.textMuted.name())) {
-                  atSetLines(cell, lines);
-                  return;
-              }
-              cellLine(cell, lines[0], design::DashType::body());
-              cellLine(cell, lines[1], design::DashType::small(), c.textMuted);
-          };
+    paintCells(name, &AtRowCells::name);
     name.flex = 2;
     name.minWidth = 120;
     name.phoneRole = kit::DashPhoneRole::Title;
@@ -172,37 +267,10 @@ void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::Attendanc
     status.label = t(QStringLiteral("staff.attendanceStatus"));
     status.text = [](const api::AttendanceRecord &r) { return r.status; };
     status.sortKey = [](const api::AttendanceRecord &r) -> kit::DashSortKey { return r.status; };
-    status.createCell = [](QWidget *parent) { return atCell(parent, false); };
-    status.bindCell
-        = [this, tr](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
-              const state::Translator words = tr();
-              QStringList badges;
-              if (r.monthClosed.value_or(false))
-                  badges.append(words(QStringLiteral("staff.monthClosed")));
-              if (const std::optional<QString> coverer = recordCoverer(m_rows, r))
-                  badges.append(words(QStringLiteral("sulvane.coveredBy"),
-                                      textArgs({{"name", state::isolate(*coverer)}})));
-              const QString pill = attendanceStatusText(words, r.status);
-              const design::DashTone tone = atTone(r.status);
-              // A few statuses over a whole list: most cells already show theirs.
-              if (atSameShape(cell, QStringLiteral("status|%1|%2|%3")
-                                        .arg(pill)
-                                        .arg(int(tone))
-                                        .arg(badges.join(QChar(0x1f)))))
-                  return;
-              auto *layout = static_cast<QBoxLayout *>(cell->layout());
-              layout->addWidget(new kit::DashStatusPill(pill, tone, cell));
-              for (const QString &text : badges) {
-                  auto *b = new kit::DashBadge(text, design::DashTone::Neutral, cell);
-                  b->setOutline(true);
-                  layout->addWidget(b);
-              }
-              layout->addStretch(1);
-          };
+    paintCells(status, &AtRowCells::status);
     status.minWidth = 136;
     // The pill and its badges ("Month closed", who covered) show whole.
     status.fitContentUpTo = 320;
-    status.cellWidth = atMeasured(status.createCell, status.bindCell);
     columns.push_back(status);
 }
 
@@ -212,12 +280,6 @@ void AttendancePage::addFigureColumns(
     const state::Translator t = m_container.read(state::tProvider);
     const auto tr = [this] { return m_container.read(state::tProvider); };
     const auto fmt = [this] { return m_container.read(state::formatProvider); };
-    const auto punch = [this, fmt](const std::optional<api::ApiDateTime> &at,
-                                   const api::AttendanceRecord &record) {
-        if (!at)
-            return state::kMissingText;
-        return fmt().fmtDateTime(state::Instant(*at), zoneOf(record));
-    };
 
     // Punches by their instant, minute figures by their count, not by the texts shown.
     const auto instant = [](const std::optional<api::ApiDateTime> &at) -> kit::DashSortKey {
@@ -230,8 +292,8 @@ void AttendancePage::addFigureColumns(
     pages::ListColumn<api::AttendanceRecord> in;
     in.key = QStringLiteral("in");
     in.label = t(QStringLiteral("staff.checkIn"));
-    in.text = [tr, fmt, punch](const api::AttendanceRecord &r) {
-        QStringList parts{punch(r.checkInAt, r)};
+    in.text = [this, tr, fmt](const api::AttendanceRecord &r) {
+        QStringList parts{punchText(r.checkInAt, r)};
         const QString method = punchMethodText(tr(), r.checkInMethod);
         if (!method.isEmpty())
             parts.append(method);
@@ -243,46 +305,7 @@ void AttendancePage::addFigureColumns(
             parts.append(state::isolate(*r.punchReason));
         return parts.join(QStringLiteral(" · "));
     };
-    // The distance reads beside a map pin that says what it measures.
-    in.createCell = [](QWidget *parent) { return atCell(parent, false); };
-    in.bindCell = [tr, fmt, punch](QWidget *cell, const api::AttendanceRecord &r,
-                                   const kit::DashCellContext &) {
-        const state::Translator words = tr();
-        QStringList lead{punch(r.checkInAt, r)};
-        const QString method = punchMethodText(words, r.checkInMethod);
-        if (!method.isEmpty())
-            lead.append(method);
-        QStringList lines{lead.join(QStringLiteral(" · "))};
-        if (r.checkInDistanceMeters)
-            lines.append(words(QStringLiteral("staff.metres"),
-                               textArgs({{"n", fmt().fmtNumber(double(
-                                                   std::llround(*r.checkInDistanceMeters)))}})));
-        const bool reason = r.punchReason && !r.punchReason->isEmpty();
-        if (reason)
-            lines.append(QStringLiteral("· ") + state::isolate(*r.punchReason));
-        const QString pinTip = words(QStringLiteral("staff.distanceFromBranch"));
-        if (atSameShape(cell, QStringLiteral("in|%1|%2|%3")
-                                  .arg(r.checkInDistanceMeters.has_value())
-                                  .arg(reason)
-                                  .arg(pinTip))) {
-            atSetLines(cell, lines);
-            return;
-        }
-        const design::VeltoTextStyle body = design::DashType::body();
-        qsizetype at = 0;
-        cellLine(cell, lines[at++], body);
-        if (r.checkInDistanceMeters) {
-            auto *pin = new kit::DashIcon(QStringLiteral("map-pin"), 12, cell);
-            pin->setObjectName(QStringLiteral("attendance-distance-pin"));
-            pin->setToolTip(pinTip);
-            pin->setAccessibleName(pin->toolTip());
-            cell->layout()->addWidget(pin);
-            cellLine(cell, lines[at++], body);
-        }
-        if (reason)
-            cellLine(cell, lines[at++], body);
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-    };
+    paintCells(in, &AtRowCells::in);
     in.numeric = true;
     in.sortKey = [instant](const api::AttendanceRecord &r) { return instant(r.checkInAt); };
     in.align = kit::DashAlign::Start;
@@ -290,14 +313,13 @@ void AttendancePage::addFigureColumns(
     in.minWidth = 160;
     // A punch's day and time show whole: the cell never cuts a figure.
     in.fitContentUpTo = 240;
-    in.cellWidth = atMeasured(in.createCell, in.bindCell);
     in.searchable = false;
     columns.push_back(in);
     pages::ListColumn<api::AttendanceRecord> out;
     out.key = QStringLiteral("out");
     out.label = t(QStringLiteral("staff.checkOut"));
-    out.text = [tr, punch](const api::AttendanceRecord &r) {
-        QStringList parts{punch(r.checkOutAt, r)};
+    out.text = [this, tr](const api::AttendanceRecord &r) {
+        QStringList parts{punchText(r.checkOutAt, r)};
         const QString method = r.checkOutMethod == u"auto"
                                    ? tr()(QStringLiteral("staff.autoClosed"))
                                    : punchMethodText(tr(), r.checkOutMethod);
@@ -332,55 +354,22 @@ void AttendancePage::addLatenessColumns(
     std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const auto tr = [this] { return m_container.read(state::tProvider); };
     const auto fmt = [this] { return m_container.read(state::formatProvider); };
     const auto count = [](qint64 minutes) -> kit::DashSortKey { return double(minutes); };
     pages::ListColumn<api::AttendanceRecord> late;
     late.key = QStringLiteral("late");
     late.label = t(QStringLiteral("sulvaneOps.lateEarly"));
-    // Lateness and leaving early, each with the shift's time it is counted from.
-    const auto lateLines = [this, tr, fmt](const api::AttendanceRecord &r) {
-        QStringList lines;
-        const auto line = [&](qint64 minutes, const std::optional<api::ApiDateTime> &at,
-                              const char *key) {
-            QString text = fmtMinutes(fmt(), int(minutes));
-            if (at)
-                text += u' '
-                        + tr()(QString::fromLatin1(key),
-                               textArgs({{"time", fmt().fmtTime(state::Instant(*at), zoneOf(r))}}));
-            lines.append(text);
-        };
-        if (r.lateMinutes > 0)
-            line(r.lateMinutes, r.scheduledStartAt, "sulvaneOps.lateAfter");
-        if (r.earlyLeaveMinutes > 0)
-            line(r.earlyLeaveMinutes, r.scheduledEndAt, "sulvaneOps.earlyBefore");
-        return lines;
-    };
-    late.text = [lateLines](const api::AttendanceRecord &r) {
+    late.text = [this](const api::AttendanceRecord &r) {
         const QStringList lines = lateLines(r);
         return lines.isEmpty() ? state::kMissingText : lines.join(QStringLiteral(" · "));
     };
-    // Late and early stand on a line each, so the column is as wide as one of them.
-    late.createCell = [](QWidget *parent) { return atCell(parent, true); };
-    late.bindCell
-        = [lateLines](QWidget *cell, const api::AttendanceRecord &r, const kit::DashCellContext &) {
-              QStringList lines = lateLines(r);
-              if (lines.isEmpty())
-                  lines.append(state::kMissingText);
-              if (atSameShape(cell, QStringLiteral("late|%1").arg(lines.size()))) {
-                  atSetLines(cell, lines);
-                  return;
-              }
-              for (const QString &line : lines)
-                  cellLine(cell, line, design::DashType::mono());
-          };
+    paintCells(late, &AtRowCells::late);
     late.numeric = true;
     late.sortKey = [count](const api::AttendanceRecord &r) {
         return count(r.lateMinutes + r.earlyLeaveMinutes);
     };
     late.minWidth = 168;
     late.fitContentUpTo = 240;
-    late.cellWidth = atMeasured(late.createCell, late.bindCell);
     late.searchable = false;
     columns.push_back(late);
     pages::ListColumn<api::AttendanceRecord> overtime;
@@ -632,6 +621,8 @@ void AttendancePage::apply()
 {
     if (!m_list || !m_refresh)
         return;
+    // The cells follow the answer, the language, the format and the branches' zones.
+    m_cells.clear();
     (void)m_watcher.watch(state::tProvider);
     // Before the rows are shown again: their day texts follow the language and zone.
     useDayFormat(m_watcher.watch(state::formatProvider));

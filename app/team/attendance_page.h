@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pages/resume_clock.h"
+#include "team/attendance_cells.h"
 #include "team/data/attendance_summary.h"
 
 #include "pages/list_page.h"
@@ -42,6 +43,8 @@ public:
     [[nodiscard]] pages::ListFilterBar *filters() const;
     // The add-record button; shown only to those who may add records.
     [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
+    // The painted cells of the row shown at a position, or none.
+    [[nodiscard]] const AtRowCells *cellsAt(int position) const;
     // The filter's records fetched anew into the workbook.
     void exportRecords();
     void resumed();
@@ -54,6 +57,13 @@ private:
     void addFigureColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
     // Late and early, and overtime.
     void addLatenessColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns);
+    [[nodiscard]] QString punchText(const std::optional<api::ApiDateTime> &at,
+                                    const api::AttendanceRecord &record) const;
+    [[nodiscard]] QStringList lateLines(const api::AttendanceRecord &record) const;
+    [[nodiscard]] AtRowCells makeCells(const api::AttendanceRecord &record) const;
+    // A record's cells, made once while its answer, language and zones hold.
+    [[nodiscard]] const AtRowCells &cellsOf(const api::AttendanceRecord &record) const;
+    void paintCells(pages::ListColumn<api::AttendanceRecord> &column, AtCell AtRowCells::*cell);
     [[nodiscard]] List::Spec
     listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> columns);
     void apply();
@@ -76,6 +86,8 @@ private:
     // keystroke, while a month of records has only a few dozen days.
     std::optional<state::DashFormat> m_dayFormat;
     QHash<QString, QString> m_dayTexts;
+    // The painted cells of the records drawn, by id.
+    mutable QHash<QString, AtRowCells> m_cells;
     std::unique_ptr<List> m_list;
     pages::ResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace velto::kit;
 
 namespace {
@@ -118,6 +120,39 @@ TEST(Dates, RangeFieldChipsComeWithTheScopeThatCarriesTheRules)
     DashKitLocalizations::install(&later, scopeWith(rules));
     ASSERT_EQ(nested->chips().size(), 1u);
     EXPECT_EQ(nested->chips()[0].start, d("2024-04-27"));
+}
+
+// A page makes its settings before it places the field: placed under its scope, or shown on its
+// own, the field shows every one of them.
+TEST(Dates, RangeFieldSetBeforeItIsPlacedShowsItsSettings)
+{
+    for (const bool placed : {true, false}) {
+        SCOPED_TRACE(placed ? "placed" : "shown on its own");
+        RulesScope scope;
+        auto *field = new DashDateRangeField;
+        std::unique_ptr<DashDateRangeField> own(placed ? nullptr : field);
+        field->setLabels(QStringLiteral("Start"), QStringLiteral("End"));
+        field->setToday(d("2024-05-10"));
+        field->setQuickRanges({DashQuickRange::ThisWeek}, 1);
+        field->setRange(d("2024-05-06"), d("2024-05-12"));
+        if (placed)
+            field->setParent(&scope.root);
+        else
+            field->show();
+        QStringList captions;
+        for (const QLabel *label : field->findChildren<QLabel *>())
+            captions << label->text();
+        EXPECT_TRUE(captions.contains(QStringLiteral("Start")))
+            << captions.join(u'|').toStdString();
+        EXPECT_TRUE(captions.contains(QStringLiteral("End")));
+        ASSERT_NE(field->fromField(), nullptr);
+        EXPECT_EQ(field->fromField()->today(), d("2024-05-10"));
+        // Chips come only under a scope that carries the rules.
+        ASSERT_EQ(field->chips().size(), placed ? 1u : 0u);
+        if (placed) {
+            EXPECT_EQ(field->chips()[0].start, d("2024-05-04"));
+        }
+    }
 }
 
 TEST(Dates, QuickRanges)

@@ -703,6 +703,21 @@ TEST_F(TablePhoneFields, APaintedCellThatSaysItsWidthGetsThatRoom)
               QFontMetricsF(velto::design::DashType::body().font()).horizontalAdvance(number));
 }
 
+// Two painted lines (a name over its shift) had a line's height on a card and were drawn over
+// the card's other fields.
+TEST_F(TablePhoneFields, APaintedCellThatSaysItsHeightGetsThatRoom)
+{
+    const DashColumn title = titleColumn("ref", QStringLiteral("R"));
+    DashColumn name = fieldColumn(title, "name");
+    name.paint = [](QPainter &, const QRectF &, int, const DashCellContext &) {};
+    name.paintedHeight = [](int) { return 37.5; };
+    QWidget *card = showRow({title, name});
+    ASSERT_NE(card, nullptr);
+    QWidget *field = fieldCell(card, "name");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->height(), 38);
+}
+
 TEST(TablePhoneCards, RolesPickTitleAndFields)
 {
     QWidget window;

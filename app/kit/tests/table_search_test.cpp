@@ -1,5 +1,8 @@
 #include "kit/table.h"
 
+#include "kit/fields.h"
+#include "kit/foundation/popover.h"
+
 #include <QApplication>
 #include <QEvent>
 
@@ -85,4 +88,61 @@ TEST(TableSearchTexts, ReadOncePerRowsAndLanguage)
     QApplication::sendEvent(h.table, &change);
     h.table->setQuery(QStringLiteral("دان"));
     EXPECT_EQ(h.table->processed(), std::vector<int>({0}));
+}
+
+namespace {
+
+// Counts the layout requests a widget is sent.
+struct LayoutRequests : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// A keystroke filters the rows: the toolbar is not laid out again and its column menu keeps the
+// columns' choices, while a query set from outside still shows in the search box. New rows do
+// not lay it out again either.
+TEST(TableSearchTexts, AKeystrokeMovesOnlyTheRows)
+{
+    CountedTable h;
+    h.table->setSearchHint(QStringLiteral("Search"));
+    h.setNames({"Anna", "Bilal", "Carla"});
+    h.table->toggleColumn("total");
+    // Typed before the count starts: the search box's clear button has come.
+    h.table->setQuery("a");
+    QApplication::processEvents();
+    ASSERT_NE(h.table->searchInput(), nullptr);
+    QWidget *toolbar = h.table->searchInput()->parentWidget();
+    LayoutRequests requests;
+    toolbar->installEventFilter(&requests);
+    const auto choices = [&h] {
+        QStringList out;
+        for (const DashMenuItem &item : h.table->columnsMenu()->items())
+            out << item.label + QLatin1Char(item.checked.value_or(false) ? '+' : '-');
+        return out;
+    };
+    EXPECT_EQ(choices(), (QStringList{"Name+", "Total-"}));
+
+    for (const char *query : {"la", "l", "bil"}) {
+        SCOPED_TRACE(query);
+        h.table->setQuery(QString::fromLatin1(query));
+        QApplication::processEvents();
+        EXPECT_EQ(h.table->searchInput()->typed(), QString::fromLatin1(query));
+        EXPECT_EQ(requests.count, 0);
+        EXPECT_EQ(choices(), (QStringList{"Name+", "Total-"}));
+    }
+    EXPECT_EQ(h.table->processed(), std::vector<int>({1}));
+    // A page turn leaves the toolbar as it is too, and so do new rows.
+    h.table->setPage(0);
+    h.setNames({"Dana", "Bilal"});
+    QApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(choices(), (QStringList{"Name+", "Total-"}));
 }

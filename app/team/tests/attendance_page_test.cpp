@@ -1,5 +1,7 @@
 #include "team/attendance_page.h"
 
+#include "team/attendance_cells.h"
+
 #include "team/attendance_dialogs.h"
 #include "team/attendance_words.h"
 #include "team/data/approvals_queries.h"
@@ -35,11 +37,14 @@
 
 #include <boost/json/parse.hpp>
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -214,7 +219,57 @@ TEST(AttendancePage, QuickRangesFollowThePayPeriodsStartDay)
     }
 }
 
-// A check-in's distance sits beside a map pin that says what it measures; none without one.
+// The box the grid paints a shown row's cell in, in its viewport, as its painter places it.
+QRectF atCellBox(kit::DashTableGrid *grid, const QString &key, int position)
+{
+    const auto &columns = grid->shownColumns();
+    const bool rtl = grid->layoutDirection() == Qt::RightToLeft;
+    const double view = grid->viewport()->width();
+    const double width = std::max(view, grid->widths().total);
+    const double scroll = grid->horizontalScrollBar()->value();
+    const double x0 = rtl ? -(width - view - scroll) : -scroll;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i]->key != key)
+            continue;
+        const QRectF logical = grid->columnRect(int(i));
+        const double left
+            = rtl ? x0 + width - logical.left() - logical.width() : x0 + logical.left();
+        const double y = kit::DashTableGrid::kHeaderHeight
+                         + position * kit::DashTableGrid::kRowPitch
+                         - grid->verticalScrollBar()->value();
+        return QRectF(left + design::VeltoSpace::lg, y + design::VeltoSpace::md,
+                      logical.width() - 2 * design::VeltoSpace::lg,
+                      kit::DashTableGrid::kRowHeight - 2 * design::VeltoSpace::md);
+    }
+    return QRectF();
+}
+
+QStringList atTexts(const AtCell &cell)
+{
+    QStringList texts;
+    for (const AtPiece &piece : cell.pieces)
+        if (piece.kind == AtPiece::Kind::Line)
+            texts << piece.text;
+    return texts;
+}
+
+qsizetype atCount(const AtCell &cell, AtPiece::Kind kind)
+{
+    return std::count_if(cell.pieces.begin(), cell.pieces.end(),
+                         [kind](const AtPiece &piece) { return piece.kind == kind; });
+}
+
+// The hold hint the grid shows at a point of its viewport.
+QString atHintAt(kit::DashTableGrid *grid, const QPointF &at)
+{
+    const QPoint point = at.toPoint();
+    QHelpEvent help(QEvent::ToolTip, point, grid->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return QToolTip::text();
+}
+
+// A check-in's distance sits beside a map pin, whose hold hint says what it measures; none
+// without one.
 TEST(AttendancePage, TheCheckInDistanceHasItsPin)
 {
     AttendanceHarness h;
@@ -228,23 +283,28 @@ TEST(AttendancePage, TheCheckInDistanceHasItsPin)
              R"("check_in_distance_meters":12.5}])");
     h.open();
     settle();
-    const QList<QWidget *> pins
-        = h.window.findChildren<QWidget *>(QStringLiteral("attendance-distance-pin"));
-    ASSERT_EQ(pins.size(), 1);
-    EXPECT_EQ(pins.front()->toolTip(), QStringLiteral("Distance from the branch at check-in"));
-    QStringList beside;
-    for (const design::VeltoClippedText *text :
-         pins.front()->parentWidget()->findChildren<design::VeltoClippedText *>())
-        beside << text->text();
-    EXPECT_TRUE(beside.contains(QStringLiteral("13 m"))) << beside.join(u'|').toStdString();
+    const AtRowCells *cells = h.page->cellsAt(0);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(cells->in.pieces.size(), 3u);
+    EXPECT_EQ(cells->in.pieces[1].kind, AtPiece::Kind::Pin);
+    EXPECT_EQ(cells->in.pieces[2].text, QStringLiteral("13 m"));
+    kit::DashTableGrid *grid = h.page->table()->grid();
+    const QRectF box = atCellBox(grid, QStringLiteral("in"), 0);
+    ASSERT_FALSE(box.isEmpty());
+    const std::vector<AtPlaced> placed = atPlace(cells->in, box, false);
+    ASSERT_EQ(placed.size(), 3u);
+    // The time itself shows whole: it has no hint.
+    EXPECT_EQ(atHintAt(grid, placed[0].box.center()), QString());
+    EXPECT_EQ(atHintAt(grid, placed[1].box.center()),
+              QStringLiteral("Distance from the branch at check-in"));
 
     AttendanceHarness none;
     none.open();
-    EXPECT_TRUE(
-        none.window.findChildren<QWidget *>(QStringLiteral("attendance-distance-pin")).isEmpty());
+    ASSERT_NE(none.page->cellsAt(0), nullptr);
+    EXPECT_EQ(atCount(none.page->cellsAt(0)->in, AtPiece::Kind::Pin), 0);
 }
 
-// A search binds the cells in view to other rows: each shows that row's texts and parts whole,
+// A search shows other rows in the first place: each shows that row's texts and parts whole,
 // whatever the row before it held (a pin and distance, two lateness lines, or neither).
 TEST(AttendancePage, CellsBoundToOtherRowsShowTheirOwn)
 {
@@ -265,20 +325,6 @@ TEST(AttendancePage, CellsBoundToOtherRowsShowTheirOwn)
              R"("check_in_at":"2026-05-10T05:00:00Z"}])");
     h.open();
     kit::DashDataTable *table = h.page->table();
-    const auto texts = [table](const char *column) {
-        QStringList out;
-        if (QWidget *cell = table->grid()->cellWidget(0, QString::fromLatin1(column)))
-            for (const design::VeltoClippedText *line :
-                 cell->findChildren<design::VeltoClippedText *>())
-                out << line->text();
-        return out;
-    };
-    const auto pins = [table] {
-        QWidget *cell = table->grid()->cellWidget(0, QStringLiteral("in"));
-        return cell
-                   ? cell->findChildren<QWidget *>(QStringLiteral("attendance-distance-pin")).size()
-                   : -1;
-    };
     struct Case
     {
         const char *query;
@@ -297,17 +343,89 @@ TEST(AttendancePage, CellsBoundToOtherRowsShowTheirOwn)
         SCOPED_TRACE(c.query);
         table->setQuery(QString::fromLatin1(c.query));
         settle();
-        EXPECT_EQ(texts("name"), c.name);
-        const QStringList in = texts("in");
+        const AtRowCells *cells = h.page->cellsAt(0);
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(atTexts(cells->name), c.name);
+        const QStringList in = atTexts(cells->in);
         EXPECT_EQ(in.size(), c.inLines) << in.join(u'|').toStdString();
-        EXPECT_EQ(pins(), c.pins);
+        EXPECT_EQ(atCount(cells->in, AtPiece::Kind::Pin), c.pins);
         EXPECT_EQ(in.contains(QStringLiteral("13 m")), c.pins == 1);
-        EXPECT_EQ(texts("late").size(), c.lateLines);
-        QWidget *status = table->grid()->cellWidget(0, QStringLiteral("status"));
-        ASSERT_NE(status, nullptr);
-        const QList<kit::DashStatusPill *> pills = status->findChildren<kit::DashStatusPill *>();
-        ASSERT_EQ(pills.size(), 1);
-        EXPECT_EQ(pills.front()->label(), c.pill);
+        EXPECT_EQ(atTexts(cells->late).size(), c.lateLines);
+        ASSERT_EQ(atCount(cells->status, AtPiece::Kind::Pill), 1);
+        EXPECT_EQ(cells->status.pieces.front().text, c.pill);
+    }
+}
+
+// The painted cells read in the page's language as the widget cells did, and stand from the
+// start edge: the pill at the right of an Arabic row with its badge to its left, and the row
+// is drawn where they stand.
+TEST(AttendancePage, PaintedCellsReadInTheLanguageAndMirror)
+{
+    struct Row
+    {
+        const char *language;
+        QString unscheduled;
+        QString pill;
+        QString closed;
+    };
+    const Row rows[] = {
+        {"en", QStringLiteral("Unscheduled"), QStringLiteral("Late"),
+         QStringLiteral("Month closed")},
+        {"ar", QStringLiteral(u"خارج الجدول"), QStringLiteral(u"متأخر"),
+         QStringLiteral(u"الشهر مقفل")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.language);
+        AttendanceHarness h;
+        h.language = QString::fromLatin1(row.language);
+        h.answer(QStringLiteral("GET /staff/attendance"),
+                 R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+                 R"("employee_name":"Mona","business_date":"2026-05-10",)"
+                 R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+                 R"("early_leave_minutes":0,"is_manual":false,"late_minutes":24,)"
+                 R"("overtime_minutes":0,"status":"late","tracking_off":false,)"
+                 R"("worked_minutes":420,"month_closed":true,)"
+                 R"("check_in_at":"2026-05-10T05:24:00Z"}])");
+        h.open();
+        const bool rtl = h.language == u"ar";
+        const AtRowCells *cells = h.page->cellsAt(0);
+        ASSERT_NE(cells, nullptr);
+        EXPECT_EQ(atTexts(cells->name), (QStringList{QStringLiteral("Mona"), row.unscheduled}));
+        ASSERT_EQ(cells->status.pieces.size(), 2u);
+        EXPECT_EQ(cells->status.pieces[0].text, row.pill);
+        EXPECT_EQ(cells->status.pieces[1].text, row.closed);
+        // The check-in's time in the language's own figures.
+        const QString time = h.container->read(state::formatProvider)
+                                 .fmtDateTime(state::Instant(
+                                     api::ApiDateTime(std::chrono::milliseconds(1778390640000))));
+        ASSERT_FALSE(atTexts(cells->in).isEmpty());
+        EXPECT_TRUE(atTexts(cells->in).front().startsWith(time))
+            << atTexts(cells->in).front().toStdString() << " / " << time.toStdString();
+
+        kit::DashTableGrid *grid = h.page->table()->grid();
+        ASSERT_EQ(grid->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        const QRectF box = atCellBox(grid, QStringLiteral("status"), 0);
+        const std::vector<AtPlaced> placed = atPlace(cells->status, box, rtl);
+        ASSERT_EQ(placed.size(), 2u);
+        const QRectF pill = placed[0].box;
+        const QRectF badge = placed[1].box;
+        EXPECT_FALSE(placed[0].cut || placed[1].cut);
+        if (rtl) {
+            EXPECT_DOUBLE_EQ(pill.right(), box.right());
+            EXPECT_LT(badge.right(), pill.left());
+        } else {
+            EXPECT_DOUBLE_EQ(pill.left(), box.left());
+            EXPECT_GT(badge.left(), pill.right());
+        }
+        // The pill's fill is drawn there, above its text.
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QColor fill = design::DashToneColors::soft(design::DashTone::Warning,
+                                                         design::VeltoColors::of(grid));
+        const QColor seen = shot.pixelColor(QPoint(int(pill.center().x()), int(pill.top()) + 2));
+        EXPECT_LE(std::abs(seen.red() - fill.red()) + std::abs(seen.green() - fill.green())
+                      + std::abs(seen.blue() - fill.blue()),
+                  12)
+            << seen.name().toStdString() << " / " << fill.name().toStdString();
     }
 }
 
@@ -931,12 +1049,41 @@ TEST(AttendancePage, ThePeriodsDatesStandWholeAtAnyWidth)
     }
 }
 
+// On a phone the card's lateness field holds both its lines: a painted field had one line's
+// height, and the second line was drawn over the field below it.
+TEST(AttendancePage, OnAPhoneTheLatenessLinesHaveTheirRoom)
+{
+    AttendanceHarness h;
+    h.width = 420;
+    h.answer(QStringLiteral("GET /staff/attendance"),
+             R"([{"id":"a1","org_id":"o1","branch_id":"b1","employee_id":"e1",)"
+             R"("employee_name":"Mona","business_date":"2026-05-10",)"
+             R"("created_at":"2026-05-10T05:00:00Z","updated_at":"2026-05-10T05:00:00Z",)"
+             R"("early_leave_minutes":15,"is_manual":false,"late_minutes":24,)"
+             R"("overtime_minutes":0,"status":"late","tracking_off":false,)"
+             R"("worked_minutes":420,"check_in_at":"2026-05-10T05:24:00Z"}])");
+    h.open();
+    kit::DashDataTable *table = h.page->table();
+    ASSERT_NE(table->phoneList(), nullptr);
+    ASSERT_EQ(table->phoneCards().size(), 1u);
+    auto *field
+        = table->phoneCards()[0]->findChild<QWidget *>(QStringLiteral("dashPhoneField:late"));
+    ASSERT_NE(field, nullptr);
+    QWidget *cell = nullptr;
+    for (QWidget *child : field->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<QLabel *>(child))
+            cell = child;
+    ASSERT_NE(cell, nullptr);
+    const AtRowCells *cells = h.page->cellsAt(0);
+    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(atTexts(cells->late).size(), 2);
+    EXPECT_GE(cell->height(), int(atHeight(cells->late)));
+}
+
 // Beside the sidebar at 1280 the status column cut its "Month closed" badge and the late and
 // early column its "24m after 07:00 AM · 15m before 03:00 PM": both widen to what they hold.
 TEST(AttendancePage, BadgesAndLateTextsStandWholeBesideTheSidebar)
 {
-    static const QFont mono = design::DashType::mono().font();
-    constexpr double pad = 2 * design::VeltoSpace::lg;
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         AttendanceHarness h;
@@ -955,35 +1102,26 @@ TEST(AttendancePage, BadgesAndLateTextsStandWholeBesideTheSidebar)
                  R"("check_in_at":"2026-05-10T05:24:00Z","check_out_at":"2026-05-10T12:45:00Z"}])");
         h.open();
         kit::DashTableGrid *grid = h.page->table()->grid();
-        const auto &columns = grid->shownColumns();
-        bool sawStatus = false;
-        bool sawLate = false;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const kit::DashColumn &column = *columns[i];
-            const double room = grid->columnRect(int(i)).width() - pad;
-            if (column.key == u"late") {
-                QWidget *cell = grid->cellWidget(0, column.key);
-                ASSERT_NE(cell, nullptr);
-                sawLate = true;
-                const auto lines = cell->findChildren<design::VeltoClippedText *>();
-                EXPECT_EQ(lines.size(), 2);
-                for (const design::VeltoClippedText *line : lines) {
-                    EXPECT_FALSE(line->isCut()) << line->text().toStdString();
-                    EXPECT_LE(QFontMetricsF(mono).horizontalAdvance(line->text()), room)
-                        << line->text().toStdString();
-                }
-            } else if (column.key == u"status") {
-                QWidget *cell = grid->cellWidget(0, column.key);
-                ASSERT_NE(cell, nullptr);
-                sawStatus = true;
-                const auto badges = cell->findChildren<kit::DashBadge *>();
-                ASSERT_EQ(badges.size(), 1);
-                EXPECT_GE(badges.front()->width(), badges.front()->sizeHint().width());
-                EXPECT_LE(cell->sizeHint().width(), room);
+        const AtRowCells *cells = h.page->cellsAt(0);
+        ASSERT_NE(cells, nullptr);
+        const bool rtl = grid->layoutDirection() == Qt::RightToLeft;
+        struct Cell
+        {
+            const char *key;
+            const AtCell *cell;
+            std::size_t pieces;
+        };
+        for (const Cell &c : {Cell{"status", &cells->status, 2}, Cell{"late", &cells->late, 2}}) {
+            SCOPED_TRACE(c.key);
+            const QRectF box = atCellBox(grid, QString::fromLatin1(c.key), 0);
+            ASSERT_FALSE(box.isEmpty());
+            const std::vector<AtPlaced> placed = atPlace(*c.cell, box, rtl);
+            ASSERT_EQ(placed.size(), c.pieces);
+            for (const AtPlaced &at : placed) {
+                EXPECT_FALSE(at.cut) << at.piece->text.toStdString();
+                EXPECT_TRUE(box.contains(at.box)) << at.piece->text.toStdString();
             }
         }
-        EXPECT_TRUE(sawStatus);
-        EXPECT_TRUE(sawLate);
     }
 }
 
