@@ -37,7 +37,7 @@ void relax() noexcept
 
 } // namespace
 
-// A parked worker is woken through the kernel, and where idle processors halt (a virtual
+// A parked worker is woken through the kernel, and where idle processors halt (as a virtual
 // machine's do) that wake costs tens of microseconds, more than a call's own work. A lingering
 // worker takes what comes soon after its last work (the next call of a chain, the answer of a
 // request it just sent) without being woken. The price is at most one linger of processor time

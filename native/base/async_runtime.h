@@ -56,7 +56,7 @@ class Runtime
 {
 public:
     // With a linger, a worker that has just run something keeps looking for more that long
-    // before it parks (see the constructor); without, it parks at once.
+    // before it parks (see Runtime::work); without, it parks at once.
     explicit Runtime(std::size_t threads = logical_processors(),
                      std::chrono::microseconds linger = std::chrono::microseconds::zero());
     ~Runtime();
