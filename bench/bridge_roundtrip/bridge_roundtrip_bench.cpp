@@ -8,6 +8,8 @@
 #include "bridge_client/bridge_api.h"
 #include "till/customer.h"
 
+#include "bridge/wire/runtime.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -131,9 +134,11 @@ void BM_AsyncHopToUiThread(benchmark::State &state)
 }
 BENCHMARK(BM_AsyncHopToUiThread)->UseRealTime();
 
-// The floor of a hop: a job handed to a waiting thread of our own, which answers at once with a
-// small envelope and wakes the UI thread with one posted event, as the bridge's host does; the
-// UI thread waits in its own event loop, and the answer is timed as a bridge call's is.
+// The floor of a hop: a job handed to a thread of our own, which answers at once with a small
+// envelope and wakes the UI thread with one posted event, as the bridge's host does; the UI
+// thread waits in its own event loop, and the answer is timed as a bridge call's is. The thread
+// lingers after each answer as the library's task workers do, looking for the next job that long
+// before it parks: parked, it would pay a wake the bridge no longer pays.
 class BareHop
 {
 public:
@@ -142,9 +147,9 @@ public:
     {}
     ~BareHop()
     {
+        m_stopping.store(true);
         {
             std::lock_guard lock(m_mutex);
-            m_stopping = true;
         }
         m_wake.notify_one();
         m_thread.join();
@@ -155,11 +160,14 @@ public:
     // The answer is handed to `awaited` on the UI thread.
     void ask(Awaited *awaited)
     {
+        m_asked.store(awaited);
+        bool parked = false;
         {
             std::lock_guard lock(m_mutex);
-            m_asked = awaited;
+            parked = m_parked;
         }
-        m_wake.notify_one();
+        if (parked)
+            m_wake.notify_one();
     }
 
 private:
@@ -194,26 +202,33 @@ private:
         }
     };
 
+    // The next job: taken while lingering, else after parking; null once stopping.
+    Awaited *next()
+    {
+        const auto until
+            = std::chrono::steady_clock::now() + velto::bridge::Executor::kTaskWorkerLinger;
+        while (std::chrono::steady_clock::now() < until && !m_stopping.load())
+            if (m_asked.load())
+                return m_asked.exchange(nullptr);
+        std::unique_lock lock(m_mutex);
+        m_parked = true;
+        m_wake.wait(lock, [this] { return m_stopping.load() || m_asked.load(); });
+        m_parked = false;
+        return m_stopping.load() ? nullptr : m_asked.exchange(nullptr);
+    }
+
     void run()
     {
-        for (;;) {
-            Awaited *awaited = nullptr;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || m_asked; });
-                if (m_stopping)
-                    return;
-                awaited = std::exchange(m_asked, nullptr);
-            }
+        while (Awaited *awaited = next())
             QCoreApplication::postEvent(&m_receiver, new Answer(awaited, QByteArray(16, 'x')));
-        }
     }
 
     Receiver m_receiver; // lives on the UI thread, which makes the hop
+    std::atomic<Awaited *> m_asked{nullptr};
+    std::atomic<bool> m_stopping{false};
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    Awaited *m_asked = nullptr; // guarded by m_mutex
-    bool m_stopping = false;    // guarded by m_mutex
+    bool m_parked = false; // guarded by m_mutex
     std::thread m_thread;
 };
 
@@ -236,8 +251,8 @@ void BM_BareHopToUiThread(benchmark::State &state)
 // The answer comes from another thread through the event loop: wall-clock.
 BENCHMARK(BM_BareHopToUiThread)->UseRealTime();
 
-// The floor under both hops: the two wakes alone, a thread of our own woken with a condition
-// variable and waking the UI thread back with another, no event loop on either side.
+// What the two wakes alone cost when neither side lingers: a thread of our own woken with a
+// condition variable and waking the UI thread back with another, no event loop on either side.
 void BM_TwoWakes(benchmark::State &state)
 {
     std::mutex mutex;
@@ -441,9 +456,9 @@ int main(int argc, char **argv)
     std::printf(
         "async call to the UI thread:    %9.1f ns  (a refused connection attempt included)\n",
         g_nsPerCall["async"]);
-    std::printf(
-        "bare hop to the UI thread:      %9.1f ns  (a thread of our own and a posted event)\n",
-        g_nsPerCall["bare hop"]);
+    std::printf("bare hop to the UI thread:      %9.1f ns  (a lingering thread of our own, a "
+                "posted event)\n",
+                g_nsPerCall["bare hop"]);
     std::printf("two wakes, no event loop:       %9.1f ns  (a thread of our own there and back)\n",
                 g_nsPerCall["two wakes"]);
     std::printf("async hop to the UI thread:     %9.1f ns  (%.2fx the bare hop, overhead %.1f ns; "

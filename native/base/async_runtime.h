@@ -55,7 +55,10 @@ template<class T> Task<void> keep_result(Task<T> task, std::optional<T> &out)
 class Runtime
 {
 public:
-    explicit Runtime(std::size_t threads = logical_processors());
+    // With a linger, a worker that has just run something keeps looking for more that long
+    // before it parks (see Runtime::work); without, it parks at once.
+    explicit Runtime(std::size_t threads = logical_processors(),
+                     std::chrono::microseconds linger = std::chrono::microseconds::zero());
     ~Runtime();
     Runtime(const Runtime &) = delete;
     Runtime &operator=(const Runtime &) = delete;
@@ -94,6 +97,8 @@ public:
     void shutdown();
 
 private:
+    void work(std::chrono::microseconds linger);
+
     boost::asio::io_context context_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     std::vector<std::thread> threads_;

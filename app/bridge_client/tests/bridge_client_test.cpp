@@ -326,6 +326,38 @@ TEST(BridgeClientCalls, AnswersArrivingTogetherEachReachTheUiThreadOnce)
     EXPECT_EQ(std::count(answered.begin(), answered.end(), 1), kCalls);
 }
 
+// Calls made one after another, each from the answer of the one before (as awaits in a row are),
+// all come back on the UI thread, whether the library's task workers still linger after the
+// previous answer or have parked again: the gaps between calls run from none to past the linger.
+TEST(BridgeClientCalls, CallsEachMadeFromThePreviousAnswerAllComeBack)
+{
+    auto bridge = initialisedBridge();
+    QTemporaryDir dir;
+    const VeltoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("prod"),
+                             dir.filePath(QStringLiteral("chain.db")), QStringLiteral("en"),
+                             std::nullopt};
+    constexpr int kCalls = 400;
+    QThread *const uiThread = QThread::currentThread();
+    auto run = [&]() -> QCoro::Task<int> {
+        auto core = co_await VeltoBridge::newInstance(bridge, config);
+        int refused = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(i % 8 * 10));
+            ArgWriter w;
+            bridge->retainCore(core->handleId()); // the call's own hold, let go with it
+            w.u64(core->handleId());
+            const QByteArray envelope
+                = co_await bridge->callAsync(velto::bridge_table::fn::list_branches, w.buffer());
+            // Signed out, the branch list is an error result.
+            EXPECT_EQ(QThread::currentThread(), uiThread);
+            if (!envelope.isEmpty() && static_cast<uint8_t>(envelope.at(0)) == 1)
+                ++refused;
+        }
+        co_return refused;
+    };
+    EXPECT_EQ(velto::platform::testing::runTask(run()), kCalls);
+}
+
 TEST(BridgeClientCalls, ApiFailureIsThrownWithItsFields)
 {
     auto bridge = initialisedBridge();

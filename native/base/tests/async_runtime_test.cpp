@@ -85,6 +85,31 @@ TEST(Runtime, OutsideWorkRunsWhileAWorkerIsBlocked)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
 }
 
+// A lingering worker still takes work from outside and from its own tasks, and neither that work
+// nor stopping the runtime waits for the linger to run out.
+TEST(Runtime, ALingeringWorkerTakesNewWorkAndStopsAtOnce)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::set<std::thread::id> workers;
+    {
+        // One worker: nothing but the lingering one can take the work.
+        Runtime runtime(1, std::chrono::duration_cast<std::chrono::microseconds>(5s));
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(runtime.block_on(answer_after_yield(i)), i);
+            std::promise<std::thread::id> ran_on;
+            auto id = ran_on.get_future();
+            runtime.spawn([](std::promise<std::thread::id> p) -> Task<void> {
+                co_await yield_once();
+                p.set_value(std::this_thread::get_id());
+            }(std::move(ran_on)));
+            ASSERT_EQ(id.wait_for(2s), std::future_status::ready);
+            workers.insert(id.get());
+        }
+    }
+    EXPECT_FALSE(workers.count(std::this_thread::get_id()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
 TEST(Cancel, DroppedSourceCancelsWaitersAndCallbacks)
 {
     Runtime runtime(2);

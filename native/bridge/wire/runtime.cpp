@@ -145,16 +145,17 @@ std::atomic<bool> g_executor_created{false};
 
 struct Executor::Pools
 {
-    Pools(std::size_t task_threads, std::size_t job_threads)
-        : tasks(task_threads)
+    Pools(std::size_t task_threads, std::size_t job_threads, std::chrono::microseconds linger)
+        : tasks(task_threads, linger)
         , jobs(job_threads)
     {}
     base::Runtime tasks;
     base::BlockingPool jobs;
 };
 
-Executor::Executor(std::size_t task_threads, std::size_t job_threads)
-    : pools_(std::make_unique<Pools>(task_threads, job_threads))
+Executor::Executor(std::size_t task_threads, std::size_t job_threads,
+                   std::chrono::microseconds task_linger)
+    : pools_(std::make_unique<Pools>(task_threads, job_threads, task_linger))
 {}
 
 Executor::~Executor() = default;
@@ -167,8 +168,11 @@ Executor &Executor::get()
     // store and on files.
     static Executor *instance = [] {
         const std::size_t processors = base::logical_processors();
+        // A task worker lingers a little after its work: a call's answer reaches the UI thread
+        // and the call its handler makes next comes back within some tens of microseconds, which
+        // a parked worker would take as long again to wake for.
         auto *made = new Executor(std::min<std::size_t>(processors, 2),
-                                  std::min<std::size_t>(processors, 4));
+                                  std::min<std::size_t>(processors, 4), kTaskWorkerLinger);
         g_executor_created.store(true);
         return made;
     }();

@@ -6,6 +6,7 @@
 
 #include "base/async_runtime.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,8 +44,12 @@ public:
     void queue_job(std::function<void()> job);
     [[nodiscard]] base::Runtime &runtime();
 
+    // How long the process's task workers look for more work before they park.
+    static constexpr std::chrono::microseconds kTaskWorkerLinger{50};
+
     // An executor of its own (tests); destroying it stops its threads.
-    Executor(std::size_t task_threads, std::size_t job_threads);
+    Executor(std::size_t task_threads, std::size_t job_threads,
+             std::chrono::microseconds task_linger = std::chrono::microseconds::zero());
     Executor(const Executor &) = delete;
     Executor &operator=(const Executor &) = delete;
     ~Executor();
