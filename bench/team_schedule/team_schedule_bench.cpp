@@ -543,32 +543,56 @@ PeopleFigures measure(int people, const QStringList &days, const BaselineLook &l
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     };
+    // After one warm-up pair, the grid and the painted widget take turns at going first, and the
+    // widget per cell runs apart: tearing down its 24,000 widgets empties the caches, and
+    // whichever side came after it paid for that alone.
+    const auto timeGrid = [&](bool kept) {
+        // From the answer to the painted grid: the page shows its skeleton until the pair is
+        // there, so the index is part of what the user waits for.
+        team::ScheduleIndexedRosterPtr pair;
+        GridRun built;
+        const double ms = firstPaintMs([&] {
+            QElapsedTimer indexing;
+            indexing.start();
+            pair = indexedPair(roster);
+            if (kept)
+                figures.index.add(double(indexing.nsecsElapsed()) / 1e6);
+            built = buildGrid(pair->roster, pair->index, days, 1000);
+            return built.window.get();
+        });
+        return ms;
+    };
+    const auto timePainted = [&] {
+        std::unique_ptr<QScrollArea> floor;
+        return firstPaintMs([&] {
+            floor = pageOf(new PaintedWeek(people, days), 1000);
+            return floor.get();
+        });
+    };
+    (void)timeGrid(false);
+    settle();
+    (void)timePainted();
+    settle();
+    std::vector<double> grids;
     for (int run = 0; run < kRuns; ++run) {
         double grid = 0;
-        {
-            // From the answer to the painted grid: the page shows its skeleton until the pair is
-            // there, so the index is part of what the user waits for.
-            team::ScheduleIndexedRosterPtr pair;
-            GridRun built;
-            grid = firstPaintMs([&] {
-                QElapsedTimer indexing;
-                indexing.start();
-                pair = indexedPair(roster);
-                figures.index.add(double(indexing.nsecsElapsed()) / 1e6);
-                built = buildGrid(pair->roster, pair->index, days, 1000);
-                return built.window.get();
-            });
-        }
-        settle();
         double painted = 0;
-        {
-            std::unique_ptr<QScrollArea> floor;
-            painted = firstPaintMs([&] {
-                floor = pageOf(new PaintedWeek(people, days), 1000);
-                return floor.get();
-            });
+        if (run % 2 == 0) {
+            grid = timeGrid(true);
+            settle();
+            painted = timePainted();
+        } else {
+            painted = timePainted();
+            settle();
+            grid = timeGrid(true);
         }
         settle();
+        grids.push_back(grid);
+        figures.grid.add(grid);
+        figures.painted.add(painted);
+        figures.ratio.add(grid / painted);
+    }
+    for (int run = 0; run < kRuns; ++run) {
         double cells = 0;
         {
             std::unique_ptr<QScrollArea> widgets;
@@ -578,11 +602,8 @@ PeopleFigures measure(int people, const QStringList &days, const BaselineLook &l
             });
         }
         settle();
-        figures.grid.add(grid);
-        figures.painted.add(painted);
         figures.cells.add(cells);
-        figures.ratio.add(grid / painted);
-        figures.cellsRatio.add(grid / cells);
+        figures.cellsRatio.add(grids[std::size_t(run)] / cells);
     }
 
     // Sideways: a window narrower than the week, names pinned on both sides.
@@ -615,7 +636,8 @@ int main(int argc, char **argv)
     for (const int people : {300, 3000})
         all.emplace_back(people, measure(people, days, look));
 
-    std::printf("team_schedule, median (min-max) of %d runs, grid and baselines interleaved; "
+    std::printf("team_schedule, median (min-max) of %d runs, after a warm-up, grid and painted "
+                "widget taking turns; "
                 "%s platform\n",
                 kRuns, qPrintable(QGuiApplication::platformName()));
     for (const auto &[people, f] : all) {
