@@ -10,6 +10,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/table_texts.h"
 
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
@@ -24,8 +25,10 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QStaticText>
 #include <QVBoxLayout>
 
 namespace velto::reports {
@@ -134,11 +137,16 @@ kit::DashColumn tillVarianceColumn(const state::Translator &t, const state::Dash
         }
         painter.setFont(font);
         painter.setPen(ink);
-        const QString text
-            = variance ? state::ltr(format.fmtMoneySigned(double(*variance))) : QStringLiteral("—");
-        painter.drawText(
-            rect, int(Qt::AlignVCenter | (context.rightToLeft ? Qt::AlignLeft : Qt::AlignRight)),
-            text);
+        // The figure laid out left to right is its own paragraph, so it needs no isolating marks
+        // (which the font lacks and would send the shaper through fallback fonts); it sits at
+        // the row's end edge, the left in a right-to-left table.
+        const QStaticText text = kit::dashShapeLine(
+            variance ? format.fmtMoneySigned(double(*variance)) : QStringLiteral("—"), font,
+            Qt::LeftToRight);
+        const QSizeF size = text.size();
+        const double x = context.rightToLeft ? rect.left() : rect.right() - size.width();
+        painter.drawStaticText(QPointF(x, rect.top() + (rect.height() - size.height()) / 2.0),
+                               text);
     };
     // What assistive technology reads of the row: the word, then the amount.
     column.value = [rows, format, shortWord, overWord](int row) {
@@ -202,12 +210,15 @@ kit::DashColumn tillClosedColumn(const state::Translator &t, const state::DashFo
             badge(stillOpen);
             return;
         }
-        const QString when = format.fmtDateTime(*at.closedAt);
+        // Laid out once: its width places the badge and the same layout is drawn.
+        const QStaticText when = kit::dashShapeLine(format.fmtDateTime(*at.closedAt), body,
+                                                    rtl ? Qt::RightToLeft : Qt::LeftToRight);
         painter.setFont(body);
         painter.setPen(text);
-        const double width = QFontMetricsF(body).horizontalAdvance(when);
-        painter.drawText(QRectF(rtl ? x - width : x, rect.top(), width + 1, rect.height()),
-                         int(Qt::AlignVCenter), when);
+        const QSizeF size = when.size();
+        const double width = size.width();
+        painter.drawStaticText(
+            QPointF(rtl ? x - width : x, rect.top() + (rect.height() - size.height()) / 2.0), when);
         x += rtl ? -(width + 8) : width + 8;
         if (tillIsForceClosed(at))
             badge(forced);
@@ -228,9 +239,18 @@ std::vector<kit::DashColumn> tillColumns(const state::Translator &t,
         return [member](const TillSessionRow &row) { return row.*member; };
     };
     std::vector<kit::DashColumn> columns;
+    // Each business date is read and set in the zone once per answer, not once per row: a page
+    // (and a search over every row) meets the same few dates again and again.
+    auto dates = std::make_shared<QHash<QString, QString>>();
     columns.push_back(tillColumn(
         "businessDate", t, 136,
-        [rows, format](int row) { return fmtBusinessDate(format, rows->at(row).businessDate); },
+        [rows, format, dates](int row) {
+            const QString &date = rows->at(row).businessDate;
+            auto found = dates->constFind(date);
+            if (found == dates->constEnd())
+                found = dates->insert(date, fmtBusinessDate(format, date));
+            return *found;
+        },
         false));
     columns.back().sortKey
         = [rows](int row) { return kit::DashSortKey(rows->at(row).businessDate); };

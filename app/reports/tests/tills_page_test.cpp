@@ -1,9 +1,12 @@
 // The till sessions report on the recording transport: who sees it, the remembered tab, the
 // sessions table (variance by value, open and force-closed tills), the refused and failed reads,
-// the sales ranking's top twenty, and the export of the answer on screen.
+// the sales ranking's top twenty, the export of the answer on screen, and the table's dates and
+// painted figures on their own.
 
 #include "reports/tills_page.h"
 #include "reports/tills_views.h"
+
+#include "reports/data/foundations.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
@@ -12,14 +15,19 @@
 #include "kit/display.h"
 #include "kit/table.h"
 #include "state/exports/gather.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
 #include "state/ports/till.h"
 #include "state/testing/gateways.h"
 #include "state/testing/till_port.h"
+#include "state/testing/time_port.h"
 
 #include "api/exception.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -310,6 +318,80 @@ TEST(TillsReportPage, InArabicTheCountIsArabicAndTheHourChartRunsLeftToRight)
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->layoutDirection(), Qt::LeftToRight);
     EXPECT_FALSE(chart->accessibleName().isEmpty());
+}
+
+// The sessions table's cells on their own, over rows made here: the business date each row shows
+// (the same date met again, another date, one the calendar lacks), and the edge the painted
+// variance and closing time keep in either direction.
+TEST(TillsReportCells, DatesAreEachRowsOwnAndPaintedFiguresKeepTheirEdge)
+{
+    state::testing::TzTime rules;
+    const state::Translator t{std::make_shared<state::Strings>(state::StringTables{}),
+                              QStringLiteral("en")};
+    const state::DashFormat format{QStringLiteral("en"), "Africa/Cairo", rules};
+    QList<api::TillSessionRow> list(4);
+    const char *dates[] = {"2026-05-03", "2026-05-04", "2026-05-03", "2026-02-30"};
+    for (int i = 0; i < 4; ++i) {
+        list[i].businessDate = QString::fromLatin1(dates[i]);
+        list[i].status = QStringLiteral("closed");
+        list[i].closedAt = api::ApiDateTime(std::chrono::seconds(1778000000 + i * 3600));
+        list[i].cashDiscrepancy = -500;
+    }
+    const auto rows = std::make_shared<const QList<api::TillSessionRow>>(list);
+    const std::vector<kit::DashColumn> columns = tillColumns(t, format, rows);
+    const auto column = [&](const char *key) -> const kit::DashColumn & {
+        for (const kit::DashColumn &each : columns)
+            if (each.key == QLatin1String(key))
+                return each;
+        ADD_FAILURE() << key;
+        return columns.front();
+    };
+    const kit::DashColumn &date = column("businessDate");
+    // Asked out of order and twice: each row its own date.
+    for (const int row : {2, 1, 0, 3, 2}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(date.value(row), fmtBusinessDate(format, rows->at(row).businessDate));
+    }
+    EXPECT_NE(date.value(0), date.value(1));
+    EXPECT_EQ(date.value(3), QStringLiteral("—"));
+
+    const struct
+    {
+        const char *key;
+        bool rightToLeft;
+        bool atRight;
+    } cases[] = {
+        {"variance", false, true},
+        {"variance", true, false},
+        {"closedAt", false, false},
+        {"closedAt", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.rightToLeft ? " rtl" : " ltr"));
+        QImage image(400, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        kit::DashCellContext context;
+        context.rightToLeft = c.rightToLeft;
+        column(c.key).paint(painter, QRectF(0, 0, 400, 40), 0, context);
+        painter.end();
+        int left = image.width(), right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "nothing drawn";
+        if (c.atRight) {
+            EXPECT_GT(left, 200);
+            EXPECT_GE(right, 390);
+        } else {
+            EXPECT_LE(left, 10);
+            EXPECT_LT(right, 200);
+        }
+    }
 }
 
 } // namespace
