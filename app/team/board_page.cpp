@@ -391,8 +391,7 @@ void TeamBoard::showCards(const platform::AsyncValue<api::TeamPresence> &presenc
     bpClear(m_cards);
     m_cardWidgets.clear();
     m_cardsPerRow = m_perRow;
-    m_cards->layout()->addWidget(
-        reportCards(std::move(cards), m_perRow > 0 ? m_perRow : 4, &m_cardWidgets));
+    m_cards->layout()->addWidget(reportCards(std::move(cards), m_perRow, &m_cardWidgets));
 }
 
 void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>> &flags,

@@ -78,7 +78,8 @@ private:
     QString m_cardsSignature;
     QString m_flagsSignature;
     QString m_presenceSignature;
-    int m_perRow = 0;
+    // Four to a row until the board knows its width: the first width of a wide board keeps them.
+    int m_perRow = 4;
 };
 
 // The board behind the gate of the attendance right.

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -378,6 +379,36 @@ TEST(TeamBoard, ThePeopleArePutUpOnceWithTheDaysCoversAndTheCardsTakeLaterAnswer
     EXPECT_EQ(h.cards(), (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
                                       QStringLiteral("0")}));
     EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-no-flags")), nullptr);
+}
+
+// The cards made with the board stay at its first width when that width holds four to a row;
+// a narrow board lays them two to a row.
+TEST(TeamBoard, TheCardsMadeWithTheBoardAreKeptAtItsFirstWideWidth)
+{
+    const struct
+    {
+        int width;
+        bool kept;
+        int rows;
+    } cases[] = {{1280, true, 1}, {800, false, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        BoardHarness h;
+        QList<kit::DashStatCard *> made;
+        h.made = [&](TeamBoard &board) {
+            made = board.findChildren<kit::DashStatCard *>();
+            h.window.resize(c.width, 900);
+        };
+        h.open();
+        ASSERT_EQ(made.size(), 4);
+        const QList<kit::DashStatCard *> shown = h.board->findChildren<kit::DashStatCard *>();
+        ASSERT_EQ(shown.size(), 4);
+        EXPECT_EQ(shown == made, c.kept);
+        QSet<int> tops;
+        for (const kit::DashStatCard *card : shown)
+            tops.insert(card->mapTo(h.board, QPoint(0, 0)).y());
+        EXPECT_EQ(int(tops.size()), c.rows);
+    }
 }
 
 TEST(TeamBoard, NobodyRosteredAndAFailedFirstLoadShowTheirStates)
