@@ -12,6 +12,7 @@
 
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QBoxLayout;
@@ -187,6 +188,8 @@ protected:
 private:
     void placeClose();
     platform::ProviderContainer &m_container;
+    // What the content was made for: its texts and colours.
+    QStringList m_madeFor;
     QPointer<QWidget> m_close;
     QPointer<QWidget> m_tile;
     // The card's face as last drawn, and what it was drawn for.

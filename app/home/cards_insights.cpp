@@ -366,6 +366,20 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
 {
     const state::Translator t = translator(m_container);
     const auto &colors = design::VeltoColors::of(this);
+    state::TranslateOptions options;
+    options.args["done"] = progress.first;
+    options.args["total"] = progress.second;
+    // Each answer the page takes sets the progress again: the content is made again only when it
+    // would read or look otherwise, as made anew it cost a polish and a layout of the card.
+    QStringList madeFor{t(QStringLiteral("onboarding.nudge.title"), options),
+                        t(QStringLiteral("onboarding.nudge.body")),
+                        t(QStringLiteral("onboarding.nudge.cta")),
+                        t(QStringLiteral("common.dismiss")),
+                        colors.accent.name(QColor::HexArgb),
+                        colors.text.name(QColor::HexArgb),
+                        colors.textMuted.name(QColor::HexArgb)};
+    if (body() && madeFor == m_madeFor)
+        return;
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(nudgeMargins(layoutDirection()));
@@ -381,20 +395,15 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     tileLayout->addWidget(sparkles);
     row->addWidget(tile, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    state::TranslateOptions options;
-    options.args["done"] = progress.first;
-    options.args["total"] = progress.second;
-    auto *title = text(t(QStringLiteral("onboarding.nudge.title"), options), DashType::bodyStrong(),
-                       colors.text, content);
+    auto *title = text(madeFor[0], DashType::bodyStrong(), colors.text, content);
     title->setObjectName(QStringLiteral("home-nudge-title"));
     title->setWordWrap(true);
     texts->addWidget(title);
-    auto *body = text(t(QStringLiteral("onboarding.nudge.body")), DashType::small(),
-                      colors.textMuted, content);
+    auto *body = text(madeFor[1], DashType::small(), colors.textMuted, content);
     body->setWordWrap(true);
     texts->addWidget(body);
     row->addLayout(texts, 1);
-    auto *cta = new kit::DashButton(t(QStringLiteral("onboarding.nudge.cta")), content);
+    auto *cta = new kit::DashButton(madeFor[2], content);
     cta->setVariant(kit::DashButtonVariant::Primary);
     cta->setButtonSize(kit::DashButtonSize::Compact);
     cta->setObjectName(QStringLiteral("home-nudge-cta"));
@@ -402,8 +411,7 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     auto &container = m_container;
     cta->setAction([&container] { go(container, QStringLiteral("/onboarding")); });
     row->addWidget(cta, 0, Qt::AlignVCenter);
-    auto *close = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.dismiss")),
-                                          content);
+    auto *close = new kit::DashIconButton(QStringLiteral("x"), madeFor[3], content);
     close->setObjectName(QStringLiteral("home-nudge-dismiss"));
     close->setVariant(kit::DashButtonVariant::Ghost);
     close->setIconSizePx(16);
@@ -413,6 +421,7 @@ void HomeKeepBuildingCard::setProgress(std::pair<int, int> progress)
     close->setParent(content);
     close->raise();
     m_close = close;
+    m_madeFor = std::move(madeFor);
     placeClose();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/widgets/turn_clock.h"
 #include "shell/app.h"
 #include "shell/area.h"
+#include "shell/frame_paced_animations.h"
 #include "shell/page_fade.h"
 #include "shell/route_host.h"
 #include "shell/router.h"
@@ -775,6 +776,8 @@ int main(int argc, char **argv)
     });
     // Answers that come in a turn that has already painted a frame update their pages in the next.
     velto::platform::widgets::TurnClock::start();
+    // Animation frames keep a frame's time from the window's last frame.
+    (new velto::shell::FramePacedAnimationDriver(&app))->install();
     // The fonts register beside boot; the first screen's first text waits for them.
     velto::design::loadVeltoFontsInBackground();
     g_endOnFailedBoot = qEnvironmentVariableIsSet("VELTO_SHOT")

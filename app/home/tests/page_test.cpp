@@ -841,6 +841,30 @@ TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
     EXPECT_FALSE(nudge->isVisible());
 }
 
+// Each answer the page takes sets the nudge's progress again: the same progress keeps the content
+// it made (made anew, it was polished and laid out again for every answer).
+TEST(HomePageTest, TheNudgeKeepsItsContentWhenAnAnswerLeavesItsProgress)
+{
+    PageHarness harness;
+    harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
+    harness.answer(QStringLiteral("/orgs/o1/onboarding"),
+                   R"({"can_complete":false,"completed":false,"org_id":"o1","recipe_coverage":0,
+                       "steps":[{"count":1,"done":true,"key":"branch","required":true},
+                                {"count":0,"done":false,"key":"menu_items","required":true}]})");
+    harness.open(1280);
+    auto *nudge = harness.page->keepBuildingCard();
+    ASSERT_TRUE(nudge->isVisible());
+    const QPointer<QLabel> title = nudge->findChild<QLabel *>(QStringLiteral("home-nudge-title"));
+    ASSERT_TRUE(title);
+    // The same status again, as a refresh of it answers.
+    harness.container->invalidate(state::onboardingStatusProvider(QStringLiteral("o1")));
+    test::settle();
+    ASSERT_TRUE(nudge->isVisible());
+    EXPECT_TRUE(title);
+    EXPECT_EQ(nudge->findChild<QLabel *>(QStringLiteral("home-nudge-title")), title.data());
+    EXPECT_TRUE(title && title->text().contains(QStringLiteral("1 of 2")));
+}
+
 // The nudge draws its tinted face once and keeps it; a wider card or another theme draws it
 // again, so the face never shows the last size's edge or the last theme's tint.
 TEST(HomePageTest, TheNudgesFaceFollowsItsWidthAndTheTheme)
