@@ -21,11 +21,22 @@ namespace {
 constexpr double kGap = 4;
 constexpr double kPin = 12;
 
-const QFont &atFont(AtPiece::Look look)
+// A look's font and the height a one-line label of it asks for.
+struct AtFace
 {
-    static const QFont body = design::DashType::body().font();
-    static const QFont small = design::DashType::small().font();
-    static const QFont mono = design::DashType::mono().font();
+    QFont font;
+    double lineHeight = 0;
+};
+
+const AtFace &atFace(AtPiece::Look look)
+{
+    static const auto of = [](const design::VeltoTextStyle &style) {
+        return AtFace{style.font(), std::ceil(std::max(QFontMetricsF(style.font()).height(),
+                                                       style.lineHeight()))};
+    };
+    static const AtFace body = of(design::DashType::body());
+    static const AtFace small = of(design::DashType::small());
+    static const AtFace mono = of(design::DashType::mono());
     switch (look) {
     case AtPiece::Look::Muted:
         return small;
@@ -37,24 +48,14 @@ const QFont &atFont(AtPiece::Look look)
     return body;
 }
 
-// A line's height, as a one-line label of the look asks for.
+const QFont &atFont(AtPiece::Look look)
+{
+    return atFace(look).font;
+}
+
 double atLineHeight(AtPiece::Look look)
 {
-    static const auto of = [](const design::VeltoTextStyle &style) {
-        return std::ceil(std::max(QFontMetricsF(style.font()).height(), style.lineHeight()));
-    };
-    static const double body = of(design::DashType::body());
-    static const double small = of(design::DashType::small());
-    static const double mono = of(design::DashType::mono());
-    switch (look) {
-    case AtPiece::Look::Muted:
-        return small;
-    case AtPiece::Look::Mono:
-        return mono;
-    case AtPiece::Look::Body:
-        break;
-    }
-    return body;
+    return atFace(look).lineHeight;
 }
 
 // Each line reads in its own text's direction.
