@@ -1,11 +1,11 @@
 #include "inventory/count_editor.h"
 
-#include "inventory/count_editor_scroll_bar.h"
 #include "inventory/count_table.h"
 #include "inventory/data/count_queries.h"
 #include "inventory/data/count_rules.h"
 #include "inventory/data/count_session.h"
 #include "inventory/data/ingredients_data.h"
+#include "kit/kept_scroll_bar.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -315,8 +315,8 @@ void CountEditor::buildBody(QWidget *content, QVBoxLayout *column, const state::
     m_table = new CountTable(std::move(columns),
                              [this](CountRowWidget *row, int index) { bindRow(row, index); });
     m_table->setObjectName(QStringLiteral("count-table"));
-    m_table->setVerticalScrollBar(new CountScrollBar(Qt::Vertical));
-    m_table->setHorizontalScrollBar(new CountScrollBar(Qt::Horizontal));
+    m_table->setVerticalScrollBar(new kit::DashKeptScrollBar(Qt::Vertical));
+    m_table->setHorizontalScrollBar(new kit::DashKeptScrollBar(Qt::Horizontal));
     auto *noResults = new design::VeltoClippedText(t(QStringLiteral("common.noResults")));
     noResults->setObjectName(QStringLiteral("count-no-results"));
     noResults->setAlignment(Qt::AlignCenter);

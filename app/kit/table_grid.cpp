@@ -1,6 +1,7 @@
 // The data table's grid: its sizes, layout and the accessible rows. The input handling and hit
 // tests are in table_grid_input.cpp; the cell widgets are the cell layer's (table_cell_layer.h),
 // the painting the painter's (table_painter.h).
+#include "kit/kept_scroll_bar.h"
 #include "kit/table.h"
 
 #include "kit/table_cell_layer.h"
@@ -54,71 +55,6 @@ using design::VeltoSpace;
 
 using design::withAlpha;
 
-namespace {
-
-// The sideways bar stands over the rows, so each repaint of them paints it too, and the style
-// draws a bar at some cost: it is drawn once for each look and copied while that holds. Under
-// the pointer or held it is drawn as the bar draws itself (its hovered part is its own).
-class DashSidewaysBar : public QScrollBar
-{
-public:
-    using QScrollBar::QScrollBar;
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        if (underMouse() || isSliderDown()) {
-            m_face = QPixmap();
-            QScrollBar::paintEvent(event);
-            return;
-        }
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        option.subControls = QStyle::SC_All;
-        option.activeSubControls = QStyle::SC_None;
-        const qreal ratio = devicePixelRatioF();
-        const Look look{option.rect.size(),
-                        int(option.state),
-                        option.minimum,
-                        option.maximum,
-                        option.sliderPosition,
-                        option.pageStep,
-                        option.direction,
-                        option.palette.cacheKey(),
-                        ratio,
-                        style()};
-        if (m_face.isNull() || !(look == m_look)) {
-            m_face = QPixmap(option.rect.size() * ratio);
-            m_face.setDevicePixelRatio(ratio);
-            m_face.fill(Qt::transparent);
-            QPainter face(&m_face);
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &face, this);
-            m_look = look;
-        }
-        QPainter(this).drawPixmap(0, 0, m_face);
-    }
-
-private:
-    struct Look
-    {
-        QSize size;
-        int state = 0;
-        int minimum = 0;
-        int maximum = 0;
-        int position = 0;
-        int pageStep = 0;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        qint64 palette = 0;
-        qreal ratio = 1;
-        const QStyle *style = nullptr;
-        bool operator==(const Look &) const = default;
-    };
-    Look m_look;
-    QPixmap m_face;
-};
-
-} // namespace
-
 DashTableGrid::DashTableGrid(DashDataTable *table)
     : QAbstractScrollArea(table)
     , m_table(table)
@@ -142,7 +78,9 @@ DashTableGrid::DashTableGrid(DashDataTable *table)
     connect(&m_intent, &QTimer::timeout, this, [this] { fireIntent(m_intentRow); });
     m_cells = std::make_unique<DashTableCellLayer>(*this);
     m_painter = std::make_unique<DashTablePainter>(*this);
-    m_sideways = new DashSidewaysBar(Qt::Horizontal, this);
+    // The sideways bar stands over the rows, so each repaint of them paints it too: it copies its
+    // last picture while that holds.
+    m_sideways = new DashKeptScrollBar(Qt::Horizontal, this);
     m_sideways->setObjectName("dashTableSideways");
     m_sideways->hide();
     m_sideways->installEventFilter(this);

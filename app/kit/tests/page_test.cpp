@@ -6,9 +6,11 @@
 #include "design/hold_hint.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -246,11 +248,11 @@ TEST(PageScaffold, ALongUnbrokenTitleIsCutNotWidened)
         EXPECT_LE(page->header()->width(), 700) << direction;
         EXPECT_LT(title->width(), title->sizeHint().width()) << direction;
         EXPECT_EQ(title->text(), name);
-        EXPECT_EQ(design::VeltoHoldHint::textOf(title), name) << direction;
+        EXPECT_EQ(velto::design::VeltoHoldHint::textOf(title), name) << direction;
         // Wide enough again, the whole title shows and the hint goes.
         page->header()->setTitle(QStringLiteral("Espresso"));
         title->repaint();
-        EXPECT_TRUE(design::VeltoHoldHint::textOf(title).isEmpty()) << direction;
+        EXPECT_TRUE(velto::design::VeltoHoldHint::textOf(title).isEmpty()) << direction;
     }
 }
 

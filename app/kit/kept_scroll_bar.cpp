@@ -1,4 +1,4 @@
-#include "inventory/count_editor_scroll_bar.h"
+#include "kit/kept_scroll_bar.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-namespace velto::inventory {
+namespace velto::kit {
 
-CountScrollBar::CountScrollBar(Qt::Orientation orientation, QWidget *parent)
+DashKeptScrollBar::DashKeptScrollBar(Qt::Orientation orientation, QWidget *parent)
     : QScrollBar(orientation, parent)
 {}
 
-bool CountScrollBar::drawsAs(const Drawn &drawn) const
+bool DashKeptScrollBar::drawsAs(const Drawn &drawn) const
 {
     const QStyleOptionSlider &a = drawn.option;
     const QStyleOptionSlider &b = m_drawn->option;
@@ -25,7 +25,7 @@ bool CountScrollBar::drawsAs(const Drawn &drawn) const
            && a.upsideDown == b.upsideDown;
 }
 
-void CountScrollBar::paintEvent(QPaintEvent *event)
+void DashKeptScrollBar::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     // Kept only where it lands pixel for pixel: at another scale the style draws its lines and
@@ -61,4 +61,4 @@ void CountScrollBar::paintEvent(QPaintEvent *event)
     painter.drawPixmap(0, 0, m_picture);
 }
 
-} // namespace velto::inventory
+} // namespace velto::kit

@@ -1,6 +1,6 @@
-// The count editor's scroll bars keep their last picture: through every change to what a bar
+// Kept scroll bars keep their last picture: through every change to what a bar
 // draws, the kept bar paints as a plain scroll bar with the same settings.
-#include "inventory/count_editor_scroll_bar.h"
+#include "kit/kept_scroll_bar.h"
 
 #include <QImage>
 #include <QPalette>
@@ -9,8 +9,8 @@
 
 #include <string>
 
-namespace velto::inventory {
-namespace count_editor_scroll_bar_tests {
+namespace velto::kit {
+namespace kept_scroll_bar_tests {
 
 QImage barImage(QScrollBar &bar, qreal scale = 1)
 {
@@ -21,7 +21,7 @@ QImage barImage(QScrollBar &bar, qreal scale = 1)
     return image;
 }
 
-TEST(CountScrollBar, PaintsAsAPlainBarThroughEveryChange)
+TEST(KeptScrollBar, PaintsAsAPlainBarThroughEveryChange)
 {
     struct Change
     {
@@ -50,7 +50,7 @@ TEST(CountScrollBar, PaintsAsAPlainBarThroughEveryChange)
          }},
     };
     for (const Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
-        CountScrollBar kept(orientation);
+        DashKeptScrollBar kept(orientation);
         QScrollBar plain(orientation);
         for (QScrollBar *bar : {static_cast<QScrollBar *>(&kept), &plain}) {
             bar->setRange(0, 3000);
@@ -76,5 +76,5 @@ TEST(CountScrollBar, PaintsAsAPlainBarThroughEveryChange)
     }
 }
 
-} // namespace count_editor_scroll_bar_tests
-} // namespace velto::inventory
+} // namespace kept_scroll_bar_tests
+} // namespace velto::kit
