@@ -200,19 +200,18 @@ void VeltoClippedText::measure()
 const VeltoClippedText::Shown &
 VeltoClippedText::shown(const QFont &font, Qt::LayoutDirection direction, Qt::Alignment horizontal)
 {
-    const qreal pixelRatio = devicePixelRatioF();
-    if (m_shown.width == width() && m_shown.maxLines == m_maxLines
-        && m_shown.pixelRatio == pixelRatio && m_shown.direction == direction
-        && m_shown.horizontal == horizontal && m_shown.font == font && m_shown.source == m_text)
+    KeptLinesKey key;
+    key.width = width();
+    key.maxLines = m_maxLines;
+    key.pixelRatio = devicePixelRatioF();
+    key.direction = direction;
+    key.alignment = horizontal;
+    key.font = font;
+    key.text = m_text;
+    if (m_shown.key == key)
         return m_shown;
     Shown shown;
-    shown.source = m_text;
-    shown.font = font;
-    shown.width = width();
-    shown.maxLines = m_maxLines;
-    shown.pixelRatio = pixelRatio;
-    shown.direction = direction;
-    shown.horizontal = horizontal;
+    shown.key = std::move(key);
     if (m_maxLines == 1)
         layOutOneLine(shown);
     else
@@ -242,9 +241,9 @@ void VeltoClippedText::layOutOneLine(Shown &shown) const
     });
     if (!plain)
         return;
-    auto layout = std::make_unique<QTextLayout>(shown.text, shown.font);
+    auto layout = std::make_unique<QTextLayout>(shown.text, shown.key.font);
     QTextOption option(Qt::AlignLeft);
-    option.setTextDirection(shown.direction);
+    option.setTextDirection(shown.key.direction);
     option.setWrapMode(QTextOption::NoWrap);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
     layout->setTextOption(option);
@@ -260,9 +259,9 @@ void VeltoClippedText::layOutOneLine(Shown &shown) const
         return;
     const double advance = line.horizontalAdvance();
     double x = 0;
-    if (shown.horizontal & Qt::AlignRight)
+    if (shown.key.alignment & Qt::AlignRight)
         x = width() - advance;
-    else if (shown.horizontal & Qt::AlignHCenter)
+    else if (shown.key.alignment & Qt::AlignHCenter)
         x = (width() - advance) / 2;
     line.setPosition(QPointF(x, 0));
     shown.height = line.ascent() + line.descent();
@@ -271,8 +270,8 @@ void VeltoClippedText::layOutOneLine(Shown &shown) const
 
 void VeltoClippedText::layOutLines(Shown &shown) const
 {
-    QTextOption option(shown.horizontal);
-    option.setTextDirection(shown.direction);
+    QTextOption option(shown.key.alignment);
+    option.setTextDirection(shown.key.direction);
     option.setWrapMode(QTextOption::NoWrap);
     double y = 0;
     for (const QString &text : shownLines()) {

@@ -2,6 +2,7 @@
 // A label cut to one (or a few) lines that, only when its text is actually cut, offers the full
 // text as a hold hint (a tooltip shown on hover or long press). Also the one-pixel hairline.
 
+#include "design/kept_lines.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
@@ -63,13 +64,7 @@ private:
     // line limit changes: shaping them anew on every paint costs more than drawing them.
     struct Shown
     {
-        QString source;
-        QFont font;
-        int width = -1;
-        int maxLines = 0;
-        qreal pixelRatio = 0;
-        Qt::LayoutDirection direction = Qt::LeftToRight;
-        Qt::Alignment horizontal;
+        KeptLinesKey key;
         QString text; // the one line, elided
         double textWidth = 0;
         double height = 0;

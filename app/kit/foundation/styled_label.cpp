@@ -6,10 +6,13 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QMovie>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -96,7 +99,7 @@ void DashLabel::follow() const
         m_measured = std::move(now);
         m_kept = 0;
         m_next = 0;
-        m_shaped.reset();
+        forgetShaped();
         m_hints.reset();
     }
 }
@@ -117,27 +120,42 @@ bool DashLabel::measuresItself() const
            && !shown.contains(QChar(0x9c));
 }
 
-QRect DashLabel::linesBound(int width) const
+void DashLabel::forgetShaped() const
+{
+    m_shaped.reset();
+    m_painted.reset();
+}
+
+QTextLayout &DashLabel::shaped() const
 {
     if (!m_shaped) {
         QString lines = m_measured.text;
         lines.replace(u'\n', QChar::LineSeparator);
         m_shaped = std::make_unique<QTextLayout>(lines, font());
-        // As the font's metrics lay a text out without a painter: left to right, wrapped at
-        // words where wrapped; the shaped glyphs stay for the next width.
+        // Laid out as drawText lays a label's text: from the left, in the text's own direction,
+        // wrapped at words where wrapped. The font's metrics measure it left to right, which
+        // breaks the lines at the same widths; the shaped glyphs stay for the next width.
         QTextOption option(Qt::AlignLeft);
-        option.setTextDirection(Qt::LeftToRight);
+        option.setTextDirection(m_measured.text.isRightToLeft() ? Qt::RightToLeft
+                                                                : Qt::LeftToRight);
         option.setWrapMode(QTextOption::WordWrap);
         m_shaped->setTextOption(option);
         m_shaped->setCacheEnabled(true);
     }
+    return *m_shaped;
+}
+
+QRect DashLabel::linesBound(int width) const
+{
+    QTextLayout &layout = shaped();
+    m_painted.reset();
     const qreal leading = QFontMetricsF(font()).leading();
     // Unwrapped, a line ends only where the text breaks it.
     const qreal lineWidth = m_measured.wrapped ? std::max(0, width) : qreal(0x01000000);
     qreal height = -leading;
     qreal widest = 0;
-    m_shaped->beginLayout();
-    for (QTextLine line = m_shaped->createLine(); line.isValid(); line = m_shaped->createLine()) {
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(lineWidth);
         // Each line starts on a whole pixel.
         height = std::ceil(height + leading);
@@ -145,7 +163,7 @@ QRect DashLabel::linesBound(int width) const
         height += line.ascent() + line.descent();
         widest = std::max(widest, line.naturalTextWidth());
     }
-    m_shaped->endLayout();
+    layout.endLayout();
     return QRectF(0, 0, widest, height).toAlignedRect();
 }
 
@@ -220,9 +238,154 @@ void DashLabel::changeEvent(QEvent *event)
     // A style, palette font or screen may change the metrics without changing what is compared.
     m_kept = 0;
     m_next = 0;
-    m_shaped.reset();
+    forgetShaped();
     m_hints.reset();
     QLabel::changeEvent(event);
+}
+
+bool DashLabel::paintsItself(const QPainter &painter) const
+{
+    if (!measuresItself() || m_measured.text.contains(u'\r'))
+        return false;
+    // Links or keys reach the text through QLabel's own document, and a style sheet's palette
+    // and a dithered disabled text through QLabel's drawing.
+    if (textInteractionFlags() & ~Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse))
+        return false;
+    const QStyle *drawing = style();
+    if (drawing->inherits("QStyleSheetStyle")
+        || (!isEnabled() && drawing->proxy()->styleHint(QStyle::SH_DitherDisabledText)))
+        return false;
+    // Underlines and strikes are drawn by drawText after the line.
+    const QFont &drawn = painter.font();
+    return !drawn.underline() && !drawn.overline() && !drawn.strikeOut() && drawn == font();
+}
+
+namespace {
+
+// The width of the spaces ending a right-to-left line, which drawText leaves out when it sets
+// the line at the right edge. A line's glyph runs leave its trailing spaces out; they were shaped
+// in the font of the text they follow.
+qreal trailingSpaces(const QTextLine &line, const QString &text, const QFont &font)
+{
+    const int end = line.textStart() + line.textLength();
+    int start = end;
+    while (start > line.textStart() && text.at(start - 1).isSpace())
+        --start;
+    if (start == end)
+        return 0;
+    const QString spaces = text.mid(start, end - start);
+    const QList<QGlyphRun> before
+        = start > line.textStart() ? line.glyphRuns(start - 1, 1) : QList<QGlyphRun>();
+    if (before.isEmpty())
+        return QFontMetricsF(font).horizontalAdvance(spaces);
+    const QRawFont raw = before.front().rawFont();
+    qreal width = 0;
+    for (const QPointF &advance : raw.advancesForGlyphIndexes(raw.glyphIndexesForString(spaces)))
+        width += advance.x();
+    return width;
+}
+
+} // namespace
+
+void DashLabel::layOutToPaint(const design::KeptLinesKey &key, int flags)
+{
+    QTextLayout &layout = shaped();
+    const QRectF box(0, 0, key.width, key.height);
+    const qreal leading = QFontMetricsF(key.font).leading();
+    const qreal lineWidth = m_measured.wrapped ? std::max(0, key.width) : qreal(0x01000000);
+    qreal height = -leading;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        widest = std::max(widest, line.naturalTextWidth());
+        // No line is started below the box.
+        if (height >= box.height())
+            break;
+    }
+    layout.endLayout();
+    Painted painted{key, {}, {}, {}};
+    qreal top = 0;
+    if (flags & Qt::AlignBottom)
+        top = box.height() - height;
+    else if (flags & Qt::AlignVCenter)
+        top = (box.height() - height) / 2;
+    qreal left = 0;
+    if (flags & Qt::AlignRight)
+        left = box.width() - widest;
+    else if (flags & Qt::AlignHCenter)
+        left = (box.width() - widest) / 2;
+    painted.origin = QPointF(0, top);
+    painted.bound = QRectF(left, top, widest, height);
+    const QString &text = layout.text();
+    const bool rightToLeft = key.direction == Qt::RightToLeft;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal advance = line.horizontalAdvance();
+        qreal x = 0;
+        if (flags & Qt::AlignRight)
+            x = box.width() - advance - (rightToLeft ? trailingSpaces(line, text, key.font) : 0);
+        else if (flags & Qt::AlignHCenter)
+            x = (box.width() - advance) / 2;
+        painted.offsets.push_back(x);
+    }
+    m_painted = std::move(painted);
+}
+
+void DashLabel::paintEvent(QPaintEvent *event)
+{
+    follow();
+    {
+        QPainter painter(this);
+        if (paintsItself(painter)) {
+            drawFrame(&painter);
+            QStyleOption option;
+            option.initFrom(this);
+            const QRect box = contentsRect();
+            design::KeptLinesKey key;
+            key.width = box.width();
+            key.height = box.height();
+            key.pixelRatio = devicePixelRatioF();
+            key.direction = m_measured.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+            // As QLabel: its alignment read in the text's direction, not the widget's.
+            const int flags = QStyle::visualAlignment(key.direction, alignment());
+            key.alignment = Qt::Alignment(flags);
+            key.font = painter.font();
+            key.text = m_measured.text;
+            if (!m_painted || !(m_painted->key == key)) {
+                if (m_painted && m_painted->key.pixelRatio != key.pixelRatio)
+                    forgetShaped();
+                layOutToPaint(key, flags);
+            }
+            const QTextLayout &layout = *m_shaped;
+            const QPointF at = box.topLeft() + m_painted->origin;
+            const bool clip = !QRectF(0, 0, box.width(), box.height()).contains(m_painted->bound);
+            if (clip)
+                painter.setClipRect(box, Qt::IntersectClip);
+            const auto drawLines = [&](QPointF shift) {
+                for (int i = 0; i < layout.lineCount(); ++i)
+                    layout.lineAt(i).draw(&painter, at + shift + QPointF(m_painted->offsets[i], 0));
+            };
+            if (!isEnabled() && style()->proxy()->styleHint(QStyle::SH_EtchDisabledText)) {
+                painter.setPen(option.palette.light().color());
+                drawLines(QPointF(1, 1));
+            }
+            painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+            drawLines(QPointF());
+            return;
+        }
+    }
+    QLabel::paintEvent(event);
+}
+
+void DashLabel::hideEvent(QHideEvent *event)
+{
+    // The shaped text is about a kilobyte; a hidden page's labels shape theirs again when shown.
+    forgetShaped();
+    QLabel::hideEvent(event);
 }
 
 QLabel *styledLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,

@@ -3,17 +3,20 @@
 // plain text), and the reading-edge keeper for labels whose text may be written in either
 // direction.
 
+#include "design/kept_lines.h"
 #include "design/tokens/typography.h"
 
 #include <QColor>
 #include <QLabel>
 #include <QString>
 
+class QPainter;
 class QTextLayout;
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace velto::kit {
 
@@ -23,7 +26,9 @@ namespace velto::kit {
 // fills, and QLabel wraps and shapes the whole text for every ask.
 // A label of plain text shapes its text once and breaks the shaped lines again for each width,
 // where QLabel shaped it anew for every width it was asked (up to five times for its two hints
-// alone); the sizes are QLabel's own.
+// alone); the sizes are QLabel's own. It paints the lines it shaped to measure, laid out as QLabel
+// would draw them, where QLabel shaped the text once more to paint it; text it does not draw
+// itself (rich, selectable, a mnemonic, a style sheet's) is QLabel's to paint.
 class DashLabel : public QLabel
 {
 public:
@@ -36,6 +41,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // What the heights depend on besides the width.
@@ -64,6 +71,24 @@ private:
     [[nodiscard]] QSize sizeFor(int width) const;
     // The bound of the text's lines at a width, as QFontMetrics::boundingRect gives it.
     [[nodiscard]] QRect linesBound(int width) const;
+    // The text shaped once, in its own reading direction, for measuring and painting.
+    QTextLayout &shaped() const;
+    // Plain text it can paint as QLabel does with the painter it was given.
+    [[nodiscard]] bool paintsItself(const QPainter &painter) const;
+    // The shaped lines laid out in `box` as QPainter::drawText lays them out for `flags`.
+    void layOutToPaint(const design::KeptLinesKey &key, int flags);
+    void forgetShaped() const;
+
+    // The lines of the shaped text as last laid out for painting; none once measuring laid them
+    // out at another width.
+    struct Painted
+    {
+        design::KeptLinesKey key;
+        QPointF origin;
+        // The bound of all lines, to clip to the box where they pass it.
+        QRectF bound;
+        std::vector<qreal> offsets;
+    };
 
     struct Hints
     {
@@ -77,6 +102,7 @@ private:
     static constexpr std::size_t kWidths = 8;
     mutable Measured m_measured;
     mutable std::unique_ptr<QTextLayout> m_shaped;
+    mutable std::optional<Painted> m_painted;
     mutable std::optional<Hints> m_hints;
     mutable std::array<std::pair<int, int>, kWidths> m_heights{};
     mutable std::size_t m_kept = 0;

@@ -7,10 +7,12 @@
 #include "kit/overlays.h"
 #include "kit/page.h"
 
+#include "design/fonts.h"
 #include "design/tokens/typography.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -283,6 +285,187 @@ TEST(DashLabel, ItsShapedLinesMeasureAsQLabelDoes)
             EXPECT_EQ(kept.minimumSizeHint(), fresh.minimumSizeHint());
             EXPECT_EQ(kept.sizeHint(), fresh.sizeHint());
             EXPECT_EQ(kept.heightForWidth(121), fresh.heightForWidth(121));
+        }
+    }
+}
+
+// What a label paints at a size, without the window's background.
+QImage paintedAt(QLabel &label, QSize size)
+{
+    label.resize(size);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+const QString kArabicNote = QString::fromUtf8(
+    "\u0645\u0646\u0649 \u0641\u064a \u0627\u0644\u0641\u0631\u0639 \u0645\u0646\u0630 "
+    "\u0669:\u0660\u0660 \u0635\u0628\u0627\u062d\u0627\u064b "
+    "\u0648\u062a\u0623\u062e\u0631\u062a");
+
+// A label of plain text paints the lines it shaped to measure: pixel for pixel what QLabel paints,
+// in either script and direction, at every alignment, wrapped or not, in a box that fits, one that
+// is too narrow or too short, and disabled.
+TEST(DashLabel, PaintsAsQLabelDoes)
+{
+    design::ensureVeltoFonts();
+    const QString texts[] = {
+        QStringLiteral("Counted the till twice before the evening shift began"),
+        kArabicNote,
+        QString::fromUtf8("\u200f\u2068Ali Mahmoud\u2069 \u00b7 \u0645\u062a\u0623\u062e\u0631 "
+                          "\u0645\u0646 \u0627\u0644\u0645\u0639\u0627\u062f\u064a"),
+        QStringLiteral("First line\nSecond line that runs on for a while"),
+        QStringLiteral("  spaced   out  words  "),
+        QStringLiteral("5 < 6 & 7"),
+    };
+    struct Setting
+    {
+        const char *name;
+        std::function<void(QLabel &)> apply;
+    };
+    const std::vector<Setting> settings{
+        {"plain", [](QLabel &) {}},
+        {"right", [](QLabel &l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); }},
+        {"right, absolute",
+         [](QLabel &l) { l.setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop); }},
+        {"centred", [](QLabel &l) { l.setAlignment(Qt::AlignCenter); }},
+        {"trailing bottom", [](QLabel &l) { l.setAlignment(Qt::AlignTrailing | Qt::AlignBottom); }},
+        {"right-to-left row, kept at its start",
+         [](QLabel &l) {
+             l.setLayoutDirection(Qt::RightToLeft);
+             dashKeepAtStart(&l);
+         }},
+        {"right-to-left row, kept at its end",
+         [](QLabel &l) {
+             l.setLayoutDirection(Qt::RightToLeft);
+             dashKeepAtEnd(&l, Qt::AlignTop);
+         }},
+        {"contents margins", [](QLabel &l) { l.setContentsMargins(7, 3, 11, 5); }},
+        {"on one line", [](QLabel &l) { l.setWordWrap(false); }},
+        {"disabled", [](QLabel &l) { l.setEnabled(false); }},
+        {"coloured",
+         [](QLabel &l) {
+             styleLabel(&l, design::DashType::bodyStrong(), QColor(0xc0, 0x30, 0x30));
+         }},
+    };
+    const QSize sizes[] = {{420, 90}, {130, 200}, {130, 30}, {61, 64}};
+    for (const Setting &setting : settings) {
+        for (const QString &text : texts) {
+            DashLabel kept(text);
+            QLabel fresh(text);
+            for (QLabel *label : {static_cast<QLabel *>(&kept), &fresh}) {
+                label->setWordWrap(true);
+                label->setFont(design::DashType::body().font());
+                setting.apply(*label);
+            }
+            for (QSize size : sizes) {
+                SCOPED_TRACE(std::string(setting.name) + " at " + std::to_string(size.width()) + "x"
+                             + std::to_string(size.height()) + ": " + text.toStdString());
+                // Measured between paints too, as a layout pass does.
+                (void)kept.heightForWidth(size.width() / 2);
+                EXPECT_EQ(paintedAt(kept, size), paintedAt(fresh, size));
+                EXPECT_EQ(paintedAt(kept, size), paintedAt(fresh, size)) << "painted again";
+            }
+        }
+    }
+}
+
+// Each change of what the lines are laid out for shows: the label paints as a fresh QLabel with
+// the new text, font, width or direction, never the lines kept from before.
+TEST(DashLabel, PaintsAnewAfterEveryChangeItsLinesDependOn)
+{
+    design::ensureVeltoFonts();
+    const QString text = QStringLiteral("Counted the till twice before the evening shift began");
+    struct Change
+    {
+        const char *name;
+        std::function<void(QLabel &)> apply;
+        QSize size;
+    };
+    const std::vector<Change> changes{
+        {"none", [](QLabel &) {}, {160, 90}},
+        {"text", [](QLabel &l) { l.setText(QStringLiteral("Short and new")); }, {160, 90}},
+        {"text in the other direction", [](QLabel &l) { l.setText(kArabicNote); }, {160, 90}},
+        {"font",
+         [](QLabel &l) {
+             QFont font = l.font();
+             font.setPixelSize(21);
+             l.setFont(font);
+         },
+         {160, 90}},
+        {"width", [](QLabel &) {}, {230, 90}},
+        {"height", [](QLabel &) {}, {160, 40}},
+        {"alignment",
+         [](QLabel &l) { l.setAlignment(Qt::AlignRight | Qt::AlignBottom); },
+         {160, 90}},
+        {"direction",
+         [](QLabel &l) {
+             l.setLayoutDirection(Qt::RightToLeft);
+             l.setAlignment(Qt::AlignLeading);
+         },
+         {160, 90}},
+        {"unwrapped", [](QLabel &l) { l.setWordWrap(false); }, {160, 90}},
+        {"rich text",
+         [](QLabel &l) { l.setText(QStringLiteral("<b>Counted</b> the till twice")); },
+         {160, 90}},
+        {"selectable",
+         [](QLabel &l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); },
+         {160, 90}},
+        {"colour",
+         [](QLabel &l) {
+             QPalette palette = l.palette();
+             palette.setColor(QPalette::WindowText, QColor(0x20, 0x80, 0x40));
+             l.setPalette(palette);
+         },
+         {160, 90}},
+        {"underlined",
+         [](QLabel &l) {
+             QFont font = l.font();
+             font.setUnderline(true);
+             l.setFont(font);
+         },
+         {160, 90}},
+        {"hidden and shown",
+         [](QLabel &l) {
+             l.hide();
+             l.show();
+         },
+         {160, 90}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        DashLabel kept(text);
+        kept.setWordWrap(true);
+        kept.setFont(design::DashType::body().font());
+        kept.show();
+        (void)paintedAt(kept, {160, 90});
+        change.apply(kept);
+        QLabel fresh(text);
+        fresh.setWordWrap(true);
+        fresh.setFont(design::DashType::body().font());
+        change.apply(fresh);
+        EXPECT_EQ(paintedAt(kept, change.size), paintedAt(fresh, change.size));
+    }
+}
+
+// The height a wrapped label asks for holds every line it paints: painted at that height it draws
+// what it draws in a box with room to spare, at the top (no line dropped or cut).
+TEST(DashLabel, ItsMeasuredHeightHoldsWhatItPaints)
+{
+    design::ensureVeltoFonts();
+    for (const QString &text :
+         {QStringLiteral("Counted the till twice before the evening shift began"), kArabicNote}) {
+        for (int width : {70, 140, 260}) {
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+            DashLabel label(text);
+            label.setWordWrap(true);
+            label.setFont(design::DashType::body().font());
+            label.setAlignment(Qt::AlignLeading | Qt::AlignTop);
+            const int height = label.heightForWidth(width);
+            const QImage exact = paintedAt(label, {width, height});
+            const QImage roomy = paintedAt(label, {width, height + 40});
+            EXPECT_EQ(exact, roomy.copy(0, 0, width, height));
         }
     }
 }
