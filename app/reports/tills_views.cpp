@@ -353,22 +353,35 @@ void TillSessionsView::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const TillsLoad load = watchTillsLoad(m_watcher);
-    // The columns read the rows they were made with: made again only for new rows or words.
+    // Each setter lays the table out again: only what changed is set, so the answer's arrival
+    // lays it out for its rows and not once for every setter.
     const QString columnsFor = t.language() + u'|' + QString::fromStdString(format.timezone());
+    if (t.language() != m_wordsFor) {
+        m_wordsFor = t.language();
+        m_table->setSearchHint(t(QStringLiteral("reports.tills.search")));
+        m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("reports.tills.empty"))));
+    }
+    // The columns read the rows they were made with: made again only for new rows or words.
     if (columnsFor != m_columnsFor || !m_rows || m_rows->constData() != load.rows->constData()
         || m_rows->size() != load.rows->size()) {
         m_columnsFor = columnsFor;
         m_rows = load.rows;
         m_table->setRows(0, {});
-        m_table->setSearchHint(t(QStringLiteral("reports.tills.search")));
-        m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("reports.tills.empty"))));
         m_table->setColumns(tillColumns(t, format, m_rows));
         const TillRows rows = m_rows;
         m_table->setRows(int(rows->size()),
                          [rows](int row) { return QVariant(rows->at(row).tillId); });
     }
-    m_table->setLoading(load.awaitingFirst && !load.error);
-    m_table->setError(load.error, load.retry, load.retrying);
+    const bool loading = load.awaitingFirst && !load.error;
+    if (loading != m_loading) {
+        m_loading = loading;
+        m_table->setLoading(loading);
+    }
+    // A failure is always set again: its retry reads the range now asked.
+    if (load.error || m_failed) {
+        m_failed = load.error.has_value();
+        m_table->setError(load.error, load.retry, load.retrying);
+    }
 }
 
 TillSalesView::TillSalesView(platform::ProviderContainer &container, QWidget *parent)

@@ -223,6 +223,52 @@ TEST(TillsReportPage, ARefusedRangeOffersNoRetryAndAFailureDoes)
     }
 }
 
+// An answer that does not read (not JSON, the wrong shapes, nesting past the depth limit) shows
+// the table's error state, never a partly read table; a retry that reads then shows every row and
+// no error.
+TEST(TillsReportPage, AnAnswerThatDoesNotReadShowsTheTablesErrorUntilARetryReads)
+{
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const struct
+    {
+        const char *name;
+        std::string body;
+    } cases[] = {
+        {"not JSON", "[{\"till_id\":"},
+        {"an object for the list", R"({"till_id":"t0"})"},
+        {"a number for a text", "[" + tillJson(0, "closed", "-20").replace(11, 4, "7") + "]"},
+        {"a text for an amount",
+         tillsJson({tillJson(0, "closed", "-20"), tillJson(1, "closed", "\"lots\"")})},
+        {"nesting past the limit", deep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TillsHarness h;
+        auto body = std::make_shared<std::string>(c.body);
+        h.routes[QStringLiteral("GET /reports/branches/b1/tills")]
+            = [body](const api::ApiRequest &) -> api::ApiResponse {
+            return {.status = 200,
+                    .headers = {},
+                    .body = QByteArray(body->data(), qsizetype(body->size()))};
+        };
+        h.open();
+        kit::DashErrorState *error = nullptr;
+        for (int i = 0; i < 20 && !(error = tillFound<kit::DashErrorState>(h.page->tabView())); ++i)
+            settle();
+        ASSERT_NE(error, nullptr);
+        ASSERT_NE(error->retryButton(), nullptr);
+        EXPECT_FALSE(h.table()->grid()->isVisible());
+
+        *body = tillsJson({tillJson(0, "closed", "-20"), tillJson(1, "open", "null")});
+        error->retryButton()->activate();
+        for (int i = 0; i < 20 && tillFound<kit::DashErrorState>(h.page->tabView()); ++i)
+            settle();
+        EXPECT_EQ(tillFound<kit::DashErrorState>(h.page->tabView()), nullptr);
+        EXPECT_EQ(h.table()->processed(), (std::vector<int>{0, 1}));
+        EXPECT_TRUE(h.table()->grid()->isVisible());
+    }
+}
+
 TEST(TillsReportPage, TheSalesTabListsTheTopTwentyUntilAskedForAll)
 {
     for (const int sessions : {20, 21}) {
