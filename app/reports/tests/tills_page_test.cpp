@@ -22,6 +22,8 @@
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
 
+#include "design/tokens/colors.h"
+
 #include "api/exception.h"
 
 #include <QImage>
@@ -31,6 +33,9 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace velto::reports {
 namespace {
@@ -436,6 +441,57 @@ TEST(TillsReportCells, DatesAreEachRowsOwnAndPaintedFiguresKeepTheirEdge)
         } else {
             EXPECT_LE(left, 10);
             EXPECT_LT(right, 200);
+        }
+    }
+}
+
+// The painted cells keep each value's laid-out line: a cell painted after others, and again after
+// a sort moved it, still shows its own row's amount and closing time, in each direction.
+TEST(TillsReportCells, PaintedCellsShowTheirOwnRowAfterOthersWerePainted)
+{
+    state::testing::TzTime rules;
+    const state::Translator t{std::make_shared<state::Strings>(state::StringTables{}),
+                              QStringLiteral("en")};
+    const state::DashFormat format{QStringLiteral("en"), "Africa/Cairo", rules};
+    QList<api::TillSessionRow> list(4);
+    const std::optional<qint64> variances[] = {-500, 300, -500, std::nullopt};
+    for (int i = 0; i < 4; ++i) {
+        list[i].status = QStringLiteral("closed");
+        // Rows 0 and 2 share their figures: equal cells.
+        list[i].closedAt = api::ApiDateTime(std::chrono::seconds(1778000000 + (i % 2) * 7200));
+        list[i].cashDiscrepancy = variances[i];
+    }
+    const auto rows = std::make_shared<const QList<api::TillSessionRow>>(list);
+    const std::vector<kit::DashColumn> columns = tillColumns(t, format, rows);
+    const design::VeltoColors &colors = design::VeltoColors::light();
+    for (const char *key : {"variance", "closedAt"}) {
+        const auto found = std::find_if(columns.begin(), columns.end(),
+                                        [&](const kit::DashColumn &c) { return c.key == key; });
+        ASSERT_NE(found, columns.end());
+        for (const bool rtl : {false, true}) {
+            SCOPED_TRACE(std::string(key) + (rtl ? " rtl" : " ltr"));
+            const auto painted = [&](int row) {
+                QImage image(400, 40, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                kit::DashCellContext context;
+                context.rightToLeft = rtl;
+                context.colors = &colors;
+                found->paint(painter, QRectF(0, 0, 400, 40), row, context);
+                return image;
+            };
+            const QImage first = painted(0);
+            const QImage other = painted(1);
+            EXPECT_NE(first, other);
+            EXPECT_EQ(painted(2), first);
+            EXPECT_EQ(painted(0), first);
+            EXPECT_EQ(painted(1), other);
+            if (std::string_view(key) == "variance") {
+                // The till without a count: its dash, not the last amount drawn.
+                const QImage none = painted(3);
+                EXPECT_NE(none, first);
+                EXPECT_NE(none, other);
+            }
         }
     }
 }
