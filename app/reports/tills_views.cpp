@@ -91,7 +91,7 @@ public:
         auto &lines = m_lines[direction == Qt::RightToLeft ? 1 : 0];
         if (const auto found = lines.constFind(value); found != lines.constEnd())
             return *found;
-        if (lines.size() >= 1024)
+        if (lines.size() >= 512)
             lines.clear();
         return *lines.insert(value, std::forward<Make>(make)());
     }
