@@ -425,12 +425,14 @@ void DashTablePainter::paintCell(QPainter &painter, const DashColumn &column, co
     QTextOption option(h | Qt::AlignVCenter | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     if (column.numeric) {
-        // A figure the kit would isolate left to right is the cell's whole paragraph: laying
-        // the paragraph out left to right shows it the same without the marks, which the font
-        // lacks and would send looking through fallback fonts.
-        const bool isolated = dashFigure(text).size() != text.size();
+        // A figure the kit would isolate left to right, or has, is the cell's whole paragraph:
+        // laying the paragraph out left to right shows it the same without the marks, which the
+        // font lacks and would send looking through fallback fonts.
+        const QString figure = dashFigureInner(text);
+        const bool isolated
+            = figure.size() != text.size() || dashFigure(text).size() != text.size();
         option.setTextDirection(isolated || !rtl ? Qt::LeftToRight : Qt::RightToLeft);
-        drawCellText(painter, cell, text, option, m_texts, DashShapedTexts::Font::Mono);
+        drawCellText(painter, cell, figure, option, m_texts, DashShapedTexts::Font::Mono);
     } else {
         option.setTextDirection(
             dashShownTextDirection(text, rtl ? Qt::RightToLeft : Qt::LeftToRight));

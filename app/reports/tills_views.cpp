@@ -31,6 +31,9 @@
 #include <QStaticText>
 #include <QVBoxLayout>
 
+#include <array>
+#include <utility>
+
 namespace velto::reports {
 
 namespace {
@@ -74,6 +77,28 @@ QColor tillBlend(const QColor &a, const QColor &b)
     return QColor::fromRgbF((a.redF() + b.redF()) / 2, (a.greenF() + b.greenF()) / 2,
                             (a.blueF() + b.blueF()) / 2);
 }
+
+// The lines a painted column draws, laid out once per value and direction for the columns' answer:
+// a page shows the same closing times again and again, and every repaint (a hover, the entrance's
+// frames, a page turn back) met each value again. Bounded: past a few pages' worth they start
+// over.
+class TillKeptLines
+{
+public:
+    template<typename Make>
+    const QStaticText &line(qint64 value, Qt::LayoutDirection direction, Make &&make)
+    {
+        auto &lines = m_lines[direction == Qt::RightToLeft ? 1 : 0];
+        if (const auto found = lines.constFind(value); found != lines.constEnd())
+            return *found;
+        if (lines.size() >= 512)
+            lines.clear();
+        return *lines.insert(value, std::forward<Make>(make)());
+    }
+
+private:
+    QHash<qint64, QStaticText> m_lines[2];
+};
 
 kit::DashColumn tillColumn(const char *key, const state::Translator &t, double minWidth,
                            std::function<QString(int)> value, bool numeric)
@@ -125,24 +150,32 @@ kit::DashColumn tillVarianceColumn(const state::Translator &t, const state::Dash
     };
     const QString shortWord = t(QStringLiteral("reports.tills.short"));
     const QString overWord = t(QStringLiteral("reports.tills.over"));
-    column.paint = [rows, format](QPainter &painter, const QRectF &rect, int row,
-                                  const kit::DashCellContext &context) {
+    const QFont regular = design::DashType::body().font();
+    QFont medium = regular;
+    medium.setWeight(QFont::Medium);
+    // Amounts in the regular weight, in the medium one, and the dash of a till without a count.
+    auto kept = std::make_shared<std::array<TillKeptLines, 3>>();
+    column.paint = [rows, format, regular, medium, kept](QPainter &painter, const QRectF &rect,
+                                                         int row,
+                                                         const kit::DashCellContext &context) {
         const std::optional<qint64> variance = rows->at(row).cashDiscrepancy;
-        QFont font = design::DashType::body().font();
         QColor ink = context.colors ? context.colors->text : QColor(Qt::black);
-        if (variance && *variance != 0 && context.colors) {
-            font.setWeight(QFont::Medium);
+        const bool marked = variance && *variance != 0 && context.colors;
+        if (marked)
             ink = *variance < 0 ? tillBlend(context.colors->danger, context.colors->text)
                                 : context.colors->warning;
-        }
+        const QFont &font = marked ? medium : regular;
         painter.setFont(font);
         painter.setPen(ink);
         // The figure laid out left to right is its own paragraph, so it needs no isolating marks
         // (which the font lacks and would send the shaper through fallback fonts); it sits at
         // the row's end edge, the left in a right-to-left table.
-        const QStaticText text = kit::dashShapeLine(
-            variance ? format.fmtMoneySigned(double(*variance)) : QStringLiteral("—"), font,
-            Qt::LeftToRight);
+        const std::size_t set = !variance ? 2 : marked ? 1 : 0;
+        const QStaticText &text = (*kept)[set].line(variance.value_or(0), Qt::LeftToRight, [&] {
+            return kit::dashShapeLine(variance ? format.fmtMoneySigned(double(*variance))
+                                               : QStringLiteral("—"),
+                                      font, Qt::LeftToRight);
+        });
         const QSizeF size = text.size();
         const double x = context.rightToLeft ? rect.left() : rect.right() - size.width();
         painter.drawStaticText(QPointF(x, rect.top() + (rect.height() - size.height()) / 2.0),
@@ -185,14 +218,16 @@ kit::DashColumn tillClosedColumn(const state::Translator &t, const state::DashFo
             return {};
         return double(state::floorMillis(*at.closedAt));
     };
-    column.paint = [rows, format, stillOpen, forced](QPainter &painter, const QRectF &rect, int row,
-                                                     const kit::DashCellContext &context) {
+    const QFont body = design::DashType::body().font();
+    const QFont small = design::DashType::small().font();
+    auto kept = std::make_shared<TillKeptLines>();
+    column.paint = [rows, format, stillOpen, forced, body, small,
+                    kept](QPainter &painter, const QRectF &rect, int row,
+                          const kit::DashCellContext &context) {
         const TillSessionRow &at = rows->at(row);
         const QColor text = context.colors ? context.colors->text : QColor(Qt::black);
         const QColor muted = context.colors ? context.colors->textMuted : QColor(Qt::gray);
         const QColor fill = context.colors ? context.colors->divider : QColor(Qt::lightGray);
-        const QFont body = design::DashType::body().font();
-        const QFont small = design::DashType::small().font();
         const bool rtl = context.rightToLeft;
         double x = rtl ? rect.right() : rect.left();
         const auto badge = [&](const QString &label) {
@@ -211,8 +246,10 @@ kit::DashColumn tillClosedColumn(const state::Translator &t, const state::DashFo
             return;
         }
         // Laid out once: its width places the badge and the same layout is drawn.
-        const QStaticText when = kit::dashShapeLine(format.fmtDateTime(*at.closedAt), body,
-                                                    rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+        const QStaticText &when = kept->line(state::floorMillis(*at.closedAt), direction, [&] {
+            return kit::dashShapeLine(format.fmtDateTime(*at.closedAt), body, direction);
+        });
         painter.setFont(body);
         painter.setPen(text);
         const QSizeF size = when.size();
@@ -353,22 +390,35 @@ void TillSessionsView::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const TillsLoad load = watchTillsLoad(m_watcher);
-    // The columns read the rows they were made with: made again only for new rows or words.
+    // Each setter lays the table out again: only what changed is set, so the answer's arrival
+    // lays it out for its rows and not once for every setter.
     const QString columnsFor = t.language() + u'|' + QString::fromStdString(format.timezone());
+    if (t.language() != m_wordsFor) {
+        m_wordsFor = t.language();
+        m_table->setSearchHint(t(QStringLiteral("reports.tills.search")));
+        m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("reports.tills.empty"))));
+    }
+    // The columns read the rows they were made with: made again only for new rows or words.
     if (columnsFor != m_columnsFor || !m_rows || m_rows->constData() != load.rows->constData()
         || m_rows->size() != load.rows->size()) {
         m_columnsFor = columnsFor;
         m_rows = load.rows;
         m_table->setRows(0, {});
-        m_table->setSearchHint(t(QStringLiteral("reports.tills.search")));
-        m_table->setEmpty(new kit::DashEmptyState(t(QStringLiteral("reports.tills.empty"))));
         m_table->setColumns(tillColumns(t, format, m_rows));
         const TillRows rows = m_rows;
         m_table->setRows(int(rows->size()),
                          [rows](int row) { return QVariant(rows->at(row).tillId); });
     }
-    m_table->setLoading(load.awaitingFirst && !load.error);
-    m_table->setError(load.error, load.retry, load.retrying);
+    const bool loading = load.awaitingFirst && !load.error;
+    if (loading != m_loading) {
+        m_loading = loading;
+        m_table->setLoading(loading);
+    }
+    // A failure is always set again: its retry reads the range now asked.
+    if (load.error || m_failed) {
+        m_failed = load.error.has_value();
+        m_table->setError(load.error, load.retry, load.retrying);
+    }
 }
 
 TillSalesView::TillSalesView(platform::ProviderContainer &container, QWidget *parent)

@@ -67,8 +67,11 @@ private:
 
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashDataTable *m_table;
+    QString m_wordsFor;
     QString m_columnsFor;
     TillRows m_rows;
+    bool m_loading = false;
+    bool m_failed = false;
 };
 
 class TillSalesView : public QWidget

@@ -471,6 +471,18 @@ QString dashFigure(const QString &text)
     return ltr(text);
 }
 
+QString dashFigureInner(const QString &text)
+{
+    if (text.size() < 2 || text.front() != QChar(0x2066) || text.back() != QChar(0x2069))
+        return text;
+    const QStringView inner = QStringView(text).sliced(1, text.size() - 2);
+    // "LRI a PDI LRI b PDI" is two isolates side by side, not one around the whole.
+    for (const QChar c : inner)
+        if (c.unicode() >= 0x2066 && c.unicode() <= 0x2069)
+            return text;
+    return inner.toString();
+}
+
 namespace {
 
 // The direction a strong character sets; none for a weak or neutral one.

@@ -217,6 +217,9 @@ private:
 // Isolates numbers, codes and amounts left to right unless the text already holds an isolate or
 // Arabic script.
 [[nodiscard]] QString dashFigure(const QString &text);
+// The figure inside a left-to-right isolate that spans the whole text (dashFigure's form), for a
+// line laid out left to right anyway; any other text as it is.
+[[nodiscard]] QString dashFigureInner(const QString &text);
 // The direction of the first strongly directional character; none when there is none.
 [[nodiscard]] std::optional<Qt::LayoutDirection> dashTextDirectionOf(const QString &text);
 // The direction a paragraph of the text takes: its first strong character's, isolated runs left

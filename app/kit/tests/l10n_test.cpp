@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 using namespace velto::kit;
 
 namespace {
@@ -158,6 +161,20 @@ TEST(KitFormats, FigureIsolationAndDirection)
     EXPECT_EQ(dashFigure("12:30"), kLri + "12:30" + kPdi);
     EXPECT_EQ(dashFigure("ج.م 5"), "ج.م 5");
     EXPECT_EQ(dashFigure(kLri + "5" + kPdi), kLri + "5" + kPdi);
+    // Only an isolate around the whole text comes off; anything else keeps its marks.
+    const QString fsi = QStringLiteral("\u2068");
+    for (const auto &[text, inner] : std::initializer_list<std::pair<QString, QString>>{
+             {kLri + "EGP 1,000.00" + kPdi, "EGP 1,000.00"},
+             {kLri + kPdi, ""},
+             {"12:30", "12:30"},
+             {kLri + "5", kLri + "5"},
+             {"5" + kPdi, "5" + kPdi},
+             {kLri + "a" + kPdi + " " + kLri + "b" + kPdi,
+              kLri + "a" + kPdi + " " + kLri + "b" + kPdi},
+             {kLri + "x " + fsi + "y" + kPdi + kPdi, kLri + "x " + fsi + "y" + kPdi + kPdi},
+             {fsi + "5" + kPdi, fsi + "5" + kPdi},
+         })
+        EXPECT_EQ(dashFigureInner(text), inner) << text.toStdString();
     EXPECT_FALSE(dashTextDirectionOf(""));
     EXPECT_FALSE(dashTextDirectionOf("123"));
     EXPECT_EQ(dashTextDirectionOf("12 abc"), Qt::LeftToRight);

@@ -22,6 +22,8 @@
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
 
+#include "design/tokens/colors.h"
+
 #include "api/exception.h"
 
 #include <QImage>
@@ -31,6 +33,9 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace velto::reports {
 namespace {
@@ -223,6 +228,52 @@ TEST(TillsReportPage, ARefusedRangeOffersNoRetryAndAFailureDoes)
     }
 }
 
+// An answer that does not read (not JSON, the wrong shapes, nesting past the depth limit) shows
+// the table's error state, never a partly read table; a retry that reads then shows every row and
+// no error.
+TEST(TillsReportPage, AnAnswerThatDoesNotReadShowsTheTablesErrorUntilARetryReads)
+{
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const struct
+    {
+        const char *name;
+        std::string body;
+    } cases[] = {
+        {"not JSON", "[{\"till_id\":"},
+        {"an object for the list", R"({"till_id":"t0"})"},
+        {"a number for a text", "[" + tillJson(0, "closed", "-20").replace(11, 4, "7") + "]"},
+        {"a text for an amount",
+         tillsJson({tillJson(0, "closed", "-20"), tillJson(1, "closed", "\"lots\"")})},
+        {"nesting past the limit", deep},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TillsHarness h;
+        auto body = std::make_shared<std::string>(c.body);
+        h.routes[QStringLiteral("GET /reports/branches/b1/tills")]
+            = [body](const api::ApiRequest &) -> api::ApiResponse {
+            return {.status = 200,
+                    .headers = {},
+                    .body = QByteArray(body->data(), qsizetype(body->size()))};
+        };
+        h.open();
+        kit::DashErrorState *error = nullptr;
+        for (int i = 0; i < 20 && !(error = tillFound<kit::DashErrorState>(h.page->tabView())); ++i)
+            settle();
+        ASSERT_NE(error, nullptr);
+        ASSERT_NE(error->retryButton(), nullptr);
+        EXPECT_FALSE(h.table()->grid()->isVisible());
+
+        *body = tillsJson({tillJson(0, "closed", "-20"), tillJson(1, "open", "null")});
+        error->retryButton()->activate();
+        for (int i = 0; i < 20 && tillFound<kit::DashErrorState>(h.page->tabView()); ++i)
+            settle();
+        EXPECT_EQ(tillFound<kit::DashErrorState>(h.page->tabView()), nullptr);
+        EXPECT_EQ(h.table()->processed(), (std::vector<int>{0, 1}));
+        EXPECT_TRUE(h.table()->grid()->isVisible());
+    }
+}
+
 TEST(TillsReportPage, TheSalesTabListsTheTopTwentyUntilAskedForAll)
 {
     for (const int sessions : {20, 21}) {
@@ -390,6 +441,57 @@ TEST(TillsReportCells, DatesAreEachRowsOwnAndPaintedFiguresKeepTheirEdge)
         } else {
             EXPECT_LE(left, 10);
             EXPECT_LT(right, 200);
+        }
+    }
+}
+
+// The painted cells keep each value's laid-out line: a cell painted after others, and again after
+// a sort moved it, still shows its own row's amount and closing time, in each direction.
+TEST(TillsReportCells, PaintedCellsShowTheirOwnRowAfterOthersWerePainted)
+{
+    state::testing::TzTime rules;
+    const state::Translator t{std::make_shared<state::Strings>(state::StringTables{}),
+                              QStringLiteral("en")};
+    const state::DashFormat format{QStringLiteral("en"), "Africa/Cairo", rules};
+    QList<api::TillSessionRow> list(4);
+    const std::optional<qint64> variances[] = {-500, 300, -500, std::nullopt};
+    for (int i = 0; i < 4; ++i) {
+        list[i].status = QStringLiteral("closed");
+        // Rows 0 and 2 share their figures: equal cells.
+        list[i].closedAt = api::ApiDateTime(std::chrono::seconds(1778000000 + (i % 2) * 7200));
+        list[i].cashDiscrepancy = variances[i];
+    }
+    const auto rows = std::make_shared<const QList<api::TillSessionRow>>(list);
+    const std::vector<kit::DashColumn> columns = tillColumns(t, format, rows);
+    const design::VeltoColors &colors = design::VeltoColors::light();
+    for (const char *key : {"variance", "closedAt"}) {
+        const auto found = std::find_if(columns.begin(), columns.end(),
+                                        [&](const kit::DashColumn &c) { return c.key == key; });
+        ASSERT_NE(found, columns.end());
+        for (const bool rtl : {false, true}) {
+            SCOPED_TRACE(std::string(key) + (rtl ? " rtl" : " ltr"));
+            const auto painted = [&](int row) {
+                QImage image(400, 40, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                kit::DashCellContext context;
+                context.rightToLeft = rtl;
+                context.colors = &colors;
+                found->paint(painter, QRectF(0, 0, 400, 40), row, context);
+                return image;
+            };
+            const QImage first = painted(0);
+            const QImage other = painted(1);
+            EXPECT_NE(first, other);
+            EXPECT_EQ(painted(2), first);
+            EXPECT_EQ(painted(0), first);
+            EXPECT_EQ(painted(1), other);
+            if (std::string_view(key) == "variance") {
+                // The till without a count: its dash, not the last amount drawn.
+                const QImage none = painted(3);
+                EXPECT_NE(none, first);
+                EXPECT_NE(none, other);
+            }
         }
     }
 }
