@@ -177,7 +177,7 @@ RolesPage::RolesPage(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scaffold);
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     apply();
 }
 
