@@ -375,10 +375,11 @@ void WastePage::apply()
     m_export->setExportEnabled(m_hasRows && !m_exporting);
     m_export->setLoading(m_exporting);
     m_record->setVisible(m_branchId.has_value() && canRecord);
-    ShownRows rows{t, format, m_branchId, canRecord, waste};
+    ShownRows rows{t, format, m_branchId, canRecord, {waste}};
     if (m_listDue || m_shownRows != rows) {
         m_listDue = false;
         m_shownRows = std::move(rows);
+
         m_list->apply();
     }
     showReasons();
@@ -390,7 +391,7 @@ void WastePage::showReasons()
     const state::DashFormat format = m_container.read(state::formatProvider);
     const WasteRangeKey key = wasteRange(m_container.read(state::currentScopeProvider));
     const auto report = m_watcher.watch(wasteReportProvider(key));
-    ShownReasons shown{t, format, key, report};
+    ShownReasons shown{t, format, key, {report}};
     if (m_shownReasons == shown)
         return;
     m_shownReasons = std::move(shown);

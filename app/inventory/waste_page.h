@@ -56,14 +56,26 @@ private:
     using List = pages::ListPage<api::StockMovement, QString, QList<api::StockMovement>>;
 
     // What the rows or the reasons were last made from: an answer for one leaves the other as
-    // it is (the reasons landing made every row again).
+    // it is (the reasons landing made every row again). An answer is the same while it is the
+    // same state of its read, the value held not copied.
+    template<typename T> struct SameState
+    {
+        platform::AsyncValue<T> state;
+        bool operator==(const SameState &other) const
+        {
+            return state.value() == other.state.value()
+                   && state.isLoading() == other.state.isLoading()
+                   && state.isRetrying() == other.state.isRetrying()
+                   && state.error() == other.state.error();
+        }
+    };
     struct ShownRows
     {
         state::Translator t;
         state::DashFormat format;
         std::optional<QString> branchId;
         bool canRecord = false;
-        platform::AsyncValue<QList<api::StockMovement>> answer;
+        SameState<QList<api::StockMovement>> answer;
         bool operator==(const ShownRows &) const = default;
     };
     struct ShownReasons
@@ -71,7 +83,7 @@ private:
         state::Translator t;
         state::DashFormat format;
         WasteRangeKey key;
-        platform::AsyncValue<QList<api::WasteReportRow>> report;
+        SameState<QList<api::WasteReportRow>> report;
         bool operator==(const ShownReasons &) const = default;
     };
 
