@@ -84,9 +84,8 @@ int CapabilityText::heightForWidth(int width) const
 QSize CapabilityText::sizeHint() const
 {
     if (m_naturalWidth < 0)
-        m_naturalWidth
-            = std::max(QFontMetrics(m_labelLayout->font()).horizontalAdvance(m_label),
-                       QFontMetrics(m_hintLayout->font()).horizontalAdvance(m_hint));
+        m_naturalWidth = std::max(QFontMetrics(m_labelLayout->font()).horizontalAdvance(m_label),
+                                  QFontMetrics(m_hintLayout->font()).horizontalAdvance(m_hint));
     const int width = std::max(kTextMinWidth, std::min(m_naturalWidth, 480));
     return {width, heightForWidth(width)};
 }

@@ -376,8 +376,8 @@ TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
         SCOPED_TRACE(fails ? "failed read" : "record in");
         LoyaltyHarness h;
         if (fails)
-            h.routes[QStringLiteral("GET /loyalty/settings")] =
-                [](const api::ApiRequest &) -> api::ApiResponse {
+            h.routes[QStringLiteral("GET /loyalty/settings")]
+                = [](const api::ApiRequest &) -> api::ApiResponse {
                 throw api::ApiException(403, std::nullopt, QStringLiteral("no"));
             };
         h.start();

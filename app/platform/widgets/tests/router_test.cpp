@@ -326,8 +326,7 @@ TEST(PageNavigator, ChangedHereStopsOnceThePathIsLeft)
     RouterNavigator navigator(router);
     QObject owner;
     std::vector<QString> heard;
-    navigator.onChangedHere(&owner,
-                            [&] { heard.push_back(navigator.location().toString()); });
+    navigator.onChangedHere(&owner, [&] { heard.push_back(navigator.location().toString()); });
     router->go("/orders?status=closed");
     router->go("/orders/o-1");
     router->go("/orders?status=open");
