@@ -9,7 +9,7 @@
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
-#include "platform/async_value.h"
+#include "pages/shown_values.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -56,26 +56,14 @@ private:
     using List = pages::ListPage<api::StockMovement, QString, QList<api::StockMovement>>;
 
     // What the rows or the reasons were last made from: an answer for one leaves the other as
-    // it is (the reasons landing made every row again). An answer is the same while it is the
-    // same state of its read, the value held not copied.
-    template<typename T> struct SameState
-    {
-        platform::AsyncValue<T> state;
-        bool operator==(const SameState &other) const
-        {
-            return state.value() == other.state.value()
-                   && state.isLoading() == other.state.isLoading()
-                   && state.isRetrying() == other.state.isRetrying()
-                   && state.error() == other.state.error();
-        }
-    };
+    // it is (the reasons landing made every row again).
     struct ShownRows
     {
         state::Translator t;
         state::DashFormat format;
         std::optional<QString> branchId;
         bool canRecord = false;
-        SameState<QList<api::StockMovement>> answer;
+        pages::ShownAnswer<QList<api::StockMovement>> answer;
         bool operator==(const ShownRows &) const = default;
     };
     struct ShownReasons
@@ -83,7 +71,7 @@ private:
         state::Translator t;
         state::DashFormat format;
         WasteRangeKey key;
-        SameState<QList<api::WasteReportRow>> report;
+        pages::ShownAnswer<QList<api::WasteReportRow>> report;
         bool operator==(const ShownReasons &) const = default;
     };
 
