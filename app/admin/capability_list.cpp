@@ -68,24 +68,25 @@ int CapabilityText::heightForWidth(int width) const
 {
     if (width == m_laidWidth)
         return m_laidHeight;
-    // The layouts ask for several widths; the painted texts are laid out for the widget's own.
+    // The layouts ask for several widths, the widget's own last as it is placed: a width not
+    // measured yet is laid out in the kept texts, which the paint at that width then draws
+    // without shaping them again.
     if (const auto found = m_measured.find(width); found != m_measured.end())
         return found->second;
-    QTextLayout label(m_label, m_labelLayout->font());
-    QTextLayout hint(m_hint, m_hintLayout->font());
-    int hintTop = 0;
-    const int height = layOut(label, hint, width, &hintTop);
+    m_laidHeight = layOut(*m_labelLayout, *m_hintLayout, width, &m_hintTop);
+    m_laidWidth = width;
     if (m_measured.size() >= 8)
         m_measured.clear();
-    m_measured.emplace(width, height);
-    return height;
+    m_measured.emplace(width, m_laidHeight);
+    return m_laidHeight;
 }
 
 QSize CapabilityText::sizeHint() const
 {
-    const int natural = std::max(QFontMetrics(m_labelLayout->font()).horizontalAdvance(m_label),
-                                 QFontMetrics(m_hintLayout->font()).horizontalAdvance(m_hint));
-    const int width = std::max(kTextMinWidth, std::min(natural, 480));
+    if (m_naturalWidth < 0)
+        m_naturalWidth = std::max(QFontMetrics(m_labelLayout->font()).horizontalAdvance(m_label),
+                                  QFontMetrics(m_hintLayout->font()).horizontalAdvance(m_hint));
+    const int width = std::max(kTextMinWidth, std::min(m_naturalWidth, 480));
     return {width, heightForWidth(width)};
 }
 
@@ -117,6 +118,7 @@ void CapabilityText::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange) {
         m_laidWidth = -1;
+        m_naturalWidth = -1;
         m_measured.clear();
         updateGeometry();
         update();

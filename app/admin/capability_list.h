@@ -56,9 +56,11 @@ private:
     QString m_hint;
     std::unique_ptr<QTextLayout> m_labelLayout;
     std::unique_ptr<QTextLayout> m_hintLayout;
-    int m_laidWidth = -1;
-    int m_laidHeight = 0;
-    int m_hintTop = 0;
+    // The width the kept layouts were last laid out for, measured or painted.
+    mutable int m_laidWidth = -1;
+    mutable int m_laidHeight = 0;
+    mutable int m_hintTop = 0;
+    mutable int m_naturalWidth = -1;
     mutable std::map<int, int> m_measured;
 };
 

@@ -1,6 +1,5 @@
 #include "admin/roles_page.h"
 
-#include "state/errors/request_error.h"
 #include "admin/access_tabs.h"
 #include "admin/admin_widgets.h"
 #include "admin/ask_manager_card.h"
@@ -11,6 +10,7 @@
 #include "admin/data/roles_queries.h"
 #include "admin/grant_control.h"
 #include "admin/role_dialog.h"
+#include "state/errors/request_error.h"
 
 #include "pages/confirm.h"
 
@@ -69,7 +69,8 @@ QCoro::Task<> runGrantChange(QPointer<RolesPage> page, platform::ProviderContain
         (void)co_await platform::readFuture(*container, accessRolesProvider);
     } catch (...) {
         // The page shows the read's own state; the log says why.
-        state::logFailure("the roles did not reload after a grant change", std::current_exception());
+        state::logFailure("the roles did not reload after a grant change",
+                          std::current_exception());
     }
     if (page)
         page->endPending(capability);
@@ -177,7 +178,7 @@ RolesPage::RolesPage(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scaffold);
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     apply();
 }
 

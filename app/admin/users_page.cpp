@@ -303,7 +303,7 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     m_access = panel("access", [this](const std::optional<api::UserPublic> &user) {
         return user ? showPersonAccessSheet(this, m_container, *user) : nullptr;
     });
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     m_list->start();
     apply();
 }

@@ -330,7 +330,7 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     };
     edit.open = [this](const QString &value) { return showDialog(value); };
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     // The remembered filter is read back only while its field shows: with a branch.
     m_orgId = container.read(state::orgIdProvider);
     m_branchId = container.read(state::currentScopeProvider).branchId;

@@ -313,8 +313,10 @@ TodayPage::TodayPage(platform::ProviderContainer &container,
     spec.emptyName = QStringLiteral("today-low-empty");
     spec.pageSize = 12;
     spec.hideColumnMenu = true;
-    m_list = std::make_unique<List>(container, m_watcher, navigator, std::move(spec),
-                                    [this] { apply(); });
+    m_list = std::make_unique<List>(container, m_watcher, navigator, std::move(spec), [this] {
+        m_listDue = true;
+        apply();
+    });
     column->addWidget(m_list->table());
 
     m_logWaste = new kit::DashButton(t(QStringLiteral("inventory.today.logWaste")));
@@ -380,8 +382,8 @@ void TodayPage::openReorder(const api::LowStockRow &row)
 
 void TodayPage::apply()
 {
-    (void)m_watcher.watch(state::tProvider);
-    (void)m_watcher.watch(state::formatProvider);
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     m_orgId = scope.orgId;
     m_branchId = scope.branchId;
@@ -392,7 +394,14 @@ void TodayPage::apply()
     // Kept loaded for the order dialog the low-stock rows open.
     (void)m_watcher.watch(inventorySuppliersProvider(*m_orgId));
     (void)m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
-    m_list->apply();
+    // The list's own read, watched here too: it stays followed by an update that leaves the rows.
+    const TodayScopeKey key{*m_orgId, m_branchId};
+    ShownRows rows{t, format, key, {m_watcher.watch(todayLowStockProvider(key))}};
+    if (m_listDue || m_shownRows != rows) {
+        m_listDue = false;
+        m_shownRows = std::move(rows);
+        m_list->apply();
+    }
     fillFigures();
     fillArriving();
     fillWaste();

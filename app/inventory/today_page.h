@@ -7,6 +7,10 @@
 
 #include "inventory/data/today_data.h"
 
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+
+#include "pages/shown_values.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -53,6 +57,17 @@ protected:
 private:
     using List = pages::ListPage<api::LowStockRow, TodayScopeKey, QList<api::LowStockRow>>;
 
+    // What the low-stock rows were last made from: another of the page's answers landing
+    // leaves them as they are (each made every row again).
+    struct ShownRows
+    {
+        state::Translator t;
+        state::DashFormat format;
+        TodayScopeKey key;
+        pages::ShownAnswer<QList<api::LowStockRow>> answer;
+        bool operator==(const ShownRows &) const = default;
+    };
+
     void apply();
     void fillFigures();
     void fillArriving();
@@ -76,6 +91,9 @@ private:
     QWidget *m_waste = nullptr;
     QVBoxLayout *m_wasteBody = nullptr;
     kit::DashButton *m_logWaste = nullptr;
+    std::optional<ShownRows> m_shownRows;
+    // A filter, search or page change of the list's own: its rows are shown again.
+    bool m_listDue = true;
     QString m_arrivingShown;
     QString m_wasteShown;
     // The low-stock table's empty text as shown: the first run's until a count is finalised.

@@ -294,7 +294,10 @@ WastePage::WastePage(platform::ProviderContainer &container,
     spec.emptyName = QStringLiteral("waste-empty");
     spec.pageSize = 10;
     m_list = std::make_unique<List>(container, m_watcher, std::move(navigator), std::move(spec),
-                                    [this] { apply(); });
+                                    [this] {
+                                        m_listDue = true;
+                                        apply();
+                                    });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
 
     m_reasons = new QWidget;
@@ -359,19 +362,26 @@ void WastePage::resizeEvent(QResizeEvent *event)
 
 void WastePage::apply()
 {
-    (void)m_watcher.watch(state::tProvider);
-    (void)m_watcher.watch(state::formatProvider);
+    const state::Translator t = m_watcher.watch(state::tProvider);
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     m_branchId = scope.branchId;
     const bool canRecord
         = m_watcher.watch(state::authzProvider).can(QStringLiteral("inventory.waste.record"));
+    // The list's own read: watched here, it stays followed by an update that leaves the rows.
     const auto waste = m_watcher.watch(
         todayWasteProvider(m_branchId.value_or(QString::fromLatin1(kNoBranchId))));
     m_hasRows = waste.value() && !waste.value()->isEmpty();
     m_export->setExportEnabled(m_hasRows && !m_exporting);
     m_export->setLoading(m_exporting);
     m_record->setVisible(m_branchId.has_value() && canRecord);
-    m_list->apply();
+    ShownRows rows{t, format, m_branchId, canRecord, {waste}};
+    if (m_listDue || m_shownRows != rows) {
+        m_listDue = false;
+        m_shownRows = std::move(rows);
+
+        m_list->apply();
+    }
     showReasons();
 }
 
@@ -381,6 +391,10 @@ void WastePage::showReasons()
     const state::DashFormat format = m_container.read(state::formatProvider);
     const WasteRangeKey key = wasteRange(m_container.read(state::currentScopeProvider));
     const auto report = m_watcher.watch(wasteReportProvider(key));
+    ShownReasons shown{t, format, key, {report}};
+    if (m_shownReasons == shown)
+        return;
+    m_shownReasons = std::move(shown);
     while (QLayoutItem *item = m_reasonsBody->takeAt(0)) {
         delete item->widget();
         delete item;

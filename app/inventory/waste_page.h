@@ -5,6 +5,11 @@
 #pragma once
 
 #include "api/client/inventory_stock.h"
+#include "inventory/data/waste_log.h"
+#include "state/format/dash_format.h"
+#include "state/i18n/strings.h"
+
+#include "pages/shown_values.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -50,6 +55,26 @@ protected:
 private:
     using List = pages::ListPage<api::StockMovement, QString, QList<api::StockMovement>>;
 
+    // What the rows or the reasons were last made from: an answer for one leaves the other as
+    // it is (the reasons landing made every row again).
+    struct ShownRows
+    {
+        state::Translator t;
+        state::DashFormat format;
+        std::optional<QString> branchId;
+        bool canRecord = false;
+        pages::ShownAnswer<QList<api::StockMovement>> answer;
+        bool operator==(const ShownRows &) const = default;
+    };
+    struct ShownReasons
+    {
+        state::Translator t;
+        state::DashFormat format;
+        WasteRangeKey key;
+        pages::ShownAnswer<QList<api::WasteReportRow>> report;
+        bool operator==(const ShownReasons &) const = default;
+    };
+
     void apply();
     void showReasons();
     void record();
@@ -66,6 +91,10 @@ private:
     kit::DashExportButton *m_export = nullptr;
     bool m_hasRows = false;
     bool m_exporting = false;
+    std::optional<ShownRows> m_shownRows;
+    std::optional<ShownReasons> m_shownReasons;
+    // A filter, search or page change of the list's own: its rows are shown again.
+    bool m_listDue = true;
 };
 
 } // namespace velto::inventory

@@ -368,7 +368,7 @@ DealsPage::DealsPage(platform::ProviderContainer &container,
     };
     edit.open = [this](const QString &value) { return openDialog(value); };
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     m_list->start();
     apply();
 }

@@ -2,6 +2,8 @@
 // part shows and rebuilds when the list differs from the one shown.
 #pragma once
 
+#include "platform/async_value.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -24,6 +26,20 @@ public:
 
 private:
     std::optional<QStringList> m_shown;
+};
+
+// An answer as a part of a page was made from: the same while it is the same state of its read,
+// the value held rather than copied or compared (most answers' rows have no comparison, so
+// comparing the states themselves counts every one as new).
+template<typename T> struct ShownAnswer
+{
+    platform::AsyncValue<T> state;
+    bool operator==(const ShownAnswer &other) const
+    {
+        return state.value() == other.state.value() && state.isLoading() == other.state.isLoading()
+               && state.isRetrying() == other.state.isRetrying()
+               && state.error() == other.state.error();
+    }
 };
 
 } // namespace velto::pages

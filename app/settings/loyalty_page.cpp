@@ -25,6 +25,7 @@
 #include "shell/loyalty_members_pane.h"
 #include "state/authz/state.h"
 #include "state/catalog/menu_items.h"
+#include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/data/stale_paths.h"
 #include "state/errors/request_error.h"
@@ -46,6 +47,8 @@ namespace {
 
 // From this window width the sign-up card is one row.
 constexpr int kLoyaltyRowWidth = 640;
+// The fields the programme's skeleton shows while its record is read.
+constexpr int kProgrammeSkeletonFields = 5;
 
 const char *lyTabName(LoyaltyTab tab)
 {
@@ -448,6 +451,9 @@ void LoyaltyPage::update()
     if (m_builtShape != shape) {
         m_builtShape = shape;
         build();
+    } else {
+        // The programme's record came in: its form takes the skeleton's place.
+        buildPane();
     }
 }
 
@@ -527,7 +533,7 @@ void LoyaltyPage::build()
                                                false, this);
     m_content = scaffold;
     m_outer->addWidget(scaffold);
-    buildPane();
+    buildPane(previous && dynamic_cast<LoyaltyProgramPane *>(previous.get()));
     auto *before = dynamic_cast<LoyaltyProgramPane *>(previous.get());
     if (auto *program = dynamic_cast<LoyaltyProgramPane *>(m_pane.data()); program && before)
         program->takeEdits(*before);
@@ -558,22 +564,34 @@ void LoyaltyPage::setTab(LoyaltyTab tab)
     update();
 }
 
-void LoyaltyPage::buildPane()
+void LoyaltyPage::buildPane(bool keepsEdits)
 {
+    auto &container = m_watcher.container();
     // A change of tab or branch makes a fresh pane; the members pane keeps its own list memory.
-    const QString shape = QString::fromLatin1(lyTabName(m_tab)) + QLatin1Char('-')
-                          + m_branchId.value_or(QStringLiteral("org"));
+    const QString made = QString::fromLatin1(lyTabName(m_tab)) + QLatin1Char('-')
+                         + m_branchId.value_or(QStringLiteral("org"));
+    if (m_paneShape == made && m_pane)
+        return;
+    // Until the programme's first record is in, a skeleton holds the form's place: the form is
+    // long, and made before the page's first frame it held that frame back (a failed read makes
+    // the form at once, as before). Typing carried over from another pane needs the form now.
+    const bool awaitingProgramme
+        = m_tab == LoyaltyTab::Program && !keepsEdits
+          && state::awaitingFirst(m_watcher.watch(selling::loyaltySettingsProvider(m_branchId)));
+    const QString shape = awaitingProgramme ? made + QStringLiteral("-awaiting") : made;
     if (m_paneShape == shape && m_pane)
         return;
     m_paneShape = shape;
     delete m_pane.data();
-    auto &container = m_watcher.container();
     QWidget *pane = nullptr;
     auto *host = m_paneBox->parentWidget();
     switch (m_tab) {
     case LoyaltyTab::Program:
-        pane
-            = new LoyaltyProgramPane(container, m_orgId, m_branchId, m_access.canEditProgram, host);
+        if (awaitingProgramme)
+            pane = programmeSkeleton(host);
+        else
+            pane = new LoyaltyProgramPane(container, m_orgId, m_branchId, m_access.canEditProgram,
+                                          host);
         break;
     case LoyaltyTab::Rewards:
         pane
@@ -600,6 +618,21 @@ void LoyaltyPage::buildPane()
     m_pane = pane;
     if (pane)
         m_paneBox->addWidget(pane);
+}
+
+QWidget *LoyaltyPage::programmeSkeleton(QWidget *parent)
+{
+    // Shaped like the form's first group: its heading and hint, then fields.
+    auto *skeleton = new QWidget(parent);
+    skeleton->setObjectName(QStringLiteral("loyalty-program-loading"));
+    auto *lines = new QVBoxLayout(skeleton);
+    lines->setContentsMargins(0, 8, 0, 0);
+    lines->setSpacing(12);
+    lines->addWidget(kit::dashSkeleton(180, 20, 6, skeleton));
+    lines->addWidget(kit::dashSkeleton(320, 14, 6, skeleton));
+    for (int i = 0; i < kProgrammeSkeletonFields; ++i)
+        lines->addWidget(kit::dashSkeleton(std::nullopt, 64, 8, skeleton));
+    return skeleton;
 }
 
 QWidget *LoyaltyPage::signUpCard(QWidget *parent)

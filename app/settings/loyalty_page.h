@@ -100,7 +100,8 @@ protected:
 private:
     void update();
     void build();
-    void buildPane();
+    void buildPane(bool keepsEdits = false);
+    [[nodiscard]] QWidget *programmeSkeleton(QWidget *parent);
     [[nodiscard]] QWidget *signUpCard(QWidget *parent);
     void warmRewards(state::DashPrefetcher &prefetcher);
 

@@ -50,6 +50,13 @@ TEST(CapabilityTextTest, WrapsToTheWidthItIsGivenAndNeverAsksForMore)
     // Without a hint the row is shorter than with one.
     CapabilityText bare(kLabel, {});
     EXPECT_LT(bare.heightForWidth(900), wide);
+
+    // Measured last at another width, the texts still paint wrapped to the widget's own.
+    text.resize(300, text.heightForWidth(300));
+    (void)text.heightForWidth(160);
+    const auto [first, last] = inkColumns(text);
+    EXPECT_GT(last, 200);
+    EXPECT_LT(last, 300);
 }
 
 TEST(CapabilityTextTest, StartsAtTheRightInRightToLeftText)

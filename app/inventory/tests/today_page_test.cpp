@@ -11,6 +11,7 @@
 #include "kit/display.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "state/data/stale_paths.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
@@ -22,6 +23,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -219,6 +221,27 @@ TEST(TodayPage, WithoutABranchCountsAreUnknownAndWasteCannotBeLogged)
         << texts.join(u'|').toStdString();
     for (const QString &text : texts)
         EXPECT_FALSE(text.contains(QStringLiteral("ingredient"))) << text.toStdString();
+}
+
+// Another of the page's answers read again leaves the low-stock rows as they were: each answer
+// landing made every row's cells anew.
+TEST(TodayPage, AnotherAnswerReadAgainLeavesTheLowRowsAsTheyWere)
+{
+    Harness h;
+    QList<QPointer<design::VeltoClippedText>> names;
+    for (design::VeltoClippedText *name :
+         h.page->findChildren<design::VeltoClippedText *>(QStringLiteral("today-low-name")))
+        names << name;
+    ASSERT_FALSE(names.isEmpty());
+    const std::size_t ordersRead
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/purchasing/orgs/o1/orders")).size();
+    state::markStale(*h.container, {QStringLiteral("/purchasing/orgs/o1/orders")});
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/purchasing/orgs/o1/orders")).size(),
+              ordersRead + 1);
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("today-arriving-po2")));
+    for (const QPointer<design::VeltoClippedText> &name : names)
+        EXPECT_TRUE(name);
 }
 
 TEST(TodayPage, ALowRowOrdersItsSuggestionRoundedUp)

@@ -9,11 +9,13 @@
 #include "kit/display.h"
 #include "kit/table.h"
 #include "kit/toast.h"
+#include "state/data/stale_paths.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,26 @@ TEST(WastePage, ABranchsWasteShowsItsSourceLateArrivalAndReasonsInBothDirections
         EXPECT_LT(theft->y(), expired->y());
         EXPECT_TRUE(card->findChild<QWidget *>(QStringLiteral("waste-reasons-total")));
     }
+}
+
+// The period's reasons read again leave the rows as they were: their landing made every row's
+// cells anew, the page's longest turn on opening.
+TEST(WastePage, TheReasonsReadAgainLeaveTheRowsAsTheyWere)
+{
+    Harness h;
+    QPointer<kit::DashBadge> pos
+        = h.window.findChild<kit::DashBadge *>(QStringLiteral("waste-source-w1"));
+    ASSERT_TRUE(pos);
+    const std::size_t reportsRead
+        = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/waste-report")).size();
+    state::markStale(*h.container, {QStringLiteral("/reports/branches/b1/waste-report")});
+    settle();
+    EXPECT_EQ(
+        h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/waste-report")).size(),
+        reportsRead + 1);
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("waste-reasons")));
+    EXPECT_TRUE(pos);
+    EXPECT_EQ(h.window.findChild<kit::DashBadge *>(QStringLiteral("waste-source-w1")), pos.data());
 }
 
 TEST(WastePage, TheRecordButtonNeedsABranchAndTheRightToRecord)

@@ -21,6 +21,9 @@ public:
     virtual void go(const QString &location) = 0;
     // Calls back after every change of the location, while the owner lives.
     virtual void onChanged(QObject *owner, std::function<void()> callback) = 0;
+    // As onChanged, but only while the address keeps the path it has now: a page being left
+    // does not build itself again for the address of the page that replaces it.
+    void onChangedHere(QObject *owner, std::function<void()> callback);
 };
 
 // The page's address through the app's router.

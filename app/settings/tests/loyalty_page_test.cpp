@@ -368,6 +368,36 @@ TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
 }
 
 // The tab is remembered: the page made again opens where it was left.
+// The programme's form is made once its record is in, a skeleton in its place until then; a
+// read that failed makes the form too, so no skeleton stays up.
+TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed read" : "record in");
+        LoyaltyHarness h;
+        if (fails)
+            h.routes[QStringLiteral("GET /loyalty/settings")]
+                = [](const api::ApiRequest &) -> api::ApiResponse {
+                throw api::ApiException(403, std::nullopt, QStringLiteral("no"));
+            };
+        h.start();
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.resize(1280, 900);
+        h.page = new LoyaltyPage(&h.window);
+        h.window.setCentralWidget(h.page);
+        h.window.show();
+        ASSERT_TRUE(h.page->pane());
+        EXPECT_EQ(h.page->pane()->objectName(), QStringLiteral("loyalty-program-loading"));
+        EXPECT_FALSE(h.programme());
+        settle();
+        LoyaltyProgramPane *pane = h.programme();
+        ASSERT_TRUE(pane);
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
+        EXPECT_EQ(pane->draft().text(QStringLiteral("program_name")),
+                  fails ? QString() : QStringLiteral("Oakrun Stamps"));
+    }
+}
+
 TEST(LoyaltyPageTest, ThePageOpensAtTheTabLeft)
 {
     LoyaltyHarness h;

@@ -2,6 +2,7 @@
 // per route, re-run on refresh), exit checks that answer later, go/push/pop, and the view.
 #include "platform/future.h"
 #include "platform/provider.h"
+#include "platform/widgets/page_navigator.h"
 #include "platform/widgets/router.h"
 #include "platform/widgets/router_view.h"
 #include "test_support.h"
@@ -314,6 +315,22 @@ TEST(RouterView, ShellFrameStaysAcrossItsPagesAndErrorPageShows)
     EXPECT_FALSE(frame) << "leaving the shell frees the frame";
     router.go("/missing");
     EXPECT_EQ(view.currentPage()->objectName(), "error");
+}
+
+// A page's listener on its address hears the query change under its own path, and nothing once
+// the address has moved on to another page (which the page, about to go, must not build for).
+TEST(PageNavigator, ChangedHereStopsOnceThePathIsLeft)
+{
+    auto router = std::make_shared<Router>(shellConfig());
+    router->go("/orders?status=open");
+    RouterNavigator navigator(router);
+    QObject owner;
+    std::vector<QString> heard;
+    navigator.onChangedHere(&owner, [&] { heard.push_back(navigator.location().toString()); });
+    router->go("/orders?status=closed");
+    router->go("/orders/o-1");
+    router->go("/orders?status=open");
+    EXPECT_EQ(heard, (std::vector<QString>{"/orders?status=closed", "/orders?status=open"}));
 }
 
 } // namespace
