@@ -349,6 +349,11 @@ void DashSidebar::refill(const std::vector<VisibleNavGroup> &groups,
                          bool rail)
 {
     auto *column = static_cast<QVBoxLayout *>(m_list->layout());
+    // Hidden while its rows change, so the rows made show in the list's one pass: each shown
+    // on its own laid out every layout up to the window and asked the display for the pointer.
+    const bool listShown = m_list->isVisible();
+    if (listShown)
+        m_list->hide();
     m_spare.clear();
     while (QLayoutItem *item = column->takeAt(0)) {
         if (QWidget *widget = item->widget())
@@ -368,11 +373,8 @@ void DashSidebar::refill(const std::vector<VisibleNavGroup> &groups,
         widget->deleteLater();
     }
     m_spare.clear();
-    // Rows made inside the shown list show now rather than on the layout's queued call, so the
-    // frame that follows has them.
-    for (int i = 0; i < column->count(); ++i)
-        if (QWidget *widget = column->itemAt(i)->widget(); widget && widget->isHidden())
-            widget->show();
+    if (listShown)
+        m_list->show();
     m_unfolded = unfoldedFor(m_path);
     markActive();
     settleScroll();
