@@ -5,7 +5,6 @@
 #include "home/widgets.h"
 
 #include "design/tokens/colors.h"
-#include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/page.h"
 #include "state/i18n/providers.h"
@@ -15,9 +14,7 @@
 #include "state/session/state.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QResizeEvent>
-#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace velto::home {
@@ -25,26 +22,6 @@ namespace velto::home {
 namespace {
 
 constexpr std::chrono::milliseconds kRevealStep{60};
-
-// The strip's figures are measured at each size a stat card may fit them to, and the first
-// measure at a size matched and loaded its font: about 15 ms, in the turn the answers came.
-// Matched aside while the answers are awaited, the fonts are found at once (the match is shared
-// between threads).
-void matchFigureFontsAside(const QString &sample)
-{
-    static bool started = false;
-    if (std::exchange(started, true))
-        return;
-    QList<QFont> fonts;
-    for (const double size : {24.0, 22.0, 20.0, 18.0, 16.0, 15.0, 14.0})
-        fonts << design::DashType::statFigure(size).font();
-    fonts << design::DashType::monoMedium().withSize(design::DashType::body().size).font()
-          << design::DashType::mono().withSize(design::DashType::small().size).font();
-    QThreadPool::globalInstance()->start([fonts, sample] {
-        for (const QFont &font : fonts)
-            (void)QFontMetricsF(font).horizontalAdvance(sample);
-    });
-}
 
 } // namespace
 
@@ -63,9 +40,6 @@ HomePage::HomePage(platform::ProviderContainer &container, QWidget *parent)
     , m_watcher(this, container, [this] { update(); })
 {
     setObjectName(QStringLiteral("HomePage"));
-    // A figure as the strip writes it, in the language it shows.
-    matchFigureFontsAside(container.read(state::formatProvider).fmtMoney(1234567.89)
-                          + QStringLiteral(" 0123456789%"));
     auto *body = new QWidget;
     m_column = new QVBoxLayout(body);
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::kit {
@@ -440,13 +441,24 @@ bool sameParts(const DashStatCardSpec &a, const DashStatCardSpec &b)
            && a.reserveFooter == b.reserveFooter && a.trailing == b.trailing;
 }
 
-std::vector<double> figureSizes(bool compact)
+} // namespace
+
+std::vector<double> dashStatFigureSizes(bool compact)
 {
     return compact ? std::vector<double>{20, 18, 16, 15, 14}
                    : std::vector<double>{24, 22, 20, 18, 16};
 }
 
-} // namespace
+void dashPrepareFigureFonts(const QString &sample)
+{
+    std::vector<double> sizes = dashStatFigureSizes(false);
+    for (const double size : dashStatFigureSizes(true))
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
+    const QString figure = dashFigure(sample);
+    for (const double size : sizes)
+        (void)QFontMetricsF(design::DashType::statFigure(size).font()).horizontalAdvance(figure);
+}
 
 void DashStatCard::build()
 {
@@ -493,7 +505,8 @@ void DashStatCard::setSpec(DashStatCardSpec spec)
         m_label->setText(m_spec.label);
     if (m_figure
         && (m_spec.value != old.value || m_spec.format != old.format || m_spec.label != old.label))
-        m_figure->setValue(*m_spec.value, m_spec.label, m_spec.format, figureSizes(m_spec.compact));
+        m_figure->setValue(*m_spec.value, m_spec.label, m_spec.format,
+                           dashStatFigureSizes(m_spec.compact));
     if (m_valueText)
         m_valueText->setText(m_spec.valueText.value_or(QStringLiteral("—")));
     if (m_chip && m_spec.delta) {
@@ -536,7 +549,7 @@ void DashStatCard::buildParts()
     const DashKitFormats formats = dashFormats(this);
     const bool compact = m_spec.compact;
     const int gap = compact ? VeltoSpace::md : VeltoSpace::lg;
-    const std::vector<double> sizes = figureSizes(compact);
+    const std::vector<double> sizes = dashStatFigureSizes(compact);
     // The figure's line is as tall as its largest size.
     const int figureHeight = int(sizes.front());
     auto *column = static_cast<QVBoxLayout *>(m_content->layout());

@@ -195,9 +195,12 @@ bool PageFade::eventFilter(QObject *watched, QEvent *event)
             start();
             break;
         case QEvent::ChildAdded:
-            // Children the page adds later stay under the veil.
-            if (static_cast<QChildEvent *>(event)->child() != this)
-                raise();
+            // Widgets the page adds later stay under the veil: each goes under it, which redraws
+            // at most where the new one lies. Raising the veil redrew all of it, and the page
+            // adds objects of all kinds (timers, watchers) as its answers come in.
+            if (QObject *child = static_cast<QChildEvent *>(event)->child();
+                child != this && child->isWidgetType())
+                static_cast<QWidget *>(child)->stackUnder(this);
             break;
         default:
             break;

@@ -285,6 +285,17 @@ void DashSidebar::rebuild()
                    m_inDrawer && customBranded(m_watcher.watch(publicBrandProvider))};
     if (m_list && m_built == built)
         return;
+    // Other entries in the same words and look (the session's reads coming in after sign-in):
+    // the list stands and takes the rows it shows again, in their new order; only the rows
+    // it did not show are made.
+    if (m_list && m_built.t == built.t && m_built.rail == built.rail
+        && m_built.customBrand == built.customBrand) {
+        refill(groups, visible, t, rail);
+        built.parentOpen = m_parentOpen;
+        built.unfolded = m_unfolded;
+        m_built = std::move(built);
+        return;
+    }
 
     // A list not laid out yet still owes the place it took over.
     const int scrollValue
@@ -333,15 +344,73 @@ void DashSidebar::rebuild()
     m_built = std::move(built);
 }
 
+void DashSidebar::refill(const std::vector<VisibleNavGroup> &groups,
+                         const state::NavLeafVisible &visible, const state::Translator &t,
+                         bool rail)
+{
+    auto *column = static_cast<QVBoxLayout *>(m_list->layout());
+    // Hidden while its rows change, so the rows made show in the list's one pass: each shown
+    // on its own laid out every layout up to the window and asked the display for the pointer.
+    const bool listShown = m_list->isVisible();
+    if (listShown)
+        m_list->hide();
+    m_spare.clear();
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            m_spare.emplace(spareKey(widget), widget);
+        delete item;
+    }
+    m_activeRow = nullptr;
+    m_marked.clear();
+    m_folds.clear();
+    for (const auto &group : groups)
+        addGroupRows(column, group, visible, t, rail);
+    column->addStretch(1);
+    for (auto &[key, widget] : m_spare) {
+        if (!widget)
+            continue;
+        widget->hide();
+        widget->deleteLater();
+    }
+    m_spare.clear();
+    if (listShown)
+        m_list->show();
+    m_unfolded = unfoldedFor(m_path);
+    markActive();
+    settleScroll();
+}
+
+QString DashSidebar::spareKey(const QWidget *widget)
+{
+    // A row's words are fixed when it is made: a fold's toggle says how many it hides.
+    const auto *row = qobject_cast<const NavRow *>(widget);
+    return widget->objectName() + QLatin1Char('\n') + (row ? row->label() : QString());
+}
+
+QWidget *DashSidebar::takeSpare(const QString &name, const QString &label)
+{
+    const auto found = m_spare.find(name + QLatin1Char('\n') + label);
+    if (found == m_spare.end())
+        return nullptr;
+    QWidget *widget = found->second;
+    m_spare.erase(found);
+    return widget;
+}
+
 void DashSidebar::addLeafRow(QVBoxLayout *column, const state::NavLeaf &leaf,
                              const state::Translator &t, bool rail, int indent)
 {
-    auto *row = new NavRow(leaf.glyph, tx(t, leaf.labelKey, leaf.label), rail, m_list);
-    row->setObjectName(QStringLiteral("nav-row:") + leaf.path);
+    const QString name = QStringLiteral("nav-row:") + leaf.path;
+    const QString label = tx(t, leaf.labelKey, leaf.label);
+    auto *row = static_cast<NavRow *>(takeSpare(name, label));
+    if (!row) {
+        row = new NavRow(leaf.glyph, label, rail, m_list);
+        row->setObjectName(name);
+        row->setOnTap([this, path = leaf.path] { go(path); });
+        prefetchOnIntent(row, leaf.path);
+    }
     row->setIndent(indent);
     m_marked.push_back({row, leaf.path, false});
-    row->setOnTap([this, path = leaf.path] { go(path); });
-    prefetchOnIntent(row, leaf.path);
     column->addWidget(row);
 }
 
@@ -360,11 +429,15 @@ void DashSidebar::addGroupRows(QVBoxLayout *column, const VisibleNavGroup &group
     if (rail) {
         column->addSpacing(4);
     } else {
-        auto *heading = kit::styledLabel(tx(t, group.group->labelKey, group.group->label),
-                                         d::DashType::smallMedium(), colors.sidebarMuted, m_list);
-        heading->setObjectName(QStringLiteral("nav-heading:") + group.group->labelKey);
-        heading->setAccessibleDescription(QStringLiteral("heading"));
-        heading->setContentsMargins(12, 12, 12, 4);
+        const QString name = QStringLiteral("nav-heading:") + group.group->labelKey;
+        QWidget *heading = takeSpare(name, QString());
+        if (!heading) {
+            heading = kit::styledLabel(tx(t, group.group->labelKey, group.group->label),
+                                       d::DashType::smallMedium(), colors.sidebarMuted, m_list);
+            heading->setObjectName(name);
+            heading->setAccessibleDescription(QStringLiteral("heading"));
+            heading->setContentsMargins(12, 12, 12, 4);
+        }
         column->addWidget(heading);
     }
     const std::size_t shown = expanded ? entries.size() : 4;
@@ -376,24 +449,29 @@ void DashSidebar::addGroupRows(QVBoxLayout *column, const VisibleNavGroup &group
         }
         const auto &parent = std::get<state::NavParent>(entry);
         const bool open = parentOpen(parent.labelKey, parent.path);
-        auto *row = new NavRow(parent.glyph, tx(t, parent.labelKey, parent.label), rail, m_list);
-        row->setObjectName(QStringLiteral("nav-parent:") + parent.labelKey);
+        const QString name = QStringLiteral("nav-parent:") + parent.labelKey;
+        const QString label = tx(t, parent.labelKey, parent.label);
+        auto *row = static_cast<NavRow *>(takeSpare(name, label));
+        if (!row) {
+            row = new NavRow(parent.glyph, label, rail, m_list);
+            row->setObjectName(name);
+            prefetchOnIntent(row, parent.path);
+            row->setOnTap([this, key = parent.labelKey, rail] {
+                if (rail) {
+                    m_parentOpen[key] = true;
+                    (void)m_watcher.container().notifier(sidebarCollapsedProvider).set(false);
+                    // The frame passes the new state in; a sidebar on its own follows at once.
+                    setCollapsed(false);
+                } else {
+                    m_parentOpen[key] = !m_parentOpen[key];
+                    QTimer::singleShot(0, this, [this] { rebuild(); });
+                }
+            });
+        }
         m_marked.push_back({row, parent.path, true});
         row->setExpanded(open);
         if (!rail)
             row->setChevron(open);
-        prefetchOnIntent(row, parent.path);
-        row->setOnTap([this, key = parent.labelKey, rail] {
-            if (rail) {
-                m_parentOpen[key] = true;
-                (void)m_watcher.container().notifier(sidebarCollapsedProvider).set(false);
-                // The frame passes the new state in; a sidebar on its own follows at once.
-                setCollapsed(false);
-            } else {
-                m_parentOpen[key] = !m_parentOpen[key];
-                QTimer::singleShot(0, this, [this] { rebuild(); });
-            }
-        });
         column->addWidget(row);
         if (open && !rail) {
             for (const auto &child : parent.children) {
@@ -414,8 +492,13 @@ void DashSidebar::addGroupRows(QVBoxLayout *column, const VisibleNavGroup &group
             options.defaultValue = QStringLiteral("{{count}} more");
             label = t(QStringLiteral("nav.showMoreCount"), options);
         }
+        const QString name = QStringLiteral("nav-toggle:") + key;
+        if (QWidget *kept = takeSpare(name, label)) {
+            column->addWidget(kept);
+            return;
+        }
         auto *toggle = new NavRow(QStringLiteral("chevron-down"), label, rail, m_list);
-        toggle->setObjectName(QStringLiteral("nav-toggle:") + key);
+        toggle->setObjectName(name);
         toggle->setMuted(true);
         toggle->setFlip(expanded);
         if (rail)

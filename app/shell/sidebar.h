@@ -83,6 +83,13 @@ protected:
 
 private:
     void rebuild();
+    // The list's rows laid out again for other entries in the same words and look: the rows it
+    // shows again are the ones it showed, only the others are made (and the rest go).
+    void refill(const std::vector<VisibleNavGroup> &groups, const state::NavLeafVisible &visible,
+                const state::Translator &t, bool rail);
+    [[nodiscard]] static QString spareKey(const QWidget *widget);
+    // The row the list showed under that name and in those words, taken to show again, or null.
+    [[nodiscard]] QWidget *takeSpare(const QString &name, const QString &label);
     // The row of a leaf, added to the list's column.
     void addLeafRow(QVBoxLayout *column, const state::NavLeaf &leaf, const state::Translator &t,
                     bool rail, int indent);
@@ -139,6 +146,8 @@ private:
         bool operator==(const BuiltFor &) const = default;
     };
     BuiltFor m_built;
+    // While the list is laid out again: the rows it showed, by name and words.
+    std::map<QString, QPointer<QWidget>> m_spare;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_outer = nullptr;

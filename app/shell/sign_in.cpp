@@ -8,6 +8,7 @@
 
 #include "state/authz/gates.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 #include "state/session/state.h"
 
 #include "api/exception.h"
@@ -19,6 +20,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/stats.h"
 #include "kit/toast.h"
 
 #include <QHBoxLayout>
@@ -470,6 +472,14 @@ void DashSignInPage::submit()
     m_failure->hide();
     run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText, m_passwordText,
         returnPath);
+    // The thread waits for the answer: the first page's figures load their fonts now, on the
+    // thread that draws them, rather than in the turn that builds that page. A turn of its own,
+    // apart from this one.
+    QTimer::singleShot(1, this, [this] {
+        kit::dashPrepareFigureFonts(
+            m_watcher.container().read(state::formatProvider).fmtMoney(1234567.89)
+            + QStringLiteral(" 0123456789%"));
+    });
 }
 
 QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <cmath>
@@ -505,4 +506,38 @@ TEST(StatCards, NewItemsFillTheSameCardsAndDrawAsCardsMadeForThem)
         EXPECT_EQ(strip->grab().toImage(), made->grab().toImage()) << "drawn otherwise";
     }
     velto::design::DashMotion::followPlatform();
+}
+
+// The fonts prepared ahead are those a card's figure takes: a card that stepped to a size outside
+// them would load its font in the turn that builds the card.
+TEST(StatCards, EveryFigureSizeACardTakesIsAmongThoseItsFontsArePreparedFor)
+{
+    std::vector<double> prepared = dashStatFigureSizes(false);
+    for (const double size : dashStatFigureSizes(true))
+        prepared.push_back(size);
+    for (const bool compact : {false, true}) {
+        DashStatCardSpec spec;
+        spec.label = "Revenue";
+        spec.value = 1891022.5;
+        spec.format = DashStatFormat::Money;
+        spec.compact = compact;
+        DashStatCard card(spec);
+        ASSERT_NE(card.figure(), nullptr);
+        std::vector<double> taken;
+        for (const int width : {1000, 400, 260, 200, 160, 120, 60}) {
+            SCOPED_TRACE(QStringLiteral("%1 wide%2")
+                             .arg(width)
+                             .arg(compact ? ", compact" : "")
+                             .toStdString());
+            card.resize(width, 160);
+            card.show();
+            QApplication::processEvents();
+            const double size = card.figure()->shownSize();
+            EXPECT_NE(std::find(prepared.begin(), prepared.end(), size), prepared.end());
+            if (std::find(taken.begin(), taken.end(), size) == taken.end())
+                taken.push_back(size);
+        }
+        // The widths reach past the largest size, so the check saw the card step down.
+        EXPECT_GT(taken.size(), 1u);
+    }
 }

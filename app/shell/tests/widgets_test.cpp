@@ -1667,6 +1667,62 @@ TEST_F(ShellWidgetTest, APageEnteringUnderItsFadeIsPaintedOnceForBoth)
     EXPECT_EQ(shown(), QColor(Qt::blue));
 }
 
+// The page adds objects of all kinds as its answers come in (timers, watchers); each raised the
+// veil, which redrew all of it. A widget the page adds goes under the veil, and nothing else moves
+// it; the fade still runs to its end.
+TEST_F(ShellWidgetTest, WhatThePageAddsUnderItsVeilStaysUnderWithoutRedrawingTheVeil)
+{
+    velto::design::DashMotion::setReduced(false);
+    QWidget window;
+    const QColor canvas = fillWithCanvas(window);
+    auto *host = new QWidget(&window);
+    host->setGeometry(window.rect());
+    auto *page = new FadeCountedPage(host);
+    page->setGeometry(host->rect());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    host->hide();
+    PageFade *fade = PageFade::play(host);
+    ASSERT_NE(fade, nullptr);
+    host->show();
+    fade->animation()->pause();
+    fade->animation()->setCurrentTime(0);
+    velto::shell::testing::settle();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    const auto shown = [&window](QPoint at) {
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(at);
+    };
+    ASSERT_EQ(shown({100, 100}), canvas);
+
+    const auto *veilPaints = new PaintCounter(fade);
+    new QObject(host);
+    new QTimer(host);
+    velto::shell::testing::settle();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    EXPECT_EQ(veilPaints->paints, 0);
+
+    auto *added = new FadeCountedPage(host);
+    added->colour = Qt::red;
+    added->setGeometry(20, 20, 40, 40);
+    added->show();
+    velto::shell::testing::settle();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    EXPECT_EQ(shown({40, 40}), canvas);
+    QWidget *top = nullptr;
+    for (QObject *child : host->children())
+        if (child->isWidgetType())
+            top = static_cast<QWidget *>(child);
+    EXPECT_EQ(top, fade);
+
+    fade->animation()->setCurrentTime(220);
+    velto::shell::testing::settle();
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    EXPECT_EQ(PageFade::of(host), nullptr);
+    EXPECT_EQ(shown({40, 40}), QColor(Qt::red));
+    EXPECT_EQ(shown({100, 100}), QColor(Qt::blue));
+}
+
 // A page that changed under its entrance went live at once and gave the fade back to the veil,
 // which painted the page a second time in the same turn. The change is taken into the entrance's
 // picture, which goes on fading; a page smaller than its host leaves the fade to the veil.
