@@ -291,7 +291,7 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
                                     : QStringLiteral("branch"));
     };
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     m_list->start();
     apply();
 }

@@ -192,7 +192,7 @@ DevicesPage::DevicesPage(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     m_devices->start();
     m_codeList->start();
     m_clients->start();

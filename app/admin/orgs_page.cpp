@@ -318,7 +318,7 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
         return org ? showOrgDialog(this, m_container, *org) : nullptr;
     };
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     m_list->start();
     apply();
 }

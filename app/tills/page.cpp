@@ -219,7 +219,7 @@ TillsPage::TillsPage(platform::ProviderContainer &container,
     };
     m_report = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(report));
 
-    m_navigator->onChanged(this, [this] {
+    m_navigator->onChangedHere(this, [this] {
         m_list->readAddress();
         apply();
         QPointer<TillsPage> self(this);
