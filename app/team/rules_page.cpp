@@ -32,9 +32,11 @@
 #include <QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace velto::team {
 
@@ -264,6 +266,14 @@ void AttendanceRulesView::apply()
     if (m_formBody && m_body != m_formBody)
         showBody(m_formBody);
     refreshCards();
+}
+
+void AttendanceRulesView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (std::exchange(m_painted, true) || !m_lowerPending)
+        return;
+    QTimer::singleShot(0, this, [this] { buildLowerCards(); });
 }
 
 void AttendanceRulesView::showBody(QWidget *body)

@@ -267,6 +267,52 @@ TEST(RulesPage, ASampleSalaryPastTheLargestAmountIsToldUnderItsField)
     EXPECT_NE(preview->resultText(), refused);
 }
 
+// Opened again with the rules already read, the page makes its ladder at once and the cards
+// under it once its first frame is out, in their order; their fields edit the same draft.
+TEST(RulesPage, ReopenedWithTheRulesReadTheCardsUnderTheLadderFollowTheFirstFrame)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    QMainWindow again;
+    platform::widgets::setProviderContainer(&again, h.container.get());
+    again.resize(1280, 900);
+    QWidget *page = attendanceRulesPage(
+        *h.container,
+        std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/rules")), &again);
+    again.setCentralWidget(page);
+    const auto *view = dynamic_cast<AttendanceRulesView *>(
+        page->findChild<QWidget *>(QStringLiteral("rules-view")));
+    ASSERT_NE(view, nullptr);
+    const QStringList lower{QStringLiteral("rules-preview"), QStringLiteral("rules-pay-basis"),
+                            QStringLiteral("rules-policies"), QStringLiteral("rules-sulvane")};
+    ASSERT_NE(again.findChild<QWidget *>(QStringLiteral("rules-ladder")), nullptr);
+    for (const QString &name : lower)
+        EXPECT_EQ(again.findChild<QWidget *>(name), nullptr) << name.toStdString();
+    again.show();
+    settle();
+    int below = again.findChild<QWidget *>(QStringLiteral("rules-ladder"))->y();
+    for (const QString &name : lower) {
+        SCOPED_TRACE(name.toStdString());
+        const QWidget *card = again.findChild<QWidget *>(name);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->isVisibleTo(&again));
+        EXPECT_GT(card->y(), below);
+        below = card->y();
+    }
+    const QWidget *problem = again.findChild<QWidget *>(QStringLiteral("rules-module-problem"));
+    ASSERT_NE(problem, nullptr);
+    const QLayout *column = problem->parentWidget()->layout();
+    EXPECT_EQ(column->indexOf(problem), column->count() - 1);
+    // A field of a card made late is the form's own.
+    auto *days = view->form()->textField(QStringLiteral("working_days_per_month"));
+    ASSERT_NE(days, nullptr);
+    EXPECT_TRUE(days->isVisibleTo(&again));
+    days->setValue(QStringLiteral("26"));
+    view->draft()->setValue(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
+    settle();
+    EXPECT_TRUE(view->dirty());
+    EXPECT_NE(view->preview(), nullptr);
+}
+
 TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
 {
     RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
