@@ -214,8 +214,12 @@ void AttendanceRulesView::apply()
     m_resume.seen(settings.value != nullptr, settings.loading,
                   m_container.read(platform::clockProvider)->now());
 
-    const bool hidden = !settings.value || (settings.error && !settings.retrying);
-    if (settings.value) {
+    // Opened with the rules already read, the form is made once the page's first frame is out
+    // (the paint hands it on): that frame is under the page's entrance veil, and the form stood
+    // between the click and it.
+    const bool heldForFrame = settings.value && !m_painted && !m_draft;
+    const bool hidden = !settings.value || heldForFrame || (settings.error && !settings.retrying);
+    if (settings.value && !heldForFrame) {
         const std::pair<std::optional<QString>, bool> pair{m_branchId, mayEdit};
         if (settings.value != m_seededFrom || m_seededFor != pair) {
             if (m_seededFor != pair || !m_draft)
@@ -271,9 +275,8 @@ void AttendanceRulesView::apply()
 void AttendanceRulesView::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (std::exchange(m_painted, true) || !m_lowerPending)
-        return;
-    QTimer::singleShot(0, this, [this] { buildLowerCards(); });
+    if (!std::exchange(m_painted, true) && !m_draft)
+        QTimer::singleShot(0, this, [this] { apply(); });
 }
 
 void AttendanceRulesView::showBody(QWidget *body)

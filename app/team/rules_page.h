@@ -79,7 +79,6 @@ private:
     [[nodiscard]] Loaded loaded();
     void seed(const StaffSettings &settings, bool mayEdit, bool rebuild);
     void buildForm(bool mayEdit, bool rosterRight);
-    void buildLowerCards();
     [[nodiscard]] QWidget *buildBranchCard();
     [[nodiscard]] QWidget *buildPayBasisCard();
     [[nodiscard]] QWidget *buildPoliciesCard();
@@ -137,8 +136,6 @@ private:
     kit::DashSaveBar *m_saveBar = nullptr;
     QString m_hiddenState;
     bool m_painted = false;
-    bool m_lowerPending = false; // the cards under the ladder wait for the first frame
-    bool m_lowerRosterRight = false;
 };
 
 // The page behind the team page gate: shown to users who may view or edit the rules.

@@ -349,38 +349,18 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
     column->addWidget(rulesCardFrame(t(QStringLiteral("staff.lateLadder")),
                                      t(QStringLiteral("staff.lateLadderHint")), QString(), {ladder},
                                      QStringLiteral("rules-ladder")));
-    m_moduleProblem = rulesErrorLabel(QStringLiteral("rules-module-problem"));
-    column->addWidget(m_moduleProblem);
-    // The cards under the ladder stand below the first screen: on opening they are made once the
-    // page's first frame is out (the paint that follows hands them on), later at once.
-    m_lowerPending = true;
-    m_lowerRosterRight = rosterRight;
-    if (m_painted)
-        buildLowerCards();
-}
-
-void AttendanceRulesView::buildLowerCards()
-{
-    if (!m_lowerPending || !m_formBody)
-        return;
-    m_lowerPending = false;
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const auto pay = m_container.read(state::sulvanePortProvider);
-    auto *column = static_cast<QVBoxLayout *>(m_formBody->layout());
-    int at = column->indexOf(m_moduleProblem);
     m_preview = new RulesPreviewCard(t, format, pay, [this](const PayExample &sample) {
         m_example = sample;
         refreshCards();
     });
-    column->insertWidget(at++, rulesCardFrame(t(QStringLiteral("staff.ladderPreviewTitle")),
-                                              t(QStringLiteral("staff.ladderPreviewHint")),
-                                              QStringLiteral("flask-conical"), {m_preview},
-                                              QStringLiteral("rules-preview")));
-    column->insertWidget(at++, buildPayBasisCard());
-    column->insertWidget(at++, buildPoliciesCard());
-    column->insertWidget(at, buildSulvaneCard(m_lowerRosterRight));
-    refreshCards();
+    column->addWidget(rulesCardFrame(
+        t(QStringLiteral("staff.ladderPreviewTitle")), t(QStringLiteral("staff.ladderPreviewHint")),
+        QStringLiteral("flask-conical"), {m_preview}, QStringLiteral("rules-preview")));
+    column->addWidget(buildPayBasisCard());
+    column->addWidget(buildPoliciesCard());
+    column->addWidget(buildSulvaneCard(rosterRight));
+    m_moduleProblem = rulesErrorLabel(QStringLiteral("rules-module-problem"));
+    column->addWidget(m_moduleProblem);
 }
 
 void AttendanceRulesView::refreshCards()
@@ -398,8 +378,7 @@ void AttendanceRulesView::refreshCards()
     };
     const PayExample sample = example();
     m_ladder->setContext(sample, problem(RulesField::Tiers), m_readOnly);
-    if (m_preview)
-        m_preview->setLadder(values.tiers, sample);
+    m_preview->setLadder(values.tiers, sample);
     const double days
         = values.absenceDays && std::isfinite(*values.absenceDays) ? *values.absenceDays : 0;
     m_form->setDescription(

@@ -267,9 +267,9 @@ TEST(RulesPage, ASampleSalaryPastTheLargestAmountIsToldUnderItsField)
     EXPECT_NE(preview->resultText(), refused);
 }
 
-// Opened again with the rules already read, the page makes its ladder at once and the cards
-// under it once its first frame is out, in their order; their fields edit the same draft.
-TEST(RulesPage, ReopenedWithTheRulesReadTheCardsUnderTheLadderFollowTheFirstFrame)
+// Opened again with the rules already read, the page's first frame holds its skeleton and the
+// form follows it, every card in its order; its fields edit the draft.
+TEST(RulesPage, ReopenedWithTheRulesReadTheFormFollowsTheFirstFrame)
 {
     RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     QMainWindow again;
@@ -279,18 +279,21 @@ TEST(RulesPage, ReopenedWithTheRulesReadTheCardsUnderTheLadderFollowTheFirstFram
         *h.container,
         std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/rules")), &again);
     again.setCentralWidget(page);
-    const auto *view = dynamic_cast<AttendanceRulesView *>(
+    auto *view = dynamic_cast<AttendanceRulesView *>(
         page->findChild<QWidget *>(QStringLiteral("rules-view")));
     ASSERT_NE(view, nullptr);
-    const QStringList lower{QStringLiteral("rules-preview"), QStringLiteral("rules-pay-basis"),
-                            QStringLiteral("rules-policies"), QStringLiteral("rules-sulvane")};
-    ASSERT_NE(again.findChild<QWidget *>(QStringLiteral("rules-ladder")), nullptr);
-    for (const QString &name : lower)
-        EXPECT_EQ(again.findChild<QWidget *>(name), nullptr) << name.toStdString();
+    EXPECT_EQ(view->draft(), nullptr);
+    EXPECT_NE(again.findChild<QWidget *>(QStringLiteral("rules-skeleton")), nullptr);
     again.show();
     settle();
-    int below = again.findChild<QWidget *>(QStringLiteral("rules-ladder"))->y();
-    for (const QString &name : lower) {
+    ASSERT_NE(view->draft(), nullptr);
+    const QWidget *skeleton = again.findChild<QWidget *>(QStringLiteral("rules-skeleton"));
+    EXPECT_TRUE(!skeleton || !skeleton->isVisibleTo(&again));
+    const QStringList cards{QStringLiteral("rules-ladder"), QStringLiteral("rules-preview"),
+                            QStringLiteral("rules-pay-basis"), QStringLiteral("rules-policies"),
+                            QStringLiteral("rules-sulvane")};
+    int below = -1;
+    for (const QString &name : cards) {
         SCOPED_TRACE(name.toStdString());
         const QWidget *card = again.findChild<QWidget *>(name);
         ASSERT_NE(card, nullptr);
@@ -298,11 +301,8 @@ TEST(RulesPage, ReopenedWithTheRulesReadTheCardsUnderTheLadderFollowTheFirstFram
         EXPECT_GT(card->y(), below);
         below = card->y();
     }
-    const QWidget *problem = again.findChild<QWidget *>(QStringLiteral("rules-module-problem"));
-    ASSERT_NE(problem, nullptr);
-    const QLayout *column = problem->parentWidget()->layout();
-    EXPECT_EQ(column->indexOf(problem), column->count() - 1);
-    // A field of a card made late is the form's own.
+    EXPECT_EQ(view->ladder()->rowCount(), 2);
+    EXPECT_TRUE(view->saveBar()->isVisibleTo(&again));
     auto *days = view->form()->textField(QStringLiteral("working_days_per_month"));
     ASSERT_NE(days, nullptr);
     EXPECT_TRUE(days->isVisibleTo(&again));
@@ -310,7 +310,6 @@ TEST(RulesPage, ReopenedWithTheRulesReadTheCardsUnderTheLadderFollowTheFirstFram
     view->draft()->setValue(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
     settle();
     EXPECT_TRUE(view->dirty());
-    EXPECT_NE(view->preview(), nullptr);
 }
 
 TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
