@@ -88,6 +88,20 @@ QRegion unitedBoxes(const std::vector<QRect> &boxes, std::size_t from, std::size
     return unitedBoxes(boxes, from, middle).united(unitedBoxes(boxes, middle, to));
 }
 
+// The layer's mask: the cells' boxes, inside the card's border and corners when the table is
+// framed, so widgets of a column scrolled half out stop there.
+QRegion layerMask(const std::vector<QRect> &boxes, bool framed, QSize view, int headerHeight)
+{
+    QRegion mask = boxes.empty() ? QRegion() : unitedBoxes(boxes, 0, boxes.size());
+    if (framed) {
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(1, 1, view.width() - 2, view.height() - 2),
+                              VeltoRadius::card - 1, VeltoRadius::card - 1);
+        mask &= QRegion(inside.toFillPolygon().toPolygon()).translated(0, -headerHeight);
+    }
+    return mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask;
+}
+
 } // namespace
 
 DashTableCellLayer::DashTableCellLayer(DashTableGrid &grid)
@@ -320,15 +334,8 @@ void DashTableCellLayer::placeNow(bool rebind)
             boxes.push_back(geometry);
         }
     }
-    QRegion mask = boxes.empty() ? QRegion() : unitedBoxes(boxes, 0, boxes.size());
-    if (m_grid.m_table->m_framed) {
-        // Widgets of a column scrolled half out stop inside the card's border and corners.
-        QPainterPath inside;
-        inside.addRoundedRect(QRectF(1, 1, viewWidth - 2, m_grid.viewport()->height() - 2),
-                              VeltoRadius::card - 1, VeltoRadius::card - 1);
-        mask &= QRegion(inside.toFillPolygon().toPolygon()).translated(0, -kHeaderHeight);
-    }
-    m_layer->setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
+    m_layer->setMask(layerMask(boxes, m_grid.m_table->m_framed,
+                               QSize(viewWidth, m_grid.viewport()->height()), kHeaderHeight));
     if (showAfter)
         m_layer->show();
     m_grid.placeSidewaysBar();
