@@ -215,8 +215,8 @@ void AttendanceRulesView::apply()
                   m_container.read(platform::clockProvider)->now());
 
     // Opened with the rules already read, the form is made once the page's first frame is out
-    // (the paint hands it on): that frame is under the page's entrance veil, and the form stood
-    // between the click and it.
+    // (the window's frame request hands it on): that frame is under the page's entrance veil, and
+    // the form stood between the click and it.
     const bool heldForFrame = settings.value && !m_painted && !m_draft;
     const bool hidden = !settings.value || heldForFrame || (settings.error && !settings.retrying);
     if (settings.value && !heldForFrame) {
@@ -272,11 +272,34 @@ void AttendanceRulesView::apply()
     refreshCards();
 }
 
-void AttendanceRulesView::paintEvent(QPaintEvent *event)
+void AttendanceRulesView::showEvent(QShowEvent *event)
 {
-    QWidget::paintEvent(event);
-    if (!std::exchange(m_painted, true) && !m_draft)
-        QTimer::singleShot(0, this, [this] { apply(); });
+    QWidget::showEvent(event);
+    if (m_painted)
+        return;
+    // The window's next frame request: the view itself may get no paint under the page's opaque
+    // scaffold. A window that draws no frame (minimised) still gets the form a little later.
+    window()->installEventFilter(this);
+    QTimer::singleShot(100, this, [this] { framed(); });
+}
+
+bool AttendanceRulesView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::UpdateRequest && watched == window() && !m_painted) {
+        watched->removeEventFilter(this);
+        // Posted now, it runs once the frame is painted and flushed.
+        QTimer::singleShot(0, this, [this] { framed(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AttendanceRulesView::framed()
+{
+    if (std::exchange(m_painted, true))
+        return;
+    window()->removeEventFilter(this);
+    if (!m_draft)
+        apply();
 }
 
 void AttendanceRulesView::showBody(QWidget *body)

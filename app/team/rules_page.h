@@ -70,12 +70,15 @@ public:
     void resumed();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Loaded;
 
     void apply();
+    // The first frame after the view was first shown is out.
+    void framed();
     [[nodiscard]] Loaded loaded();
     void seed(const StaffSettings &settings, bool mayEdit, bool rebuild);
     void buildForm(bool mayEdit, bool rosterRight);
