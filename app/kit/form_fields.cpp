@@ -5,6 +5,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/number_input.h"
 #include "kit/time.h"
 #include "state/format/dash_format.h"
@@ -30,9 +31,10 @@ using design::VeltoSpace;
 
 namespace {
 
+// A form's wrapped lines sit deep in column layouts, each asking their height several times a pass.
 QLabel *formLabel(const design::VeltoTextStyle &style)
 {
-    auto *label = new QLabel;
+    auto *label = new DashLabel;
     label->setFont(style.font());
     label->setWordWrap(true);
     return label;

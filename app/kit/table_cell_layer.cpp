@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velto::kit {
 
@@ -75,6 +76,30 @@ int layerCellHeight(QWidget *widget, int w)
     const int cap = least > room ? std::min(least, kRowHeight - 2 * VeltoSpace::xs) : room;
     const int hint = std::clamp(natural, 0, cap);
     return hint > 0 ? hint : kRowHeight - 2 * VeltoSpace::md;
+}
+
+// The union of the cells' boxes, halves first: added one by one, each box merged into a region
+// of all the boxes before it, most of a page's cells a row apart from the last one added.
+QRegion unitedBoxes(const std::vector<QRect> &boxes, std::size_t from, std::size_t to)
+{
+    if (to - from == 1)
+        return QRegion(boxes[from]);
+    const std::size_t middle = from + (to - from) / 2;
+    return unitedBoxes(boxes, from, middle).united(unitedBoxes(boxes, middle, to));
+}
+
+// The layer's mask: the cells' boxes, inside the card's border and corners when the table is
+// framed, so widgets of a column scrolled half out stop there.
+QRegion layerMask(const std::vector<QRect> &boxes, bool framed, QSize view, int headerHeight)
+{
+    QRegion mask = boxes.empty() ? QRegion() : unitedBoxes(boxes, 0, boxes.size());
+    if (framed) {
+        QPainterPath inside;
+        inside.addRoundedRect(QRectF(1, 1, view.width() - 2, view.height() - 2),
+                              VeltoRadius::card - 1, VeltoRadius::card - 1);
+        mask &= QRegion(inside.toFillPolygon().toPolygon()).translated(0, -headerHeight);
+    }
+    return mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask;
 }
 
 } // namespace
@@ -200,7 +225,11 @@ void DashTableCellLayer::placeNow(bool rebind)
     drop(live);
     const bool rows
         = !m_grid.m_table->m_loading && !m_grid.m_table->m_shown.empty() && !sources.empty();
-    m_layer->setVisible(rows);
+    // A layer shown anew shows its cells with it, once: a cell shown on its own in a shown layer
+    // has Qt ask the window system where the pointer is, a round trip for every cell.
+    const bool showAfter = rows && m_layer->isHidden();
+    if (!showAfter)
+        m_layer->setVisible(rows);
     if (!rows) {
         releaseAll();
         m_grid.placeSidewaysBar();
@@ -224,7 +253,7 @@ void DashTableCellLayer::placeNow(bool rebind)
     const double width = std::max(double(viewWidth), m_grid.m_widths.total);
     const double scrollX = m_grid.horizontalScrollBar()->value();
     const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
-    QRegion mask;
+    std::vector<QRect> boxes;
     for (const Source &source : sources) {
         Column &column = m_columns[source.key];
         // Rows that left the view give their widgets to the pool; those that stay keep theirs
@@ -302,17 +331,13 @@ void DashTableCellLayer::placeNow(bool rebind)
                 widget->setGeometry(geometry);
             if (!widget->isVisible())
                 widget->show();
-            mask += geometry;
+            boxes.push_back(geometry);
         }
     }
-    if (m_grid.m_table->m_framed) {
-        // Widgets of a column scrolled half out stop inside the card's border and corners.
-        QPainterPath inside;
-        inside.addRoundedRect(QRectF(1, 1, viewWidth - 2, m_grid.viewport()->height() - 2),
-                              VeltoRadius::card - 1, VeltoRadius::card - 1);
-        mask &= QRegion(inside.toFillPolygon().toPolygon()).translated(0, -kHeaderHeight);
-    }
-    m_layer->setMask(mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask);
+    m_layer->setMask(layerMask(boxes, m_grid.m_table->m_framed,
+                               QSize(viewWidth, m_grid.viewport()->height()), kHeaderHeight));
+    if (showAfter)
+        m_layer->show();
     m_grid.placeSidewaysBar();
 }
 

@@ -8,6 +8,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/number_input.h"
 #include "kit/select.h"
@@ -91,7 +92,8 @@ private:
 
 QLabel *rulesText(const QString &text, bool muted, bool small)
 {
-    auto *label = new QLabel(text);
+    // Wrapped text inside nested column layouts is asked its height many times a pass.
+    auto *label = new kit::DashLabel(text);
     label->setWordWrap(true);
     rcApplyStyle(label, small ? design::DashType::small() : design::DashType::body());
     if (muted) {
@@ -123,7 +125,7 @@ QWidget *rulesNote(const QString &icon, const QString &text, bool warning,
 
 QLabel *rulesErrorLabel(const QString &objectName)
 {
-    auto *label = new QLabel;
+    auto *label = new kit::DashLabel;
     label->setObjectName(objectName);
     label->setWordWrap(true);
     rcApplyStyle(label, design::DashType::small());
@@ -149,7 +151,7 @@ QWidget *rulesCardFrame(const QString &title, const QString &hint, const QString
     titleLine->setSpacing(8);
     if (!icon.isEmpty())
         titleLine->addWidget(new kit::DashIcon(icon, 16, head));
-    auto *titleLabel = new QLabel(title, head);
+    auto *titleLabel = new kit::DashLabel(title, head);
     titleLabel->setObjectName(objectName + QStringLiteral("-title"));
     rcApplyStyle(titleLabel, design::DashType::sectionTitle());
     titleLine->addWidget(titleLabel, 1);

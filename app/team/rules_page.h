@@ -69,10 +69,16 @@ public:
     void followBusiness();
     void resumed();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Loaded;
 
     void apply();
+    // The first frame after the view was first shown is out.
+    void framed();
     [[nodiscard]] Loaded loaded();
     void seed(const StaffSettings &settings, bool mayEdit, bool rebuild);
     void buildForm(bool mayEdit, bool rosterRight);
@@ -132,6 +138,7 @@ private:
     QLabel *m_moduleProblem = nullptr;
     kit::DashSaveBar *m_saveBar = nullptr;
     QString m_hiddenState;
+    bool m_painted = false;
 };
 
 // The page behind the team page gate: shown to users who may view or edit the rules.

@@ -157,11 +157,11 @@ SetupBranchPin::SetupBranchPin(platform::ProviderContainer &container, api::Bran
             m_toggle();
     });
     column->addWidget(m_header);
+    // The editor is made the first time the row opens: most rows of a long list stay closed.
     m_editor = new QWidget;
-    column->addWidget(m_editor);
-    buildEditor();
-    seed();
     m_editor->hide();
+    column->addWidget(m_editor);
+    seed();
     refresh();
 }
 
@@ -197,6 +197,8 @@ void SetupBranchPin::seed()
 
 void SetupBranchPin::buildEditor()
 {
+    if (m_form)
+        return;
     const state::Translator t = m_container.read(state::tProvider);
     auto *column = new QVBoxLayout(m_editor);
     column->setContentsMargins(16, 12, 16, 16);
@@ -327,6 +329,8 @@ void SetupBranchPin::buildEditor()
     m_saveButton->setAction([this] { save(); });
     barLine->addWidget(m_saveButton, 0, Qt::AlignBottom | Qt::AlignTrailing);
     column->addWidget(bar);
+    if (const auto radius = m_draft->number(QStringLiteral("radius")))
+        m_radius->setValue(*radius);
 }
 
 void SetupBranchPin::resizeEvent(QResizeEvent *event)
@@ -371,6 +375,8 @@ void SetupBranchPin::setBranch(const api::Branch &branch, bool mayEdit)
 void SetupBranchPin::setOpen(bool open)
 {
     m_open = open;
+    if (open)
+        buildEditor();
     m_editor->setVisible(open);
     arrange();
     refresh();
@@ -435,7 +441,7 @@ void SetupBranchPin::setRadius(std::optional<double> radius)
     if (radius && std::isfinite(*radius))
         text = state::jsNumberString(*radius);
     else if (radius)
-        text = m_radius->typed().value_or(QStringLiteral("NaN"));
+        text = (m_radius ? m_radius->typed() : std::nullopt).value_or(QStringLiteral("NaN"));
     m_draft->setValue(QStringLiteral("radius"), text);
     refresh();
 }
@@ -457,7 +463,10 @@ void SetupBranchPin::locate()
 
 void SetupBranchPin::save()
 {
-    if (!canSave() || m_saving || !m_form->submit())
+    if (!canSave() || m_saving)
+        return;
+    buildEditor();
+    if (!m_form->submit())
         return;
     m_saving = true;
     refresh();
@@ -482,7 +491,7 @@ void SetupBranchPin::save()
 
 void SetupBranchPin::refresh()
 {
-    if (!m_saveButton)
+    if (!m_header)
         return; // still building
     const state::Translator t = m_container.read(state::tProvider);
     const bool pinned = state::branchPinned(m_branch);
@@ -499,6 +508,8 @@ void SetupBranchPin::refresh()
     m_header->setExpanded(m_open);
     m_header->setSemanticLabel(m_branch.name + QStringLiteral(", ") + summary + QStringLiteral(", ")
                                + action);
+    if (!m_saveButton)
+        return; // the editor is not made until the row first opens
 
     const auto error = pasteError();
     m_pasteError->setText(error ? t(*error) : QString());

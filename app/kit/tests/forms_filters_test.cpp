@@ -62,6 +62,35 @@ TEST(FormFields, TheOwnersErrorShowsUnderTheFieldAndColoursItsLabel)
     EXPECT_NE(field->labelWidget()->palette().color(QPalette::WindowText), error);
 }
 
+// A description changed after the field was laid out is measured anew: the field grows for a
+// longer line and shrinks back, its label and message keeping no height of an earlier text.
+TEST(FormFields, ADescriptionChangedAfterLayoutTakesTheHeightOfItsNewText)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new DashTextField;
+    field->setLabel("Working days");
+    field->setDescription("Short");
+    column->addWidget(field);
+    column->addStretch(1);
+    window.resize(220, 600);
+    window.show();
+    QApplication::processEvents();
+    const int shortHeight = field->height();
+    const int shortLine = field->messageWidget()->heightForWidth(180);
+    const QString longText
+        = QString("A day's absence costs a thirtieth of the salary. ").repeated(4);
+    field->setDescription(longText);
+    QApplication::processEvents();
+    EXPECT_EQ(field->messageWidget()->text(), longText);
+    EXPECT_GT(field->messageWidget()->heightForWidth(180), 2 * shortLine);
+    EXPECT_GT(field->height(), shortHeight + shortLine);
+    field->setDescription("Short");
+    QApplication::processEvents();
+    EXPECT_EQ(field->messageWidget()->heightForWidth(180), shortLine);
+    EXPECT_EQ(field->height(), shortHeight);
+}
+
 // A field keeps its error's line once one has shown while the user types in it, so what stands
 // under it stays put as the error comes and goes; leaving the field closes the line, and an error
 // cleared while the field is not typed in closes it at once. A field that never erred takes none.

@@ -420,6 +420,34 @@ TEST(TableCells, NewRowsRebindAndFewerRowsReturnWidgets)
     EXPECT_FALSE(h.grid()->cellLayer()->isVisible());
 }
 
+// Rows shown after a load: the layer comes up with every cell of the rows in view shown in it,
+// and its mask is their boxes together, so each cell takes its clicks and the rest of the row
+// reaches the grid.
+TEST(TableCells, RowsShownAfterALoadShowEveryCellAndMaskTheirBoxes)
+{
+    CellHarness h(40);
+    h.table->setLoading(true);
+    QApplication::processEvents();
+    ASSERT_FALSE(h.grid()->cellLayer()->isVisible());
+    h.table->setLoading(false);
+    h.table->setRows(30, [](int row) { return row; });
+    QApplication::processEvents();
+    QWidget *layer = h.grid()->cellLayer();
+    ASSERT_TRUE(layer->isVisible());
+    QRegion boxes;
+    int shown = 0;
+    for (int position = 0; QCheckBox *box = h.box(position); ++position) {
+        SCOPED_TRACE(position);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->text(), QStringLiteral("#%1").arg(position));
+        EXPECT_EQ(layer->childAt(box->geometry().center()), box);
+        boxes += box->geometry();
+        ++shown;
+    }
+    EXPECT_GT(shown, 4);
+    EXPECT_EQ(layer->mask(), boxes);
+}
+
 TEST(TableCells, WidgetsABindAddsToAShownCellTakeTheirHeight)
 {
     // The deals' status cell: pills made by each bind in a column with margins. Bound while the

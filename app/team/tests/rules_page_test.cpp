@@ -267,6 +267,51 @@ TEST(RulesPage, ASampleSalaryPastTheLargestAmountIsToldUnderItsField)
     EXPECT_NE(preview->resultText(), refused);
 }
 
+// Opened again with the rules already read, the page's first frame holds its skeleton and the
+// form follows it, every card in its order; its fields edit the draft.
+TEST(RulesPage, ReopenedWithTheRulesReadTheFormFollowsTheFirstFrame)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    QMainWindow again;
+    platform::widgets::setProviderContainer(&again, h.container.get());
+    again.resize(1280, 900);
+    QWidget *page = attendanceRulesPage(
+        *h.container,
+        std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/rules")), &again);
+    again.setCentralWidget(page);
+    auto *view = dynamic_cast<AttendanceRulesView *>(
+        page->findChild<QWidget *>(QStringLiteral("rules-view")));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->draft(), nullptr);
+    EXPECT_NE(again.findChild<QWidget *>(QStringLiteral("rules-skeleton")), nullptr);
+    again.show();
+    settle();
+    ASSERT_NE(view->draft(), nullptr);
+    const QWidget *skeleton = again.findChild<QWidget *>(QStringLiteral("rules-skeleton"));
+    EXPECT_TRUE(!skeleton || !skeleton->isVisibleTo(&again));
+    const QStringList cards{QStringLiteral("rules-ladder"), QStringLiteral("rules-preview"),
+                            QStringLiteral("rules-pay-basis"), QStringLiteral("rules-policies"),
+                            QStringLiteral("rules-sulvane")};
+    int below = -1;
+    for (const QString &name : cards) {
+        SCOPED_TRACE(name.toStdString());
+        const QWidget *card = again.findChild<QWidget *>(name);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->isVisibleTo(&again));
+        EXPECT_GT(card->y(), below);
+        below = card->y();
+    }
+    EXPECT_EQ(view->ladder()->rowCount(), 2);
+    EXPECT_TRUE(view->saveBar()->isVisibleTo(&again));
+    auto *days = view->form()->textField(QStringLiteral("working_days_per_month"));
+    ASSERT_NE(days, nullptr);
+    EXPECT_TRUE(days->isVisibleTo(&again));
+    days->setValue(QStringLiteral("26"));
+    view->draft()->setValue(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
+    settle();
+    EXPECT_TRUE(view->dirty());
+}
+
 TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
 {
     RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));

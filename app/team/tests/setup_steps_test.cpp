@@ -452,6 +452,35 @@ TEST(SetupBranchPinStep, SaveIsEnabledOnlyForAChangedPointAndARadiusInRange)
     }
 }
 
+TEST(SetupBranchPinStep, AClosedRowMakesItsEditorOnOpeningWithTheStoredPoint)
+{
+    StepsHarness h(stList({stBranch("b1", "Heliopolis", kStPinned),
+                           stBranch("b2", "Maadi", kStPinned), stBranch("b3", "Zamalek")}),
+                   "[]", "[]", stSettings(true));
+    ASSERT_EQ(h.view->branchesStep()->openId(), QStringLiteral("b3"));
+    // Rows left closed make no editor.
+    EXPECT_EQ(h.find(QStringLiteral("setup-save-pin-b1")), nullptr);
+    EXPECT_EQ(h.find(QStringLiteral("setup-radius-b2")), nullptr);
+    h.press(QStringLiteral("setup-pin-toggle-b1"));
+    ASSERT_EQ(h.view->branchesStep()->openId(), QStringLiteral("b1"));
+    EXPECT_TRUE(h.shown(QStringLiteral("setup-save-pin-b1")));
+    const auto *radius = h.find<kit::DashNumberInput>(QStringLiteral("setup-radius-b1"));
+    ASSERT_NE(radius, nullptr);
+    EXPECT_EQ(radius->shownText(), QStringLiteral("150"));
+    EXPECT_EQ(h.pin(QStringLiteral("b1"))->radius(), 150.0);
+    EXPECT_FALSE(h.saveEnabled(QStringLiteral("b1")));
+    // Closing and opening again keeps what was typed.
+    h.pin(QStringLiteral("b1"))->setRadius(400);
+    h.press(QStringLiteral("setup-pin-toggle-b1"));
+    h.press(QStringLiteral("setup-pin-toggle-b1"));
+    EXPECT_EQ(h.pin(QStringLiteral("b1"))->radius(), 400.0);
+    EXPECT_TRUE(h.saveEnabled(QStringLiteral("b1")));
+    h.press(QStringLiteral("setup-save-pin-b1"));
+    const auto sent = h.patches("b1");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at("geo_radius_meters").as_int64(), 400);
+}
+
 TEST(SetupBranchPinStep, PastesMoveThePointOrSayWhyNot)
 {
     StepsHarness h(stList({stBranch("b1", "Heliopolis")}), "[]", "[]", stSettings(true));
