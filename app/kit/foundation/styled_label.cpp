@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velto::kit {
 
@@ -145,26 +146,45 @@ QTextLayout &DashLabel::shaped() const
     return *m_shaped;
 }
 
+namespace {
+
+struct LinesExtent
+{
+    qreal height = 0;
+    qreal widest = 0;
+};
+
+// Lays the shaped text out in lines from the top, each starting on a whole pixel, wrapped at
+// width where wrapped (unwrapped, a line ends only where the text breaks it); no line is started
+// once the lines reach stopAt.
+LinesExtent layOutLines(QTextLayout &layout, const QFont &font, bool wrapped, int width,
+                        qreal stopAt = std::numeric_limits<qreal>::infinity())
+{
+    const qreal leading = QFontMetricsF(font).leading();
+    const qreal lineWidth = wrapped ? std::max(0, width) : qreal(0x01000000);
+    LinesExtent lines{-leading, 0};
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        lines.height = std::ceil(lines.height + leading);
+        line.setPosition(QPointF(0, lines.height));
+        lines.height += line.ascent() + line.descent();
+        lines.widest = std::max(lines.widest, line.naturalTextWidth());
+        if (lines.height >= stopAt)
+            break;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
 QRect DashLabel::linesBound(int width) const
 {
     QTextLayout &layout = shaped();
     m_painted.reset();
-    const qreal leading = QFontMetricsF(font()).leading();
-    // Unwrapped, a line ends only where the text breaks it.
-    const qreal lineWidth = m_measured.wrapped ? std::max(0, width) : qreal(0x01000000);
-    qreal height = -leading;
-    qreal widest = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(lineWidth);
-        // Each line starts on a whole pixel.
-        height = std::ceil(height + leading);
-        line.setPosition(QPointF(0, height));
-        height += line.ascent() + line.descent();
-        widest = std::max(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return QRectF(0, 0, widest, height).toAlignedRect();
+    const LinesExtent lines = layOutLines(layout, font(), m_measured.wrapped, width);
+    return QRectF(0, 0, lines.widest, lines.height).toAlignedRect();
 }
 
 QSize DashLabel::sizeFor(int width) const
@@ -291,22 +311,9 @@ void DashLabel::layOutToPaint(const design::KeptLinesKey &key, int flags)
 {
     QTextLayout &layout = shaped();
     const QRectF box(0, 0, key.width, key.height);
-    const qreal leading = QFontMetricsF(key.font).leading();
-    const qreal lineWidth = m_measured.wrapped ? std::max(0, key.width) : qreal(0x01000000);
-    qreal height = -leading;
-    qreal widest = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(lineWidth);
-        height = std::ceil(height + leading);
-        line.setPosition(QPointF(0, height));
-        height += line.ascent() + line.descent();
-        widest = std::max(widest, line.naturalTextWidth());
-        // No line is started below the box.
-        if (height >= box.height())
-            break;
-    }
-    layout.endLayout();
+    // No line is started below the box.
+    const auto [height, widest]
+        = layOutLines(layout, key.font, m_measured.wrapped, key.width, box.height());
     Painted painted{key, {}, {}, {}};
     qreal top = 0;
     if (flags & Qt::AlignBottom)
