@@ -287,7 +287,7 @@ GroupsPage::GroupsPage(platform::ProviderContainer &container,
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_navigator->onChanged(this, [this] { apply(); });
+    m_navigator->onChangedHere(this, [this] { apply(); });
     apply();
 }
 
