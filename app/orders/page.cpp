@@ -310,7 +310,7 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
     m_address.till = ordersAddressOf(m_navigator->location().query()).till;
     m_list->start();
     readAddress();
-    m_navigator->onChanged(this, [this] { readAddress(); });
+    m_navigator->onChangedHere(this, [this] { readAddress(); });
     apply();
 }
 
