@@ -820,15 +820,21 @@ TEST(HomePageTest, AFailedTillsRequestShowsItsErrorWithRetry)
     }
 }
 
-TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
+// An editor's home, its organisation one of two set-up steps through.
+void openForAnEditorHalfwayThroughSetUp(PageHarness &harness)
 {
-    PageHarness harness;
     harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
     harness.answer(QStringLiteral("/orgs/o1/onboarding"),
                    R"({"can_complete":false,"completed":false,"org_id":"o1","recipe_coverage":0,
                        "steps":[{"count":1,"done":true,"key":"branch","required":true},
                                 {"count":0,"done":false,"key":"menu_items","required":true}]})");
     harness.open(1280);
+}
+
+TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
+{
+    PageHarness harness;
+    openForAnEditorHalfwayThroughSetUp(harness);
     auto *nudge = harness.page->keepBuildingCard();
     ASSERT_TRUE(nudge->isVisible());
     const auto *title = nudge->findChild<QLabel *>(QStringLiteral("home-nudge-title"));
@@ -846,12 +852,7 @@ TEST(HomePageTest, NudgeShowsForEditorsUntilDismissed)
 TEST(HomePageTest, TheNudgeKeepsItsContentWhenAnAnswerLeavesItsProgress)
 {
     PageHarness harness;
-    harness.capabilities = {QStringLiteral("orders.read"), QStringLiteral("org.settings.edit")};
-    harness.answer(QStringLiteral("/orgs/o1/onboarding"),
-                   R"({"can_complete":false,"completed":false,"org_id":"o1","recipe_coverage":0,
-                       "steps":[{"count":1,"done":true,"key":"branch","required":true},
-                                {"count":0,"done":false,"key":"menu_items","required":true}]})");
-    harness.open(1280);
+    openForAnEditorHalfwayThroughSetUp(harness);
     auto *nudge = harness.page->keepBuildingCard();
     ASSERT_TRUE(nudge->isVisible());
     const QPointer<QLabel> title = nudge->findChild<QLabel *>(QStringLiteral("home-nudge-title"));

@@ -1610,6 +1610,28 @@ bool nearBlend(const QColor &a, const QColor &b)
            && std::abs(a.blue() - b.blue()) <= 3;
 }
 
+// A window of the canvas colour with a route host filling it and a page filling the host, shown
+// and drawn once, the host then hidden for a fade to start on as the shell starts one.
+struct HostedPage
+{
+    QWidget window;
+    QColor canvas = fillWithCanvas(window);
+    QWidget *host = new QWidget(&window);
+    FadeCountedPage *page = new FadeCountedPage(host);
+
+    [[nodiscard]] bool drawnWithHostHidden()
+    {
+        host->setGeometry(window.rect());
+        page->setGeometry(host->rect());
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        host->hide();
+        return true;
+    }
+};
+
 } // namespace
 
 // A page fading in under its own entrance was also veiled: the veil over it made the page repaint
@@ -1618,17 +1640,13 @@ bool nearBlend(const QColor &a, const QColor &b)
 TEST_F(ShellWidgetTest, APageEnteringUnderItsFadeIsPaintedOnceForBoth)
 {
     velto::design::DashMotion::setReduced(false);
-    QWidget window;
-    const QColor canvas = fillWithCanvas(window);
     // The route host, and the page in it that enters with the kit's entrance.
-    auto *host = new QWidget(&window);
-    host->setGeometry(window.rect());
-    auto *page = new FadeCountedPage(host);
-    page->setGeometry(host->rect());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
-    host->hide();
+    HostedPage scene;
+    ASSERT_TRUE(scene.drawnWithHostHidden());
+    QWidget &window = scene.window;
+    const QColor canvas = scene.canvas;
+    QWidget *host = scene.host;
+    FadeCountedPage *page = scene.page;
     kit::DashEntrance *entrance = kit::DashEntrance::play(page);
     ASSERT_NE(entrance, nullptr);
     PageFade *fade = PageFade::play(host);
@@ -1673,16 +1691,11 @@ TEST_F(ShellWidgetTest, APageEnteringUnderItsFadeIsPaintedOnceForBoth)
 TEST_F(ShellWidgetTest, WhatThePageAddsUnderItsVeilStaysUnderWithoutRedrawingTheVeil)
 {
     velto::design::DashMotion::setReduced(false);
-    QWidget window;
-    const QColor canvas = fillWithCanvas(window);
-    auto *host = new QWidget(&window);
-    host->setGeometry(window.rect());
-    auto *page = new FadeCountedPage(host);
-    page->setGeometry(host->rect());
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
-    host->hide();
+    HostedPage scene;
+    ASSERT_TRUE(scene.drawnWithHostHidden());
+    QWidget &window = scene.window;
+    const QColor canvas = scene.canvas;
+    QWidget *host = scene.host;
     PageFade *fade = PageFade::play(host);
     ASSERT_NE(fade, nullptr);
     host->show();
