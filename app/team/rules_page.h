@@ -124,6 +124,8 @@ private:
     QWidget *m_host = nullptr;
     QVBoxLayout *m_hostColumn = nullptr;
     QPointer<QWidget> m_body;
+    // The note that the rules were never saved, while the form built with it stands.
+    QPointer<QWidget> m_firstUse;
     QWidget *m_formBody = nullptr; // the cards; the form view stands hidden inside it
     pages::FormView *m_form = nullptr;
     QWidget *m_parked = nullptr; // fields of the form this scope does not show

@@ -341,8 +341,9 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
         QString note = t(QStringLiteral("sulvane.rulesFirstTitle"));
         if (mayEdit && storedTiers(record).empty())
             note += u'\n' + t(QStringLiteral("staff.rulesSuggested"));
-        column->addWidget(rulesNote(QStringLiteral("alert-triangle"), note, true,
-                                    QStringLiteral("rules-first-use")));
+        m_firstUse = rulesNote(QStringLiteral("alert-triangle"), note, true,
+                               QStringLiteral("rules-first-use"));
+        column->addWidget(m_firstUse);
     }
     if (m_branchId)
         column->addWidget(buildBranchCard());
@@ -367,6 +368,10 @@ void AttendanceRulesView::refreshCards()
 {
     if (!m_draft || !m_form)
         return;
+    // Saved once, the rules are no longer waiting for their first save: the form is kept, its
+    // note goes.
+    if (m_firstUse && m_seededFrom && rulesEverSaved(m_seededFrom->toJson()))
+        m_firstUse->hide();
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto pay = m_container.read(state::sulvanePortProvider);

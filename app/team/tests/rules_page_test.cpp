@@ -189,6 +189,13 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         EXPECT_FALSE(bodies[0].at("late_deduction_tiers").at(3).as_object().contains("to_minutes"));
         EXPECT_EQ(bodies[0].at("gender_mode"), "soft");
         EXPECT_EQ(bodies[0].at("night_start"), "22:00:00");
+
+        // The rules read back saved: the note that they never were goes.
+        h.business = settingsJson(true, {}, kLadder);
+        h.container->invalidate(staffAttendanceSettingsProvider);
+        settle();
+        QWidget *after = h.find<QWidget>(QStringLiteral("rules-first-use"));
+        EXPECT_TRUE(after == nullptr || after->isHidden());
     }
 }
 
