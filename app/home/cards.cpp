@@ -105,6 +105,7 @@ void HomeChartFrame::setBody(QWidget *body)
     if (!grows)
         column->addStretch(1);
     m_card->setChart(area);
+    homeSettleNow(area);
 }
 
 void HomeChartFrame::setSkeleton(double height)

@@ -7,6 +7,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kRevealLength{160};
 constexpr double kRevealRise = 6;
+// Deeper than the page's nesting of laid-out widgets from a card's body up to the scroll area.
+constexpr int kSettlePasses = 12;
 
 void colorLabel(QLabel *label, const QColor &color)
 {
@@ -314,6 +317,18 @@ bool HomeHold::ready()
 bool HomeHold::holding() const
 {
     return !m_released && m_timer->isActive();
+}
+
+void homeSettleNow(QWidget *body)
+{
+    QWidget *parent = body ? body->parentWidget() : nullptr;
+    if (!parent || !parent->isVisible() || !body->isHidden()
+        || body->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
+    body->show();
+    // Each pass delivers the requests the one before posted, one level up the page each.
+    for (int pass = 0; pass < kSettlePasses; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 kit::DashEntranceMotion homeRevealMotion(int index, std::chrono::milliseconds step)

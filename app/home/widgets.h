@@ -122,6 +122,11 @@ private:
     int m_gap;
 };
 
+// Shows a body just put into a shown card and lays the page out around it before the next frame.
+// Left to the queue, the body showed a turn later and each level of the page took its new height
+// in a pass of its own, each pass drawing a frame of a page still being laid out.
+void homeSettleNow(QWidget *body);
+
 // The entrance's shown value at `elapsed` for a section at `index` with `step` between sections:
 // nothing until index × step, then 160 ms on the cubic (0.22, 1.0, 0.36, 1.0).
 [[nodiscard]] double homeRevealValue(std::chrono::milliseconds elapsed, int index,

@@ -28,9 +28,11 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -1206,6 +1208,72 @@ TEST(HomeChartFrameTest, AGrowingBodyFillsAStretchedCard)
     frame->setGeometry(0, 0, 600, natural + 300);
     test::settle(4);
     EXPECT_EQ(body->height(), before + 300);
+}
+
+// A body that takes its height from its width once laid out, as the payment legend stacks its
+// lines when narrow.
+class StacksWhenNarrow : public QWidget
+{
+public:
+    StacksWhenNarrow() { setMinimumHeight(40); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        setMinimumHeight(width() < 400 ? 300 : 40);
+    }
+};
+
+// The page as home nests a card: a column, the equal row, a reveal, the card.
+struct NestedCard
+{
+    QWidget window;
+    HomeChartFrame *frame = new HomeChartFrame(QStringLiteral("x"), QStringLiteral("Payments"));
+    QWidget *beside = new QWidget;
+    int frames = 0;
+
+    NestedCard()
+    {
+        design::DashMotion::setReduced(true);
+        auto *column = new QVBoxLayout(&window);
+        auto *inner = new QWidget;
+        auto *innerColumn = new QVBoxLayout(inner);
+        beside->setMinimumHeight(60);
+        innerColumn->addWidget(
+            new HomeEqualRow({new HomeReveal(beside, 0, std::chrono::milliseconds(0)),
+                              new HomeReveal(frame, 1, std::chrono::milliseconds(0))},
+                             {2, 1}, 16));
+        column->addWidget(inner);
+        column->addStretch(1);
+        frame->setSkeleton(40);
+        window.resize(900, 800);
+        window.show();
+        test::settle(8);
+    }
+    ~NestedCard() { design::DashMotion::followPlatform(); }
+};
+
+// A body put into a shown card shows in that turn, with the page around it laid out to its
+// height, so the next frame draws the page as it stays. Left to the queue, the body showed a turn
+// later and each level of the page took the new height in a pass of its own, each pass drawing a
+// frame of a page still being laid out.
+TEST(HomeChartFrameTest, ABodyPutIntoAShownCardIsLaidOutBeforeTheNextFrame)
+{
+    NestedCard page;
+    auto *body = new StacksWhenNarrow;
+    page.frame->setBody(body);
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_EQ(body->height(), 300);
+    EXPECT_GE(page.beside->height(), 300); // the row stands as tall as the card
+    EXPECT_GE(page.beside->parentWidget()->parentWidget()->height(), 300);
+
+    // Nothing is left for later frames to lay out: the page's widgets keep their places.
+    const QRect row = page.beside->parentWidget()->parentWidget()->geometry();
+    const QRect card = page.frame->geometry();
+    test::settle(8);
+    EXPECT_EQ(page.beside->parentWidget()->parentWidget()->geometry(), row);
+    EXPECT_EQ(page.frame->geometry(), card);
 }
 
 // The payment legend's shares read alike, one decimal each, with the sign after the figure.
