@@ -1231,7 +1231,6 @@ struct NestedCard
     QWidget window;
     HomeChartFrame *frame = new HomeChartFrame(QStringLiteral("x"), QStringLiteral("Payments"));
     QWidget *beside = new QWidget;
-    int frames = 0;
 
     NestedCard()
     {
