@@ -2,6 +2,7 @@
 
 #include "design/tokens/motion.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QPaintEngine>
@@ -24,13 +25,55 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Holds the picture of the last entrance that ended, for the next one of its size.
+class SparePicture : public QObject
+{
+public:
+    using QObject::QObject;
+    QPixmap picture;
+};
+
+SparePicture *sparePicture()
+{
+    static QPointer<SparePicture> spare;
+    if (!spare && QCoreApplication::instance() != nullptr)
+        spare = new SparePicture(QCoreApplication::instance());
+    return spare;
+}
+
+// A picture of that size: the spare one when it fits, else a new one. A new picture the size of a
+// page cost its first frame the zeroing of all of its fresh memory, a fifth of the page's render;
+// one page's picture after another reuses the same memory.
+QPixmap takePicture(QSize size, qreal ratio)
+{
+    SparePicture *spare = sparePicture();
+    if (spare != nullptr && spare->picture.size() == size
+        && spare->picture.devicePixelRatio() == ratio)
+        return std::exchange(spare->picture, QPixmap());
+    QPixmap fresh(size);
+    fresh.setDevicePixelRatio(ratio);
+    return fresh;
+}
+
+// Keeps an ended entrance's picture, one at most and the larger, so a card's small entrance does
+// not drop the page-sized one the next page needs.
+void keepPicture(QPixmap picture)
+{
+    SparePicture *spare = sparePicture();
+    if (spare == nullptr || picture.isNull())
+        return;
+    const auto area = [](const QPixmap &p) { return qint64(p.width()) * p.height(); };
+    if (area(picture) >= area(spare->picture))
+        spare->picture = std::move(picture);
+}
+
 // Draws the widget at the entrance's opacity, moved down by the rest of its offset. The layout
 // keeps the widget's place; only the drawing moves. The widget is rendered once, when first drawn,
 // and that picture is moved and faded for every frame: rendering a whole page per frame held back
 // the updates queued behind it. A draw the entrance did not ask for means the widget changed; it
 // is then drawn live and `changed` ends the entrance. A widget holding entrances of its own is
 // rendered for each frame while they run: a picture would hold them still. Every render goes into
-// the one picture the entrance holds, at the device's size, dropped with the entrance: a page-sized
+// the one picture the entrance holds, at the device's size, kept spare when it ends: a page-sized
 // picture made anew for each frame stood beside the last one (kept in Qt's pixmap cache until the
 // next was made), two whole pages for every frame.
 class EntranceEffect : public QGraphicsEffect
@@ -43,6 +86,9 @@ public:
         , m_drawsLive(motion.drawsLive)
         , m_changed(std::move(changed))
     {}
+    ~EntranceEffect() override { keepPicture(std::move(m_picture)); }
+    EntranceEffect(const EntranceEffect &) = delete;
+    EntranceEffect &operator=(const EntranceEffect &) = delete;
     void setValue(double value)
     {
         m_value = value;
@@ -183,9 +229,9 @@ private:
         }
         if (m_picture.size() != size || m_picture.devicePixelRatio() != ratio) {
             m_picture = QPixmap();
-            m_picture = QPixmap(size);
-            m_picture.setDevicePixelRatio(ratio);
+            m_picture = takePicture(size, ratio);
         }
+        // Cleared first: a reused picture holds the last page.
         m_picture.fill(Qt::transparent);
         widget->render(&m_picture, QPoint(), QRegion(m_shown), QWidget::DrawChildren);
         return m_picture;

@@ -18,6 +18,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -188,6 +189,77 @@ TEST(Entrance, RendersOnceAndShowsAChangeAtOnce)
     EXPECT_EQ(page->graphicsEffect(), nullptr);
     // At rest: the new colour at full opacity, no longer the picture taken at the start.
     EXPECT_EQ(window.grab().toImage().pixelColor(100, 100), QColor(Qt::red));
+}
+
+namespace {
+
+// Paints its colour over its left half only, the rest left see-through.
+class HalfPaint : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::green;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(0, 0, width() / 2, height()), colour);
+    }
+};
+
+} // namespace
+
+// One page's entrance after another reuses the last one's picture: its frames are the new page's
+// alone, faded over the window as a first entrance's are, with nothing of the page before in what
+// the new one leaves see-through.
+TEST(Entrance, AnEntranceAfterAnotherShowsOnlyItsOwnPage)
+{
+    EnteringPage at;
+    ASSERT_TRUE(at.show());
+    QWidget &window = at.window;
+    const QColor under = window.palette().color(QPalette::Window);
+    const auto shown = [&window](QPoint point) {
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(point);
+    };
+    const auto over = [&under](const QColor &colour, double opacity) {
+        return QColor::fromRgbF(float(under.redF() * (1 - opacity) + colour.redF() * opacity),
+                                float(under.greenF() * (1 - opacity) + colour.greenF() * opacity),
+                                float(under.blueF() * (1 - opacity) + colour.blueF() * opacity));
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+               && std::abs(a.blue() - b.blue()) <= 3;
+    };
+
+    // The first page, blue all over, enters and ends.
+    const QPointer<DashEntrance> first = DashEntrance::play(at.page);
+    ASSERT_NE(first, nullptr);
+    first->animation()->pause();
+    first->animation()->setCurrentTime(80);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    first->animation()->setCurrentTime(160);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(first, nullptr);
+    ASSERT_EQ(at.page->graphicsEffect(), nullptr);
+
+    // The next page, of the same size, paints its left half only.
+    delete at.content;
+    auto *next = new HalfPaint(at.page);
+    next->setGeometry(at.page->rect());
+    next->show();
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_NE(entrance, nullptr);
+    entrance->animation()->pause();
+    for (const int frame : {40, 80, 120}) {
+        SCOPED_TRACE(frame);
+        entrance->animation()->setCurrentTime(frame);
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        const double opacity = entrance->currentOpacity();
+        ASSERT_GT(opacity, 0);
+        EXPECT_TRUE(near(shown({50, 100}), over(Qt::green, opacity)))
+            << shown({50, 100}).name().toStdString();
+        EXPECT_EQ(shown({150, 100}), under) << shown({150, 100}).name().toStdString();
+    }
 }
 
 namespace {
