@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -428,9 +429,29 @@ private:
             m_takenWithout.emplace_back(qobject_cast<QWidget *>(effect->parent()));
     }
 
+    // The picture a widget left out is drawn through, kept from frame to frame: one made anew for
+    // each frame cost every frame the zeroing of its fresh memory.
+    QPixmap &innerPicture(QWidget *child, QSize size, qreal ratio)
+    {
+        std::erase_if(m_innerPictures, [](const auto &entry) { return entry.first == nullptr; });
+        auto found = std::find_if(m_innerPictures.begin(), m_innerPictures.end(),
+                                  [child](const auto &entry) { return entry.first == child; });
+        if (found == m_innerPictures.end()) {
+            m_innerPictures.emplace_back(child, QPixmap());
+            found = std::prev(m_innerPictures.end());
+        }
+        QPixmap &picture = found->second;
+        if (picture.size() != size || picture.devicePixelRatio() != ratio) {
+            picture = QPixmap();
+            picture = QPixmap(size);
+            picture.setDevicePixelRatio(ratio);
+        }
+        return picture;
+    }
+
     // Draws each widget left out of the picture as it stands now (entering or, its entrance over,
     // plain), at this entrance's opacity and offset.
-    void drawInner(QPainter *painter) const
+    void drawInner(QPainter *painter)
     {
         auto *widget = qobject_cast<QWidget *>(parent());
         const QPaintDevice *device = painter->device();
@@ -447,10 +468,11 @@ private:
                                      .toAlignedRect();
             if (!m_shown.intersects(bounds.translated(child->mapTo(widget, QPoint(0, 0)))))
                 continue;
-            QPixmap picture((QSizeF(bounds.size()) * ratio).toSize());
+            QPixmap &picture
+                = innerPicture(child.data(), (QSizeF(bounds.size()) * ratio).toSize(), ratio);
             if (picture.isNull())
                 continue;
-            picture.setDevicePixelRatio(ratio);
+            // Cleared first: it holds the last frame.
             picture.fill(Qt::transparent);
             child->render(&picture, QPoint(), QRegion(bounds), QWidget::DrawChildren);
             painter->drawPixmap(QPointF(child->mapTo(widget, QPoint(0, 0)))
@@ -488,6 +510,7 @@ private:
     bool m_frameAsked = false;
     // The inner entrances left out of the picture when it was taken.
     std::vector<QPointer<QWidget>> m_takenWithout;
+    std::vector<std::pair<QPointer<QWidget>, QPixmap>> m_innerPictures;
     std::size_t m_innerLastFrame = 0;
     bool m_live = false;
     // Whether the picture holds the widget as the entrance started.

@@ -503,6 +503,39 @@ TEST(Entrance, APageWithAnEntranceInsideIsRenderedOnceIntoOnePicture)
     EXPECT_EQ(witness->pictures.size(), 1u) << "the card's end rendered the page again";
 }
 
+// A card rising inside an entering page is drawn through a picture of its own for each frame; a
+// new one each frame cost the zeroing of its memory. Kept from frame to frame, it holds only the
+// frame at hand: where the card stood a frame before shows the page.
+TEST(Entrance, ACardRisingInsideAnEnteringPageLeavesNoTrail)
+{
+    EnteringPage at;
+    auto *card = new PaintCount(at.page);
+    card->colour = Qt::green;
+    card->setGeometry(0, 0, 100, 50);
+    ASSERT_TRUE(at.show());
+    const QColor under = at.window.palette().color(QPalette::Window);
+
+    DashEntrance *inner = DashEntrance::play(card, 0ms, 40);
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_TRUE(inner && entrance);
+    inner->animation()->pause();
+    entrance->animation()->pause();
+    for (const int frame : {20, 80, 140}) {
+        inner->animation()->setCurrentTime(frame);
+        entrance->animation()->setCurrentTime(frame);
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    }
+    ASSERT_LT(inner->currentOffset(), 1);
+    // Below the card's place, where it stood at the first frame: the page's blue, faded.
+    const double opacity = entrance->currentOpacity();
+    const QColor expected = QColor::fromRgbF(float(under.redF() * (1 - opacity)),
+                                             float(under.greenF() * (1 - opacity)),
+                                             float(under.blueF() * (1 - opacity) + opacity));
+    const QColor shown = shownAt(at.window, {50, 70});
+    EXPECT_NEAR(shown.green(), expected.green(), 3) << shown.name().toStdString();
+    EXPECT_NEAR(shown.blue(), expected.blue(), 3) << shown.name().toStdString();
+}
+
 // A card entering inside an entering page, replaced by one made anew in its place (a strip
 // filled with its answer), left the page's picture as it was taken: the new card stayed unseen
 // until the page's entrance ended. An entrance inside another inside the page is drawn once, with
