@@ -42,14 +42,23 @@ SparePicture *sparePicture()
     return spare;
 }
 
-// A picture of that size: the spare one when it fits, else a new one. A new picture the size of a
-// page cost its first frame the zeroing of all of its fresh memory, a fifth of the page's render;
-// one page's picture after another reuses the same memory.
+// Whether a picture holds `size` with little to spare.
+bool fits(const QPixmap &picture, QSize size, qreal ratio)
+{
+    const auto area = [](QSize s) { return qint64(s.width()) * s.height(); };
+    return !picture.isNull() && picture.devicePixelRatio() == ratio
+           && picture.width() >= size.width() && picture.height() >= size.height()
+           && area(picture.size()) * 2 <= area(size) * 3;
+}
+
+// A picture holding at least that size: the spare one when it fits, else a new one. A new picture
+// the size of a page cost its first frame the zeroing of all of its fresh memory, a fifth of the
+// page's render; one page's picture after another reuses the same memory, though the pages differ
+// by a bar's height.
 QPixmap takePicture(QSize size, qreal ratio)
 {
     SparePicture *spare = sparePicture();
-    if (spare != nullptr && spare->picture.size() == size
-        && spare->picture.devicePixelRatio() == ratio)
+    if (spare != nullptr && fits(spare->picture, size, ratio))
         return std::exchange(spare->picture, QPixmap());
     QPixmap fresh(size);
     fresh.setDevicePixelRatio(ratio);
@@ -193,7 +202,7 @@ protected:
             // Rendered rather than drawn through: drawn straight onto the window, a widget inside
             // with an effect of its own would open a second painter there, which Qt refuses.
             const QPixmap &picture = render(painter);
-            painter->drawPixmap(m_shown.topLeft(), picture);
+            painter->drawPixmap(QPointF(m_shown.topLeft()), picture, shownInPicture());
             return;
         }
         if (!m_taken) {
@@ -208,13 +217,14 @@ protected:
         painter->save();
         painter->setOpacity(painter->opacity() * m_value * m_outer);
         painter->drawPixmap(QPointF(m_shown.topLeft()) + QPointF(0, m_offset * (1.0 - m_value)),
-                            picture);
+                            picture, shownInPicture());
         painter->restore();
     }
 
 private:
-    // Renders the widget into the entrance's picture, made again only when the widget's size or
-    // the device's pixel ratio changed. Inside this effect's draw the widget renders itself plain.
+    // Renders the widget into the entrance's picture, made again only when the widget no longer
+    // fits it or the device's pixel ratio changed. Inside this effect's draw the widget renders
+    // itself plain.
     const QPixmap &render(QPainter *painter)
     {
         auto *widget = qobject_cast<QWidget *>(parent());
@@ -228,7 +238,7 @@ private:
             m_picture = QPixmap();
             return m_picture;
         }
-        if (m_picture.size() != size || m_picture.devicePixelRatio() != ratio) {
+        if (!fits(m_picture, size, ratio)) {
             m_picture = QPixmap();
             m_picture = takePicture(size, ratio);
         }
@@ -236,6 +246,12 @@ private:
         m_picture.fill(Qt::transparent);
         widget->render(&m_picture, QPoint(), QRegion(m_shown), QWidget::DrawChildren);
         return m_picture;
+    }
+
+    // The part of the picture the widget's render fills, in its pixels: the picture may be larger.
+    [[nodiscard]] QRectF shownInPicture() const
+    {
+        return {QPointF(), QSizeF(m_shown.size()) * m_picture.devicePixelRatio()};
     }
 
     // Asks for the whole widget to be drawn again. Held by a fade, also each opaque widget

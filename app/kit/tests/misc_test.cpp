@@ -209,9 +209,9 @@ protected:
 
 } // namespace
 
-// One page's entrance after another reuses the last one's picture: its frames are the new page's
-// alone, faded over the window as a first entrance's are, with nothing of the page before in what
-// the new one leaves see-through.
+// One page's entrance after another reuses the last one's picture, larger as it may be: its frames
+// are the new page's alone, faded over the window as a first entrance's are, with nothing of the
+// page before in what the new one leaves see-through or below it.
 TEST(Entrance, AnEntranceAfterAnotherShowsOnlyItsOwnPage)
 {
     EnteringPage at;
@@ -242,8 +242,9 @@ TEST(Entrance, AnEntranceAfterAnotherShowsOnlyItsOwnPage)
     ASSERT_EQ(first, nullptr);
     ASSERT_EQ(at.page->graphicsEffect(), nullptr);
 
-    // The next page, of the same size, paints its left half only.
+    // The next page, a bar's height shorter, paints its left half only.
     delete at.content;
+    at.page->setGeometry(0, 0, 200, 160);
     auto *next = new HalfPaint(at.page);
     next->setGeometry(at.page->rect());
     next->show();
@@ -259,6 +260,7 @@ TEST(Entrance, AnEntranceAfterAnotherShowsOnlyItsOwnPage)
         EXPECT_TRUE(near(shown({50, 100}), over(Qt::green, opacity)))
             << shown({50, 100}).name().toStdString();
         EXPECT_EQ(shown({150, 100}), under) << shown({150, 100}).name().toStdString();
+        EXPECT_EQ(shown({50, 180}), under) << shown({50, 180}).name().toStdString();
     }
 }
 
