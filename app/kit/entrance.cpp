@@ -42,25 +42,30 @@ SparePicture *sparePicture()
     return spare;
 }
 
-// Whether a picture holds `size` with little to spare.
-bool fits(const QPixmap &picture, QSize size, qreal ratio)
+// Whether a picture of size `have` holds `need` with little to spare.
+bool holds(QSize have, QSize need)
 {
     const auto area = [](QSize s) { return qint64(s.width()) * s.height(); };
-    return !picture.isNull() && picture.devicePixelRatio() == ratio
-           && picture.width() >= size.width() && picture.height() >= size.height()
-           && area(picture.size()) * 2 <= area(size) * 3;
+    return have.width() >= need.width() && have.height() >= need.height()
+           && area(have) * 2 <= area(need) * 3;
+}
+
+bool fits(const QPixmap &picture, QSize size, qreal ratio)
+{
+    return !picture.isNull() && picture.devicePixelRatio() == ratio && holds(picture.size(), size);
 }
 
 // A picture holding at least that size: the spare one when it fits, else a new one. A new picture
 // the size of a page cost its first frame the zeroing of all of its fresh memory, a fifth of the
-// page's render; one page's picture after another reuses the same memory, though the pages differ
-// by a bar's height.
-QPixmap takePicture(QSize size, qreal ratio)
+// page's render; one page's picture after another reuses the same memory. A new one is made as
+// tall as `window` (in pixels) when that fits, so pages differing by a bar's height share it.
+QPixmap takePicture(QSize size, qreal ratio, QSize window)
 {
     SparePicture *spare = sparePicture();
     if (spare != nullptr && fits(spare->picture, size, ratio))
         return std::exchange(spare->picture, QPixmap());
-    QPixmap fresh(size);
+    const QSize tall(size.width(), std::max(size.height(), window.height()));
+    QPixmap fresh(holds(tall, size) ? tall : size);
     fresh.setDevicePixelRatio(ratio);
     return fresh;
 }
@@ -240,7 +245,8 @@ private:
         }
         if (!fits(m_picture, size, ratio)) {
             m_picture = QPixmap();
-            m_picture = takePicture(size, ratio);
+            m_picture
+                = takePicture(size, ratio, (QSizeF(widget->window()->size()) * ratio).toSize());
         }
         // Cleared first: a reused picture holds the last page.
         m_picture.fill(Qt::transparent);
