@@ -2,6 +2,7 @@
 
 #include "design/tokens/motion.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QPaintEngine>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,13 +26,69 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Holds the picture of the last entrance that ended, for the next one of its size.
+class SparePicture : public QObject
+{
+public:
+    using QObject::QObject;
+    QPixmap picture;
+};
+
+SparePicture *sparePicture()
+{
+    static QPointer<SparePicture> spare;
+    if (!spare && QCoreApplication::instance() != nullptr)
+        spare = new SparePicture(QCoreApplication::instance());
+    return spare;
+}
+
+// Whether a picture of size `have` holds `need` with little to spare.
+bool holds(QSize have, QSize need)
+{
+    const auto area = [](QSize s) { return qint64(s.width()) * s.height(); };
+    return have.width() >= need.width() && have.height() >= need.height()
+           && area(have) * 2 <= area(need) * 3;
+}
+
+bool fits(const QPixmap &picture, QSize size, qreal ratio)
+{
+    return !picture.isNull() && picture.devicePixelRatio() == ratio && holds(picture.size(), size);
+}
+
+// A picture holding at least that size: the spare one when it fits, else a new one. A new picture
+// the size of a page cost its first frame the zeroing of all of its fresh memory, a fifth of the
+// page's render; one page's picture after another reuses the same memory. A new one is made as
+// tall as `window` (in pixels) when that fits, so pages differing by a bar's height share it.
+QPixmap takePicture(QSize size, qreal ratio, QSize window)
+{
+    SparePicture *spare = sparePicture();
+    if (spare != nullptr && fits(spare->picture, size, ratio))
+        return std::exchange(spare->picture, QPixmap());
+    const QSize tall(size.width(), std::max(size.height(), window.height()));
+    QPixmap fresh(holds(tall, size) ? tall : size);
+    fresh.setDevicePixelRatio(ratio);
+    return fresh;
+}
+
+// Keeps an ended entrance's picture, one at most and the larger, so a card's small entrance does
+// not drop the page-sized one the next page needs.
+void keepPicture(QPixmap picture)
+{
+    SparePicture *spare = sparePicture();
+    if (spare == nullptr || picture.isNull())
+        return;
+    const auto area = [](const QPixmap &p) { return qint64(p.width()) * p.height(); };
+    if (area(picture) >= area(spare->picture))
+        spare->picture = std::move(picture);
+}
+
 // Draws the widget at the entrance's opacity, moved down by the rest of its offset. The layout
 // keeps the widget's place; only the drawing moves. The widget is rendered once, when first drawn,
 // and that picture is moved and faded for every frame: rendering a whole page per frame held back
 // the updates queued behind it. A draw the entrance did not ask for means the widget changed; it
 // is then drawn live and `changed` ends the entrance. A widget holding entrances of its own is
 // rendered for each frame while they run: a picture would hold them still. Every render goes into
-// the one picture the entrance holds, at the device's size, dropped with the entrance: a page-sized
+// the one picture the entrance holds, at the device's size, kept spare when it ends: a page-sized
 // picture made anew for each frame stood beside the last one (kept in Qt's pixmap cache until the
 // next was made), two whole pages for every frame.
 class EntranceEffect : public QGraphicsEffect
@@ -43,6 +101,9 @@ public:
         , m_drawsLive(motion.drawsLive)
         , m_changed(std::move(changed))
     {}
+    ~EntranceEffect() override { keepPicture(std::move(m_picture)); }
+    EntranceEffect(const EntranceEffect &) = delete;
+    EntranceEffect &operator=(const EntranceEffect &) = delete;
     void setValue(double value)
     {
         m_value = value;
@@ -146,7 +207,7 @@ protected:
             // Rendered rather than drawn through: drawn straight onto the window, a widget inside
             // with an effect of its own would open a second painter there, which Qt refuses.
             const QPixmap &picture = render(painter);
-            painter->drawPixmap(m_shown.topLeft(), picture);
+            painter->drawPixmap(QPointF(m_shown.topLeft()), picture, shownInPicture());
             return;
         }
         if (!m_taken) {
@@ -161,13 +222,14 @@ protected:
         painter->save();
         painter->setOpacity(painter->opacity() * m_value * m_outer);
         painter->drawPixmap(QPointF(m_shown.topLeft()) + QPointF(0, m_offset * (1.0 - m_value)),
-                            picture);
+                            picture, shownInPicture());
         painter->restore();
     }
 
 private:
-    // Renders the widget into the entrance's picture, made again only when the widget's size or
-    // the device's pixel ratio changed. Inside this effect's draw the widget renders itself plain.
+    // Renders the widget into the entrance's picture, made again only when the widget no longer
+    // fits it or the device's pixel ratio changed. Inside this effect's draw the widget renders
+    // itself plain.
     const QPixmap &render(QPainter *painter)
     {
         auto *widget = qobject_cast<QWidget *>(parent());
@@ -181,14 +243,21 @@ private:
             m_picture = QPixmap();
             return m_picture;
         }
-        if (m_picture.size() != size || m_picture.devicePixelRatio() != ratio) {
+        if (!fits(m_picture, size, ratio)) {
             m_picture = QPixmap();
-            m_picture = QPixmap(size);
-            m_picture.setDevicePixelRatio(ratio);
+            m_picture
+                = takePicture(size, ratio, (QSizeF(widget->window()->size()) * ratio).toSize());
         }
+        // Cleared first: a reused picture holds the last page.
         m_picture.fill(Qt::transparent);
         widget->render(&m_picture, QPoint(), QRegion(m_shown), QWidget::DrawChildren);
         return m_picture;
+    }
+
+    // The part of the picture the widget's render fills, in its pixels: the picture may be larger.
+    [[nodiscard]] QRectF shownInPicture() const
+    {
+        return {QPointF(), QSizeF(m_shown.size()) * m_picture.devicePixelRatio()};
     }
 
     // Asks for the whole widget to be drawn again. Held by a fade, also each opaque widget
@@ -382,9 +451,29 @@ private:
             m_takenWithout.emplace_back(qobject_cast<QWidget *>(effect->parent()));
     }
 
+    // The picture a widget left out is drawn through, kept from frame to frame: one made anew for
+    // each frame cost every frame the zeroing of its fresh memory.
+    QPixmap &innerPicture(QWidget *child, QSize size, qreal ratio)
+    {
+        std::erase_if(m_innerPictures, [](const auto &entry) { return entry.first == nullptr; });
+        auto found = std::find_if(m_innerPictures.begin(), m_innerPictures.end(),
+                                  [child](const auto &entry) { return entry.first == child; });
+        if (found == m_innerPictures.end()) {
+            m_innerPictures.emplace_back(child, QPixmap());
+            found = std::prev(m_innerPictures.end());
+        }
+        QPixmap &picture = found->second;
+        if (picture.size() != size || picture.devicePixelRatio() != ratio) {
+            picture = QPixmap();
+            picture = QPixmap(size);
+            picture.setDevicePixelRatio(ratio);
+        }
+        return picture;
+    }
+
     // Draws each widget left out of the picture as it stands now (entering or, its entrance over,
     // plain), at this entrance's opacity and offset.
-    void drawInner(QPainter *painter) const
+    void drawInner(QPainter *painter)
     {
         auto *widget = qobject_cast<QWidget *>(parent());
         const QPaintDevice *device = painter->device();
@@ -401,10 +490,11 @@ private:
                                      .toAlignedRect();
             if (!m_shown.intersects(bounds.translated(child->mapTo(widget, QPoint(0, 0)))))
                 continue;
-            QPixmap picture((QSizeF(bounds.size()) * ratio).toSize());
+            QPixmap &picture
+                = innerPicture(child.data(), (QSizeF(bounds.size()) * ratio).toSize(), ratio);
             if (picture.isNull())
                 continue;
-            picture.setDevicePixelRatio(ratio);
+            // Cleared first: it holds the last frame.
             picture.fill(Qt::transparent);
             child->render(&picture, QPoint(), QRegion(bounds), QWidget::DrawChildren);
             painter->drawPixmap(QPointF(child->mapTo(widget, QPoint(0, 0)))
@@ -442,6 +532,7 @@ private:
     bool m_frameAsked = false;
     // The inner entrances left out of the picture when it was taken.
     std::vector<QPointer<QWidget>> m_takenWithout;
+    std::vector<std::pair<QPointer<QWidget>, QPixmap>> m_innerPictures;
     std::size_t m_innerLastFrame = 0;
     bool m_live = false;
     // Whether the picture holds the widget as the entrance started.

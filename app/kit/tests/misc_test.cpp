@@ -18,6 +18,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -188,6 +189,79 @@ TEST(Entrance, RendersOnceAndShowsAChangeAtOnce)
     EXPECT_EQ(page->graphicsEffect(), nullptr);
     // At rest: the new colour at full opacity, no longer the picture taken at the start.
     EXPECT_EQ(window.grab().toImage().pixelColor(100, 100), QColor(Qt::red));
+}
+
+namespace {
+
+// Paints its colour over its left half only, the rest left see-through.
+class HalfPaint : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::green;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(QRect(0, 0, width() / 2, height()), colour);
+    }
+};
+
+} // namespace
+
+// One page's entrance after another reuses the last one's picture, larger as it may be: its frames
+// are the new page's alone, faded over the window as a first entrance's are, with nothing of the
+// page before in what the new one leaves see-through or below it.
+TEST(Entrance, AnEntranceAfterAnotherShowsOnlyItsOwnPage)
+{
+    EnteringPage at;
+    ASSERT_TRUE(at.show());
+    QWidget &window = at.window;
+    const QColor under = window.palette().color(QPalette::Window);
+    const auto shown = [&window](QPoint point) {
+        return window.screen()->grabWindow(window.winId()).toImage().pixelColor(point);
+    };
+    const auto over = [&under](const QColor &colour, double opacity) {
+        return QColor::fromRgbF(float(under.redF() * (1 - opacity) + colour.redF() * opacity),
+                                float(under.greenF() * (1 - opacity) + colour.greenF() * opacity),
+                                float(under.blueF() * (1 - opacity) + colour.blueF() * opacity));
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
+               && std::abs(a.blue() - b.blue()) <= 3;
+    };
+
+    // The first page, blue all over, enters and ends.
+    const QPointer<DashEntrance> first = DashEntrance::play(at.page);
+    ASSERT_NE(first, nullptr);
+    first->animation()->pause();
+    first->animation()->setCurrentTime(80);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    first->animation()->setCurrentTime(160);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(first, nullptr);
+    ASSERT_EQ(at.page->graphicsEffect(), nullptr);
+
+    // The next page, a bar's height shorter, paints its left half only.
+    delete at.content;
+    at.page->setGeometry(0, 0, 200, 160);
+    auto *next = new HalfPaint(at.page);
+    next->setGeometry(at.page->rect());
+    next->show();
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_NE(entrance, nullptr);
+    entrance->animation()->pause();
+    for (const int frame : {40, 80, 120}) {
+        SCOPED_TRACE(frame);
+        entrance->animation()->setCurrentTime(frame);
+        QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        const double opacity = entrance->currentOpacity();
+        ASSERT_GT(opacity, 0);
+        EXPECT_TRUE(near(shown({50, 100}), over(Qt::green, opacity)))
+            << shown({50, 100}).name().toStdString();
+        EXPECT_EQ(shown({150, 100}), under) << shown({150, 100}).name().toStdString();
+        EXPECT_EQ(shown({50, 180}), under) << shown({50, 180}).name().toStdString();
+    }
 }
 
 namespace {
@@ -429,6 +503,39 @@ TEST(Entrance, APageWithAnEntranceInsideIsRenderedOnceIntoOnePicture)
     QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
     EXPECT_EQ(card->graphicsEffect(), nullptr);
     EXPECT_EQ(witness->pictures.size(), 1u) << "the card's end rendered the page again";
+}
+
+// A card rising inside an entering page is drawn through a picture of its own for each frame; a
+// new one each frame cost the zeroing of its memory. Kept from frame to frame, it holds only the
+// frame at hand: where the card stood a frame before shows the page.
+TEST(Entrance, ACardRisingInsideAnEnteringPageLeavesNoTrail)
+{
+    EnteringPage at;
+    auto *card = new PaintCount(at.page);
+    card->colour = Qt::green;
+    card->setGeometry(0, 0, 100, 50);
+    ASSERT_TRUE(at.show());
+    const QColor under = at.window.palette().color(QPalette::Window);
+
+    DashEntrance *inner = DashEntrance::play(card, 0ms, 40);
+    DashEntrance *entrance = DashEntrance::play(at.page);
+    ASSERT_TRUE(inner && entrance);
+    inner->animation()->pause();
+    entrance->animation()->pause();
+    for (const int frame : {20, 80, 140}) {
+        inner->animation()->setCurrentTime(frame);
+        entrance->animation()->setCurrentTime(frame);
+        QCoreApplication::sendPostedEvents(&at.window, QEvent::UpdateRequest);
+    }
+    ASSERT_LT(inner->currentOffset(), 1);
+    // Below the card's place, where it stood at the first frame: the page's blue, faded.
+    const double opacity = entrance->currentOpacity();
+    const QColor expected = QColor::fromRgbF(float(under.redF() * (1 - opacity)),
+                                             float(under.greenF() * (1 - opacity)),
+                                             float(under.blueF() * (1 - opacity) + opacity));
+    const QColor shown = shownAt(at.window, {50, 70});
+    EXPECT_NEAR(shown.green(), expected.green(), 3) << shown.name().toStdString();
+    EXPECT_NEAR(shown.blue(), expected.blue(), 3) << shown.name().toStdString();
 }
 
 // A card entering inside an entering page, replaced by one made anew in its place (a strip
