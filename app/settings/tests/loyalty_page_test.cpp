@@ -398,6 +398,30 @@ TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
     }
 }
 
+// Opened again with the programme already read, the page's first frame still holds the skeleton:
+// the form follows that frame, showing the record.
+TEST(LoyaltyPageTest, OpenedWithTheRecordReadTheFormFollowsTheFirstFrame)
+{
+    LoyaltyHarness h;
+    h.open();
+    ASSERT_TRUE(h.programme());
+    QMainWindow again;
+    platform::widgets::setProviderContainer(&again, h.container.get());
+    again.resize(1280, 900);
+    auto *page = new LoyaltyPage(&again);
+    again.setCentralWidget(page);
+    ASSERT_TRUE(page->pane());
+    EXPECT_EQ(page->pane()->objectName(), QStringLiteral("loyalty-program-loading"));
+    again.show();
+    settle();
+    auto *pane = dynamic_cast<LoyaltyProgramPane *>(page->pane());
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
+    EXPECT_TRUE(pane->isVisibleTo(&again));
+    EXPECT_EQ(pane->form()->textField(QStringLiteral("program_name"))->input()->lineEdit()->text(),
+              QStringLiteral("Oakrun Stamps"));
+}
+
 TEST(LoyaltyPageTest, ThePageOpensAtTheTabLeft)
 {
     LoyaltyHarness h;
