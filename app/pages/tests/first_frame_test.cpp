@@ -3,40 +3,21 @@
 #include "pages/first_frame.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/frames.h"
 
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace velto::pages {
 namespace {
 
+using testing::FrameWatch;
 using testing::settle;
-
-// Counts the frame requests the window gets; eats them when told, as a window that draws no frame.
-class FrameSpy : public QObject
-{
-public:
-    explicit FrameSpy(bool eat)
-        : m_eat(eat)
-    {}
-    int frames = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::UpdateRequest)
-            return false;
-        ++frames;
-        return m_eat;
-    }
-
-private:
-    bool m_eat;
-};
 
 TEST(FirstFrame, TheHeldWorkRunsAfterTheFirstFrameOrTheFallback)
 {
@@ -61,24 +42,22 @@ TEST(FirstFrame, TheHeldWorkRunsAfterTheFirstFrameOrTheFallback)
         column->addWidget(page);
         page->setVisible(c.shown);
         window.resize(400, 300);
-        FrameSpy spy(!c.frames);
         int runs = 0;
         int framesBefore = -1;
         qint64 ranAtMs = -1;
         QElapsedTimer clock;
+        std::optional<FrameWatch> spy;
         const auto *held = new FirstFrame(
             page,
             [&] {
                 ++runs;
-                framesBefore = spy.frames;
+                framesBefore = spy ? spy->frames() : 0;
                 ranAtMs = clock.elapsed();
             },
             std::chrono::milliseconds(kFallbackMs));
         clock.start();
         window.show();
-        // Installed after the page was shown, it sees each frame request before the held work's
-        // watch does.
-        window.installEventFilter(&spy);
+        spy.emplace(&window, !c.frames);
         EXPECT_FALSE(held->passed());
         EXPECT_EQ(runs, 0);
         settle();
@@ -91,10 +70,9 @@ TEST(FirstFrame, TheHeldWorkRunsAfterTheFirstFrameOrTheFallback)
             EXPECT_GE(framesBefore, 1);
             EXPECT_LT(ranAtMs, kFallbackMs);
         } else if (c.runs) {
-            EXPECT_GE(spy.frames, 1);
+            EXPECT_GE(spy->frames(), 1);
             EXPECT_GE(ranAtMs, kFallbackMs);
         }
-        window.removeEventFilter(&spy);
     }
 }
 
