@@ -12,6 +12,7 @@
 #include "team/rules_confirm.h"
 
 #include "pages/confirm.h"
+#include "pages/first_frame.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"

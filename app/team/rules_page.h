@@ -4,7 +4,6 @@
 // branch's overrides it may hand back to the business.
 #pragma once
 
-#include "pages/first_frame.h"
 #include "pages/resume_clock.h"
 #include "team/data/rules_queries.h"
 #include "team/data/rules_values.h"
@@ -32,8 +31,9 @@ class DashSelect;
 } // namespace velto::kit
 
 namespace velto::pages {
+class FirstFrame;
 class FormView;
-}
+} // namespace velto::pages
 
 namespace velto::team {
 
