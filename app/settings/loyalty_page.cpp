@@ -7,6 +7,7 @@
 #include "settings/setup_note.h"
 
 #include "pages/confirm.h"
+#include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "selling/data/labels.h"
 
@@ -399,6 +400,7 @@ LoyaltyPage::LoyaltyPage(QWidget *parent)
     , m_watcher(this, [this] { update(); })
 {
     setObjectName(QStringLiteral("loyalty-page"));
+    m_frame = new pages::FirstFrame(this, [this] { buildPane(); });
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     const std::vector<std::pair<LoyaltyTab, QString>> tabs{
@@ -572,12 +574,13 @@ void LoyaltyPage::buildPane(bool keepsEdits)
                          + m_branchId.value_or(QStringLiteral("org"));
     if (m_paneShape == made && m_pane)
         return;
-    // Until the programme's first record is in, a skeleton holds the form's place: the form is
-    // long, and made before the page's first frame it held that frame back (a failed read makes
-    // the form at once, as before). Typing carried over from another pane needs the form now.
+    // Until the programme's first record is in and the page's first frame is out, a skeleton
+    // holds the form's place: the form is long, and made before that frame it held the frame back
+    // (a failed read counts as in). Typing carried over from another pane needs the form now.
+    const bool unread
+        = state::awaitingFirst(m_watcher.watch(selling::loyaltySettingsProvider(m_branchId)));
     const bool awaitingProgramme
-        = m_tab == LoyaltyTab::Program && !keepsEdits
-          && state::awaitingFirst(m_watcher.watch(selling::loyaltySettingsProvider(m_branchId)));
+        = m_tab == LoyaltyTab::Program && !keepsEdits && (unread || !m_frame->passed());
     const QString shape = awaitingProgramme ? made + QStringLiteral("-awaiting") : made;
     if (m_paneShape == shape && m_pane)
         return;

@@ -25,6 +25,10 @@
 class QLabel;
 class QVBoxLayout;
 
+namespace velto::pages {
+class FirstFrame;
+} // namespace velto::pages
+
 namespace velto::state {
 class DashPrefetcher;
 } // namespace velto::state
@@ -106,6 +110,8 @@ private:
     void warmRewards(state::DashPrefetcher &prefetcher);
 
     platform::widgets::ProviderWatcher m_watcher;
+    // The programme's form waits for the page's first frame.
+    pages::FirstFrame *m_frame = nullptr;
     LoyaltyTab m_tab = LoyaltyTab::Program;
     // The tab, remembered per organisation ("setup.loyalty").
     std::unique_ptr<state::DashRememberedState> m_memory;

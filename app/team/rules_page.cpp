@@ -12,6 +12,7 @@
 #include "team/rules_confirm.h"
 
 #include "pages/confirm.h"
+#include "pages/first_frame.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -32,7 +33,6 @@
 #include <QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -94,6 +94,10 @@ AttendanceRulesView::AttendanceRulesView(
     , m_resume(this, [this] { resumed(); })
 {
     setObjectName(QStringLiteral("rules-view"));
+    m_frame = new pages::FirstFrame(this, [this] {
+        if (!m_draft)
+            apply();
+    });
     const state::Translator t = container.read(state::tProvider);
     m_refresh = new SulvaneRefreshButton(container);
     m_refresh->setObjectName(QStringLiteral("rules-refresh"));
@@ -217,7 +221,7 @@ void AttendanceRulesView::apply()
     // Opened with the rules already read, the form is made once the page's first frame is out
     // (the window's frame request hands it on): that frame is under the page's entrance veil, and
     // the form stood between the click and it.
-    const bool heldForFrame = settings.value && !m_painted && !m_draft;
+    const bool heldForFrame = settings.value && !m_frame->passed() && !m_draft;
     const bool hidden = !settings.value || heldForFrame || (settings.error && !settings.retrying);
     if (settings.value && !heldForFrame) {
         const std::pair<std::optional<QString>, bool> pair{m_branchId, mayEdit};
@@ -270,36 +274,6 @@ void AttendanceRulesView::apply()
     if (m_formBody && m_body != m_formBody)
         showBody(m_formBody);
     refreshCards();
-}
-
-void AttendanceRulesView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_painted)
-        return;
-    // The window's next frame request: the view itself may get no paint under the page's opaque
-    // scaffold. A window that draws no frame (minimised) still gets the form a little later.
-    window()->installEventFilter(this);
-    QTimer::singleShot(100, this, [this] { framed(); });
-}
-
-bool AttendanceRulesView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::UpdateRequest && watched == window() && !m_painted) {
-        watched->removeEventFilter(this);
-        // Posted now, it runs once the frame is painted and flushed.
-        QTimer::singleShot(0, this, [this] { framed(); });
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void AttendanceRulesView::framed()
-{
-    if (std::exchange(m_painted, true))
-        return;
-    window()->removeEventFilter(this);
-    if (!m_draft)
-        apply();
 }
 
 void AttendanceRulesView::showBody(QWidget *body)

@@ -31,8 +31,9 @@ class DashSelect;
 } // namespace velto::kit
 
 namespace velto::pages {
+class FirstFrame;
 class FormView;
-}
+} // namespace velto::pages
 
 namespace velto::team {
 
@@ -69,16 +70,10 @@ public:
     void followBusiness();
     void resumed();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     struct Loaded;
 
     void apply();
-    // The first frame after the view was first shown is out.
-    void framed();
     [[nodiscard]] Loaded loaded();
     void seed(const StaffSettings &settings, bool mayEdit, bool rebuild);
     void buildForm(bool mayEdit, bool rosterRight);
@@ -140,7 +135,8 @@ private:
     QLabel *m_moduleProblem = nullptr;
     kit::DashSaveBar *m_saveBar = nullptr;
     QString m_hiddenState;
-    bool m_painted = false;
+    // Opened with the rules already read, the form waits for the view's first frame.
+    pages::FirstFrame *m_frame = nullptr;
 };
 
 // The page behind the team page gate: shown to users who may view or edit the rules.

@@ -5,6 +5,7 @@
 #include "settings/loyalty_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/frames.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -395,6 +396,47 @@ TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
         EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
         EXPECT_EQ(pane->draft().text(QStringLiteral("program_name")),
                   fails ? QString() : QStringLiteral("Oakrun Stamps"));
+    }
+}
+
+// Opened again with the programme already read, the page's first frame still holds the skeleton:
+// the form follows that frame, or the fallback when the window draws none, showing the record.
+TEST(LoyaltyPageTest, OpenedWithTheRecordReadTheFormFollowsTheFirstFrame)
+{
+    for (const bool frames : {true, false}) {
+        SCOPED_TRACE(frames ? "after the frame" : "after the fallback");
+        LoyaltyHarness h;
+        h.open();
+        ASSERT_TRUE(h.programme());
+        QMainWindow again;
+        platform::widgets::setProviderContainer(&again, h.container.get());
+        again.resize(1280, 900);
+        auto *page = new LoyaltyPage(&again);
+        again.setCentralWidget(page);
+        const auto skeleton = [page] {
+            return page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading"));
+        };
+        ASSERT_TRUE(skeleton());
+        QElapsedTimer clock;
+        clock.start();
+        again.show();
+        const pages::testing::FrameWatch watch(&again, !frames);
+        settle();
+        // Without a frame the skeleton stays until the fallback's time, unless the machine
+        // stalled past it.
+        if (frames || clock.elapsed() < 90) {
+            EXPECT_EQ(skeleton() == nullptr, frames);
+        }
+        if (!frames)
+            QTest::qWait(150);
+        settle();
+        auto *pane = dynamic_cast<LoyaltyProgramPane *>(page->pane());
+        ASSERT_TRUE(pane);
+        EXPECT_FALSE(skeleton());
+        EXPECT_TRUE(pane->isVisibleTo(&again));
+        EXPECT_EQ(
+            pane->form()->textField(QStringLiteral("program_name"))->input()->lineEdit()->text(),
+            QStringLiteral("Oakrun Stamps"));
     }
 }
 

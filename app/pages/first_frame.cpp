@@ -1,0 +1,55 @@
+#include "pages/first_frame.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+
+namespace velto::pages {
+
+FirstFrame::FirstFrame(QWidget *page, std::function<void()> framed,
+                       std::chrono::milliseconds fallback)
+    : QObject(page)
+    , m_page(page)
+    , m_framed(std::move(framed))
+    , m_fallback(fallback)
+{
+    page->installEventFilter(this);
+    if (page->isVisible())
+        shown();
+}
+
+bool FirstFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_passed) {
+        if (watched == m_page && event->type() == QEvent::Show && !m_shown)
+            shown();
+        else if (watched == m_window && event->type() == QEvent::UpdateRequest) {
+            m_window->removeEventFilter(this);
+            // Posted now, it runs once the frame is painted and flushed.
+            QTimer::singleShot(0, this, [this] { pass(); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FirstFrame::shown()
+{
+    m_shown = true;
+    m_page->removeEventFilter(this);
+    m_window = m_page->window();
+    m_window->installEventFilter(this);
+    QTimer::singleShot(m_fallback, this, [this] { pass(); });
+}
+
+void FirstFrame::pass()
+{
+    if (std::exchange(m_passed, true))
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_framed();
+}
+
+} // namespace velto::pages
