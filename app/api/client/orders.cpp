@@ -1,5 +1,7 @@
 #include "api/client/orders.h"
 
+#include <utility>
+
 namespace velto::api {
 
 VELTO_API_FIELDS(PaymentLeg, field<&M::amount>("amount"), field<&M::isCash>("is_cash"),
@@ -60,7 +62,6 @@ VELTO_API_MEMBERWISE(OrderFull)
 
 VELTO_API_FIELDS(OrderExport, VELTO_ORDER_FIELDS, field<&M::items>("items"),
                  field<&M::payments>("payments"))
-VELTO_API_MEMBERWISE(OrderExport)
 
 #undef VELTO_ORDER_FIELDS
 
@@ -116,7 +117,60 @@ VELTO_API_FIELDS(OrderItemFull, field<&M::comboLineId>("combo_line_id"),
                  field<&M::staffDrinkId>("staff_drink_id"), field<&M::unitCost>("unit_cost"),
                  field<&M::unitPrice>("unit_price"), field<&M::addons>("addons"),
                  field<&M::optionals>("optionals"))
-VELTO_API_MEMBERWISE(OrderItemFull)
+
+namespace {
+
+// The memory a kept JSON value's destruction reads first: its table. (Lists are walked as const
+// here: a shared list walked otherwise would be copied just before it goes.)
+void prefetchKeptJson(const JsonValue &value)
+{
+    if (const boost::json::object *object = value.if_object())
+        __builtin_prefetch(object->begin());
+    else if (const boost::json::array *array = value.if_array())
+        __builtin_prefetch(array->data());
+}
+
+} // namespace
+
+OrderExport::OrderExport(const OrderExport &) = default;
+OrderExport::OrderExport(OrderExport &&) noexcept = default;
+OrderExport &OrderExport::operator=(const OrderExport &) = default;
+OrderExport &OrderExport::operator=(OrderExport &&) noexcept = default;
+// The lines' kept JSON and their add-ons and options are asked for a whole order ahead of the
+// lines' own destruction, which then asks for what those point to.
+OrderExport::~OrderExport()
+{
+    detail::prefetchForWrite(this + 1, sizeof(OrderExport));
+    for (const OrderItemFull &line : std::as_const(items)) {
+        __builtin_prefetch(line.nameTranslations.begin());
+        prefetchKeptJson(line.deductionsSnapshot);
+        __builtin_prefetch(line.addons.constData());
+        __builtin_prefetch(line.optionals.constData());
+    }
+}
+
+OrderItemFull::OrderItemFull(const OrderItemFull &) = default;
+OrderItemFull::OrderItemFull(OrderItemFull &&) noexcept = default;
+OrderItemFull &OrderItemFull::operator=(const OrderItemFull &) = default;
+OrderItemFull &OrderItemFull::operator=(OrderItemFull &&) noexcept = default;
+// Besides the record after it, the tables of this line's kept JSON and its add-ons and options
+// are asked for at once: each is read by its own destruction, one after another, long after the
+// line was written.
+OrderItemFull::~OrderItemFull()
+{
+    detail::prefetchForWrite(this + 1, sizeof(OrderItemFull));
+    __builtin_prefetch(nameTranslations.begin());
+    prefetchKeptJson(deductionsSnapshot);
+    for (const OrderItemAddon &addon : std::as_const(addons))
+        __builtin_prefetch(addon.nameTranslations.begin());
+    for (const OrderItemOptional &optional : std::as_const(optionals))
+        __builtin_prefetch(optional.nameTranslations.begin());
+    // The objects in the snapshot, whose list the order asked for before.
+    if (const boost::json::array *snapshot = deductionsSnapshot.if_array()) {
+        for (const JsonValue &element : *snapshot)
+            prefetchKeptJson(element);
+    }
+}
 
 VELTO_API_FIELDS(OrderDealLine, field<&M::discount>("discount"),
                  field<&M::orderItemId>("order_item_id"), field<&M::units>("units"))
