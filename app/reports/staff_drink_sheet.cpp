@@ -115,7 +115,7 @@ void sdsKeepToStart(QLabel *label, const state::Translator &t)
 
 // One add-on: "+ name ×2", then its money, with what the pool gave on it.
 // The Arabic name where it is non-empty text, else the name as typed.
-QString sdsName(const QString &name, const api::JsonObject &translations,
+QString sdsName(const QString &name, const api::NameTranslations &translations,
                 const state::Translator &t)
 {
     const QString shown = state::translatedName(name, translations, t.language());

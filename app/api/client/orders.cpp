@@ -142,7 +142,7 @@ OrderExport::~OrderExport()
 {
     detail::prefetchForWrite(this + 1, sizeof(OrderExport));
     for (const OrderItemFull &line : std::as_const(items)) {
-        __builtin_prefetch(line.nameTranslations.begin());
+        __builtin_prefetch(line.nameTranslations.entries.constData());
         prefetchKeptJson(line.deductionsSnapshot);
         __builtin_prefetch(line.addons.constData());
         __builtin_prefetch(line.optionals.constData());
@@ -159,12 +159,12 @@ OrderItemFull &OrderItemFull::operator=(OrderItemFull &&) noexcept = default;
 OrderItemFull::~OrderItemFull()
 {
     detail::prefetchForWrite(this + 1, sizeof(OrderItemFull));
-    __builtin_prefetch(nameTranslations.begin());
+    __builtin_prefetch(nameTranslations.entries.constData());
     prefetchKeptJson(deductionsSnapshot);
     for (const OrderItemAddon &addon : std::as_const(addons))
-        __builtin_prefetch(addon.nameTranslations.begin());
+        __builtin_prefetch(addon.nameTranslations.entries.constData());
     for (const OrderItemOptional &optional : std::as_const(optionals))
-        __builtin_prefetch(optional.nameTranslations.begin());
+        __builtin_prefetch(optional.nameTranslations.entries.constData());
     // The objects in the snapshot, whose list the order asked for before.
     if (const boost::json::array *snapshot = deductionsSnapshot.if_array()) {
         for (const JsonValue &element : *snapshot)

@@ -5,6 +5,7 @@
 
 #include "api/client/authz.h"
 #include "api/client/call.h"
+#include "api/client/name_translations_codec.h"
 
 namespace velto::api {
 
@@ -145,7 +146,7 @@ struct OrderItemAddon
     QString id;
     std::optional<qint64> lineCost;
     qint64 lineTotal = 0;
-    JsonObject nameTranslations;
+    NameTranslations nameTranslations;
     QString orderItemId;
     qint64 quantity = 0;
     std::optional<qint64> staffCompMinor;
@@ -162,7 +163,7 @@ struct OrderItemOptional
     QString id;
     std::optional<QString> ingredientName;
     std::optional<QString> ingredientUnit;
-    JsonObject nameTranslations;
+    NameTranslations nameTranslations;
     std::optional<QString> optionalFieldId;
     QString orderItemId;
     std::optional<QString> orgIngredientId;
@@ -179,7 +180,7 @@ struct OrderItemFull
     std::optional<qint64> comboShare;
     std::optional<QString> comboSlotId;
     std::optional<QString> comboSlotName;
-    std::optional<JsonObject> comboSlotNameTranslations;
+    std::optional<NameTranslations> comboSlotNameTranslations;
     std::optional<qint64> comboSurcharge;
     std::optional<qint64> comboUnitPrice;
     bool costMissing = false;
@@ -192,7 +193,7 @@ struct OrderItemFull
     std::optional<QString> lineKind; // "combo" or "combo_part"
     qint64 lineTotal = 0;            // without the add-ons
     std::optional<QString> menuItemId;
-    JsonObject nameTranslations;
+    NameTranslations nameTranslations;
     std::optional<QString> notes;
     QString orderId;
     qint64 quantity = 0;

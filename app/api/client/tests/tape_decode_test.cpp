@@ -312,24 +312,30 @@ boost::json::object exportOrderJson(const std::string &id)
                                                                 {"reference", nullptr}}}}};
 }
 
+std::string translationsText(const NameTranslations &translations)
+{
+    return jsonString(FieldCodec<NameTranslations>::write(translations, WriteMode::Json));
+}
+
 void expectExportOrder(const OrderExport &order, const QString &id)
 {
     SCOPED_TRACE(id.toStdString());
     EXPECT_EQ(order.id, id);
     ASSERT_EQ(order.items.size(), 2);
     const OrderItemFull &first = order.items[0];
-    EXPECT_EQ(jsonString(first.nameTranslations), R"({"ar":"لاتيه","en":"Latte"})");
+    EXPECT_EQ(translationsText(first.nameTranslations), R"({"ar":"لاتيه","en":"Latte"})");
     EXPECT_EQ(
         jsonString(first.deductionsSnapshot),
         R"([{"ingredient_name":"Milk","quantity":2.005E2,"unit":"ml","org_ingredient_id":"i9"}])");
     ASSERT_EQ(first.addons.size(), 1);
-    EXPECT_EQ(jsonString(first.addons[0].nameTranslations), R"({"ar":"حليب شوفان بارد جدا"})");
+    EXPECT_EQ(translationsText(first.addons[0].nameTranslations),
+              R"({"ar":"حليب شوفان بارد جدا"})");
     EXPECT_EQ(first.addons[0].orderItemId, id + QStringLiteral("-l0"));
     ASSERT_EQ(first.optionals.size(), 1);
-    EXPECT_EQ(jsonString(first.optionals[0].nameTranslations), R"({"ar":"سكر"})");
+    EXPECT_EQ(translationsText(first.optionals[0].nameTranslations), R"({"ar":"سكر"})");
     const OrderItemFull &second = order.items[1];
     EXPECT_TRUE(second.deductionsSnapshot.is_null());
-    EXPECT_TRUE(second.nameTranslations.empty());
+    EXPECT_TRUE(second.nameTranslations.isEmpty());
     EXPECT_TRUE(second.addons.isEmpty());
     EXPECT_TRUE(second.optionals.isEmpty());
     ASSERT_EQ(order.payments.size(), 1);
