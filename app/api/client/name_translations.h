@@ -3,9 +3,9 @@
 // reading and walk again on going. Plain Qt, so that the format helpers can read it.
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 namespace velto::api {
 
@@ -20,7 +20,8 @@ struct NameTranslation
 // twice keeps its last value; a value that is not text is left out, as no reader shows one.
 struct NameTranslations
 {
-    QList<NameTranslation> entries;
+    // A line carries one or two languages: they sit in the record, with no allocation.
+    QVarLengthArray<NameTranslation, 2> entries;
 
     // The text under the language; nullptr when there is none.
     [[nodiscard]] const QString *text(QStringView language) const noexcept

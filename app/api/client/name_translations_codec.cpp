@@ -36,7 +36,7 @@ void place(NameTranslations &out, std::string_view key, const std::string_view *
         if (text)
             out.entries[at].text = answerText(*text);
         else
-            out.entries.removeAt(at);
+            out.entries.remove(at);
         return;
     }
     if (text)

@@ -342,6 +342,108 @@ void expectExportOrder(const OrderExport &order, const QString &id)
     EXPECT_EQ(order.payments[0].orderId, id);
 }
 
+// An add-on answer around the given name_translations member.
+std::string addonWithTranslations(std::string_view translations)
+{
+    return R"({"addon_item_id":"a","addon_name":"Oat milk","id":"ad","line_total":1,)"
+           R"("name_translations":)"
+           + std::string(translations) + R"(,"order_item_id":"l","quantity":1,"unit_price":1})";
+}
+
+TEST(TapeDecode, LineTranslationsReadAsTextsByLanguageFromTokensAndTree)
+{
+    struct Case
+    {
+        const char *translations;
+        const char *arabic; // nullptr: no Arabic text
+        const char *english;
+        const char *written;
+    };
+    const Case cases[] = {
+        {R"({"ar":"حليب شوفان","en":"Oat milk"})", "حليب شوفان", "Oat milk",
+         R"({"ar":"حليب شوفان","en":"Oat milk"})"},
+        {R"({"en":"Oat milk","ar":""})", "", "Oat milk", R"({"en":"Oat milk","ar":""})"},
+        {"{}", nullptr, nullptr, "{}"},
+        // Values that are not text are no translation; what else came still reads.
+        {R"({"ar":5,"en":"Oat milk"})", nullptr, "Oat milk", R"({"en":"Oat milk"})"},
+        {R"({"ar":null,"en":{"x":["y"]},"fr":"Lait"})", nullptr, nullptr, R"({"fr":"Lait"})"},
+        {R"({"ar":["حليب"],"en":true})", nullptr, nullptr, "{}"},
+        // A repeated language keeps its last value, where it first stood.
+        {R"({"ar":"أ","en":"Oat","ar":"ب"})", "ب", "Oat", R"({"ar":"ب","en":"Oat"})"},
+        {R"({"ar":"أ","en":"Oat","ar":1})", nullptr, "Oat", R"({"en":"Oat"})"},
+        {R"({"\u0061r":"\u062d"})", "ح", nullptr, R"({"ar":"ح"})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.translations);
+        const ApiResponse response = tapeAnswer(addonWithTranslations(c.translations));
+        const std::optional<OrderItemAddon> tokens = tokenDecode<OrderItemAddon>(response);
+        ASSERT_TRUE(tokens.has_value());
+        const OrderItemAddon tree = treeDecode<OrderItemAddon>(response);
+        for (const NameTranslations *read : {&tokens->nameTranslations, &tree.nameTranslations}) {
+            const QString *arabic = read->text(u"ar");
+            const QString *english = read->text(u"en");
+            ASSERT_EQ(arabic != nullptr, c.arabic != nullptr);
+            if (arabic) {
+                EXPECT_EQ(*arabic, QString::fromUtf8(c.arabic));
+            }
+            ASSERT_EQ(english != nullptr, c.english != nullptr);
+            if (english) {
+                EXPECT_EQ(*english, QString::fromUtf8(c.english));
+            }
+            EXPECT_EQ(translationsText(*read), c.written);
+        }
+    }
+}
+
+TEST(TapeDecode, LineTranslationsThatAreNotAnObjectAreRefusedAsBefore)
+{
+    // The tree's failure names the key, from the tokens as from the tree.
+    for (const char *translations : {R"("Oat milk")", "[]", "null", "7", R"([{"ar":"x"}])"}) {
+        SCOPED_TRACE(translations);
+        const ApiResponse response = tapeAnswer(addonWithTranslations(translations));
+        EXPECT_FALSE(tokenDecode<OrderItemAddon>(response).has_value());
+        const std::string failure = failureText<OrderItemAddon>(
+            [&] { return AnswerDecoder<OrderItemAddon>::decode(response, "get_order"); });
+        EXPECT_NE(failure.find("OrderItemAddon.name_translations"), std::string::npos) << failure;
+    }
+    // A combo slot's translations may be null or absent, but not another kind of value.
+    const std::string line = R"({"cost_missing":false,"id":"l","item_name":"L","line_total":1,)"
+                             R"("name_translations":{},"order_id":"o","quantity":1,"unit_price":1)";
+    for (const char *slot : {"", R"(,"combo_slot_name_translations":null)"}) {
+        const OrderItemFull read
+            = AnswerDecoder<OrderItemFull>::decode(tapeAnswer(line + slot + "}"), "get_order");
+        EXPECT_FALSE(read.comboSlotNameTranslations.has_value());
+    }
+    const OrderItemFull named = AnswerDecoder<OrderItemFull>::decode(
+        tapeAnswer(line + R"(,"combo_slot_name_translations":{"ar":"مشروب"}})"), "get_order");
+    ASSERT_TRUE(named.comboSlotNameTranslations.has_value());
+    ASSERT_NE(named.comboSlotNameTranslations->text(u"ar"), nullptr);
+    EXPECT_EQ(*named.comboSlotNameTranslations->text(u"ar"), QStringLiteral("مشروب"));
+    const std::string refused = failureText<OrderItemFull>([&] {
+        return AnswerDecoder<OrderItemFull>::decode(
+            tapeAnswer(line + R"(,"combo_slot_name_translations":"مشروب"})"), "get_order");
+    });
+    EXPECT_NE(refused.find("OrderItemFull.combo_slot_name_translations"), std::string::npos)
+        << refused;
+}
+
+TEST(TapeDecode, HostileTranslationsAreRefused)
+{
+    // Nesting past the one depth limit and bytes that are not UTF-8, inside a translations object.
+    for (const std::string &translations : {
+             R"({"ar":)" + std::string(600, '[') + std::string(600, ']') + "}",
+             std::string("{\"ar\":\"\xff\xfe\"}"),
+             std::string("{\"\xc3\":\"x\"}"),
+         }) {
+        SCOPED_TRACE(translations.substr(0, 40));
+        const ApiResponse response = tapeAnswer(addonWithTranslations(translations));
+        EXPECT_FALSE(tokenDecode<OrderItemAddon>(response).has_value());
+        EXPECT_FALSE(failureText<OrderItemAddon>([&] {
+                         return AnswerDecoder<OrderItemAddon>::decode(response, "get_order");
+                     }).empty());
+    }
+}
+
 TEST(TapeDecode, ExportedOrdersKeepTheirLinesThroughCopiesMovesAndTheirAnswersEnd)
 {
     // An order's copy, move and destruction are its own: each copy and each moved-to order must
