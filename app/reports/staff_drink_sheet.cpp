@@ -12,6 +12,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
+#include "state/format/menu_text.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"

@@ -118,32 +118,18 @@ VELTO_API_FIELDS(OrderItemFull, field<&M::comboLineId>("combo_line_id"),
                  field<&M::unitPrice>("unit_price"), field<&M::addons>("addons"),
                  field<&M::optionals>("optionals"))
 
-namespace {
-
-// The memory a kept JSON value's destruction reads first: its table. (Lists are walked as const
-// here: a shared list walked otherwise would be copied just before it goes.)
-void prefetchKeptJson(const JsonValue &value)
-{
-    if (const boost::json::object *object = value.if_object())
-        __builtin_prefetch(object->begin());
-    else if (const boost::json::array *array = value.if_array())
-        __builtin_prefetch(array->data());
-}
-
-} // namespace
-
 OrderExport::OrderExport(const OrderExport &) = default;
 OrderExport::OrderExport(OrderExport &&) noexcept = default;
 OrderExport &OrderExport::operator=(const OrderExport &) = default;
 OrderExport &OrderExport::operator=(OrderExport &&) noexcept = default;
-// The lines' kept JSON and their add-ons and options are asked for a whole order ahead of the
-// lines' own destruction, which then asks for what those point to.
+// The lines' add-ons, options and stock snapshots are asked for a whole order ahead of the lines'
+// own destruction, which reads them one after another long after they were written.
 OrderExport::~OrderExport()
 {
     detail::prefetchForWrite(this + 1, sizeof(OrderExport));
     for (const OrderItemFull &line : std::as_const(items)) {
-        __builtin_prefetch(line.nameTranslations.entries.constData());
-        prefetchKeptJson(line.deductionsSnapshot);
+        if (line.deductionsSnapshot.deductions)
+            __builtin_prefetch(line.deductionsSnapshot.deductions->constData());
         __builtin_prefetch(line.addons.constData());
         __builtin_prefetch(line.optionals.constData());
     }
@@ -153,23 +139,9 @@ OrderItemFull::OrderItemFull(const OrderItemFull &) = default;
 OrderItemFull::OrderItemFull(OrderItemFull &&) noexcept = default;
 OrderItemFull &OrderItemFull::operator=(const OrderItemFull &) = default;
 OrderItemFull &OrderItemFull::operator=(OrderItemFull &&) noexcept = default;
-// Besides the record after it, the tables of this line's kept JSON and its add-ons and options
-// are asked for at once: each is read by its own destruction, one after another, long after the
-// line was written.
 OrderItemFull::~OrderItemFull()
 {
     detail::prefetchForWrite(this + 1, sizeof(OrderItemFull));
-    __builtin_prefetch(nameTranslations.entries.constData());
-    prefetchKeptJson(deductionsSnapshot);
-    for (const OrderItemAddon &addon : std::as_const(addons))
-        __builtin_prefetch(addon.nameTranslations.entries.constData());
-    for (const OrderItemOptional &optional : std::as_const(optionals))
-        __builtin_prefetch(optional.nameTranslations.entries.constData());
-    // The objects in the snapshot, whose list the order asked for before.
-    if (const boost::json::array *snapshot = deductionsSnapshot.if_array()) {
-        for (const JsonValue &element : *snapshot)
-            prefetchKeptJson(element);
-    }
 }
 
 VELTO_API_FIELDS(OrderDealLine, field<&M::discount>("discount"),

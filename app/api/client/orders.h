@@ -6,6 +6,7 @@
 #include "api/client/authz.h"
 #include "api/client/call.h"
 #include "api/client/name_translations_codec.h"
+#include "api/client/stock_deductions.h"
 
 namespace velto::api {
 
@@ -185,7 +186,7 @@ struct OrderItemFull
     std::optional<qint64> comboUnitPrice;
     bool costMissing = false;
     std::optional<qint64> dealMinor;
-    JsonValue deductionsSnapshot; // held as it came, null included
+    DeductionsSnapshot deductionsSnapshot;
     QString id;
     std::optional<bool> isReward;
     QString itemName;

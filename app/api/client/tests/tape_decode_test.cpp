@@ -325,7 +325,8 @@ void expectExportOrder(const OrderExport &order, const QString &id)
     const OrderItemFull &first = order.items[0];
     EXPECT_EQ(translationsText(first.nameTranslations), R"({"ar":"لاتيه","en":"Latte"})");
     EXPECT_EQ(
-        jsonString(first.deductionsSnapshot),
+        jsonString(
+            FieldCodec<DeductionsSnapshot>::write(first.deductionsSnapshot, WriteMode::Json)),
         R"([{"ingredient_name":"Milk","quantity":2.005E2,"unit":"ml","org_ingredient_id":"i9"}])");
     ASSERT_EQ(first.addons.size(), 1);
     EXPECT_EQ(translationsText(first.addons[0].nameTranslations),
@@ -334,7 +335,7 @@ void expectExportOrder(const OrderExport &order, const QString &id)
     ASSERT_EQ(first.optionals.size(), 1);
     EXPECT_EQ(translationsText(first.optionals[0].nameTranslations), R"({"ar":"سكر"})");
     const OrderItemFull &second = order.items[1];
-    EXPECT_TRUE(second.deductionsSnapshot.is_null());
+    EXPECT_FALSE(second.deductionsSnapshot.deductions.has_value());
     EXPECT_TRUE(second.nameTranslations.isEmpty());
     EXPECT_TRUE(second.addons.isEmpty());
     EXPECT_TRUE(second.optionals.isEmpty());
