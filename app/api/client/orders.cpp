@@ -135,14 +135,7 @@ OrderExport::~OrderExport()
     }
 }
 
-OrderItemFull::OrderItemFull(const OrderItemFull &) = default;
-OrderItemFull::OrderItemFull(OrderItemFull &&) noexcept = default;
-OrderItemFull &OrderItemFull::operator=(const OrderItemFull &) = default;
-OrderItemFull &OrderItemFull::operator=(OrderItemFull &&) noexcept = default;
-OrderItemFull::~OrderItemFull()
-{
-    detail::prefetchForWrite(this + 1, sizeof(OrderItemFull));
-}
+VELTO_API_MEMBERWISE(OrderItemFull)
 
 VELTO_API_FIELDS(OrderDealLine, field<&M::discount>("discount"),
                  field<&M::orderItemId>("order_item_id"), field<&M::units>("units"))
