@@ -1,7 +1,5 @@
 #include "api/client/orders.h"
 
-#include <utility>
-
 namespace velto::api {
 
 VELTO_API_FIELDS(PaymentLeg, field<&M::amount>("amount"), field<&M::isCash>("is_cash"),
@@ -62,6 +60,7 @@ VELTO_API_MEMBERWISE(OrderFull)
 
 VELTO_API_FIELDS(OrderExport, VELTO_ORDER_FIELDS, field<&M::items>("items"),
                  field<&M::payments>("payments"))
+VELTO_API_MEMBERWISE(OrderExport)
 
 #undef VELTO_ORDER_FIELDS
 
@@ -117,24 +116,6 @@ VELTO_API_FIELDS(OrderItemFull, field<&M::comboLineId>("combo_line_id"),
                  field<&M::staffDrinkId>("staff_drink_id"), field<&M::unitCost>("unit_cost"),
                  field<&M::unitPrice>("unit_price"), field<&M::addons>("addons"),
                  field<&M::optionals>("optionals"))
-
-OrderExport::OrderExport(const OrderExport &) = default;
-OrderExport::OrderExport(OrderExport &&) noexcept = default;
-OrderExport &OrderExport::operator=(const OrderExport &) = default;
-OrderExport &OrderExport::operator=(OrderExport &&) noexcept = default;
-// The lines' add-ons, options and stock snapshots are asked for a whole order ahead of the lines'
-// own destruction, which reads them one after another long after they were written.
-OrderExport::~OrderExport()
-{
-    detail::prefetchForWrite(this + 1, sizeof(OrderExport));
-    for (const OrderItemFull &line : std::as_const(items)) {
-        if (line.deductionsSnapshot.deductions)
-            __builtin_prefetch(line.deductionsSnapshot.deductions->constData());
-        __builtin_prefetch(line.addons.constData());
-        __builtin_prefetch(line.optionals.constData());
-    }
-}
-
 VELTO_API_MEMBERWISE(OrderItemFull)
 
 VELTO_API_FIELDS(OrderDealLine, field<&M::discount>("discount"),
