@@ -632,8 +632,9 @@ std::vector<SheetLineText> OrderSheet::lineTexts(const api::OrderItemFull &line,
     if (inCombo) {
         QStringList parts;
         if (line.comboSlotName && !line.comboSlotName->isEmpty())
-            parts.append(
-                translatedName(*line.comboSlotName, line.comboSlotNameTranslations, t.language()));
+            parts.append(line.comboSlotNameTranslations ? translatedName(
+                             *line.comboSlotName, *line.comboSlotNameTranslations, t.language())
+                                                        : *line.comboSlotName);
         if (line.comboSurcharge.value_or(0) > 0)
             parts.append(sheetArgs(t, QStringLiteral("combos.order.upgrade"),
                                    {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));

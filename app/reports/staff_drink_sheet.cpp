@@ -12,6 +12,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
+#include "state/format/menu_text.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
@@ -115,7 +116,7 @@ void sdsKeepToStart(QLabel *label, const state::Translator &t)
 
 // One add-on: "+ name ×2", then its money, with what the pool gave on it.
 // The Arabic name where it is non-empty text, else the name as typed.
-QString sdsName(const QString &name, const api::JsonObject &translations,
+QString sdsName(const QString &name, const api::NameTranslations &translations,
                 const state::Translator &t)
 {
     const QString shown = state::translatedName(name, translations, t.language());

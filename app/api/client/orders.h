@@ -5,6 +5,8 @@
 
 #include "api/client/authz.h"
 #include "api/client/call.h"
+#include "api/client/name_translations_codec.h"
+#include "api/client/stock_deductions.h"
 
 namespace velto::api {
 
@@ -145,7 +147,7 @@ struct OrderItemAddon
     QString id;
     std::optional<qint64> lineCost;
     qint64 lineTotal = 0;
-    JsonObject nameTranslations;
+    NameTranslations nameTranslations;
     QString orderItemId;
     qint64 quantity = 0;
     std::optional<qint64> staffCompMinor;
@@ -162,7 +164,7 @@ struct OrderItemOptional
     QString id;
     std::optional<QString> ingredientName;
     std::optional<QString> ingredientUnit;
-    JsonObject nameTranslations;
+    NameTranslations nameTranslations;
     std::optional<QString> optionalFieldId;
     QString orderItemId;
     std::optional<QString> orgIngredientId;
@@ -179,12 +181,12 @@ struct OrderItemFull
     std::optional<qint64> comboShare;
     std::optional<QString> comboSlotId;
     std::optional<QString> comboSlotName;
-    std::optional<JsonObject> comboSlotNameTranslations;
+    std::optional<NameTranslations> comboSlotNameTranslations;
     std::optional<qint64> comboSurcharge;
     std::optional<qint64> comboUnitPrice;
     bool costMissing = false;
     std::optional<qint64> dealMinor;
-    JsonValue deductionsSnapshot; // held as it came, null included
+    DeductionsSnapshot deductionsSnapshot;
     QString id;
     std::optional<bool> isReward;
     QString itemName;
@@ -192,7 +194,7 @@ struct OrderItemFull
     std::optional<QString> lineKind; // "combo" or "combo_part"
     qint64 lineTotal = 0;            // without the add-ons
     std::optional<QString> menuItemId;
-    JsonObject nameTranslations;
+    NameTranslations nameTranslations;
     std::optional<QString> notes;
     QString orderId;
     qint64 quantity = 0;

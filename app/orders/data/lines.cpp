@@ -19,35 +19,6 @@ bool present(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-QString textOf(const boost::json::value &value)
-{
-    if (value.is_string())
-        return QString::fromUtf8(value.get_string().data(), qsizetype(value.get_string().size()));
-    const std::string plain = boost::json::serialize(value);
-    return QString::fromStdString(plain);
-}
-
-std::optional<QString> optionalText(const boost::json::object &object, const char *key)
-{
-    const boost::json::value *value = object.if_contains(key);
-    if (!value)
-        return std::nullopt;
-    return textOf(*value);
-}
-
-std::optional<double> numberOf(const boost::json::value *value)
-{
-    if (!value)
-        return std::nullopt;
-    if (value->is_int64())
-        return double(value->get_int64());
-    if (value->is_uint64())
-        return double(value->get_uint64());
-    if (value->is_double())
-        return value->get_double();
-    return std::nullopt;
-}
-
 std::int64_t withAddons(const api::OrderItemFull &line)
 {
     std::int64_t total = line.lineTotal;
@@ -104,20 +75,18 @@ std::vector<OrderRow> orderRows(const QList<api::OrderItemFull> &lines)
 std::vector<Deduction> deductionsOf(const api::OrderItemFull &line)
 {
     std::vector<Deduction> result;
-    if (!line.deductionsSnapshot.is_array())
+    if (!line.deductionsSnapshot.deductions)
         return result;
-    for (const auto &element : line.deductionsSnapshot.get_array()) {
-        if (!element.is_object())
-            continue;
-        const auto &object = element.get_object();
+    result.reserve(std::size_t(line.deductionsSnapshot.deductions->size()));
+    for (const api::StockDeduction &taken : *line.deductionsSnapshot.deductions) {
         Deduction deduction;
-        deduction.ingredientName = optionalText(object, "ingredient_name").value_or(QString());
-        deduction.quantity = numberOf(object.if_contains("quantity")).value_or(0.0);
-        deduction.unit = optionalText(object, "unit").value_or(QString());
-        deduction.source = optionalText(object, "source");
-        deduction.category = optionalText(object, "category");
-        deduction.orgIngredientId = optionalText(object, "org_ingredient_id");
-        deduction.cost = numberOf(object.if_contains("cost"));
+        deduction.ingredientName = taken.ingredientName.value_or(QString());
+        deduction.quantity = taken.quantity.value_or(0.0);
+        deduction.unit = taken.unit.value_or(QString());
+        deduction.source = taken.source;
+        deduction.category = taken.category;
+        deduction.orgIngredientId = taken.orgIngredientId;
+        deduction.cost = taken.cost;
         result.push_back(std::move(deduction));
     }
     return result;

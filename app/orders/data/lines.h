@@ -8,6 +8,7 @@
 
 #include "api/client/orders.h"
 #include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
 #include "state/i18n/strings.h"
 
 #include <QList>

@@ -198,8 +198,14 @@ TEST(OrdersExportSheets, DeductionTotalsGroupByIngredientAndUnit)
     const state::Translator t = fixture.container->read(state::tProvider);
     api::OrderExport order;
     api::OrderItemFull item;
-    item.deductionsSnapshot = boost::json::parse(
-        R"([{"ingredient_name":"Milk","quantity":1,"unit":"l"},{"ingredient_name":"Milk","quantity":200,"unit":"ml"}])");
+    api::StockDeduction litre;
+    litre.ingredientName = QStringLiteral("Milk");
+    litre.quantity = 1.0;
+    litre.unit = QStringLiteral("l");
+    api::StockDeduction millilitres = litre;
+    millilitres.quantity = 200.0;
+    millilitres.unit = QStringLiteral("ml");
+    item.deductionsSnapshot.deductions = QList<api::StockDeduction>{litre, millilitres};
     order.items = {item, item, item};
     const auto sheets
         = buildExportSheets(fixture.container->read(state::catalogPortProvider),

@@ -1,5 +1,6 @@
 #include "state/format/menu_text.h"
 
+#include "api/client/name_translations.h"
 #include "state/format/amount_text.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
@@ -194,6 +195,15 @@ QString translatedName(const QString &name, const boost::json::object &translati
         name,
         QString::fromUtf8(ar->get_string().data(), static_cast<qsizetype>(ar->get_string().size())),
         language);
+}
+
+QString translatedName(const QString &name, const api::NameTranslations &translations,
+                       const QString &language)
+{
+    if (!language.startsWith(QLatin1String("ar")))
+        return name;
+    const QString *arabic = translations.text(u"ar");
+    return arabic ? *arabic : name;
 }
 
 QString translatedName(const QString &name, const std::optional<QString> &arabic,

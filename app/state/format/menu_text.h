@@ -12,6 +12,10 @@
 #include <functional>
 #include <optional>
 
+namespace velto::api {
+struct NameTranslations;
+} // namespace velto::api
+
 namespace velto::state {
 
 // The longest number leading the text after leading white space; NaN when none leads it.
@@ -49,6 +53,9 @@ using ScaleQty = std::function<double(double quantity, double factor)>;
                                      const QString &language);
 // The same over a translations object, read in place.
 [[nodiscard]] QString translatedName(const QString &name, const boost::json::object &translations,
+                                     const QString &language);
+// The same over a line's typed translations.
+[[nodiscard]] QString translatedName(const QString &name, const api::NameTranslations &translations,
                                      const QString &language);
 // The same given only the Arabic entry, none when it is absent or not text.
 [[nodiscard]] QString translatedName(const QString &name, const std::optional<QString> &arabic,

@@ -2,9 +2,12 @@
 // misses: both must give the same records, and every failure must be the tree's failure.
 #include "test_support.h"
 
+#include "api/client/orders.h"
 #include "api/client/users.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
 
 #include <atomic>
 #include <functional>
@@ -244,6 +247,237 @@ TEST(TapeDecode, KeptJsonOutlivesItsAnswerWhateverItHolds)
         EXPECT_EQ(jsonString(order->snapshot), R"([")" + longText + R"("])");
         EXPECT_EQ(other.names.at("x").as_string().size(), 200u);
     }
+}
+
+// One exported order: a line with a recipe snapshot, an add-on and an option, and a line with no
+// snapshot and none of either.
+boost::json::object exportOrderJson(const std::string &id)
+{
+    const std::string line = id + "-l0";
+    boost::json::array snapshot{boost::json::object{{"ingredient_name", "Milk"},
+                                                    {"quantity", 200.5},
+                                                    {"unit", "ml"},
+                                                    {"org_ingredient_id", "i9"}}};
+    boost::json::object first{
+        {"cost_missing", false},
+        {"deductions_snapshot", std::move(snapshot)},
+        {"id", line},
+        {"item_name", "Latte"},
+        {"line_total", 9000},
+        {"name_translations", {{"ar", "لاتيه"}, {"en", "Latte"}}},
+        {"order_id", id},
+        {"quantity", 2},
+        {"unit_price", 4500},
+        {"addons", boost::json::array{boost::json::object{
+                       {"addon_item_id", "a1"},
+                       {"addon_name", "Oat milk"},
+                       {"id", line + "-a"},
+                       {"line_total", 1500},
+                       {"name_translations", {{"ar", "حليب شوفان بارد جدا"}}},
+                       {"order_item_id", line},
+                       {"quantity", 1},
+                       {"unit_price", 1500}}}},
+        {"optionals", boost::json::array{boost::json::object{{"field_name", "Sugar"},
+                                                             {"id", line + "-o"},
+                                                             {"name_translations", {{"ar", "سكر"}}},
+                                                             {"order_item_id", line},
+                                                             {"price", 0}}}}};
+    boost::json::object second{{"cost_missing", true}, {"deductions_snapshot", nullptr},
+                               {"id", id + "-l1"},     {"item_name", "Croissant"},
+                               {"line_total", 3000},   {"name_translations", boost::json::object()},
+                               {"order_id", id},       {"quantity", 1},
+                               {"unit_price", 3000}};
+    return {{"branch_id", "b1"},
+            {"created_at", "2026-03-01T09:30:00.000Z"},
+            {"delivery_fee", 0},
+            {"discount_amount", 0},
+            {"discount_value", 0},
+            {"id", id},
+            {"order_number", 7},
+            {"order_type", "dine_in"},
+            {"payment_method", "cash"},
+            {"shift_id", "s1"},
+            {"status", "completed"},
+            {"subtotal", 12000},
+            {"tax_amount", 1474},
+            {"teller_id", "u1"},
+            {"teller_name", "Ali Hassan"},
+            {"till_id", "t1"},
+            {"total_amount", 12000},
+            {"items", boost::json::array{std::move(first), std::move(second)}},
+            {"payments", boost::json::array{boost::json::object{{"amount", 12000},
+                                                                {"id", id + "-p0"},
+                                                                {"method", "cash"},
+                                                                {"order_id", id},
+                                                                {"reference", nullptr}}}}};
+}
+
+std::string translationsText(const NameTranslations &translations)
+{
+    return jsonString(FieldCodec<NameTranslations>::write(translations, WriteMode::Json));
+}
+
+void expectExportOrder(const OrderExport &order, const QString &id)
+{
+    SCOPED_TRACE(id.toStdString());
+    EXPECT_EQ(order.id, id);
+    ASSERT_EQ(order.items.size(), 2);
+    const OrderItemFull &first = order.items[0];
+    EXPECT_EQ(translationsText(first.nameTranslations), R"({"ar":"لاتيه","en":"Latte"})");
+    EXPECT_EQ(
+        jsonString(
+            FieldCodec<DeductionsSnapshot>::write(first.deductionsSnapshot, WriteMode::Json)),
+        R"([{"ingredient_name":"Milk","quantity":2.005E2,"unit":"ml","org_ingredient_id":"i9"}])");
+    ASSERT_EQ(first.addons.size(), 1);
+    EXPECT_EQ(translationsText(first.addons[0].nameTranslations),
+              R"({"ar":"حليب شوفان بارد جدا"})");
+    EXPECT_EQ(first.addons[0].orderItemId, id + QStringLiteral("-l0"));
+    ASSERT_EQ(first.optionals.size(), 1);
+    EXPECT_EQ(translationsText(first.optionals[0].nameTranslations), R"({"ar":"سكر"})");
+    const OrderItemFull &second = order.items[1];
+    EXPECT_FALSE(second.deductionsSnapshot.deductions.has_value());
+    EXPECT_TRUE(second.nameTranslations.isEmpty());
+    EXPECT_TRUE(second.addons.isEmpty());
+    EXPECT_TRUE(second.optionals.isEmpty());
+    ASSERT_EQ(order.payments.size(), 1);
+    EXPECT_EQ(order.payments[0].orderId, id);
+}
+
+// An add-on answer around the given name_translations member.
+std::string addonWithTranslations(std::string_view translations)
+{
+    return R"({"addon_item_id":"a","addon_name":"Oat milk","id":"ad","line_total":1,)"
+           R"("name_translations":)"
+           + std::string(translations) + R"(,"order_item_id":"l","quantity":1,"unit_price":1})";
+}
+
+TEST(TapeDecode, LineTranslationsReadAsTextsByLanguageFromTokensAndTree)
+{
+    struct Case
+    {
+        const char *translations;
+        const char *arabic; // nullptr: no Arabic text
+        const char *english;
+        const char *written;
+    };
+    const Case cases[] = {
+        {R"({"ar":"حليب شوفان","en":"Oat milk"})", "حليب شوفان", "Oat milk",
+         R"({"ar":"حليب شوفان","en":"Oat milk"})"},
+        {R"({"en":"Oat milk","ar":""})", "", "Oat milk", R"({"en":"Oat milk","ar":""})"},
+        {"{}", nullptr, nullptr, "{}"},
+        // Values that are not text are no translation; what else came still reads.
+        {R"({"ar":5,"en":"Oat milk"})", nullptr, "Oat milk", R"({"en":"Oat milk"})"},
+        {R"({"ar":null,"en":{"x":["y"]},"fr":"Lait"})", nullptr, nullptr, R"({"fr":"Lait"})"},
+        {R"({"ar":["حليب"],"en":true})", nullptr, nullptr, "{}"},
+        // A repeated language keeps its last value, where it first stood.
+        {R"({"ar":"أ","en":"Oat","ar":"ب"})", "ب", "Oat", R"({"ar":"ب","en":"Oat"})"},
+        {R"({"ar":"أ","en":"Oat","ar":1})", nullptr, "Oat", R"({"en":"Oat"})"},
+        {R"({"\u0061r":"\u062d"})", "ح", nullptr, R"({"ar":"ح"})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.translations);
+        const ApiResponse response = tapeAnswer(addonWithTranslations(c.translations));
+        const std::optional<OrderItemAddon> tokens = tokenDecode<OrderItemAddon>(response);
+        ASSERT_TRUE(tokens.has_value());
+        const OrderItemAddon tree = treeDecode<OrderItemAddon>(response);
+        for (const NameTranslations *read : {&tokens->nameTranslations, &tree.nameTranslations}) {
+            const QString *arabic = read->text(u"ar");
+            const QString *english = read->text(u"en");
+            ASSERT_EQ(arabic != nullptr, c.arabic != nullptr);
+            if (arabic) {
+                EXPECT_EQ(*arabic, QString::fromUtf8(c.arabic));
+            }
+            ASSERT_EQ(english != nullptr, c.english != nullptr);
+            if (english) {
+                EXPECT_EQ(*english, QString::fromUtf8(c.english));
+            }
+            EXPECT_EQ(translationsText(*read), c.written);
+        }
+    }
+}
+
+TEST(TapeDecode, LineTranslationsThatAreNotAnObjectAreRefusedAsBefore)
+{
+    // The tree's failure names the key, from the tokens as from the tree.
+    for (const char *translations : {R"("Oat milk")", "[]", "null", "7", R"([{"ar":"x"}])"}) {
+        SCOPED_TRACE(translations);
+        const ApiResponse response = tapeAnswer(addonWithTranslations(translations));
+        EXPECT_FALSE(tokenDecode<OrderItemAddon>(response).has_value());
+        const std::string failure = failureText<OrderItemAddon>(
+            [&] { return AnswerDecoder<OrderItemAddon>::decode(response, "get_order"); });
+        EXPECT_NE(failure.find("OrderItemAddon.name_translations"), std::string::npos) << failure;
+    }
+    // A combo slot's translations may be null or absent, but not another kind of value.
+    const std::string line = R"({"cost_missing":false,"id":"l","item_name":"L","line_total":1,)"
+                             R"("name_translations":{},"order_id":"o","quantity":1,"unit_price":1)";
+    for (const char *slot : {"", R"(,"combo_slot_name_translations":null)"}) {
+        const OrderItemFull read
+            = AnswerDecoder<OrderItemFull>::decode(tapeAnswer(line + slot + "}"), "get_order");
+        EXPECT_FALSE(read.comboSlotNameTranslations.has_value());
+    }
+    const OrderItemFull named = AnswerDecoder<OrderItemFull>::decode(
+        tapeAnswer(line + R"(,"combo_slot_name_translations":{"ar":"مشروب"}})"), "get_order");
+    ASSERT_TRUE(named.comboSlotNameTranslations.has_value());
+    ASSERT_NE(named.comboSlotNameTranslations->text(u"ar"), nullptr);
+    EXPECT_EQ(*named.comboSlotNameTranslations->text(u"ar"), QStringLiteral("مشروب"));
+    const std::string refused = failureText<OrderItemFull>([&] {
+        return AnswerDecoder<OrderItemFull>::decode(
+            tapeAnswer(line + R"(,"combo_slot_name_translations":"مشروب"})"), "get_order");
+    });
+    EXPECT_NE(refused.find("OrderItemFull.combo_slot_name_translations"), std::string::npos)
+        << refused;
+}
+
+TEST(TapeDecode, HostileTranslationsAreRefused)
+{
+    // Nesting past the one depth limit and bytes that are not UTF-8, inside a translations object.
+    for (const std::string &translations : {
+             R"({"ar":)" + std::string(600, '[') + std::string(600, ']') + "}",
+             std::string("{\"ar\":\"\xff\xfe\"}"),
+             std::string("{\"\xc3\":\"x\"}"),
+         }) {
+        SCOPED_TRACE(translations.substr(0, 40));
+        const ApiResponse response = tapeAnswer(addonWithTranslations(translations));
+        EXPECT_FALSE(tokenDecode<OrderItemAddon>(response).has_value());
+        EXPECT_FALSE(failureText<OrderItemAddon>([&] {
+                         return AnswerDecoder<OrderItemAddon>::decode(response, "get_order");
+                     }).empty());
+    }
+}
+
+TEST(TapeDecode, ExportedOrdersKeepTheirLinesThroughCopiesMovesAndTheirAnswersEnd)
+{
+    // An order's copy, move and destruction are its own: each copy and each moved-to order must
+    // still read its lines' kept JSON, add-ons and options once the answer and the others are gone.
+    std::optional<OrderExport> copied;
+    OrderExport moved;
+    OrderExport assigned;
+    {
+        const boost::json::object answer{
+            {"data", boost::json::array{exportOrderJson("o1"), exportOrderJson("o2")}},
+            {"generated_at", "2026-03-31T22:00:00.000Z"},
+            {"ingredient_costs", {{"i9", 310}}},
+            {"summary",
+             {{"completed", 2}, {"discounts", 0}, {"revenue", 24000}, {"tips", 0}, {"voided", 0}}},
+            {"total", 2}};
+        const ApiResponse response = tapeAnswer(boost::json::serialize(answer));
+        // Read from the tokens, as every export is.
+        ASSERT_TRUE(tokenDecode<ExportResponse>(response));
+        const ExportResponse decoded
+            = AnswerDecoder<ExportResponse>::decode(response, "export_orders");
+        ASSERT_EQ(decoded.data.size(), 2);
+        expectExportOrder(decoded.data[0], QStringLiteral("o1"));
+        copied = decoded.data[0];
+        OrderExport second = decoded.data[1];
+        moved = std::move(second);
+        assigned = moved;
+        assigned = decoded.data[0];
+    }
+    expectExportOrder(*copied, QStringLiteral("o1"));
+    expectExportOrder(moved, QStringLiteral("o2"));
+    expectExportOrder(assigned, QStringLiteral("o1"));
+    copied.reset();
+    expectExportOrder(assigned, QStringLiteral("o1"));
 }
 
 TEST(TapeDecode, KeptJsonIsChangedAndDroppedOnManyThreadsAtOnce)

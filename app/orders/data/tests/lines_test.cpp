@@ -8,21 +8,52 @@
 namespace velto::orders {
 namespace {
 
+// A line read from an answer with the given snapshot, from the tokens and from the tree.
+std::vector<api::OrderItemFull> linesWithSnapshot(std::string_view snapshot)
+{
+    const std::string body
+        = R"({"cost_missing":false,"id":"l","item_name":"Latte","line_total":1,)"
+          R"("name_translations":{},"order_id":"o","quantity":1,"unit_price":1)"
+          + (snapshot.empty() ? std::string()
+                              : R"(,"deductions_snapshot":)" + std::string(snapshot))
+          + "}";
+    const api::ApiResponse response{200, {}, QByteArray::fromStdString(body)};
+    return {api::AnswerDecoder<api::OrderItemFull>::decode(response, "get_order"),
+            api::OrderItemFull::fromJson(boost::json::parse(body).as_object())};
+}
+
 TEST(OrderLines, DeductionsReadOnlyObjectsOfAnArray)
 {
-    api::OrderItemFull item;
-    item.deductionsSnapshot = boost::json::parse(R"({"a":1})");
-    EXPECT_TRUE(deductionsOf(item).empty());
-    item.deductionsSnapshot = boost::json::parse(
-        R"([{"ingredient_name":null,"quantity":"3","cost":"x"}, 5, {"ingredient_name":"Milk","quantity":0.25,"unit":"l","org_ingredient_id":7,"cost":12}])");
-    const auto deductions = deductionsOf(item);
-    ASSERT_EQ(deductions.size(), 2u);
-    EXPECT_EQ(deductions[0].ingredientName, QStringLiteral("null"));
-    EXPECT_EQ(deductions[0].quantity, 0);
-    EXPECT_TRUE(deductions[0].unit.isEmpty());
-    EXPECT_FALSE(deductions[0].cost);
-    EXPECT_EQ(deductions[1].orgIngredientId, std::optional<QString>(QStringLiteral("7")));
-    EXPECT_EQ(deductions[1].cost, std::optional<double>(12));
+    for (const std::string_view notAList : {"", "null", R"({"a":1})", R"("Milk")", "7"}) {
+        SCOPED_TRACE(notAList);
+        for (const api::OrderItemFull &line : linesWithSnapshot(notAList))
+            EXPECT_TRUE(deductionsOf(line).empty());
+    }
+    for (
+        const api::OrderItemFull &line : linesWithSnapshot(
+            R"([{"ingredient_name":null,"quantity":"3","cost":"x"}, 5, [{"unit":"g"}],)"
+            R"({"ingredient_name":"Milk","quantity":0.25,"unit":"l","org_ingredient_id":7,"cost":12,)"
+            R"("source":"recipe","category":{"k":[1]},"extra":{"deep":[[]]}},)"
+            R"({"unit":"g","unit":"kg","quantity":2,"quantity":18446744073709551615}])")) {
+        const auto deductions = deductionsOf(line);
+        ASSERT_EQ(deductions.size(), 3u);
+        EXPECT_EQ(deductions[0].ingredientName, QStringLiteral("null"));
+        EXPECT_EQ(deductions[0].quantity, 0);
+        EXPECT_TRUE(deductions[0].unit.isEmpty());
+        EXPECT_FALSE(deductions[0].source);
+        EXPECT_FALSE(deductions[0].cost);
+        EXPECT_EQ(deductions[1].ingredientName, QStringLiteral("Milk"));
+        EXPECT_EQ(deductions[1].quantity, 0.25);
+        EXPECT_EQ(deductions[1].unit, QStringLiteral("l"));
+        EXPECT_EQ(deductions[1].orgIngredientId, std::optional<QString>(QStringLiteral("7")));
+        EXPECT_EQ(deductions[1].cost, std::optional<double>(12));
+        EXPECT_EQ(deductions[1].source, std::optional<QString>(QStringLiteral("recipe")));
+        EXPECT_EQ(deductions[1].category, std::optional<QString>(QStringLiteral(R"({"k":[1]})")));
+        // A repeated key keeps its last value.
+        EXPECT_EQ(deductions[2].unit, QStringLiteral("kg"));
+        EXPECT_EQ(deductions[2].quantity, 18446744073709551615.0);
+        EXPECT_TRUE(deductions[2].ingredientName.isEmpty());
+    }
 }
 
 TEST(OrderLines, ReferencesNamesAndBasisPoints)
