@@ -38,6 +38,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
+#include "platform/widgets/turn_clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -133,6 +134,25 @@ private:
 constexpr std::chrono::milliseconds kPause{2};
 // The rows below the window's edge come a frame after those in view.
 constexpr std::chrono::milliseconds kFrame{16};
+// A pause whose time came while the loop was still busy is taken again, so what it holds starts
+// a run of its own after a real wait; a few times at most, so a loop that never rests still
+// gets it.
+constexpr int kRetakes = 8;
+
+// Runs `then` when `timer` fires after the loop has rested, taking the pause again while not.
+void pacedOn(QTimer *timer, QObject *owner, std::function<void()> then)
+{
+    QObject::connect(
+        timer, &QTimer::timeout, owner, [timer, then = std::move(then), retakes = 0]() mutable {
+            if (platform::widgets::TurnClock::elapsed() > kPause / 2 && retakes < kRetakes) {
+                ++retakes;
+                timer->start();
+                return;
+            }
+            retakes = 0;
+            then();
+        });
+}
 
 kit::DashTone apTone(PendingTone tone)
 {
@@ -151,11 +171,11 @@ ApprovalsQueue::ApprovalsQueue(platform::ProviderContainer &container, QWidget *
     m_hold->setSingleShot(true);
     m_hold->setInterval(kPause);
     m_hold->setTimerType(Qt::PreciseTimer);
-    connect(m_hold, &QTimer::timeout, this, [this] { rebuild(); });
+    pacedOn(m_hold, this, [this] { rebuild(); });
     m_restTimer = new QTimer(this);
     m_restTimer->setSingleShot(true);
     m_restTimer->setInterval(kFrame);
-    connect(m_restTimer, &QTimer::timeout, this, [this] { buildRest(); });
+    pacedOn(m_restTimer, this, [this] { buildRest(); });
     const state::Translator t = container.read(state::tProvider);
     m_refresh = new SulvaneRefreshButton(container);
     m_content = new QWidget;
