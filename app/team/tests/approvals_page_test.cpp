@@ -9,7 +9,6 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
-#include "kit/display.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "state/format/dash_format.h"
@@ -575,9 +574,8 @@ TEST(ApprovalsPage, RowsPastTheWindowsEdgeComeLaterIntoTheirHeldRoom)
     h.page = approvalsPage(*h.container, host);
     (new QVBoxLayout(host))->addWidget(h.page);
     h.window.show();
-    const auto card = [&h] {
-        return h.window.findChild<kit::DashListCard *>(QStringLiteral("approvals-list"));
-    };
+    const auto card
+        = [&h] { return h.window.findChild<QWidget *>(QStringLiteral("approvals-list")); };
     platform::testing::settleUntil([&] { return card() != nullptr; });
     const auto rowNames = [&] {
         QStringList names;
