@@ -237,6 +237,9 @@ class DashListCard : public QWidget
 public:
     explicit DashListCard(QWidget *parent = nullptr);
     void addRow(QWidget *row);
+    // Adds rows to a card already shown in one layout pass: a row shown in a shown card lays the
+    // whole window out again, once for each row and each line between.
+    void addRows(const QList<QWidget *> &rows);
     [[nodiscard]] int rowCount() const { return m_rows; }
 
 protected:

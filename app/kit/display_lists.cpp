@@ -344,6 +344,27 @@ void DashListCard::addRow(QWidget *row)
     ++m_rows;
 }
 
+void DashListCard::addRows(const QList<QWidget *> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    // They stand in a part of their own, shown at once with the lines between them.
+    auto *part = new QWidget(this);
+    auto *column = new QVBoxLayout(part);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QWidget *row : rows) {
+        if (m_rows > 0)
+            column->addWidget(new design::VeltoHairline(true, part));
+        row->setParent(part);
+        column->addWidget(row);
+        ++m_rows;
+    }
+    m_layout->addWidget(part);
+    if (isVisible())
+        part->show();
+}
+
 void DashListCard::paintEvent(QPaintEvent *)
 {
     paintFrame(this, VeltoRadius::card);

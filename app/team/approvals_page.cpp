@@ -38,13 +38,18 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
+#include "platform/widgets/turn_clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <utility>
 
 namespace velto::team {
 
@@ -123,6 +128,32 @@ private:
     bool m_hintBeside = true;
 };
 
+// The open's answers are built after a pause in which the loop takes what waits (input, the
+// frame), rather than in the run the page was built and first drawn in; the page's first frame is
+// under its entrance's veil, and the next, a frame later, shows the rows built in the pause.
+constexpr std::chrono::milliseconds kPause{2};
+// The rows below the window's edge come a frame after those in view.
+constexpr std::chrono::milliseconds kFrame{16};
+// A pause whose time came while the loop was still busy is taken again, so what it holds starts
+// a run of its own after a real wait; a few times at most, so a loop that never rests still
+// gets it.
+constexpr int kRetakes = 8;
+
+// Runs `then` when `timer` fires after the loop has rested, taking the pause again while not.
+void pacedOn(QTimer *timer, QObject *owner, std::function<void()> then)
+{
+    QObject::connect(
+        timer, &QTimer::timeout, owner, [timer, then = std::move(then), retakes = 0]() mutable {
+            if (platform::widgets::TurnClock::elapsed() > kPause / 2 && retakes < kRetakes) {
+                ++retakes;
+                timer->start();
+                return;
+            }
+            retakes = 0;
+            then();
+        });
+}
+
 kit::DashTone apTone(PendingTone tone)
 {
     return tone == PendingTone::Success ? kit::DashTone::Success : kit::DashTone::Warning;
@@ -136,6 +167,15 @@ ApprovalsQueue::ApprovalsQueue(platform::ProviderContainer &container, QWidget *
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("approvals-queue"));
+    m_hold = new QTimer(this);
+    m_hold->setSingleShot(true);
+    m_hold->setInterval(kPause);
+    m_hold->setTimerType(Qt::PreciseTimer);
+    pacedOn(m_hold, this, [this] { rebuild(); });
+    m_restTimer = new QTimer(this);
+    m_restTimer->setSingleShot(true);
+    m_restTimer->setInterval(kFrame);
+    pacedOn(m_restTimer, this, [this] { buildRest(); });
     const state::Translator t = container.read(state::tProvider);
     m_refresh = new SulvaneRefreshButton(container);
     m_content = new QWidget;
@@ -179,10 +219,17 @@ ApprovalsQueue::ApprovalsQueue(platform::ProviderContainer &container, QWidget *
                 if (m_refresh)
                     apply();
             }});
-    apply();
+    // Restoring the remembered section has applied once already.
+    if (m_signature.isEmpty())
+        apply();
 }
 
 ApprovalsQueue::~ApprovalsQueue() = default;
+
+bool ApprovalsQueue::holding() const
+{
+    return m_hold->isActive() || m_restTimer->isActive();
+}
 
 void ApprovalsQueue::setSection(ApprovalSection section)
 {
@@ -315,6 +362,14 @@ void ApprovalsQueue::apply()
     if (signature == m_signature)
         return;
     m_signature = signature;
+    // The answers that come while the page opens are built together after a pause: built in the
+    // turn each came, each built the list anew, and the first stood right behind the page's
+    // first frame, one long run with it.
+    if (m_opening && m_shown) {
+        if (!m_hold->isActive())
+            m_hold->start();
+        return;
+    }
     rebuild();
 }
 
@@ -322,6 +377,12 @@ void ApprovalsQueue::rebuild()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
+    m_hold->stop();
+    m_restTimer->stop();
+    m_rest.clear();
+    m_card = nullptr;
+    m_reserve = nullptr;
+    const bool opening = std::exchange(m_opening, m_opening && m_waiting);
     // The old rows may hold the button whose press got here: they go once it has returned.
     if (m_shown) {
         m_shown->hide();
@@ -393,9 +454,57 @@ void ApprovalsQueue::rebuild()
         column->addWidget(buildBatchBar(batchable, m_shown));
     auto *card = new kit::DashListCard(m_shown);
     card->setObjectName(QStringLiteral("approvals-list"));
+    column->addWidget(card);
+    if (opening) {
+        buildRows(rows, selectable, card);
+        return;
+    }
     for (const Pending &row : rows)
         card->addRow(buildRow(row, selectable, card));
-    column->addWidget(card);
+}
+
+void ApprovalsQueue::buildRows(const QList<Pending> &rows, bool selectable, kit::DashListCard *card)
+{
+    // Before the page is laid out in its window neither the width nor the room is known.
+    const QMargins frame = card->layout()->contentsMargins();
+    const int width = m_content->width() - frame.left() - frame.right();
+    const int room = window()->height() - m_content->mapTo(window(), QPoint()).y();
+    const bool fold = m_content->isVisible() && width > 0 && room > 0;
+    int filled = 0;
+    qsizetype built = 0;
+    for (; built < rows.size() && !(fold && filled >= room); ++built) {
+        QWidget *row = buildRow(rows[built], selectable, card);
+        card->addRow(row);
+        if (fold) {
+            row->ensurePolished();
+            const int height = row->heightForWidth(width);
+            // A hairline parts the rows.
+            filled += (height >= 0 ? height : row->sizeHint().height()) + 1;
+        }
+    }
+    if (built == rows.size())
+        return;
+    m_card = card;
+    m_rest = rows.mid(built);
+    m_restSelectable = selectable;
+    // Their room is held at the built rows' mean height, so the scroll range stays near what
+    // the whole list takes.
+    m_reserve = new QWidget(card);
+    m_reserve->setObjectName(QStringLiteral("approvals-reserve"));
+    m_reserve->setFixedHeight(int(m_rest.size() * filled / built));
+    card->layout()->addWidget(m_reserve);
+    m_restTimer->start();
+}
+
+void ApprovalsQueue::buildRest()
+{
+    if (!m_card || m_rest.isEmpty())
+        return;
+    delete std::exchange(m_reserve, nullptr);
+    QList<QWidget *> rows;
+    for (const Pending &row : std::exchange(m_rest, {}))
+        rows.append(buildRow(row, m_restSelectable, m_card));
+    m_card->addRows(rows);
 }
 
 QWidget *ApprovalsQueue::buildBatchBar(const QList<Pending> &batchable, QWidget *parent)

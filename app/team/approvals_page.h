@@ -26,6 +26,12 @@ namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
 
+namespace velto::kit {
+class DashListCard;
+} // namespace velto::kit
+
+class QTimer;
+
 namespace velto::team {
 
 class SulvaneRefreshButton;
@@ -53,6 +59,8 @@ public:
     [[nodiscard]] const QSet<QString> &picked() const { return m_picked; }
     [[nodiscard]] const std::optional<QString> &busyKey() const { return m_busy; }
     [[nodiscard]] SulvaneRefreshButton *refreshButton() const { return m_refresh; }
+    // Answers of the open held for their pause, or rows below the window's edge not yet built.
+    [[nodiscard]] bool holding() const;
 
     void pick(const QString &key, bool picked);
     // Ticks every batchable row of the section shown, or none.
@@ -69,6 +77,10 @@ private:
     void run(const QString &key, std::function<QCoro::Task<ApprovalAnswer>()> action);
     [[nodiscard]] QWidget *buildRow(const Pending &row, bool selectable, QWidget *parent);
     [[nodiscard]] QWidget *buildBatchBar(const QList<Pending> &batchable, QWidget *parent);
+    // Builds the rows into the card; while the page opens, only those reaching the window's
+    // lower edge, the others' height held for them.
+    void buildRows(const QList<Pending> &rows, bool selectable, kit::DashListCard *card);
+    void buildRest();
 
     // A labelled source that failed before its first answer.
     struct FailedSource
@@ -96,6 +108,15 @@ private:
     SulvaneRefreshButton *m_refresh = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_shown = nullptr;
+    // The open: the answers that come while it is built are built together after a pause, and
+    // the rows past the window's edge a frame after those above it.
+    bool m_opening = true;
+    QTimer *m_hold = nullptr;
+    QTimer *m_restTimer = nullptr;
+    QList<Pending> m_rest;
+    bool m_restSelectable = false;
+    kit::DashListCard *m_card = nullptr;
+    QWidget *m_reserve = nullptr;
 };
 
 // The approvals page: the gate (any capability that decides something) around the queue.

@@ -85,6 +85,53 @@ TEST(ListCard, DividersOnlyBetweenRows)
     EXPECT_EQ(hairlines(card), 1);
 }
 
+namespace {
+// The window's own layout, counting the passes that lay the window out.
+class CountedLayout : public QVBoxLayout
+{
+public:
+    void setGeometry(const QRect &rect) override
+    {
+        ++passes;
+        QVBoxLayout::setGeometry(rect);
+    }
+    int passes = 0;
+};
+} // namespace
+
+// Rows given to a card on screen were each shown on their own, and Qt lays out every shown
+// ancestor for each widget shown: six rows and their lines laid the window out a dozen times.
+TEST(ListCard, RowsAddedToAShownCardComeInOneLayoutPass)
+{
+    QWidget window;
+    auto *layout = new CountedLayout;
+    window.setLayout(layout);
+    auto *card = new DashListCard;
+    card->addRow(new DashListRow("First"));
+    layout->addWidget(card);
+    window.resize(400, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    layout->passes = 0;
+    QList<QWidget *> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.append(new DashListRow(QStringLiteral("Row %1").arg(i)));
+    card->addRows(rows);
+    QCoreApplication::processEvents();
+    EXPECT_LE(layout->passes, 2);
+    EXPECT_EQ(card->rowCount(), 7);
+    // Each shown, below the one before, with a line above it.
+    EXPECT_EQ(hairlines(*card), 6);
+    int above = card->findChild<DashListRow *>()->mapTo(card, QPoint()).y();
+    for (QWidget *row : rows) {
+        EXPECT_TRUE(row->isVisible());
+        const int top = row->mapTo(card, QPoint()).y();
+        EXPECT_GT(top, above);
+        above = top;
+    }
+    EXPECT_GE(card->height(), rows.back()->mapTo(card, QPoint()).y() + rows.back()->height());
+}
+
 // A live switch to dark repaints the disc above an empty or failed state in the dark theme's
 // fill; it had kept the light theme's, a pale circle on the dark page.
 TEST(States, TheDiscFollowsALiveThemeSwitch)

@@ -5,6 +5,7 @@
 
 #include "pages/form_dialog.h"
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -111,6 +112,10 @@ struct ApprovalsHarness : pages::testing::AreaFixture
         auto *layout = new QVBoxLayout(host);
         layout->addWidget(page);
         window.show();
+        settle();
+        // The answers of the open are built after a pause, the rows past the window's edge a
+        // frame after those.
+        platform::testing::settleUntil([this] { return !queue() || !queue()->holding(); });
         settle();
     }
     [[nodiscard]] ApprovalsQueue *queue() const
@@ -546,6 +551,58 @@ TEST(ApprovalsPage, ApproveWithPayAsksBeforeDroppingATypedNote)
     settle();
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("approve-with-pay")), nullptr);
     EXPECT_NE(h.window.findChild<kit::DashConfirmDialog *>(), nullptr);
+}
+
+// A long queue opens with the rows that reach the window's edge; the others come a frame later
+// into the room held for them, so the page's height (its scroll range) stays as it was.
+TEST(ApprovalsPage, RowsPastTheWindowsEdgeComeLaterIntoTheirHeldRoom)
+{
+    ApprovalsHarness h({QStringLiteral("hr.leave.edit")});
+    std::string requests;
+    QStringList order;
+    for (int i = 0; i < 20; ++i) {
+        const std::string id = "r" + std::to_string(10 + i);
+        const std::string at = "2026-05-09T08:" + std::to_string(10 + i) + ":00Z";
+        requests
+            += (i ? "," : "") + apRequestJson(id.c_str(), "late_arrival", "Mona Adel", at.c_str());
+        order.prepend(QStringLiteral("approvals-row-q|") + QString::fromStdString(id));
+    }
+    h.requests = "[" + requests + "]";
+    h.window.resize(1280, 800);
+    auto *host = new QWidget;
+    h.window.setCentralWidget(host);
+    h.page = approvalsPage(*h.container, host);
+    (new QVBoxLayout(host))->addWidget(h.page);
+    h.window.show();
+    const auto card
+        = [&h] { return h.window.findChild<QWidget *>(QStringLiteral("approvals-list")); };
+    platform::testing::settleUntil([&] { return card() != nullptr; });
+    const auto rowNames = [&] {
+        QStringList names;
+        for (QWidget *row : card()->findChildren<QWidget *>()) {
+            if (row->objectName().startsWith(QStringLiteral("approvals-row-")))
+                names.append(row->objectName());
+        }
+        return names;
+    };
+    const QStringList first = rowNames();
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_LT(first.size(), order.size());
+    ASSERT_NE(card()->findChild<QWidget *>(QStringLiteral("approvals-reserve")), nullptr);
+    settle();
+    const int held = card()->height();
+
+    platform::testing::settleUntil([&] { return !h.queue()->holding(); });
+    settle();
+    EXPECT_EQ(rowNames(), order);
+    EXPECT_EQ(card()->findChild<QWidget *>(QStringLiteral("approvals-reserve")), nullptr);
+    // Rows alike take the room held at their mean height, lines between them included.
+    EXPECT_EQ(card()->height(), held);
+    for (QWidget *row : card()->findChildren<QWidget *>()) {
+        if (row->objectName().startsWith(QStringLiteral("approvals-row-"))) {
+            EXPECT_TRUE(row->isVisible());
+        }
+    }
 }
 
 TEST(ApprovalsPage, ResumingReloadsOnlyAfterThirtySeconds)
