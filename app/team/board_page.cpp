@@ -512,7 +512,10 @@ void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &pres
     auto *card = new kit::DashListCard;
     card->setObjectName(QStringLiteral("board-presence-list"));
     // The rows down to the window's bottom now, measured at the list's width as they come; the
-    // rest after the first frame, their room held meanwhile.
+    // rest after the first frame, their room held meanwhile. The list is in place first, so a
+    // row is measured once in the page's direction; each row is made on its own, as it joins
+    // the list, so its texts read as before.
+    m_presence->layout()->addWidget(card);
     const std::optional<int> inView = presenceInView();
     const int width = m_presence->width() - 2 * design::VeltoSpace::hairline;
     constexpr int line = design::VeltoSpace::hairline;
@@ -523,7 +526,7 @@ void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &pres
         = [&] { return line + rowsHeight + int(std::max<qsizetype>(made - 1, 0)) * line; };
     for (; made < team.rows.size() && (!inView || made == 0 || reached() < *inView); ++made) {
         QWidget *row
-            = presenceRow(team.rows[made], team.businessDate, today, punchAllowed, now, card);
+            = presenceRow(team.rows[made], team.businessDate, today, punchAllowed, now, nullptr);
         card->addRow(row);
         if (inView)
             rowsHeight
@@ -540,7 +543,6 @@ void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &pres
             card, reserve, team.rows.mid(made), team.businessDate, today, punchAllowed, now, each};
         m_laterTimer.start(kLaterRowsAfter);
     }
-    m_presence->layout()->addWidget(card);
 }
 
 std::optional<int> TeamBoard::presenceInView() const
@@ -571,7 +573,7 @@ void TeamBoard::addLaterRows()
     column->removeWidget(later.reserve);
     for (qsizetype i = 0; i < now; ++i)
         later.card->addRow(presenceRow(later.rows[i], later.day, later.today, later.punchAllowed,
-                                       later.now, later.card));
+                                       later.now, nullptr));
     later.rows.remove(0, now);
     if (later.rows.isEmpty()) {
         delete later.reserve.data();

@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -332,7 +333,7 @@ class PresenceListsSeen : public QObject
 {
 public:
     int lists = 0;
-    bool firstHadCover = false;
+    QPointer<QWidget> first;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -343,7 +344,7 @@ protected:
         if (child->objectName() != u"board-presence-list")
             return false;
         if (++lists == 1)
-            firstHadCover = child->findChild<QLabel *>(QStringLiteral("board-person-covered"));
+            first = qobject_cast<QWidget *>(child);
         return false;
     }
 };
@@ -365,7 +366,8 @@ TEST(TeamBoard, ThePeopleArePutUpOnceWithTheDaysCoversAndTheCardsTakeLaterAnswer
     };
     h.open();
     EXPECT_EQ(seen.lists, 1);
-    EXPECT_TRUE(seen.firstHadCover);
+    ASSERT_NE(seen.first, nullptr);
+    EXPECT_NE(seen.first->findChild<QLabel *>(QStringLiteral("board-person-covered")), nullptr);
     ASSERT_NE(h.punchOf("e3"), nullptr);
     EXPECT_FALSE(h.punchOf("e3")->isActive());
 
