@@ -32,12 +32,15 @@
 #include "state/session/state.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,6 +50,12 @@ namespace velto::team {
 namespace {
 
 constexpr std::chrono::seconds kBoardPollEvery{60};
+// The people below the window's bottom come this long after those in view, past the first
+// frame and the entrance's heaviest ones, a few at a time with a wait between, so no turn
+// makes them all.
+constexpr std::chrono::milliseconds kLaterRowsAfter{100};
+constexpr std::chrono::milliseconds kLaterRowsEvery{40};
+constexpr qsizetype kLaterRowsAtOnce = 4;
 
 kit::DashTone bpStateTone(const QString &state)
 {
@@ -196,6 +205,8 @@ TeamBoard::TeamBoard(platform::ProviderContainer &container,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
 
+    m_laterTimer.setSingleShot(true);
+    connect(&m_laterTimer, &QTimer::timeout, this, [this] { addLaterRows(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { m_appState = state; });
     arm();
@@ -471,6 +482,8 @@ void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &pres
     if (signature == m_presenceSignature)
         return;
     m_presenceSignature = signature;
+    m_laterTimer.stop();
+    m_laterRows.reset();
     bpClear(m_presence);
     const BoardKey board = key();
     if (presence.hasError() && !presence.hasValue()) {
@@ -498,9 +511,78 @@ void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &pres
     }
     auto *card = new kit::DashListCard;
     card->setObjectName(QStringLiteral("board-presence-list"));
-    for (const api::PresenceRow &row : team.rows)
-        card->addRow(presenceRow(row, team.businessDate, today, punchAllowed, now, card));
+    // The rows down to the window's bottom now, measured at the list's width as they come; the
+    // rest after the first frame, their room held meanwhile. The list is in place first, so a
+    // row is measured once in the page's direction; each row is made on its own, as it joins
+    // the list, so its texts read as before.
     m_presence->layout()->addWidget(card);
+    const std::optional<int> inView = presenceInView();
+    const int width = m_presence->width() - 2 * design::VeltoSpace::hairline;
+    constexpr int line = design::VeltoSpace::hairline;
+    int rowsHeight = 0;
+    qsizetype made = 0;
+    // The list's top edge, the rows so far and the lines between them.
+    const auto reached
+        = [&] { return line + rowsHeight + int(std::max<qsizetype>(made - 1, 0)) * line; };
+    for (; made < team.rows.size() && (!inView || made == 0 || reached() < *inView); ++made) {
+        QWidget *row
+            = presenceRow(team.rows[made], team.businessDate, today, punchAllowed, now, nullptr);
+        card->addRow(row);
+        if (inView)
+            rowsHeight
+                += row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+    }
+    if (made < team.rows.size()) {
+        auto *reserve = new QWidget(card);
+        reserve->setObjectName(QStringLiteral("board-presence-reserve"));
+        // Each row to come with the line above it, as tall as those made on average.
+        const int each = rowsHeight / int(made) + line;
+        reserve->setFixedHeight(int(team.rows.size() - made) * each);
+        card->layout()->addWidget(reserve);
+        m_laterRows = LaterRows{
+            card, reserve, team.rows.mid(made), team.businessDate, today, punchAllowed, now, each};
+        m_laterTimer.start(kLaterRowsAfter);
+    }
+}
+
+std::optional<int> TeamBoard::presenceInView() const
+{
+    if (!m_presence->isVisible() || m_presence->width() <= 0)
+        return std::nullopt;
+    for (QWidget *at = m_presence->parentWidget(); at; at = at->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(at);
+        if (!area || !area->viewport()->isAncestorOf(m_presence))
+            continue;
+        // The host's top in the window's view; below its bottom nothing shows.
+        const int top = m_presence->mapTo(area->viewport(), QPoint(0, 0)).y();
+        return area->viewport()->height() - top;
+    }
+    return std::nullopt;
+}
+
+void TeamBoard::addLaterRows()
+{
+    if (!m_laterRows || !m_laterRows->card || !m_laterRows->reserve) {
+        m_laterRows.reset();
+        return;
+    }
+    LaterRows &later = *m_laterRows;
+    const qsizetype now = std::min(kLaterRowsAtOnce, later.rows.size());
+    // The reserve stays last, as tall as the rows still to come.
+    auto *column = later.card->layout();
+    column->removeWidget(later.reserve);
+    for (qsizetype i = 0; i < now; ++i)
+        later.card->addRow(presenceRow(later.rows[i], later.day, later.today, later.punchAllowed,
+                                       later.now, nullptr));
+    later.rows.remove(0, now);
+    if (later.rows.isEmpty()) {
+        delete later.reserve.data();
+        m_laterRows.reset();
+        return;
+    }
+    later.reserve->setFixedHeight(int(later.rows.size()) * later.each);
+    column->addWidget(later.reserve);
+    m_laterTimer.start(kLaterRowsEvery);
 }
 
 QWidget *TeamBoard::presenceRow(const api::PresenceRow &row, const QString &day,

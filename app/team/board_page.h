@@ -11,6 +11,8 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -19,6 +21,7 @@
 
 namespace velto::kit {
 class DashButton;
+class DashListCard;
 class DashStatCard;
 } // namespace velto::kit
 
@@ -54,6 +57,10 @@ private:
     [[nodiscard]] QWidget *presenceRow(const api::PresenceRow &row, const QString &day,
                                        const QList<api::AttendanceRecord> &today, bool punchAllowed,
                                        api::ApiDateTime now, QWidget *parent);
+    // How far down the people's list the window shows (in the list's host), or nothing while
+    // the board is not on screen in a scrolled page.
+    [[nodiscard]] std::optional<int> presenceInView() const;
+    void addLaterRows();
     [[nodiscard]] BoardKey key() const;
     [[nodiscard]] bool canRead() const;
 
@@ -75,6 +82,21 @@ private:
     int m_cardsPerRow = -1;
     QWidget *m_flags = nullptr;
     QWidget *m_presence = nullptr;
+    // The people below the window's bottom, put up after the first frame: their height is held
+    // by a reserve until then, so the page's length stays.
+    struct LaterRows
+    {
+        QPointer<kit::DashListCard> card;
+        QPointer<QWidget> reserve;
+        QList<api::PresenceRow> rows;
+        QString day;
+        QList<api::AttendanceRecord> today;
+        bool punchAllowed = false;
+        api::ApiDateTime now;
+        int each = 0; // a row's height with the line above it
+    };
+    std::optional<LaterRows> m_laterRows;
+    QTimer m_laterTimer;
     QString m_cardsSignature;
     QString m_flagsSignature;
     QString m_presenceSignature;

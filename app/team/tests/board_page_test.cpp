@@ -20,12 +20,17 @@
 #include "state/i18n/providers.h"
 
 #include "api/exception.h"
+#include "platform/testing/run_task.h"
 
 #include <boost/json/parse.hpp>
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -328,7 +333,7 @@ class PresenceListsSeen : public QObject
 {
 public:
     int lists = 0;
-    bool firstHadCover = false;
+    QPointer<QWidget> first;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -339,7 +344,7 @@ protected:
         if (child->objectName() != u"board-presence-list")
             return false;
         if (++lists == 1)
-            firstHadCover = child->findChild<QLabel *>(QStringLiteral("board-person-covered"));
+            first = qobject_cast<QWidget *>(child);
         return false;
     }
 };
@@ -361,7 +366,8 @@ TEST(TeamBoard, ThePeopleArePutUpOnceWithTheDaysCoversAndTheCardsTakeLaterAnswer
     };
     h.open();
     EXPECT_EQ(seen.lists, 1);
-    EXPECT_TRUE(seen.firstHadCover);
+    ASSERT_NE(seen.first, nullptr);
+    EXPECT_NE(seen.first->findChild<QLabel *>(QStringLiteral("board-person-covered")), nullptr);
     ASSERT_NE(h.punchOf("e3"), nullptr);
     EXPECT_FALSE(h.punchOf("e3")->isActive());
 
@@ -431,6 +437,97 @@ TEST(TeamBoard, NobodyRosteredAndAFailedFirstLoadShowTheirStates)
         EXPECT_EQ(h.cards().mid(0, 3),
                   (QStringList{QStringLiteral(u"—"), QStringLiteral(u"—"), QStringLiteral(u"—")}));
     }
+}
+
+// A long day: everyone in and punchable, each row the same shape.
+std::string boardManyPeople(int count)
+{
+    std::string rows = "[";
+    for (int i = 1; i <= count; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        const std::string name = "Person " + std::to_string(i);
+        rows += (i > 1 ? "," : "")
+                + boardPerson(id.c_str(), name.c_str(), "in", 480, "2026-05-12T06:00:00Z", nullptr,
+                              nullptr);
+    }
+    return rows + "]";
+}
+
+// The rows of people up now, by id, once each.
+QStringList boardPeopleShown(const TeamBoard &board)
+{
+    QStringList ids;
+    for (const QWidget *row : board.findChildren<QWidget *>()) {
+        const QString name = row->objectName();
+        static const QRegularExpression person(QStringLiteral("^board-person-p\\d+$"));
+        if (person.match(name).hasMatch() && !row->isHidden() && !ids.contains(name))
+            ids.append(name);
+    }
+    return ids;
+}
+
+QScrollArea *boardScroll(const TeamBoard &board)
+{
+    return board.findChild<QScrollArea *>();
+}
+
+// The people below the window come after the first frame, in the room held for them: the page
+// is as long before as after, and the last of them answers its punch.
+TEST(TeamBoard, ThePeopleBelowTheWindowComeLaterInTheRoomHeldForThem)
+{
+    constexpr int kPeople = 30;
+    BoardHarness h;
+    h.people = boardManyPeople(kPeople);
+    h.open();
+    const int first = int(boardPeopleShown(*h.board).size());
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kPeople);
+    EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-presence-reserve")), nullptr);
+    QScrollArea *scroll = boardScroll(*h.board);
+    ASSERT_NE(scroll, nullptr);
+    const int range = scroll->verticalScrollBar()->maximum();
+    EXPECT_GT(range, 0);
+
+    platform::testing::settleUntil([&] { return boardPeopleShown(*h.board).size() == kPeople; },
+                                   std::chrono::seconds(5));
+    settle();
+    EXPECT_EQ(h.board->findChild<QWidget *>(QStringLiteral("board-presence-reserve")), nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), range);
+
+    kit::DashButton *last = h.punchOf("p30");
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->isVisible());
+    EXPECT_EQ(last->label(), QStringLiteral("Punch out"));
+    last->activate();
+    settle();
+    EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("board-punch")), nullptr);
+}
+
+// Scrolled to the bottom, the rows the window shows are put up at once when the minute's answer
+// makes the list anew, and the page keeps its place.
+TEST(TeamBoard, ARefreshPutsUpAtOnceTheRowsAScrolledBoardShows)
+{
+    constexpr int kPeople = 30;
+    BoardHarness h;
+    h.people = boardManyPeople(kPeople);
+    h.open();
+    platform::testing::settleUntil([&] { return boardPeopleShown(*h.board).size() == kPeople; },
+                                   std::chrono::seconds(5));
+    settle();
+    QScrollBar *bar = boardScroll(*h.board)->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int bottom = bar->value();
+    settle();
+
+    h.advance(60);
+    EXPECT_GE(h.reads("/staff/team/presence"), 2u);
+    EXPECT_NE(h.board->findChild<QWidget *>(QStringLiteral("board-person-p30")), nullptr);
+    EXPECT_EQ(bar->value(), bottom);
+    platform::testing::settleUntil([&] { return boardPeopleShown(*h.board).size() == kPeople; },
+                                   std::chrono::seconds(5));
+    settle();
+    EXPECT_EQ(boardPeopleShown(*h.board).size(), kPeople);
+    EXPECT_EQ(bar->value(), bottom);
 }
 
 } // namespace
