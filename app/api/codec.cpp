@@ -385,6 +385,14 @@ QString AnswerTextPool::text(std::string_view utf8)
     return handOut(written.block, written.text, written.textSize);
 }
 
+QString AnswerTextPool::ownText(std::string_view utf8)
+{
+    if (utf8.empty() || utf8.size() > kPooledTextMax || !m_pooled)
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const Written written = blockText(utf8);
+    return handOut(written.block, written.text, written.textSize);
+}
+
 AnswerTextPool::Written AnswerTextPool::blockText(std::string_view utf8)
 {
     // UTF-16 never takes more units than UTF-8 takes bytes; one more for the terminating zero Qt
@@ -619,6 +627,17 @@ QString tapeString(TapeArg value)
 {
     if (const TapeToken *token = value.get(); token && token->kind == TapeKind::String)
         return codecText(tapeText(*token));
+    throw TapeMiss();
+}
+
+QString tapeOwnString(TapeArg value)
+{
+    if (const TapeToken *token = value.get(); token && token->kind == TapeKind::String) {
+        const std::string_view utf8 = tapeText(*token);
+        if (AnswerTextPool *pool = t_answerTextPool)
+            return pool->ownText(utf8);
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
     throw TapeMiss();
 }
 

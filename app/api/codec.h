@@ -124,6 +124,9 @@ public:
 
     // The text of the UTF-8 bytes, shared with an equal one read before when there is one.
     [[nodiscard]] QString text(std::string_view utf8);
+    // The text of the UTF-8 bytes in the pool's memory, not looked up: for a text that no other
+    // of the answer repeats, whose lookup would only take a slot from one that does.
+    [[nodiscard]] QString ownText(std::string_view utf8);
     // The innermost pool of this thread, or nullptr.
     [[nodiscard]] static AnswerTextPool *current() noexcept;
 
@@ -197,6 +200,8 @@ private:
 [[nodiscard]] double tapeDouble(TapeArg value);
 [[nodiscard]] bool tapeBool(TapeArg value);
 [[nodiscard]] QString tapeString(TapeArg value);
+// tapeString for a text that no other of the answer repeats (AnswerTextPool::ownText).
+[[nodiscard]] QString tapeOwnString(TapeArg value);
 [[nodiscard]] ApiDateTime tapeDateTime(TapeArg value);
 
 // A JSON object, copied (into the default memory resource, so it does not hold the answer's).

@@ -79,6 +79,15 @@ void FieldOps<T>::readTape(void *member, TapeArg value, std::string_view path, u
             throw TapeMiss();
     }
     T *const at = static_cast<T *>(member);
+    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, std::optional<QString>>) {
+        if ((options & kOwnText) != 0) {
+            if constexpr (std::is_same_v<T, QString>)
+                *at = tapeOwnString(value);
+            else
+                *at = value.isNull() ? std::nullopt : std::optional<QString>(tapeOwnString(value));
+            return;
+        }
+    }
     if constexpr (std::is_nothrow_default_constructible_v<T>) {
         // Made in place rather than assigned: JSON assigned to JSON in other memory is copied
         // (the read value's memory is the answer's shared one), and a moved value is one more

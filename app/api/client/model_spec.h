@@ -48,6 +48,9 @@ enum FieldOption : unsigned {
     kPresent = 2,
     // A key that may be null and is always sent: an absent value is written as null.
     kNullWritten = 4,
+    // A text that no other value of the same answer repeats (a record's own id): read into the
+    // answer's text memory without looking for an equal text read before.
+    kOwnText = 8,
 };
 
 // One entry of a field table. The reader and writer belong to the member's type and are shared

@@ -26,7 +26,7 @@ VELTO_API_FIELDS(PaymentLeg, field<&M::amount>("amount"), field<&M::isCash>("is_
         field<&M::loyaltyCustomerId>("loyalty_customer_id"),                                       \
         field<&M::loyaltyMemberName>("loyalty_member_name"), field<&M::notes>("notes"),            \
         field<&M::openTicketId>("open_ticket_id"), field<&M::orderNumber>("order_number"),         \
-        field<&M::orderRef>("order_ref"), field<&M::orderType>("order_type"),                      \
+        field<&M::orderRef>("order_ref", kOwnText), field<&M::orderType>("order_type"),            \
         field<&M::paymentLegs>("payment_legs"), field<&M::paymentMethod>("payment_method"),        \
         field<&M::priceExpectedTotal>("price_expected_total"),                                     \
         field<&M::priceFlagged>("price_flagged"),                                                  \
@@ -83,14 +83,14 @@ VELTO_API_FIELDS(VoidOrderRequest, field<&M::liveApproval>("live_approval"),
                  field<&M::restoreInventory>("restore_inventory"), field<&M::voidedAt>("voided_at"))
 
 VELTO_API_FIELDS(OrderItemAddon, field<&M::addonItemId>("addon_item_id"),
-                 field<&M::addonName>("addon_name"), field<&M::id>("id"),
+                 field<&M::addonName>("addon_name"), field<&M::id>("id", kOwnText),
                  field<&M::lineCost>("line_cost"), field<&M::lineTotal>("line_total"),
                  field<&M::nameTranslations>("name_translations"),
                  field<&M::orderItemId>("order_item_id"), field<&M::quantity>("quantity"),
                  field<&M::staffCompMinor>("staff_comp_minor"), field<&M::unitPrice>("unit_price"))
 
 VELTO_API_FIELDS(OrderItemOptional, field<&M::cost>("cost"), field<&M::fieldName>("field_name"),
-                 field<&M::id>("id"), field<&M::ingredientName>("ingredient_name"),
+                 field<&M::id>("id", kOwnText), field<&M::ingredientName>("ingredient_name"),
                  field<&M::ingredientUnit>("ingredient_unit"),
                  field<&M::nameTranslations>("name_translations"),
                  field<&M::optionalFieldId>("optional_field_id"),
@@ -136,7 +136,7 @@ VELTO_API_FIELDS(OrderDeliveryInfo, field<&M::addressLine>("address_line"),
                  field<&M::unitNumber>("unit_number"), field<&M::zoneName>("zone_name"))
 VELTO_API_MEMBERWISE(OrderDeliveryInfo)
 
-VELTO_API_FIELDS(OrderPayment, field<&M::amount>("amount"), field<&M::id>("id"),
+VELTO_API_FIELDS(OrderPayment, field<&M::amount>("amount"), field<&M::id>("id", kOwnText),
                  field<&M::method>("method"), field<&M::orderId>("order_id"),
                  field<&M::reference>("reference"))
 

@@ -56,6 +56,17 @@ VELTO_API_FIELDS(TapeOrder, field<&M::costs>("costs"), field<&M::first>("first")
                  field<&M::note>("note"), field<&M::priority>("priority"), field<&M::rate>("rate"),
                  field<&M::role>("role"), field<&M::snapshot>("snapshot"), field<&M::tags>("tags"))
 
+struct TapeOwned
+{
+    QString id;
+    std::optional<QString> ref;
+    QString name;
+    VELTO_API_MODEL(TapeOwned)
+};
+
+VELTO_API_FIELDS(TapeOwned, field<&M::id>("id", kOwnText), field<&M::name>("name"),
+                 field<&M::ref>("ref", kOwnText))
+
 ApiResponse tapeAnswer(std::string_view body)
 {
     return ApiResponse{200, {}, QByteArray(body.data(), qsizetype(body.size()))};
@@ -543,6 +554,60 @@ TEST(TapeDecode, EqualTextsShareTheirStorage)
         tapeAnswer(R"([{"id":"same","quantity":1},{"id":"same","quantity":2}])"), "list_lines");
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].id.constData(), lines[1].id.constData());
+}
+
+TEST(TapeDecode, TextsOfTheirOwnReadAsEveryOtherText)
+{
+    // Texts read without a lookup among the answer's texts: the same values and failures as
+    // the tree gives, whatever the text, and alive after their answer.
+    const std::string longText(300, 'x');
+    const std::vector<std::pair<std::string, TapeOwned>> reads = {
+        {R"({"id":"a1","name":"n","ref":"R-1"})", {"a1", "R-1", "n"}},
+        {R"({"id":"سارة-1","name":"x","ref":null})",
+         {QString::fromUtf8("سارة-1"), std::nullopt, "x"}},
+        {R"({"id":"\u0041b\n","name":"y"})", {"Ab\n", std::nullopt, "y"}},
+        {R"({"id":"","name":"","ref":""})", {"", QString(), ""}},
+        {R"({"id":")" + longText + R"(","name":"z","ref":"\ud83d\ude00"})",
+         {QString::fromStdString(longText), QString::fromUtf8("😀"), "z"}},
+    };
+    for (const auto &[body, expected] : reads) {
+        SCOPED_TRACE(body);
+        const ApiResponse response = tapeAnswer(body);
+        const std::optional<TapeOwned> tokens = tokenDecode<TapeOwned>(response);
+        ASSERT_TRUE(tokens.has_value());
+        EXPECT_EQ(tokens->id, expected.id);
+        EXPECT_EQ(tokens->ref, expected.ref);
+        EXPECT_EQ(tokens->name, expected.name);
+        EXPECT_EQ(tokens->toJson(), treeDecode<TapeOwned>(response).toJson());
+    }
+    for (const std::string_view body :
+         {R"({"id":5,"name":"n"})", R"({"name":"n"})", R"({"id":"a","name":"n","ref":["R"]})"}) {
+        SCOPED_TRACE(body);
+        const ApiResponse response = tapeAnswer(body);
+        EXPECT_FALSE(tokenDecode<TapeOwned>(response).has_value());
+        const std::string tree
+            = failureText<TapeOwned>([&] { return treeDecode<TapeOwned>(response); });
+        ASSERT_FALSE(tree.empty());
+        EXPECT_EQ(failureText<TapeOwned>(
+                      [&] { return AnswerDecoder<TapeOwned>::decode(response, "get_order"); }),
+                  tree);
+    }
+    // Many texts over several of the answer's text blocks, kept past the answer and its pool.
+    std::string list = "[";
+    for (int n = 0; n < 200; ++n) {
+        list += n ? "," : "";
+        list += R"({"id":"own-)" + std::to_string(n) + R"(","name":"n","ref":"r"})";
+    }
+    list += "]";
+    QList<TapeOwned> owned = AnswerDecoder<QList<TapeOwned>>::decode(tapeAnswer(list), "list");
+    ASSERT_EQ(owned.size(), 200);
+    const QString first = owned.front().id;
+    owned.front().id += QStringLiteral("-changed");
+    owned.removeLast();
+    for (qsizetype n = 1; n < owned.size(); ++n)
+        EXPECT_EQ(owned[n].id, QStringLiteral("own-") + QString::number(n));
+    EXPECT_EQ(first, QStringLiteral("own-0"));
+    EXPECT_EQ(owned.front().id, QStringLiteral("own-0-changed"));
 }
 
 } // namespace
