@@ -272,7 +272,11 @@ void DashSidebar::rebuild()
     if (m_inDrawer)
         setAccessibleDescription(t(QStringLiteral("ui.sidebar.description")));
 
-    const std::vector<VisibleNavGroup> groups = visibleNavGroups(visible);
+    // The rights, the modules and the set-up land one by one after sign-in, each showing other
+    // entries: the rows wait for the last of them, so they are made once, not per answer.
+    const std::vector<VisibleNavGroup> groups = m_watcher.watch(state::navVisibilitySettledProvider)
+                                                    ? visibleNavGroups(visible)
+                                                    : std::vector<VisibleNavGroup>{};
     // The session's reads come in one by one after sign-in, each making the visibility anew, and
     // most leave the same entries shown: the rows stand, as made again they cost the frame a
     // repaint of the whole sidebar.

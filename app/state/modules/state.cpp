@@ -249,4 +249,22 @@ const platform::Provider<NavLeafVisible> navLeafVisibleProvider{
         });
     }};
 
+const platform::Provider<bool> navVisibilitySettledProvider{
+    "navVisibilitySettledProvider", [](const platform::Ref &ref) {
+        if (!ref.watch(currentSessionProvider))
+            return true;
+        const Authz authz = ref.watch(authzProvider);
+        if (!authz.loaded() && !authz.failed())
+            return false;
+        if (ref.watch(orgIdProvider)) {
+            const auto modules = ref.watch(orgModulesQueryProvider);
+            if (!modules.hasValue() && !modules.hasError())
+                return false;
+        }
+        if (!ref.watch(setupEnabledProvider))
+            return true;
+        return ref.watch(setupProgressProvider).loaded
+               || ref.watch(setupDataProvider).error != nullptr;
+    }};
+
 } // namespace velto::state

@@ -94,5 +94,8 @@ struct NavLeaf;
 // staff set-up counted as pending only when known and incomplete.
 using NavLeafVisible = std::function<bool(const NavLeaf &)>;
 extern const platform::Provider<NavLeafVisible> navLeafVisibleProvider;
+// Whether every answer the visibility rests on has landed (or failed): the rights, the modules
+// and, where the set-up counts, its progress. Until then the shown entries are still moving.
+extern const platform::Provider<bool> navVisibilitySettledProvider;
 
 } // namespace velto::state
