@@ -475,12 +475,21 @@ CoreResult<LedgerMigration> ledger_migrate(SQLite::Database &db)
         auto ran = store_transaction(
             db,
             [&]() -> CoreResult<void> {
+                // Another process opening the same file may have run this step since the version
+                // was read: its ALTERs would fail here as a second run.
+                const auto now = store_user_version(db);
+                if (!now)
+                    return tl::unexpected(now.error());
+                if (*now >= step)
+                    return {};
                 if (auto done = ledger_schema_step(db, step); !done)
                     return done;
                 db.exec("PRAGMA user_version = " + std::to_string(step));
                 return {};
             },
-            "BEGIN DEFERRED");
+            // Taken for writing at once, so a second opener waits for the step instead of reading
+            // the old version beside it.
+            "BEGIN IMMEDIATE");
         if (!ran)
             return tl::unexpected(ran.error());
     }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace velto::core;
 using namespace velto::core::testing;
 
@@ -32,6 +34,37 @@ TEST(LedgerMigrate, RunsOnlyTheMissingStepsAndNeverLowersTheVersion)
         EXPECT_EQ(run->newer_than_build, newer);
         EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt64(), to);
         EXPECT_EQ(has_object(db, "ledger_orders"), start == 0);
+    }
+}
+
+// Two app instances started on one profile migrate its file at once: each must find the
+// other's steps done, not run them again (a second ALTER of a column fails the open).
+TEST(LedgerMigrate, TwoOpenersAtOnceBothSucceed)
+{
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        TempFolder folder;
+        const auto path = folder.file("m.db");
+        make_pre_ledger_file(path);
+        {
+            SQLite::Database db(path, SQLite::OPEN_READWRITE);
+            add_later_outbox_columns(db);
+        }
+        std::string errors[2];
+        {
+            std::jthread openers[2];
+            for (int i = 0; i < 2; ++i)
+                openers[i] = std::jthread([&path, &error = errors[i]] {
+                    SQLite::Database db(path, SQLite::OPEN_READWRITE, 5000);
+                    if (auto run = ledger_migrate(db); !run)
+                        error = run.error().display();
+                });
+        }
+        EXPECT_EQ(errors[0], "");
+        EXPECT_EQ(errors[1], "");
+        SQLite::Database db(path, SQLite::OPEN_READONLY);
+        EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt64(), Store::kSchemaVersion);
+        EXPECT_TRUE(has_object(db, "ledger_orders"));
     }
 }
 
