@@ -237,17 +237,16 @@ void ReportPage::apply()
         = authz.loaded() && opens ? reportActiveTab(shown, m_tab) : std::nullopt;
     // Tabs the user may open that the organisation's modules hold back (or while they load): the
     // page without tabs, not the access gate.
-    const bool heldBack = authz.loaded() && opens && !active
-                          && !tabsOfAccess(m_spec.path, authz).empty();
+    const bool heldBack
+        = authz.loaded() && opens && !active && !tabsOfAccess(m_spec.path, authz).empty();
     QStringList ids;
     for (const state::DashRouteTab &tab : shown)
         ids << tab.id;
-    const QString shape = t.language() + u'|' + QString::number(authz.loaded())
-                          + QString::number(authz.failed()) + QString::number(heldBack) + u'|'
-                          + ids.join(u',') + u'|'
-                          + active.value_or(QString()) + u'|' + state::presetLabelKey(scope.preset)
-                          + u'|' + scope.orgId.value_or(QString()) + u'|'
-                          + (m_spec.shapeMore ? m_spec.shapeMore() : QString());
+    const QString shape
+        = t.language() + u'|' + QString::number(authz.loaded()) + QString::number(authz.failed())
+          + QString::number(heldBack) + u'|' + ids.join(u',') + u'|' + active.value_or(QString())
+          + u'|' + state::presetLabelKey(scope.preset) + u'|' + scope.orgId.value_or(QString())
+          + u'|' + (m_spec.shapeMore ? m_spec.shapeMore() : QString());
     if (shape == m_shape)
         return;
     m_shape = shape;

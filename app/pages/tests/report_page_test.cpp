@@ -46,9 +46,9 @@ TEST(ReportPageTest, TabsFollowTheCapabilitiesOfTheRoutesTabTable)
     const state::OrgModulesState none = modulesOf({});
     EXPECT_EQ(ids(reportTabs(kReportPath, authzWith({"orders.read"}), none)),
               (std::vector<QString>{"profitability", "revenue", "channel"}));
-    EXPECT_EQ(ids(reportTabs(kReportPath, authzWith({"inventory.read", "purchasing.orders.read"}),
-                             none)),
-              (std::vector<QString>{"valuation", "supplierSpend", "materialCostTrend"}));
+    EXPECT_EQ(
+        ids(reportTabs(kReportPath, authzWith({"inventory.read", "purchasing.orders.read"}), none)),
+        (std::vector<QString>{"valuation", "supplierSpend", "materialCostTrend"}));
     EXPECT_TRUE(reportTabs(kReportPath, authzWith({}), none).empty());
     // A tab that needs nothing shows to everyone.
     EXPECT_EQ(reportTabs(QStringLiteral("/reports/operations"), authzWith({}), none).size(), 6u);

@@ -154,10 +154,9 @@ struct InvHarness : pages::testing::AreaFixture
     [[nodiscard]] QStringList tabIds() const
     {
         QStringList ids;
-        for (const state::DashRouteTab &tab :
-             pages::reportTabs(QStringLiteral("/reports/inventory"),
-                               container->read(state::authzProvider),
-                               state::OrgModulesState{{}, true, nullptr}))
+        for (const state::DashRouteTab &tab : pages::reportTabs(
+                 QStringLiteral("/reports/inventory"), container->read(state::authzProvider),
+                 state::OrgModulesState{{}, true, nullptr}))
             ids << tab.id;
         return ids;
     }

@@ -59,8 +59,8 @@ struct LegalHarness : pages::testing::AreaFixture
     std::shared_ptr<state::testing::MemoryFileGateway> files
         = std::make_shared<state::testing::MemoryFileGateway>();
     LegalReportPage *page = nullptr;
-    state::OrgModulesState modules{{QStringLiteral("pos"), QStringLiteral("sulvane")}, true,
-                                   nullptr};
+    state::OrgModulesState modules{
+        {QStringLiteral("pos"), QStringLiteral("sulvane")}, true, nullptr};
 
     explicit LegalHarness(std::optional<QList<QString>> caps
                           = QList<QString>{QStringLiteral("reports.legal")})
