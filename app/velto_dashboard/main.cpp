@@ -507,13 +507,6 @@ protected:
             }
             m_signingIn = true;
             QPointer<QWidget> page = signIn;
-            // A persona whose first page is not home (attendance only, platform support) never
-            // paints its chart: the picture is taken after a while all the same.
-            if (!m_shot.isEmpty())
-                QTimer::singleShot(12000, this, [this] {
-                    if (!m_done)
-                        done();
-                });
             // VELTO_SHOT_WIDTH=<n> takes the picture at another window width (700, say).
             if (page && !m_shot.isEmpty())
                 page->window()->resize(qEnvironmentVariableIntValue("VELTO_SHOT_WIDTH") > 0
@@ -646,7 +639,6 @@ private:
     }
     void done()
     {
-        m_done = true;
         QCoreApplication::instance()->removeEventFilter(this);
         if (!m_shot.isEmpty()) {
             // The cards' entrance and their answers are over well within the wait.
@@ -734,7 +726,6 @@ private:
     QPointer<QWidget> m_column;
     QString m_shot;
     bool m_signingIn = false;
-    bool m_done = false;
 };
 
 // The first screen's text waits for the system's font configuration, which loads on a side
