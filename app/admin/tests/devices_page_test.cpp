@@ -121,6 +121,26 @@ TEST(DevicesPageTest, ABranchListsItsDevicesAppsAndCodesInBothLanguages)
     }
 }
 
+// A branch manager was offered a pencil on every device and its Save was refused: without the
+// right to edit branches no device is offered for editing.
+TEST(DevicesPageTest, OnlyWhoMayEditBranchesIsOfferedADevicesEditor)
+{
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may ? "may edit branches" : "may not");
+        DevicesHarness h;
+        if (!may)
+            h.capabilities = QList<QString>{QStringLiteral("branches.read")};
+        h.open();
+        QStringList pencils;
+        for (const QWidget *widget : h.page->devicesTable()->findChildren<QWidget *>())
+            if (widget->objectName().startsWith(QLatin1String("device-edit-")))
+                pencils << widget->objectName();
+        EXPECT_EQ(pencils.isEmpty(), !may) << pencils.join(u',').toStdString();
+        // The devices themselves still show.
+        EXPECT_TRUE(h.texts(h.page->devicesTable()).contains(QStringLiteral("Counter 1")));
+    }
+}
+
 // A device last seen on another day read "7 Oct · 08:0…" at 1280 while the code column beside it
 // stood half empty; widened alone, it cut the app's version to "android · 0.1…" instead.
 TEST(DevicesPageTest, EveryAppAndLastSeenStampStandsWhole)
