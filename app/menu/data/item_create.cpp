@@ -130,7 +130,7 @@ state::FormSpec newItemForm(const std::optional<QString> &category)
 {
     state::FormSpec spec;
     spec.fields = {
-        menuNamesField(),
+        menuNamesField().focusedFirst(),
         state::bilingualField(newItemKeys::description, QStringLiteral("common.description")),
         state::providerSelectField(newItemKeys::category_id, QStringLiteral("common.category"))
             .required()
