@@ -21,6 +21,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "mock/admin/register.h"
 #include "mock/admin/seed.h"
 #include "mock/seed_ids.h"
@@ -505,8 +506,13 @@ TEST(DevicesPageTest, TheEditorSavesTheCodeInUpperCaseAndClearsABlankLabel)
     EXPECT_NE(body.find("\"code\":\"T7\""), std::string::npos) << body;
     EXPECT_NE(body.find("\"label\":null"), std::string::npos) << body;
     EXPECT_EQ(h.window.findChild<QWidget *>("device-dialog"), nullptr);
-    // The table shows the saved code.
+    // The table shows the saved code, and the toast names the device ("Changes saved" named none).
     EXPECT_TRUE(h.texts(h.page->devicesTable()).contains(QStringLiteral("T7")));
+    QStringList said;
+    if (auto *layer = kit::DashToastLayer::of(&h.window, false))
+        for (const auto &entry : layer->entries())
+            said << entry->title;
+    EXPECT_TRUE(said.contains(QStringLiteral("Device T7 saved"))) << said.join(u'|').toStdString();
 }
 
 } // namespace devices_tests
