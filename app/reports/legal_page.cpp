@@ -544,7 +544,7 @@ void LegalReportPage::runExport(const QString &tab, bool excel, std::function<vo
         if (report)
             report->byReason = legalReasonLines(t, tab, report->byReason);
         const QString label = t(QStringLiteral("reports.legal.tabs.") + tab);
-        config.filePrefix = QStringLiteral("Velto-") + label;
+        config.filePrefix = legalFilePrefix(label);
         config.sheets
             = legalAuditSheets(t, legalAmountOf(tab), label, t(legalReasonHeadingKey(tab)),
                                report.value_or(api::AuditReport{}));

@@ -137,6 +137,23 @@ TEST(LegalSheets, AHistoryIsItsOwnSheetAndLongHeadingsAreCutOnlyInTheTabName)
         2);
 }
 
+// The legal exports were named "Velto-Manual deductions-2026-10-08.xlsx", a space among hyphens.
+TEST(LegalSheets, AFileNameJoinsTheLabelsWordsWithHyphens)
+{
+    const struct
+    {
+        const char *label;
+        const char *prefix;
+    } rows[] = {{"Voids", "Velto-Voids"},
+                {"Manual deductions", "Velto-Manual-deductions"},
+                {"  Deduction   overrides ", "Velto-Deduction-overrides"},
+                {"الخصومات اليدوية", "Velto-الخصومات-اليدوية"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(legalFilePrefix(QString::fromUtf8(row.label)), QString::fromUtf8(row.prefix));
+    }
+}
+
 TEST(LegalSheets, BasisPointsReadAsAPercentageWithNoTrailingZero)
 {
     const struct
