@@ -476,6 +476,29 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows
     EXPECT_LT(card->sizeHint().height(), tall);
 }
 
+// The switch's label was its state ("All methods" beside a switch that was off): it is the
+// switch's name whichever way it stands.
+TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
+{
+    PmHarness h;
+    h.open();
+    h.page->setTab(PmTab::Availability);
+    settle();
+    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    ASSERT_TRUE(card);
+    const state::Translator t = h.container->read(state::tProvider);
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted ? "on" : "off");
+        card->show(api::AllowList{{QStringLiteral("x1")}, restricted}, {{"x1", "Cash"}}, false, t);
+        settle();
+        auto *label = card->findChild<QLabel *>(QStringLiteral("allow-restrict-label"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), t(QStringLiteral("settings.pm.availability.restrict")));
+    }
+}
+
 TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSave)
 {
     PmHarness h;
