@@ -49,7 +49,7 @@ QCoro::Task<pages::FormSaved> sendReceive(platform::ProviderContainer *container
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions options;
     options.count = lines;
-    options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
+    options.args["ref"] = poReference(t, saved).toStdString();
     co_return pages::FormSaved{
         std::nullopt, t(QStringLiteral("inventory.purchasing.receivedLines"), options), {}};
 }

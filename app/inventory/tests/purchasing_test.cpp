@@ -835,8 +835,10 @@ TEST(PurchasingPage, EachStatusOffersItsActions)
             EXPECT_FALSE(h.control(QStringLiteral("po-receive-") + QLatin1String(id)));
             EXPECT_FALSE(h.control(QStringLiteral("po-place-") + QLatin1String(id)));
         }
-        // An order without a reference is named by its id's first eight characters.
-        EXPECT_EQ(h.page->ordersTab()->table()->rowLabelOf(0), QStringLiteral("#d0000001"));
+        // An order without a reference is named by its supplier ("#d0000001" said nothing).
+        EXPECT_FALSE(h.page->ordersTab()->table()->rowLabelOf(0).contains(u'#'));
+        EXPECT_TRUE(
+            h.page->ordersTab()->table()->rowLabelOf(0).contains(QStringLiteral("Meadow Dairy")));
     }
 }
 
@@ -922,10 +924,10 @@ TEST(PurchasingPage, CancellingAsksWithTheReferenceAndADeclineSendsNothing)
         settle();
         auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
         ASSERT_TRUE(confirm);
-        // No reference: the id's first eight characters name the order.
+        // No reference: the supplier names the order, not its id.
         bool named = false;
         for (const QLabel *label : confirm->findChildren<QLabel *>())
-            named = named || label->text().contains(QStringLiteral("#o0000002"));
+            named = named || label->text().contains(QStringLiteral("Meadow Dairy order"));
         EXPECT_TRUE(named);
         static_cast<kit::DashButton *>(confirmed ? confirm->confirmButton()
                                                  : confirm->cancelButton())
