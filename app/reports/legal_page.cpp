@@ -334,7 +334,7 @@ void LegalAuditView::apply()
             if (kind != LegalAmount::None) {
                 const bool points = kind == LegalAmount::Points;
                 items[1].id = QStringLiteral("amount");
-                items[1].label = t(points ? QStringLiteral("reports.legal.trails.points")
+                items[1].label = t(points ? QStringLiteral("reports.legal.trails.adjusted")
                                           : QStringLiteral("reports.legal.eventAmount"));
                 items[1].value = double(report->totalAmountMinor);
                 items[1].format = points ? kit::DashStatFormat::Number : kit::DashStatFormat::Money;

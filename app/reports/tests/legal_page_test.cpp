@@ -424,7 +424,9 @@ QStringList legalTextsIn(const QWidget *root)
 
 // Adjusted points are points even when the programme now collects visits: plain counts, a loss
 // with a true minus sign, Latin digits as every figure, never a unit of the programme.
-TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollects)
+// The figure was titled "Points" over a visits programme's adjustments: it names what it sums, in
+// no unit, since the programme may have collected otherwise when they were made.
+TEST(LegalReportPage, LoyaltyAdjustmentsAreCountedInNoUnitWhateverTheProgrammeCollects)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
@@ -455,6 +457,17 @@ TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollec
             EXPECT_FALSE(text.contains(QStringLiteral("visit")) || text.contains(u'-')
                          || text.contains(QStringLiteral("زيار")))
                 << text.toStdString();
+        // The figure's title names no unit either.
+        const state::Translator t = h.container->read(state::tProvider);
+        QStringList figures;
+        for (const kit::DashStatCard *card : h.page->findChildren<kit::DashStatCard *>())
+            figures << card->spec().label;
+        EXPECT_TRUE(figures.contains(t(QStringLiteral("reports.legal.trails.adjusted"))))
+            << figures.join(u'|').toStdString();
+        for (const QString &figure : figures)
+            EXPECT_FALSE(figure.contains(QStringLiteral("Points"))
+                         || figure.contains(QStringLiteral("النقاط")))
+                << figure.toStdString();
     }
 }
 
