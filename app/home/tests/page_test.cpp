@@ -312,6 +312,28 @@ TEST(HomeRouteTest, AFailedModulesReadShowsWhatFailedWithRetry)
     EXPECT_TRUE(route->page());
 }
 
+// Platform support signed in with no organisation picked got a dashboard of zeros: the page asks
+// for an organisation instead.
+TEST(HomeRouteTest, WithoutAnOrganisationThePageAsksForOne)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        test::HomeFixture fixture;
+        fixture.scope.orgId.reset();
+        fixture.start(QString::fromLatin1(language));
+        QMainWindow window;
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        auto *route = new HomeRoute(*fixture.container, &window);
+        window.setCentralWidget(route);
+        window.resize(1280, 900);
+        window.show();
+        test::settle();
+        EXPECT_FALSE(route->page());
+        ASSERT_TRUE(route->pickOrg());
+        EXPECT_TRUE(route->pickOrg()->isVisible());
+    }
+}
+
 // The margin watch's answer with one item on each list.
 std::string marginWatch(const std::string &row)
 {
