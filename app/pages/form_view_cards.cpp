@@ -68,7 +68,7 @@ QBoxLayout *FormView::columnFor(const QString &key)
                     lines->addWidget(heading);
                 }
                 if (!spec.hintKey.isEmpty())
-                    lines->addWidget(fvcText(m_t(spec.hintKey), design::DashType::small(),
+                    lines->addWidget(fvcText(m_t(spec.hintKey), design::DashType::body(),
                                              colors.textMuted, head));
                 column->addWidget(head);
             }
