@@ -606,11 +606,18 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     // Until the programme's first record is in and the page's first frame is out, a skeleton
     // holds the form's place: the form is long, and made before that frame it held the frame back
     // (a failed read counts as in). Typing carried over from another pane needs the form now.
-    const bool unread
-        = state::awaitingFirst(m_watcher.watch(selling::loyaltySettingsProvider(m_branchId)));
+    const auto read = m_watcher.watch(selling::loyaltySettingsProvider(m_branchId));
+    const bool unread = state::awaitingFirst(read);
+    // Without a record there is no programme to show: the failure, and a retry.
+    const bool failed = m_tab == LoyaltyTab::Program && !keepsEdits && !read.hasValue()
+                        && read.hasError() && !unread;
     const bool awaitingProgramme
         = m_tab == LoyaltyTab::Program && !keepsEdits && (unread || !m_frame->passed());
-    const QString shape = awaitingProgramme ? made + QStringLiteral("-awaiting") : made;
+    const QString shape
+        = failed
+              ? made + (read.isLoading() ? QStringLiteral("-retrying") : QStringLiteral("-failed"))
+          : awaitingProgramme ? made + QStringLiteral("-awaiting")
+                              : made;
     if (m_paneShape == shape && m_pane)
         return;
     m_paneShape = shape;
@@ -619,7 +626,9 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     auto *host = m_paneBox->parentWidget();
     switch (m_tab) {
     case LoyaltyTab::Program:
-        if (awaitingProgramme)
+        if (failed)
+            pane = programmeFailed(host, read.isLoading(), read.error());
+        else if (awaitingProgramme)
             pane = programmeSkeleton(host);
         else
             pane = new LoyaltyProgramPane(container, m_orgId, m_branchId, m_access.canEditProgram,
@@ -665,6 +674,22 @@ QWidget *LoyaltyPage::programmeSkeleton(QWidget *parent)
     for (int i = 0; i < kProgrammeSkeletonFields; ++i)
         lines->addWidget(kit::dashSkeleton(std::nullopt, 64, 8, skeleton));
     return skeleton;
+}
+
+QWidget *LoyaltyPage::programmeFailed(QWidget *parent, bool retrying,
+                                      const std::exception_ptr &error)
+{
+    platform::ProviderContainer *container = &m_watcher.container();
+    const state::Translator t = container->read(state::tProvider);
+    auto *failed = new kit::DashErrorState(
+        state::requestErrorText(error, t),
+        [container, branchId = m_branchId] {
+            container->invalidate(selling::loyaltySettingsProvider(branchId));
+        },
+        retrying, true, parent, t(QStringLiteral("settings.loyalty.loadFailed")),
+        t(QStringLiteral("common.retry")));
+    failed->setObjectName(QStringLiteral("loyalty-program-failed"));
+    return failed;
 }
 
 QWidget *LoyaltyPage::signUpCard(QWidget *parent)

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -112,6 +113,8 @@ private:
     void build();
     void buildPane(bool keepsEdits = false);
     [[nodiscard]] QWidget *programmeSkeleton(QWidget *parent);
+    [[nodiscard]] QWidget *programmeFailed(QWidget *parent, bool retrying,
+                                           const std::exception_ptr &error);
     [[nodiscard]] QWidget *signUpCard(QWidget *parent);
     void warmRewards(state::DashPrefetcher &prefetcher);
 

@@ -10,6 +10,7 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
@@ -374,7 +375,7 @@ TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
 
 // The tab is remembered: the page made again opens where it was left.
 // The programme's form is made once its record is in, a skeleton in its place until then; a
-// read that failed makes the form too, so no skeleton stays up.
+// read that failed puts its failure there, so no skeleton stays up and no empty form shows.
 TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
 {
     for (const bool fails : {false, true}) {
@@ -395,11 +396,17 @@ TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
         EXPECT_EQ(h.page->pane()->objectName(), QStringLiteral("loyalty-program-loading"));
         EXPECT_FALSE(h.programme());
         settle();
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
+        if (fails) {
+            EXPECT_FALSE(h.programme());
+            ASSERT_TRUE(h.page->pane());
+            EXPECT_EQ(h.page->pane()->objectName(), QStringLiteral("loyalty-program-failed"));
+            continue;
+        }
         LoyaltyProgramPane *pane = h.programme();
         ASSERT_TRUE(pane);
-        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
         EXPECT_EQ(pane->draft().text(QStringLiteral("program_name")),
-                  fails ? QString() : QStringLiteral("Oakrun Stamps"));
+                  QStringLiteral("Oakrun Stamps"));
     }
 }
 
@@ -933,6 +940,42 @@ TEST(LoyaltyPageTest, DiscardingBeforeALanguageSwitchDropsTheTypedName)
               QStringLiteral("Oakrun Stamps"));
     EXPECT_FALSE(h.programme()->draft().dirty());
     EXPECT_FALSE(h.programme()->leaveGuard()->dirty());
+}
+
+// A programme the service will not give shows why, framed with a retry, never an empty form;
+// the retry asks again and the form comes once the record does.
+TEST(LoyaltyPageTest, AProgrammeThatCannotBeReadSaysWhyAndAsksAgain)
+{
+    LoyaltyHarness h;
+    bool refuse = true;
+    h.routes[QStringLiteral("GET /loyalty/settings")]
+        = [&refuse](const api::ApiRequest &) -> api::ApiResponse {
+        if (refuse)
+            throw api::ApiException(403, std::nullopt, QStringLiteral("Not allowed: loyalty.read"));
+        return state::testing::jsonAnswer(kProgramme);
+    };
+    h.open();
+    EXPECT_FALSE(h.programme());
+    auto *failed = dynamic_cast<kit::DashErrorState *>(h.page->pane());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->objectName(), QStringLiteral("loyalty-program-failed"));
+    const state::Translator t = h.container->read(state::tProvider);
+    QStringList shown;
+    for (QLabel *label : failed->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(lyText(t, "loadFailed"))) << shown.join(u'|').toStdString();
+    const auto reads = [&h] {
+        return h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/settings")).size();
+    };
+    const std::size_t before = reads();
+    refuse = false;
+    ASSERT_TRUE(failed->retryButton());
+    failed->retryButton()->activate();
+    settle();
+    EXPECT_GT(reads(), before);
+    ASSERT_TRUE(h.programme());
+    EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+              QStringLiteral("Oakrun Stamps"));
 }
 
 } // namespace velto::settings::loyalty_page_tests
