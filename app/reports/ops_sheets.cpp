@@ -462,6 +462,11 @@ OpsCustomerSheet::OpsCustomerSheet(platform::ProviderContainer &container, QStri
     apply();
 }
 
+kit::DashSurface *OpsCustomerSheet::surface() const
+{
+    return m_surface;
+}
+
 void OpsCustomerSheet::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
@@ -514,6 +519,11 @@ OpsOrderSheet::OpsOrderSheet(platform::ProviderContainer &container, QString ord
     setObjectName(QStringLiteral("ops-order-sheet"));
     osColumn(this, 0);
     apply();
+}
+
+kit::DashSurface *OpsOrderSheet::surface() const
+{
+    return m_surface;
 }
 
 void OpsOrderSheet::apply()

@@ -27,7 +27,7 @@ public:
                      kit::DashOverlayRoute *route = nullptr, QWidget *parent = nullptr);
 
     [[nodiscard]] const QString &customerId() const { return m_customerId; }
-    [[nodiscard]] kit::DashSurface *surface() const { return m_surface; }
+    [[nodiscard]] kit::DashSurface *surface() const;
 
 private:
     void apply();
@@ -47,7 +47,7 @@ public:
                   kit::DashOverlayRoute *route = nullptr, QWidget *parent = nullptr);
 
     [[nodiscard]] const QString &orderId() const { return m_orderId; }
-    [[nodiscard]] kit::DashSurface *surface() const { return m_surface; }
+    [[nodiscard]] kit::DashSurface *surface() const;
 
 private:
     void apply();
