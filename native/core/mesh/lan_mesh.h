@@ -37,8 +37,6 @@ inline constexpr std::size_t kLanMinKeyBytes = 32;
 inline constexpr std::size_t kLanSeenCapacity = 4096;
 // The longest line a reader takes, its line feed included.
 inline constexpr std::size_t kLanMaxLineBytes = 256 * 1024;
-// How far a message's sent_at_ms may be from the reader's clock, either way.
-inline constexpr int64_t kLanClockWindowMs = 300'000;
 inline constexpr int64_t kLanPeerLiveMs = 12'000;
 
 struct LanMessage
