@@ -278,9 +278,10 @@ CoreResult<void> cycle_start(Store &store, bool full, CycleState &state)
     auto since = cycle_kv_integer(store, sync_next_key(state.branch_id));
     if (!since)
         return tl::unexpected(since.error());
-    // One stored past the bound by an earlier build is no cursor.
-    if (*since && **since <= kFeedCursorBound)
-        state.since = *since;
+    // One stored past the bound by an earlier build is no cursor (nor the peer rows' watermark).
+    if (*since && **since > kFeedCursorBound)
+        return store.kv_delete(sync_next_key(state.branch_id));
+    state.since = *since;
     return {};
 }
 
