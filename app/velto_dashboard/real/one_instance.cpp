@@ -104,7 +104,11 @@ public:
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, [this] { accept(); });
     }
-    ~InstanceListener() override { ::close(m_fd); }
+    ~InstanceListener() override
+    {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+    }
     InstanceListener(const InstanceListener &) = delete;
     InstanceListener &operator=(const InstanceListener &) = delete;
 
@@ -206,17 +210,33 @@ InstanceClaim claimInstance(const QString &supportDir, std::function<void()> rai
     return {true, listenForKnocks(folder, std::move(raise))};
 }
 
-void knockOnFirstInstance(const QString &supportDir, std::function<void(bool)> done)
+namespace {
+
+// A first start that took the lock an instant ago may not listen yet: tried again every tenth of
+// a second within the wait.
+constexpr int kConnectTries = kKnockWaitMs / 100;
+
+void knockOn(const QString &socketPath, std::function<void(bool)> done, int triesLeft)
 {
     sockaddr_un address{};
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0 || !fillSocketAddress(instanceSocketPath(supportDir), address)
-        || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
-        || ::send(fd, kKnock.data(), std::size_t(kKnock.size()), MSG_NOSIGNAL)
-               != ssize_t(kKnock.size())) {
+    if (fd < 0 || !fillSocketAddress(socketPath, address)) {
         if (fd >= 0)
             ::close(fd);
         QTimer::singleShot(0, [done = std::move(done)] { done(false); });
+        return;
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) != 0
+        || ::send(fd, kKnock.data(), std::size_t(kKnock.size()), MSG_NOSIGNAL)
+               != ssize_t(kKnock.size())) {
+        ::close(fd);
+        if (triesLeft <= 1) {
+            QTimer::singleShot(0, [done = std::move(done)] { done(false); });
+            return;
+        }
+        QTimer::singleShot(100, [socketPath, done = std::move(done), triesLeft]() mutable {
+            knockOn(socketPath, std::move(done), triesLeft - 1);
+        });
         return;
     }
     watchKnockEnd(fd, [done = std::move(done)](KnockEnd &end, bool timedOut) {
@@ -227,6 +247,13 @@ void knockOnFirstInstance(const QString &supportDir, std::function<void(bool)> d
         done(answered);
         return true;
     });
+}
+
+} // namespace
+
+void knockOnFirstInstance(const QString &supportDir, std::function<void(bool)> done)
+{
+    knockOn(instanceSocketPath(supportDir), std::move(done), kConnectTries);
 }
 
 void raiseShownWindows()

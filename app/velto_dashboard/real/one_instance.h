@@ -45,8 +45,8 @@ struct InstanceClaim
 // the user's runtime folder when the folder's path is too long for a socket's.
 [[nodiscard]] QString instanceSocketPath(const QString &supportDir);
 
-// Asks the first start to bring its window forward; `done` is told, on this thread and within
-// two seconds, whether it answered.
+// Asks the first start to bring its window forward; `done` is told, on this thread, whether it
+// answered: within two seconds of reaching it, which is tried for two seconds.
 void knockOnFirstInstance(const QString &supportDir, std::function<void(bool answered)> done);
 
 // Brings the application's shown main windows forward (restored when minimised).

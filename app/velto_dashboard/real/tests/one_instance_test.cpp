@@ -70,13 +70,13 @@ TEST(OneInstance, ASecondStartFindsTheFirstAndHasItBringItsWindowForward)
     EXPECT_EQ(raised, 2);
     ::close(silent);
 
-    // A first start that cannot answer (hung, or gone with its lock still held) is told apart
-    // within the wait.
+    // A first start that cannot answer (not listening, or gone with its lock still held) is told
+    // apart within the wait.
     first.stopListening();
     QElapsedTimer waited;
     waited.start();
     EXPECT_EQ(knock(folder), false);
-    EXPECT_LT(waited.elapsed(), 3000);
+    EXPECT_LT(waited.elapsed(), 5000);
 }
 
 // A first start that crashed left its socket file: the next first start listens there all the
