@@ -198,10 +198,10 @@ CoreResult<LanMessage> LanLineReader::read(std::string_view line, int64_t now_ms
         break;
     }
     auto logged = log_event(*message, now_ms);
-    if (!logged) {
+    if (!logged || !*logged)
         read_.forget(message->msg_id);
+    if (!logged)
         return tl::unexpected(logged.error());
-    }
     if (!*logged)
         return again();
     return message;
