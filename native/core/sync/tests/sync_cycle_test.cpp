@@ -316,11 +316,16 @@ TEST_F(SyncCycle, AFeedThatWentBackOrRanFarAheadIsPulledAgainAsAFullSnapshot)
             EXPECT_TRUE(logged(*core_, row.logged));
         }
     }
-    // The next cycle goes on from the snapshot's cursor.
-    answer(cycle_incremental(7, false));
-    ASSERT_TRUE(pull());
-    EXPECT_EQ(bodies().back().find("ledger_page_size"), std::string::npos);
-    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "7");
+    // The next cycle goes on from the snapshot's cursor; a last page that leaves it where it is
+    // is no lost feed.
+    const std::size_t before = bodies().size();
+    for (const int next : {7, 7}) {
+        answer(cycle_incremental(next, false));
+        ASSERT_TRUE(pull());
+        EXPECT_EQ(bodies().back().find("ledger_page_size"), std::string::npos);
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), "7");
+    }
+    EXPECT_EQ(bodies().size(), before + 2);
 }
 
 TEST_F(SyncCycle, AFeedLostAgainInTheSameCycleEndsIt)
