@@ -307,10 +307,11 @@ TEST(TillAnswers, TheTillKeepsTheOffsetAndTheTextReaderRefusesARepeatedKey)
         o["branch_name"] = "";
     })));
     ASSERT_TRUE(till) << till.error().message();
-    EXPECT_EQ(till_time_text(*till->closed_at), "2026-12-17T18:00:00.500+02:00");
-    EXPECT_EQ(till->device_id->hyphenated(), "67e55044-10b1-426f-9247-bb680e5fe0c8");
-    EXPECT_EQ(till->notes, std::nullopt);
-    EXPECT_EQ(till->branch_name, std::optional<std::string>(""));
+    EXPECT_EQ(till_time_text(till->closed_at.value()), "2026-12-17T18:00:00.500+02:00");
+    EXPECT_EQ(till->device_id.value().hyphenated(), "67e55044-10b1-426f-9247-bb680e5fe0c8");
+    EXPECT_TRUE(till->notes.is_null());
+    EXPECT_TRUE(till->timezone.is_absent());
+    EXPECT_EQ(till->branch_name.get(), std::optional<std::string>(""));
 
     std::string twice = text(till_object());
     twice.insert(1, R"("id":")" + std::string(kTillId) + R"(",)");
@@ -540,7 +541,8 @@ TEST(TillAnswers, TheCloseTillAnswerAndItsWarning)
     ASSERT_TRUE(no_warning);
     EXPECT_TRUE(no_warning->last_till_warning.is_absent());
     ASSERT_EQ(no_warning->reconciliation.size(), 1u);
-    EXPECT_EQ(no_warning->reconciliation[0].reconciled_at, "2026-12-17T21:00:00+02:00");
+    EXPECT_EQ(till_time_text(no_warning->reconciliation[0].reconciled_at),
+              "2026-12-17T21:00:00+02:00");
 }
 
 TEST(TillAnswers, StaffRolesAreTheSixNames)
