@@ -267,29 +267,30 @@ void registerOnboardingMocks(MockServer &server, MockDb &db)
 void registerEditorFallbacks(MockServer &server, MockDb &db,
                              std::shared_ptr<state::CatalogPort> rules)
 {
-    const MockRoutes routes = MockRoutes::standingIn(server, {
-                                                                 "create_payment_method",
-                                                                 "list_categories",
-                                                                 "create_category",
-                                                                 "list_menu_items",
-                                                                 "get_menu_item",
-                                                                 "create_menu_item",
-                                                                 "update_menu_item",
-                                                                 "put_sizes",
-                                                                 "put_size_recipe",
-                                                                 "put_modifier_groups",
-                                                                 "upload_menu_item_image",
-                                                                 "list_addon_items",
-                                                                 "list_groups",
-                                                                 "create_group",
-                                                                 "patch_group",
-                                                                 "create_option",
-                                                                 "patch_option",
-                                                                 "put_option_recipe",
-                                                                 "list_catalog",
-                                                                 "list_ingredient_categories",
-                                                                 "create_catalog_item",
-                                                             });
+    // The routes the onboarding's editors send, the item editor's read of the packaging rules
+    // among them.
+    const MockRoutes routes = MockRoutes::standingIn(server, {"create_payment_method",
+                                                              "list_categories",
+                                                              "create_category",
+                                                              "list_menu_items",
+                                                              "get_menu_item",
+                                                              "create_menu_item",
+                                                              "update_menu_item",
+                                                              "put_sizes",
+                                                              "put_size_recipe",
+                                                              "put_modifier_groups",
+                                                              "upload_menu_item_image",
+                                                              "list_addon_items",
+                                                              "list_groups",
+                                                              "create_group",
+                                                              "patch_group",
+                                                              "create_option",
+                                                              "patch_option",
+                                                              "put_option_recipe",
+                                                              "list_catalog",
+                                                              "list_ingredient_categories",
+                                                              "create_catalog_item",
+                                                              "list_rules"});
     settings::registerPaymentMethodsMocks(routes, db);
     // One menu backend over the database, its catalogue revision from 1.
     menu::registerMenuAnswers(routes, db, std::move(rules));
