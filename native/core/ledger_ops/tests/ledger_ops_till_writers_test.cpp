@@ -2,6 +2,7 @@
 // order, absent members left out and null ones written as null, the compact layout, the written
 // forms of texts, ids, times and 64-bit figures, and each text read back as the record it came
 // from.
+#include "core/ledger_ops/tests/till_keys.h"
 #include "core/ledger_ops/till_answers.h"
 
 #include "base/json_reader.h"
@@ -312,47 +313,8 @@ TEST(TillWriters, TextsIdsTimesAndEnumerationsTakeTheirWrittenForms)
 TEST(TillWriters, TheReportWritesItsMembersInTwoAlphabeticalRuns)
 {
     const TillReportResponse full = report_of(full_report());
-    const std::vector<std::string> expected{
-        "cash_adjustments",
-        "cash_in_refunded_sales",
-        "cash_movements",
-        "cash_movements_in",
-        "cash_movements_net",
-        "cash_movements_out",
-        "cash_tips",
-        "expected_cash",
-        "net_payments",
-        "non_cash_tips",
-        "payment_summary",
-        "printed_at",
-        "refunds_issued_amount",
-        "refunds_issued_cash",
-        "refunds_issued_count",
-        "refunds_issued_service_charge",
-        "refunds_issued_tax",
-        "safe_drops",
-        "service_charge_waived_amount",
-        "service_charge_waived_count",
-        "spot_views",
-        "staff_drinks_count",
-        "staff_drinks_overspent_count",
-        "standard_float",
-        "suggested_safe_drop",
-        "timezone",
-        "total_payments",
-        "total_service_charge",
-        "total_tax",
-        "total_tips",
-        "voided_amount",
-        "as_of_seq",
-        "held_orders_left_open",
-        "held_orders_left_open_total",
-        "old_bills_at_close",
-        "open_bills_at_close",
-        "order_number_range",
-        "reconciliation",
-        "till",
-    };
+    const std::vector<std::string> expected(velto::core::testing::kTillReportKeys.begin(),
+                                            velto::core::testing::kTillReportKeys.end());
     const std::string text = till_report_to_json(full);
     EXPECT_EQ(keys_of(text), expected);
     // Compact: the text is its own compact serialisation.
@@ -500,45 +462,7 @@ TEST(TillWriters, TheReportReadInItsArrayFormIsWrittenAsAnObject)
 {
     const json::object object = full_report();
     json::array positional;
-    for (const char *key : {"cash_adjustments",
-                            "cash_in_refunded_sales",
-                            "cash_movements",
-                            "cash_movements_in",
-                            "cash_movements_net",
-                            "cash_movements_out",
-                            "cash_tips",
-                            "expected_cash",
-                            "net_payments",
-                            "non_cash_tips",
-                            "payment_summary",
-                            "printed_at",
-                            "refunds_issued_amount",
-                            "refunds_issued_cash",
-                            "refunds_issued_count",
-                            "refunds_issued_service_charge",
-                            "refunds_issued_tax",
-                            "safe_drops",
-                            "service_charge_waived_amount",
-                            "service_charge_waived_count",
-                            "spot_views",
-                            "staff_drinks_count",
-                            "staff_drinks_overspent_count",
-                            "standard_float",
-                            "suggested_safe_drop",
-                            "timezone",
-                            "total_payments",
-                            "total_service_charge",
-                            "total_tax",
-                            "total_tips",
-                            "voided_amount",
-                            "as_of_seq",
-                            "held_orders_left_open",
-                            "held_orders_left_open_total",
-                            "old_bills_at_close",
-                            "open_bills_at_close",
-                            "order_number_range",
-                            "reconciliation",
-                            "till"})
+    for (const char *key : velto::core::testing::kTillReportKeys)
         positional.push_back(object.at(key));
     const TillReportResponse from_array = report_of(positional);
     EXPECT_EQ(till_report_to_json(from_array), till_report_to_json(report_of(object)));
