@@ -6,6 +6,7 @@
 #include "reports/ops_sheets.h"
 
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -219,7 +220,10 @@ TEST(OpsSheets, AnOrderOpensInTheGuestsPlace)
 {
     SheetsHarness h(QStringLiteral("ar"));
     QPointer<kit::DashOverlayRoute> guest = showOpsCustomerSheet(&h.window, QStringLiteral("c1"));
-    settle();
+    // The table makes its row cells once it has laid its rows out.
+    platform::testing::settleUntil(
+        [&h] { return h.find<kit::DashButton>("ops-customer-order-o1") != nullptr; },
+        std::chrono::seconds(5));
     auto *link = h.find<kit::DashButton>("ops-customer-order-o1");
     ASSERT_TRUE(link);
     link->activate();
