@@ -505,8 +505,7 @@ void ReceiveDialog::openHistory(bool open)
         buildHistory();
 }
 
-const api::PurchaseOrderLine *
-ReceiveDialog::orderedLineOf(const api::GoodsReceiptLine &line) const
+const api::PurchaseOrderLine *ReceiveDialog::orderedLineOf(const api::GoodsReceiptLine &line) const
 {
     if (!m_order)
         return nullptr;
@@ -575,11 +574,11 @@ void ReceiveDialog::buildHistory()
             // ordered by the kilogram reads in kilograms at its price per kilogram, as ordered,
             // not in grams at a six-decimal cost.
             const api::PurchaseOrderLine *ordered = orderedLineOf(line);
-            const double per = ordered && !ordered->purchaseUnit.isEmpty()
-                                       && ordered->unitsPerPurchaseUnit > 0
-                                   ? ordered->unitsPerPurchaseUnit
-                                   : 0;
-            const QString unit = per > 0 ? ordered->purchaseUnit
+            const double per
+                = ordered && !ordered->purchaseUnit.isEmpty() && ordered->unitsPerPurchaseUnit > 0
+                      ? ordered->unitsPerPurchaseUnit
+                      : 0;
+            const QString unit = per > 0   ? ordered->purchaseUnit
                                  : ordered ? ordered->unit
                                            : QString();
             row->addWidget(figure(
