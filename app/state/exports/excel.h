@@ -112,8 +112,8 @@ private:
 // it was made.
 struct ExportCover
 {
-    QString place;                    // "Zamalek", "all branches", "Oakrun Coffee"
-    QString placeLabel;               // the first rows' words for it: "Branch: Zamalek"
+    QString place;                     // "Zamalek", "all branches", "Oakrun Coffee"
+    QString placeLabel;                // the first rows' words for it: "Branch: Zamalek"
     std::optional<QString> firstDay{}; // "YYYY-MM-DD", with lastDay
     std::optional<QString> lastDay{};
 };

@@ -113,7 +113,10 @@ QString coverDayText(const DashFormat &format, const QString &day)
     const int d = parts.size() == 3 ? parts[2].toInt(&date) : 0;
     if (!year || !month || !date || m < 1 || m > 12)
         return day;
-    return QStringLiteral("%1 %2 %3").arg(d, 2, 10, QLatin1Char('0')).arg(format.monthName(m)).arg(y);
+    return QStringLiteral("%1 %2 %3")
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(format.monthName(m))
+        .arg(y);
 }
 
 ExportFailed exportFailure(std::exception_ptr error)

@@ -95,7 +95,8 @@ TEST_F(DashExporterTest, AFileNameIsOneNameOnEverySystem)
         {QStringLiteral("line\nbreak\ttab"), QStringLiteral("line-break-tab.xlsx")},
         {QStringLiteral(" .. "), QStringLiteral("Velto-Export.xlsx")},
         {QStringLiteral(u"مبيعات ٢٠٢٤"), QStringLiteral(u"مبيعات-٢٠٢٤.xlsx")},
-        {QStringLiteral("Velto-Loyalty adjustments"), QStringLiteral("Velto-Loyalty-adjustments.xlsx")},
+        {QStringLiteral("Velto-Loyalty adjustments"),
+         QStringLiteral("Velto-Loyalty-adjustments.xlsx")},
     };
     for (const auto &[typed, saved] : cases) {
         ExcelConfig config{typed, {}, {}, {lineSheet({{}})}};
@@ -126,8 +127,8 @@ TEST_F(DashExporterTest, ACoveredFileNamesItsPlaceAndPeriod)
         const char *subtitle;
     } rows[] = {
         {"a branch over a period",
-         {QStringLiteral("Zamalek"), QStringLiteral("Branch: Zamalek"), QStringLiteral("2026-09-09"),
-          QStringLiteral("2026-10-08")},
+         {QStringLiteral("Zamalek"), QStringLiteral("Branch: Zamalek"),
+          QStringLiteral("2026-09-09"), QStringLiteral("2026-10-08")},
          "Velto-Tills-zamalek-2026-09-09_to_2026-10-08.xlsx",
          "Branch: Zamalek  ·  09 Sept 2026 → 08 Oct 2026  ·  Generated: 05 Mar 2024, 02:00 PM"},
         {"all branches on the day it was made",
@@ -148,7 +149,8 @@ TEST_F(DashExporterTest, ACoveredFileNamesItsPlaceAndPeriod)
         (void)velto::platform::testing::runTask(exporter().exportToExcel(config));
         ASSERT_EQ(files->saved.size(), 1u);
         EXPECT_EQ(files->saved[0].suggestedName, QString::fromUtf8(row.file));
-        EXPECT_EQ(exporter().workbookSpec(config).sheets[0].subtitle, QString::fromUtf8(row.subtitle));
+        EXPECT_EQ(exporter().workbookSpec(config).sheets[0].subtitle,
+                  QString::fromUtf8(row.subtitle));
     }
 }
 
@@ -318,10 +320,13 @@ TEST_F(DashExporterTest, ATextWithItsOwnMarkKeepsOne)
 {
     (void)velto::platform::testing::runTask(
         saveText(*files, QStringLiteral(u"\uFEFFa,b"), QStringLiteral("x.csv")));
-    (void)velto::platform::testing::runTask(saveText(*files, QStringLiteral("a,b"), QStringLiteral("y.csv")));
+    (void)velto::platform::testing::runTask(
+        saveText(*files, QStringLiteral("a,b"), QStringLiteral("y.csv")));
     ASSERT_EQ(files->saved.size(), 2u);
-    EXPECT_EQ(files->saved[0].bytes, QByteArray("\xEF\xBB\xBF" "a,b"));
-    EXPECT_EQ(files->saved[1].bytes, QByteArray("\xEF\xBB\xBF" "a,b"));
+    EXPECT_EQ(files->saved[0].bytes, QByteArray("\xEF\xBB\xBF"
+                                                "a,b"));
+    EXPECT_EQ(files->saved[1].bytes, QByteArray("\xEF\xBB\xBF"
+                                                "a,b"));
 }
 
 } // namespace

@@ -133,9 +133,9 @@ TEST_F(WorkbookSpecTest, MoneyCarriesTheCurrencyOfTheSheetsLanguage)
     ExcelConfig config{"X", {}, {}, {}};
     config.sheets.append(ExcelSheet(ExcelSheetData<Sale>{
         "S", "S", {}, saleColumns(), {{"Tea", 500, {}, true}}, {{"Revenue", 5.0, "money"}}}));
-    const auto arabic = DashExporter(exportGateway, files,
-                                     DashFormat("ar", "Africa/Cairo", rules, clock),
-                                     englishTranslator(), clock);
+    const auto arabic
+        = DashExporter(exportGateway, files, DashFormat("ar", "Africa/Cairo", rules, clock),
+                       englishTranslator(), clock);
     const WorkbookSpec spec = arabic.workbookSpec(config);
     EXPECT_EQ(spec.sheets[0].columns[1].numFmt, QStringLiteral(u"#,##0.00 \"ج.م\""));
     EXPECT_EQ(spec.sheets[0].stats[0].numFmt, QStringLiteral(u"#,##0.00 \"ج.م\""));
@@ -165,8 +165,8 @@ TEST_F(WorkbookSpecTest, StatFiguresFitTheirColumns)
             {"Count", [](const int &) -> ExportValue { return std::int64_t(1); },
              ExcelColumnType::Integer, 12.0}};
         ExcelConfig config{"X", {}, {}, {}};
-        config.sheets.append(ExcelSheet(ExcelSheetData<int>{
-            "S", "S", {}, columns, {1}, {{"First", 1, "number"}, row.stat}}));
+        config.sheets.append(ExcelSheet(
+            ExcelSheetData<int>{"S", "S", {}, columns, {1}, {{"First", 1, "number"}, row.stat}}));
         const WorkbookSpec spec = exporter().workbookSpec(config);
         ASSERT_EQ(spec.sheets[0].stats[1].fromCol, "B");
         EXPECT_DOUBLE_EQ(spec.sheets[0].columns[0].width, 28.0);
@@ -332,8 +332,8 @@ TEST(ExcelCellValueTest, DatesAreWholeDaysAndTimesAreSerialsInTheZone)
         // Its midnight in UTC is the evening before in New York: still the day it names.
         {"a day's text in a zone behind UTC", QString("2024-03-05"), ExcelColumnType::Date,
          "America/New_York", 45356.0},
-        {"an instant, as the day it falls on in the zone",
-         instantAt("2024-03-05T22:30:00Z"), ExcelColumnType::Date, "Africa/Cairo", 45357.0},
+        {"an instant, as the day it falls on in the zone", instantAt("2024-03-05T22:30:00Z"),
+         ExcelColumnType::Date, "Africa/Cairo", 45357.0},
         {"a date and time keeps its time in the zone", instantAt("2024-03-05T10:30:00.500Z"),
          ExcelColumnType::DateTime, "Africa/Cairo", 45356.0 + (12.5 * 3600 + 0.5) / 86400.0},
         {"a day's text as a date and time is its midnight in UTC", QString("2024-03-05"),
