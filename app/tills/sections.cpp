@@ -591,22 +591,16 @@ tillsColumns(platform::ProviderContainer &container,
     pages::ListColumn<api::Till> device;
     device.key = QStringLiteral("device");
     device.label = t(QStringLiteral("tills.device"));
-    device.text = [](const api::Till &till) {
-        if (till.deviceCode && !till.deviceCode->isEmpty() && till.deviceLabel
-            && !till.deviceLabel->isEmpty())
-            return *till.deviceCode + QStringLiteral("  ") + *till.deviceLabel;
-        if (till.deviceCode && !till.deviceCode->isEmpty())
-            return *till.deviceCode;
-        if (till.deviceLabel && !till.deviceLabel->isEmpty())
-            return *till.deviceLabel;
-        return state::kMissingText;
-    };
+    device.text = tillDeviceText;
     device.flex = 2;
     device.minWidth = 110;
     device.exportType = T::Text;
-    device.exportWidth = 10;
-    device.exportValue
-        = [](const api::Till &till) { return ExportValue(till.deviceCode.value_or(QString())); };
+    device.exportWidth = 22;
+    // The device as the page names it, code and name.
+    device.exportValue = [](const api::Till &till) {
+        const QString text = tillDeviceText(till);
+        return ExportValue(text == state::kMissingText ? QString() : text);
+    };
     columns.push_back(device);
     pages::ListColumn<api::Till> status;
     status.key = QStringLiteral("status");
@@ -664,19 +658,21 @@ tillsColumns(platform::ProviderContainer &container,
     flagged.inTable = false;
     flagged.exportType = T::Text;
     flagged.exportWidth = 10;
+    // What the page counts as a flagged till: opened while another was open, or its
+    // reconciliation disagreed.
     flagged.exportValue = [](const api::Till &till) {
-        return ExportValue(till.openedWhileAnotherOpen ? QStringLiteral(u"✓") : QString());
+        return ExportValue(isFlaggedTill(till) ? QStringLiteral(u"✓") : QString());
     };
     columns.push_back(flagged);
     pages::ListColumn<api::Till> reconciliation;
     reconciliation.key = QStringLiteral("reconciliation");
     reconciliation.label = t(QStringLiteral("tills.reconciliation.title"));
     reconciliation.inTable = false;
-    reconciliation.exportType = T::Text;
+    reconciliation.exportType = T::Integer;
     reconciliation.exportWidth = 10;
     reconciliation.exportValue = [](const api::Till &till) {
-        return ExportValue(till.disagreementCount != 0 ? QString::number(till.disagreementCount)
-                                                       : QString());
+        return till.disagreementCount != 0 ? ExportValue(std::int64_t(till.disagreementCount))
+                                           : ExportValue();
     };
     columns.push_back(reconciliation);
     return columns;

@@ -499,13 +499,15 @@ TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
     EXPECT_TRUE(std::holds_alternative<std::monostate>(a[5]));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(a[6]));
     EXPECT_EQ(a[7], state::ExportValue(QString()));
-    EXPECT_EQ(a[8], state::ExportValue(QString()));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(a[8]));
     const auto b = cells(closed);
     EXPECT_EQ(b[2], state::ExportValue(QStringLiteral("T1")));
     EXPECT_EQ(b[5], state::ExportValue(std::int64_t(90000)));
     EXPECT_EQ(b[6], state::ExportValue(std::int64_t(-2500)));
     EXPECT_EQ(b[7], state::ExportValue(QStringLiteral(u"✓")));
-    EXPECT_EQ(b[8], state::ExportValue(QStringLiteral("2")));
+    EXPECT_EQ(b[8], state::ExportValue(std::int64_t(2)));
+    EXPECT_EQ(columns[8].type,
+              std::optional<state::ExcelColumnType>(state::ExcelColumnType::Integer));
     EXPECT_EQ(columns[0].type,
               std::optional<state::ExcelColumnType>(state::ExcelColumnType::DateTime));
     for (int money : {4, 5, 6})
@@ -513,6 +515,33 @@ TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
                   std::optional<state::ExcelColumnType>(state::ExcelColumnType::Money));
     for (const auto &column : columns)
         EXPECT_FALSE(column.sum);
+}
+
+// The workbook's Flagged column was empty for all 89 tills while the page counted one flagged
+// till (a reconciliation that disagreed), and its Device column held the code where the page
+// names the device: the columns say what the page does.
+TEST(TillsExport, FlaggedAndDeviceAsThePageHasThem)
+{
+    testing::TillsFixture fixture;
+    fixture.start(QStringLiteral("en"));
+    const auto columns = tillsExportColumns(*fixture.container);
+    ASSERT_EQ(columns.size(), 9);
+    api::Till disagreed;
+    disagreed.status = api::TillStatus("closed");
+    disagreed.reconciliationStatus = QStringLiteral("disagreed");
+    disagreed.disagreementCount = 1;
+    disagreed.deviceCode = QStringLiteral("T1");
+    disagreed.deviceLabel = QStringLiteral("Counter 1");
+    api::Till named = disagreed;
+    named.reconciliationStatus = QStringLiteral("checked");
+    named.disagreementCount = 0;
+    named.deviceCode.reset();
+    EXPECT_TRUE(isFlaggedTill(disagreed));
+    EXPECT_EQ(columns[7].value(disagreed), state::ExportValue(QStringLiteral(u"✓")));
+    EXPECT_EQ(columns[7].value(named), state::ExportValue(QString()));
+    EXPECT_EQ(columns[2].value(disagreed), state::ExportValue(QStringLiteral("T1  Counter 1")));
+    EXPECT_EQ(columns[2].value(named), state::ExportValue(QStringLiteral("Counter 1")));
+    EXPECT_EQ(columns[8].value(disagreed), state::ExportValue(std::int64_t(1)));
 }
 
 TEST(TillsSearchQuery, ReadsOnlyKnownStatusesAndTrueOrOne)
