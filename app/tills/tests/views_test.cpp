@@ -494,6 +494,44 @@ TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermissio
     }
 }
 
+// The panel said "Cash out EGP 0.00" under a safe drop of −EGP 1,000.00 its expected cash had
+// already taken off: cash out counts the pay-outs and the drops to the safe.
+TEST_P(TillReportViewTest, CashOutCountsPayOutsAndSafeDrops)
+{
+    testing::TillsFixture fixture;
+    std::string report = reportJson(R"(,"opening_cash":150000,"opening_cash_was_edited":false)");
+    const auto set = [&report](const std::string &key, const std::string &value) {
+        const std::size_t at = report.find("\"" + key + "\":0");
+        ASSERT_NE(at, std::string::npos) << key;
+        report.replace(at, key.size() + 4, "\"" + key + "\":" + value);
+    };
+    set("cash_movements_out", "2500");
+    set("safe_drops", "100000");
+    fixture.answer(QStringLiteral("GET /tills/t1/report"), report);
+    fixture.answer(QStringLiteral("GET /tills/t1/spot-views"), "[]");
+    fixture.answer(QStringLiteral("GET /reports/tills/t1/deductions"), "[]");
+    fixture.answer(QStringLiteral("GET /reports/tills/t1/summary"), "{}");
+    fixture.start(QString::fromLatin1(GetParam()));
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *host = new QWidget;
+    window.setCentralWidget(host);
+    window.resize(1280, 900);
+    window.show();
+    pages::PanelSelection selection(QStringLiteral("t1"));
+    (void)showTillReport(host, *fixture.container, {}, &selection);
+    testing::settle();
+    auto *view = reportViewIn(window);
+    ASSERT_NE(view, nullptr);
+    auto *out = view->findChild<ReportLine *>(QStringLiteral("report-cash-out"));
+    ASSERT_NE(out, nullptr);
+    const state::DashFormat format = fixture.container->read(state::formatProvider);
+    EXPECT_TRUE(out->valueWidget()->text().contains(format.fmtMoney(102500.0)))
+        << out->valueWidget()->text().toStdString();
+    selection.setValue(std::nullopt);
+    testing::settle();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillReportViewTest, ::testing::Values("en", "ar"));
 
 } // namespace
