@@ -150,28 +150,16 @@ TillsSearch TillsSearch::fromQuery(const TillsQuery &query)
     return search;
 }
 
-std::vector<kit::DashLedgerItem>
-tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
-              const platform::AsyncValue<api::OpenBillsNotice> &notice,
-              const QList<api::Till> &listed, bool listAwaiting, bool listFailed)
+namespace {
+
+void appendBillItems(const state::Translator &t,
+                     const platform::AsyncValue<api::OpenBillsNotice> &notice,
+                     std::vector<kit::DashLedgerItem> &items)
 {
     using design::DashTone;
-    const bool openFailed = state::failedFirst(open);
     const bool noticeFailed = state::failedFirst(notice);
-    const int openCount = open.value() ? int(open.value()->size()) : 0;
     const api::OpenBillsNotice *bills = notice.value();
     const bool noticeAwaiting = state::awaitingFirst(notice);
-    std::vector<kit::DashLedgerItem> items;
-
-    kit::DashLedgerItem openItem;
-    openItem.id = QStringLiteral("open");
-    openItem.label = t(QStringLiteral("tills.openNow"));
-    if (!openFailed)
-        openItem.value = openCount;
-    openItem.icon = QStringLiteral("clock");
-    openItem.tone = openCount >= 1 && !openFailed ? DashTone::Success : DashTone::Neutral;
-    openItem.loading = state::awaitingFirst(open);
-    items.push_back(openItem);
 
     kit::DashLedgerItem billsItem;
     billsItem.id = QStringLiteral("bills");
@@ -198,7 +186,14 @@ tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::
     oldItem.tone = old >= 1 ? DashTone::Warning : DashTone::Neutral;
     oldItem.loading = noticeAwaiting;
     items.push_back(oldItem);
+}
 
+std::vector<kit::DashLedgerItem> appendFlaggedItem(const state::Translator &t,
+                                                   const QList<api::Till> &listed,
+                                                   bool listAwaiting, bool listFailed,
+                                                   std::vector<kit::DashLedgerItem> items)
+{
+    using design::DashTone;
     kit::DashLedgerItem flaggedItem;
     flaggedItem.id = QStringLiteral("flagged");
     flaggedItem.label = t(QStringLiteral("tills.flaggedKpi"));
@@ -209,6 +204,32 @@ tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::
     flaggedItem.loading = listAwaiting;
     items.push_back(flaggedItem);
     return items;
+}
+
+} // namespace
+
+std::vector<kit::DashLedgerItem>
+tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
+              const platform::AsyncValue<api::OpenBillsNotice> *readable,
+              const QList<api::Till> &listed, bool listAwaiting, bool listFailed)
+{
+    using design::DashTone;
+    const bool openFailed = state::failedFirst(open);
+    const int openCount = open.value() ? int(open.value()->size()) : 0;
+    std::vector<kit::DashLedgerItem> items;
+
+    kit::DashLedgerItem openItem;
+    openItem.id = QStringLiteral("open");
+    openItem.label = t(QStringLiteral("tills.openNow"));
+    if (!openFailed)
+        openItem.value = openCount;
+    openItem.icon = QStringLiteral("clock");
+    openItem.tone = openCount >= 1 && !openFailed ? DashTone::Success : DashTone::Neutral;
+    openItem.loading = state::awaitingFirst(open);
+    items.push_back(openItem);
+    if (readable)
+        appendBillItems(t, *readable, items);
+    return appendFlaggedItem(t, listed, listAwaiting, listFailed, std::move(items));
 }
 
 QString openBillsText(const state::Translator &t, const state::DashFormat &format,

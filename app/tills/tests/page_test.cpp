@@ -203,6 +203,31 @@ TEST_P(TillsPageTest, AReaderIsOfferedNeitherOpeningNorWorkingATill)
     EXPECT_FALSE(harness.page->openTillButton()->isVisible());
 }
 
+// The read-only teller's page asked the open bills, which are the tickets' and not hers to read,
+// and showed "Could not load" with a Retry that never succeeded: that read is not asked.
+TEST_P(TillsPageTest, BillsThatAreNotThePersonsToReadAreNotAsked)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.capabilities = {QStringLiteral("till.read")};
+    harness.routes[QStringLiteral("GET /tills/branches/b1/open-bills-notice")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden"));
+    };
+    harness.open();
+    EXPECT_TRUE(
+        harness.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1/open-bills-notice"))
+            .empty());
+    EXPECT_FALSE(harness.page->kpisError());
+    const auto *strip = harness.page->kpis()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(strip);
+    const state::Translator t = harness.container->read(state::tProvider);
+    QStringList labels;
+    for (const kit::DashStatCard *card : strip->cards())
+        labels.append(card->spec().label);
+    EXPECT_EQ(labels, (QStringList{t(QStringLiteral("tills.openNow")),
+                                   t(QStringLiteral("tills.flaggedKpi"))}));
+}
+
 TEST_P(TillsPageTest, AllBranchesShowTheHistoryAloneForTheNilBranch)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));

@@ -268,9 +268,9 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     api::Till flagged;
     flagged.openedWhileAnotherOpen = true;
     const QList<api::Till> listed{flagged, api::Till()};
-    const auto none = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({}),
-                                    platform::AsyncValue<api::OpenBillsNotice>::error(
-                                        std::make_exception_ptr(std::runtime_error("x"))),
+    const auto failed = platform::AsyncValue<api::OpenBillsNotice>::error(
+        std::make_exception_ptr(std::runtime_error("x")));
+    const auto none = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({}), &failed,
                                     listed, false);
     ASSERT_EQ(none.size(), 4u);
     EXPECT_EQ(none[0].tone, DashTone::Neutral);
@@ -286,9 +286,9 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     notice.openBillsCount = 2;
     notice.oldBillsCount = 1;
     notice.oldBillHours = 5;
-    const auto some
-        = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({api::Till()}),
-                        platform::AsyncValue<api::OpenBillsNotice>::data(notice), {}, false);
+    const auto given = platform::AsyncValue<api::OpenBillsNotice>::data(notice);
+    const auto some = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({api::Till()}),
+                                    &given, {}, false);
     EXPECT_EQ(some[0].tone, DashTone::Success);
     EXPECT_TRUE(some[1].caption);
     EXPECT_TRUE(some[2].label.contains(QStringLiteral("5")));
@@ -305,6 +305,12 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     const QString oldest = openBillsText(t, cairo, notice);
     EXPECT_TRUE(oldest.contains(QStringLiteral("11:12"))) << oldest.toStdString();
     EXPECT_FALSE(oldest.contains(QStringLiteral("10:20"))) << oldest.toStdString();
+    // Bills that are not the person's to read: no bill cards at all.
+    const auto unread = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({}), nullptr,
+                                      listed, false);
+    ASSERT_EQ(unread.size(), 2u);
+    EXPECT_EQ(unread[0].id, QStringLiteral("open"));
+    EXPECT_EQ(unread[1].id, QStringLiteral("flagged"));
 }
 
 TEST(TillReportRules, DeductionTotals)
