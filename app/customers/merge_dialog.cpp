@@ -58,7 +58,7 @@ pages::FormHostSpec mergeHost(QPointer<QWidget> opener)
     pages::FormHostSpec host;
     host.name = QStringLiteral("merge-dialog");
     host.fieldPrefix = QStringLiteral("merge");
-    host.stale = stale::people();
+    host.stale = stale::merge();
     host.toastFallback = std::move(opener);
     return host;
 }
