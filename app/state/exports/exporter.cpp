@@ -220,7 +220,8 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const ExcelConfig &co
     // What the file covers comes first, so that it reads before anything else.
     QStringList subtitleParts;
     if (const std::optional<ExportCover> &cover = config.cover) {
-        subtitleParts.append(cover->placeLabel);
+        if (!cover->placeLabel.isEmpty())
+            subtitleParts.append(cover->placeLabel);
         if (cover->firstDay && cover->lastDay)
             subtitleParts.append(coverDayText(m_format, *cover->firstDay)
                                  + QStringLiteral(u" \u2192 ")
