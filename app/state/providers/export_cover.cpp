@@ -74,7 +74,7 @@ ExportCover organisationCover(platform::ProviderContainer &container,
     if (org.value() && *org.value())
         name = (*org.value())->name;
     if (name.isEmpty())
-        return withDays({QStringLiteral("organisation"), QString()}, days);
+        return withDays({QString(), QString()}, days);
     return withDays({name, name}, days);
 }
 
