@@ -215,8 +215,8 @@ TEST(SellingOrdersMockTest, TheVoiderVoidsOrdersOfAnOpenTillWhateverTheirAge)
         bool closeTill;
         int status;
     };
-    const Row rows[] = {{"half an hour after he rang it", false, 200},
-                        {"once its till has closed", true, 403}};
+    const Row rows[]
+        = {{"half an hour after he rang it", false, 200}, {"once its till has closed", true, 403}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         SellingService service(MockClock::kDefaultNowMs);
