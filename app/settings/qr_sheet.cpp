@@ -50,8 +50,10 @@ void paintTile(QPainter &painter, const QrSheetCell &cell, const QrSheetEntry &e
         if (const auto drawing = platform::svg_print::svgDrawing(svg, Qt::KeepAspectRatio))
             drawing->render(painter, cell.image);
     } else if (!raster.isNull()) {
-        // The modules stay sharp: no smoothing between the service's pixels.
+        // The modules stay sharp: no smoothing between the service's pixels, and no lossy
+        // compression of them in the file (a JPEG's blur left codes a scanner could not read).
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::LosslessImageRendering, true);
         const QSizeF fitted = QSizeF(raster.size()).scaled(cell.image.size(), Qt::KeepAspectRatio);
         const QRectF target(cell.image.center().x() - fitted.width() / 2,
                             cell.image.center().y() - fitted.height() / 2, fitted.width(),
