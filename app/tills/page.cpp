@@ -194,7 +194,9 @@ TillsPage::TillsPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.tills"));
     header.subtitle = t(QStringLiteral("tills.subtitle"));
-    header.actions = {m_export, m_openTill};
+    // Export keeps the end edge: "Open till" coming back after a close stands beside it, and a
+    // click meant for Export still finds it.
+    header.actions = {m_openTill, m_export};
     header.filters = m_list->filterBar();
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *layout = new QVBoxLayout(this);

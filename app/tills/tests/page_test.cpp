@@ -228,6 +228,26 @@ TEST_P(TillsPageTest, BillsThatAreNotThePersonsToReadAreNotAsked)
                                    t(QStringLiteral("tills.flaggedKpi"))}));
 }
 
+// After a till was closed "Open till" came back ahead of Export and pushed it aside, so a click
+// meant for Export opened the open-till dialog: Export stands where it stood.
+TEST_P(TillsPageTest, ExportStaysPutWhenOpenTillComesBack)
+{
+    std::optional<QPoint> at[2];
+    for (const bool tillOpen : {true, false}) {
+        PageHarness harness(QString::fromLatin1(GetParam()));
+        harness.capabilities = {QStringLiteral("till.read"), QStringLiteral("till.open")};
+        if (!tillOpen)
+            harness.answer(QStringLiteral("GET /tills/branches/b1/current"),
+                           testing::preFillJson());
+        harness.open();
+        ASSERT_EQ(harness.page->openTillButton()->isVisible(), !tillOpen);
+        auto *button = harness.page->exportButton();
+        at[tillOpen ? 0 : 1] = button->mapTo(&harness.window, QPoint(0, 0));
+    }
+    ASSERT_TRUE(at[0] && at[1]);
+    EXPECT_EQ(*at[0], *at[1]);
+}
+
 TEST_P(TillsPageTest, AllBranchesShowTheHistoryAloneForTheNilBranch)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
