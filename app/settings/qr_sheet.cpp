@@ -26,6 +26,8 @@ constexpr double kImageGap = 6;
 constexpr double kLabelHeight = 24;
 constexpr double kLabelPoints = 18;
 constexpr int kColumns = 3;
+// The side, in pixels, a code's image is blown up to at least before it is embedded.
+constexpr double kSharpSide = 1024;
 
 QFont sheetFont()
 {
@@ -58,7 +60,13 @@ void paintTile(QPainter &painter, const QrSheetCell &cell, const QrSheetEntry &e
         const QRectF target(cell.image.center().x() - fitted.width() / 2,
                             cell.image.center().y() - fitted.height() / 2, fitted.width(),
                             fitted.height());
-        painter.drawImage(target, raster);
+        // Each module made a whole block of pixels before it is placed: a reader that scales
+        // the image by an odd factor then still finds square modules with sharp edges.
+        const int blocks = std::max(1, int(std::ceil(kSharpSide / std::max(1, raster.width()))));
+        painter.drawImage(target, blocks == 1
+                                      ? raster
+                                      : raster.scaled(raster.size() * blocks, Qt::KeepAspectRatio,
+                                                      Qt::FastTransformation));
     }
     painter.setPen(Qt::black);
     painter.drawText(cell.label, Qt::AlignCenter, entry.label);

@@ -54,12 +54,12 @@ QString ppFigure(const QString &text)
 QString ppRow(bool rtl, const QString &labelStyle, const QString &label, const QString &amountStyle,
               const QString &amount)
 {
-    const QString labelCell = QStringLiteral("<td align=\"%1\" %2>%3</td>")
-                                  .arg(rtl ? QStringLiteral("right") : QStringLiteral("left"),
-                                       labelStyle, label);
-    const QString amountCell = QStringLiteral("<td align=\"%1\" %2>%3</td>")
-                                   .arg(rtl ? QStringLiteral("left") : QStringLiteral("right"),
-                                        amountStyle, amount);
+    const QString labelCell
+        = QStringLiteral("<td align=\"%1\" %2>%3</td>")
+              .arg(rtl ? QStringLiteral("right") : QStringLiteral("left"), labelStyle, label);
+    const QString amountCell
+        = QStringLiteral("<td align=\"%1\" %2>%3</td>")
+              .arg(rtl ? QStringLiteral("left") : QStringLiteral("right"), amountStyle, amount);
     return QStringLiteral("<tr>") + (rtl ? amountCell + labelCell : labelCell + amountCell)
            + QStringLiteral("</tr>");
 }

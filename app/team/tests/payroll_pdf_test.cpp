@@ -85,7 +85,8 @@ std::optional<double> wordLeft(const QByteArray &bytes, const QString &folder, c
                                                QStringLiteral("UTF-8"), path, QStringLiteral("-")});
     EXPECT_TRUE(reader.waitForFinished(20000));
     const QString boxes = QString::fromUtf8(reader.readAllStandardOutput());
-    static const QRegularExpression box(QStringLiteral(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
+    static const QRegularExpression box(
+        QStringLiteral(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
     const QString wanted = word.normalized(QString::NormalizationForm_KC);
     for (auto match = box.globalMatch(boxes); match.hasNext();) {
         const auto found = match.next();
