@@ -529,7 +529,8 @@ TEST_P(TillReportViewTest, CashOutCountsPayOutsAndSafeDrops)
     testing::settle();
     auto *view = reportViewIn(window);
     ASSERT_NE(view, nullptr);
-    auto *out = view->findChild<ReportLine *>(QStringLiteral("report-cash-out"));
+    auto *out
+        = dynamic_cast<ReportLine *>(view->findChild<QWidget *>(QStringLiteral("report-cash-out")));
     ASSERT_NE(out, nullptr);
     const state::DashFormat format = fixture.container->read(state::formatProvider);
     EXPECT_TRUE(out->valueWidget()->text().contains(format.fmtMoney(102500.0)))
