@@ -41,20 +41,27 @@ PayslipDoc pdfDoc(bool arabic)
     return doc;
 }
 
-// The text pdftotext reads from the file, in compatibility form: extraction may give Arabic
-// presentation forms.
-QString pdfText(const QByteArray &bytes, const QString &folder)
+// What pdftotext writes of the file made of `bytes`, kept as `name` in `folder`, with `options`.
+QString pdftotextOf(const QByteArray &bytes, const QString &folder, const QString &name,
+                    QStringList options = {})
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("slip.pdf"));
+    const QString path = QDir(folder).filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
     QProcess reader;
-    reader.start(QStringLiteral("pdftotext"),
-                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    options << QStringLiteral("-enc") << QStringLiteral("UTF-8") << path << QStringLiteral("-");
+    reader.start(QStringLiteral("pdftotext"), options);
     EXPECT_TRUE(reader.waitForFinished(20000));
-    return QString::fromUtf8(reader.readAllStandardOutput())
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The text pdftotext reads from the file, in compatibility form: extraction may give Arabic
+// presentation forms.
+QString pdfText(const QByteArray &bytes, const QString &folder)
+{
+    return pdftotextOf(bytes, folder, QStringLiteral("slip.pdf"))
         .normalized(QString::NormalizationForm_KC);
 }
 
@@ -75,16 +82,8 @@ QStringList pdfFonts(const QString &folder)
 std::optional<double> wordLeft(const QByteArray &bytes, const QString &folder, const QString &word,
                                bool exact = false)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("boxes.pdf"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
-                                               QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    EXPECT_TRUE(reader.waitForFinished(20000));
-    const QString boxes = QString::fromUtf8(reader.readAllStandardOutput());
+    const QString boxes
+        = pdftotextOf(bytes, folder, QStringLiteral("boxes.pdf"), {QStringLiteral("-bbox")});
     static const QRegularExpression box(
         QStringLiteral(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
     const QString wanted = word.normalized(QString::NormalizationForm_KC);

@@ -438,6 +438,25 @@ TillReportView *reportViewIn(QWidget &window)
     return nullptr;
 }
 
+// The report panel of till t1 opened in a window over the fixture's container.
+struct OpenReport
+{
+    QMainWindow window;
+    pages::PanelSelection selection{QStringLiteral("t1")};
+    kit::DashOverlayRoute *route = nullptr;
+
+    explicit OpenReport(testing::TillsFixture &fixture)
+    {
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        auto *host = new QWidget;
+        window.setCentralWidget(host);
+        window.resize(1280, 900);
+        window.show();
+        route = showTillReport(host, *fixture.container, {}, &selection);
+        testing::settle();
+    }
+};
+
 class TillReportViewTest : public ::testing::TestWithParam<const char *>
 {
 };
@@ -462,15 +481,10 @@ TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermissio
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: no summary"));
         };
         fixture.start(QString::fromLatin1(GetParam()));
-        QMainWindow window;
-        platform::widgets::setProviderContainer(&window, fixture.container.get());
-        auto *host = new QWidget;
-        window.setCentralWidget(host);
-        window.resize(1280, 900);
-        window.show();
-        pages::PanelSelection selection(QStringLiteral("t1"));
-        auto *route = showTillReport(host, *fixture.container, {}, &selection);
-        testing::settle();
+        OpenReport opened(fixture);
+        auto &window = opened.window;
+        auto &selection = opened.selection;
+        auto *route = opened.route;
         auto *view = reportViewIn(window);
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->findChild<QWidget *>(QStringLiteral("till-report-loading")), nullptr);
@@ -518,16 +532,8 @@ TEST_P(TillReportViewTest, CashOutCountsPayOutsAndSafeDrops)
     fixture.answer(QStringLiteral("GET /reports/tills/t1/deductions"), "[]");
     fixture.answer(QStringLiteral("GET /reports/tills/t1/summary"), "{}");
     fixture.start(QString::fromLatin1(GetParam()));
-    QMainWindow window;
-    platform::widgets::setProviderContainer(&window, fixture.container.get());
-    auto *host = new QWidget;
-    window.setCentralWidget(host);
-    window.resize(1280, 900);
-    window.show();
-    pages::PanelSelection selection(QStringLiteral("t1"));
-    (void)showTillReport(host, *fixture.container, {}, &selection);
-    testing::settle();
-    auto *view = reportViewIn(window);
+    OpenReport opened(fixture);
+    auto *view = reportViewIn(opened.window);
     ASSERT_NE(view, nullptr);
     auto *out
         = dynamic_cast<ReportLine *>(view->findChild<QWidget *>(QStringLiteral("report-cash-out")));
@@ -535,7 +541,7 @@ TEST_P(TillReportViewTest, CashOutCountsPayOutsAndSafeDrops)
     const state::DashFormat format = fixture.container->read(state::formatProvider);
     EXPECT_TRUE(out->valueWidget()->text().contains(format.fmtMoney(102500.0)))
         << out->valueWidget()->text().toStdString();
-    selection.setValue(std::nullopt);
+    opened.selection.setValue(std::nullopt);
     testing::settle();
 }
 
