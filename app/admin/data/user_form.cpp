@@ -7,6 +7,9 @@
 
 #include <QRegularExpression>
 
+#include <boost/json/array.hpp>
+#include <boost/json/string.hpp>
+
 namespace velto::admin {
 
 bool looksLikeEmail(const QString &text)
@@ -15,7 +18,8 @@ bool looksLikeEmail(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
-state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QString> &org)
+state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QString> &org,
+                         const std::optional<QString> &branch)
 {
     const auto till
         = [](const state::FormDraft &draft) { return isTillRole(draft.value(userKeys::role)); };
@@ -110,10 +114,17 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
          true},
         {{QStringLiteral("email"), QStringLiteral("password")}, 640, true},
     };
-    if (creating && !chooseOrg && org)
-        spec.finishBody = [org = *org](boost::json::object &body, const state::FormDraft &) {
-            const QByteArray utf8 = org.toUtf8();
-            body["org_id"] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
+    const auto jsonText = [](const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        return boost::json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    };
+    if (creating && ((!chooseOrg && org) || branch))
+        spec.finishBody = [org = chooseOrg ? std::nullopt : org, branch,
+                           jsonText](boost::json::object &body, const state::FormDraft &) {
+            if (org)
+                body["org_id"] = jsonText(*org);
+            if (branch)
+                body["branch_ids"] = boost::json::array{jsonText(*branch)};
         };
     return spec;
 }
