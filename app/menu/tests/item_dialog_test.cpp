@@ -97,9 +97,12 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     EXPECT_TRUE(h.service.writes().isEmpty());
     EXPECT_TRUE(dialog->names()->english()->message().has_value());
     EXPECT_TRUE(dialog->categoryField()->message().has_value());
+    // The price starts blank: an item went on sale at EGP 0.00 with no price typed.
+    const int first = dialog->item().sizes.first().key;
+    EXPECT_TRUE(dialog->item().sizes.first().price.isEmpty());
+    EXPECT_EQ(dialog->priceField(first)->message(), QStringLiteral("This field is required"));
 
     // Adding a size leaves the single price: its row keeps the price and loses its label.
-    const int first = dialog->item().sizes.first().key;
     ItemDialogHarness::typeInto(dialog->priceField(first), QStringLiteral("12.5"));
     EXPECT_EQ(dialog->item().sizes.first().price, QStringLiteral("12.5"));
     dialog->addSize();
@@ -110,7 +113,7 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     EXPECT_TRUE(dialog->item().sizes[0].label.isEmpty());
     EXPECT_EQ(dialog->priceField(first)->price(), QStringLiteral("12.5"));
     const int second = dialog->item().sizes[1].key;
-    EXPECT_EQ(dialog->item().sizes[1].price, QStringLiteral("0"));
+    EXPECT_TRUE(dialog->item().sizes[1].price.isEmpty());
     dialog->save();
     settle();
     EXPECT_TRUE(dialog->labelField(first)->message().has_value());
@@ -267,8 +270,7 @@ TEST(MenuItemDialog, LeavingWithSomethingTypedAsksFirst)
     settle();
     ASSERT_TRUE(alive);
     EXPECT_FALSE(alive->isFinished());
-    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
-                                QStringLiteral("0"));
+    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key), QString());
     ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Cortado"));
     EXPECT_TRUE(dialog->unsaved());
     ItemDialogHarness::typeInto(dialog->names()->english(), QString());
@@ -391,6 +393,8 @@ TEST(MenuItemDialog, ARefusalAtTheSizesThenSaveLeavesOneItem)
     MenuItemDialog *dialog = h.openDialog(h.firstCategory());
     ASSERT_NE(dialog, nullptr);
     ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Resumed latte"));
+    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
+                                QStringLiteral("20"));
     h.service.refuse = [](const api::ApiRequest &request) {
         return request.path.endsWith(QStringLiteral("/sizes"));
     };
