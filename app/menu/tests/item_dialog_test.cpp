@@ -163,7 +163,8 @@ TEST(MenuItemDialog, APriceFieldShowsOnlyWhatTheItemHolds)
          QStringLiteral("12.5")},
         {"letters typed", QString(), QStringLiteral("1a2b"), false, QStringLiteral("12")},
         {"a third decimal", QString(), QStringLiteral("7.555"), false, QStringLiteral("7.55")},
-        {"a sign", QString(), QStringLiteral("-5"), false, QStringLiteral("5")},
+        // A minus stays, to be refused as below zero: dropped, "-5" became 5.
+        {"a sign", QString(), QStringLiteral("-5"), false, QStringLiteral("-5")},
         {"Arabic digits", QString(), QStringLiteral("١٢٫٥"), true, QStringLiteral("١٢٫٥")},
     };
     for (const Case &c : cases) {
