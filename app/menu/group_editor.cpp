@@ -192,6 +192,7 @@ GroupMessages GroupEditorDialog::messages() const
     m.priceMin = t(QStringLiteral("menu.groups.editor.priceMin"));
     m.notANumber = t(QStringLiteral("menu.groups.editor.notANumber"));
     m.commaDecimal = t(QStringLiteral("common.forms.commaDecimal"));
+    m.priceTooLarge = t(QStringLiteral("menu.priceTooLarge"));
     return m;
 }
 

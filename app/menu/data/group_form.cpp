@@ -179,11 +179,24 @@ GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages
         const QString prefix = QStringLiteral("options.%1.").arg(i);
         if (option.name.trimmed().isEmpty())
             set(prefix + QStringLiteral("name"), messages.required);
+        // A price is refused with the money grammar's reason: "12,50" is a decimal comma, not
+        // "not a number".
         const state::TypedAmount price = readPrice(option.price);
-        if (price.refusal == state::AmountRefusal::Negative)
-            set(prefix + QStringLiteral("price"), messages.priceMin);
-        else if (!price.ok() && !price.blank())
-            set(prefix + QStringLiteral("price"), messages.notANumber);
+        if (!price.ok() && !price.blank()) {
+            switch (price.refusal) {
+            case state::AmountRefusal::Negative:
+                set(prefix + QStringLiteral("price"), messages.priceMin);
+                break;
+            case state::AmountRefusal::CommaDecimal:
+                set(prefix + QStringLiteral("price"), messages.commaDecimal);
+                break;
+            case state::AmountRefusal::TooLarge:
+                set(prefix + QStringLiteral("price"), messages.priceTooLarge);
+                break;
+            default:
+                set(prefix + QStringLiteral("price"), messages.notANumber);
+            }
+        }
         if (swaps && option.swapIngredientId.isEmpty())
             set(prefix + QStringLiteral("swap_ingredient_id"), messages.swapNeedsIngredient);
         if (draft.effect != GroupEffect::Adds)

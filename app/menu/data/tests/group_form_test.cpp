@@ -18,7 +18,8 @@ const GroupMessages kMessages{QStringLiteral("required"),
                               QStringLiteral("qtyPositive"),
                               QStringLiteral("priceMin"),
                               QStringLiteral("notANumber"),
-                              QStringLiteral("commaDecimal")};
+                              QStringLiteral("commaDecimal"),
+                              QStringLiteral("priceTooLarge")};
 
 QStringList keys(const GroupErrors &errors)
 {
@@ -265,6 +266,39 @@ TEST(GroupFormTest, ValidationKeysInRevealOrder)
                            QStringLiteral("options.1.swap_ingredient_id=swapNeedsIngredient"),
                            QStringLiteral("options.2.price=priceMin"),
                            QStringLiteral("options.2.swap_ingredient_id=swapNeedsIngredient")}));
+}
+
+// A choice's price "12,50" was refused with "Enter a number": each refusal names the money
+// grammar's reason.
+TEST(GroupFormTest, AnOptionsPriceIsRefusedWithItsReason)
+{
+    const struct
+    {
+        const char *price;
+        const char *message; // none: no refusal
+    } rows[] = {
+        {"-5", "priceMin"},
+        {"12,50", "commaDecimal"},
+        {".", "notANumber"},
+        {"1e3", "notANumber"},
+        {"99999999999999999", "priceTooLarge"},
+        {"", nullptr},
+        {"1,250.50", nullptr},
+        {"١٢٫٥", nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.price);
+        GroupDraft draft;
+        OptionDraft option;
+        option.name = QStringLiteral("Oat");
+        option.price = QString::fromUtf8(row.price);
+        draft.options = {option};
+        const QStringList expected
+            = row.message
+                  ? QStringList{QStringLiteral("options.0.price=") + QLatin1String(row.message)}
+                  : QStringList{};
+        EXPECT_EQ(keys(validateGroup(draft, kMessages)), expected);
+    }
 }
 
 TEST(GroupFormTest, PerSizeLinesGoThroughTheLabelGrid)
