@@ -2,6 +2,7 @@
 
 #include "admin/data/users_queries.h"
 
+#include "state/format/email_text.h"
 #include "state/format/menu_text.h"
 #include "state/forms/form_draft.h"
 
@@ -11,12 +12,6 @@
 #include <boost/json/string.hpp>
 
 namespace velto::admin {
-
-bool looksLikeEmail(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"));
-    return pattern.match(text).hasMatch();
-}
 
 state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QString> &org,
                          const std::optional<QString> &branch)
@@ -71,7 +66,7 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
             .check([till](const QVariant &value,
                           const state::FormDraft &draft) -> std::optional<QString> {
                 const QString email = value.toString();
-                if (!email.isEmpty() && !looksLikeEmail(email))
+                if (!email.isEmpty() && !state::isEmailAddress(email))
                     return QStringLiteral("auth.errors.invalidEmail");
                 if (email.isEmpty() && (!till(draft) || !draft.value(userKeys::password).isEmpty()))
                     return QStringLiteral("users.emailRequired");

@@ -28,7 +28,5 @@ inline constexpr state::FormKey<bool> is_active{"is_active"};
 [[nodiscard]] state::FormSpec userForm(bool creating, bool chooseOrg = false,
                                        const std::optional<QString> &org = std::nullopt,
                                        const std::optional<QString> &branch = std::nullopt);
-// "auth.errors.invalidEmail" for text that is not one address.
-[[nodiscard]] bool looksLikeEmail(const QString &text);
 
 } // namespace velto::admin

@@ -30,6 +30,7 @@
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/till_port.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -117,7 +118,7 @@ struct Harness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), kCatalog);
         answer(QStringLiteral("GET /purchasing/orgs/o1/suppliers"),
                R"([{"id":"s1","org_id":"o1","name":"Meadow Dairy","contact_name":"Mona",)"
-               R"("email":"mona@meadow.test","phone":"0100","is_active":true,)"
+               R"("email":"mona@meadow.test","phone":"01001234567","is_active":true,)"
                R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"}])");
         routes[QStringLiteral("POST /purchasing/branches/b1/orders")]
             = [this](const api::ApiRequest &) {
@@ -129,7 +130,9 @@ struct Harness : pages::testing::AreaFixture
             scope.branchId = std::nullopt;
         start(language,
               {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
-                  std::make_shared<state::testing::LocalCatalogPort>()))});
+                   std::make_shared<state::testing::LocalCatalogPort>())),
+               state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                   std::make_shared<state::testing::LocalTillPort>()))});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -773,7 +776,54 @@ TEST(SupplierDialog, EmptiedFieldsGoAsNull)
         = h.sent(QStringLiteral("PATCH"), QStringLiteral("/purchasing/suppliers/s1"));
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(bodyOf(patches[0]), R"({"contact_name":"Mona","email":null,"is_active":true,)"
-                                  R"("name":"Meadow Dairy","phone":"0100"})");
+                                  R"("name":"Meadow Dairy","phone":"01001234567"})");
+}
+
+// A supplier saved with the e-mail "bad@" and the phone "hello": both are held to the rules every
+// e-mail and phone field checks with, refused under their fields, and nothing is sent.
+TEST(SupplierDialog, AnEmailAndAPhoneGoThroughTheOneRules)
+{
+    struct Row
+    {
+        const char *name;
+        const char *email;
+        const char *phone;
+        const char *emailMessage; // none: taken
+        const char *phoneMessage;
+    };
+    const Row rows[] = {
+        {"neither reads", "bad@", "hello", "Enter a valid email",
+         "Not a phone number. Type it like 010 1234 5678."},
+        {"an address without its dot", "orders@nile", "", "Enter a valid email", nullptr},
+        {"a number too short", "", "0100", nullptr,
+         "Not a phone number. Type it like 010 1234 5678."},
+        {"both read", "orders@nile.test", "010 1234 5678", nullptr, nullptr},
+        {"both left empty", "", "", nullptr, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        h.answer(QStringLiteral("POST /purchasing/orgs/o1/suppliers"),
+                 R"({"id":"s2","org_id":"o1","name":"Nile Foods","is_active":true,)"
+                 R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"})");
+        h.route = showSupplierDialog(h.window.centralWidget(), *h.container, QStringLiteral("o1"));
+        settle();
+        auto *dialog = h.find<SupplierDialog>("supplier-dialog");
+        ASSERT_TRUE(dialog);
+        dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Nile Foods"));
+        dialog->draft().setValue(QStringLiteral("email"), QString::fromUtf8(row.email));
+        dialog->draft().setValue(QStringLiteral("phone"), QString::fromUtf8(row.phone));
+        EXPECT_EQ(dialog->draft().checkMessage(QStringLiteral("email")),
+                  row.emailMessage ? std::optional<QString>(QString::fromUtf8(row.emailMessage))
+                                   : std::nullopt);
+        EXPECT_EQ(dialog->draft().checkMessage(QStringLiteral("phone")),
+                  row.phoneMessage ? std::optional<QString>(QString::fromUtf8(row.phoneMessage))
+                                   : std::nullopt);
+        dialog->save();
+        settle();
+        EXPECT_EQ(h.posts("/purchasing/orgs/o1/suppliers").size(),
+                  !row.emailMessage && !row.phoneMessage ? 1U : 0U);
+    }
 }
 
 std::string listedOrder(const std::string &id, const std::string &status)
