@@ -188,8 +188,8 @@ void DashTextInput::buildEditor()
                                                  [this](QChar c) { return !m_accepts(c); });
                 // A key or a paste outside the field's class is refused whole: stripped, a paste
                 // of "1e300" read 1300.
-                showRefusal(foreign);
                 if (foreign) {
+                    showRefusal(true);
                     undo();
                     return;
                 }
@@ -386,6 +386,10 @@ void DashTextInput::showRefusal(bool refused)
                              : m_shell->mapToGlobal(QPoint(0, m_shell->height()));
     m_refusalLine->move(under + QPoint(0, VeltoSpace::xs));
     m_refusalLine->show();
+    QTimer::singleShot(kDashRefusalShownMs, this, [this, shown = ++m_refusals] {
+        if (shown == m_refusals && m_refusalLine)
+            m_refusalLine->hide();
+    });
 }
 
 void DashTextInput::setIcon(const QString &icon)

@@ -72,7 +72,7 @@ state::FormField lpCount(const char *key, const char *label)
         .readWith(lpCountRead(key))
         .writeWith(lpCountWrite(key))
         .leftToRight()
-        .typing([](const QString &typed) { return state::typableWhole(typed); });
+        .typingNumber(state::NumberKind::Whole, state::wholeRules());
 }
 
 state::FormField lpText(const char *key, const char *label)
