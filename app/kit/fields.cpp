@@ -210,6 +210,11 @@ void DashTextInput::buildEditor()
                     text = kept;
                 }
             }
+            if (m_textAccepts && !m_textAccepts(text)) {
+                showRefusal(true, m_textRefusal ? m_textRefusal(text) : QString());
+                undo();
+                return;
+            }
             if (m_onChanged)
                 m_onChanged(text);
             // The owner refused it by putting the text back; one taking it in Latin digits did not.
@@ -352,9 +357,19 @@ void DashTextInput::setCharacterFilter(std::function<bool(QChar)> accepts, const
         showRefusal(false);
 }
 
-void DashTextInput::showRefusal(bool refused)
+void DashTextInput::setTextFilter(std::function<bool(const QString &)> accepts,
+                                  std::function<QString(const QString &)> reason)
 {
-    if (!refused || m_refusal.isEmpty()) {
+    m_textAccepts = std::move(accepts);
+    m_textRefusal = std::move(reason);
+    if (!m_textAccepts)
+        showRefusal(false);
+}
+
+void DashTextInput::showRefusal(bool refused, const QString &why)
+{
+    const QString &note = why.isEmpty() ? m_refusal : why;
+    if (!refused || note.isEmpty()) {
         if (m_refusalLine)
             m_refusalLine->hide();
         return;
@@ -377,7 +392,7 @@ void DashTextInput::showRefusal(bool refused)
     palette.setColor(QPalette::WindowText, c.errorText());
     m_refusalLine->setPalette(palette);
     m_refusalLine->setLayoutDirection(layoutDirection());
-    m_refusalLine->setText(m_refusal);
+    m_refusalLine->setText(note);
     m_refusalLine->adjustSize();
     // Under the shell, at its reading edge.
     const QPoint under = layoutDirection() == Qt::RightToLeft

@@ -103,6 +103,11 @@ public:
     // any is refused whole, and `reason` stands under the field for a moment (kDashRefusalShownMs)
     // while the field keeps the keyboard. None lets everything in.
     void setCharacterFilter(std::function<bool(QChar)> accepts, const QString &reason);
+    // What the whole text of a one-line field may become as it is typed (a number's grammar):
+    // an edit it refuses changes nothing, and `reason` of the refused text stands under the field
+    // for a moment.
+    void setTextFilter(std::function<bool(const QString &)> accepts,
+                       std::function<QString(const QString &)> reason);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool isMultiline() const;
@@ -130,7 +135,8 @@ private:
     void refreshLabel();
     void applyStyle();
     void onEditorFocus(bool focused);
-    void showRefusal(bool refused);
+    // Shows `why` (the character filter's reason when empty) under the field, or hides it.
+    void showRefusal(bool refused, const QString &why = {});
 
     DashFieldShell *m_shell;
     QLabel *m_labelLine = nullptr;
@@ -146,6 +152,8 @@ private:
     std::function<void(const QString &)> m_onChanged;
     std::function<bool(QChar)> m_accepts;
     QString m_refusal;
+    std::function<bool(const QString &)> m_textAccepts;
+    std::function<QString(const QString &)> m_textRefusal;
     int m_refusals = 0; // counts the notes shown, so only the latest one's moment hides it
     QString m_lineNow;
     std::function<void(const QString &)> m_onSubmitted;
