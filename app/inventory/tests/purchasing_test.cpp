@@ -598,12 +598,16 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
         const char *shown;
         const char *flashed; // under the field, for a moment
         const char *why;     // the line's reason once Order is pressed
+        double sent;         // the quantity or the line's piastres sent, without a reason
     };
     const Row rows[] = {
-        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", ""},
-        {"a letter in the total", "4x", true, "4", "Only digits go here", ""},
-        {"a minus in the quantity", "-5", false, "-5", "", "Ordered: Cannot be below zero"},
-        {"a minus in the total", "-20", true, "-20", "", "Line total: Cannot be below zero"},
+        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", "", 13},
+        {"a letter in the total", "4x", true, "4", "Only digits go here", "", 400},
+        // Money is kept to the piastre: a third decimal is refused as typed, never rounded.
+        {"a third decimal in the total", "210.00210", true, "210.00", "Use at most two decimals",
+         "", 21000},
+        {"a minus in the quantity", "-5", false, "-5", "", "Ordered: Cannot be below zero", 0},
+        {"a minus in the total", "-20", true, "-20", "", "Line total: Cannot be below zero", 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -627,9 +631,9 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
             ASSERT_EQ(posts.size(), 1u);
             const json::object sent = json::parse(bodyOf(posts[0])).at("lines").at(0).as_object();
             if (row.total)
-                EXPECT_EQ(sent.at("line_cost").as_int64(), 400);
+                EXPECT_EQ(sent.at("line_cost").as_int64(), std::int64_t(row.sent));
             else
-                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), 13);
+                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), row.sent);
             continue;
         }
         EXPECT_TRUE(posts.empty());
@@ -647,11 +651,11 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     ASSERT_TRUE(dialog);
     const int id = dialog->lines()[0]->id;
     dialog->chooseIngredient(id, QStringLiteral("milk"));
-    typeInto(dialog->lines()[0]->total, QStringLiteral("12.345"));
+    typeInto(dialog->lines()[0]->total, QStringLiteral("12.34"));
     typeInto(dialog->lines()[0]->quantity, QStringLiteral("500"));
     settle();
     // The user's total is never replaced by an estimate.
-    EXPECT_EQ(dialog->lines()[0]->total->text(), QStringLiteral("12.345"));
+    EXPECT_EQ(dialog->lines()[0]->total->text(), QStringLiteral("12.34"));
     dialog->submit();
     settle();
     EXPECT_TRUE(h.route && !h.route->isFinished());
@@ -663,7 +667,7 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     EXPECT_EQ(posts[0].headers.value(state::kIdempotencyHeader),
               posts[1].headers.value(state::kIdempotencyHeader));
     EXPECT_FALSE(posts[0].headers.value(state::kIdempotencyHeader).isEmpty());
-    EXPECT_EQ(json::parse(bodyOf(posts[1])).at("lines").at(0).at("line_cost").as_int64(), 1235);
+    EXPECT_EQ(json::parse(bodyOf(posts[1])).at("lines").at(0).at("line_cost").as_int64(), 1234);
     EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
 }
 
