@@ -17,6 +17,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace velto::settings {
 
 namespace {
@@ -130,6 +132,21 @@ void KitchenStationsPage::chooseMode(const QString &mode)
 
 void KitchenStationsPage::remove(const api::KitchenStation &station)
 {
+    // The default station takes the tickets no route sends elsewhere: deleted while another
+    // station stands, those categories would go nowhere. Another one becomes the default first.
+    const bool others = m_listed
+                        && std::any_of(m_listed->begin(), m_listed->end(),
+                                       [&station](const api::KitchenStation &listed) {
+                                           return listed.id != station.id;
+                                       });
+    if (station.isDefault && others) {
+        const state::Translator t = m_watcher.container().read(state::tProvider);
+        state::TranslateOptions named;
+        named.args["name"] = station.name.toStdString();
+        kit::DashToast::error(this,
+                              t(QStringLiteral("settings.kitchen.defaultStationKept"), named));
+        return;
+    }
     (void)runStationRemove(QPointer<KitchenStationsPage>(this), &m_watcher.container(), station);
 }
 
