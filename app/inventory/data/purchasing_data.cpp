@@ -186,12 +186,12 @@ namespace {
 PoLineText poLineOfEntry(const state::FormDraft &entry)
 {
     PoLineText line;
-    const QString ingredient = entry.text(QStringLiteral("ingredient"));
+    const QString ingredient = entry.value(poLineKeys::ingredient);
     if (!ingredient.isEmpty())
         line.ingredientId = ingredient;
-    line.unit = entry.text(QStringLiteral("unit"));
-    line.quantity = entry.text(QStringLiteral("quantity"));
-    line.total = entry.text(QStringLiteral("total"));
+    line.unit = entry.value(poLineKeys::unit);
+    line.quantity = entry.value(poLineKeys::quantity);
+    line.total = entry.value(poLineKeys::total);
     return line;
 }
 
@@ -202,18 +202,19 @@ std::shared_ptr<const state::FormSpec> poLineForm()
         using Check = std::optional<QString>;
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(QStringLiteral("ingredient"),
-                             QStringLiteral("inventory.purchasing.pickIngredient"))
+            state::providerSelectField(poLineKeys::ingredient,
+                                       QStringLiteral("inventory.purchasing.ingredient"))
+                .placeholder(QStringLiteral("inventory.purchasing.pickIngredient"))
                 .check([](const QVariant &, const state::FormDraft &entry) -> Check {
                     const PoLineCheck check = checkPoLine(poLineOfEntry(entry));
                     if (check.ingredientMissing)
                         return QStringLiteral("common.requiredField");
                     return std::nullopt;
                 }),
-            state::textField(QStringLiteral("unit"),
-                             QStringLiteral("inventory.purchasing.purchaseUnit")),
-            state::textField(QStringLiteral("quantity"),
-                             QStringLiteral("inventory.purchasing.qtyOrdered"))
+            state::providerSelectField(poLineKeys::unit,
+                                       QStringLiteral("inventory.purchasing.purchaseUnit")),
+            state::numberField(poLineKeys::quantity,
+                               QStringLiteral("inventory.purchasing.qtyOrdered"))
                 .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
                     if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
                         return std::nullopt;
@@ -226,8 +227,9 @@ std::shared_ptr<const state::FormSpec> poLineForm()
                         return QStringLiteral("common.forms.moreThanZero");
                     return std::nullopt;
                 }),
-            state::textField(QStringLiteral("total"),
-                             QStringLiteral("inventory.purchasing.lineTotal"))
+            // Any decimals, rounded to the piastre as the service's clients do.
+            state::moneyField(poLineKeys::total, QStringLiteral("inventory.purchasing.lineTotal"))
+                .amountRules(state::AmountRules{})
                 .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
                     if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
                         return std::nullopt;
@@ -236,7 +238,7 @@ std::shared_ptr<const state::FormSpec> poLineForm()
                         return QString::fromLatin1(state::amountRefusalKey(total.refusal));
                     return std::nullopt;
                 }),
-            state::switchField(QStringLiteral("edited"), QString()).notSent(),
+            state::switchField(poLineKeys::edited, QString()).notSent(),
         };
         return std::shared_ptr<const state::FormSpec>(std::move(out));
     }();
@@ -251,12 +253,12 @@ QList<PoLineText> poLinesOf(const QVariant &lines)
     for (const QVariant &entry : lines.toList()) {
         const QVariantMap values = entry.toMap();
         PoLineText line;
-        const QString ingredient = values.value(QStringLiteral("ingredient")).toString();
+        const QString ingredient = values.value(poLineKeys::ingredient.name()).toString();
         if (!ingredient.isEmpty())
             line.ingredientId = ingredient;
-        line.unit = values.value(QStringLiteral("unit")).toString();
-        line.quantity = values.value(QStringLiteral("quantity")).toString();
-        line.total = values.value(QStringLiteral("total")).toString();
+        line.unit = values.value(poLineKeys::unit.name()).toString();
+        line.quantity = values.value(poLineKeys::quantity.name()).toString();
+        line.total = values.value(poLineKeys::total.name()).toString();
         out.append(line);
     }
     return out;
@@ -264,11 +266,11 @@ QList<PoLineText> poLinesOf(const QVariant &lines)
 
 QVariantMap poLineValue(const PoLineText &line, bool edited)
 {
-    return QVariantMap{{QStringLiteral("ingredient"), line.ingredientId.value_or(QString())},
-                       {QStringLiteral("unit"), line.unit},
-                       {QStringLiteral("quantity"), line.quantity},
-                       {QStringLiteral("total"), line.total},
-                       {QStringLiteral("edited"), edited}};
+    return QVariantMap{{poLineKeys::ingredient.name(), line.ingredientId.value_or(QString())},
+                       {poLineKeys::unit.name(), line.unit},
+                       {poLineKeys::quantity.name(), line.quantity},
+                       {poLineKeys::total.name(), line.total},
+                       {poLineKeys::edited.name(), edited}};
 }
 
 state::FormSpec purchaseOrderForm(std::function<QString(const QString &ingredientId)> baseUnitOf,

@@ -58,6 +58,16 @@ inline constexpr state::FormKey<QString> reference{"reference"};
 inline constexpr state::FormKey<QVariantList> lines{"lines"};
 } // namespace purchaseKeys
 
+// One line of the order: the ingredient, its purchase unit, the quantity and the line total as
+// typed, and whether the user typed the total (then no estimate replaces it).
+namespace poLineKeys {
+inline constexpr state::FormKey<QString> ingredient{"ingredient"};
+inline constexpr state::FormKey<QString> unit{"unit"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+inline constexpr state::FormKey<QString> total{"total"};
+inline constexpr state::FormKey<bool> edited{"edited"};
+} // namespace poLineKeys
+
 namespace paths {
 [[nodiscard]] QString branchOrders(const QString &branchId);
 [[nodiscard]] QString order(const QString &orderId);
