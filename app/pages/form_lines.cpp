@@ -303,6 +303,25 @@ void FormLines::refresh()
     show(m_view.draft().value(m_key));
 }
 
+void FormLines::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_spec.narrowBelow <= 0 || (width() < m_spec.narrowBelow) == m_narrow)
+        return;
+    // Laid out again after this resize, from the draft: nothing typed is lost.
+    QPointer<FormLines> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || (self->width() < self->m_spec.narrowBelow) == self->m_narrow)
+                return;
+            self->m_narrow = !self->m_narrow;
+            self->rebuild(int(self->m_rows.size()));
+            self->refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 kit::DashFormField *FormLines::buildEntry(Row &row, int index, const state::FormField &entry)
 {
     const QString entryKey = entry.key;
@@ -362,16 +381,17 @@ FormLines::Row FormLines::buildRow(int index)
     row.widget = new QWidget;
     row.widget->setObjectName(prefix + QStringLiteral("-row-") + at);
     auto *column = new QVBoxLayout(row.widget);
-    column->setContentsMargins(m_spec.boxed ? QMargins(12, 12, 12, 12) : QMargins());
+    const bool boxed = m_spec.boxed || m_narrow;
+    column->setContentsMargins(boxed ? QMargins(12, 12, 12, 12) : QMargins());
     column->setSpacing(8);
-    if (m_spec.boxed) {
+    if (boxed) {
         row.widget->setAttribute(Qt::WA_StyledBackground);
         row.widget->setStyleSheet(
             QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; }")
                 .arg(row.widget->objectName(),
                      design::VeltoTheme::of(this).colors().border.name()));
     }
-    if (m_spec.title) {
+    if (m_spec.title && boxed) {
         row.title = new QLabel(row.widget);
         row.title->setObjectName(prefix + u'-' + at + QStringLiteral("-title"));
         row.title->setTextFormat(Qt::PlainText);
@@ -379,7 +399,8 @@ FormLines::Row FormLines::buildRow(int index)
         column->addWidget(row.title);
     }
     // The rows of cells as declared, else every shown field and then the figures on one row.
-    std::vector<QStringList> rows = m_spec.rows;
+    std::vector<QStringList> rows
+        = m_narrow && !m_spec.narrowRows.empty() ? m_spec.narrowRows : m_spec.rows;
     if (rows.empty()) {
         QStringList all;
         for (const state::FormField &entry : m_field->subForm->fields)
@@ -390,7 +411,7 @@ FormLines::Row FormLines::buildRow(int index)
         rows.push_back(all);
     }
     // Labels over every line in a box; else the first line's head the others.
-    const bool labelled = m_spec.boxed || index == 0;
+    const bool labelled = boxed || index == 0;
     for (const QStringList &keys : rows) {
         auto *layout = new QHBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
@@ -419,11 +440,18 @@ FormLines::Row FormLines::buildRow(int index)
                     }
                     auto *value = new QLabel(box);
                     value->setObjectName(prefix + u'-' + at + u'-' + key);
-                    value->setFont(design::DashType::mono().font());
+                    value->setFont(figure.plain ? design::DashType::body().font()
+                                                : design::DashType::mono().font());
                     value->setTextFormat(Qt::PlainText);
+                    // Under the labels of its row: as tall as the fields beside it.
+                    value->setMinimumHeight(figure.plain || !labelled ? 36 : 0);
                     stack->addWidget(value, 0, Qt::AlignVCenter);
                     row.figures.insert(key, value);
                     cell = box;
+                    if (figure.plain) {
+                        layout->addWidget(cell, 2, Qt::AlignTop);
+                        cell = nullptr;
+                    }
                 }
             }
             if (cell)
@@ -433,7 +461,7 @@ FormLines::Row FormLines::buildRow(int index)
             row.firstRow = layout;
         column->addLayout(layout);
     }
-    const Qt::Alignment buttonsAt = labelled && !m_spec.boxed ? Qt::AlignBottom : Qt::AlignTop;
+    const Qt::Alignment buttonsAt = labelled && !boxed ? Qt::AlignBottom : Qt::AlignTop;
     if (m_spec.reorderable) {
         row.up
             = flLineButton(QStringLiteral("arrow-up"), m_t(QStringLiteral("common.forms.moveUp")),
@@ -598,6 +626,8 @@ void FormLines::edit(int index, const QString &entryKey, const QVariant &value)
         m_spec.derive(line, entryKey);
     lines[index] = line.values();
     setLines(std::move(lines));
+    if (m_spec.checksAsTyped)
+        (void)m_view.draft().tryFields({m_key});
     // A value the line holds only once set (a controlled select) shows what the draft holds.
     show(m_view.draft().value(m_key));
 }

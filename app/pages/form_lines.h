@@ -89,6 +89,7 @@ struct FormLineFigure
     QString key;
     QString labelKey;
     std::function<QString(const FormLine &line)> text;
+    bool plain = false; // words (a name) rather than a figure: the body font, taking the room
 };
 
 struct FormLinesSpec
@@ -107,13 +108,19 @@ struct FormLinesSpec
     // The line's cells (entry fields and figures, by key) in rows; empty: one row of every shown
     // entry field, then the figures.
     std::vector<QStringList> rows;
+    // Narrower than this, each line stands in a box with its title, its cells in `narrowRows`.
+    int narrowBelow = 0;
+    std::vector<QStringList> narrowRows;
+    // A line's fields say why they do not read as they are typed, not only once a save is tried.
+    bool checksAsTyped = false;
     // Entry selects that take a search.
     QStringList searchable;
     std::vector<FormLineFigure> figures;
     // Values of a line that follow others, asked after the user changed `changed` of the line
     // and, with an empty key, for every line by `derivedLines()` (what the hook reads changed).
     std::function<void(FormLine &line, const QString &changed)> derive;
-    std::function<QString(const FormLine &line)> title; // a heading over the line's fields
+    // A heading over a boxed line's fields.
+    std::function<QString(const FormLine &line)> title;
     std::function<std::optional<FormLineMark>(const FormLine &line)> mark;
     // An entry select's choices that depend on the line (the units of its ingredient); none
     // keeps the choices the list was given.
@@ -166,6 +173,11 @@ public:
     [[nodiscard]] QVariantList derivedLines() const;
     // Shows the lines again (what the hooks read changed).
     void refresh();
+    // The lines stand in boxes for the width (narrowBelow).
+    [[nodiscard]] bool narrow() const { return m_narrow; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Row;
@@ -197,6 +209,7 @@ private:
     std::vector<Row> m_rows;
     QHash<QString, std::vector<kit::DashOption>> m_options;
     bool m_showing = false;
+    bool m_narrow = false;
 };
 
 } // namespace velto::pages

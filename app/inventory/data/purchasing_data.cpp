@@ -379,9 +379,9 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
         using Check = std::optional<QString>;
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(QStringLiteral("line_id"), QString()),
-            state::textField(QStringLiteral("quantity"),
-                             QStringLiteral("inventory.purchasing.receiving"))
+            state::textField(receiveLineKeys::line_id, QString()),
+            state::numberField(receiveLineKeys::quantity,
+                               QStringLiteral("inventory.purchasing.receiving"))
                 .check([](const QVariant &value, const state::FormDraft &) -> Check {
                     if (blankText(value.toString()))
                         return std::nullopt;
@@ -392,8 +392,10 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
                             state::numberRefusalKey(state::NumberKind::Quantity, quantity.refusal));
                     return std::nullopt;
                 }),
-            state::textField(QStringLiteral("total"),
-                             QStringLiteral("inventory.purchasing.invoiceTotal"))
+            // Any decimals, rounded to the piastre.
+            state::moneyField(receiveLineKeys::total,
+                              QStringLiteral("inventory.purchasing.invoiceTotal"))
+                .amountRules(state::AmountRules{})
                 .check([](const QVariant &value, const state::FormDraft &) -> Check {
                     if (blankText(value.toString()))
                         return std::nullopt;
@@ -412,9 +414,9 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
 
 QVariantMap receiveLineValue(const ReceiveLineText &line)
 {
-    return QVariantMap{{QStringLiteral("line_id"), line.lineId},
-                       {QStringLiteral("quantity"), line.quantity},
-                       {QStringLiteral("total"), line.total}};
+    return QVariantMap{{receiveLineKeys::line_id.name(), line.lineId},
+                       {receiveLineKeys::quantity.name(), line.quantity},
+                       {receiveLineKeys::total.name(), line.total}};
 }
 
 QList<ReceiveLineText> receiveLinesOf(const QVariant &lines)
@@ -422,9 +424,9 @@ QList<ReceiveLineText> receiveLinesOf(const QVariant &lines)
     QList<ReceiveLineText> out;
     for (const QVariant &entry : lines.toList()) {
         const QVariantMap values = entry.toMap();
-        out.append({values.value(QStringLiteral("line_id")).toString(),
-                    values.value(QStringLiteral("quantity")).toString(),
-                    values.value(QStringLiteral("total")).toString()});
+        out.append({values.value(receiveLineKeys::line_id.name()).toString(),
+                    values.value(receiveLineKeys::quantity.name()).toString(),
+                    values.value(receiveLineKeys::total.name()).toString()});
     }
     return out;
 }
@@ -433,12 +435,11 @@ state::FormSpec receiveForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::subFormsField(QStringLiteral("lines"),
-                             QStringLiteral("inventory.purchasing.receiving"), receiveLineForm())
-            .notSent(),
+        // No heading: the lines are the dialog's one field.
+        state::subFormsField(receiveKeys::lines, QString(), receiveLineForm()).notSent(),
     };
     spec.finishBody = [](json::object &body, const state::FormDraft &form) {
-        if (auto made = receiveBody(receiveLinesOf(form.value(QStringLiteral("lines")))))
+        if (auto made = receiveBody(receiveLinesOf(form.value(receiveKeys::lines))))
             for (auto &member : *made)
                 body[member.key()] = member.value();
     };

@@ -139,6 +139,18 @@ purchaseOrderForm(std::function<QString(const QString &ingredientId)> baseUnitOf
 // The sum of the lines that will be sent, in piastres.
 [[nodiscard]] std::int64_t purchaseOrderTotal(const QList<PoLineText> &lines);
 
+// One line of a delivery: the order line it receives, the quantity arriving now and the invoice
+// total as typed.
+namespace receiveLineKeys {
+inline constexpr state::FormKey<QString> line_id{"line_id"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+inline constexpr state::FormKey<QString> total{"total"};
+} // namespace receiveLineKeys
+
+namespace receiveKeys {
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+} // namespace receiveKeys
+
 // One order line's delivery as typed.
 struct ReceiveLineText
 {

@@ -325,14 +325,19 @@ TEST(ReceiveDialog, APhoneWideWindowShowsALineCardAndKeepsWhatWasTyped)
     Harness h;
     ReceiveDialog *dialog = h.openReceive();
     ASSERT_TRUE(dialog);
-    EXPECT_FALSE(dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1")));
+    EXPECT_FALSE(dialog->lines()->narrow());
     typeInto(dialog->quantityInput(QStringLiteral("l1")), QStringLiteral("4"));
     typeInto(dialog->totalInput(QStringLiteral("l1")), QStringLiteral("41"));
     settle();
     h.window.resize(700, 800);
     settle();
-    auto *card = dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1"));
+    ASSERT_TRUE(dialog->lines()->narrow());
+    // A card per line, titled by its ingredient, the figures typed kept.
+    auto *card = dialog->findChild<QWidget *>(QStringLiteral("receive-lines-row-0"));
     ASSERT_TRUE(card);
+    auto *title = dialog->findChild<QLabel *>(QStringLiteral("receive-lines-0-title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Full cream milk"));
     EXPECT_TRUE(card->isAncestorOf(dialog->quantityInput(QStringLiteral("l1"))));
     EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
     EXPECT_EQ(dialog->totalInput(QStringLiteral("l1"))->text(), QStringLiteral("41"));
@@ -340,7 +345,7 @@ TEST(ReceiveDialog, APhoneWideWindowShowsALineCardAndKeepsWhatWasTyped)
     EXPECT_LE(card->width(), dialog->width());
     h.window.resize(1280, 800);
     settle();
-    EXPECT_FALSE(dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1")));
+    EXPECT_FALSE(dialog->lines()->narrow());
     EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
 }
 
