@@ -594,6 +594,13 @@ void FormLines::show(const QVariant &value)
     if (m_footerValue)
         m_footerValue->setText(m_spec.footer(lines));
     showErrors();
+    // A change of the lines shows their checks from then on (the first lines shown are the
+    // record's, or the dialog's own filling).
+    const bool changed = m_shown && lines != m_lastShown;
+    m_shown = true;
+    m_lastShown = lines;
+    if (m_spec.checksAsTyped && changed)
+        (void)m_view.draft().tryFields({m_key});
 }
 
 void FormLines::showErrors()
@@ -626,8 +633,6 @@ void FormLines::edit(int index, const QString &entryKey, const QVariant &value)
         m_spec.derive(line, entryKey);
     lines[index] = line.values();
     setLines(std::move(lines));
-    if (m_spec.checksAsTyped)
-        (void)m_view.draft().tryFields({m_key});
     // A value the line holds only once set (a controlled select) shows what the draft holds.
     show(m_view.draft().value(m_key));
 }

@@ -210,6 +210,8 @@ private:
     QHash<QString, std::vector<kit::DashOption>> m_options;
     bool m_showing = false;
     bool m_narrow = false;
+    bool m_shown = false;
+    QVariantList m_lastShown;
 };
 
 } // namespace velto::pages

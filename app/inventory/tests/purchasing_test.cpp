@@ -3,7 +3,6 @@
 // idempotency key for every try of one opening and a refetch after a lost answer, and the
 // orders tab's actions by status, in both directions.
 #include "inventory/po_dialog.h"
-#include "inventory/po_number_input.h"
 #include "inventory/purchasing_page.h"
 #include "inventory/purchasing_tabs.h"
 #include "inventory/receive_dialog.h"
@@ -186,11 +185,6 @@ void typeInto(kit::DashTextInput *input, const QString &text)
     input->lineEdit()->selectAll();
     QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(input->lineEdit(), text);
-}
-
-void typeInto(PoNumberField *field, const QString &text)
-{
-    typeInto(field->input(), text);
 }
 
 // The field frame an input stands in, its reasons under it.
