@@ -166,7 +166,7 @@ TEST(OrgsPageTest, TheWorkbookHoldsEveryOrganisationWithItsSlugAndTaxAsANumber)
     const int all = h.page->shownRows();
     h.page->table()->setQuery(QStringLiteral("Oakrun"));
     settle();
-    h.page->exportAll();
+    h.page->exporter()->run();
     settle(200);
     ASSERT_EQ(h.workbooks->specs.size(), 1u);
     const auto &sheet = h.workbooks->specs.back().at("sheets").as_array().at(0).as_object();

@@ -8,6 +8,7 @@
 #include "inventory/receive_dialog.h"
 #include "inventory/supplier_dialog.h"
 #include "pages/form_lines.h"
+#include "pages/list_export.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -1024,6 +1025,53 @@ TEST(PurchasingPage, TheTabIsRememberedAndTheExportFollowsIt)
     // An unknown tab is not taken.
     again->setView(QStringLiteral("pending"));
     EXPECT_EQ(again->view(), QStringLiteral("suppliers"));
+}
+
+// The scope a test changes as the branch picker does.
+class TestScope : public platform::Notifier<state::Scope>
+{
+public:
+    [[nodiscard]] state::Scope build() override { return start; }
+    void choose(const QString &branchId)
+    {
+        state::Scope next = state();
+        next.branchId = branchId;
+        setState(std::move(next));
+    }
+    static inline state::Scope start;
+};
+const platform::NotifierProvider<TestScope> testScopeProvider{"testScopeProvider"};
+
+// After the branch changed, the export stayed disabled until another tab was opened: the page
+// read the orders tab's rows before the tab had the new branch's orders. It follows the list it
+// writes whenever that list shows anew.
+TEST(PurchasingPage, TheExportFollowsTheListAfterTheBranchChanges)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /purchasing/branches/b1/orders"), "[]");
+    h.answer(QStringLiteral("GET /purchasing/branches/b2/orders"),
+             "[" + listedOrder("d0000001-aaaa", "draft") + "]");
+    TestScope::start = h.scope;
+    h.scopeWith = [](const platform::Ref &ref) { return ref.watch(testScopeProvider); };
+    h.start(QStringLiteral("en"),
+            {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                std::make_shared<state::testing::LocalCatalogPort>()))});
+    platform::widgets::setProviderContainer(&h.window, h.container.get());
+    auto *page = new PurchasingPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                      QStringLiteral("/inventory/purchasing")));
+    h.window.setCentralWidget(page);
+    settle();
+    ASSERT_EQ(page->view(), QStringLiteral("orders"));
+    EXPECT_FALSE(page->exporter()->available());
+    h.container->notifier(testScopeProvider).choose(QStringLiteral("b2"));
+    settle();
+    ASSERT_EQ(page->ordersTab()->orders().size(), 1);
+    EXPECT_TRUE(page->exporter()->available());
+    EXPECT_TRUE(page->exporter()->button()->button()->isActive());
+    // And back: a branch with nothing to export offers none.
+    h.container->notifier(testScopeProvider).choose(QStringLiteral("b1"));
+    settle();
+    EXPECT_FALSE(page->exporter()->available());
 }
 
 TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)

@@ -157,7 +157,8 @@ void AreaFixture::start(const QString &language, std::vector<platform::Override>
             return state::Translator(strings, ref.watch(state::localeProvider));
         })
                      : state::tProvider.overrideWithValue(state::Translator(strings, language)),
-        state::currentScopeProvider.overrideWithValue(scope),
+        scopeWith ? state::currentScopeProvider.overrideWith(scopeWith)
+                  : state::currentScopeProvider.overrideWithValue(scope),
         rules.provided(),
         state::orgIdProvider.overrideWithValue(scope.orgId),
     };

@@ -88,6 +88,8 @@ struct AreaFixture
     std::shared_ptr<platform::FakeClock> clock; // 2026-05-12 10:00 UTC
     std::unique_ptr<platform::ProviderContainer> container;
     state::Scope scope; // organisation o1, branch b1, 1 to 7 May 2026, Africa/Cairo
+    // Set: the scope the pages see comes from it (a test that changes the branch), not `scope`.
+    std::function<state::Scope(const platform::Ref &ref)> scopeWith;
     // Set: the user holds exactly these; none: the app's own authorisation provider.
     std::optional<QList<QString>> capabilities;
     std::map<QString, Route> routes;
