@@ -247,9 +247,10 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     readRights(m_container.read(state::authzProvider));
     bindRowActions();
 
-    m_export = std::make_unique<OrgListExport>(
-        this, m_container, QStringLiteral("branches"), [this] { return workbook(); },
-        [this] { return m_branches && !m_branches->isEmpty(); }, [this] { apply(); });
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("branches-export"),
+               pages::workbookExport(this, &m_container, [this] { return workbook(); }),
+               {}});
     m_newWarehouse = new kit::DashButton(t(QStringLiteral("branches.newWarehouse")));
     m_newWarehouse->setObjectName(QStringLiteral("branches-new-warehouse"));
     m_newWarehouse->setIcon(QStringLiteral("warehouse"));
@@ -391,7 +392,7 @@ void BranchesPage::apply()
     m_frame.showOrg(m_orgId.has_value());
     m_branches = watchOrgListRows(m_watcher, adminBranchesProvider, m_orgId);
     m_list->apply();
-    m_export->show();
+    m_export->setAvailable(m_branches && !m_branches->isEmpty());
     applyStats();
     m_edit->sync();
 }
@@ -436,11 +437,6 @@ state::ExcelConfig BranchesPage::workbook() const
     return pages::listWorkbook(t(QStringLiteral("branches.title")),
                                QStringLiteral("Velto-Branches"), m_list->exportColumns(),
                                m_branches.value_or(QList<api::Branch>()));
-}
-
-void BranchesPage::exportAll()
-{
-    m_export->run();
 }
 
 } // namespace velto::admin

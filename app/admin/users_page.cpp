@@ -251,9 +251,10 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
                                     [this] { apply(); });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
 
-    m_export = std::make_unique<OrgListExport>(
-        this, m_container, QStringLiteral("users"), [this] { return workbook(); },
-        [this] { return m_users && !m_users->isEmpty(); }, [this] { apply(); });
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("users-export"),
+               pages::workbookExport(this, &m_container, [this] { return workbook(); }),
+               {}});
     m_new = orgListNewButton(
         t, QStringLiteral("users"),
         [this] { openEditor(QStringLiteral("edit"), QStringLiteral("new")); },
@@ -365,7 +366,7 @@ void UsersPage::apply()
     m_users = watchOrgListRows(m_watcher, usersListProvider, m_orgId);
     applyActionsWidth();
     m_list->apply();
-    m_export->show();
+    m_export->setAvailable(m_users && !m_users->isEmpty());
     applyStats();
     m_edit->sync();
     m_branches->sync();
@@ -410,11 +411,6 @@ state::ExcelConfig UsersPage::workbook() const
     const state::Translator t = m_container.read(state::tProvider);
     return pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
                                m_list->exportColumns(), m_users.value_or(QList<api::UserPublic>()));
-}
-
-void UsersPage::exportAll()
-{
-    m_export->run();
 }
 
 } // namespace velto::admin

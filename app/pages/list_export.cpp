@@ -110,7 +110,17 @@ ListExport::ListExport(QWidget *page, ListExportSpec spec)
     refresh();
 }
 
-ListExport::~ListExport() = default;
+ListExport::~ListExport()
+{
+    // A page that takes its button out while it rebuilds may end before placing it again.
+    if (m_button && !m_button->parent())
+        delete m_button.data();
+}
+
+kit::DashExportButton *ListExport::button() const
+{
+    return m_button.data();
+}
 
 void ListExport::setAvailable(bool available)
 {

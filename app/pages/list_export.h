@@ -104,7 +104,7 @@ public:
     ListExport(QWidget *page, ListExportSpec spec);
     ~ListExport() override;
 
-    [[nodiscard]] kit::DashExportButton *button() const { return m_button; }
+    [[nodiscard]] kit::DashExportButton *button() const;
     [[nodiscard]] bool running() const { return m_running; }
     [[nodiscard]] bool available() const { return m_available; }
     void setAvailable(bool available);
@@ -116,7 +116,7 @@ private:
     void refresh();
 
     ListExportSpec m_spec;
-    kit::DashExportButton *m_button;
+    QPointer<kit::DashExportButton> m_button;
     bool m_available = false;
     bool m_running = false;
 };

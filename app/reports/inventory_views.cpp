@@ -1,5 +1,7 @@
 #include "reports/inventory_views.h"
 
+#include "pages/list_export.h"
+
 #include "reports/data/inventory.h"
 #include "reports/fin_export.h"
 
@@ -293,15 +295,22 @@ InvLowStockTab::InvLowStockTab(platform::ProviderContainer &container, QWidget *
     m_table->setEmpty(
         new kit::DashEmptyState(t(QStringLiteral("reports.inventory.report.noLowStock")), {},
                                 QStringLiteral("check-circle"), nullptr, true));
-    m_export
-        = new kit::DashExportButton([this] { exportRows(true); }, [this] { exportRows(false); });
-    m_export->setObjectName(QStringLiteral("low-stock-export"));
-    m_export->setCompact(true);
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("low-stock-export"),
+               [this]() -> QCoro::Task<> {
+                   return finExcel(this, &m_container, sheets().value_or(FinSheets{}));
+               },
+               [this] {
+                   if (std::optional<FinSheets> made = sheets())
+                       platform::runDetached(finCsv(this, &m_container, std::move(*made)),
+                                             "low stock csv");
+               }});
+    m_export->button()->setCompact(true);
     auto *toolbar = new QWidget;
     auto *line = new QHBoxLayout(toolbar);
     line->setContentsMargins(0, 0, 0, 0);
     line->addStretch(1);
-    line->addWidget(m_export);
+    line->addWidget(m_export->button());
     m_table->setToolbar(toolbar);
     column->addWidget(m_table);
     apply();
@@ -309,7 +318,7 @@ InvLowStockTab::InvLowStockTab(platform::ProviderContainer &container, QWidget *
 
 kit::DashExportButton *InvLowStockTab::exportButton() const
 {
-    return m_export;
+    return m_export->button();
 }
 
 void InvLowStockTab::apply()
@@ -416,44 +425,23 @@ void InvLowStockTab::apply()
         if (key)
             container->invalidate(invLowStockProvider(*key));
     });
-    if (m_export) {
-        m_export->setExportEnabled(!rows->isEmpty());
-        m_export->setLoading(m_exporting);
-    }
+    m_export->setAvailable(!rows->isEmpty());
 }
 
-void InvLowStockTab::exportRows(bool excel)
+std::optional<FinSheets> InvLowStockTab::sheets() const
 {
     const auto key = lowStockKey(m_container.read(state::currentScopeProvider));
-    if (!key || (excel && m_exporting))
-        return;
+    if (!key)
+        return std::nullopt;
     const auto value = m_container.read(invLowStockProvider(*key));
     const QList<api::LowStockRow> rows = value.value() ? *value.value() : QList<api::LowStockRow>();
     if (rows.isEmpty())
-        return;
+        return std::nullopt;
     const state::Translator t = m_container.read(state::tProvider);
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-") + t(QStringLiteral("reports.inventory.lowStock"));
     config.sheets = {lowStockExportSheet(t, rows, key->org)};
-    FinSheets sheets = [config] { return invExportConfig(config); };
-    QPointer<QWidget> self(this);
-    if (!excel) {
-        platform::runDetached(finCsv(self, &m_container, std::move(sheets)), "low stock csv");
-        return;
-    }
-    m_exporting = true;
-    if (m_export)
-        m_export->setLoading(true);
-    QPointer<InvLowStockTab> tab(this);
-    platform::runDetached(finExcel(self, &m_container, std::move(sheets),
-                                   [tab] {
-                                       if (!tab)
-                                           return;
-                                       tab->m_exporting = false;
-                                       if (tab->m_export)
-                                           tab->m_export->setLoading(false);
-                                   }),
-                          "low stock excel");
+    return FinSheets([config] { return invExportConfig(config); });
 }
 
 } // namespace velto::reports

@@ -3,6 +3,8 @@
 // own export, for the branch chosen or else the whole organisation.
 #pragma once
 
+#include "reports/fin_export.h"
+
 #include "reports/data/foundations.h"
 
 #include "state/exports/excel.h"
@@ -20,6 +22,10 @@ class DashDataTable;
 class DashExportButton;
 class DashLedgerStrip;
 } // namespace velto::kit
+
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
 
 namespace velto::reports {
 
@@ -71,16 +77,17 @@ public:
     explicit InvLowStockTab(platform::ProviderContainer &container, QWidget *parent = nullptr);
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
     [[nodiscard]] kit::DashExportButton *exportButton() const;
-    void exportRows(bool excel);
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
 
 private:
     void apply();
+    // The low stock of the scope; none while there is nothing to write.
+    [[nodiscard]] std::optional<FinSheets> sheets() const;
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashDataTable *m_table = nullptr;
-    QPointer<kit::DashExportButton> m_export;
-    bool m_exporting = false;
+    pages::ListExport *m_export = nullptr;
     QString m_shape;
 };
 

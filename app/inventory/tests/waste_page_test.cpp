@@ -191,13 +191,13 @@ TEST(WastePage, TheExportReadsTheWholeLogAndItsCancelStopsWithinAPage)
 {
     Harness h;
     h.cancelOnSecondPage = true;
-    h.page->exportWholeLog();
+    h.page->exporter()->run();
     settle();
     // Cancel was pressed while the second page was read: nothing more is read, nothing written.
     EXPECT_EQ(h.pagesRead, 2);
     // The waste log's pages carry no total: the toast counts the rows read.
     EXPECT_EQ(h.progressShown, QStringLiteral("Reading the waste log: 500 rows"));
-    EXPECT_FALSE(h.page->exporting());
+    EXPECT_FALSE(h.page->exporter()->running());
     for (const auto &toast : h.toasts())
         EXPECT_NE(toast->kind, kit::DashToastKind::Success) << toast->title.toStdString();
 }

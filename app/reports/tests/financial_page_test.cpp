@@ -2,6 +2,7 @@
 // the ledger's figures, filters and decisions, the margin target form's writes, and the channel
 // tab's export read, in both directions.
 
+#include "pages/list_export.h"
 #include "reports/data/financial.h"
 #include "reports/financial_page.h"
 #include "reports/ledger_cells.h"
@@ -269,7 +270,7 @@ TEST(FinancialPage, TheLedgerWorkbookHoldsTheRowsAsFiltered)
     ASSERT_NE(view, nullptr);
     view->setFlaggedOnly(true);
     settle();
-    view->exportLedger(true);
+    view->ledgerExporter()->run();
     EXPECT_TRUE(view->ledgerExport()->button()->loading());
     settle(200);
     ASSERT_EQ(h.workbooks->specs.size(), 1u);

@@ -189,7 +189,7 @@ TEST(PaymentMethodsPageTest, TheExportHoldsEveryMethodWhateverTheSearch)
     h.open();
     h.page->table()->setQuery(QStringLiteral("cash"));
     settle();
-    h.page->exportList();
+    h.page->list()->exporter()->run();
     settle(200);
     ASSERT_EQ(h.workbooks->specs.size(), 1u);
     const json::array &rows
