@@ -5,11 +5,17 @@
 #include "floor/inspector.h"
 
 #include "design/clipped_text.h"
+#include "mock/reports/register.h"
+#include "mock/seed.h"
+#include "mock/seed_ids.h"
+#include "mock/server.h"
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 #include "shell/area.h"
 #include "shell/table_history_opener.h"
 #include "state/testing/fake_transport.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -115,6 +121,49 @@ TEST(FloorTableHistory, TheOneTableOfTheSectionAndLabelOverThePeriod)
                         .startsWith(QStringLiteral("2026-0")));
         EXPECT_FALSE(pages::testing::queryValue(sent[0], QStringLiteral("to")).isEmpty());
     }
+}
+
+// On a demo service without the floor's own answers, the reports' stand-ins answer the tables,
+// sections and history the operations report's tables view opens.
+TEST(FloorTableHistory, ReadsTheReportsStandInsWhereTheFloorDoesNotAnswer)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    auto server = std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>());
+    mock::reports::registerReportsMocks(*server, server->context().db());
+    std::vector<int> statuses;
+    fixture.transport->handler = [&](const api::ApiRequest &request) {
+        api::ApiResponse answer = platform::testing::runTask(server->send(request));
+        statuses.push_back(answer.status);
+        return answer;
+    };
+    const shell::DashArea area = floorArea();
+    fixture.start(QStringLiteral("en"), area.overrides);
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    const auto opener = fixture.container->read(shell::tableHistoryOpenerProvider);
+    ASSERT_TRUE(opener && opener->panel);
+    const shell::TableHistoryTarget target{mock::SeedIds::zamalek(),
+                                           QStringLiteral("Main hall"),
+                                           QStringLiteral("T2"),
+                                           QStringLiteral("2026-09-08T00:00:00Z"),
+                                           QStringLiteral("2026-10-08T00:00:00Z"),
+                                           QStringLiteral("gone")};
+    QWidget *panel = opener->panel(&window, target);
+    window.setCentralWidget(panel);
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (window.findChildren<QWidget *>(QStringLiteral("floor-sitting")).isEmpty()
+           && waited.elapsed() < 10000)
+        settle(2);
+    auto *history = dynamic_cast<FloorTableHistory *>(panel);
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->tableId(), mock::MockSeed::floorTableId(u"zamalek", u"T2"));
+    EXPECT_FALSE(window.findChildren<QWidget *>(QStringLiteral("floor-sitting")).isEmpty());
+    EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("floor-history-failed")), nullptr);
+    ASSERT_FALSE(statuses.empty());
+    for (const int status : statuses)
+        EXPECT_EQ(status, 200);
 }
 
 } // namespace
