@@ -86,11 +86,11 @@ QCoro::Task<state::ExcelConfig> invExportConfig(state::ExcelConfig config)
     co_return config;
 }
 
-InvPeriodTable::InvPeriodTable(platform::ProviderContainer &container, QString tab,
+InvPeriodTable::InvPeriodTable(platform::ProviderContainer &container, InvPeriodTab tab,
                                InventoryScope of, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_tab(std::move(tab))
+    , m_tab(tab)
     , m_of(of)
     , m_watcher(this, container, [this] { apply(); })
 {
@@ -108,12 +108,19 @@ void InvPeriodTable::retry()
     const auto key = invKey(m_container.read(state::currentScopeProvider), m_of);
     if (!key)
         return;
-    if (m_tab == u"shrinkage")
-        m_container.invalidate(invShrinkageProvider(*key));
-    else if (m_tab == u"waste")
-        m_container.invalidate(invWasteProvider(*key));
-    else
+    switch (m_tab) {
+    case InvPeriodTab::Consumption:
         m_container.invalidate(invConsumptionProvider(*key));
+        return;
+    case InvPeriodTab::Shrinkage:
+        m_container.invalidate(invShrinkageProvider(*key));
+        return;
+    case InvPeriodTab::Waste:
+        m_container.invalidate(invWasteProvider(*key));
+        return;
+    case InvPeriodTab::LeadTime:
+        return;
+    }
 }
 
 void InvPeriodTable::apply()
@@ -127,7 +134,9 @@ void InvPeriodTable::apply()
     const QString reason = t(QStringLiteral("reports.inventory.report.reason"));
     std::vector<kit::DashColumn> columns;
     m_table->setRows(0, {});
-    if (m_tab == u"consumption") {
+    if (m_tab == InvPeriodTab::LeadTime)
+        return;
+    if (m_tab == InvPeriodTab::Consumption) {
         platform::AsyncValue<QList<api::ConsumptionRow>> value;
         if (key)
             value = m_watcher.watch(invConsumptionProvider(*key));
@@ -153,7 +162,7 @@ void InvPeriodTable::apply()
         invBind(m_table, value, key.has_value(), t, retry);
         return;
     }
-    const bool shrinkage = m_tab == u"shrinkage";
+    const bool shrinkage = m_tab == InvPeriodTab::Shrinkage;
     const auto lossColumns = [&](auto rows, auto qtyOf, auto valueOf, auto reasonOf,
                                  const char *valueKey) {
         columns.push_back(invText("ingredient", ingredient, 2, 160,

@@ -3,6 +3,8 @@
 // own export, for the branch chosen or else the whole organisation.
 #pragma once
 
+#include "reports/data/inventory.h"
+
 #include "reports/fin_export.h"
 
 #include "reports/data/foundations.h"
@@ -35,7 +37,8 @@ namespace velto::reports {
 class InvPeriodTable : public QWidget
 {
 public:
-    InvPeriodTable(platform::ProviderContainer &container, QString tab, InventoryScope of,
+    // One of the consumption, shrinkage and waste tabs (the lead time has a view of its own).
+    InvPeriodTable(platform::ProviderContainer &container, InvPeriodTab tab, InventoryScope of,
                    QWidget *parent = nullptr);
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
     void retry();
@@ -44,7 +47,7 @@ private:
     void apply();
 
     platform::ProviderContainer &m_container;
-    QString m_tab;
+    InvPeriodTab m_tab;
     InventoryScope m_of;
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashDataTable *m_table = nullptr;

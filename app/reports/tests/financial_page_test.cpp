@@ -433,7 +433,7 @@ TEST(FinancialPage, TheChannelTabSortsFiguresByValueAndExportsAFreshRead)
     ASSERT_NE(table, nullptr);
     const QString path = QStringLiteral("/reports/branches/b1/channel-breakdown");
     const std::size_t before = h.sent(QStringLiteral("GET"), path).size();
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle();
     const auto sent = h.sent(QStringLiteral("GET"), path);
     ASSERT_EQ(sent.size(), before + 1);
@@ -456,8 +456,8 @@ TEST(FinancialPage, AFailedChannelExportWritesNoFile)
         = [](const api::ApiRequest &) -> api::ApiResponse {
         throw api::ApiException(400, std::nullopt, QStringLiteral("Bad request: range"));
     };
-    h.page->exportTab(false);
-    h.page->exportTab(true);
+    h.page->runExport(false);
+    h.page->runExport(true);
     settle();
     EXPECT_TRUE(h.files->saved.empty());
     EXPECT_FALSE(h.page->channelExport()->button()->loading());
