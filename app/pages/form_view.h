@@ -4,12 +4,11 @@
 // or is refused for a field scrolls to that field and focuses it; a dialog's way out asks before
 // it drops unsaved edits.
 //
-//     m_draft = std::make_unique<state::FormDraft>(customerForm(), t);
-//     m_form = new pages::FormView(*m_draft, t, QStringLiteral("customer"));
-//     frame.column->addWidget(m_form);
-//     m_form->guardLeaving(route);
-//     void submit() { if (m_form->submit()) send(m_draft->body()); }
-//     on failure: m_form->failed(error);   on success: pages::dialogSucceeded(...)
+// The form host (form_host.h) makes one over its draft; a dialog or page reaches it through
+// `form()`:
+//
+//     form()->setOptions(customerKeys::branch, branches);
+//     form()->textField(customerKeys::phone)->input()->setPlaceholder(hint);
 //
 // Widgets are named "<prefix>-<key>". Money, number and percent fields refuse a keystroke or a
 // paste that cannot become a number, so the text on screen is always the text the draft reads.
