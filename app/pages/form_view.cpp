@@ -31,6 +31,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -158,6 +159,39 @@ void FormView::arrange()
             updateGeometry();
         }
     }
+}
+
+std::vector<QStringList> FormView::lines() const
+{
+    // Hidden on purpose, not merely before the view is shown.
+    const auto placed = [](const QWidget *widget) {
+        return widget
+               && !(widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden());
+    };
+    const auto widgetOf = [this](const QString &key) -> const QWidget * {
+        for (const Entry &entry : m_entries)
+            if (entry.key == key)
+                return entry.frame;
+        return nullptr;
+    };
+    std::vector<QStringList> out;
+    QSet<QString> done;
+    for (const Entry &entry : m_entries) {
+        if (done.contains(entry.key) || !placed(entry.frame))
+            continue;
+        QStringList line{entry.key};
+        for (const auto &[row, spec] : m_rows) {
+            if (!spec.keys.contains(entry.key) || row->direction() != QBoxLayout::LeftToRight)
+                continue;
+            for (const QString &key : spec.keys)
+                if (key != entry.key && placed(widgetOf(key)))
+                    line << key;
+        }
+        for (const QString &key : line)
+            done.insert(key);
+        out.push_back(line);
+    }
+    return out;
 }
 
 void FormView::resizeEvent(QResizeEvent *event)

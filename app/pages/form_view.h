@@ -85,6 +85,9 @@ public:
              QWidget *parent = nullptr);
     ~FormView() override;
 
+    // The fields that take a place in the form, in rows as laid out now: a pair side by side is
+    // one row of two, a field whose pair partner is hidden a row of its own.
+    [[nodiscard]] std::vector<QStringList> lines() const;
     // Lays the fields side by side while the form is at least `minWidth` wide.
     void placeSideBySide(const QStringList &keys, int minWidth = 300);
     void placeSideBySide(const state::FieldRow &spec);
