@@ -11,6 +11,7 @@
 #pragma once
 
 #include "pages/form_host.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 
@@ -48,6 +49,8 @@ struct FormDialogSpec
     int spacing = 16; // between the hint and the fields
     // Buttons of the dialog's own that stand before cancel in the action bar.
     std::vector<QWidget *> leadingActions;
+    // What leaving with something to lose asks, for a dialog that loses more than typing.
+    LeaveWords leaveWords;
 };
 
 class FormDialog : public FormHost

@@ -535,9 +535,14 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         if ((*it)->select()->value() != shown)
             (*it)->select()->setValue(shown);
     }
-    for (auto it = row.switches.begin(); it != row.switches.end(); ++it)
+    for (auto it = row.switches.begin(); it != row.switches.end(); ++it) {
         if ((*it)->toggle()->value() != values.value(it.key()).toBool())
             (*it)->toggle()->setValue(values.value(it.key()).toBool());
+        if (m_spec.label)
+            (*it)->setTitle(m_spec.label(line, it.key()));
+        if (m_spec.hint)
+            (*it)->setHint(m_spec.hint(line, it.key()));
+    }
     if (m_spec.enabled) {
         for (auto it = row.texts.begin(); it != row.texts.end(); ++it)
             (*it)->input()->setInputEnabled(m_spec.enabled(line, it.key()));

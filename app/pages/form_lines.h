@@ -130,6 +130,10 @@ struct FormLinesSpec
     // Whether an entry field of the line takes input; every field when none.
     std::function<bool(const FormLine &line, const QString &entryKey)> enabled;
     std::function<QString(const FormLine &line, const QString &entryKey)> placeholder;
+    // A switch's words that are the line's (a branch's name and its address): its label and the
+    // line under it.
+    std::function<QString(const FormLine &line, const QString &entryKey)> label;
+    std::function<QString(const FormLine &line, const QString &entryKey)> hint;
     // A summary line under the lines (a total over them), asked after every change.
     QString footerLabel;
     std::function<QString(const QVariantList &lines)> footer;

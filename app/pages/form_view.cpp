@@ -562,23 +562,26 @@ void guardNavigationWhile(kit::DashOverlayRoute *route, QWidget *context,
 } // namespace
 
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
-                       state::Translator translator)
+                       state::Translator translator, LeaveWords words)
 {
     if (!route)
         return;
     guardNavigationWhile(route, context, dirty, translator);
     QPointer<kit::DashOverlayRoute> guard(route);
     QPointer<QWidget> asker(context);
-    route->setCloseGuard([guard, asker, dirty = std::move(dirty), t = std::move(translator)] {
+    const auto word = [&translator](const QString &given, const char *key) {
+        return given.isEmpty() ? translator(QString::fromLatin1(key)) : given;
+    };
+    words
+        = {word(words.title, "common.forms.leaveTitle"), word(words.body, "common.forms.leaveBody"),
+           word(words.leave, "common.forms.leave"), word(words.stay, "common.forms.keepEditing")};
+    route->setCloseGuard([guard, asker, dirty = std::move(dirty), words] {
         if (!asker || !dirty())
             return true;
-        confirmThen(asker, t(QStringLiteral("common.forms.leaveTitle")),
-                    t(QStringLiteral("common.forms.leaveBody")),
-                    t(QStringLiteral("common.forms.leave")),
-                    t(QStringLiteral("common.forms.keepEditing")), true, [guard] {
-                        if (guard)
-                            guard->pop();
-                    });
+        confirmThen(asker, words.title, words.body, words.leave, words.stay, true, [guard] {
+            if (guard)
+                guard->pop();
+        });
         return false;
     });
 }

@@ -73,10 +73,19 @@ using FocusEntry = std::function<QWidget *(int index, const QString &entryKey)>;
 [[nodiscard]] QString typingRefusalText(const state::FormField &field, const QString &typed,
                                         const state::Translator &t);
 
+// The question leaving asks; the forms' own words ("Discard your changes?") when empty.
+struct LeaveWords
+{
+    QString title;
+    QString body;
+    QString leave;
+    QString stay;
+};
+
 // Escape, the barrier, close and cancel of the route ask before leaving while `dirty()` holds;
 // for a dialog whose unsaved state is more than one form's.
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
-                       state::Translator translator);
+                       state::Translator translator, LeaveWords words = {});
 
 class FormView : public QWidget
 {
