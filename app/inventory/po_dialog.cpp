@@ -41,7 +41,7 @@ QCoro::Task<pages::FormSaved> sendOrder(std::shared_ptr<api::DashboardApi> api,
         std::move(api), container, std::move(branchId), std::move(body));
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions options;
-    options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
+    options.args["ref"] = poReference(t, saved).toStdString();
     const QString key = saved.status == u"draft"
                             ? QStringLiteral("inventory.purchasing.orderDrafted")
                             : QStringLiteral("inventory.purchasing.orderCreated");

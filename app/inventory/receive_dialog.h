@@ -67,8 +67,9 @@ private:
     void apply();
     void fill(const api::PurchaseOrderFull &order);
     void buildHistory();
-    // The stock unit a delivery's quantity is counted in: its order line's.
-    [[nodiscard]] QString stockUnitOf(const api::GoodsReceiptLine &line) const;
+    // The order's line a delivered line was received against; null when the order has none.
+    [[nodiscard]] const api::PurchaseOrderLine *
+    orderedLineOf(const api::GoodsReceiptLine &line) const;
     void refresh();
     [[nodiscard]] bool pastReceiving() const;
     [[nodiscard]] int indexOf(const QString &lineId) const;
