@@ -6,10 +6,12 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/time.h"
 #include "state/forms/form_draft.h"
 
 #include <QHBoxLayout>
@@ -30,7 +32,17 @@ struct FormLines::Row
     QHash<QString, kit::DashTextField *> texts;
     QHash<QString, kit::DashSelectField *> selects;
     QHash<QString, kit::DashSwitchField *> switches;
+    QHash<QString, kit::DashSegmentedControl *> segments;
+    QHash<QString, kit::DashDateFormField *> dates;
+    // A time's field, or a range's two.
+    QHash<QString, std::pair<kit::DashTimeFormField *, kit::DashTimeFormField *>> times;
+    // A picked entry's choice, in words.
+    QHash<QString, QLabel *> words;
     QHash<QString, QLabel *> figures;
+    // Every cell by its key, for what shows.
+    QHash<QString, QWidget *> cells;
+    // What the controls that cannot be read back were last given.
+    QHash<QString, QVariant> given;
     QLabel *title = nullptr;
     QLabel *note = nullptr;
     QHBoxLayout *firstRow = nullptr;
@@ -56,6 +68,9 @@ bool flShown(const state::FormField &field)
     case FieldKind::Select:
     case FieldKind::ProviderSelect:
     case FieldKind::Switch:
+    case FieldKind::Date:
+    case FieldKind::Time:
+    case FieldKind::TimeRange:
         return true;
     default:
         return false;
@@ -120,9 +135,19 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
         heading->setFont(design::DashType::bodyMedium().font());
         column->addWidget(heading);
     }
+    if (!m_spec.emptyText.isEmpty()) {
+        m_empty = flSmallLabel(this);
+        m_empty->setText(m_spec.emptyText);
+        QPalette muted = m_empty->palette();
+        muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+        m_empty->setPalette(muted);
+        m_empty->hide();
+        column->addWidget(m_empty);
+    }
     m_rowsColumn = new QVBoxLayout;
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
     m_rowsColumn->setSpacing(m_spec.boxed ? 12 : 8);
+    const int rowsAt = column->count();
     column->addLayout(m_rowsColumn);
     // What the list as a whole is refused for (no line to send).
     m_error = flSmallLabel(this);
@@ -137,8 +162,43 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
     m_add->setVariant(kit::DashButtonVariant::Outline);
     m_add->setButtonSize(kit::DashButtonSize::Compact);
     m_add->setAction([this] { addLine(); });
-    m_add->setVisible(!m_spec.fixed);
-    column->addWidget(m_add, 0, Qt::AlignLeading);
+    m_add->setVisible(!m_spec.fixed && m_spec.adds.empty() && m_spec.pick.isEmpty());
+    if (m_spec.adds.empty()) {
+        column->addWidget(m_add, 0, Qt::AlignLeading);
+    } else {
+        auto *adds = new QHBoxLayout;
+        adds->setContentsMargins(0, 0, 0, 0);
+        adds->setSpacing(8);
+        adds->addWidget(m_add);
+        for (const FormLineAdd &kind : m_spec.adds) {
+            auto *button = new kit::DashButton(kind.label);
+            if (!kind.icon.isEmpty())
+                button->setIcon(kind.icon);
+            button->setVariant(kit::DashButtonVariant::Outline);
+            button->setButtonSize(kit::DashButtonSize::Compact);
+            button->setAction([this, name = kind.name] { addLine(name); });
+            button->setVisible(!m_spec.fixed);
+            adds->addWidget(button);
+            m_adds.push_back(button);
+        }
+        adds->addStretch(1);
+        column->addLayout(adds);
+    }
+    if (!m_spec.pick.isEmpty()) {
+        m_picker = new kit::DashSelectField({}, m_spec.pickLabel);
+        m_picker->select()->setPlaceholder(m_spec.pickLabel);
+        m_picker->select()->setSearchable(true, m_t(QStringLiteral("common.search")));
+        m_picker->select()->setEmptyText(m_t(QStringLiteral("common.noResults")));
+        m_picker->select()->setExpand(true);
+        m_picker->select()->setOnChanged([this](const QVariant &value) {
+            if (!m_showing && !value.toString().isEmpty())
+                pickLine(value.toString());
+        });
+        if (m_spec.pickAbove)
+            column->insertWidget(m_empty ? column->indexOf(m_empty) : rowsAt, m_picker);
+        else
+            column->addWidget(m_picker);
+    }
     if (m_spec.footer) {
         m_footer = new QWidget;
         auto *row = new QHBoxLayout(m_footer);
@@ -168,6 +228,12 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
     });
     // Named by the view after the field: the parts take the list's name.
     m_add->setObjectName(objectName() + QStringLiteral("-add"));
+    for (std::size_t i = 0; i < m_adds.size(); ++i)
+        m_adds[i]->setObjectName(objectName() + QStringLiteral("-add-") + m_spec.adds[i].name);
+    if (m_picker)
+        m_picker->setObjectName(objectName() + QStringLiteral("-pick"));
+    if (m_empty)
+        m_empty->setObjectName(objectName() + QStringLiteral("-empty"));
     m_error->setObjectName(objectName() + QStringLiteral("-error"));
     if (m_footer) {
         m_footer->setObjectName(objectName() + QStringLiteral("-footer"));
@@ -216,6 +282,21 @@ QLabel *FormLines::markLabel(int index) const
     return m_rows[std::size_t(index)].note;
 }
 
+kit::DashButton *FormLines::addButton(const QString &name) const
+{
+    for (std::size_t i = 0; i < m_adds.size(); ++i)
+        if (m_spec.adds[i].name == name)
+            return m_adds[i];
+    return nullptr;
+}
+
+QWidget *FormLines::cell(int index, const QString &key) const
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return nullptr;
+    return m_rows[std::size_t(index)].cells.value(key);
+}
+
 kit::DashButton *FormLines::removeButton(int index) const
 {
     if (index < 0 || index >= int(m_rows.size()))
@@ -244,15 +325,30 @@ void FormLines::setLines(QVariantList lines)
 
 void FormLines::addLine()
 {
-    if (m_spec.fixed)
+    if (m_spec.fixed || !m_editable)
         return;
+    const QVariantList lines = m_view.draft().value(m_key).toList();
     QVariantMap values;
     if (m_spec.newLine) {
-        values = m_spec.newLine();
+        values = m_spec.newLine(lines);
     } else if (m_field && m_field->subForm) {
         for (const state::FormField &entry : m_field->subForm->fields)
             values.insert(entry.key, entry.initial.isNull() ? entry.emptyValue() : entry.initial);
     }
+    append(std::move(values));
+}
+
+void FormLines::addLine(const QString &kindName)
+{
+    if (m_spec.fixed || !m_editable)
+        return;
+    for (const FormLineAdd &kind : m_spec.adds)
+        if (kind.name == kindName && kind.newLine)
+            append(kind.newLine(m_view.draft().value(m_key).toList()));
+}
+
+void FormLines::append(QVariantMap values)
+{
     QVariantList lines = m_view.draft().value(m_key).toList();
     FormLine line(int(lines.size()), std::move(values));
     if (m_spec.derive)
@@ -262,10 +358,79 @@ void FormLines::addLine()
     (void)focusEntry(int(m_rows.size()) - 1, QString());
 }
 
+void FormLines::pickLine(const QString &value)
+{
+    QVariantList lines = m_view.draft().value(m_key).toList();
+    const bool held = std::any_of(lines.begin(), lines.end(), [&](const QVariant &line) {
+        return line.toMap().value(m_spec.pick).toString() == value;
+    });
+    if (held || m_spec.fixed || !m_editable)
+        return;
+    QVariantMap values = m_spec.newLine ? m_spec.newLine(lines) : QVariantMap();
+    if (!m_spec.newLine && m_field && m_field->subForm)
+        for (const state::FormField &entry : m_field->subForm->fields)
+            values.insert(entry.key, entry.initial.isNull() ? entry.emptyValue() : entry.initial);
+    values.insert(m_spec.pick, value);
+    FormLine line(int(lines.size()), std::move(values));
+    if (m_spec.derive)
+        m_spec.derive(line, m_spec.pick);
+    lines.append(line.values());
+    setLines(std::move(lines));
+    // The select is ready for the next choice.
+    if (m_picker)
+        m_picker->select()->trigger()->setFocus(Qt::OtherFocusReason);
+}
+
+void FormLines::setEditable(bool editable)
+{
+    if (m_editable == editable)
+        return;
+    m_editable = editable;
+    refresh();
+}
+
+std::vector<kit::DashOption> FormLines::entryOptions(const QString &entryKey) const
+{
+    std::vector<kit::DashOption> options = m_options.value(entryKey);
+    if (options.empty())
+        if (const state::FormField *entry = entryField(entryKey))
+            for (const state::FieldOption &option : entry->options)
+                options.push_back(kit::dashOption(
+                    option.value, option.labelKey.isEmpty() ? option.label : m_t(option.labelKey)));
+    return options;
+}
+
+QString FormLines::optionLabel(const QString &entryKey, const QString &value) const
+{
+    for (const kit::DashOption &option : entryOptions(entryKey))
+        if (option.value.toString() == value)
+            return option.label;
+    return value;
+}
+
+void FormLines::showPicker(const QVariantList &lines)
+{
+    if (!m_picker)
+        return;
+    QStringList held;
+    for (const QVariant &line : lines)
+        held << line.toMap().value(m_spec.pick).toString();
+    std::vector<kit::DashOption> left;
+    for (const kit::DashOption &option : entryOptions(m_spec.pick))
+        if (!held.contains(option.value.toString()))
+            left.push_back(option);
+    if (!flSameOptions(m_picker->select()->options(), left))
+        m_picker->select()->setOptions(std::move(left));
+    if (m_picker->select()->value().isValid())
+        m_picker->select()->setValue(QVariant());
+    m_picker->setVisible(!m_spec.fixed && m_editable);
+}
+
 void FormLines::removeLine(int index)
 {
     QVariantList lines = m_view.draft().value(m_key).toList();
-    if (m_spec.fixed || index < 0 || index >= lines.size() || lines.size() <= m_spec.keepAtLeast)
+    if (m_spec.fixed || !m_editable || index < 0 || index >= lines.size()
+        || lines.size() <= m_spec.keepAtLeast)
         return;
     lines.removeAt(index);
     setLines(std::move(lines));
@@ -274,8 +439,8 @@ void FormLines::removeLine(int index)
 void FormLines::moveLine(int index, int to)
 {
     QVariantList lines = m_view.draft().value(m_key).toList();
-    if (!m_spec.reorderable || index < 0 || index >= lines.size() || to < 0 || to >= lines.size()
-        || to == index)
+    if (!m_spec.reorderable || !m_editable || index < 0 || index >= lines.size() || to < 0
+        || to >= lines.size() || to == index)
         return;
     lines.move(index, to);
     setLines(std::move(lines));
@@ -322,9 +487,49 @@ void FormLines::resizeEvent(QResizeEvent *event)
         Qt::QueuedConnection);
 }
 
-kit::DashFormField *FormLines::buildEntry(Row &row, int index, const state::FormField &entry)
+QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entry, bool labelled)
 {
     const QString entryKey = entry.key;
+    const QString name = objectName() + u'-' + QString::number(index) + u'-' + entryKey;
+    const QString label = labelled ? m_t(entry.labelKey) : QString();
+    const auto framed = [&](kit::DashFormField *frame) {
+        frame->setObjectName(name);
+        row.fields.insert(entryKey, frame);
+        return frame;
+    };
+    if (entryKey == m_spec.pick) {
+        // The choice the line was added with, in words.
+        auto *box = new QWidget;
+        auto *stack = new QVBoxLayout(box);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        if (labelled) {
+            QLabel *heading = flSmallLabel(box);
+            heading->setText(m_t(entry.labelKey));
+            stack->addWidget(heading);
+        }
+        auto *words = new QLabel(box);
+        words->setObjectName(name);
+        words->setTextFormat(Qt::PlainText);
+        words->setFont(design::DashType::body().font());
+        words->setMinimumHeight(36);
+        stack->addWidget(words, 0, Qt::AlignVCenter);
+        row.words.insert(entryKey, words);
+        return box;
+    }
+    if (entry.kind == FieldKind::Select && entry.look.segments) {
+        auto *control = new kit::DashSegmentedControl(entryOptions(entryKey));
+        control->setObjectName(name + QStringLiteral("-segments"));
+        control->setLabel(m_t(entry.labelKey));
+        control->setOnChanged([this, index, entryKey](const QVariant &value) {
+            edit(index, entryKey, value.toString());
+        });
+        auto *frame = new kit::DashFormField;
+        frame->setInput(control, [](bool) {});
+        frame->setLabel(label);
+        row.segments.insert(entryKey, control);
+        return framed(frame);
+    }
     if (entry.kind == FieldKind::Select || entry.kind == FieldKind::ProviderSelect) {
         auto *select = new kit::DashSelectField({}, m_t(entry.labelKey));
         if (!entry.look.placeholderKey.isEmpty())
@@ -337,15 +542,63 @@ kit::DashFormField *FormLines::buildEntry(Row &row, int index, const state::Form
         select->select()->setOnChanged([this, index, entryKey](const QVariant &value) {
             edit(index, entryKey, value.toString());
         });
+        select->setLabel(label);
         row.selects.insert(entryKey, select);
-        return select;
+        return framed(select);
     }
     if (entry.kind == FieldKind::Switch) {
         auto *toggle = new kit::DashSwitchField(m_t(entry.labelKey));
         toggle->toggle()->setOnChanged(
             [this, index, entryKey](bool value) { edit(index, entryKey, value); });
         row.switches.insert(entryKey, toggle);
-        return toggle;
+        return framed(toggle);
+    }
+    if (entry.kind == FieldKind::Date) {
+        auto *date = new kit::DashDateFormField;
+        date->setLabel(label);
+        date->field()->setOnChanged([this, index, entryKey](const QDate &day) {
+            edit(index, entryKey, day.isValid() ? day.toString(Qt::ISODate) : QString());
+        });
+        row.dates.insert(entryKey, date);
+        return framed(date);
+    }
+    if (entry.kind == FieldKind::Time) {
+        auto *time = new kit::DashTimeFormField;
+        time->setLabel(label);
+        time->field()->setOnChanged(
+            [this, index, entryKey](const QString &value) { edit(index, entryKey, value); });
+        row.times.insert(entryKey, {time, nullptr});
+        return framed(time);
+    }
+    if (entry.kind == FieldKind::TimeRange) {
+        // From and to in one cell; the refusal stands under the start.
+        auto *box = new QWidget;
+        box->setObjectName(name + QStringLiteral("-range"));
+        auto *pair = new QHBoxLayout(box);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(8);
+        auto *start = new kit::DashTimeFormField;
+        auto *end = new kit::DashTimeFormField;
+        start->setLabel(label);
+        end->setLabel(labelled ? QStringLiteral(" ") : QString());
+        end->setObjectName(name + QStringLiteral("-end"));
+        const auto part = [this, index, entryKey](int which, const QString &value) {
+            const QVariantList lines = m_view.draft().value(m_key).toList();
+            if (index >= lines.size())
+                return;
+            QStringList parts = lines[index].toMap().value(entryKey).toStringList();
+            while (parts.size() < 2)
+                parts.append(QString());
+            parts[which] = value;
+            edit(index, entryKey, parts);
+        };
+        start->field()->setOnChanged([part](const QString &value) { part(0, value); });
+        end->field()->setOnChanged([part](const QString &value) { part(1, value); });
+        pair->addWidget(start, 1);
+        pair->addWidget(end, 1);
+        row.times.insert(entryKey, {start, end});
+        framed(start);
+        return box;
     }
     auto *text = new kit::DashTextField;
     text->input()->setLabel(m_t(entry.labelKey));
@@ -369,8 +622,9 @@ kit::DashFormField *FormLines::buildEntry(Row &row, int index, const state::Form
             }
             edit(index, entryKey, figures ? kit::dashLatinDigits(typed) : typed);
         });
+    text->setLabel(label);
     row.texts.insert(entryKey, text);
-    return text;
+    return framed(text);
 }
 
 FormLines::Row FormLines::buildRow(int index)
@@ -404,7 +658,7 @@ FormLines::Row FormLines::buildRow(int index)
     if (rows.empty()) {
         QStringList all;
         for (const state::FormField &entry : m_field->subForm->fields)
-            if (flShown(entry))
+            if (flShown(entry) || entry.key == m_spec.pick)
                 all << entry.key;
         for (const FormLineFigure &figure : m_spec.figures)
             all << figure.key;
@@ -418,13 +672,14 @@ FormLines::Row FormLines::buildRow(int index)
         layout->setSpacing(8);
         for (const QString &key : keys) {
             QWidget *cell = nullptr;
-            if (const state::FormField *entry = entryField(key); entry && flShown(*entry)) {
-                kit::DashFormField *frame = buildEntry(row, index, *entry);
-                frame->setObjectName(prefix + u'-' + at + u'-' + key);
-                if (entry->kind != FieldKind::Switch)
-                    frame->setLabel(labelled ? m_t(entry->labelKey) : QString());
-                row.fields.insert(key, frame);
-                cell = frame;
+            if (const state::FormField *entry = entryField(key);
+                entry && (flShown(*entry) || key == m_spec.pick)) {
+                cell = buildEntry(row, index, *entry, labelled);
+                row.cells.insert(key, cell);
+                if (key == m_spec.pick) {
+                    layout->addWidget(cell, 2, Qt::AlignTop);
+                    cell = nullptr;
+                }
             } else {
                 for (const FormLineFigure &figure : m_spec.figures) {
                     if (figure.key != key)
@@ -447,6 +702,7 @@ FormLines::Row FormLines::buildRow(int index)
                     value->setMinimumHeight(figure.plain || !labelled ? 36 : 0);
                     stack->addWidget(value, 0, Qt::AlignVCenter);
                     row.figures.insert(key, value);
+                    row.cells.insert(key, box);
                     cell = box;
                     if (figure.plain) {
                         layout->addWidget(cell, 2, Qt::AlignTop);
@@ -519,15 +775,8 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         std::optional<std::vector<kit::DashOption>> options;
         if (m_spec.options)
             options = m_spec.options(line, it.key());
-        if (!options) {
-            options = m_options.value(it.key());
-            if (options->empty())
-                if (const state::FormField *entry = entryField(it.key()))
-                    for (const state::FieldOption &option : entry->options)
-                        options->push_back(kit::dashOption(
-                            option.value,
-                            option.labelKey.isEmpty() ? option.label : m_t(option.labelKey)));
-        }
+        if (!options)
+            options = entryOptions(it.key());
         if (!flSameOptions((*it)->select()->options(), *options))
             (*it)->select()->setOptions(std::move(*options));
         const QString chosen = values.value(it.key()).toString();
@@ -543,14 +792,59 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         if (m_spec.hint)
             (*it)->setHint(m_spec.hint(line, it.key()));
     }
-    if (m_spec.enabled) {
-        for (auto it = row.texts.begin(); it != row.texts.end(); ++it)
-            (*it)->input()->setInputEnabled(m_spec.enabled(line, it.key()));
-        for (auto it = row.selects.begin(); it != row.selects.end(); ++it)
-            (*it)->select()->setSelectEnabled(m_spec.enabled(line, it.key()));
-        for (auto it = row.switches.begin(); it != row.switches.end(); ++it)
-            (*it)->toggle()->setControlEnabled(m_spec.enabled(line, it.key()));
+    // The controls that cannot be read back are given a value only when it changed.
+    const auto changedGiven = [&row, &values](const QString &key) {
+        const QVariant value = values.value(key);
+        const auto given = row.given.constFind(key);
+        if (given != row.given.constEnd() && *given == value)
+            return false;
+        row.given.insert(key, value);
+        return true;
+    };
+    for (auto it = row.segments.begin(); it != row.segments.end(); ++it)
+        if (changedGiven(it.key()))
+            (*it)->setValue(values.value(it.key()).toString());
+    for (auto it = row.dates.begin(); it != row.dates.end(); ++it) {
+        if (!changedGiven(it.key()))
+            continue;
+        const QDate day = QDate::fromString(values.value(it.key()).toString(), Qt::ISODate);
+        (*it)->field()->setValue(day.isValid() ? std::optional<QDate>(day) : std::nullopt);
     }
+    for (auto it = row.times.begin(); it != row.times.end(); ++it) {
+        if (!changedGiven(it.key()))
+            continue;
+        if (it->second) {
+            const QStringList parts = values.value(it.key()).toStringList();
+            it->first->field()->setValue(parts.value(0));
+            it->second->field()->setValue(parts.value(1));
+        } else {
+            it->first->field()->setValue(values.value(it.key()).toString());
+        }
+    }
+    for (auto it = row.words.begin(); it != row.words.end(); ++it)
+        (*it)->setText(optionLabel(it.key(), values.value(it.key()).toString()));
+    const auto takes = [this, &line](const QString &key) {
+        return m_editable && (!m_spec.enabled || m_spec.enabled(line, key));
+    };
+    for (auto it = row.texts.begin(); it != row.texts.end(); ++it)
+        (*it)->input()->setInputEnabled(takes(it.key()));
+    for (auto it = row.selects.begin(); it != row.selects.end(); ++it)
+        (*it)->select()->setSelectEnabled(takes(it.key()));
+    for (auto it = row.switches.begin(); it != row.switches.end(); ++it)
+        (*it)->toggle()->setControlEnabled(takes(it.key()));
+    for (auto it = row.segments.begin(); it != row.segments.end(); ++it)
+        (*it)->setControlEnabled(takes(it.key()));
+    for (auto it = row.dates.begin(); it != row.dates.end(); ++it)
+        (*it)->field()->setFieldEnabled(takes(it.key()));
+    for (auto it = row.times.begin(); it != row.times.end(); ++it) {
+        it->first->field()->setFieldEnabled(takes(it.key()));
+        if (it->second)
+            it->second->field()->setFieldEnabled(takes(it.key()));
+    }
+    if (m_spec.visible)
+        for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
+            (*it)->setVisible(m_spec.visible(line, it.key()));
+    row.widget->setVisible(!m_spec.shown || m_spec.shown(line));
     for (const FormLineFigure &figure : m_spec.figures)
         if (QLabel *label = row.figures.value(figure.key))
             label->setText(figure.text ? figure.text(line) : QString());
@@ -579,11 +873,15 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                                    Qt::AlignVCenter);
     }
     if (row.remove)
-        row.remove->setVisible(count > m_spec.keepAtLeast);
-    if (row.up)
+        row.remove->setVisible(m_editable && count > m_spec.keepAtLeast);
+    if (row.up) {
+        row.up->setVisible(m_editable);
         row.up->setEnabled(line.index() > 0);
-    if (row.down)
+    }
+    if (row.down) {
+        row.down->setVisible(m_editable);
         row.down->setEnabled(line.index() + 1 < count);
+    }
 }
 
 void FormLines::show(const QVariant &value)
@@ -598,6 +896,13 @@ void FormLines::show(const QVariant &value)
     m_showing = false;
     if (m_footerValue)
         m_footerValue->setText(m_spec.footer(lines));
+    if (m_empty)
+        m_empty->setVisible(lines.isEmpty());
+    const bool adding = !m_spec.fixed && m_editable;
+    m_add->setVisible(adding && m_spec.adds.empty() && m_spec.pick.isEmpty());
+    for (kit::DashButton *button : m_adds)
+        button->setVisible(adding);
+    showPicker(lines);
     showErrors();
     // A change of the lines shows their checks from then on (the first lines shown are the
     // record's, or the dialog's own filling).
@@ -647,24 +952,37 @@ QWidget *FormLines::focusEntry(int index, const QString &entryKey)
     if (index < 0 || index >= int(m_rows.size()))
         return nullptr;
     Row &row = m_rows[std::size_t(index)];
-    kit::DashTextField *text = entryKey.isEmpty() ? nullptr : row.texts.value(entryKey);
-    kit::DashSelectField *select = entryKey.isEmpty() ? nullptr : row.selects.value(entryKey);
-    if (entryKey.isEmpty()) {
-        // The line's first field in declared order.
-        for (const state::FormField &entry : m_field->subForm->fields) {
-            text = row.texts.value(entry.key);
-            select = row.selects.value(entry.key);
-            if (text || select)
-                break;
+    const auto focus = [&row](const QString &key) -> QWidget * {
+        if (kit::DashTextField *text = row.texts.value(key)) {
+            text->input()->focusEditor(Qt::OtherFocusReason);
+            return text;
         }
-    }
-    if (text) {
-        text->input()->focusEditor(Qt::OtherFocusReason);
-        return text;
-    }
-    if (select) {
-        select->select()->trigger()->setFocus(Qt::OtherFocusReason);
-        return select;
+        if (kit::DashSelectField *select = row.selects.value(key)) {
+            select->select()->trigger()->setFocus(Qt::OtherFocusReason);
+            return select;
+        }
+        if (kit::DashDateFormField *date = row.dates.value(key)) {
+            date->field()->trigger()->setFocus(Qt::OtherFocusReason);
+            return date;
+        }
+        if (const auto time = row.times.constFind(key); time != row.times.constEnd()) {
+            time->first->field()->input()->focusEditor(Qt::OtherFocusReason);
+            return time->first;
+        }
+        return nullptr;
+    };
+    if (!entryKey.isEmpty()) {
+        if (QWidget *focused = focus(entryKey))
+            return focused;
+    } else {
+        // The line's first field in declared order that shows.
+        for (const state::FormField &entry : m_field->subForm->fields) {
+            const QWidget *shownCell = row.cells.value(entry.key);
+            if (shownCell && shownCell->isHidden())
+                continue;
+            if (QWidget *focused = focus(entry.key))
+                return focused;
+        }
     }
     return row.widget;
 }

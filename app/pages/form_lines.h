@@ -1,8 +1,9 @@
 // The lines of a list of sub-forms (an order's lines, a recipe, a programme's rewards) as the
 // form view's editor of that field: one line of kit fields per entry, each entry field typed
 // through its kind's grammar, its check's message or the service's refusal under it. Lines are
-// added at the end, removed by their own button and, where the list is ordered, moved up and
-// down; every change goes through the draft, so what is saved is what the lines show. A line may
+// added at the end (by a button, one a kind of line, or by picking an option no line holds yet),
+// removed by their own button and, where the list is ordered, moved up and down; every change
+// goes through the draft, so what is saved is what the lines show. A line may
 // derive some of its values from others (a total estimated from the quantity until the user
 // types one), show figures it only shows, a mark (a note or a badge), and the list a footer (a
 // total over the lines). Entry fields are named by their handles (state/forms/form_key.h).
@@ -40,6 +41,7 @@ class QVBoxLayout;
 namespace velto::kit {
 class DashButton;
 class DashFormField;
+class DashSelectField;
 } // namespace velto::kit
 
 namespace velto::pages {
@@ -92,13 +94,33 @@ struct FormLineFigure
     bool plain = false; // words (a name) rather than a figure: the body font, taking the room
 };
 
+// One kind of line to add where there are several (an item, a category): a button each.
+struct FormLineAdd
+{
+    QString label;
+    QString icon;
+    QString name; // the button is "<list>-add-<name>"
+    std::function<QVariantMap(const QVariantList &lines)> newLine;
+};
+
 struct FormLinesSpec
 {
     QString addLabel; // "Add line" when empty
     // No remove button while the list holds this many lines or fewer.
     int keepAtLeast = 0;
-    // A new line's values; the entry form's initial values when none.
-    std::function<QVariantMap()> newLine;
+    // A new line's values, knowing the lines already there; the entry form's initial values
+    // when none.
+    std::function<QVariantMap(const QVariantList &lines)> newLine;
+    // Several kinds of line, each its own button, in place of the one "Add line".
+    std::vector<FormLineAdd> adds;
+    // Lines are added by choosing, in a searchable select under them, one of this entry's
+    // options that no line holds yet (an ingredient to count); the line shows its choice as
+    // words. `pickLabel` is the select's placeholder.
+    QString pick;
+    QString pickLabel;
+    bool pickAbove = false; // the select over the lines, not under them
+    // What shows while there is no line.
+    QString emptyText;
     // The lines are the record's (an order's lines to receive): none added or removed.
     bool fixed = false;
     // The order of the lines counts: each line moves up and down.
@@ -129,6 +151,11 @@ struct FormLinesSpec
         options;
     // Whether an entry field of the line takes input; every field when none.
     std::function<bool(const FormLine &line, const QString &entryKey)> enabled;
+    // Whether a cell of the line (an entry field or a figure) shows; a hidden entry keeps its
+    // value. Every cell when none.
+    std::function<bool(const FormLine &line, const QString &key)> visible;
+    // Whether the line shows at all (a weekday the shift does not work keeps its hours unseen).
+    std::function<bool(const FormLine &line)> shown;
     std::function<QString(const FormLine &line, const QString &entryKey)> placeholder;
     // A switch's words that are the line's (a branch's name and its address): its label and the
     // line under it.
@@ -166,10 +193,22 @@ public:
     [[nodiscard]] QLabel *footerValue() const { return m_footerValue; }
     [[nodiscard]] QLabel *errorLabel() const { return m_error; }
     [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
+    // The button of one of several kinds of line, by its name; null when there is none.
+    [[nodiscard]] kit::DashButton *addButton(const QString &name) const;
+    // The select lines are picked in; null without one.
+    [[nodiscard]] kit::DashSelectField *picker() const { return m_picker; }
+    [[nodiscard]] QLabel *emptyLabel() const { return m_empty; }
+    // A line's cell (an entry field's frame, a figure), shown or not; null when there is none.
+    [[nodiscard]] QWidget *cell(int index, const QString &key) const;
     [[nodiscard]] kit::DashButton *removeButton(int index) const;
     [[nodiscard]] kit::DashButton *moveUpButton(int index) const;
     [[nodiscard]] kit::DashButton *moveDownButton(int index) const;
     void addLine();
+    // Adds a line of the kind of `adds` by its name.
+    void addLine(const QString &kindName);
+    // Read only: no line added, removed or moved, no field takes input.
+    void setEditable(bool editable);
+    [[nodiscard]] bool editable() const { return m_editable; }
     void removeLine(int index);
     void moveLine(int index, int to);
     // The draft's lines with every line derived anew (what the derive hook reads changed): the
@@ -193,8 +232,13 @@ private:
     void showRow(Row &row, const FormLine &line, int count);
     void rebuild(int count);
     Row buildRow(int index);
-    [[nodiscard]] kit::DashFormField *buildEntry(Row &row, int index,
-                                                 const state::FormField &entry);
+    [[nodiscard]] QWidget *buildEntry(Row &row, int index, const state::FormField &entry,
+                                      bool labelled);
+    void append(QVariantMap values);
+    void pickLine(const QString &value);
+    void showPicker(const QVariantList &lines);
+    [[nodiscard]] QString optionLabel(const QString &entryKey, const QString &value) const;
+    [[nodiscard]] std::vector<kit::DashOption> entryOptions(const QString &entryKey) const;
     void edit(int index, const QString &entryKey, const QVariant &value);
     void setLines(QVariantList lines);
     [[nodiscard]] QWidget *focusEntry(int index, const QString &entryKey);
@@ -210,11 +254,15 @@ private:
     QWidget *m_footer = nullptr;
     QLabel *m_footerValue = nullptr;
     kit::DashButton *m_add = nullptr;
+    std::vector<kit::DashButton *> m_adds;
+    kit::DashSelectField *m_picker = nullptr;
+    QLabel *m_empty = nullptr;
     std::vector<Row> m_rows;
     QHash<QString, std::vector<kit::DashOption>> m_options;
     bool m_showing = false;
     bool m_narrow = false;
     bool m_shown = false;
+    bool m_editable = true;
     QVariantList m_lastShown;
 };
 

@@ -9,9 +9,11 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/select.h"
+#include "kit/time.h"
 #include "state/forms/form_draft.h"
 
 #include <QLabel>
@@ -316,6 +318,137 @@ TEST(FormLines, DerivedLinesFollowWhatTheHookReads)
     EXPECT_EQ(derived.at(0).toMap().value(lineKeys::total.name()), QStringLiteral("2.00"));
     // Asked, not written: the host decides whether it is the user's edit.
     EXPECT_EQ(h.line(0).value(lineKeys::total.name()), QString());
+}
+
+// Lines picked from a select: each shows its choice in words, the select offers only what no
+// line holds, and the draft holds what the lines show.
+TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
+{
+    FormLinesSpec spec;
+    spec.pick = lineKeys::item.name();
+    spec.pickLabel = QStringLiteral("Add an item");
+    spec.emptyText = QStringLiteral("Nothing yet");
+    Harness h(std::move(spec));
+    EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+    EXPECT_FALSE(h.lines->addButton()->isVisibleTo(&h.window));
+    ASSERT_NE(h.lines->picker(), nullptr);
+    // Chosen, the select is empty again for the next choice.
+    EXPECT_FALSE(pages::testing::choose(h.lines->picker()->select(), QStringLiteral("lid")));
+    ASSERT_EQ(h.lines->rowCount(), 1);
+    EXPECT_FALSE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+    EXPECT_EQ(h.line(0).value(lineKeys::item.name()), QStringLiteral("lid"));
+    auto *words = h.lines->findChild<QLabel *>(QStringLiteral("po-lines-0-item"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), QStringLiteral("Lid"));
+    EXPECT_EQ(h.select(0, lineKeys::item), nullptr);
+    // Held, an item is no longer offered; removed, it is again.
+    ASSERT_EQ(h.lines->picker()->select()->options().size(), 1u);
+    EXPECT_EQ(h.lines->picker()->select()->options().front().value, QVariant("milk"));
+    EXPECT_FALSE(h.lines->picker()->select()->value().isValid());
+    h.lines->removeButton(0)->activate();
+    settle();
+    EXPECT_EQ(h.lines->picker()->select()->options().size(), 2u);
+    EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+}
+
+namespace slotKeys {
+inline constexpr state::FormKey<QVariantList> entries{"entries"};
+inline constexpr state::FormKey<QString> target{"target"};
+inline constexpr state::FormKey<QString> item{"item"};
+inline constexpr state::FormKey<QString> category{"category"};
+inline constexpr state::FormKey<QStringList> hours{"hours"};
+inline constexpr state::FormKey<bool> on{"on"};
+} // namespace slotKeys
+
+state::FormSpec slotsForm()
+{
+    auto slot = std::make_shared<state::FormSpec>();
+    slot->fields = {
+        state::selectField(
+            slotKeys::target, QStringLiteral("common.type"),
+            {state::fieldOption(QStringLiteral("item"), QStringLiteral("common.name")),
+             state::fieldOption(QStringLiteral("category"), QStringLiteral("common.category"))})
+            .segmented(),
+        state::providerSelectField(slotKeys::item, QStringLiteral("common.name")),
+        state::providerSelectField(slotKeys::category, QStringLiteral("common.category")),
+        state::timeRangeField(slotKeys::hours, QStringLiteral("common.time")),
+        state::switchField(slotKeys::on, QString()),
+    };
+    state::FormSpec spec;
+    spec.fields = {state::subFormsField(slotKeys::entries, QStringLiteral("common.details"), slot)};
+    return spec;
+}
+
+// Several kinds of line, cells and lines that show by the line's values, two times in one cell,
+// and a list that only reads: each from the draft.
+TEST(FormLines, KindsCellsAndLinesShowByTheLine)
+{
+    QMainWindow window;
+    state::FormDraft draft(slotsForm(), english());
+    auto *view = new FormView(draft, english(), QStringLiteral("deal"));
+    window.setCentralWidget(view);
+    window.resize(900, 700);
+    draft.loadNew();
+    FormLinesSpec spec;
+    const auto kind = [](const char *target) {
+        return [target](const QVariantList &lines) {
+            return QVariantMap{{slotKeys::target.name(), QString::fromLatin1(target)},
+                               {slotKeys::hours.name(), QStringList{"09:00", "17:00"}},
+                               {slotKeys::on.name(), lines.size() % 2 == 0}};
+        };
+    };
+    spec.adds = {{QStringLiteral("Item"), {}, QStringLiteral("item"), kind("item")},
+                 {QStringLiteral("Category"), {}, QStringLiteral("category"), kind("category")}};
+    spec.visible = [](const FormLine &line, const QString &key) {
+        if (key == slotKeys::item || key == slotKeys::category)
+            return line.value(slotKeys::target) == key;
+        return true;
+    };
+    spec.shown = [](const FormLine &line) { return line.value(slotKeys::on); };
+    auto *lines = new FormLines(*view, slotKeys::entries, english(), std::move(spec));
+    window.show();
+    settle();
+    EXPECT_FALSE(lines->addButton()->isVisibleTo(&window));
+    lines->addButton(QStringLiteral("category"))->activate();
+    settle();
+    lines->addButton(QStringLiteral("item"))->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), 2);
+    const auto row = [&](int index) { return draft.value(slotKeys::entries).at(index).toMap(); };
+    EXPECT_EQ(row(0).value(slotKeys::target.name()), QStringLiteral("category"));
+    EXPECT_TRUE(lines->cell(0, slotKeys::category.name())->isVisibleTo(&window));
+    EXPECT_FALSE(lines->cell(0, slotKeys::item.name())->isVisibleTo(&window));
+    // The second line is not on: it is kept, unseen.
+    EXPECT_FALSE(
+        lines->findChild<QWidget *>(QStringLiteral("deal-entries-row-1"))->isVisibleTo(&window));
+
+    // A segment turns the line into an item's: its item select shows, the category's goes.
+    auto *segments = lines->findChild<kit::DashSegmentedControl *>(
+        QStringLiteral("deal-entries-0-target-segments"));
+    ASSERT_NE(segments, nullptr);
+    segments->segments().front()->activate();
+    settle();
+    EXPECT_EQ(row(0).value(slotKeys::target.name()), QStringLiteral("item"));
+    EXPECT_TRUE(lines->cell(0, slotKeys::item.name())->isVisibleTo(&window));
+    EXPECT_FALSE(lines->cell(0, slotKeys::category.name())->isVisibleTo(&window));
+
+    // The range's end is its own time in the same value.
+    auto *end
+        = lines->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-entries-0-hours-end"));
+    ASSERT_NE(end, nullptr);
+    end->field()->pick(QStringLiteral("18:00"));
+    settle();
+    EXPECT_EQ(row(0).value(slotKeys::hours.name()).toStringList(),
+              (QStringList{QStringLiteral("09:00"), QStringLiteral("18:00")}));
+
+    // Read only: nothing is added, removed or typed.
+    lines->setEditable(false);
+    settle();
+    EXPECT_FALSE(lines->addButton(QStringLiteral("item"))->isVisibleTo(&window));
+    EXPECT_FALSE(lines->removeButton(0)->isVisibleTo(&window));
+    lines->addLine(QStringLiteral("item"));
+    lines->removeLine(0);
+    EXPECT_EQ(lines->rowCount(), 2);
 }
 
 } // namespace form_lines_tests
