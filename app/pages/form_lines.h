@@ -168,6 +168,8 @@ struct FormLinesSpec
 
 class FormLines : public QWidget
 {
+    Q_OBJECT
+
 public:
     // Installs itself as the view's editor of `key`, a SubForms field.
     FormLines(FormView &view, const state::FormKey<QVariantList> &key, state::Translator translator,
