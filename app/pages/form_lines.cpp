@@ -38,7 +38,7 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    if (m_field && !m_field->labelKey.isEmpty()) {
+    if (m_spec.heading && m_field && !m_field->labelKey.isEmpty()) {
         auto *heading = new QLabel(m_t(m_field->labelKey));
         heading->setObjectName(QStringLiteral("form-lines-label"));
         heading->setFont(design::DashType::bodyMedium().font());
