@@ -784,7 +784,12 @@ TEST(HttpTls, PeerIsAlwaysVerified)
     HttpRequest request{"GET", server.url(), {}, {}, {}};
     auto refused = runtime.block_on(system_roots.send(request));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect) << refused.error().text();
+    // Named as a certificate refused by its host, never as a service out of reach.
+    EXPECT_EQ(http_failure(refused.error()), HttpFailure::Certificate) << refused.error().text();
+    const auto certificate = http_refused_certificate(refused.error());
+    ASSERT_TRUE(certificate);
+    EXPECT_EQ(certificate->host, "127.0.0.1");
+    EXPECT_EQ(certificate->fault, CertificateFault::Untrusted) << refused.error().text();
     // With that certificate as the only trust anchor the same server is reached.
     HttpClientOptions options;
     options.ca_pem = server.certificate_pem();
