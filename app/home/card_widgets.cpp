@@ -1,6 +1,7 @@
 #include "home/card_widgets.h"
 
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "shell/router.h"
@@ -23,7 +24,7 @@ public:
         , m_full(std::move(full))
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setText(m_full);
+        setText(kit::dashIsolateAgainst(m_full, layoutDirection()));
         kit::dashKeepAtStart(this);
     }
     [[nodiscard]] QSize minimumSizeHint() const override
@@ -35,7 +36,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        setText(fontMetrics().elidedText(kit::dashIsolateAgainst(m_full, layoutDirection()),
+                                         Qt::ElideRight, width()));
     }
 
 private:
@@ -96,6 +98,17 @@ QWidget *emptyState(const QString &message)
 state::Translator translator(platform::ProviderContainer &container)
 {
     return container.read(state::tProvider);
+}
+
+std::optional<QString> savedNoteText(const std::optional<state::SaveTime> &savedAt,
+                                     const state::Translator &t, const state::DashFormat &format)
+{
+    if (!savedAt)
+        return std::nullopt;
+    state::TranslateOptions options;
+    const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(*savedAt);
+    options.args["time"] = format.fmtStamp(state::DateValue(instant)).toStdString();
+    return t(QStringLiteral("shell.savedCard"), options);
 }
 state::DashFormat formatOf(platform::ProviderContainer &container)
 {

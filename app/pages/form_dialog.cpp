@@ -120,7 +120,8 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     // Every way out asks alike; a dialog with more to lose than its form widens `editsToLose`.
     QPointer<FormDialog> self(this);
     guardLeavingWhile(
-        route, this, [self] { return self && self->editsToLose(); }, t);
+        route, this, [self] { return self && self->editsToLose(); }, t,
+        [self] { return self && self->busy(); });
     if (m_steps.size() > 1)
         showStep(0);
 }

@@ -158,6 +158,8 @@ protected:
 
     // Makes the view over the draft in `column` (called once by the dialog or page).
     void buildForm(QVBoxLayout *column);
+    // A note above the form that a write of this kind got no answer within the minute, or none.
+    [[nodiscard]] QWidget *unknownOutcomeWarning(const state::Translator &t) const;
     // Reads the live data the host follows (watched through m_watcher); a host that follows
     // any calls it at the end of its constructor.
     virtual void follow() {}

@@ -74,9 +74,10 @@ using FocusEntry = std::function<QWidget *(int index, const QString &entryKey)>;
                                         const state::Translator &t);
 
 // Escape, the barrier, close and cancel of the route ask before leaving while `dirty()` holds;
-// for a dialog whose unsaved state is more than one form's.
+// for a dialog whose unsaved state is more than one form's. While `saving()` holds they say the
+// save is under way and stay.
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
-                       state::Translator translator);
+                       state::Translator translator, std::function<bool()> saving = {});
 
 class FormView : public QWidget
 {
