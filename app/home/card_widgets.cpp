@@ -5,8 +5,10 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "shell/router.h"
+#include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 
+#include "api/exception.h"
 #include "platform/widgets/router.h"
 #include "state/data/core_providers.h"
 
@@ -86,6 +88,15 @@ QWidget *errorState(const QString &message, const QString &retryLabel, std::func
                                           QString(), retryLabel);
     state->setObjectName(QStringLiteral("home-error"));
     return state;
+}
+
+QString failureWords(const QString &own, const std::exception_ptr &error,
+                     const state::Translator &t)
+{
+    if (const auto *failure = api::apiExceptionOf(error); failure && failure->status() == 429)
+        if (const std::optional<QString> busy = state::clientFailureText(*failure, t))
+            return *busy;
+    return own;
 }
 
 QWidget *emptyState(const QString &message)

@@ -45,6 +45,10 @@ QLabel *elided(const QString &content, const design::VeltoTextStyle &style, cons
 void go(platform::ProviderContainer &container, const QString &path);
 QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry,
                     bool busy = false);
+// A card's own words for its failed read, or, when the service asked to wait, that it is busy
+// and when the app asks again.
+QString failureWords(const QString &own, const std::exception_ptr &error,
+                     const state::Translator &t);
 QWidget *emptyState(const QString &message);
 state::Translator translator(platform::ProviderContainer &container);
 // The rows a home card makes at most from one answer; the rest are told in one line.

@@ -274,7 +274,8 @@ void HomeOpenTillsCard::update()
     if (readFailed) {
         const QString branchId = m_branchId;
         column->addWidget(errorState(
-            t(QStringLiteral("dashboard.openTillsFailed")), t(QStringLiteral("common.retry")),
+            failureWords(t(QStringLiteral("dashboard.openTillsFailed")), state.error(), t),
+            t(QStringLiteral("common.retry")),
             [&container, branchId] { container.invalidate(homeOpenTillsProvider(branchId)); },
             state.isLoading()));
     } else if (tills.isEmpty()) {
@@ -347,7 +348,8 @@ void HomeRevenueTrendCard::update()
         const auto series = *key;
         setBody(new HomeStateBox(
             errorState(
-                t(QStringLiteral("dashboard.trendFailed")), t(QStringLiteral("common.retry")),
+                failureWords(t(QStringLiteral("dashboard.trendFailed")), state.error(), t),
+                t(QStringLiteral("common.retry")),
                 [&container, series] { container.invalidate(homeTimeseriesProvider(series)); },
                 state.isLoading()),
             256));
@@ -523,7 +525,10 @@ void HomePaymentMixCard::build(const HomeData &data)
         const auto branchKey = HomeKeys::branchRange(data.scope());
         const auto orgKey = HomeKeys::orgRange(data.scope());
         setBody(new HomeStateBox(
-            errorState(t(QStringLiteral("dashboard.paymentsFailed")),
+            errorState(failureWords(t(QStringLiteral("dashboard.paymentsFailed")),
+                                    data.scope().branchId ? data.branch().error()
+                                                          : data.comparison().error(),
+                                    t),
                        t(QStringLiteral("common.retry")),
                        [&container, branchKey, orgKey] {
                            if (branchKey)
@@ -615,7 +620,8 @@ void HomeBranchPerformanceCard::build(const HomeData &data)
     if (failed(data.comparison())) {
         auto &container = m_container;
         const auto orgKey = HomeKeys::orgRange(data.scope());
-        setBody(errorState(t(QStringLiteral("dashboard.branchesFailed")),
+        setBody(errorState(failureWords(t(QStringLiteral("dashboard.branchesFailed")),
+                                        data.comparison().error(), t),
                            t(QStringLiteral("common.retry")), [&container, orgKey] {
                                if (orgKey)
                                    container.invalidate(homeComparisonProvider(*orgKey));

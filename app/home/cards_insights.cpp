@@ -146,7 +146,8 @@ void HomeMarginWatchCard::update()
         auto &container = m_container;
         const auto range = *key;
         setBody(errorState(
-            t(QStringLiteral("insights.watch.loadFailed")), t(QStringLiteral("common.retry")),
+            failureWords(t(QStringLiteral("insights.watch.loadFailed")), state.error(), t),
+            t(QStringLiteral("common.retry")),
             [&container, range] { container.invalidate(homeMarginWatchProvider(range)); },
             state.isLoading()));
         return;
@@ -336,7 +337,8 @@ void HomeDeliverySection::update()
         auto &container = m_container;
         const auto range = *key;
         column->addWidget(errorState(
-            t(QStringLiteral("dashboard.deliveryFailed")), t(QStringLiteral("common.retry")),
+            failureWords(t(QStringLiteral("dashboard.deliveryFailed")), state.error(), t),
+            t(QStringLiteral("common.retry")),
             [&container, range] { container.invalidate(homeDeliveryProvider(range)); },
             state.isLoading()));
     } else {

@@ -305,7 +305,9 @@ void TillsPage::apply()
                                               : std::nullopt);
     }
     // A history not read (loading or failed) has no count to show: never "0" over an error.
-    m_history->setCount(shown ? QString::number(shown->total) : QString());
+    m_history->setCount(
+        shown ? m_container.read(state::formatProvider).fmtNumber(double(shown->total))
+              : QString());
     m_export->setEnabled(!m_rows.isEmpty() && !m_exporting);
     m_export->setLoading(m_exporting);
     m_openTill->setVisible(branch && !m_currentTill && authz.can(QStringLiteral("till.open")));

@@ -403,7 +403,7 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
         = body != QStringLiteral("open-now-loading") && body != QStringLiteral("open-now-error");
     const int count = open.value() ? int(open.value()->size()) : 0;
     if (counted)
-        header->setCount(QString::number(count),
+        header->setCount(m_container.read(state::formatProvider).fmtNumber(double(count)),
                          count > 0 ? std::optional<design::DashTone>(design::DashTone::Success)
                                    : std::nullopt);
     column->addWidget(header);

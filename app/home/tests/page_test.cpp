@@ -22,6 +22,8 @@
 #include "shell/delivery_channels.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
 #include "state/modules/state.h"
 
 #include <QApplication>
@@ -729,6 +731,30 @@ TEST(HomePageTest, AFailedTrendShowsItsMessageWhole)
 
 // A series point whose period does not read is left out of the trend; a series of none shows
 // the card's error. The page and the app go on.
+// A 429 whose Retry-After said 30 s showed "could not be loaded": the card says the service is
+// busy and when the app asks again.
+TEST(HomePageTest, ABusyServiceIsSaidWithTheTimeTheAppAsksAgain)
+{
+    PageHarness harness;
+    const auto at = std::chrono::system_clock::now() + std::chrono::seconds(30);
+    harness.routes[QStringLiteral("GET /reports/branches/") + state::kAllBranchesId
+                   + QStringLiteral("/sales/timeseries")]
+        = [at](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(429, std::nullopt, QStringLiteral("slow down"))
+            .withRetry(std::chrono::seconds(30), at);
+    };
+    harness.open(1280);
+    const auto errors = shownErrors(harness.page->trendCard());
+    ASSERT_EQ(errors.size(), 1);
+    const QString busy = *state::clientFailureText(
+        api::ApiException(429, std::nullopt, {}).withRetry(std::chrono::seconds(30), at),
+        harness.container->read(state::tProvider));
+    bool said = false;
+    for (const QLabel *label : errors.front()->findChildren<QLabel *>())
+        said = said || label->text() == busy;
+    EXPECT_TRUE(said) << busy.toStdString();
+}
+
 TEST(HomePageTest, HostilePeriodsAreSkippedOrShowTheTrendsError)
 {
     const auto point = [](const std::string &period, int revenue) {

@@ -1,5 +1,7 @@
 #include "state/forms/form_draft.h"
 
+#include "state/forms/field_errors.h"
+
 #include "state/format/menu_text.h"
 
 #include "api/exception.h"
@@ -691,67 +693,18 @@ bool FormDraft::beginSubmit()
     return true;
 }
 
-namespace {
-
-// The first text of a field error: a text, or the first text of a list of them.
-QString fdErrorText(const json::value &value)
-{
-    if (value.is_string())
-        return textOf(&value);
-    if (value.is_array())
-        for (const json::value &item : value.get_array())
-            if (item.is_string())
-                return textOf(&item);
-    return {};
-}
-
-// Each field's own error in a refusal's body: "fields" (or "errors") as an object of wire member
-// to text, or "errors" as a list of {"field", "message"}, in the order the service gave them.
-std::vector<std::pair<QString, QString>> fdFieldErrors(const json::object &body)
-{
-    std::vector<std::pair<QString, QString>> out;
-    for (const char *key : {"fields", "errors", "field_errors"}) {
-        const json::value *listed = body.if_contains(key);
-        if (!listed)
-            continue;
-        if (listed->is_object()) {
-            for (const auto &member : listed->get_object())
-                if (const QString text = fdErrorText(member.value()); !text.isEmpty())
-                    out.emplace_back(
-                        QString::fromUtf8(member.key().data(), qsizetype(member.key().size())),
-                        text);
-        } else if (listed->is_array()) {
-            for (const json::value &item : listed->get_array()) {
-                if (!item.is_object())
-                    continue;
-                const json::value *field = item.get_object().if_contains("field");
-                const json::value *message = item.get_object().if_contains("message");
-                if (field && field->is_string() && message)
-                    if (const QString text = fdErrorText(*message); !text.isEmpty())
-                        out.emplace_back(textOf(field), text);
-            }
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 std::optional<QString> FormDraft::submitFailed(const std::exception_ptr &failure)
 {
     m_submitting = false;
     std::optional<QString> placed;
     const api::ApiException *refusal = api::apiExceptionOf(failure);
-    // A refusal that names each field's error puts each under its field, the first to take the
-    // focus; the code's placement below still comes first for its own field.
+    // Each field the refusal names gets its error; the first takes the focus unless the code
+    // places.
     std::optional<QString> firstField;
-    if (refusal && refusal->details() && (refusal->status() == 400 || refusal->status() == 422))
-        for (const auto &[wire, text] : fdFieldErrors(*refusal->details()))
-            if (const FormField *field = m_spec.fieldByWire(wire)) {
-                m_refusals.insert(field->key, text);
-                if (!firstField)
-                    firstField = field->key;
-            }
+    for (const auto &[key, text] : refusalFieldErrors(m_spec, refusal)) {
+        m_refusals.insert(key, text);
+        firstField = firstField.value_or(key);
+    }
     if (refusal && refusal->code() && refusal->status() >= 400) {
         const QString &code = *refusal->code();
         TranslateOptions options;

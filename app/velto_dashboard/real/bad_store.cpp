@@ -82,9 +82,10 @@ std::optional<QString> serviceAddressFault(const bridge_client::VeltoError &erro
     const bool notAddress = error.detail.endsWith(QLatin1String("it is not a URL"));
     QString why;
     if (arabic)
-        why = notAddress ? QStringLiteral("ليس عنوان ويب.")
-                         : QStringLiteral("يجب أن يبدأ عنوان الخدمة بـ https:// حتى لا يُرسل "
-                                          "رمز الدخول دون تشفير.");
+        why = notAddress
+                  ? QStringLiteral("ليس عنوان ويب.")
+                  : QStringLiteral("يجب أن يبدأ عنوان الخدمة بـ\u00a0\u2066https://\u2069 حتى لا "
+                                   "يُرسل رمز الدخول دون تشفير.");
     else
         why = notAddress ? QStringLiteral("it is not a web address.")
                          : QStringLiteral("The service address must start with https://, so that "
