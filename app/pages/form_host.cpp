@@ -418,9 +418,11 @@ void FormHost::pointAt(const QString &key)
 void FormHost::saveFailed(const std::exception_ptr &failure)
 {
     // Sent, with no answer: a new form of this kind warns for a while that it may be there.
-    if (api::isOutcomeUnknown(failure))
-        m_container.notifier(state::unknownWritesProvider)
-            .note(m_spec.name, m_container.read(platform::clockProvider)->now());
+    if (api::isOutcomeUnknown(failure)) {
+        m_unknownAt = m_container.read(platform::clockProvider)->now();
+        m_unknownKey = m_key;
+        m_container.notifier(state::unknownWritesProvider).note(m_spec.name, *m_unknownAt);
+    }
     m_refused = fhRefusal(failure);
     m_refusedKey.clear();
     if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
@@ -450,6 +452,9 @@ void FormHost::saveSucceeded(const FormSaved &saved)
 {
     m_draft->submitSucceeded(saved.record);
     m_result = saved.result;
+    if (m_unknownAt && m_key == m_unknownKey)
+        m_container.notifier(state::unknownWritesProvider).settled(m_spec.name, *m_unknownAt);
+    m_unknownAt.reset();
     // The next submission is another write.
     m_key.clear();
     m_keyBody.clear();

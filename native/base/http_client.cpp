@@ -357,10 +357,12 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         curl_easy_getinfo(transfer.easy.curl, CURLINFO_REQUEST_SIZE, &sent);
         switch (code) {
         case CURLE_OPERATION_TIMEDOUT: {
+            // A connection kept from an earlier request has no connect time of its own: what
+            // was sent tells a request that went from one that never reached the service.
+            if (sent > 0)
+                return http_error_after_request(HttpFailure::Timeout, prefix + "request timed out");
             curl_off_t connected = 0;
             curl_easy_getinfo(transfer.easy.curl, CURLINFO_CONNECT_TIME_T, &connected);
-            if (connected != 0 && sent > 0)
-                return http_error_after_request(HttpFailure::Timeout, prefix + "request timed out");
             return http_error(HttpFailure::Timeout,
                               prefix
                                   + (connected == 0 ? "connect timed out" : "request timed out"));

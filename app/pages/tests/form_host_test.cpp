@@ -835,8 +835,8 @@ TEST(FormDialogInFlight, LeavingWhileTheSaveRunsSaysItIsUnderWayAndStays)
 }
 
 // A save whose answer was lost may have been recorded: the toast says so (never "no
-// connection"), a retry from the same dialog keeps its key, and a new dialog of the same kind
-// within a minute warns of it.
+// connection"), and a new dialog of the same kind within a minute warns of it while its outcome
+// stays unknown (here the entry was changed and saved as another write).
 TEST(FormDialogInFlight, ALostAnswerIsSaidAsUnknownAndANewDialogWithinTheMinuteWarns)
 {
     Host h;
@@ -853,16 +853,17 @@ TEST(FormDialogInFlight, ALostAnswerIsSaidAsUnknownAndANewDialogWithinTheMinuteW
     settle();
     ASSERT_EQ(h.dialog(), dialog);
     EXPECT_EQ(h.toasts(), std::vector<QString>{textOf(h, "errors.codes.outcome_unknown")});
+    const QString sentAt
+        = h.container->read(state::formatProvider)
+              .fmtTime(std::chrono::time_point_cast<std::chrono::microseconds>(h.clock->now()));
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T10"));
     dialog->saveButton()->activate();
     settle();
     const auto sent = h.puts();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(keyOf(sent[0]), keyOf(sent[1]));
+    EXPECT_NE(keyOf(sent[0]), keyOf(sent[1]));
     EXPECT_EQ(h.result, QVariant(true));
 
-    const QString sentAt
-        = h.container->read(state::formatProvider)
-              .fmtTime(std::chrono::time_point_cast<std::chrono::microseconds>(h.clock->now()));
     h.clock->advance(std::chrono::seconds(50));
     TableDialog *next = h.open();
     auto *warning = next->findChild<QLabel *>(QStringLiteral("table-unknown-outcome"));
@@ -873,6 +874,33 @@ TEST(FormDialogInFlight, ALostAnswerIsSaidAsUnknownAndANewDialogWithinTheMinuteW
     h.clock->advance(std::chrono::seconds(11));
     TableDialog *later = h.open();
     EXPECT_EQ(later->findChild<QLabel *>(QStringLiteral("table-unknown-outcome")), nullptr);
+}
+
+// A retry from the same dialog keeps its key; once it is answered the entry is known to be
+// there once, and the next dialog has nothing to warn of.
+TEST(FormDialogInFlight, ARetryWithTheSameKeyThatIsAnsweredSettlesTheLostAnswer)
+{
+    Host h;
+    int lost = 1;
+    h.routes[QStringLiteral("PUT ") + kPath] = [&lost](const api::ApiRequest &request) {
+        if (lost-- > 0)
+            throw api::ApiException(0, QStringLiteral("outcome_unknown"), QStringLiteral("none"));
+        return state::testing::jsonAnswer(json::serialize(request.body->as_object()));
+    };
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog(), dialog);
+    dialog->saveButton()->activate();
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(keyOf(sent[0]), keyOf(sent[1]));
+    EXPECT_EQ(h.result, QVariant(true));
+    h.clock->advance(std::chrono::seconds(5));
+    TableDialog *next = h.open();
+    EXPECT_EQ(next->findChild<QLabel *>(QStringLiteral("table-unknown-outcome")), nullptr);
 }
 
 // A 422 that names each field's error showed only its top message: each now stands under its

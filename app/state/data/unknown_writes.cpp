@@ -21,4 +21,14 @@ void UnknownWritesNotifier::note(const QString &kind, std::chrono::system_clock:
     setState(std::move(next));
 }
 
+void UnknownWritesNotifier::settled(const QString &kind, std::chrono::system_clock::time_point at)
+{
+    const auto found = state().byKind.constFind(kind);
+    if (found == state().byKind.constEnd() || *found != at)
+        return;
+    UnknownWrites next = state();
+    next.byKind.remove(kind);
+    setState(std::move(next));
+}
+
 } // namespace velto::state

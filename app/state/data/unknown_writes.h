@@ -30,6 +30,9 @@ class UnknownWritesNotifier : public platform::Notifier<UnknownWrites>
 public:
     [[nodiscard]] UnknownWrites build() override { return {}; }
     void note(const QString &kind, std::chrono::system_clock::time_point at);
+    // That write was answered after all (a retry with its key): no warning for it, unless the
+    // kind has a later one.
+    void settled(const QString &kind, std::chrono::system_clock::time_point at);
 };
 
 extern const platform::NotifierProvider<UnknownWritesNotifier> unknownWritesProvider;

@@ -488,7 +488,10 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
     ASSERT_FALSE(refused);
     EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect);
     EXPECT_TRUE(refused.error().is_network());
+    EXPECT_FALSE(http_request_went(refused.error()));
 
+    // A request that went and waited past the limit may have been acted on, on a new
+    // connection and on one kept from the answer before alike.
     HttpClientOptions options;
     options.total_timeout = 150ms;
     CurlHttpClient bounded(mode(options));
@@ -496,6 +499,13 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
     ASSERT_FALSE(late);
     EXPECT_EQ(http_failure(late.error()), HttpFailure::Timeout);
     EXPECT_TRUE(late.error().is_timeout());
+    EXPECT_TRUE(http_request_went(late.error())) << late.error().text();
+    ASSERT_TRUE(runtime_.block_on(bounded.send(get("/ok"))));
+    auto lateOnAKeptConnection = runtime_.block_on(bounded.send(get("/stall")));
+    ASSERT_FALSE(lateOnAKeptConnection);
+    EXPECT_EQ(http_failure(lateOnAKeptConnection.error()), HttpFailure::Timeout);
+    EXPECT_TRUE(http_request_went(lateOnAKeptConnection.error()))
+        << lateOnAKeptConnection.error().text();
 
     // Transfers of one client share its one timer. A stalled transfer started after a slow one
     // has the later deadline; once the slow one has answered, the stalled one still times out
