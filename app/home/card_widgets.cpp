@@ -93,9 +93,9 @@ QWidget *errorState(const QString &message, const QString &retryLabel, std::func
 QString failureWords(const QString &own, const std::exception_ptr &error,
                      const state::Translator &t)
 {
-    if (const auto *failure = api::apiExceptionOf(error); failure && failure->status() == 429)
-        if (const std::optional<QString> busy = state::clientFailureText(*failure, t))
-            return *busy;
+    if (const auto *failure = api::apiExceptionOf(error))
+        if (const std::optional<QString> words = state::clientFailureText(*failure, t))
+            return *words;
     return own;
 }
 

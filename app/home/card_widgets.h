@@ -45,8 +45,8 @@ QLabel *elided(const QString &content, const design::VeltoTextStyle &style, cons
 void go(platform::ProviderContainer &container, const QString &path);
 QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry,
                     bool busy = false);
-// A card's own words for its failed read, or, when the service asked to wait, that it is busy
-// and when the app asks again.
+// A card's own words for its failed read, or the app's where it has them: the service asked to
+// wait (busy, and when the app asks again), or its answer did not read.
 QString failureWords(const QString &own, const std::exception_ptr &error,
                      const state::Translator &t);
 QWidget *emptyState(const QString &message);

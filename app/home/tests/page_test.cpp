@@ -729,32 +729,38 @@ TEST(HomePageTest, AFailedTrendShowsItsMessageWhole)
     }
 }
 
-// A series point whose period does not read is left out of the trend; a series of none shows
-// the card's error. The page and the app go on.
-// A 429 whose Retry-After said 30 s showed "could not be loaded": the card says the service is
-// busy and when the app asks again.
-TEST(HomePageTest, ABusyServiceIsSaidWithTheTimeTheAppAsksAgain)
+// A 429 whose Retry-After said 30 s showed "could not be loaded", an answer that did not read
+// the same: the card says the service is busy and when the app asks again, or that this version
+// cannot read what the service sent.
+TEST(HomePageTest, ABusyServiceOrAnUnreadableAnswerIsSaidInTheCard)
 {
-    PageHarness harness;
     const auto at = std::chrono::system_clock::now() + std::chrono::seconds(30);
-    harness.routes[QStringLiteral("GET /reports/branches/") + state::kAllBranchesId
-                   + QStringLiteral("/sales/timeseries")]
-        = [at](const api::ApiRequest &) -> api::ApiResponse {
-        throw api::ApiException(429, std::nullopt, QStringLiteral("slow down"))
-            .withRetry(std::chrono::seconds(30), at);
+    const api::ApiException failures[] = {
+        api::ApiException(429, std::nullopt, QStringLiteral("slow down"))
+            .withRetry(std::chrono::seconds(30), at),
+        api::ApiException(200, QString::fromLatin1(api::kApiCodeDecode),
+                          QStringLiteral("Unexpected server data at Point.period")),
     };
-    harness.open(1280);
-    const auto errors = shownErrors(harness.page->trendCard());
-    ASSERT_EQ(errors.size(), 1);
-    const QString busy = *state::clientFailureText(
-        api::ApiException(429, std::nullopt, {}).withRetry(std::chrono::seconds(30), at),
-        harness.container->read(state::tProvider));
-    bool said = false;
-    for (const QLabel *label : errors.front()->findChildren<QLabel *>())
-        said = said || label->text() == busy;
-    EXPECT_TRUE(said) << busy.toStdString();
+    for (const api::ApiException &failure : failures) {
+        SCOPED_TRACE(failure.what());
+        PageHarness harness;
+        harness.routes[QStringLiteral("GET /reports/branches/") + state::kAllBranchesId
+                       + QStringLiteral("/sales/timeseries")]
+            = [failure](const api::ApiRequest &) -> api::ApiResponse { throw failure; };
+        harness.open(1280);
+        const auto errors = shownErrors(harness.page->trendCard());
+        ASSERT_EQ(errors.size(), 1);
+        const QString words
+            = *state::clientFailureText(failure, harness.container->read(state::tProvider));
+        bool said = false;
+        for (const QLabel *label : errors.front()->findChildren<QLabel *>())
+            said = said || label->text() == words;
+        EXPECT_TRUE(said) << words.toStdString();
+    }
 }
 
+// A series point whose period does not read is left out of the trend; a series of none shows
+// the card's error. The page and the app go on.
 TEST(HomePageTest, HostilePeriodsAreSkippedOrShowTheTrendsError)
 {
     const auto point = [](const std::string &period, int revenue) {
