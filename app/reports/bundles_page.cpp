@@ -452,9 +452,8 @@ BundlesReportPage::BundlesReportPage(platform::ProviderContainer &container,
             return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
                                        QStringLiteral("bundles")};
         };
-        entry.run = [this](bool excel, std::function<void()> done) {
-            runExport(excel, std::move(done));
-        };
+        entry.run
+            = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); };
         return entry;
     };
     spec.tabs = {kind("combo"), kind("deal")};

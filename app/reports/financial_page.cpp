@@ -82,12 +82,13 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
     };
     // The stock tabs read the chosen scope's figures and export what they hold.
     const auto stockTab = [this, tab](const char *id, std::function<QWidget *()> view) {
-        pages::ReportTab entry
-            = tab(id, std::move(view), [this, id](Prefetcher &prefetcher, const state::Scope &scope) {
-                  finWarmInventory(prefetcher, scope, QString::fromLatin1(id), m_inv);
-              });
+        pages::ReportTab entry = tab(
+            id, std::move(view), [this, id](Prefetcher &prefetcher, const state::Scope &scope) {
+                finWarmInventory(prefetcher, scope, QString::fromLatin1(id), m_inv);
+            });
         entry.exportOf = [] {
-            return std::optional(pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}});
+            return std::optional(
+                pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}});
         };
         entry.run = [this, id = entry.id](bool excel, std::function<void()> done) {
             exportInventory(id, excel, std::move(done));
@@ -107,8 +108,7 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
     };
     spec.tabs = {
         tab(
-            "profitability",
-            [this] { return new ProfitabilityView(m_container, m_navigator); },
+            "profitability", [this] { return new ProfitabilityView(m_container, m_navigator); },
             [](Prefetcher &prefetcher, const state::Scope &scope) {
                 prefetchFinancial(prefetcher, scope);
             }),

@@ -164,7 +164,8 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
     tables.warm = [this] {
         const state::Scope scope = m_container.read(state::currentScopeProvider);
         const state::Translator t = m_container.read(state::tProvider);
-        state::DashPrefetcher(m_container).warm(opsTablesProvider(opsTablesKey(scope, t.language())));
+        state::DashPrefetcher(m_container)
+            .warm(opsTablesProvider(opsTablesKey(scope, t.language())));
     };
     pages::ReportTab overview;
     overview.id = QStringLiteral("overview");
