@@ -10,6 +10,7 @@
 #include "inventory/supplier_dialog.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "api/exception.h"
 #include "design/tokens/spacing.h"
@@ -438,6 +439,21 @@ TEST(ReceiveDialog, ARefusalOfTheLinesShowsUnderThem)
     EXPECT_TRUE(h.route && !h.route->isFinished());
     EXPECT_FALSE(error->isHidden());
     EXPECT_FALSE(error->text().isEmpty());
+}
+
+// A history of 100,000 deliveries made a card each: the tab shows the first and tells the rest.
+TEST(ReceiveDialog, AHistoryOfAHundredThousandShowsTheFirstAndTellsTheRest)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /purchasing/orders/po1/receipts"),
+             pages::testing::manyRows(R"({"id":"r{i}","branch_id":"b1","is_return":false,)"
+                                      R"("received_at":"2026-05-02T09:00:00Z","received_by":"u1",)"
+                                      R"("received_by_name":null,"lines":[]})"));
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    dialog->openHistory(true);
+    settle();
+    pages::testing::expectFirstRowsAndTheRestTold(*dialog, QStringLiteral("receipt-r"));
 }
 
 TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
