@@ -353,9 +353,10 @@ kit::DashDataTable *WastePage::table() const
 void WastePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Side by side from 1024 wide, else the table above the reasons.
+    // Side by side from 1200 wide, else the table above the reasons: beside the sidebar at 1280
+    // (1024 of page) the reasons left the table too little room, and it scrolled sideways.
     const auto direction
-        = event->size().width() >= 1024 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        = event->size().width() >= 1200 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_split->direction() != direction)
         m_split->setDirection(direction);
 }

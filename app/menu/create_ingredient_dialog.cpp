@@ -39,8 +39,11 @@ QCoro::Task<pages::FormSaved> ciSave(std::shared_ptr<api::DashboardApi> api, QSt
 {
     const api::OrgIngredient created
         = co_await createIngredient(std::move(api), std::move(orgId), std::move(body));
-    // The ingredient exists: the dialog closes whatever the opener does with it.
-    co_return pages::FormSaved{std::nullopt, {}, [onCreated, created, host, t] {
+    // The ingredient exists: the dialog closes whatever the opener does with it, its route
+    // answering the new ingredient's id.
+    co_return pages::FormSaved{std::nullopt,
+                               {},
+                               [onCreated, created, host, t] {
                                    try {
                                        onCreated(created);
                                    } catch (...) {
@@ -49,7 +52,8 @@ QCoro::Task<pages::FormSaved> ciSave(std::shared_ptr<api::DashboardApi> api, QSt
                                        if (host)
                                            kit::DashToast::error(host, error);
                                    }
-                               }};
+                               },
+                               QVariant(created.id)};
 }
 
 pages::FormHostSpec ciHost(platform::ProviderContainer &container, QString orgId,

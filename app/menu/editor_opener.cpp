@@ -13,8 +13,6 @@
 #include "state/data/query_cache.h"
 #include "state/ports/catalog.h"
 
-#include <memory>
-
 namespace velto::menu {
 
 namespace {
@@ -58,18 +56,10 @@ shell::MenuEditorOpener menuEditorOpener()
 
     opener.createIngredient.open = [](QWidget *context, platform::ProviderContainer &container,
                                       const QString &orgId, Closed closed) {
-        // The dialog answers its ingredient through the callback; the route then ends.
-        auto made = std::make_shared<bool>(false);
-        kit::DashOverlayRoute *route = showCreateIngredientDialog(
-            context, container, orgId, [made](const api::OrgIngredient &) { *made = true; });
-        if (!closed)
-            return;
-        if (!route) {
-            closed(false);
-            return;
-        }
-        route->onFinished(
-            [made, closed = std::move(closed)](const std::optional<QVariant> &) { closed(*made); });
+        // The route ends with the new ingredient's id once the service made it.
+        tellWhenClosed(showCreateIngredientDialog(context, container, orgId,
+                                                  [](const api::OrgIngredient &) {}),
+                       std::move(closed));
     };
     opener.createIngredient.warm
         = [](platform::ProviderContainer &container, const QString &orgId) {

@@ -345,6 +345,9 @@ void AttendancePage::addFigureColumns(
     worked.numeric = true;
     worked.sortKey = [count](const api::AttendanceRecord &r) { return count(r.workedMinutes); };
     worked.minWidth = 96;
+    // Beside the sidebar the day's times and lateness come first: the sums give way, the
+    // overtime before the hours worked, rather than the rows scroll sideways.
+    worked.giveWay = 2;
     worked.searchable = false;
     columns.push_back(worked);
     addLatenessColumns(columns);
@@ -382,6 +385,7 @@ void AttendancePage::addLatenessColumns(
     overtime.numeric = true;
     overtime.sortKey = [count](const api::AttendanceRecord &r) { return count(r.overtimeMinutes); };
     overtime.minWidth = 88;
+    overtime.giveWay = 1;
     overtime.searchable = false;
     columns.push_back(overtime);
 }

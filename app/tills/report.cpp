@@ -388,7 +388,8 @@ std::optional<QString> orderRangeText(const api::OrderNumberRange &range)
     if (!range.first)
         return std::nullopt;
     QString text = rangeNumber(range, *range.first);
-    if (range.last)
+    // One order is one number, not a range of it to itself.
+    if (range.last && *range.last != *range.first)
         text += QStringLiteral(" – ") + rangeNumber(range, *range.last);
     return text;
 }

@@ -5,6 +5,8 @@
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
 #include "velto_dashboard/real/failure_edge.h"
+#include "velto_dashboard/real/one_instance.h"
+#include "velto_dashboard/real/process_figures.h"
 #include "velto_dashboard/real/start_heap.h"
 
 #include "bridge_client/bridge_ports.h"
@@ -39,17 +41,13 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
-
 #include <QTimer>
 #include <QVBoxLayout>
-#include <unistd.h>
 
 #include <QCoroTask>
 
-#include <array>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -215,19 +213,26 @@ void showInstead(QMainWindow *next)
     next->show();
 }
 
-void showFailure(std::exception_ptr failure)
+// A window in place of the app's that the start cannot go on past; a run that waits for a page
+// pictures it instead and ends.
+void showEnding(QMainWindow *window)
 {
-    showInstead(failedBootWindow(failure));
+    showInstead(window);
     if (!g_endOnFailedBoot)
         return;
-    std::fprintf(stderr, "boot failed: %s\n", qPrintable(failureText(failure)));
-    // A picture asked for shows the failure window instead of the page.
     QTimer::singleShot(500, [] {
         const QString shot = qEnvironmentVariable("VELTO_SHOT");
         if (!shot.isEmpty() && g_window && g_window->grab().save(shot))
             std::fprintf(stderr, "saved %s\n", qPrintable(shot));
         QCoreApplication::exit(1);
     });
+}
+
+void showFailure(std::exception_ptr failure)
+{
+    if (g_endOnFailedBoot)
+        std::fprintf(stderr, "boot failed: %s\n", qPrintable(failureText(failure)));
+    showEnding(failedBootWindow(failure));
 }
 
 QCoro::Task<> runEntry()
@@ -269,29 +274,6 @@ QCoro::Task<> runEntry()
     } catch (...) {
         showFailure(std::current_exception());
     }
-}
-
-// For the memory benchmark: this process's resident and peak resident memory in KiB, from its
-// /proc entry, after the step's name; then the resident memory's anonymous, file-backed and shared
-// parts, read at the same moment (the next page starts opening as soon as this is said).
-void sayMemory(const char *step)
-{
-    constexpr std::array<const char *, 5> kFields{
-        "VmRSS:", "VmHWM:", "RssAnon:", "RssFile:", "RssShmem:"};
-    std::array<long, kFields.size()> values{};
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            for (std::size_t i = 0; i < kFields.size(); ++i)
-                if (line.startsWith(kFields[i]))
-                    values[i] = line.mid(qsizetype(std::strlen(kFields[i])))
-                                    .trimmed()
-                                    .split(' ')
-                                    .first()
-                                    .toLong();
-    std::printf("memory %s %ld %ld %ld %ld %ld\n", step, values[0], values[1], values[2], values[3],
-                values[4]);
-    std::fflush(stdout);
 }
 
 // For the page-open benchmark: the UI thread's busy runs (its turns, as the app's turn clock
@@ -365,21 +347,6 @@ private:
     bool m_awaitingChange = false;
 };
 
-// The processor time this process has used, in seconds.
-double processorSeconds()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's closing parenthesis; user and system time are the 12th and
-    // 13th of them.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 // Opens each page in turn and says its memory and longest busy run once it has settled (its
 // answers in, its entrance over), then "painted".
 void tourPages(std::vector<std::pair<QByteArray, QString>> pages)
@@ -434,20 +401,6 @@ std::vector<std::pair<QByteArray, QString>> tourRoutes()
         pages.emplace_back(path.toUtf8(), path);
     }
     return pages;
-}
-
-// Says the processor time the app takes, as a share of one core, over ten seconds left alone.
-void sayIdle(const char *step, std::function<void()> then)
-{
-    const double before = processorSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    QTimer::singleShot(10000, [step, before, clock, then = std::move(then)] {
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        std::printf("idle %s %.2f\n", step, 100 * (processorSeconds() - before) / seconds);
-        std::fflush(stdout);
-        then();
-    });
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
@@ -789,7 +742,10 @@ int main(int argc, char **argv)
         app.installEventFilter(new FirstPaintProbe(probe == QLatin1String("home"), {},
                                                    probe == QLatin1String("form"),
                                                    probe == QLatin1String("pages")));
-    runEntry();
+    // A second start on the folder hands over to the first, before any window or the store.
+    if (!handOverToFirstInstance(supportFolderPath({}), QLocale::system().uiLanguages(),
+                                 showEnding))
+        runEntry();
     const int code = app.exec();
     // Quit while the demo service still seeds (within its first seconds): its threads read the
     // program's tables, which go with the program.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/json_record.h"
+#include "base/time_rfc3339.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +19,7 @@ namespace velto::till {
 
 // Optional members keep absent and null apart, and are written back the same way. Members in
 // the byte order of their keys, the order of the array form. The ids are checked as UUIDs and
-// kept in their lower-case hyphenated form; `reconciled_at` is checked as RFC 3339 with an
-// offset and kept as sent.
+// kept in their lower-case hyphenated form; `reconciled_at` keeps the offset it was sent with.
 struct TillReconciliationLine
 {
     bool changed_after_close = false;
@@ -30,7 +30,7 @@ struct TillReconciliationLine
     base::json::Presence<std::string> note;
     int32_t order_count = 0;
     base::json::Presence<std::string> payment_method_id;
-    std::string reconciled_at;
+    base::DateTime reconciled_at;
     base::json::Presence<std::string> reconciled_by;
     std::string status; // any text
     int32_t system_total = 0;
@@ -77,23 +77,6 @@ struct UuidText
     static void write(Writer &w, const std::string &v) { w.string(v); }
 };
 
-// An RFC 3339 date-time with an offset, kept as the text sent.
-struct DateTimeText
-{
-    static constexpr std::string_view expecting = Codec<DateTime>::expecting;
-    template<class Src> static void read(Src &src, std::string &out)
-    {
-        if (src.peek() != Kind::String)
-            src.invalid_type(expecting);
-        std::string scratch;
-        const std::string_view text = src.read_string(scratch);
-        if (!parse_rfc3339(text))
-            src.invalid_value(describe_string(text), expecting);
-        out.assign(text);
-    }
-    static void write(Writer &w, const std::string &v) { w.string(v); }
-};
-
 template<> struct Record<till::TillReconciliationLine>
 {
     using T = till::TillReconciliationLine;
@@ -106,7 +89,7 @@ template<> struct Record<till::TillReconciliationLine>
         required("is_cash", &T::is_cash), required("method", &T::method),
         field("note", &T::note, Skip::IfAbsent), required("order_count", &T::order_count),
         custom_field<TriUuid>("payment_method_id", &T::payment_method_id, false, Skip::IfAbsent),
-        custom_field<DateTimeText>("reconciled_at", &T::reconciled_at, true),
+        required("reconciled_at", &T::reconciled_at),
         custom_field<TriUuid>("reconciled_by", &T::reconciled_by, false, Skip::IfAbsent),
         required("status", &T::status), required("system_total", &T::system_total));
 };

@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,22 @@ struct Harness : pages::testing::AreaFixture
         return keys;
     }
 };
+
+// Beside the sidebar at 1280 the page has 1024 of room: the waste table beside the reasons
+// scrolled sideways and cut its rows; it stands whole, the reasons below it.
+TEST(WastePage, BesideTheSidebarTheTableFitsWithoutScrollingSideways)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language);
+        h.window.resize(1024, 800);
+        settle();
+        kit::DashTableGrid *grid = h.page->table()->grid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(h.columns().contains(QStringLiteral("created_by_name")));
+    }
+}
 
 TEST(WastePage, ABranchsWasteShowsItsSourceLateArrivalAndReasonsInBothDirections)
 {

@@ -6,11 +6,9 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QMovie>
 #include <QPainter>
 #include <QPalette>
-#include <QRawFont>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
@@ -283,8 +281,9 @@ bool DashLabel::paintsItself(const QPainter &painter) const
 namespace {
 
 // The width of the spaces ending a right-to-left line, which drawText leaves out when it sets
-// the line at the right edge. A line's glyph runs leave its trailing spaces out; they were shaped
-// in the font of the text they follow.
+// the line at the right edge. Each space was shaped in the face the font's fallback gives that
+// character, whatever face drew the text before it (a figure font's Arabic letters, a mark the
+// label's face lacks), so they are measured on their own in the label's font.
 qreal trailingSpaces(const QTextLine &line, const QString &text, const QFont &font)
 {
     const int end = line.textStart() + line.textLength();
@@ -293,16 +292,7 @@ qreal trailingSpaces(const QTextLine &line, const QString &text, const QFont &fo
         --start;
     if (start == end)
         return 0;
-    const QString spaces = text.mid(start, end - start);
-    const QList<QGlyphRun> before
-        = start > line.textStart() ? line.glyphRuns(start - 1, 1) : QList<QGlyphRun>();
-    if (before.isEmpty())
-        return QFontMetricsF(font).horizontalAdvance(spaces);
-    const QRawFont raw = before.front().rawFont();
-    qreal width = 0;
-    for (const QPointF &advance : raw.advancesForGlyphIndexes(raw.glyphIndexesForString(spaces)))
-        width += advance.x();
-    return width;
+    return QFontMetricsF(font).horizontalAdvance(text.mid(start, end - start));
 }
 
 } // namespace

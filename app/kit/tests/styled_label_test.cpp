@@ -348,6 +348,9 @@ TEST(DashLabel, PaintsAsQLabelDoes)
          [](QLabel &l) {
              styleLabel(&l, design::DashType::bodyStrong(), QColor(0xc0, 0x30, 0x30));
          }},
+        // The figures' face lacks Arabic letters: they are drawn in its fallback, the spaces
+        // after them in the figures' own face, wider than the fallback's.
+        {"figures' font", [](QLabel &l) { l.setFont(design::DashType::mono().font()); }},
     };
     const QSize sizes[] = {{420, 90}, {130, 200}, {130, 30}, {61, 64}};
     for (const Setting &setting : settings) {

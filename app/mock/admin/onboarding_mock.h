@@ -18,6 +18,10 @@ class MockDb;
 class MockServer;
 } // namespace velto::mock
 
+namespace velto::state {
+class CatalogPort;
+} // namespace velto::state
+
 namespace velto::mock::admin {
 
 // Orders per branch id as stored, counted again when the orders table's revision moved on: the
@@ -44,5 +48,11 @@ private:
 [[nodiscard]] std::vector<boost::json::object> addonItemRows(MockDb &db);
 
 void registerOnboardingMocks(MockServer &server, MockDb &db);
+// The routes the onboarding's editors write through (payment methods, menu categories, the
+// ingredient catalogue, modifier groups and options, recipes, menu items and their sizes),
+// answered by the settings', the menu's and the inventory's own answers wherever those areas do
+// not answer them; each call makes its own menu backend. The menu's answers keep the rules.
+void registerEditorFallbacks(MockServer &server, MockDb &db,
+                             std::shared_ptr<state::CatalogPort> rules);
 
 } // namespace velto::mock::admin

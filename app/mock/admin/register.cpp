@@ -33,7 +33,7 @@ void registerAdminMocks(MockServer &server, MockDb &db)
     registerSessionMocks(server, db);
 }
 
-MockRegistrar adminDemo()
+MockRegistrar adminDemo(std::shared_ptr<state::CatalogPort> rules)
 {
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("admin");
@@ -65,6 +65,10 @@ MockRegistrar adminDemo()
         QStringLiteral("users"),
     };
     registrar.answers = registerAdminMocks;
+    if (rules)
+        registrar.fallbacks = [rules = std::move(rules)](MockServer &server, MockDb &db) {
+            registerEditorFallbacks(server, db, rules);
+        };
     return registrar;
 }
 

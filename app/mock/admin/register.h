@@ -5,16 +5,23 @@
 
 #include "mock/registrar.h"
 
+#include <memory>
+
 namespace velto::mock {
 class MockDb;
 class MockServer;
 } // namespace velto::mock
 
+namespace velto::state {
+class CatalogPort;
+} // namespace velto::state
+
 namespace velto::mock::admin {
 
 // Registering again is a MockArgumentError and leaves the tables as they are.
 void registerAdminMocks(MockServer &server, MockDb &db);
-// The administration area's entry ("admin") with the tables it fills.
-[[nodiscard]] MockRegistrar adminDemo();
+// The administration area's entry ("admin") with the tables it fills; with the menu's rules it
+// also stands in for the routes the onboarding's editors write through (registerEditorFallbacks).
+[[nodiscard]] MockRegistrar adminDemo(std::shared_ptr<state::CatalogPort> rules = nullptr);
 
 } // namespace velto::mock::admin

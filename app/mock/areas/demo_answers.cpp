@@ -19,7 +19,7 @@ std::vector<MockRegistrar> areaDemoAnswers(std::shared_ptr<state::TillPort> till
                                            std::shared_ptr<state::SulvanePort> pay)
 {
     // The inventory's entry holds the one ingredient catalogue the menu's recipes name.
-    std::vector<MockRegistrar> out{admin::adminDemo(), home::homeDemo(),
+    std::vector<MockRegistrar> out{admin::adminDemo(catalog), home::homeDemo(),
                                    inventory::inventoryDemo(catalog), menu::menuDemo(catalog),
                                    offers::offersDemo(), reports::reportsDemo(),
                                    // Before the selling answers, which read its payment methods.

@@ -7,6 +7,7 @@
 #include "mock/recipe_seed.h"
 #include "mock/request.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 
@@ -362,7 +363,7 @@ std::optional<std::pair<QString, double>> unitMeasure(const QString &unit)
     return std::nullopt;
 }
 
-void registerIngredientsMocks(MockServer &server, MockDb &db)
+void registerIngredientsMocks(const MockRoutes &server, MockDb &db)
 {
     MockDb *database = &db;
     server.onOperation("list_catalog", [database](const MockRequest &request) {

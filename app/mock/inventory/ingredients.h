@@ -10,6 +10,7 @@
 namespace velto::mock {
 class MockServer;
 class MockDb;
+class MockRoutes;
 } // namespace velto::mock
 
 namespace velto::mock::inventory {
@@ -17,7 +18,7 @@ namespace velto::mock::inventory {
 // The catalogue's rows (seed::loadIngredientCatalog) and its answers, for a server that has no
 // inventory entry of its own (a menu test).
 void registerIngredientCatalogMocks(MockServer &server, MockDb &db);
-void registerIngredientsMocks(MockServer &server, MockDb &db);
+void registerIngredientsMocks(const MockRoutes &server, MockDb &db);
 
 // x rounded to `places` decimals, halves away from zero (a converted quantity keeps 3, a
 // converted cost 2).

@@ -10,6 +10,7 @@
 #include "mock/inventory/transfers.h"
 #include "mock/inventory/waste.h"
 #include "mock/recipe_seed.h"
+#include "mock/routes.h"
 
 namespace velto::mock::inventory {
 

@@ -4,6 +4,7 @@
 #include "mock/menu/menu_rows.h"
 #include "mock/menu/shared_mock.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 #include "state/format/menu_text.h"
@@ -601,7 +602,7 @@ private:
 
 } // namespace
 
-void registerBasesMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
+void registerBasesMocks(const MockRoutes &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<BasesBackend>(db, std::move(rules));
     auto route = [&server, backend](std::string_view operation,

@@ -4,6 +4,7 @@
 #include "mock/menu/menu_rows.h"
 #include "mock/persona.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 
@@ -142,7 +143,7 @@ private:
 
 } // namespace
 
-void registerCategoriesMocks(MockServer &server, MockDb &db)
+void registerCategoriesMocks(const MockRoutes &server, MockDb &db)
 {
     auto backend = std::make_shared<CategoriesBackend>(db);
     auto route

@@ -3,6 +3,7 @@
 #include "mock/menu/catalog_data.h"
 #include "mock/menu/menu_rows.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/selling/support.h"
@@ -661,9 +662,11 @@ private:
 
 } // namespace
 
-void registerGroupsMocks(MockServer &server, MockDb &db, std::shared_ptr<state::CatalogPort> rules)
+void registerGroupsMocks(const MockRoutes &server, MockDb &db,
+                         std::shared_ptr<state::CatalogPort> rules)
 {
-    GroupsSeed::loadInto(db, *rules);
+    if (server.own())
+        GroupsSeed::loadInto(db, *rules);
     auto backend = std::make_shared<GroupsBackend>(db, std::move(rules));
     auto handler = [backend](MockResponse (GroupsBackend::*member)(const MockRequest &)) {
         return

@@ -8,8 +8,8 @@
 #include <memory>
 
 namespace velto::mock {
-class MockServer;
 class MockDb;
+class MockRoutes;
 } // namespace velto::mock
 
 namespace velto::state {
@@ -23,6 +23,7 @@ namespace GroupsSeed {
 void loadInto(MockDb &db, state::CatalogPort &rules);
 } // namespace GroupsSeed
 
-void registerGroupsMocks(MockServer &server, MockDb &db, std::shared_ptr<state::CatalogPort> rules);
+void registerGroupsMocks(const MockRoutes &server, MockDb &db,
+                         std::shared_ptr<state::CatalogPort> rules);
 
 } // namespace velto::mock::menu

@@ -4,6 +4,7 @@
 #include "mock/menu/menu_rows.h"
 #include "mock/persona.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 
@@ -561,7 +562,7 @@ private:
 
 } // namespace
 
-void registerItemsMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
+void registerItemsMocks(const MockRoutes &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<ItemsBackend>(db, std::move(rules));
     auto route = [&server, backend](std::string_view operation,

@@ -4,6 +4,7 @@
 #include "mock/menu/menu_rows.h"
 #include "mock/persona.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 #include "state/format/names.h"
@@ -324,7 +325,7 @@ private:
 
 } // namespace
 
-void registerOverridesMocks(MockServer &server, MockDb &db,
+void registerOverridesMocks(const MockRoutes &server, MockDb &db,
                             std::shared_ptr<state::CatalogPort> rules)
 {
     auto backend = std::make_shared<OverridesBackend>(db, std::move(rules));

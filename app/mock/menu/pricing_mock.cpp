@@ -4,6 +4,7 @@
 #include "mock/menu/menu_rows.h"
 #include "mock/persona.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 
@@ -137,7 +138,7 @@ private:
 
 } // namespace
 
-void registerPricingMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
+void registerPricingMocks(const MockRoutes &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<PricingBackend>(db, std::move(rules));
     server.onOperation("list_addon_catalog",

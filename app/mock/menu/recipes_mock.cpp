@@ -4,6 +4,7 @@
 #include "mock/menu/menu_rows.h"
 #include "mock/persona.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 #include "state/format/menu_text.h"
@@ -99,7 +100,7 @@ private:
 
 } // namespace
 
-void registerRecipesMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
+void registerRecipesMocks(const MockRoutes &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
 {
     auto backend = std::make_shared<RecipesBackend>(db, std::move(rules));
     server.onOperation("list_addon_ingredients", [backend](const MockRequest &request) {

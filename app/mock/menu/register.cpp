@@ -4,10 +4,12 @@
 #include "mock/menu/groups_mock.h"
 #include "mock/menu/handlers.h"
 #include "mock/menu/shared_mock.h"
+#include "mock/routes.h"
 #include "mock/server.h"
 #include "state/ports/catalog.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace velto::mock::menu {
 
@@ -16,6 +18,13 @@ void registerCatalogMenuMocks(MockServer &server, MockDb &db, std::shared_ptr<Ca
     if (!rules)
         throw std::invalid_argument("the menu mocks need the recipe rules");
     CatalogMenuSeed::loadInto(db, *rules);
+    registerMenuAnswers(server, db, std::move(rules));
+}
+
+void registerMenuAnswers(const MockRoutes &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
+{
+    if (!rules)
+        throw std::invalid_argument("the menu mocks need the recipe rules");
     registerSharedMenuMocks(server, db, rules);
     registerItemsMocks(server, db, rules);
     registerCategoriesMocks(server, db);

@@ -3,6 +3,7 @@
 #include "mock/menu/catalog_data.h"
 #include "mock/menu/menu_rows.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/selling/support.h"
 #include "mock/server.h"
 
@@ -55,7 +56,8 @@ json::object recipeBaseOut(const json::object &base, const CatalogMenuData &data
     return out;
 }
 
-void registerSharedMenuMocks(MockServer &server, MockDb &db, std::shared_ptr<CatalogPort> rules)
+void registerSharedMenuMocks(const MockRoutes &server, MockDb &db,
+                             std::shared_ptr<CatalogPort> rules)
 {
     MockDb *database = &db;
     server.onOperation("list_categories", [database](const MockRequest &request) {

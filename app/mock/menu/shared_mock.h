@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace velto::mock {
-class MockServer;
+class MockRoutes;
 } // namespace velto::mock
 
 namespace velto::state {
@@ -26,7 +26,7 @@ class CatalogMenuData;
 [[nodiscard]] boost::json::object recipeBaseOut(const boost::json::object &base,
                                                 const CatalogMenuData &data, const MockRows &sizes);
 
-void registerSharedMenuMocks(MockServer &server, MockDb &db,
+void registerSharedMenuMocks(const MockRoutes &server, MockDb &db,
                              std::shared_ptr<state::CatalogPort> rules);
 
 } // namespace velto::mock::menu

@@ -1,10 +1,12 @@
 #include "mock/menu/handlers.h"
 
 #include "mock/menu/studio_backend.h"
+#include "mock/routes.h"
 
 namespace velto::mock::menu {
 
-void registerStudioMocks(MockServer &server, MockDb &db, std::shared_ptr<state::CatalogPort> rules)
+void registerStudioMocks(const MockRoutes &server, MockDb &db,
+                         std::shared_ptr<state::CatalogPort> rules)
 {
     auto backend = std::make_shared<StudioBackend>(db, std::move(rules));
     auto handler = [backend](MockResponse (StudioBackend::*member)(const MockRequest &)) {

@@ -4,6 +4,7 @@
 #include "mock/reports/discipline.h"
 #include "mock/reports/export_throttle.h"
 #include "mock/reports/financial.h"
+#include "mock/reports/floor_tables.h"
 #include "mock/reports/insights.h"
 #include "mock/reports/inventory.h"
 #include "mock/reports/legal.h"
@@ -296,6 +297,8 @@ void registerReportsMocks(MockServer &server, MockDb &db)
         return MockResponse::ok(comparison(request, db, *rollups->of(db), orgId));
     });
     registerFinancialMocks(server, rollups);
+    // The tables view's floor reads, where the floor does not answer them.
+    registerOpsFloorFallbacks(server);
     server.onOperation("branch_addon_sales", [throttle](const MockRequest &request) {
         const BranchWindow window = branchWindow(request, *throttle);
         const qint64 limit

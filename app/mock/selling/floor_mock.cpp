@@ -501,20 +501,83 @@ std::optional<qint64> floorOrderNumber(const json::object &order)
 
 } // namespace
 
+FloorSitting floorOrderSitting(const json::object &order, const SeedSitting &seated)
+{
+    const QString orderId = textAt(order, "id");
+    const bool voided = textAt(order, "status") == QLatin1String("voided");
+    qint64 closed = instantAt(order, "created_at").value_or(seated.seatedAtMs);
+    if (voided) {
+        if (const std::optional<qint64> at = instantAt(order, "voided_at"))
+            closed = *at;
+    }
+    const qint64 stayMs = std::max<qint64>(0, closed - seated.seatedAtMs);
+    json::object sitting;
+    sitting["open_ticket_id"] = jsonString(mockUuid(QStringLiteral("sitting-ticket:") + orderId));
+    sitting["opened_at"] = iso(seated.seatedAtMs);
+    sitting["seated_at"] = iso(seated.seatedAtMs);
+    sitting["closed_at"] = iso(closed);
+    sitting["minutes"] = stayMs / kMillisPerMinute;
+    sitting["order_id"] = jsonString(orderId);
+    if (const std::optional<qint64> number = floorOrderNumber(order))
+        sitting["order_number"] = *number;
+    sitting["ticket_ref"] = jsonString(QStringLiteral("T-") + textAt(order, "order_ref"));
+    for (const char *key : {"customer_id", "customer_name"}) {
+        if (has(order, key))
+            sitting[key] = order.at(key);
+    }
+    sitting["guest_count"] = seated.covers;
+    sitting["status"] = voided ? "voided" : "settled";
+    if (!voided)
+        sitting["total_amount"] = intAt(order, "total_amount");
+    return {seated.seatedAtMs, std::move(sitting), voided ? 0 : stayMs};
+}
+
+json::object floorHistoryAnswer(const QString &tableId, const QString &label, qint64 fromMs,
+                                qint64 toMs, std::vector<FloorSitting> sittings)
+{
+    std::stable_sort(
+        sittings.begin(), sittings.end(),
+        [](const FloorSitting &a, const FloorSitting &b) { return a.seatedAtMs > b.seatedAtMs; });
+    qint64 settled = 0, total = 0, covers = 0, stayMs = 0;
+    json::array list;
+    for (FloorSitting &sat : sittings) {
+        if (sat.sitting.contains("total_amount")) {
+            ++settled;
+            total += intAt(sat.sitting, "total_amount");
+            covers += intAt(sat.sitting, "guest_count");
+            stayMs += sat.stayMs;
+        }
+        list.push_back(std::move(sat.sitting));
+    }
+    const double days
+        = std::max(static_cast<double>((toMs - fromMs) / kMillisPerMinute) / 1440.0, 1.0 / 24.0);
+    json::object answer;
+    answer["table_id"] = jsonString(tableId);
+    answer["label"] = jsonString(label);
+    answer["from"] = iso(fromMs);
+    answer["to"] = iso(toMs);
+    answer["sittings"] = std::move(list);
+    answer["settled_count"] = settled;
+    answer["covers"] = covers;
+    answer["total_minor"] = total;
+    answer["average_bill_minor"] = settled ? total / settled : 0;
+    // The mean of the whole stays, rounded once to the minute as the operations report rounds
+    // its dwell: whole minutes summed first lost up to a minute against it (1h 02m for 1h 03m).
+    answer["average_minutes"] = settled
+                                    ? roundHalfAway(static_cast<double>(stayMs) / double(settled)
+                                                    / double(kMillisPerMinute))
+                                    : 0;
+    answer["turns_per_day_x100"] = roundHalfAway(static_cast<double>(settled) / days * 100.0);
+    return answer;
+}
+
 json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs, qint64 nowMs,
                                qint64 toMs)
 {
     const json::object &table = db.table(QStringLiteral("floor_tables")).get(tableId);
     const QString branch = textAt(table, "branch_id");
     auto inWindow = [&](qint64 t) { return fromMs <= t && t < toMs; };
-    // Seated at, the sitting, and its whole stay for a settled one.
-    struct Sat
-    {
-        qint64 at;
-        json::object sitting;
-        qint64 stayMs = 0;
-    };
-    std::vector<Sat> sittings;
+    std::vector<FloorSitting> sittings;
 
     for (const MockRow &ticket : db.table(QStringLiteral("open_tickets")).rows()) {
         if (textAt(*ticket, "table_id") != tableId)
@@ -537,79 +600,19 @@ json::object floorTableHistory(MockDb &db, const QString &tableId, qint64 fromMs
     }
 
     MockSeed &seed = db.seed();
-    db.table(QStringLiteral("orders")).each([&](const json::object &row) {
-        const json::object *order = &row;
-        if (textAt(*order, "branch_id") != branch
-            || textAt(*order, "order_type") != QLatin1String("dine_in"))
+    db.table(QStringLiteral("orders")).each([&](const json::object &order) {
+        if (textAt(order, "branch_id") != branch
+            || textAt(order, "order_type") != QLatin1String("dine_in"))
             return;
-        const QString orderId = textAt(*order, "id");
-        const SeedSitting *seated = seed.sittingOf(orderId);
+        const SeedSitting *seated = seed.sittingOf(textAt(order, "id"));
         if (!seated || !seated->table
             || SellIds::table(seedText(seated->table->branch), seedText(seated->table->label))
                    != tableId
             || !inWindow(seated->seatedAtMs))
             return;
-        const bool voided = textAt(*order, "status") == QLatin1String("voided");
-        qint64 closed = instantAt(*order, "created_at").value_or(seated->seatedAtMs);
-        if (voided) {
-            if (const std::optional<qint64> at = instantAt(*order, "voided_at"))
-                closed = *at;
-        }
-        json::object sitting;
-        sitting["open_ticket_id"]
-            = jsonString(mockUuid(QStringLiteral("sitting-ticket:") + orderId));
-        sitting["opened_at"] = iso(seated->seatedAtMs);
-        sitting["seated_at"] = iso(seated->seatedAtMs);
-        sitting["closed_at"] = iso(closed);
-        sitting["minutes"] = (closed - seated->seatedAtMs) / kMillisPerMinute;
-        sitting["order_id"] = jsonString(orderId);
-        if (const std::optional<qint64> number = floorOrderNumber(*order))
-            sitting["order_number"] = *number;
-        sitting["ticket_ref"] = jsonString(QStringLiteral("T-") + textAt(*order, "order_ref"));
-        for (const char *key : {"customer_id", "customer_name"}) {
-            if (has(*order, key))
-                sitting[key] = order->at(key);
-        }
-        sitting["guest_count"] = seated->covers;
-        sitting["status"] = voided ? "voided" : "settled";
-        if (!voided)
-            sitting["total_amount"] = intAt(*order, "total_amount");
-        sittings.push_back({seated->seatedAtMs, std::move(sitting), closed - seated->seatedAtMs});
+        sittings.push_back(floorOrderSitting(order, *seated));
     });
-
-    std::stable_sort(sittings.begin(), sittings.end(),
-                     [](const Sat &a, const Sat &b) { return a.at > b.at; });
-    qint64 settled = 0, total = 0, covers = 0, stayMs = 0;
-    json::array list;
-    for (Sat &sat : sittings) {
-        if (sat.sitting.contains("total_amount")) {
-            ++settled;
-            total += intAt(sat.sitting, "total_amount");
-            covers += intAt(sat.sitting, "guest_count");
-            stayMs += sat.stayMs;
-        }
-        list.push_back(std::move(sat.sitting));
-    }
-    const double days
-        = std::max(static_cast<double>((toMs - fromMs) / kMillisPerMinute) / 1440.0, 1.0 / 24.0);
-    json::object answer;
-    answer["table_id"] = jsonString(tableId);
-    answer["label"] = jsonString(textAt(table, "label"));
-    answer["from"] = iso(fromMs);
-    answer["to"] = iso(toMs);
-    answer["sittings"] = std::move(list);
-    answer["settled_count"] = settled;
-    answer["covers"] = covers;
-    answer["total_minor"] = total;
-    answer["average_bill_minor"] = settled ? total / settled : 0;
-    // The mean of the whole stays, rounded once to the minute as the operations report rounds
-    // its dwell: whole minutes summed first lost up to a minute against it (1h 02m for 1h 03m).
-    answer["average_minutes"] = settled
-                                    ? roundHalfAway(static_cast<double>(stayMs) / double(settled)
-                                                    / double(kMillisPerMinute))
-                                    : 0;
-    answer["turns_per_day_x100"] = roundHalfAway(static_cast<double>(settled) / days * 100.0);
-    return answer;
+    return floorHistoryAnswer(tableId, textAt(table, "label"), fromMs, toMs, std::move(sittings));
 }
 
 void registerFloorMocks(MockServer &server, MockDb &db)

@@ -6,6 +6,7 @@
 #include "mock/persona.h"
 #include "mock/request.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
@@ -343,10 +344,12 @@ QString paymentMethodSeedId(const QString &name)
     return mockUuid(QStringLiteral("payment-method:") + name);
 }
 
-void registerPaymentMethodsMocks(MockServer &server, MockDb &db)
+void registerPaymentMethodsMocks(const MockRoutes &server, MockDb &db)
 {
-    db.lazyTable(QString::fromLatin1(kPaymentMethodsTable), [] { return paymentMethodRows(); });
-    db.lazyTable(QString::fromLatin1(kPmAvailabilityTable), [] { return availabilityRows(); });
+    if (server.own()) {
+        db.lazyTable(QString::fromLatin1(kPaymentMethodsTable), [] { return paymentMethodRows(); });
+        db.lazyTable(QString::fromLatin1(kPmAvailabilityTable), [] { return availabilityRows(); });
+    }
     auto mock = std::make_shared<PaymentMethodsMock>(db);
     server.onOperation("list_payment_methods",
                        [mock](const MockRequest &request) { return mock->list(request); });

@@ -6,8 +6,8 @@
 #include <QString>
 
 namespace velto::mock {
-class MockServer;
 class MockDb;
+class MockRoutes;
 } // namespace velto::mock
 
 namespace velto::mock::settings {
@@ -15,9 +15,9 @@ namespace velto::mock::settings {
 inline constexpr const char *kPaymentMethodsTable = "payment_methods";
 inline constexpr const char *kPmAvailabilityTable = "payment_method_availability";
 
-// Declares both tables (the demo organisation's methods and allow lists) and registers the
-// answers.
-void registerPaymentMethodsMocks(MockServer &server, MockDb &db);
+// Declares both tables (the demo organisation's methods and allow lists), when the answers are
+// the area's own, and registers the answers.
+void registerPaymentMethodsMocks(const MockRoutes &server, MockDb &db);
 // The seed id of a method key ("instapay").
 [[nodiscard]] QString paymentMethodSeedId(const QString &name);
 

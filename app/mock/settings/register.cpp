@@ -13,6 +13,7 @@
 #include "mock/picture.h"
 #include "mock/request.h"
 #include "mock/response.h"
+#include "mock/routes.h"
 #include "mock/server.h"
 
 #include <boost/json/object.hpp>

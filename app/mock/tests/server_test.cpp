@@ -1,5 +1,6 @@
 #include "api/codec.h"
 #include "mock/registrar.h"
+#include "mock/routes.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "test_support.h"
@@ -82,6 +83,28 @@ TEST(MockServerRoutesTest, OneOwnerPerRouteAndFallbacksYieldToIt)
         EXPECT_TRUE(server.answers("get_order"));
         EXPECT_FALSE(server.answers("void_order"));
     }
+}
+
+TEST(MockServerRoutesTest, RoutesStandingInTakeOnlyTheNamedOperationsAsFallbacks)
+{
+    MockServer server(newContext());
+    server.onOperation("list_orders", answering("owner"));
+    const MockRoutes standing = MockRoutes::standingIn(server, {"list_orders", "get_order"});
+    EXPECT_FALSE(standing.own());
+    standing.onOperation("list_orders", answering("stand-in"));
+    standing.onOperation("get_order", answering("stand-in"));
+    standing.onOperation("void_order", answering("stand-in"));
+    standing.on(QStringLiteral("GET"), QStringLiteral("/orders/export"), answering("stand-in"));
+    // The owner kept its route; the free one is stood in for; the others are left alone.
+    EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/orders")))), "\"owner\"");
+    EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/orders/7")))), "\"stand-in\"");
+    EXPECT_FALSE(server.answers("void_order"));
+    EXPECT_FALSE(server.handles(QStringLiteral("GET"), QStringLiteral("/orders/export")));
+    // An owner that comes later takes the stood-in route.
+    const MockRoutes own(server);
+    EXPECT_TRUE(own.own());
+    own.onOperation("get_order", answering("owner"));
+    EXPECT_EQ(bodyText(respondNow(server, get(QStringLiteral("/orders/7")))), "\"owner\"");
 }
 
 TEST(MockServerRoutesTest, AssembledAreasOwnTheirTablesAndRegisterFallbacksLast)

@@ -1049,6 +1049,27 @@ TEST(AttendancePage, ThePeriodsDatesStandWholeAtAnyWidth)
     }
 }
 
+// Beside the sidebar at 1280 (1024 of room) the records scrolled sideways and cut their lateness:
+// the least needed columns give way first, and every shown one stands whole.
+TEST(AttendancePage, BesideTheSidebarTheRecordsFitWithoutScrollingSideways)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        AttendanceHarness h;
+        h.width = 1024;
+        h.language = QString::fromLatin1(language);
+        h.open();
+        kit::DashTableGrid *grid = h.page->table()->grid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        QStringList shown;
+        for (const kit::DashColumn *column : grid->shownColumns())
+            shown << column->key;
+        for (const char *key : {"name", "date", "status", "in", "out", "late"})
+            EXPECT_TRUE(shown.contains(QLatin1String(key))) << key;
+    }
+}
+
 // On a phone the card's lateness field holds both its lines: a painted field had one line's
 // height, and the second line was drawn over the field below it.
 TEST(AttendancePage, OnAPhoneTheLatenessLinesHaveTheirRoom)

@@ -351,6 +351,9 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("120 – 180")));
     range.deviceCode = QStringLiteral("T1");
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120 – T1-180")));
+    // A till of one order read "T2-1 – T2-1".
+    range.last = 120;
+    EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120")));
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     EXPECT_EQ(heldOrdersText(format, 2, 4500),
               std::optional<QString>(QStringLiteral("2 · ") + format.fmtMoney(4500.0)));

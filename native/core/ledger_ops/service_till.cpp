@@ -4,19 +4,22 @@ namespace velto::core {
 
 namespace {
 
-template<class T> std::optional<int64_t> st_widened(const std::optional<T> &value)
+// The ledger document holds none for absent and null alike.
+std::optional<int64_t> st_widened(const TriState<int32_t> &value)
 {
-    return value ? std::optional<int64_t>(*value) : std::nullopt;
+    return value.has_value() ? std::optional<int64_t>(value.value()) : std::nullopt;
 }
 
-std::optional<std::string> st_uuid_text(const std::optional<base::Uuid> &value)
+std::optional<std::string> st_uuid_text(const TriState<base::Uuid> &value)
 {
-    return value ? std::optional<std::string>(value->hyphenated()) : std::nullopt;
+    return value.has_value() ? std::optional<std::string>(value.value().hyphenated())
+                             : std::nullopt;
 }
 
-std::optional<std::string> st_time_text(const std::optional<base::DateTime> &value)
+std::optional<std::string> st_time_text(const TriState<base::DateTime> &value)
 {
-    return value ? std::optional<std::string>(till_time_text(*value)) : std::nullopt;
+    return value.has_value() ? std::optional<std::string>(till_time_text(value.value()))
+                             : std::nullopt;
 }
 
 } // namespace
@@ -75,28 +78,28 @@ TillRecord till_record_from_till(const Till &till)
     TillRecord record;
     record.id = till.id.hyphenated();
     record.branch_id = till.branch_id.hyphenated();
-    record.branch_name = till.branch_name;
+    record.branch_name = till.branch_name.get();
     record.teller_id = till.teller_id.hyphenated();
     record.teller_name = till.teller_name;
     record.status = std::string(till_status_text(till.status));
     record.opening_cash = till.opening_cash;
     record.opening_cash_original = st_widened(till.opening_cash_original);
     record.opening_cash_was_edited = till.opening_cash_was_edited;
-    record.opening_cash_edit_reason = till.opening_cash_edit_reason;
+    record.opening_cash_edit_reason = till.opening_cash_edit_reason.get();
     record.closing_cash_declared = st_widened(till.closing_cash_declared);
     record.closing_cash_system = st_widened(till.closing_cash_system);
     record.cash_discrepancy = st_widened(till.cash_discrepancy);
     record.opened_at = till_time_text(till.opened_at);
     record.closed_at = st_time_text(till.closed_at);
     record.force_closed_at = st_time_text(till.force_closed_at);
-    record.timezone = till.timezone;
+    record.timezone = till.timezone.get();
     record.device_id = st_uuid_text(till.device_id);
-    record.device_code = till.device_code;
-    record.device_label = till.device_label;
+    record.device_code = till.device_code.get();
+    record.device_label = till.device_label.get();
     record.verification = std::string(till_verification_text(till.verification));
     record.opened_while_another_open = till.opened_while_another_open;
     record.other_till_id = st_uuid_text(till.other_till_id);
-    record.reconciliation_status = till.reconciliation_status;
+    record.reconciliation_status = till.reconciliation_status.get();
     record.disagreement_count = till.disagreement_count;
     record.open_bills_at_close = st_widened(till.open_bills_at_close);
     record.old_bills_at_close = st_widened(till.old_bills_at_close);

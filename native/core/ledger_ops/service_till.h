@@ -1,7 +1,7 @@
 // The service's till as its REST answers carry it, a page of them, the till and staff
-// enumerations, and the ledger document the core keeps for one: ids as lower-case
-// UUID text, times in the offset the service sent (a zero offset written +00:00), amounts
-// widened to 64 bits. Pure; any thread.
+// enumerations, and the ledger document the core keeps for one (ids as lower-case UUID text,
+// times in the offset the service sent, a zero offset written +00:00, amounts widened to 64
+// bits). Pure; any thread.
 #pragma once
 
 #include "core/ledger/till_record.h"
@@ -29,43 +29,47 @@ enum class StaffRole { super_admin, org_admin, branch_manager, teller, waiter, k
 [[nodiscard]] std::string_view staff_role_text(StaffRole role);
 [[nodiscard]] std::optional<StaffRole> staff_role_of(std::string_view text);
 
+// A member that keeps absent, null and a value apart.
+template<class T> using TriState = base::json::Presence<T>;
+
 // The service's till as its answers carry it: 34 members in the byte order of their keys (the
-// order of the array form too). Nothing writes one back, so absent and null are both none.
+// order of the array form too). Its three-state members keep absent and null apart, so a till
+// written back reads as the same record.
 struct Till
 {
     base::Uuid branch_id;
-    std::optional<std::string> branch_name;
-    std::optional<int32_t> cash_discrepancy;
-    std::optional<base::DateTime> closed_at;
-    std::optional<base::Uuid> closed_by;
-    std::optional<int32_t> closing_cash_declared;
-    std::optional<int32_t> closing_cash_system;
-    std::optional<std::string> device_code;
-    std::optional<base::Uuid> device_id;
-    std::optional<std::string> device_label;
+    TriState<std::string> branch_name;
+    TriState<int32_t> cash_discrepancy;
+    TriState<base::DateTime> closed_at;
+    TriState<base::Uuid> closed_by;
+    TriState<int32_t> closing_cash_declared;
+    TriState<int32_t> closing_cash_system;
+    TriState<std::string> device_code;
+    TriState<base::Uuid> device_id;
+    TriState<std::string> device_label;
     int64_t disagreement_count = 0;
-    std::optional<base::DateTime> flagged_at;
-    std::optional<std::string> force_close_reason;
-    std::optional<base::DateTime> force_closed_at;
-    std::optional<base::Uuid> force_closed_by;
-    std::optional<int32_t> held_orders_left_open;
-    std::optional<int32_t> held_orders_left_open_total;
+    TriState<base::DateTime> flagged_at;
+    TriState<std::string> force_close_reason;
+    TriState<base::DateTime> force_closed_at;
+    TriState<base::Uuid> force_closed_by;
+    TriState<int32_t> held_orders_left_open;
+    TriState<int32_t> held_orders_left_open_total;
     base::Uuid id;
-    std::optional<std::string> notes;
-    std::optional<int32_t> old_bills_at_close;
-    std::optional<int32_t> open_bills_at_close;
+    TriState<std::string> notes;
+    TriState<int32_t> old_bills_at_close;
+    TriState<int32_t> open_bills_at_close;
     base::DateTime opened_at;
     bool opened_while_another_open = false;
     int32_t opening_cash = 0;
-    std::optional<std::string> opening_cash_edit_reason;
-    std::optional<int32_t> opening_cash_original;
+    TriState<std::string> opening_cash_edit_reason;
+    TriState<int32_t> opening_cash_original;
     bool opening_cash_was_edited = false;
-    std::optional<base::Uuid> other_till_id;
-    std::optional<std::string> reconciliation_status; // any text
+    TriState<base::Uuid> other_till_id;
+    TriState<std::string> reconciliation_status; // any text
     TillStatus status = TillStatus::open;
     base::Uuid teller_id;
     std::string teller_name;
-    std::optional<std::string> timezone;
+    TriState<std::string> timezone;
     TillVerification verification = TillVerification::server;
     friend bool operator==(const Till &, const Till &) = default;
 };
@@ -124,82 +128,42 @@ template<> struct EnumNames<core::StaffRole>
     }};
 };
 
-// An RFC 3339 date-time with its offset kept.
-struct ServiceDateTime
-{
-    static constexpr std::string_view expecting = "an RFC 3339 date-time";
-    template<class Src> static void read(Src &src, base::DateTime &out)
-    {
-        if (src.peek() != Kind::String)
-            src.invalid_type(expecting);
-        std::string scratch;
-        const std::string_view text = src.read_string(scratch);
-        auto parsed = base::parse_rfc3339(text);
-        if (!parsed)
-            src.invalid_value(describe_string(text), expecting);
-        out = *parsed;
-    }
-    static void write(Writer &w, const base::DateTime &v) { w.string(core::till_time_text(v)); }
-};
-
-struct OptServiceDateTime
-{
-    static constexpr std::string_view expecting = ServiceDateTime::expecting;
-    template<class Src> static void read(Src &src, std::optional<base::DateTime> &out)
-    {
-        if (src.peek() == Kind::Null) {
-            src.read_null();
-            out.reset();
-            return;
-        }
-        base::DateTime value;
-        ServiceDateTime::read(src, value);
-        out = value;
-    }
-    static void write(Writer &w, const std::optional<base::DateTime> &v)
-    {
-        if (v)
-            ServiceDateTime::write(w, *v);
-        else
-            w.null();
-    }
-};
-
+// Written compact in this order; an absent member is left out, a null one written as null.
 template<> struct Record<core::Till>
 {
     using T = core::Till;
     using Status = UnitVariant<core::TillStatus>;
     using Verification = UnitVariant<core::TillVerification>;
     static constexpr std::string_view name = "Till";
+    static constexpr Skip kTri = Skip::IfAbsent;
     static constexpr auto fields = std::make_tuple(
-        required("branch_id", &T::branch_id), field("branch_name", &T::branch_name),
-        field("cash_discrepancy", &T::cash_discrepancy),
-        custom_field<OptServiceDateTime>("closed_at", &T::closed_at),
-        field("closed_by", &T::closed_by),
-        field("closing_cash_declared", &T::closing_cash_declared),
-        field("closing_cash_system", &T::closing_cash_system),
-        field("device_code", &T::device_code), field("device_id", &T::device_id),
-        field("device_label", &T::device_label),
+        required("branch_id", &T::branch_id), field("branch_name", &T::branch_name, kTri),
+        field("cash_discrepancy", &T::cash_discrepancy, kTri),
+        field("closed_at", &T::closed_at, kTri), field("closed_by", &T::closed_by, kTri),
+        field("closing_cash_declared", &T::closing_cash_declared, kTri),
+        field("closing_cash_system", &T::closing_cash_system, kTri),
+        field("device_code", &T::device_code, kTri), field("device_id", &T::device_id, kTri),
+        field("device_label", &T::device_label, kTri),
         required("disagreement_count", &T::disagreement_count),
-        custom_field<OptServiceDateTime>("flagged_at", &T::flagged_at),
-        field("force_close_reason", &T::force_close_reason),
-        custom_field<OptServiceDateTime>("force_closed_at", &T::force_closed_at),
-        field("force_closed_by", &T::force_closed_by),
-        field("held_orders_left_open", &T::held_orders_left_open),
-        field("held_orders_left_open_total", &T::held_orders_left_open_total),
-        required("id", &T::id), field("notes", &T::notes),
-        field("old_bills_at_close", &T::old_bills_at_close),
-        field("open_bills_at_close", &T::open_bills_at_close),
-        custom_field<ServiceDateTime>("opened_at", &T::opened_at, true),
+        field("flagged_at", &T::flagged_at, kTri),
+        field("force_close_reason", &T::force_close_reason, kTri),
+        field("force_closed_at", &T::force_closed_at, kTri),
+        field("force_closed_by", &T::force_closed_by, kTri),
+        field("held_orders_left_open", &T::held_orders_left_open, kTri),
+        field("held_orders_left_open_total", &T::held_orders_left_open_total, kTri),
+        required("id", &T::id), field("notes", &T::notes, kTri),
+        field("old_bills_at_close", &T::old_bills_at_close, kTri),
+        field("open_bills_at_close", &T::open_bills_at_close, kTri),
+        required("opened_at", &T::opened_at),
         required("opened_while_another_open", &T::opened_while_another_open),
         required("opening_cash", &T::opening_cash),
-        field("opening_cash_edit_reason", &T::opening_cash_edit_reason),
-        field("opening_cash_original", &T::opening_cash_original),
+        field("opening_cash_edit_reason", &T::opening_cash_edit_reason, kTri),
+        field("opening_cash_original", &T::opening_cash_original, kTri),
         required("opening_cash_was_edited", &T::opening_cash_was_edited),
-        field("other_till_id", &T::other_till_id),
-        field("reconciliation_status", &T::reconciliation_status),
+        field("other_till_id", &T::other_till_id, kTri),
+        field("reconciliation_status", &T::reconciliation_status, kTri),
         custom_field<Status>("status", &T::status, true), required("teller_id", &T::teller_id),
-        required("teller_name", &T::teller_name), field("timezone", &T::timezone),
+        required("teller_name", &T::teller_name), field("timezone", &T::timezone, kTri),
         custom_field<Verification>("verification", &T::verification, true));
 };
 

@@ -1,9 +1,9 @@
-// The service's answers about one till as the core reads them: the till report with its rows,
-// spot views and reconciliation lines, and the close-till answer with its last-till warning.
-// Members in the byte order of their keys (the order of the array form), except the report's
-// last eight, which the service appends. The answers are kept as the text they came in, never
-// written back from these records, so optional members hold none for absent and null alike;
-// three-state members (Presence) keep the two apart where the answer says they differ.
+// The service's answers about one till as the core reads them and writes them back: the till
+// report with its rows, spot views and reconciliation lines, and the close-till answer with its
+// last-till warning. Members in the byte order of their keys (the order of the array form and
+// of the written text), except the report's last eight, which the service appends. Optional
+// members hold none for absent and null alike and are left out when none; three-state members
+// (TriState) keep the two apart, an absent one left out and a null one written as null.
 // Pure; any thread.
 #pragma once
 
@@ -25,8 +25,6 @@
 #include <vector>
 
 namespace velto::core {
-
-template<class T> using TriState = base::json::Presence<T>;
 
 // One reconciliation line: the shared rules' record (till/report_rows.h).
 using TillReconciliationLine = till::TillReconciliationLine;
@@ -144,28 +142,27 @@ till_report_from_value(const boost::json::value &value);
 [[nodiscard]] base::Result<CloseTillResponse>
 close_till_response_from_value(const boost::json::value &value);
 
+// The compact JSON text of the report and of the close-till answer (no white space), which the
+// readers above read back as the same record. Writing to memory cannot fail short of memory.
+[[nodiscard]] std::string till_report_to_json(const TillReportResponse &report);
+[[nodiscard]] std::string close_till_response_to_json(const CloseTillResponse &answer);
+
 } // namespace velto::core
 
 namespace velto::base::json {
-
-// A three-state date-time whose offset is kept.
-struct TriServiceDateTime : PresenceVia<ServiceDateTime>
-{
-    static constexpr std::string_view expecting = ServiceDateTime::expecting;
-};
 
 template<> struct Record<core::TillSpotView>
 {
     using T = core::TillSpotView;
     static constexpr std::string_view name = "TillSpotView";
     static constexpr auto fields = std::make_tuple(
-        field("approval_id", &T::approval_id), field("approved_by", &T::approved_by),
-        field("approved_by_name", &T::approved_by_name), required("branch_id", &T::branch_id),
-        custom_field<ServiceDateTime>("created_at", &T::created_at, true),
-        field("device_id", &T::device_id), required("id", &T::id), required("printed", &T::printed),
-        custom_field<TriServiceDateTime>("printed_at", &T::printed_at),
-        required("till_id", &T::till_id),
-        custom_field<ServiceDateTime>("viewed_at", &T::viewed_at, true),
+        field("approval_id", &T::approval_id, Skip::IfAbsent),
+        field("approved_by", &T::approved_by, Skip::IfAbsent),
+        field("approved_by_name", &T::approved_by_name, Skip::IfAbsent),
+        required("branch_id", &T::branch_id), required("created_at", &T::created_at),
+        field("device_id", &T::device_id, Skip::IfAbsent), required("id", &T::id),
+        required("printed", &T::printed), field("printed_at", &T::printed_at, Skip::IfAbsent),
+        required("till_id", &T::till_id), required("viewed_at", &T::viewed_at),
         required("viewed_by", &T::viewed_by), required("viewed_by_name", &T::viewed_by_name));
 };
 
@@ -182,12 +179,11 @@ template<> struct Record<core::CashMovementSummaryRow>
 {
     using T = core::CashMovementSummaryRow;
     static constexpr std::string_view name = "CashMovementSummaryRow";
-    static constexpr auto fields
-        = std::make_tuple(required("amount", &T::amount), field("corrects_id", &T::corrects_id),
-                          field("corrects_kind", &T::corrects_kind),
-                          custom_field<ServiceDateTime>("created_at", &T::created_at, true),
-                          required("id", &T::id), required("kind", &T::kind),
-                          required("moved_by_name", &T::moved_by_name), required("note", &T::note));
+    static constexpr auto fields = std::make_tuple(
+        required("amount", &T::amount), field("corrects_id", &T::corrects_id, Skip::IfAbsent),
+        field("corrects_kind", &T::corrects_kind, Skip::IfAbsent),
+        required("created_at", &T::created_at), required("id", &T::id), required("kind", &T::kind),
+        required("moved_by_name", &T::moved_by_name), required("note", &T::note));
 };
 
 template<> struct Record<core::OrderNumberRange>
@@ -195,45 +191,46 @@ template<> struct Record<core::OrderNumberRange>
     using T = core::OrderNumberRange;
     static constexpr std::string_view name = "OrderNumberRange";
     static constexpr auto fields = std::make_tuple(
-        field("device_code", &T::device_code), field("first", &T::first), field("last", &T::last));
+        field("device_code", &T::device_code, Skip::IfAbsent),
+        field("first", &T::first, Skip::IfAbsent), field("last", &T::last, Skip::IfAbsent));
 };
 
 template<> struct Record<core::TillReportResponse>
 {
     using T = core::TillReportResponse;
     static constexpr std::string_view name = "TillReportResponse";
+    static constexpr Skip kNone = Skip::IfAbsent;
     static constexpr auto fields = std::make_tuple(
         required("cash_adjustments", &T::cash_adjustments),
-        in_array("cash_in_refunded_sales", &T::cash_in_refunded_sales),
+        in_array("cash_in_refunded_sales", &T::cash_in_refunded_sales, kNone),
         required("cash_movements", &T::cash_movements),
         required("cash_movements_in", &T::cash_movements_in),
         required("cash_movements_net", &T::cash_movements_net),
         required("cash_movements_out", &T::cash_movements_out),
         required("cash_tips", &T::cash_tips), required("expected_cash", &T::expected_cash),
         required("net_payments", &T::net_payments), required("non_cash_tips", &T::non_cash_tips),
-        required("payment_summary", &T::payment_summary),
-        custom_field<ServiceDateTime>("printed_at", &T::printed_at, true),
-        in_array("refunds_issued_amount", &T::refunds_issued_amount),
-        in_array("refunds_issued_cash", &T::refunds_issued_cash),
-        in_array("refunds_issued_count", &T::refunds_issued_count),
-        in_array("refunds_issued_service_charge", &T::refunds_issued_service_charge),
-        in_array("refunds_issued_tax", &T::refunds_issued_tax),
+        required("payment_summary", &T::payment_summary), required("printed_at", &T::printed_at),
+        in_array("refunds_issued_amount", &T::refunds_issued_amount, kNone),
+        in_array("refunds_issued_cash", &T::refunds_issued_cash, kNone),
+        in_array("refunds_issued_count", &T::refunds_issued_count, kNone),
+        in_array("refunds_issued_service_charge", &T::refunds_issued_service_charge, kNone),
+        in_array("refunds_issued_tax", &T::refunds_issued_tax, kNone),
         required("safe_drops", &T::safe_drops),
-        in_array("service_charge_waived_amount", &T::service_charge_waived_amount),
-        in_array("service_charge_waived_count", &T::service_charge_waived_count),
-        in_array("spot_views", &T::spot_views),
-        in_array("staff_drinks_count", &T::staff_drinks_count),
-        in_array("staff_drinks_overspent_count", &T::staff_drinks_overspent_count),
-        in_array("standard_float", &T::standard_float),
-        in_array("suggested_safe_drop", &T::suggested_safe_drop),
-        in_array("timezone", &T::timezone), required("total_payments", &T::total_payments),
-        in_array("total_service_charge", &T::total_service_charge),
-        in_array("total_tax", &T::total_tax), required("total_tips", &T::total_tips),
-        required("voided_amount", &T::voided_amount), in_array("as_of_seq", &T::as_of_seq),
-        field("held_orders_left_open", &T::held_orders_left_open),
-        field("held_orders_left_open_total", &T::held_orders_left_open_total),
-        field("old_bills_at_close", &T::old_bills_at_close),
-        field("open_bills_at_close", &T::open_bills_at_close),
+        in_array("service_charge_waived_amount", &T::service_charge_waived_amount, kNone),
+        in_array("service_charge_waived_count", &T::service_charge_waived_count, kNone),
+        in_array("spot_views", &T::spot_views, kNone),
+        in_array("staff_drinks_count", &T::staff_drinks_count, kNone),
+        in_array("staff_drinks_overspent_count", &T::staff_drinks_overspent_count, kNone),
+        in_array("standard_float", &T::standard_float, kNone),
+        in_array("suggested_safe_drop", &T::suggested_safe_drop, kNone),
+        in_array("timezone", &T::timezone, kNone), required("total_payments", &T::total_payments),
+        in_array("total_service_charge", &T::total_service_charge, kNone),
+        in_array("total_tax", &T::total_tax, kNone), required("total_tips", &T::total_tips),
+        required("voided_amount", &T::voided_amount), in_array("as_of_seq", &T::as_of_seq, kNone),
+        field("held_orders_left_open", &T::held_orders_left_open, kNone),
+        field("held_orders_left_open_total", &T::held_orders_left_open_total, kNone),
+        field("old_bills_at_close", &T::old_bills_at_close, kNone),
+        field("open_bills_at_close", &T::open_bills_at_close, kNone),
         required("order_number_range", &T::order_number_range),
         required("reconciliation", &T::reconciliation), required("till", &T::till));
 };
@@ -254,7 +251,7 @@ template<> struct Record<core::CloseTillResponse>
     using T = core::CloseTillResponse;
     static constexpr std::string_view name = "CloseTillResponse";
     static constexpr auto fields = std::make_tuple(
-        field("last_till_warning", &T::last_till_warning),
+        field("last_till_warning", &T::last_till_warning, Skip::IfAbsent),
         required("reconciliation", &T::reconciliation), required("till", &T::till));
 };
 

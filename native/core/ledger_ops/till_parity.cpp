@@ -111,20 +111,20 @@ TillParityFacts till_record_from_report(const TillReportResponse &report)
     TillParityFacts facts;
     facts.teller_name = till.teller_name;
     facts.opened_at = till_time_text(till.opened_at);
-    if (till.closed_at)
-        facts.closed_at = till_time_text(*till.closed_at);
+    if (till.closed_at.has_value())
+        facts.closed_at = till_time_text(till.closed_at.value());
     facts.is_open = till.status == TillStatus::open;
     facts.opening_cash = till.opening_cash;
-    if (till.opening_cash_original)
-        facts.opening_cash_original = *till.opening_cash_original;
+    if (till.opening_cash_original.has_value())
+        facts.opening_cash_original = till.opening_cash_original.value();
     facts.opening_cash_was_edited = till.opening_cash_was_edited;
-    if (till.opening_cash_edit_reason && !till.opening_cash_edit_reason->empty())
-        facts.opening_cash_edit_reason = till.opening_cash_edit_reason;
-    if (till.closing_cash_declared)
-        facts.closing_cash_declared = *till.closing_cash_declared;
+    if (till.opening_cash_edit_reason.has_value() && !till.opening_cash_edit_reason.value().empty())
+        facts.opening_cash_edit_reason = till.opening_cash_edit_reason.value();
+    if (till.closing_cash_declared.has_value())
+        facts.closing_cash_declared = till.closing_cash_declared.value();
     facts.opened_while_another_open = till.opened_while_another_open;
     facts.verification = std::string(till_verification_text(till.verification));
-    facts.device_code = till.device_code;
+    facts.device_code = till.device_code.get();
     const auto &range = report.order_number_range;
     if (!facts.device_code)
         facts.device_code = range.device_code.get();

@@ -1,3 +1,6 @@
+#include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "api/client/menu_studio.h"
 #include "api/client/operations.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/home/sales.h"
@@ -9,6 +12,7 @@
 #include "mock/server.h"
 #include "mock/tests/test_support.h"
 #include "platform/testing/program_folder.h"
+#include "platform/testing/run_task.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
@@ -137,6 +141,37 @@ TEST(AreaDemoAnswersTest, EachAreaIsListedOnceAndAssemblesWithOneOwnerPerOperati
     // registered a second time is refused.
     const auto server = assembledService();
     EXPECT_THROW(registerMockAreas(*server, {registrars.back()}), MockArgumentError);
+}
+
+// With every area there, the administration's stand-ins for the onboarding's editors take no
+// route: each area's own answers keep theirs, the menu's one backend answering an item's sizes
+// and the studio read after them.
+TEST(AreaDemoAnswersTest, EveryAreasOwnAnswersKeepTheEditorsRoutes)
+{
+    const auto server = assembledService();
+    std::vector<MockRegistrar> withoutStandIns = demoAnswers();
+    ASSERT_EQ(withoutStandIns.front().areaId, QStringLiteral("admin"));
+    withoutStandIns.front().fallbacks = nullptr;
+    MockServer plain(std::make_shared<MockContext>(MockClock(), std::nullopt,
+                                                   selling::testing::sharedTestSeed()));
+    registerMockAreas(plain, withoutStandIns);
+    EXPECT_EQ(server->routes(), plain.routes());
+
+    const api::DashboardApi api(server);
+    const QString latte = MenuSeedIds::item(u"latte");
+    const api::StudioAggregate studio = platform::testing::runTask(api.menu().getStudio(latte));
+    api::PutSizesRequest sizes;
+    for (const api::SizeOut &size : studio.sizes) {
+        api::SizeInput again;
+        again.label = size.label;
+        again.price = size.price;
+        again.isActive = size.isActive;
+        sizes.sizes.push_back(again);
+    }
+    const qint64 written
+        = platform::testing::runTask(api.menu().putSizes(sizes, latte)).catalogRevision;
+    EXPECT_EQ(written, studio.catalogRevision + 1);
+    EXPECT_EQ(platform::testing::runTask(api.menu().getStudio(latte)).catalogRevision, written);
 }
 
 TEST(AreaDemoAnswersTest, WithoutARulePortTheListIsRefused)

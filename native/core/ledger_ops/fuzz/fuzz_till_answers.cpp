@@ -1,7 +1,8 @@
 // libFuzzer target: the till answers (till, till list, report, close-till answer, spot views) read
-// from arbitrary text. Whatever the input, no reader crashes, and whatever the text reader
-// takes, the parsed-value reader takes too and reads the same record (the text reader alone
-// refuses a repeated key, so the converse is not asked).
+// from arbitrary text. Whatever the input, no reader crashes, whatever the text reader takes,
+// the parsed-value reader takes too and reads the same record (the text reader alone refuses a
+// repeated key, so the converse is not asked), and what it takes is written as a text that
+// reads back as the same record.
 #include "core/ledger_ops/till_answers.h"
 
 #include "base/json_reader.h"
@@ -24,6 +25,9 @@ template<class T> void agree(std::string_view text)
         std::abort();
     auto from_value = velto::base::json::read_value<T>(*parsed);
     if (!from_value || !(*from_value == *from_text))
+        std::abort();
+    auto again = velto::base::json::read_text<T>(velto::base::json::write_text(*from_text));
+    if (!again || !(*again == *from_text))
         std::abort();
 }
 

@@ -1,6 +1,7 @@
 // The service's till answers as the core reads them: which members each needs, what the array
 // form must hold, the ranges and kinds each member takes, and that the text and parsed-value
 // readers agree.
+#include "core/ledger_ops/tests/till_keys.h"
 #include "core/ledger_ops/till_answers.h"
 
 #include "base/json_reader.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 
 using namespace velto::core;
@@ -108,7 +110,7 @@ json::object without(json::object object, std::initializer_list<const char *> ke
 }
 
 // The values of a record's members in the order of its array form.
-json::array positional(const json::object &object, std::initializer_list<const char *> order,
+json::array positional(const json::object &object, std::span<const char *const> order,
                        std::size_t count)
 {
     json::array out;
@@ -121,84 +123,9 @@ json::array positional(const json::object &object, std::initializer_list<const c
     return out;
 }
 
-const std::initializer_list<const char *> kTillOrder{
-    "branch_id",
-    "branch_name",
-    "cash_discrepancy",
-    "closed_at",
-    "closed_by",
-    "closing_cash_declared",
-    "closing_cash_system",
-    "device_code",
-    "device_id",
-    "device_label",
-    "disagreement_count",
-    "flagged_at",
-    "force_close_reason",
-    "force_closed_at",
-    "force_closed_by",
-    "held_orders_left_open",
-    "held_orders_left_open_total",
-    "id",
-    "notes",
-    "old_bills_at_close",
-    "open_bills_at_close",
-    "opened_at",
-    "opened_while_another_open",
-    "opening_cash",
-    "opening_cash_edit_reason",
-    "opening_cash_original",
-    "opening_cash_was_edited",
-    "other_till_id",
-    "reconciliation_status",
-    "status",
-    "teller_id",
-    "teller_name",
-    "timezone",
-    "verification",
-};
+const auto &kTillOrder = velto::core::testing::kTillKeys;
 
-const std::initializer_list<const char *> kReportOrder{
-    "cash_adjustments",
-    "cash_in_refunded_sales",
-    "cash_movements",
-    "cash_movements_in",
-    "cash_movements_net",
-    "cash_movements_out",
-    "cash_tips",
-    "expected_cash",
-    "net_payments",
-    "non_cash_tips",
-    "payment_summary",
-    "printed_at",
-    "refunds_issued_amount",
-    "refunds_issued_cash",
-    "refunds_issued_count",
-    "refunds_issued_service_charge",
-    "refunds_issued_tax",
-    "safe_drops",
-    "service_charge_waived_amount",
-    "service_charge_waived_count",
-    "spot_views",
-    "staff_drinks_count",
-    "staff_drinks_overspent_count",
-    "standard_float",
-    "suggested_safe_drop",
-    "timezone",
-    "total_payments",
-    "total_service_charge",
-    "total_tax",
-    "total_tips",
-    "voided_amount",
-    "as_of_seq",
-    "held_orders_left_open",
-    "held_orders_left_open_total",
-    "old_bills_at_close",
-    "open_bills_at_close",
-    "order_number_range",
-    "reconciliation",
-    "till",
-};
+const auto &kReportOrder = velto::core::testing::kTillReportKeys;
 
 using Reader = std::function<std::string(const std::string &)>;
 
@@ -307,10 +234,11 @@ TEST(TillAnswers, TheTillKeepsTheOffsetAndTheTextReaderRefusesARepeatedKey)
         o["branch_name"] = "";
     })));
     ASSERT_TRUE(till) << till.error().message();
-    EXPECT_EQ(till_time_text(*till->closed_at), "2026-12-17T18:00:00.500+02:00");
-    EXPECT_EQ(till->device_id->hyphenated(), "67e55044-10b1-426f-9247-bb680e5fe0c8");
-    EXPECT_EQ(till->notes, std::nullopt);
-    EXPECT_EQ(till->branch_name, std::optional<std::string>(""));
+    EXPECT_EQ(till_time_text(till->closed_at.value()), "2026-12-17T18:00:00.500+02:00");
+    EXPECT_EQ(till->device_id.value().hyphenated(), "67e55044-10b1-426f-9247-bb680e5fe0c8");
+    EXPECT_TRUE(till->notes.is_null());
+    EXPECT_TRUE(till->timezone.is_absent());
+    EXPECT_EQ(till->branch_name.get(), std::optional<std::string>(""));
 
     std::string twice = text(till_object());
     twice.insert(1, R"("id":")" + std::string(kTillId) + R"(",)");
@@ -540,7 +468,8 @@ TEST(TillAnswers, TheCloseTillAnswerAndItsWarning)
     ASSERT_TRUE(no_warning);
     EXPECT_TRUE(no_warning->last_till_warning.is_absent());
     ASSERT_EQ(no_warning->reconciliation.size(), 1u);
-    EXPECT_EQ(no_warning->reconciliation[0].reconciled_at, "2026-12-17T21:00:00+02:00");
+    EXPECT_EQ(till_time_text(no_warning->reconciliation[0].reconciled_at),
+              "2026-12-17T21:00:00+02:00");
 }
 
 TEST(TillAnswers, StaffRolesAreTheSixNames)
