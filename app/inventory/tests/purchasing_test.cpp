@@ -2,6 +2,7 @@
 // for what was typed (a field that does not read blocks the request and is marked), one
 // idempotency key for every try of one opening and a refetch after a lost answer, and the
 // orders tab's actions by status, in both directions.
+#include "inventory/data/purchasing_data.h"
 #include "inventory/po_dialog.h"
 #include "inventory/po_number_input.h"
 #include "inventory/purchasing_page.h"
@@ -1023,6 +1024,41 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
     settle();
     EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
     EXPECT_FALSE(h.page->newOrderButton()->isEnabled());
+}
+
+// 100,000 suppliers' groups, or one group of 100,000 lines, made widgets for each: the tab shows
+// the first and tells the rest at each level.
+TEST(PurchasingPage, AReorderAnswerOfAHundredThousandShowsTheFirstAndTellsTheRest)
+{
+    const std::string line = R"({"org_ingredient_id":"i{i}","ingredient_name":"Milk {i}",)"
+                             R"("on_hand":0,"suggested_qty":1,"unit":"l"})";
+    const std::string lines = pages::testing::manyRows(line);
+    const struct
+    {
+        const char *name;
+        std::string answer;
+        QString within; // the widget the cut list is in
+        QString rowPrefix;
+    } cases[] = {
+        {"groups",
+         pages::testing::manyRows(R"({"supplier_id":"s{i}","supplier_name":"Dairy {i}","lines":[)"
+                                  R"({"org_ingredient_id":"milk","ingredient_name":"Milk",)"
+                                  R"("on_hand":0,"suggested_qty":1,"unit":"l"}]})"),
+         QString(), QStringLiteral("reorder-group-s")},
+        {"lines", R"([{"supplier_id":"s1","supplier_name":"Dairy","lines":)" + lines + "}]",
+         QStringLiteral("reorder-lines-0"), QString()},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        PageHarness h;
+        h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"), row.answer);
+        h.container->invalidate(reorderSuggestionsProvider(QStringLiteral("b1")));
+        h.page->setView(QStringLiteral("reorder"));
+        settle();
+        QWidget *within = row.within.isEmpty() ? h.page->reorderTab() : h.control(row.within);
+        ASSERT_TRUE(within);
+        pages::testing::expectFirstRowsAndTheRestTold(*within, row.rowPrefix);
+    }
 }
 
 } // namespace purchasing_tests
