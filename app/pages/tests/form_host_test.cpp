@@ -37,6 +37,8 @@
 
 #include <boost/json.hpp>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace velto::pages {
@@ -872,18 +874,24 @@ TEST(FormDialogInFlight, LeavingWhileTheSaveRunsSaysItIsUnderWayAndStays)
     EXPECT_EQ(h.puts().size(), 1u);
 }
 
+// The first save's answer is lost after it went; the next ones are answered.
+void loseTheFirstAnswer(Host &h)
+{
+    auto lost = std::make_shared<int>(1);
+    h.routes[QStringLiteral("PUT ") + kPath] = [lost](const api::ApiRequest &request) {
+        if ((*lost)-- > 0)
+            throw api::ApiException(0, QStringLiteral("outcome_unknown"), QStringLiteral("none"));
+        return state::testing::jsonAnswer(json::serialize(request.body->as_object()));
+    };
+}
+
 // A save whose answer was lost may have been recorded: the toast says so (never "no
 // connection"), and a new dialog of the same kind within a minute warns of it while its outcome
 // stays unknown (here the entry was changed and saved as another write).
 TEST(FormDialogInFlight, ALostAnswerIsSaidAsUnknownAndANewDialogWithinTheMinuteWarns)
 {
     Host h;
-    int lost = 1;
-    h.routes[QStringLiteral("PUT ") + kPath] = [&lost](const api::ApiRequest &request) {
-        if (lost-- > 0)
-            throw api::ApiException(0, QStringLiteral("outcome_unknown"), QStringLiteral("none"));
-        return state::testing::jsonAnswer(json::serialize(request.body->as_object()));
-    };
+    loseTheFirstAnswer(h);
     TableDialog *dialog = h.open();
     EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("table-unknown-outcome")), nullptr);
     typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
@@ -919,12 +927,7 @@ TEST(FormDialogInFlight, ALostAnswerIsSaidAsUnknownAndANewDialogWithinTheMinuteW
 TEST(FormDialogInFlight, ARetryWithTheSameKeyThatIsAnsweredSettlesTheLostAnswer)
 {
     Host h;
-    int lost = 1;
-    h.routes[QStringLiteral("PUT ") + kPath] = [&lost](const api::ApiRequest &request) {
-        if (lost-- > 0)
-            throw api::ApiException(0, QStringLiteral("outcome_unknown"), QStringLiteral("none"));
-        return state::testing::jsonAnswer(json::serialize(request.body->as_object()));
-    };
+    loseTheFirstAnswer(h);
     TableDialog *dialog = h.open();
     typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
     dialog->saveButton()->activate();
