@@ -130,23 +130,22 @@ void KitchenStationsPage::chooseMode(const QString &mode)
                             *m_branchId, mode);
 }
 
-void KitchenStationsPage::remove(const api::KitchenStation &station)
+bool KitchenStationsPage::keptAsDefault(const api::KitchenStation &station) const
 {
     // The default station takes the tickets no route sends elsewhere: deleted while another
     // station stands, those categories would go nowhere. Another one becomes the default first.
-    const bool others = m_listed
-                        && std::any_of(m_listed->begin(), m_listed->end(),
-                                       [&station](const api::KitchenStation &listed) {
-                                           return listed.id != station.id;
-                                       });
-    if (station.isDefault && others) {
-        const state::Translator t = m_watcher.container().read(state::tProvider);
-        state::TranslateOptions named;
-        named.args["name"] = station.name.toStdString();
-        kit::DashToast::error(this,
-                              t(QStringLiteral("settings.kitchen.defaultStationKept"), named));
+    if (!station.isDefault || !m_list)
+        return false;
+    const auto &rows = m_list->rows();
+    return std::any_of(rows.begin(), rows.end(), [&station](const api::KitchenStation &listed) {
+        return listed.id != station.id;
+    });
+}
+
+void KitchenStationsPage::remove(const api::KitchenStation &station)
+{
+    if (keptAsDefault(station))
         return;
-    }
     (void)runStationRemove(QPointer<KitchenStationsPage>(this), &m_watcher.container(), station);
 }
 
@@ -251,7 +250,15 @@ void KitchenStationsPage::build(const state::Translator &t, const QString &branc
             trash->setObjectName(QStringLiteral("kitchen-delete-") + station->id);
             trash->setVariant(kit::DashButtonVariant::Ghost);
             trash->setShowTooltip(true);
-            trash->setAction([this, copy = *station] { remove(copy); });
+            if (keptAsDefault(*station)) {
+                // Not offered: on hold it says why and what to do first.
+                trash->setPressEnabled(false);
+                state::TranslateOptions named;
+                named.args["name"] = station->name.toStdString();
+                trash->setHint(t(QStringLiteral("settings.kitchen.defaultStationKept"), named));
+            } else {
+                trash->setAction([this, copy = *station] { remove(copy); });
+            }
             cell->layout()->addWidget(trash);
         },
         kStationActionsWidth);

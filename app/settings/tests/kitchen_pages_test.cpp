@@ -11,9 +11,9 @@
 #include "design/hold_hint.h"
 
 #include "kit/foundation/styled_label.h"
+#include "kit/buttons.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
-#include "kit/toast.h"
 #include "pages/form_view.h"
 #include "state/exports/exporter.h"
 #include "state/forms/form_draft.h"
@@ -139,8 +139,8 @@ TEST(KitchenPagesTest, StationsShowTheirPrinterDefaultAndMode)
 }
 
 // Deleting the default station while another stood was taken, leaving the categories it took
-// routed nowhere ("their items go to the default section, —."). It is refused with its reason
-// and nothing is sent; another station, or a default that stands alone, asks as before.
+// routed nowhere ("their items go to the default section, —."). Its delete is not offered then
+// (on hold it says why) and nothing is sent; another station, or a default alone, asks as before.
 TEST(KitchenPagesTest, TheDefaultStationIsNotDeletedWhileAnotherStands)
 {
     struct Row
@@ -170,20 +170,18 @@ TEST(KitchenPagesTest, TheDefaultStationIsNotDeletedWhileAnotherStands)
             if (listed.id == QLatin1String(row.deleted))
                 station = &listed;
         ASSERT_TRUE(station);
+        auto *trash = h.find<kit::DashIconButton>(QStringLiteral("kitchen-delete-")
+                                                  + QLatin1String(row.deleted));
+        ASSERT_TRUE(trash);
+        EXPECT_EQ(trash->isActive(), row.asks);
+        EXPECT_EQ(design::VeltoHoldHint::textOf(trash),
+                  row.asks ? QStringLiteral("Delete")
+                           : QStringLiteral(
+                                 "Bar is the branch's default station: tickets with no route go "
+                                 "to it. Make another station the default, then delete this one."));
         page->remove(*station);
         settle();
         EXPECT_EQ(h.find<kit::DashConfirmDialog>({}) != nullptr, row.asks);
-        std::vector<QString> toasts;
-        if (auto *layer = kit::DashToastLayer::of(&h.window, false))
-            for (const auto &entry : layer->entries())
-                toasts.push_back(entry->title);
-        if (row.asks)
-            EXPECT_TRUE(toasts.empty());
-        else
-            EXPECT_EQ(toasts,
-                      std::vector<QString>{QStringLiteral(
-                          "Bar is the branch's default station: tickets with no route go "
-                          "to it. Make another station the default, then delete this one.")});
         EXPECT_TRUE(h.sent(QStringLiteral("DELETE"),
                            QStringLiteral("/kitchen/stations/") + QLatin1String(row.deleted))
                         .empty());
