@@ -125,6 +125,21 @@ QString piastresToEgpFixed(std::int64_t piastres)
     return negative ? QLatin1Char('-') + text : text;
 }
 
+namespace {
+
+bool typablePoMoney(const QString &typed)
+{
+    return state::typableAmount(typed, kPoMoney);
+}
+
+const char *poMoneyTypingReason(const QString &typed)
+{
+    return state::typingRefusalKey(state::amountTypingRefusal(typed, kPoMoney),
+                                   state::NumberKind::Money);
+}
+
+} // namespace
+
 PoLineCheck checkPoLine(const PoLineText &line)
 {
     PoLineCheck check;
@@ -132,7 +147,7 @@ PoLineCheck checkPoLine(const PoLineText &line)
     if (!chosen && blankText(line.quantity) && blankText(line.total))
         return check;
     const state::TypedValue<double> quantity = state::readQuantity(line.quantity);
-    const state::TypedAmount total = state::readAmount(line.total);
+    const state::TypedAmount total = state::readAmount(line.total, kPoMoney);
     check.ingredientMissing = !chosen;
     check.quantityInvalid = !quantity.ok() || *quantity.value <= 0;
     check.totalInvalid = !total.ok();
@@ -232,10 +247,11 @@ std::shared_ptr<const state::FormSpec> poLineForm()
                 }),
             state::textField(QStringLiteral("total"),
                              QStringLiteral("inventory.purchasing.lineTotal"))
+                .typing(typablePoMoney, poMoneyTypingReason)
                 .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
                     if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
                         return std::nullopt;
-                    const state::TypedAmount total = state::readAmount(value.toString());
+                    const state::TypedAmount total = state::readAmount(value.toString(), kPoMoney);
                     if (!total.ok())
                         return QString::fromLatin1(state::amountRefusalKey(total.refusal));
                     return std::nullopt;
@@ -342,7 +358,7 @@ ReceiveTextCheck checkReceiveInput(const ReceiveLineText &line)
             check.quantity = quantity.value;
     }
     if (!blankText(line.total)) {
-        const state::TypedAmount total = state::readAmount(line.total);
+        const state::TypedAmount total = state::readAmount(line.total, kPoMoney);
         check.totalInvalid = !total.ok();
         if (total.ok())
             check.cost = total.piastres;
@@ -396,10 +412,11 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
                 }),
             state::textField(QStringLiteral("total"),
                              QStringLiteral("inventory.purchasing.invoiceTotal"))
+                .typing(typablePoMoney, poMoneyTypingReason)
                 .check([](const QVariant &value, const state::FormDraft &) -> Check {
                     if (blankText(value.toString()))
                         return std::nullopt;
-                    const state::TypedAmount total = state::readAmount(value.toString());
+                    const state::TypedAmount total = state::readAmount(value.toString(), kPoMoney);
                     if (!total.ok())
                         return QString::fromLatin1(state::amountRefusalKey(total.refusal));
                     return std::nullopt;
