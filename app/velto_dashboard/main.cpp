@@ -1,6 +1,7 @@
 // Desktop entry of the dashboard: runs boot, then the app; a failed boot shows the error
 // window, whose Retry runs the entry again.
 #include "velto_dashboard/areas/areas.h"
+#include "velto_dashboard/page_tour.h"
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
@@ -23,14 +24,10 @@
 #include "shell/router.h"
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
-#include "state/routes/table.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -42,14 +39,11 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
-#include <unistd.h>
 
 #include <QCoroTask>
 
-#include <array>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -71,9 +65,6 @@ std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
 
 // About what the UI thread allocates up to the first frame.
 constexpr std::size_t kFirstFrameHeap = 8 << 20;
-
-// How long the memory tour lets a page settle: its answers in and its entrance over.
-constexpr int kTourSettleMs = 2500;
 
 bool systemIsArabic()
 {
@@ -271,183 +262,23 @@ QCoro::Task<> runEntry()
     }
 }
 
-// For the memory benchmark: this process's resident and peak resident memory in KiB, from its
-// /proc entry, after the step's name; then the resident memory's anonymous, file-backed and shared
-// parts, read at the same moment (the next page starts opening as soon as this is said).
-void sayMemory(const char *step)
+// The tour's way to a page, as the sidebar goes; false without an app to go in.
+bool goForTour(const QString &path)
 {
-    constexpr std::array<const char *, 5> kFields{
-        "VmRSS:", "VmHWM:", "RssAnon:", "RssFile:", "RssShmem:"};
-    std::array<long, kFields.size()> values{};
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            for (std::size_t i = 0; i < kFields.size(); ++i)
-                if (line.startsWith(kFields[i]))
-                    values[i] = line.mid(qsizetype(std::strlen(kFields[i])))
-                                    .trimmed()
-                                    .split(' ')
-                                    .first()
-                                    .toLong();
-    std::printf("memory %s %ld %ld %ld %ld %ld\n", step, values[0], values[1], values[2], values[3],
-                values[4]);
-    std::fflush(stdout);
-}
-
-// For the page-open benchmark: the UI thread's busy runs (its turns, as the app's turn clock
-// times them), the longest kept until it is said.
-class BusyWatch : public QObject
-{
-public:
-    static BusyWatch &instance()
-    {
-        static auto *watch = new BusyWatch;
-        return *watch;
-    }
-    // Says the longest busy run since the last time it was said (or since the watch started),
-    // and how many ran past a frame's 16 ms.
-    void say(const char *step)
-    {
-        // The run under way, which says this, counts too.
-        const qint64 now = velto::platform::widgets::TurnClock::elapsed().count();
-        std::printf("busy %s %.1f %d\n", step, double(std::max(m_longest, now)) / 1e6, m_overFrame);
-        std::fflush(stdout);
-        m_longest = 0;
-        m_overFrame = 0;
-    }
-
-    // From now to the end of the window's next frame: how long a click waits to see the screen
-    // change.
-    void awaitChange()
-    {
-        m_change.start();
-        m_changeMs = -1;
-        m_awaitingChange = true;
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    // Says that time, or -1 when no frame came.
-    void sayChange(const char *step)
-    {
-        std::printf("change %s %.1f\n", step, m_changeMs);
-        std::fflush(stdout);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (m_awaitingChange && event->type() == QEvent::UpdateRequest && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow()) {
-            // The window paints and flushes its frame while it handles the request: delivered
-            // here, its end is known.
-            m_awaitingChange = false;
-            QCoreApplication::instance()->removeEventFilter(this);
-            QCoreApplication::sendEvent(watched, event);
-            m_changeMs = double(m_change.nsecsElapsed()) / 1e6;
-            return true;
-        }
+    if (!g_booted || !g_booted->container)
         return false;
-    }
-
-private:
-    BusyWatch()
-    {
-        velto::platform::widgets::TurnClock::start();
-        velto::platform::widgets::TurnClock::onTurnEnd([this](std::chrono::nanoseconds run) {
-            m_longest = std::max(m_longest, qint64(run.count()));
-            m_overFrame += run.count() > 16'000'000 ? 1 : 0;
-        });
-    }
-
-    qint64 m_longest = 0;
-    int m_overFrame = 0;
-    QElapsedTimer m_change;
-    double m_changeMs = -1;
-    bool m_awaitingChange = false;
-};
-
-// The processor time this process has used, in seconds.
-double processorSeconds()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's closing parenthesis; user and system time are the 12th and
-    // 13th of them.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-// Opens each page in turn and says its memory and longest busy run once it has settled (its
-// answers in, its entrance over), then "painted".
-void tourPages(std::vector<std::pair<QByteArray, QString>> pages)
-{
-    if (pages.empty() || !g_booted || !g_booted->container) {
-        std::puts("painted");
-        std::fflush(stdout);
-        return;
-    }
-    const auto [step, path] = pages.front();
-    pages.erase(pages.begin());
-    BusyWatch::instance().say("between");
-    BusyWatch::instance().awaitChange();
     g_booted->container->read(velto::shell::dashRouterProvider)->go(path);
-    QTimer::singleShot(kTourSettleMs, [step = step, pages = std::move(pages)]() mutable {
-        BusyWatch::instance().say(step.constData());
-        BusyWatch::instance().sayChange(step.constData());
-        sayMemory(step.constData());
-        tourPages(std::move(pages));
-    });
+    return true;
 }
 
-// The tour: the ten pages every earlier tour took, in their order, then every other page of the
-// route table (those without a part of their path to fill in), each under its path; or the paths
-// VELTO_BENCH_TOUR lists (comma-separated), for a look at a few.
-std::vector<std::pair<QByteArray, QString>> tourRoutes()
+// The tour's end, naming the language the pages spoke.
+void sayTourPainted()
 {
-    std::vector<std::pair<QByteArray, QString>> pages;
-    if (const QString only = qEnvironmentVariable("VELTO_BENCH_TOUR"); !only.isEmpty()) {
-        for (const QString &path : only.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            pages.emplace_back(path.toUtf8(), path);
-        return pages;
-    }
-    pages = {{"orders", QStringLiteral("/orders")},
-             {"menu-items", QStringLiteral("/menu/items")},
-             {"schedule", QStringLiteral("/staff/schedule")},
-             {"floor", QStringLiteral("/floor")},
-             {"bookings", QStringLiteral("/bookings")},
-             {"customers", QStringLiteral("/customers")},
-             {"pricing", QStringLiteral("/menu/pricing")},
-             {"operations", QStringLiteral("/reports/operations")},
-             {"financial", QStringLiteral("/reports/financial")},
-             {"payroll", QStringLiteral("/staff/payroll")}};
-    QSet<QString> toured{QStringLiteral("/")};
-    for (const auto &page : pages)
-        toured.insert(page.second);
-    for (const velto::state::DashRouteSpec &spec : velto::state::dashRouteSpecs()) {
-        const QString &path = spec.route.path;
-        if (path.contains(QLatin1Char(':')) || toured.contains(path))
-            continue;
-        toured.insert(path);
-        pages.emplace_back(path.toUtf8(), path);
-    }
-    return pages;
-}
-
-// Says the processor time the app takes, as a share of one core, over ten seconds left alone.
-void sayIdle(const char *step, std::function<void()> then)
-{
-    const double before = processorSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    QTimer::singleShot(10000, [step, before, clock, then = std::move(then)] {
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        std::printf("idle %s %.2f\n", step, 100 * (processorSeconds() - before) / seconds);
-        std::fflush(stdout);
-        then();
-    });
+    const QString language = g_booted && g_booted->container
+                                 ? g_booted->container->read(velto::state::localeProvider)
+                                 : QString();
+    std::printf("painted %s\n", qPrintable(language));
+    std::fflush(stdout);
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
@@ -555,8 +386,10 @@ private:
         }
         if (tour) {
             sayMemory("seeded");
-            // Home's busy runs are timed from the sign-in.
-            BusyWatch::instance().say("signin");
+            // Home's busy runs are timed from the sign-in; the window works as the user's does,
+            // the active one with the input focus.
+            sayBusy("signin");
+            activateForTour(page ? page->window() : nullptr);
         }
         signInAsOwner(page);
     }
@@ -672,9 +505,10 @@ private:
         }
         if (m_tour) {
             QTimer::singleShot(kTourSettleMs, [] {
-                BusyWatch::instance().say("home");
+                sayBusy("home");
                 sayMemory("home");
-                sayIdle("home", [] { tourPages(tourRoutes()); });
+                sayFocus(g_window);
+                sayIdle("home", [] { tourPages(tourRoutes(), goForTour, sayTourPainted); });
             });
             return;
         }
