@@ -1,6 +1,7 @@
 #include "common/benchmarks.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace velto::bench {
 
@@ -10,6 +11,13 @@ double medianOf(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+void CheckedReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    for (const Run &run : runs)
+        m_failed = m_failed || run.error_occurred;
+    ConsoleReporter::ReportRuns(runs);
 }
 
 void MedianReporter::ReportRuns(const std::vector<Run> &runs)
@@ -25,7 +33,7 @@ void MedianReporter::ReportRuns(const std::vector<Run> &runs)
             m_times[name] = run.GetAdjustedRealTime();
         }
     }
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
 }
 
 double MedianReporter::median(const std::string &function) const
@@ -34,15 +42,16 @@ double MedianReporter::median(const std::string &function) const
     return found == m_times.end() ? 0 : found->second;
 }
 
-int runBenchmarks(int &argc, char **argv, benchmark::BenchmarkReporter *reporter)
+int runBenchmarks(int &argc, char **argv, CheckedReporter *reporter)
 {
     benchmark::Initialize(&argc, argv);
-    if (reporter)
-        benchmark::RunSpecifiedBenchmarks(reporter);
-    else
-        benchmark::RunSpecifiedBenchmarks();
+    CheckedReporter console;
+    CheckedReporter *report = reporter ? reporter : &console;
+    benchmark::RunSpecifiedBenchmarks(report);
     benchmark::Shutdown();
-    return 0;
+    if (report->failed())
+        std::fprintf(stderr, "a benchmark's check failed: its figures measure nothing\n");
+    return report->failed() ? 1 : 0;
 }
 
 } // namespace velto::bench

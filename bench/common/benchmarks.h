@@ -1,5 +1,6 @@
 // What every benchmark program does around its measures: the median of timed runs, the medians
-// of Google Benchmark's repetitions by benchmark, and running what is registered.
+// of Google Benchmark's repetitions by benchmark, and running what is registered, failing the
+// program when a benchmark's check failed.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -14,9 +15,21 @@ namespace velto::bench {
 // The middle run (the upper one of an even count); 0 without runs.
 [[nodiscard]] double medianOf(std::vector<double> values);
 
-// The console report, keeping each benchmark's real time by its function name: the median of its
-// repetitions when repeated, else its one run's.
-class MedianReporter : public benchmark::ConsoleReporter
+// The console report, noting a benchmark that stopped on a failed check (`SkipWithError`): its
+// figures measure nothing, and the program says so by its exit.
+class CheckedReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override;
+    [[nodiscard]] bool failed() const { return m_failed; }
+
+private:
+    bool m_failed = false;
+};
+
+// The checked console report, keeping each benchmark's real time by its function name: the
+// median of its repetitions when repeated, else its one run's.
+class MedianReporter : public CheckedReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override;
@@ -29,7 +42,7 @@ private:
 };
 
 // Initialises Google Benchmark with the program's arguments, runs what is registered and shuts it
-// down.
-int runBenchmarks(int &argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr);
+// down; the program's exit status: 1 when a benchmark's check failed, else 0.
+int runBenchmarks(int &argc, char **argv, CheckedReporter *reporter = nullptr);
 
 } // namespace velto::bench
