@@ -437,5 +437,5 @@ int main(int argc, char **argv)
                     velto::bench::medianOf(g_pairedList), velto::bench::medianOf(g_pairedExport));
     }
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

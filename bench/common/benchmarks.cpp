@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace velto::bench {
 
@@ -13,11 +14,45 @@ double medianOf(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+namespace {
+
+// The format the program's arguments ask for, read before Google Benchmark takes them.
+std::string &askedFormat()
+{
+    static std::string format = "console";
+    return format;
+}
+
+std::unique_ptr<benchmark::BenchmarkReporter> reporterFor(const std::string &format)
+{
+    if (format == "json")
+        return std::make_unique<benchmark::JSONReporter>();
+    return std::make_unique<benchmark::ConsoleReporter>();
+}
+
+} // namespace
+
+CheckedReporter::CheckedReporter()
+    : m_report(reporterFor(askedFormat()))
+{}
+
+CheckedReporter::~CheckedReporter() = default;
+
+bool CheckedReporter::ReportContext(const Context &context)
+{
+    return m_report->ReportContext(context);
+}
+
 void CheckedReporter::ReportRuns(const std::vector<Run> &runs)
 {
     for (const Run &run : runs)
         m_failed = m_failed || run.error_occurred;
-    ConsoleReporter::ReportRuns(runs);
+    m_report->ReportRuns(runs);
+}
+
+void CheckedReporter::Finalize()
+{
+    m_report->Finalize();
 }
 
 void MedianReporter::ReportRuns(const std::vector<Run> &runs)
@@ -44,9 +79,15 @@ double MedianReporter::median(const std::string &function) const
 
 int runBenchmarks(int &argc, char **argv, CheckedReporter *reporter)
 {
+    const std::string flag = "--benchmark_format=";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind(flag, 0) == 0)
+            askedFormat() = std::string(argv[i]).substr(flag.size());
     benchmark::Initialize(&argc, argv);
-    CheckedReporter console;
-    CheckedReporter *report = reporter ? reporter : &console;
+    std::unique_ptr<CheckedReporter> own;
+    if (!reporter)
+        own = std::make_unique<CheckedReporter>();
+    CheckedReporter *report = reporter ? reporter : own.get();
     benchmark::RunSpecifiedBenchmarks(report);
     benchmark::Shutdown();
     if (report->failed())

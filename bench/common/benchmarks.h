@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,15 +16,20 @@ namespace velto::bench {
 // The middle run (the upper one of an even count); 0 without runs.
 [[nodiscard]] double medianOf(std::vector<double> values);
 
-// The console report, noting a benchmark that stopped on a failed check (`SkipWithError`): its
-// figures measure nothing, and the program says so by its exit.
-class CheckedReporter : public benchmark::ConsoleReporter
+// The report in the format the program was asked for (--benchmark_format: the console's or JSON), noting a benchmark that stopped on a failed check (`SkipWithError`): its figures measure
+// nothing, and the program says so by its exit.
+class CheckedReporter : public benchmark::BenchmarkReporter
 {
 public:
+    CheckedReporter();
+    ~CheckedReporter() override;
+    bool ReportContext(const Context &context) override;
     void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
     [[nodiscard]] bool failed() const { return m_failed; }
 
 private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_report;
     bool m_failed = false;
 };
 

@@ -34,10 +34,10 @@ VirtualDisplay::VirtualDisplay()
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
     // The server writes the number of the display it took to the descriptor it is given: its
     // standard output here.
-    m_server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                           QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
+    m_server->start(xvfb,
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+                     QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QByteArray out;
     const QDeadlineTimer deadline(kStartMs);
     while (!out.contains('\n') && !deadline.hasExpired()
