@@ -127,10 +127,11 @@ bool tourOnce(const QString &program, const QProcessEnvironment &environment,
     tour.unfocused += focused ? 0 : 1;
     const bool toured = painted && *painted == language.code && focused;
     if (!toured)
-        std::fprintf(stderr, "a run in %s %s\n", language.code,
-                     !painted               ? "did not finish its tour"
-                     : !focused             ? "had a window without the input focus"
-                                            : "painted in another language");
+        std::fprintf(stderr, "a run in %s %s; its last words:\n%s\n", language.code,
+                     !painted   ? "did not finish its tour"
+                     : !focused ? "had a window without the input focus"
+                                : "painted in another language",
+                     process.readAllStandardError().right(2000).constData());
     tour.toured += toured ? 1 : 0;
     return toured;
 }
@@ -162,8 +163,8 @@ int main(int argc, char **argv)
     // The languages take turns, so both meet the machine as it is at the time.
     for (int i = 0; i < runs; ++i)
         for (std::size_t l = 0; l < kLanguages.size(); ++l)
-            all = tourOnce(program, inLanguage(environment, kLanguages[l]), kLanguages[l],
-                           tours[l], order)
+            all = tourOnce(program, inLanguage(environment, kLanguages[l]), kLanguages[l], tours[l],
+                           order)
                   && all;
 
     std::printf("page opens on the demo service under X (%s, %s, the window focused), median "
@@ -198,8 +199,8 @@ int main(int argc, char **argv)
     std::printf("  target: no busy run over %.0f ms on the UI thread; the first screen change "
                 "within %.0f ms of the click\n",
                 kFrameMs, kFrameMs);
-    std::printf("  pages with a run over %.0f ms: %d in en, %d in ar (of %zu)\n", kFrameMs,
-                over[0], over[1], order.size());
+    std::printf("  pages with a run over %.0f ms: %d in en, %d in ar (of %zu)\n", kFrameMs, over[0],
+                over[1], order.size());
     for (std::size_t l = 0; l < kLanguages.size(); ++l)
         std::printf("  idle on home over 10 s, %s: %s of a core (target <= %.1f %%)\n",
                     kLanguages[l].code, qPrintable(spread(tours[l].idle, " %", 2)),

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace velto::bench {
 
@@ -62,7 +63,18 @@ VirtualDisplay::VirtualDisplay()
     m_manager->start(openbox, {QStringLiteral("--sm-disable")});
     if (!m_manager->waitForStarted(kStartMs))
         return;
-    // A window mapped before it is up is taken over as it starts.
+    // Ready once it names itself on the root window: a window mapped while it starts may wait
+    // for an expose that never comes.
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    const QDeadlineTimer ready(kStartMs);
+    while (!xprop.isEmpty() && !ready.hasExpired()) {
+        QProcess ask;
+        ask.setProcessEnvironment(environment);
+        ask.start(xprop, {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (ask.waitForFinished(2000) && ask.readAllStandardOutput().contains("window id"))
+            break;
+        QThread::msleep(50);
+    }
     m_windowManager = QFileInfo(openbox).fileName();
 }
 
