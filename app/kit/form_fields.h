@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace velto::kit {
 
@@ -88,11 +90,15 @@ public:
     void setPlaceholder(const QString &placeholder);
     // Multiline text area (between minLines and maxLines lines).
     void setMultiline(int minLines, int maxLines);
+    // The input keeps `width` at the field's start, with `unitAfter` ("%") beside it.
+    void setShortInput(int width, const QString &unitAfter = {});
     [[nodiscard]] DashTextInput *input() const { return m_input; }
     [[nodiscard]] const QString &value() const { return m_value; }
+    [[nodiscard]] QLabel *unitLabel() const { return m_unit; }
 
 private:
     QString m_value;
+    QLabel *m_unit = nullptr;
     std::function<void(const QString &)> m_onChanged;
     DashTextInput *m_input;
 };
@@ -146,9 +152,18 @@ public:
     DashSwitchField(const QString &label, const QString &description = {},
                     QWidget *parent = nullptr);
     [[nodiscard]] DashSwitch *toggle() const { return m_switch; }
+    // The line under the label saying what the switch does; none when empty.
+    void setHint(const QString &hint);
+    [[nodiscard]] QString hint() const;
+    // A glyph at the row's start (a channel's icon in a list of switch rows).
+    void setIcon(const QString &glyph);
 
 private:
     DashSwitch *m_switch;
+    QHBoxLayout *m_row = nullptr;
+    QVBoxLayout *m_texts = nullptr;
+    QLabel *m_hint = nullptr;
+    QWidget *m_icon = nullptr;
 };
 
 class DashCheckboxField : public DashFormField

@@ -6,6 +6,8 @@
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
 #include "velto_dashboard/real/failure_edge.h"
+#include "velto_dashboard/real/one_instance.h"
+#include "velto_dashboard/real/process_figures.h"
 #include "velto_dashboard/real/start_heap.h"
 
 #include "bridge_client/bridge_ports.h"
@@ -36,7 +38,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
-
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -206,19 +207,26 @@ void showInstead(QMainWindow *next)
     next->show();
 }
 
-void showFailure(std::exception_ptr failure)
+// A window in place of the app's that the start cannot go on past; a run that waits for a page
+// pictures it instead and ends.
+void showEnding(QMainWindow *window)
 {
-    showInstead(failedBootWindow(failure));
+    showInstead(window);
     if (!g_endOnFailedBoot)
         return;
-    std::fprintf(stderr, "boot failed: %s\n", qPrintable(failureText(failure)));
-    // A picture asked for shows the failure window instead of the page.
     QTimer::singleShot(500, [] {
         const QString shot = qEnvironmentVariable("VELTO_SHOT");
         if (!shot.isEmpty() && g_window && g_window->grab().save(shot))
             std::fprintf(stderr, "saved %s\n", qPrintable(shot));
         QCoreApplication::exit(1);
     });
+}
+
+void showFailure(std::exception_ptr failure)
+{
+    if (g_endOnFailedBoot)
+        std::fprintf(stderr, "boot failed: %s\n", qPrintable(failureText(failure)));
+    showEnding(failedBootWindow(failure));
 }
 
 QCoro::Task<> runEntry()
@@ -623,7 +631,10 @@ int main(int argc, char **argv)
         app.installEventFilter(new FirstPaintProbe(probe == QLatin1String("home"), {},
                                                    probe == QLatin1String("form"),
                                                    probe == QLatin1String("pages")));
-    runEntry();
+    // A second start on the folder hands over to the first, before any window or the store.
+    if (!handOverToFirstInstance(supportFolderPath({}), QLocale::system().uiLanguages(),
+                                 showEnding))
+        runEntry();
     const int code = app.exec();
     // Quit while the demo service still seeds (within its first seconds): its threads read the
     // program's tables, which go with the program.

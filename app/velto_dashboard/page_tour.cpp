@@ -1,23 +1,21 @@
 #include "velto_dashboard/page_tour.h"
 
+#include "velto_dashboard/real/process_figures.h"
+
 #include "platform/widgets/turn_clock.h"
 #include "state/routes/table.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <cstring>
 
 namespace velto::app {
 
@@ -92,59 +90,11 @@ private:
     bool m_awaitingChange = false;
 };
 
-// The processor time this process has used, in seconds.
-double processorSeconds()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    // The fields after the command's closing parenthesis; user and system time are the 12th and
-    // 13th of them.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
 } // namespace
-
-void sayMemory(const char *step)
-{
-    constexpr std::array<const char *, 5> kFields{
-        "VmRSS:", "VmHWM:", "RssAnon:", "RssFile:", "RssShmem:"};
-    std::array<long, kFields.size()> values{};
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            for (std::size_t i = 0; i < kFields.size(); ++i)
-                if (line.startsWith(kFields[i]))
-                    values[i] = line.mid(qsizetype(std::strlen(kFields[i])))
-                                    .trimmed()
-                                    .split(' ')
-                                    .first()
-                                    .toLong();
-    std::printf("memory %s %ld %ld %ld %ld %ld\n", step, values[0], values[1], values[2], values[3],
-                values[4]);
-    std::fflush(stdout);
-}
 
 void sayBusy(const char *step)
 {
     BusyWatch::instance().say(step);
-}
-
-void sayIdle(const char *step, std::function<void()> then)
-{
-    const double before = processorSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    QTimer::singleShot(10000, [step, before, clock, then = std::move(then)] {
-        const double seconds = double(clock.nsecsElapsed()) / 1e9;
-        std::printf("idle %s %.2f\n", step, 100 * (processorSeconds() - before) / seconds);
-        std::fflush(stdout);
-        then();
-    });
 }
 
 void activateForTour(QWidget *window)

@@ -1,6 +1,6 @@
-// What the page-open and memory benchmarks read from a touring run, printed one line each: the
-// memory after a step, the UI thread's busy runs, the time to a click's first frame, the processor
-// time left idle, whether the window has the input focus, and the tour of the route table itself.
+// What the page-open and memory benchmarks read from a touring run besides the process's figures
+// (real/process_figures.h), printed one line each: the UI thread's busy runs, the time to a
+// click's first frame, whether the window has the input focus, and the tour of the route table.
 #pragma once
 
 #include <QByteArray>
@@ -17,17 +17,9 @@ namespace velto::app {
 // How long the tour lets a page settle: its answers in and its entrance over.
 inline constexpr int kTourSettleMs = 2500;
 
-// This process's resident and peak resident memory in KiB after the step's name, then the
-// resident memory's anonymous, file-backed and shared parts, read at the same moment.
-void sayMemory(const char *step);
-
 // The UI thread's longest busy run since the last time it was said, and how many ran past a
 // frame's 16 ms. The watch starts with the first call.
 void sayBusy(const char *step);
-
-// Says the processor time the app takes, as a share of one core, over ten seconds left alone;
-// then runs `then`.
-void sayIdle(const char *step, std::function<void()> then);
 
 // Asks the window system to make `window` the active window with the input focus, as a window
 // manager does for a window the user works in.

@@ -175,6 +175,26 @@ FormField &FormField::hintFollows(std::function<QString(const FormDraft &draft)>
     return *this;
 }
 
+FormField &
+FormField::labelMade(std::function<QString(const FormDraft &draft, const Translator &t)> text)
+{
+    look.labelText = std::move(text);
+    return *this;
+}
+
+FormField &FormField::withIcon(QString glyph)
+{
+    look.icon = std::move(glyph);
+    return *this;
+}
+
+FormField &FormField::shortInput(int width, QString unitAfter)
+{
+    look.inputWidth = width;
+    look.unitAfter = std::move(unitAfter);
+    return *this;
+}
+
 FormField &FormField::trailingAction(QString name, QString labelKey)
 {
     look.actionName = std::move(name);

@@ -98,11 +98,12 @@ QCoro::Task<SessionValue> SessionNotifier::build()
     if (m_userActions != actions)
         co_return shownSession();
     if (restored && restored->token && tokenExpired(*restored->token, clock->now())) {
+        // Before anything is awaited: an app ended meanwhile leaves none of their answers.
+        if (offline)
+            offline->wipe();
         co_await gateway->signOut();
         if (m_userActions != actions)
             co_return shownSession();
-        if (offline)
-            offline->wipe();
         m_reason = SignOutReason::Expired;
         co_return std::nullopt;
     }
@@ -161,6 +162,10 @@ QCoro::Task<> SessionNotifier::signOut(SignOutReason reason)
     const auto preferences = ref().read(preferencesProvider);
     const auto queryCache = ref().read(queryCacheProvider);
     const auto offline = ref().read(offlineCacheProvider);
+    // The signed-out person's answers go before anything is awaited: the gateway and the
+    // preference writes may outlive the app, which then leaves none of them in its files.
+    if (offline)
+        offline->wipe();
     co_await gateway->signOut();
     // Named keys: GCC 12 mishandles temporaries inside co_await expressions.
     const QString orgKey = QStringLiteral("velto.scope.org");
@@ -173,8 +178,6 @@ QCoro::Task<> SessionNotifier::signOut(SignOutReason reason)
         co_await preferences->setString(authzKey, std::nullopt);
     }
     queryCache->clear();
-    if (offline)
-        offline->wipe();
     if (mounted())
         setState(platform::AsyncValue<SessionValue>::data(std::nullopt));
 }

@@ -9,5 +9,7 @@ inline constexpr const char *kOrganizationName = "Velto";
 inline constexpr const char *kApplicationName = "velto_dashboard";
 inline constexpr const char *kPreferencesFileName = "velto_dashboard_prefs.json";
 inline constexpr const char *kDatabaseFileName = "velto_dashboard.db";
+// Held by the one app running on the folder.
+inline constexpr const char *kInstanceLockFileName = "velto_dashboard.lock";
 
 } // namespace velto::app

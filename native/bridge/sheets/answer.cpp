@@ -1,6 +1,8 @@
 #include "bridge/sheets/answer.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace velto::bridge {
 
@@ -38,6 +40,38 @@ std::string WorkbookAnswer::take() &&
     return std::move(text_);
 }
 
+namespace {
+
+// Whether a number text from_chars found out of range lies past the largest double rather than
+// below the smallest: the sign of its decimal magnitude, which is hundreds away from zero either
+// way.
+bool sheet_number_text_is_large(std::string_view text)
+{
+    if (text.front() == '-')
+        text.remove_prefix(1);
+    const auto e = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, e);
+    std::int64_t exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = text.substr(e + 1);
+        if (digits.starts_with('+'))
+            digits.remove_prefix(1);
+        const auto [end, ec]
+            = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+        if (ec != std::errc() || exponent > 1'000'000 || exponent < -1'000'000)
+            return !digits.starts_with('-');
+    }
+    const std::string_view whole = mantissa.substr(0, mantissa.find('.'));
+    if (const auto first = whole.find_first_not_of('0'); first != std::string_view::npos)
+        return exponent + static_cast<std::int64_t>(whole.size() - first) > 0;
+    const std::string_view fraction
+        = whole.size() < mantissa.size() ? mantissa.substr(whole.size() + 1) : std::string_view();
+    const auto zeros = fraction.find_first_not_of('0');
+    return zeros != std::string_view::npos && exponent - static_cast<std::int64_t>(zeros) > 0;
+}
+
+} // namespace
+
 std::optional<double> sheet_text_number(std::string_view text, std::string_view blanks)
 {
     const auto first = text.find_first_not_of(blanks);
@@ -47,8 +81,20 @@ std::optional<double> sheet_text_number(std::string_view text, std::string_view 
     if (text.front() == '+')
         text.remove_prefix(1);
     double v = 0;
+    if (text.empty())
+        return std::nullopt;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    if (end != text.data() + text.size())
+        return std::nullopt;
+    // A number past a double's range is a number all the same: infinite (which a cell reads as
+    // empty) above it, zero below.
+    if (ec == std::errc::result_out_of_range) {
+        const bool negative = text.front() == '-';
+        if (sheet_number_text_is_large(text))
+            return negative ? -HUGE_VAL : HUGE_VAL;
+        return negative ? -0.0 : 0.0;
+    }
+    if (ec != std::errc())
         return std::nullopt;
     return v;
 }

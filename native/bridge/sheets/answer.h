@@ -42,7 +42,8 @@ private:
 };
 
 // A number kept as text: the text without the given blanks at either end and one leading "+",
-// read whole as a double; none for anything else.
+// read whole as a double (infinite past the largest, zero below the smallest); none for anything
+// else.
 [[nodiscard]] std::optional<double> sheet_text_number(std::string_view text,
                                                       std::string_view blanks);
 

@@ -396,11 +396,12 @@ CoreResult<void> OfflineCache::claim(const std::string &user_id)
     std::lock_guard g(memory_);
     if (auto written = wait_for_writer(); !written)
         return written;
+    int deleted = 0;
     try {
         auto l = store_->lock();
         SQLite::Statement st(l.db(), "DELETE FROM api_cache WHERE user_id <> ?1");
         st.bind(1, user_id);
-        st.exec();
+        deleted = st.exec();
     } catch (const std::exception &e) {
         return tl::unexpected(cache_db_error(e));
     }
@@ -418,6 +419,10 @@ CoreResult<void> OfflineCache::claim(const std::string &user_id)
         recent_.clear();
         derived_.clear();
     }
+    // Another person's answers, left by a sign-out that ended before its wipe, go as the wipe's
+    // do: their copies in the write-ahead log with them.
+    if (deleted > 0)
+        return store_->checkpoint();
     return {};
 }
 

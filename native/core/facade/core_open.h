@@ -22,7 +22,8 @@ open_core(const CoreConfig &config, std::optional<base::Executor> executor = std
 
 // With nothing sealed in the store (no session, no staff device), the key is replaced: a sealed
 // copy a killed sign-in or sign-out left in the store's files no longer opens. Answers whether
-// the key was replaced. The opening calls it once the key is loaded.
+// the key was replaced: never while another process holds the key file's claim. The opening calls
+// it once the key is loaded.
 bool replace_key_without_session(Core &core);
 
 } // namespace velto::core::facade

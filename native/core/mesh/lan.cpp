@@ -26,7 +26,11 @@ constexpr const char *kLanKitchenConflict
       "data = excluded.data, replay_op = excluded.replay_op, origin = excluded.origin, "
       "sent_at_ms = excluded.sent_at_ms, received_at_ms = excluded.received_at_ms, "
       "ver = excluded.ver WHERE excluded.sent_at_ms > lan_log.sent_at_ms "
-      "OR (excluded.sent_at_ms = lan_log.sent_at_ms AND excluded.origin > lan_log.origin)";
+      "OR (excluded.sent_at_ms = lan_log.sent_at_ms AND excluded.origin > lan_log.origin) "
+      // A logged time further ahead of the new one than any peer's clock may be is no version
+      // (INT64_MAX would hold the line for good); a difference past 64 bits is a real, still
+      // greater.
+      "OR lan_log.sent_at_ms - excluded.sent_at_ms > ?12";
 constexpr const char *kLanKeepFirst = " ON CONFLICT(key) DO NOTHING";
 
 std::optional<std::string> lan_text(const json::value *v)
@@ -139,6 +143,8 @@ CoreResult<bool> lan_log_insert(SQLite::Database &db, std::string_view branch_id
         insert.bind(9, received_at_ms);
         insert.bind(10, lan_key_hash(event.key));
         insert.bind(11, kitchen ? event.sent_at_ms : int64_t{0});
+        if (kitchen)
+            insert.bind(12, kLanClockWindowMs);
         return insert.exec() > 0;
     } catch (const std::exception &e) {
         return tl::unexpected(CoreError::db(e.what()));

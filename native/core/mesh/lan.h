@@ -27,6 +27,10 @@ namespace velto::core {
 
 class Store;
 
+// How far a peer's clock may be from this device's, either way: a line's sent_at_ms outside it is
+// refused, and a logged version further ahead is no version.
+inline constexpr int64_t kLanClockWindowMs = 300'000;
+
 struct LanEvent
 {
     std::string key;
@@ -58,7 +62,8 @@ struct LanEvent
 
 // Writes one entry; true when a row was inserted or replaced, false when the stored one was
 // kept. A "kline:" key is replaced by a later sent_at_ms, or an equal one from a greater
-// origin; every other key keeps its first version. Store errors: Internal "db: …".
+// origin, or when the stored one lies more than kLanClockWindowMs ahead of it; every other key
+// keeps its first version. Store errors: Internal "db: …".
 [[nodiscard]] CoreResult<bool> lan_log_insert(SQLite::Database &db, std::string_view branch_id,
                                               const LanEvent &event, int64_t received_at_ms);
 

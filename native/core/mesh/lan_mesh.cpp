@@ -1,5 +1,7 @@
 #include "core/mesh/lan_mesh.h"
 
+#include "core/store/store.h"
+
 #include "base/async_sync.h"
 #include "base/crypto_hash.h"
 #include "base/json_reader.h"
@@ -184,9 +186,76 @@ CoreResult<LanMessage> LanLineReader::read(std::string_view line, int64_t now_ms
         return tl::unexpected(
             CoreError::invalid("lan line", "sent at a time too far from this device's clock"));
     std::lock_guard g(lock_);
-    if (!seen_.insert(message->msg_id))
-        return tl::unexpected(CoreError::invalid("lan line", "a message already read"));
+    const auto again
+        = [] { return tl::unexpected(CoreError::invalid("lan line", "a message already read")); };
+    switch (read_.insert(message->msg_id, message->sent_at_ms, now_ms)) {
+    case LanReadIds::Seen::again:
+        return again();
+    case LanReadIds::Seen::full:
+        return tl::unexpected(
+            CoreError::invalid("lan line", "too many lines within the clock window"));
+    case LanReadIds::Seen::fresh:
+        break;
+    }
+    auto logged = log_event(*message, now_ms);
+    if (!logged || !*logged)
+        read_.forget(message->msg_id);
+    if (!logged)
+        return tl::unexpected(logged.error());
+    if (!*logged)
+        return again();
     return message;
+}
+
+CoreResult<bool> LanLineReader::log_event(const LanMessage &message, int64_t now_ms)
+{
+    if (!store_)
+        return true;
+    LanEvent event;
+    event.key = lan_op_key_or(message.msg_id, message.replay_op);
+    event.branch_id = message.branch_id;
+    event.topic = message.topic;
+    event.event_type = message.event_type;
+    event.data = message.data;
+    event.replay_op = message.replay_op;
+    event.origin = message.sender_id;
+    event.sent_at_ms = message.sent_at_ms;
+    event.received_at_ms = now_ms;
+    auto guard = store_->lock();
+    return lan_log_insert(guard.db(), message.branch_id, event, now_ms);
+}
+
+LanReadIds::Seen LanReadIds::insert(const std::string &id, int64_t sent_at_ms, int64_t now_ms)
+{
+    // Gone once its line's time is more than the window behind the clock: its replay is then
+    // refused by the clock.
+    while (!by_expiry_.empty() && by_expiry_.begin()->first < now_ms) {
+        expiry_.erase(by_expiry_.begin()->second);
+        by_expiry_.erase(by_expiry_.begin());
+    }
+    if (expiry_.contains(id))
+        return Seen::again;
+    if (expiry_.size() >= capacity_)
+        return Seen::full;
+    int64_t expiry = 0;
+    if (__builtin_add_overflow(sent_at_ms, kLanClockWindowMs, &expiry))
+        expiry = INT64_MAX;
+    expiry_.emplace(id, expiry);
+    by_expiry_.emplace(expiry, id);
+    return Seen::fresh;
+}
+
+void LanReadIds::forget(const std::string &id)
+{
+    const auto found = expiry_.find(id);
+    if (found == expiry_.end())
+        return;
+    for (auto [at, end] = by_expiry_.equal_range(found->second); at != end; ++at)
+        if (at->second == id) {
+            by_expiry_.erase(at);
+            break;
+        }
+    expiry_.erase(found);
 }
 
 bool lan_address_allowed(std::string_view address)

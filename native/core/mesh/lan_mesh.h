@@ -2,11 +2,12 @@
 // ("MSG " + {"sig":…,"msg":…}, HMAC-SHA-256 under the branch's mesh key) sent once to every live
 // peer of the branch and every configured peer, over a TCP connection of its own closed at once.
 // The mesh sends only: nothing here listens, and a receiver, if one is ever added, must check
-// the signature against the exact `msg` bytes (lan_read_line), dedupe through `lan_log`, hold
-// `sent_at_ms` and `peer_seq` to sane bounds and never replay a peer's line under this device's
-// token. Targets are held to private, link-local and loopback addresses, so a line never leaves
-// the local network; the key (at least 32 bytes) is the caller's, never stored or logged here.
-// Nothing installs a mesh in the product. Any thread; sends run as tasks on the given runtime.
+// the signature against the exact `msg` bytes, dedupe through `lan_log` and hold `sent_at_ms` to
+// sane bounds (LanLineReader over the store does these), hold `peer_seq` to sane bounds and never
+// replay a peer's line under this device's token. Targets are held to private, link-local and
+// loopback addresses, so a line never leaves the local network; the key (at least 32 bytes) is the
+// caller's, never stored or logged here. Nothing installs a mesh in the product. Any thread; sends
+// run as tasks on the given runtime.
 #pragma once
 
 #include "core/error.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -37,8 +39,6 @@ inline constexpr std::size_t kLanMinKeyBytes = 32;
 inline constexpr std::size_t kLanSeenCapacity = 4096;
 // The longest line a reader takes, its line feed included.
 inline constexpr std::size_t kLanMaxLineBytes = 256 * 1024;
-// How far a message's sent_at_ms may be from the reader's clock, either way.
-inline constexpr int64_t kLanClockWindowMs = 300'000;
 inline constexpr int64_t kLanPeerLiveMs = 12'000;
 
 struct LanMessage
@@ -100,21 +100,54 @@ private:
     std::deque<std::string> order_;
 };
 
+// The most message ids a reader keeps at once.
+inline constexpr std::size_t kLanReadCapacity = 65'536;
+
+// Message ids a reader took, each kept until its line's own time has left the clock window (a
+// replay of it is refused by the clock from then on), never sooner. Not thread-safe.
+class LanReadIds
+{
+public:
+    explicit LanReadIds(std::size_t capacity = kLanReadCapacity)
+        : capacity_(capacity)
+    {}
+    enum class Seen { fresh, again, full };
+    // Remembers a fresh id; `full` (nothing remembered) when `capacity` ids sent within the
+    // window are held already.
+    Seen insert(const std::string &id, int64_t sent_at_ms, int64_t now_ms);
+    void forget(const std::string &id);
+    [[nodiscard]] std::size_t size() const { return expiry_.size(); }
+
+private:
+    std::size_t capacity_;
+    std::unordered_map<std::string, int64_t> expiry_;
+    std::multimap<int64_t, std::string> by_expiry_;
+};
+
 // The read side a receiver uses: lan_read_line, then the message's clock held within
-// kLanClockWindowMs of this device's, then its id against the newest kLanSeenCapacity read (a
-// line seen before is a replay). Only a line that passes all is remembered. Any thread.
+// kLanClockWindowMs of this device's, then its id against those read within the window (a line
+// seen before is a replay). With a store, a line that passes is written to `lan_log` as the
+// event of its sender, under the key its publisher logged it by (the operation's, else the
+// message id), and one whose event the log holds already (read before a restart, or this
+// device's own) is a replay too. Only a line that passes all is remembered. Any thread.
 class LanLineReader
 {
 public:
-    explicit LanLineReader(std::string key)
+    explicit LanLineReader(std::string key, std::shared_ptr<Store> store = nullptr,
+                           std::size_t capacity = kLanReadCapacity)
         : key_(std::move(key))
+        , store_(std::move(store))
+        , read_(capacity)
     {}
     [[nodiscard]] CoreResult<LanMessage> read(std::string_view line, int64_t now_ms);
 
 private:
+    CoreResult<bool> log_event(const LanMessage &message, int64_t now_ms);
+
     const std::string key_;
+    const std::shared_ptr<Store> store_;
     std::mutex lock_;
-    LanSeen seen_; // guarded by lock_
+    LanReadIds read_; // guarded by lock_
 };
 
 // Peers of the branch seen within 12 s (a last seen in the future counts), other than this

@@ -38,7 +38,11 @@ int64_t lan_log_version(LedgerDb &db, std::string_view key, int64_t now_ms)
         st.bind(1, std::string(key));
         if (st.executeStep()) {
             const int64_t ver = st.getColumn(0).getInt64();
-            if (ver >= now_ms && ver < INT64_MAX)
+            // A version further ahead than a peer's clock may be (INT64_MAX, say) is no
+            // version: the toggle goes out at the clock's time, and the log takes it in its place.
+            int64_t ahead = 0;
+            if (ver >= now_ms && !__builtin_sub_overflow(ver, now_ms, &ahead)
+                && ahead <= kLanClockWindowMs)
                 return ver + 1;
         }
     } catch (const std::exception &) {

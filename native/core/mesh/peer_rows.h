@@ -24,7 +24,9 @@ lan_prune_peer_rows_tx(Store &store, const std::string &branch_id, int64_t water
 
 // The version a logged event goes out with: `now_ms`, except that a kitchen line's toggle
 // ("kline:" keys) comes after the one logged before it, so toggles of one line only grow even
-// when the clock steps back or two fall in one millisecond. A failed read gives `now_ms`.
+// when the clock steps back or two fall in one millisecond. A logged version more than
+// kLanClockWindowMs ahead of `now_ms` is held to no version (a peer's clock is never that far
+// off), and lan_log_insert lets the toggle replace it. A failed read gives `now_ms`.
 [[nodiscard]] int64_t lan_log_version(LedgerDb &db, std::string_view key, int64_t now_ms);
 
 } // namespace velto::core

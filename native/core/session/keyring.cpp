@@ -229,6 +229,8 @@ DesktopKeySource::DesktopKeySource(const std::string &database_path)
 
 std::optional<std::vector<uint8_t>> DesktopKeySource::key()
 {
+    // Taken at the first key (a core's open), as the key file's own source does.
+    (void)key_file_.claim();
     // A key file in place keeps sealing and opening what it sealed before.
     if (auto existing = key_file_.existing())
         return existing;
@@ -240,6 +242,9 @@ std::optional<std::vector<uint8_t>> DesktopKeySource::key()
 
 std::optional<std::vector<uint8_t>> DesktopKeySource::rotate()
 {
+    // Replaced, keyring item or file, only under this process's claim on the store's key.
+    if (!key_file_.claim())
+        return std::nullopt;
     // The key lives where key() finds it: the key file when there is one.
     if (key_file_.existing())
         return key_file_.rotate();

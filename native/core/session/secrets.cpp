@@ -5,12 +5,16 @@
 #include <openssl/rand.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace velto::core {
 
@@ -57,7 +61,67 @@ struct CipherFree
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
+// The claims this process holds, by key file: flock locks of two descriptors of one file refuse
+// each other even in one process, so every holder shares one. Never destroyed: a claim may go
+// with a core after static destruction has begun.
+struct KeyFileClaims
+{
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<KeyFileClaim>> held; // guarded by lock
+};
+
+KeyFileClaims &key_file_claims()
+{
+    static auto *claims = new KeyFileClaims;
+    return *claims;
+}
+
 } // namespace
+
+class KeyFileClaim
+{
+public:
+    explicit KeyFileClaim(int fd)
+        : fd_(fd)
+    {}
+    // Closing the descriptor lets the lock go.
+    ~KeyFileClaim() { ::close(fd_); }
+    KeyFileClaim(const KeyFileClaim &) = delete;
+    KeyFileClaim &operator=(const KeyFileClaim &) = delete;
+
+private:
+    int fd_;
+};
+
+std::shared_ptr<KeyFileClaim> key_file_claim(const std::string &key_path)
+{
+    // One claim per file however its path is spelt.
+    std::error_code ec;
+    const auto canonical = std::filesystem::weakly_canonical(key_path, ec);
+    const std::string name = ec ? key_path : canonical.string();
+    KeyFileClaims &claims = key_file_claims();
+    std::lock_guard g(claims.lock);
+    if (auto held = claims.held[name].lock())
+        return held;
+    const std::string lock_path = name + ".lock";
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto claim = std::make_shared<KeyFileClaim>(fd);
+    claims.held[name] = claim;
+    return claim;
+}
+
+bool KeyFileSource::claim()
+{
+    if (!claim_)
+        claim_ = key_file_claim(path_);
+    return claim_ != nullptr;
+}
 
 std::optional<std::vector<uint8_t>> KeyFileSource::existing() const
 {
@@ -66,6 +130,8 @@ std::optional<std::vector<uint8_t>> KeyFileSource::existing() const
 
 std::optional<std::vector<uint8_t>> KeyFileSource::key()
 {
+    // Taken at the first key (a core's open): from then on no other process replaces the file.
+    (void)claim();
     if (auto existing = secret_read_key(path_))
         return existing;
     return rotate();
@@ -73,6 +139,10 @@ std::optional<std::vector<uint8_t>> KeyFileSource::key()
 
 std::optional<std::vector<uint8_t>> KeyFileSource::rotate()
 {
+    // Another process holding the claim keeps sealing with the key it read: replaced under it,
+    // what it seals would not open at the next start.
+    if (!claim())
+        return std::nullopt;
     auto fresh = secret_random(kSecretKeyBytes);
     if (!fresh)
         return std::nullopt;

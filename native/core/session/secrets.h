@@ -27,8 +27,19 @@ public:
     [[nodiscard]] virtual std::optional<std::vector<uint8_t>> rotate() = 0;
 };
 
+// This process's claim on a key file: an exclusive lock (flock) on "<key file>.lock", shared by
+// every holder of it in this process and let go with the last of them (or the process). Two
+// processes over one store each keep the key they read at open: one replacing the file under the
+// other leaves what the other seals unreadable, so only the claim's holder replaces it.
+class KeyFileClaim;
+// The claim on the key file at `key_path`, taken or shared; none while another process holds it,
+// or when its lock file cannot be made.
+[[nodiscard]] std::shared_ptr<KeyFileClaim> key_file_claim(const std::string &key_path);
+
 // A random key kept in a file (mode 0600, created atomically); a file of the wrong size is
-// replaced, which makes what it sealed unreadable (a sign-in again), never a crash.
+// replaced, which makes what it sealed unreadable (a sign-in again), never a crash. The file is
+// made or replaced only under this process's claim on it, which the source takes at its first key
+// and keeps while it lives.
 class KeyFileSource final : public SecretKeySource
 {
 public:
@@ -36,20 +47,25 @@ public:
         : path_(std::move(path))
     {}
     std::optional<std::vector<uint8_t>> key() override;
+    // None, the file as it is, while another process holds the claim.
     std::optional<std::vector<uint8_t>> rotate() override;
     // The key already in the file; none when there is no readable one.
     [[nodiscard]] std::optional<std::vector<uint8_t>> existing() const;
     [[nodiscard]] const std::string &path() const { return path_; }
+    // Takes the claim (kept from then on) unless held already; false while another process
+    // holds it.
+    bool claim();
 
 private:
     std::string path_;
+    std::shared_ptr<KeyFileClaim> claim_;
 };
 
 // The key held by the desktop's secret store (the Secret Service on the session bus, reached
 // through libsecret loaded at first use, so opening the core pays nothing for it), under an
 // item named after the database. Falls back to the key file when there is no session bus, no
 // libsecret, or no answer within three seconds; a key file that already exists is kept in use,
-// so what it sealed stays readable.
+// so what it sealed stays readable. Either is replaced only under the key file's claim.
 class DesktopKeySource final : public SecretKeySource
 {
 public:

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <utility>
 
 namespace velto::core {
 
@@ -102,10 +103,17 @@ void cycle_record_stream_outcome(Store &store, const std::string &branch_id,
     }
 }
 
+// The farthest feed cursor the cycle believes. The service says no head of its feed in its
+// answers to hold a cursor to, so the bound is where an interoperable JSON integer ends (RFC
+// 7493 keeps them within 2^53 - 1): no counter of the service's reaches past it, and a cursor
+// there (INT64_MAX, say) stored once would hold every later page to be older.
+constexpr int64_t kFeedCursorBound = (int64_t{1} << 53) - 1;
+
 struct CycleState
 {
     std::string branch_id;
     std::optional<int64_t> since;
+    bool feed_lost = false; // this cycle dropped its cursor for a full snapshot once already
     std::optional<SnapshotCursor> cursor;
     std::vector<SnapshotCursor> cursors_seen; // this cycle's, the resumed one included
     std::optional<SnapshotAccumulator> accumulator;
@@ -120,16 +128,52 @@ std::string cycle_snapshot_pages_key(const std::string &branch_id)
     return "sync:snapshot_pages:" + branch_id;
 }
 
+// Whether an incremental page shows the service unable to go on from the cursor: one that went
+// back (the service restored from a backup) or one past the bound. Said as the log's words.
+std::optional<std::string> cycle_feed_lost(const CycleState &state, const PullResponse &answer)
+{
+    if (answer.full || !state.since || !answer.next)
+        return std::nullopt;
+    if (*answer.next > kFeedCursorBound)
+        return "the feed cursor " + std::to_string(*answer.next) + " is past any the service sends";
+    if (*answer.next < *state.since)
+        return "the feed went back (cursor " + std::to_string(*answer.next) + " below "
+               + std::to_string(*state.since) + ")";
+    return std::nullopt;
+}
+
+// Drops the cursor and any snapshot in progress: the next exchange is a full snapshot's first
+// page.
+void cycle_resync(Store &store, CycleState &state)
+{
+    state.since.reset();
+    state.cursor.reset();
+    state.accumulator.reset();
+    (void)store.kv_delete(sync_snapshot_key(state.branch_id));
+}
+
+// A full page's cursor past the bound: the page is applied without it (nor does it bound the
+// prunes), and on the last page without the cursor stored before it, so the next cycle pulls a
+// full snapshot again.
+void cycle_hold_snapshot_cursor(Core &core, const CycleState &state, PullResponse &answer)
+{
+    if (!answer.full || !answer.next || *answer.next <= kFeedCursorBound)
+        return;
+    if (!answer.has_more) {
+        core.log("warn", "sync pull: the snapshot's feed cursor " + std::to_string(*answer.next)
+                             + " is past any the service sends; none is kept");
+        (void)core.store().kv_delete(sync_next_key(state.branch_id));
+    }
+    answer.next.reset();
+}
+
 // A page whose cursor does not move past those before it ends the cycle before it is applied:
 // applied, it would commit the cursor.
 std::optional<CoreError> cycle_cursor_refusal(const CycleState &state, const PullResponse &answer)
 {
-    if (!answer.has_more) {
-        // A last page may leave the cursor where it is, never take it back.
-        if (!answer.full && answer.next && state.since && *answer.next < *state.since)
-            return CoreError::internal("sync pull: the feed cursor did not advance");
+    // A last page may leave the cursor where it is; one that takes it back is a lost feed.
+    if (!answer.has_more)
         return std::nullopt;
-    }
     if (answer.full) {
         if (!answer.snapshot_cursor)
             return CoreError::internal("sync pull: a full page has more but no cursor");
@@ -234,6 +278,9 @@ CoreResult<void> cycle_start(Store &store, bool full, CycleState &state)
     auto since = cycle_kv_integer(store, sync_next_key(state.branch_id));
     if (!since)
         return tl::unexpected(since.error());
+    // One stored past the bound by an earlier build is no cursor (nor the peer rows' watermark).
+    if (*since && **since > kFeedCursorBound)
+        return store.kv_delete(sync_next_key(state.branch_id));
     state.since = *since;
     return {};
 }
@@ -495,12 +542,20 @@ base::Task<CoreResult<uint32_t>> run_sync_cycle(std::shared_ptr<Core> core, bool
             if (!state.since)
                 co_return tl::unexpected(
                     CoreError::internal("sync pull: resync_required on a full snapshot"));
-            state.since.reset();
-            state.cursor.reset();
-            state.accumulator.reset();
-            (void)store.kv_delete(sync_snapshot_key(state.branch_id));
+            cycle_resync(store, state);
             continue;
         }
+        // As if the service had asked for a resync; once a cycle, so one meeting the same pages
+        // again still ends.
+        if (auto lost = cycle_feed_lost(state, answer)) {
+            if (std::exchange(state.feed_lost, true))
+                co_return tl::unexpected(CoreError::internal(
+                    "sync pull: the feed was lost again after a full snapshot"));
+            core->log("warn", "sync pull: " + *lost + "; pulling a full snapshot");
+            cycle_resync(store, state);
+            continue;
+        }
+        cycle_hold_snapshot_cursor(*core, state, decoded->response);
         if (auto refused = cycle_cursor_refusal(state, answer))
             co_return tl::unexpected(*refused);
         loop.set_phase("applying");

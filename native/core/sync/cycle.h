@@ -5,7 +5,8 @@
 // so a slow bundle host never holds a cycle. One cycle runs at a time per core;
 // callers that waited behind one that started after their request take over its result. A cycle
 // is bounded: it stops at a cursor that does not move, after 1,000 pages or after ten minutes,
-// and a full snapshot's cursor is kept so that an interrupted snapshot resumes. Runs on the
+// and a full snapshot's cursor is kept so that an interrupted snapshot resumes. A feed that went
+// back, or a cursor past 2^53 - 1, is pulled again as a full snapshot, once a cycle. Runs on the
 // core's runtime; no lock of the store or the core is held across a request.
 #pragma once
 

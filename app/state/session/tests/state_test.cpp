@@ -188,6 +188,7 @@ class HeldSessionGateway : public velto::state::testing::FakeSessionGateway
 public:
     platform::Completer<> restoreGoes;
     std::optional<platform::Completer<>> signInGoes;
+    std::optional<platform::Completer<>> signOutGoes;
 
     QCoro::Task<std::optional<SessionInfo>> restore() override
     {
@@ -205,7 +206,58 @@ public:
         co_return co_await FakeSessionGateway::signIn(std::move(email), std::move(password),
                                                       std::move(extra));
     }
+    QCoro::Task<> signOut() override
+    {
+        if (signOutGoes) {
+            const auto goes = *signOutGoes;
+            co_await goes;
+        }
+        co_await FakeSessionGateway::signOut();
+    }
 };
+
+// The answer store was wiped after the gateway's sign-out and two preference writes: an app
+// ended while they waited kept the signed-out person's answers in its files.
+TEST_F(SessionTest, TheAnswerStoreIsWipedBeforeTheSignOutWaitsOnAnything)
+{
+    for (const bool expired : {false, true}) {
+        SCOPED_TRACE(expired ? "an expired stored session" : "a sign-out asked for");
+        auto held = std::make_shared<HeldSessionGateway>();
+        gateway = held;
+        offline = std::make_shared<velto::state::testing::MemoryOfflineCache>();
+        held->restored = velto::state::testing::makeSession("u1", "teller", QString("o1"));
+        if (expired) {
+            const double nowSeconds
+                = duration_cast<seconds>(clock->now().time_since_epoch()).count();
+            held->restored->token = tokenWithExp(nowSeconds - 60);
+        }
+        held->restoreGoes.complete();
+        held->signOutGoes.emplace();
+        auto container = makeContainer();
+        auto &notifier = container->notifier(sessionProvider);
+        std::optional<QCoro::Task<>> signingOut;
+        if (expired) {
+            (void)container->read(sessionProvider);
+        } else {
+            (void)settle(*container);
+            ASSERT_EQ(offline->claimedBy, QString("u1"));
+            signingOut.emplace(notifier.signOut());
+        }
+        for (int i = 0; i < 10; ++i)
+            velto::state::testing::settleOnce();
+        // The gateway has not answered: the app may end here.
+        EXPECT_EQ(held->signOuts, 0);
+        EXPECT_EQ(offline->wipes, 1);
+        EXPECT_EQ(offline->claimedBy, std::nullopt);
+        held->signOutGoes->complete();
+        if (signingOut)
+            velto::state::testing::runTask(std::move(*signingOut));
+        else
+            EXPECT_EQ(settle(*container), std::nullopt);
+        EXPECT_EQ(held->signOuts, 1);
+        EXPECT_EQ(offline->wipes, 1);
+    }
+}
 
 // The stored session was read at start while the user signed in or out: the restore, finishing
 // last, put its older (or empty) session back over what the user just did.

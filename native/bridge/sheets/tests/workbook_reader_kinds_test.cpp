@@ -1,5 +1,6 @@
 // The four kinds of spreadsheet file: one small real file of each (made by another spreadsheet
 // writer), and XLSB records built by hand for what that file does not hold.
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,14 @@ TEST(WorkbookReaderKinds, NumbersKeptAsTextReadWhole)
         {"", kWhiteSpace, std::nullopt},
         {"1x", kSpaces, std::nullopt},
         {"1 2", kSpaces, std::nullopt},
+        // Past a double's range: infinite above, zero below, whatever the exponent's size.
+        {"1e400", kSpaces, HUGE_VAL},
+        {"-1e400", kSpaces, -HUGE_VAL},
+        {"0.5E+999999999999999999999", kSpaces, HUGE_VAL},
+        {"1e-400", kSpaces, 0.0},
+        {"-0.0001e-330", kSpaces, -0.0},
+        {"1e-99999999999999999999999", kSpaces, 0.0},
+        {"1e400x", kSpaces, std::nullopt},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.text);

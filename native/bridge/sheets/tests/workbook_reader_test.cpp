@@ -79,6 +79,10 @@ TEST(WorkbookReader, XlsxCellsAndRows)
         {"numbers",
          R"(<row r="1"><c r="A1"><v>3.0</v></c><c r="B1"><v>3.25</v></c><c r="C1"><v>1e20</v></c><c r="D1" s="2"><v>-7</v></c></row>)",
          "[[3,3.25,1E20,-7]]"},
+        // One number past a double's range refused the whole file.
+        {"numbers past a double's range",
+         R"(<row r="1"><c r="A1"><v>1e400</v></c><c r="B1" s="1"><v>-1E999</v></c><c r="C1"><v>1e-400</v></c><c r="D1"><v>2</v></c></row>)",
+         "[[null,null,0,2]]"},
         {"dates",
          R"(<row r="1"><c r="A1" s="1"><v>45358</v></c><c r="B1" s="3"><v>45358.604166</v></c><c r="C1" s="1"><v>60</v></c><c r="D1" s="1"><v>1</v></c></row>)",
          R"([["2024-03-07","2024-03-07",60.0,"1900-01-01"]])"},

@@ -91,35 +91,48 @@ TEST_F(OfflineCacheTest, ClaimOfAnotherUserDropsTheFirstUsersAnswers)
 
 // The wipe at sign-out leaves nothing of the wiped answers in the store's files: not in the
 // database (deleted rows are zeroed) and not in its write-ahead log (emptied before it returns).
+// Nor does the next person's claim when a sign-out ended before its wipe: it deleted the rows
+// and left their copies in the log.
 TEST(OfflineCacheWipe, LeavesNoCopyInTheStoreFiles)
 {
-    velto::core::testing::TempFolder temp;
-    const std::string db = temp.file("pos.db");
-    auto store = velto::core::testing::open_store_or_fail(db);
-    auto created = OfflineCache::create(store, 30000);
-    ASSERT_TRUE(created);
-    auto cache = *created;
-    ASSERT_TRUE(cache->claim("u1"));
-    const CacheScope scope{"u1", std::string("o1"), std::nullopt};
-    const std::string answer = R"([{"name":"Layla Hassan","phone":"+201001234567"}])";
-    ASSERT_TRUE(cache->save(scope, {"GET", "/customers", {}, {}}, kJson, bytes(answer), 1000));
-    const auto contains = [&](const std::string &needle) {
-        bool found = false;
-        for (const auto &path : {db, db + "-wal"}) {
-            std::ifstream in(path, std::ios::binary);
-            const std::string file{std::istreambuf_iterator<char>(in),
-                                   std::istreambuf_iterator<char>()};
-            found = found || file.find(needle) != std::string::npos;
-        }
-        return found;
+    const struct
+    {
+        const char *name;
+        CoreResult<void> (*erase)(OfflineCache &);
+    } ways[] = {
+        {"the sign-out's wipe", [](OfflineCache &cache) { return cache.wipe(); }},
+        {"the next person's claim", [](OfflineCache &cache) { return cache.claim("u2"); }},
     };
-    // Committed to the files first (the writer is stopped), so the wipe has something to erase.
-    cache.reset();
-    cache = *OfflineCache::create(store, 30000);
-    ASSERT_TRUE(contains("Layla Hassan"));
-    ASSERT_TRUE(cache->wipe());
-    EXPECT_FALSE(contains("Layla Hassan"));
-    EXPECT_FALSE(contains("+201001234567"));
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        velto::core::testing::TempFolder temp;
+        const std::string db = temp.file("pos.db");
+        auto store = velto::core::testing::open_store_or_fail(db);
+        auto created = OfflineCache::create(store, 30000);
+        ASSERT_TRUE(created);
+        auto cache = *created;
+        ASSERT_TRUE(cache->claim("u1"));
+        const CacheScope scope{"u1", std::string("o1"), std::nullopt};
+        const std::string answer = R"([{"name":"Layla Hassan","salary":"EGP 48,250"}])";
+        ASSERT_TRUE(cache->save(scope, {"GET", "/payroll", {}, {}}, kJson, bytes(answer), 1000));
+        const auto contains = [&](const std::string &needle) {
+            bool found = false;
+            for (const auto &path : {db, db + "-wal"}) {
+                std::ifstream in(path, std::ios::binary);
+                const std::string file{std::istreambuf_iterator<char>(in),
+                                       std::istreambuf_iterator<char>()};
+                found = found || file.find(needle) != std::string::npos;
+            }
+            return found;
+        };
+        // Committed to the files first (the writer is stopped), so there is something to erase.
+        cache.reset();
+        cache = *OfflineCache::create(store, 30000);
+        ASSERT_TRUE(contains("Layla Hassan"));
+        ASSERT_TRUE(way.erase(*cache));
+        EXPECT_FALSE(contains("Layla Hassan"));
+        EXPECT_FALSE(contains("48,250"));
+    }
 }
 
 TEST_F(OfflineCacheTest, CutsOneDayOutOfAWeekOncePerWindow)

@@ -2,6 +2,7 @@
 // read back there, tampered or foreign lines refused, short keys refused, and the choice of
 // targets (live peers of the branch, configured peers, nothing off the local network).
 #include "core/testing/run_task.h"
+#include "core/testing/store_test_support.h"
 
 #include "core/mesh/lan_mesh.h"
 
@@ -127,6 +128,98 @@ TEST(LanLine, TheReaderHoldsKeyReplaysClockAndSize)
                   .error()
                   .message(),
               "the mesh key is too short");
+}
+
+std::string reader_line(const std::string &id, int64_t sent,
+                        std::optional<std::string> replay_op = std::nullopt)
+{
+    auto message = mesh_message();
+    message.msg_id = id;
+    message.sent_at_ms = sent;
+    message.replay_op = std::move(replay_op);
+    return lan_line_of(lan_sign_message(kMeshKey, message));
+}
+
+// The reader remembered the newest 4096 ids: a line replayed after 4096 others, well within the
+// clock window, read again.
+TEST(LanLine, TheReaderRemembersEveryIdForAsLongAsItsLineIsWithinTheWindow)
+{
+    constexpr int64_t kNow = 1'800'000'000'000;
+    LanLineReader reader(kMeshKey);
+    ASSERT_TRUE(reader.read(reader_line("first", kNow), kNow));
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_TRUE(reader.read(reader_line("id-" + std::to_string(i), kNow), kNow + i));
+    const auto replay = reader.read(reader_line("first", kNow), kNow + kLanClockWindowMs);
+    ASSERT_FALSE(replay);
+    EXPECT_EQ(replay.error().message(), "a message already read");
+    // Once its time has left the window the clock refuses it, remembered or not.
+    EXPECT_EQ(
+        reader.read(reader_line("first", kNow), kNow + kLanClockWindowMs + 1).error().message(),
+        "sent at a time too far from this device's clock");
+}
+
+TEST(LanLine, ReadIdsGoOnlyOnceTheirLineLeftTheWindowAndAreBounded)
+{
+    constexpr int64_t kSent = 1'000'000;
+    LanReadIds ids(2);
+    EXPECT_EQ(ids.insert("a", kSent, kSent), LanReadIds::Seen::fresh);
+    // Sent later, read at once: it stays longer than "a".
+    EXPECT_EQ(ids.insert("b", kSent + 10, kSent), LanReadIds::Seen::fresh);
+    // Full of ids within the window: refused, not evicted early.
+    EXPECT_EQ(ids.insert("c", kSent, kSent), LanReadIds::Seen::full);
+    EXPECT_EQ(ids.insert("a", kSent, kSent + kLanClockWindowMs), LanReadIds::Seen::again);
+    EXPECT_EQ(ids.size(), 2u);
+    // A millisecond later "a" has left the window; "b" has not.
+    EXPECT_EQ(ids.insert("c", kSent, kSent + kLanClockWindowMs + 1), LanReadIds::Seen::fresh);
+    EXPECT_EQ(ids.insert("b", kSent + 10, kSent + kLanClockWindowMs + 1), LanReadIds::Seen::again);
+    // The end of time does not wrap round to the past.
+    LanReadIds edge;
+    EXPECT_EQ(edge.insert("z", INT64_MAX - 5, INT64_MAX - 5), LanReadIds::Seen::fresh);
+    EXPECT_EQ(edge.insert("z", INT64_MAX - 5, INT64_MAX), LanReadIds::Seen::again);
+}
+
+// A restart forgot every id: the same line, or an operation this device had logged itself, read
+// as new within the window.
+TEST(LanLine, AReaderOverTheStoreKnowsWhatWasReadOrLoggedBeforeARestart)
+{
+    constexpr int64_t kNow = 1'800'000'000'000;
+    velto::core::testing::TempFolder folder;
+    const std::string db = folder.file("lan.db");
+    const std::string own_op
+        = R"({"op":"create_order","request":{"idempotency_key":"idem-1","branch_id":"b-1"}})";
+    {
+        auto store = velto::core::testing::open_store_or_fail(db);
+        ASSERT_TRUE(store);
+        lan_record_event(*store, "b-1", "dev-own", "create_order:idem-1", "order.created", "{}",
+                         kNow - 1000);
+        LanLineReader reader(kMeshKey, store);
+        ASSERT_TRUE(reader.read(reader_line("m-1", kNow), kNow));
+        EXPECT_EQ(velto::core::testing::sql_text(
+                      *store, "SELECT origin || ' ' || sent_at_ms FROM lan_log WHERE key='m-1'"),
+                  "dev-a " + std::to_string(kNow));
+    }
+    auto store = velto::core::testing::open_store_or_fail(db);
+    ASSERT_TRUE(store);
+    LanLineReader restarted(kMeshKey, store);
+    const struct
+    {
+        const char *name;
+        std::string line;
+        bool reads;
+    } rows[] = {
+        {"the line read before the restart", reader_line("m-1", kNow), false},
+        {"this device's own operation, under a new id", reader_line("m-2", kNow, own_op), false},
+        {"a new line", reader_line("m-3", kNow), true},
+        {"that line again", reader_line("m-3", kNow), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto read = restarted.read(row.line, kNow + 10);
+        EXPECT_EQ(bool(read), row.reads);
+        if (!read) {
+            EXPECT_EQ(read.error().message(), "a message already read");
+        }
+    }
 }
 
 TEST(LanMeshTargets, OnlyLivePeersOfTheBranchAndConfiguredOnesOnTheLocalNetwork)

@@ -3,6 +3,7 @@
 #include "core/testing/store_test_support.h"
 
 #include "core/ledger/rows.h"
+#include "core/mesh/lan.h"
 #include "core/mesh/peer_rows.h"
 
 #include <boost/json.hpp>
@@ -99,6 +100,48 @@ TEST_F(PeerRows, KitchenLineTogglesGetGrowingVersions)
         SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.now));
         EXPECT_EQ(lan_log_version(db, c.key, c.now), c.version);
     }
+}
+
+// A logged version no clock could have written (INT64_MAX, from a peer or a damaged row) held the
+// line for good: every toggle went out at now, below it, and the log kept the greater.
+TEST_F(PeerRows, ALineLoggedAtAnInsaneVersionTogglesAgainWithGrowingVersions)
+{
+    constexpr int64_t kNow = 1'800'000'000'000;
+    const std::string key = "kline:item-7";
+    const auto toggle = [&](int64_t now, const std::string &origin) {
+        auto l = store_->lock();
+        LedgerDb db(l);
+        LanEvent event;
+        event.key = key;
+        event.topic = "kitchen";
+        event.event_type = "kitchen.bump";
+        event.data = "{}";
+        event.origin = origin;
+        event.sent_at_ms = lan_log_version(db, key, now);
+        EXPECT_TRUE(lan_log_insert(l.db(), "b-1", event, now).value_or(false));
+        return event.sent_at_ms;
+    };
+    const auto logged
+        = [&] { return sql_int(*store_, "SELECT ver FROM lan_log WHERE key='" + key + "'"); };
+    for (const int64_t insane : {INT64_MAX, kNow + kLanClockWindowMs + 1}) {
+        SCOPED_TRACE(insane);
+        sql_exec(*store_, "DELETE FROM lan_log");
+        (void)toggle(insane, "dev-peer");
+        ASSERT_EQ(logged(), insane);
+        const int64_t first = toggle(kNow, "dev-a");
+        EXPECT_EQ(first, kNow);
+        EXPECT_EQ(logged(), kNow);
+        // The same millisecond, then the clock a step back: still growing.
+        const int64_t second = toggle(kNow, "dev-a");
+        const int64_t third = toggle(kNow - 50, "dev-a");
+        EXPECT_EQ(second, kNow + 1);
+        EXPECT_EQ(third, kNow + 2);
+        EXPECT_EQ(logged(), third);
+    }
+    // A peer's clock ahead within the window is a version like any other.
+    sql_exec(*store_, "DELETE FROM lan_log");
+    (void)toggle(kNow + kLanClockWindowMs, "dev-peer");
+    EXPECT_EQ(toggle(kNow, "dev-a"), kNow + kLanClockWindowMs + 1);
 }
 
 } // namespace

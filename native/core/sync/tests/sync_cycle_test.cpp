@@ -258,29 +258,110 @@ TEST_F(SyncCycle, ACursorThatDoesNotMoveEndsTheCycleInsteadOfSpinning)
     EXPECT_EQ(bodies().size(), 2u);
 }
 
-// A page whose cursor goes back was applied before the stop, so the stored cursor went back too;
-// on a last page it was applied and committed, and the next cycle pulled old changes again.
-TEST_F(SyncCycle, AFeedCursorGoingBackIsRefusedBeforeTheCursorIsCommitted)
+// A feed that went back (the service restored from a backup) or a cursor past any the service
+// sends was refused every cycle, or stored and then held every later page to be older: the
+// mirror never moved again. The cycle now pulls a full snapshot instead, as for a resync.
+TEST_F(SyncCycle, AFeedThatWentBackOrRanFarAheadIsPulledAgainAsAFullSnapshot)
 {
-    for (const bool last : {false, true}) {
-        SCOPED_TRACE(last ? "last page" : "more to come");
-        ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
-        answer(R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
+    const auto went_back = [](bool more) {
+        return R"({"full":false,"server_time":"2026-12-18T01:00:00+00:00","changes":[{"type":)"
                R"("menu_item","id":"00000000-0000-4000-8000-000000000009","op":"upsert","seq":5,)"
                R"("data":{}}],"next":5,"has_more":)"
-               + std::string(last ? "false" : "true") + "}");
+               + std::string(more ? "true" : "false") + "}";
+    };
+    const std::string far_ahead = cycle_incremental(0, false).replace(
+        cycle_incremental(0, false).find(R"("next":0)"), 8, R"("next":9223372036854775807)");
+    const struct
+    {
+        const char *name;
+        std::string stored;
+        std::vector<std::string> pages; // before the snapshot
+        const char *logged;
+    } rows[] = {
+        {"a last page that went back",
+         "10",
+         {went_back(false)},
+         "the feed went back (cursor 5 below 10)"},
+        {"a page with more that went back", "10", {went_back(true)}, "the feed went back"},
+        {"a cursor past any the service sends",
+         "10",
+         {far_ahead},
+         "the feed cursor 9223372036854775807 is past any the service sends"},
+        {"one stored so by an earlier build", "9223372036854775807", {}, ""},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        sql_exec(core_->store(), "DELETE FROM sync_rows");
+        {
+            std::lock_guard g(lock_);
+            bodies_.clear();
+        }
+        ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, row.stored));
+        for (const auto &page : row.pages)
+            answer(page);
+        answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 2), std::nullopt, 6));
         auto pulled = pull();
-        ASSERT_FALSE(pulled);
-        EXPECT_EQ(pulled.error().message(), "sync pull: the feed cursor did not advance");
-        EXPECT_TRUE(
-            logged(*core_, "sync pull: internal: sync pull: the feed cursor did not advance"));
-        EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
-        EXPECT_EQ(menu_count(), 0);
+        ASSERT_TRUE(pulled) << pulled.error().display();
+        const auto sent = bodies();
+        ASSERT_EQ(sent.size(), row.pages.size() + 1);
+        for (std::size_t i = 0; i < row.pages.size(); ++i)
+            EXPECT_EQ(sent[i].find("ledger_page_size"), std::string::npos);
+        // The snapshot's first page, in the same cycle.
+        EXPECT_NE(sent.back().find("ledger_page_size"), std::string::npos);
+        EXPECT_EQ(sent.back().find("snapshot_cursor"), std::string::npos);
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), "6");
+        // The page that went back was not applied; the snapshot's rows were.
+        EXPECT_EQ(menu_count(), 2);
+        if (*row.logged) {
+            EXPECT_TRUE(logged(*core_, row.logged));
+        }
     }
-    // A last page that leaves the cursor where it is still ends the cycle well.
-    answer(cycle_incremental(10, false));
+    // The next cycle goes on from the snapshot's cursor; a last page that leaves it where it is
+    // is no lost feed.
+    const std::size_t before = bodies().size();
+    for (const int next : {7, 7}) {
+        answer(cycle_incremental(next, false));
+        ASSERT_TRUE(pull());
+        EXPECT_EQ(bodies().back().find("ledger_page_size"), std::string::npos);
+        EXPECT_EQ(kv("sync:next:" + kCycleBranch), "7");
+    }
+    EXPECT_EQ(bodies().size(), before + 2);
+}
+
+TEST_F(SyncCycle, AFeedLostAgainInTheSameCycleEndsIt)
+{
+    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "10"));
+    answer(cycle_incremental(5, false));
+    // The service answers the snapshot's first page with its feed, which then goes back again.
+    answer(cycle_incremental(8, true));
+    answer(cycle_incremental(3, false));
+    answer(cycle_incremental(4, false));
+    auto pulled = pull();
+    ASSERT_FALSE(pulled);
+    EXPECT_EQ(pulled.error().message(), "sync pull: the feed was lost again after a full snapshot");
+    EXPECT_EQ(bodies().size(), 3u);
+}
+
+// Stored, a snapshot's cursor past any the service sends would hold every later page to be
+// older, and as the prunes' bound it let acknowledged rows go before the feed had them.
+TEST_F(SyncCycle, ASnapshotCursorPastAnyTheServiceSendsIsNotKept)
+{
+    ASSERT_TRUE(core_->store().kv_put("sync:next:" + kCycleBranch, "40"));
+    answer(cycle_incremental(41, false, R"(,"resync_required":true)"));
+    std::string page
+        = cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 3), std::nullopt, 0);
+    page.replace(page.find(R"("next":0)"), 8, R"("next":9007199254740992)");
+    answer(page);
+    auto pulled = pull();
+    ASSERT_TRUE(pulled) << pulled.error().display();
+    EXPECT_EQ(menu_count(), 3);
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), std::nullopt);
+    EXPECT_TRUE(logged(*core_, "the snapshot's feed cursor 9007199254740992 is past any"));
+    // The next cycle pulls a full snapshot again, from its first page.
+    answer(cycle_snapshot_page(cycle_all_types(), cycle_menu_rows(0, 3), std::nullopt, 60));
     ASSERT_TRUE(pull());
-    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "10");
+    EXPECT_NE(bodies().back().find("ledger_page_size"), std::string::npos);
+    EXPECT_EQ(kv("sync:next:" + kCycleBranch), "60");
 }
 
 // A synced row whose stored text is torn names unknown files, so its branch prunes no asset while
