@@ -213,6 +213,13 @@ bool DashTableCellLayer::placesNewCells(int first, int last, std::size_t columns
     return false;
 }
 
+DashAlign DashTableCellLayer::alignOf(const QString &key) const
+{
+    const auto column = std::find_if(m_grid.m_visible.begin(), m_grid.m_visible.end(),
+                                     [&](const DashColumn *col) { return col->key == key; });
+    return column == m_grid.m_visible.end() ? DashAlign::Start : (*column)->effectiveAlign();
+}
+
 void DashTableCellLayer::placeNow(bool rebind)
 {
     constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
@@ -328,17 +335,7 @@ void DashTableCellLayer::placeNow(bool rebind)
             const double left = rtl ? x0 + width - start - cellWidth : x0 + start;
             const double top = position * kRowPitch - scrollY + VeltoSpace::md;
             const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
-            const DashAlign align
-                = source.actions
-                      ? DashAlign::End
-                      : m_grid
-                            .m_visible[std::size_t(std::find_if(m_grid.m_visible.begin(),
-                                                                m_grid.m_visible.end(),
-                                                                [&](const DashColumn *col) {
-                                                                    return col->key == source.key;
-                                                                })
-                                                   - m_grid.m_visible.begin())]
-                            ->effectiveAlign();
+            const DashAlign align = source.actions ? DashAlign::End : alignOf(source.key);
             // Widgets keep their own width and take the column's alignment; an expanding one fills.
             const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;

@@ -16,6 +16,7 @@ class QWidget;
 namespace velto::kit {
 
 class DashTableGrid;
+enum class DashAlign;
 
 class DashTableCellLayer
 {
@@ -45,6 +46,8 @@ private:
         std::vector<QWidget *> pool;
     };
     void placeNow(bool rebind);
+    // The alignment of the shown column `key`.
+    [[nodiscard]] DashAlign alignOf(const QString &key) const;
     // Whether the focus is in a cell widget.
     [[nodiscard]] bool focusInLayer() const;
     // Whether rows `first` to `last` of the `columns` widget columns need a cell not yet in use.
