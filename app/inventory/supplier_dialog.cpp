@@ -26,7 +26,7 @@ constexpr int kSupplierDialogWidth = 512;
 
 QCoro::Task<pages::FormSaved> saveSupplier(std::shared_ptr<api::DashboardApi> api, QString orgId,
                                            std::optional<QString> supplierId,
-                                           boost::json::object body)
+                                           boost::json::object body, state::Translator t)
 {
     api::Supplier saved;
     if (supplierId)
@@ -35,7 +35,10 @@ QCoro::Task<pages::FormSaved> saveSupplier(std::shared_ptr<api::DashboardApi> ap
     else
         saved = co_await api->purchasing().createSupplier(
             state::requestOf<api::CreateSupplierRequest>(body), orgId);
-    co_return pages::FormSaved{saved.toJson(), {}, {}};
+    state::TranslateOptions named;
+    named.args["name"] = saved.name.toStdString();
+    co_return pages::FormSaved{
+        saved.toJson(), t(QStringLiteral("inventory.purchasing.supplierSaved"), named), {}};
 }
 
 pages::FormHostSpec supplierHost(platform::ProviderContainer &container, const QString &orgId,
@@ -47,11 +50,10 @@ pages::FormHostSpec supplierHost(platform::ProviderContainer &container, const Q
     host.name = QStringLiteral("supplier-dialog");
     host.fieldPrefix = QStringLiteral("supplier");
     host.stale = stale::stock();
-    host.successText = t(QStringLiteral("common.savedChanges"));
     host.toastFallback = std::move(opener);
-    host.save = [orgId, id = supplier ? std::optional<QString>(supplier->id) : std::nullopt](
-                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return saveSupplier(std::move(api), orgId, id, std::move(body));
+    host.save = [orgId, id = supplier ? std::optional<QString>(supplier->id) : std::nullopt,
+                 t](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveSupplier(std::move(api), orgId, id, std::move(body), t);
     };
     return host;
 }

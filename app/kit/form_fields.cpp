@@ -517,7 +517,9 @@ DashBilingualField::DashBilingualField(const QString &label, bool multiline, QWi
 {
     m_english->setLabel(label);
     m_english->input()->setTextDirection(Qt::LeftToRight);
-    m_arabic->setLabel(dashStrings(parent).arabicLabel(label));
+    m_label = label;
+    m_arabicLabel = dashStrings(parent).arabicLabel(label);
+    m_arabic->setLabel(m_arabicLabel);
     m_arabic->input()->setTextDirection(Qt::RightToLeft);
     if (multiline) {
         m_english->setMultiline(3, 8);
@@ -547,6 +549,31 @@ void DashBilingualField::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     arrange();
+}
+
+void DashBilingualField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange)
+        followScope();
+}
+
+void DashBilingualField::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Made before it joined its dialog, it spoke the words of no scope.
+    followScope();
+}
+
+void DashBilingualField::followScope()
+{
+    if (m_arabic->labelText() != m_arabicLabel)
+        return;
+    const QString label = dashStrings(this).arabicLabel(m_label);
+    if (label == m_arabicLabel)
+        return;
+    m_arabicLabel = label;
+    m_arabic->setLabel(label);
 }
 
 } // namespace velto::kit

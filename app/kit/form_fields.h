@@ -52,6 +52,7 @@ public:
     [[nodiscard]] std::optional<QString> message() const;
     [[nodiscard]] bool invalid() const { return message().has_value(); }
     [[nodiscard]] QLabel *labelWidget() const { return m_label; }
+    [[nodiscard]] const QString &labelText() const { return m_labelText; }
     [[nodiscard]] QLabel *messageWidget() const { return m_message; }
 
 private:
@@ -230,11 +231,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void arrange();
+    // The Arabic half's marked label in the words of the scope the field stands in, unless a
+    // caller labelled it otherwise.
+    void followScope();
     DashTextField *m_english;
     DashTextField *m_arabic;
+    QString m_label;
+    QString m_arabicLabel;
     bool m_sideBySide = true;
 };
 

@@ -121,8 +121,10 @@ QCoro::Task<pages::FormSaved> sendGroup(platform::ProviderContainer *container,
     if (onSaved)
         onSaved(saved);
     const state::Translator t = container->read(state::tProvider);
+    state::TranslateOptions named;
+    named.args["name"] = saved.name.toStdString();
     co_return pages::FormSaved{
-        std::nullopt, t(QStringLiteral("common.savedChanges")), {}, QVariant(saved.id)};
+        std::nullopt, t(QStringLiteral("menu.groups.saved"), named), {}, QVariant(saved.id)};
 }
 
 pages::FormHostSpec groupHost()

@@ -190,7 +190,7 @@ pages::FormDialogSpec itemFrame(const state::Translator &t, bool editing)
 MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString orgId,
                                std::optional<QString> categoryId, kit::DashOverlayRoute *route,
                                QWidget *parent, std::optional<QString> itemId)
-    : FormDialog(container, route, newItemForm(categoryId),
+    : FormDialog(container, route, newItemForm(categoryId, itemId.has_value()),
                  itemHost(container.read(state::tProvider)),
                  itemFrame(container.read(state::tProvider), itemId.has_value()), parent)
     , m_itemId(std::move(itemId))

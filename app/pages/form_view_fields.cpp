@@ -260,6 +260,9 @@ void FormView::applyLook(Entry &entry, const state::FormField &field)
     const state::FieldLook &look = field.look;
     const QString placeholder
         = look.placeholderKey.isEmpty() ? look.placeholderText : m_t(look.placeholderKey);
+    // Names in two languages are typed from the first, whichever the direction.
+    if (entry.bilingual && look.autofocus)
+        entry.bilingual->english()->input()->setAutofocus(true);
     if (entry.text) {
         kit::DashTextInput *input = entry.text->input();
         // Masking makes the editor again: first, so the direction set next stays.

@@ -134,6 +134,7 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle,
     names->addWidget(m_count);
     header->addLayout(names, 1);
     m_restrictText = plainLabel(frame, design::DashType::small());
+    m_restrictText->setObjectName(QStringLiteral("allow-restrict-label"));
     header->addWidget(m_restrictText);
     m_switch = new kit::DashSwitch(frame);
     m_switch->setObjectName(QStringLiteral("allow-restrict"));
@@ -254,9 +255,8 @@ void AllowListCard::refresh()
     m_count->setText(restricted
                          ? m_t(QStringLiteral("settings.pm.availability.selectedCount"), counted)
                          : m_t(QStringLiteral("settings.pm.availability.inherits")));
-    m_restrictText->setText(m_t(restricted
-                                    ? QStringLiteral("settings.pm.availability.onlySelected")
-                                    : QStringLiteral("settings.pm.availability.allMethods")));
+    // The switch's name, whichever way it stands: its knob and the count say which.
+    m_restrictText->setText(m_t(QStringLiteral("settings.pm.availability.restrict")));
     m_switch->setValue(restricted);
     m_switch->setLabel(m_t(QStringLiteral("settings.pm.availability.restrict")));
     m_switch->setControlEnabled(!m_readOnly);

@@ -103,11 +103,15 @@ const InventoryQuery<QList<api::GoodsReceipt>> poReceiptsProvider{
 const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsProvider{
     "reorderSuggestionsProvider", loadSuggestions, platform::kAutoDispose};
 
-QString poReference(const QString &id, const std::optional<QString> &reference)
+QString poReference(const state::Translator &t, const api::PurchaseOrder &order)
 {
-    if (reference && !reference->isEmpty())
-        return *reference;
-    return QLatin1Char('#') + id.left(8);
+    if (order.reference && !order.reference->isEmpty())
+        return *order.reference;
+    if (!order.supplierName || order.supplierName->trimmed().isEmpty())
+        return t(QStringLiteral("inventory.purchasing.unreferencedOrder"));
+    state::TranslateOptions named;
+    named.args["supplier"] = order.supplierName->toStdString();
+    return t(QStringLiteral("inventory.purchasing.supplierOrder"), named);
 }
 
 QString piastresToEgpFixed(std::int64_t piastres)

@@ -448,10 +448,12 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
         R"([{"id":"r1","branch_id":"b1","is_return":true,"received_at":"2026-05-02T09:00:00Z",)"
         R"("received_by":"u1","received_by_name":null,"lines":[)"
         R"({"id":"g1","ingredient_name":"Full cream milk","line_cost":null,)"
-        R"("org_ingredient_id":"i-l1","purchase_order_line_id":"l1","quantity":-2,)"
+        R"("org_ingredient_id":"i-l1","purchase_order_line_id":"l1","quantity":-2000,)"
         R"("unit_cost_exact":null},)"
-        R"({"id":"g2","ingredient_name":"Hot cup lid","line_cost":500,)"
-        R"("org_ingredient_id":"i-l2","quantity":3,"unit_cost_exact":166.666667}]}])");
+        R"({"id":"g2","ingredient_name":"Hot cup lid","line_cost":14000,)"
+        R"("org_ingredient_id":"i-l2","quantity":5000,"unit_cost_exact":2.8},)"
+        R"({"id":"g3","ingredient_name":"Straws","line_cost":500,)"
+        R"("org_ingredient_id":"i-gone","quantity":3,"unit_cost_exact":166.666667}]}])");
     ReceiveDialog *dialog = h.openReceive();
     ASSERT_TRUE(dialog);
     dialog->openHistory(true);
@@ -468,9 +470,14 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
     for (const QLabel *label : receipt->findChildren<QLabel *>())
         texts.append(label->text());
     const QString all = texts.join(QLatin1Char('|'));
-    // Counted in the order line's stock unit, found by the line or else by the ingredient.
-    EXPECT_TRUE(all.contains(QStringLiteral("\u22122 g"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("+3 g"))) << all.toStdString();
+    // Counted in the unit the line was ordered in (the service counts grams of a line ordered by
+    // the kilogram), found by the line or else by the ingredient, at its price per that unit.
+    EXPECT_TRUE(all.contains(QStringLiteral("\u22122 kg"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+5 kg"))) << all.toStdString();
+    const state::DashFormat format = h.container->read(state::formatProvider);
+    EXPECT_TRUE(all.contains(format.fmtMoney(2800.0))) << all.toStdString();
+    // A line the order no longer holds keeps the service's figures.
+    EXPECT_TRUE(all.contains(QStringLiteral("+3"))) << all.toStdString();
     // Without a name, who received it is the id the service gave.
     EXPECT_TRUE(texts.contains(QStringLiteral("u1"))) << all.toStdString();
     // The date keeps its own language's order, not forced left to right.
@@ -835,8 +842,10 @@ TEST(PurchasingPage, EachStatusOffersItsActions)
             EXPECT_FALSE(h.control(QStringLiteral("po-receive-") + QLatin1String(id)));
             EXPECT_FALSE(h.control(QStringLiteral("po-place-") + QLatin1String(id)));
         }
-        // An order without a reference is named by its id's first eight characters.
-        EXPECT_EQ(h.page->ordersTab()->table()->rowLabelOf(0), QStringLiteral("#d0000001"));
+        // An order without a reference is named by its supplier ("#d0000001" said nothing).
+        EXPECT_FALSE(h.page->ordersTab()->table()->rowLabelOf(0).contains(u'#'));
+        EXPECT_TRUE(
+            h.page->ordersTab()->table()->rowLabelOf(0).contains(QStringLiteral("Meadow Dairy")));
     }
 }
 
@@ -922,10 +931,10 @@ TEST(PurchasingPage, CancellingAsksWithTheReferenceAndADeclineSendsNothing)
         settle();
         auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
         ASSERT_TRUE(confirm);
-        // No reference: the id's first eight characters name the order.
+        // No reference: the supplier names the order, not its id.
         bool named = false;
         for (const QLabel *label : confirm->findChildren<QLabel *>())
-            named = named || label->text().contains(QStringLiteral("#o0000002"));
+            named = named || label->text().contains(QStringLiteral("Meadow Dairy order"));
         EXPECT_TRUE(named);
         static_cast<kit::DashButton *>(confirmed ? confirm->confirmButton()
                                                  : confirm->cancelButton())

@@ -85,6 +85,20 @@ struct ItemDialogHarness : testing::MenuFixture
     }
 };
 
+// New item opened without the keyboard in its first field.
+TEST(MenuItemDialog, ANewItemIsTypedFromItsName)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        ItemDialogHarness h(QString::fromLatin1(language));
+        MenuItemDialog *dialog = h.openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->window()->activateWindow();
+        settle();
+        EXPECT_TRUE(dialog->names()->english()->input()->editor()->hasFocus());
+    }
+}
+
 TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
 {
     ItemDialogHarness h;
