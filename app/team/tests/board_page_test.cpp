@@ -712,20 +712,34 @@ TEST(TeamFlagDialog, TheActionsOfferedFollowTheKindAndTheRights)
     }
 }
 
-TEST(TeamFlagDialog, AnAmountThatIsNoPiastreAboveZeroIsRefusedAndNothingSent)
+// Each refused amount says why in the number grammar's words, where all of them said "Type an
+// amount above zero"; nothing is sent.
+TEST(TeamFlagDialog, ARefusedAmountSaysItsOwnReasonAndNothingIsSent)
 {
-    const char *const typed[] = {"0", "0.004", "", "-5", "abc"};
-    for (const char *text : typed) {
-        SCOPED_TRACE(text);
+    const struct
+    {
+        const char *typed;
+        const char *reason;
+    } cases[] = {
+        {"0", "Must be more than zero"},
+        {"0.004", "Must be more than zero"},
+        {"", "Type an amount above zero"},
+        {"-5", "Cannot be below zero"},
+        {"12,50", "Use a point for decimals"},
+        {"99999999999999", "This amount is too large"},
+        {"abc", "Enter an amount in pounds, like 12.50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
         FlagHarness h;
         pages::FormDialog *dialog = h.open(boardFlag("left_mid_shift"));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->draft().text(QStringLiteral("amount")), QStringLiteral("12.5"));
-        (void)dialog->draft().setValue(QStringLiteral("amount"), QString::fromUtf8(text));
+        (void)dialog->draft().setValue(QStringLiteral("amount"), QString::fromUtf8(c.typed));
         h.press("deduct");
         EXPECT_TRUE(h.bodies().empty());
         EXPECT_EQ(dialog->draft().error(QStringLiteral("amount")),
-                  std::optional<QString>(QStringLiteral("Type an amount above zero")));
+                  std::optional<QString>(QString::fromUtf8(c.reason)));
     }
 }
 
