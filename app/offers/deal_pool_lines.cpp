@@ -20,9 +20,8 @@ QStringList poolEntrySizes(const PoolEntryDraft &entry, const MenuOptions &optio
 pages::FormLinesSpec dealPoolLines(const state::Translator &t,
                                    std::shared_ptr<const MenuOptions> options)
 {
-    const auto entryOf = [](const pages::FormLine &line) {
-        return PoolEntryDraft::fromEntry(line.values());
-    };
+    const auto entryOf
+        = [](const pages::FormLine &line) { return PoolEntryDraft::fromEntry(line.values()); };
     pages::FormLinesSpec spec;
     spec.heading = false; // the dialog's own title or switch names the list
     spec.boxed = true;
@@ -39,9 +38,8 @@ pages::FormLinesSpec dealPoolLines(const state::Translator &t,
                                : QStringLiteral("combos.slots.addItem"));
         add.icon = category ? QStringLiteral("folder-tree") : QStringLiteral("tag");
         add.name = category ? QStringLiteral("category") : QStringLiteral("item");
-        add.newLine = [target](const QVariantList &) {
-            return PoolEntryDraft::empty(target).toEntry();
-        };
+        add.newLine
+            = [target](const QVariantList &) { return PoolEntryDraft::empty(target).toEntry(); };
         spec.adds.push_back(std::move(add));
     }
     // A new target names nothing yet, and a new pick drops a size it may not have.
@@ -64,8 +62,9 @@ pages::FormLinesSpec dealPoolLines(const state::Translator &t,
             return poolEntrySizes(entry, *options).size() >= 2;
         return true;
     };
-    spec.options = [entryOf, options, t](const pages::FormLine &line, const QString &key)
-        -> std::optional<std::vector<kit::DashOption>> {
+    spec.options
+        = [entryOf, options, t](const pages::FormLine &line,
+                                const QString &key) -> std::optional<std::vector<kit::DashOption>> {
         if (key != dealKeys::size)
             return std::nullopt;
         std::vector<kit::DashOption> sizes{
