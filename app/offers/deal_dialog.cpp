@@ -5,9 +5,10 @@
 #include "offers/data/deal_texts.h"
 #include "offers/data/fingerprint.h"
 #include "offers/data/offers_format.h"
+#include "offers/deal_pool_lines.h"
 #include "offers/error_label.h"
-#include "offers/pool_editor.h"
 #include "offers/windows_editor.h"
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "state/forms/form_draft.h"
 
@@ -128,6 +129,7 @@ DealDialog::DealDialog(platform::ProviderContainer &container, QString orgId, bo
     , m_deal(std::move(deal))
     , m_seed(recordFingerprint(m_deal))
     , m_initialBranches(m_deal ? branchStatesOf(m_deal->branchOverrides) : BranchStates())
+    , m_options(std::make_shared<MenuOptions>())
 {
     m_spec.save = dealSave();
     if (m_deal)
@@ -170,9 +172,7 @@ void DealDialog::build()
     column->addWidget(m_rule);
 
     column->addWidget(sectionTitle(t(QStringLiteral("deals.fields.pool"))));
-    m_pool
-        = new PoolEditor(QStringLiteral("deal-pool"), m_container, draft(), QStringLiteral("pool"));
-    view->setEditor(dealKeys::pool, m_pool->formEditor(), m_pool->entryFocus());
+    m_pool = new pages::FormLines(*view, dealKeys::pool, t, dealPoolLines(t, m_options));
     column->addWidget(view->takeField(dealKeys::pool));
     column->addWidget(hintLine(t(QStringLiteral("deals.pool.hint"))));
 
@@ -244,11 +244,9 @@ void DealDialog::buildReward(QVBoxLayout *column)
     reward->setContentsMargins(0, 0, 0, 0);
     m_reward = new kit::DashCard(rewardInner, nullptr, 12);
     reward->addWidget(formView()->takeField(QStringLiteral("use-reward")));
-    m_rewardPool = new PoolEditor(QStringLiteral("deal-reward"), m_container, draft(),
-                                  QStringLiteral("reward"));
-    formView()->setEditor(QStringLiteral("reward"), m_rewardPool->formEditor(),
-                          m_rewardPool->entryFocus());
-    reward->addWidget(formView()->takeField(QStringLiteral("reward")));
+    m_rewardPool
+        = new pages::FormLines(*formView(), dealKeys::reward, t, dealPoolLines(t, m_options));
+    reward->addWidget(formView()->takeField(dealKeys::reward));
     column->addWidget(m_reward);
 }
 
@@ -288,9 +286,12 @@ void DealDialog::rebuildNumbers()
     m_rewardPool->setVisible(draft().flag(QStringLiteral("use-reward")));
 
     const MenuOptions options = m_container.read(menuOptionsProvider);
-    for (PoolEditor *pool : {m_pool, m_rewardPool}) {
-        pool->setOptions(options);
+    *m_options = options;
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    for (pages::FormLines *pool : {m_pool, m_rewardPool}) {
+        setPoolOptions(*pool, options, format);
         pool->setEditable(m_canEdit);
+        pool->refresh();
     }
     m_windows->setBranches(options.branches());
     m_windows->setEditable(m_canEdit);
@@ -395,6 +396,10 @@ void DealDialog::refresh()
 
 void DealDialog::follow()
 {
+    // The menu may come after the dialog opened: the pools' pickers take it then.
+    const MenuOptions options = m_watcher.watch(menuOptionsProvider);
+    if (m_rule && poolOptionsSignature(options) != poolOptionsSignature(*m_options))
+        rebuildNumbers();
     if (!m_deal)
         return;
     const auto state = m_watcher.watch(dealsProvider(m_orgId));

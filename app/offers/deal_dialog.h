@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -25,6 +26,7 @@ class FormDraft;
 } // namespace velto::state
 
 namespace velto::pages {
+class FormLines;
 class FormView;
 } // namespace velto::pages
 
@@ -34,7 +36,7 @@ class DashOverlayRoute;
 
 namespace velto::offers {
 
-class PoolEditor;
+class MenuOptions;
 class WindowsEditor;
 
 class DealDialog : public pages::FormDialog
@@ -81,9 +83,11 @@ private:
     bool m_closing = false;
 
     QLabel *m_rule = nullptr;
-    PoolEditor *m_pool = nullptr;
+    // The menu the pools' lines read their sizes from.
+    std::shared_ptr<MenuOptions> m_options;
+    pages::FormLines *m_pool = nullptr;
     QWidget *m_reward = nullptr;
-    PoolEditor *m_rewardPool = nullptr;
+    pages::FormLines *m_rewardPool = nullptr;
     WindowsEditor *m_windows = nullptr;
     QWidget *m_branchBox = nullptr;
     QVBoxLayout *m_branchRows = nullptr;

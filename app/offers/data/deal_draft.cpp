@@ -85,29 +85,34 @@ std::shared_ptr<const state::FormSpec> poolEntryForm()
                 .readWith(
                     [](const Record &) -> QVariant { return newOffersKey(QStringLiteral("p")); }),
             state::selectField(
-                dealKeys::target, QString(),
+                dealKeys::target, QStringLiteral("deals.pool.target"),
                 {state::fieldOption(QStringLiteral("item"), QStringLiteral("combos.choice.item")),
                  state::fieldOption(QStringLiteral("category"),
                                     QStringLiteral("combos.choice.category"))})
                 .notSent()
+                .segmented()
                 .startingAt(QStringLiteral("item"))
                 .readWith([categoryRecord](const Record &record) -> QVariant {
                     return categoryRecord(record) ? QStringLiteral("category")
                                                   : QStringLiteral("item");
                 }),
             // A category entry's leftover item id is not its target: it goes as null.
-            state::textField(dealKeys::item, QStringLiteral("combos.choice.item"))
+            state::providerSelectField(dealKeys::item, QStringLiteral("combos.choice.item"))
+                .placeholder(QStringLiteral("combos.choice.pickItem"))
                 .wireName(QStringLiteral("menu_item_id"))
                 .emptyAs(state::EmptyAs::Null)
                 .readWith([categoryRecord, stringOf](const Record &record) -> QVariant {
                     return categoryRecord(record) ? QString() : stringOf(record, "menu_item_id");
                 })
                 .check(picked("item")),
-            state::textField(dealKeys::category, QStringLiteral("combos.choice.category"))
+            state::providerSelectField(dealKeys::category, QStringLiteral("combos.choice.category"))
+                .placeholder(QStringLiteral("combos.choice.pickCategory"))
                 .wireName(QStringLiteral("category_id"))
                 .emptyAs(state::EmptyAs::Null)
                 .check(picked("category")),
-            state::textField(dealKeys::size, QStringLiteral("deals.pool.size"))
+            // Empty: any size.
+            state::providerSelectField(dealKeys::size, QStringLiteral("deals.pool.size"))
+                .placeholder(QStringLiteral("deals.pool.anySize"))
                 .wireName(QStringLiteral("size_label"))
                 .emptyAs(state::EmptyAs::Null),
         };

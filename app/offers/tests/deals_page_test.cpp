@@ -670,8 +670,8 @@ TEST(DealsPageTest, PoolErrorsShowUnderTheirEntryAndANewerRecordRefillsAnUntouch
     dialog->submit();
     settle();
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1")).empty());
-    EXPECT_TRUE(shownUnder(QStringLiteral("deal-pool-entry-") + pool[1].key, unpicked));
-    EXPECT_FALSE(shownUnder(QStringLiteral("deal-pool-entry-") + pool[0].key, unpicked));
+    EXPECT_TRUE(shownUnder(QStringLiteral("deal-pool-row-1"), unpicked));
+    EXPECT_FALSE(shownUnder(QStringLiteral("deal-pool-row-0"), unpicked));
 
     dialog->form().setValue(QStringLiteral("pool"), QVariantList());
     settle();
@@ -727,11 +727,10 @@ TEST(DealsPageTest, AnEntrysReasonStandsUnderItsPicker)
         settle();
         const QString unpicked
             = h.container->read(state::tProvider)(QStringLiteral("deals.errors.poolTarget"));
-        QWidget *entry
-            = dialog->findChild<QWidget *>(QStringLiteral("deal-pool-entry-") + pool[0].key);
-        QWidget *picker
-            = dialog->findChild<QWidget *>(QStringLiteral("deal-pool-pick-") + pool[0].key);
-        ASSERT_TRUE(entry && picker);
+        QWidget *entry = dialog->findChild<QWidget *>(QStringLiteral("deal-pool-row-0"));
+        auto *field = dialog->findChild<kit::DashSelectField *>(QStringLiteral("deal-pool-0-item"));
+        ASSERT_TRUE(entry && field);
+        QWidget *picker = field->select();
         QLabel *reason = nullptr;
         for (QLabel *label : entry->findChildren<QLabel *>())
             if (label->text() == unpicked && label->isVisibleTo(dialog))
@@ -780,6 +779,119 @@ TEST(DealsPageTest, ARefusalNamingThePoolShowsUnderIt)
     settle();
     EXPECT_FALSE(dialog->form().error(QStringLiteral("pool")));
     EXPECT_FALSE(shown());
+}
+
+// The pools' lines worked as a user works them: a line added by its kind's button, its target
+// switched (what it named and its size drop), a size offered only where there are two, a line
+// removed by its own button. The save sends the lines as they show; the reward pool's refusal
+// stands under its line once the reward is in use.
+TEST(DealsPageTest, PoolLinesAreWorkedByTheirOwnControlsAndSaveAsTheyShow)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=new"));
+    h.answer(QStringLiteral("GET /categories"), R"([
+ {"id":"c1","org_id":"o1","name":"Hot","name_translations":{},"display_order":0,
+  "is_active":true,"created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])");
+    h.answer(QStringLiteral("GET /menu-items"), R"([
+ {"id":"i1","org_id":"o1","name":"Latte","name_translations":{},"base_price":5000,
+  "is_active":true,"category_id":"c1","sizes":[],"created_at":"2026-01-01T10:00:00Z",
+  "updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"i2","org_id":"o1","name":"Tea","name_translations":{},"base_price":3000,
+  "is_active":true,"category_id":"c1","created_at":"2026-01-01T10:00:00Z",
+  "updated_at":"2026-01-01T10:00:00Z",
+  "sizes":[{"id":"s1","is_active":true,"label":"Small","menu_item_id":"i2","price_override":2500},
+           {"id":"s2","is_active":true,"label":"Large","menu_item_id":"i2","price_override":3500}]}
+])");
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    const auto named = [&](const QString &name) { return dialog->findChild<QWidget *>(name); };
+    const auto select = [&](const QString &name) {
+        auto *field = dialog->findChild<kit::DashSelectField *>(name);
+        return field ? field->select() : nullptr;
+    };
+    const auto shown = [&](const QString &name) {
+        QWidget *widget = named(name);
+        return widget && widget->isVisibleTo(dialog);
+    };
+    const auto pool = [&] { return poolEntriesOf(dialog->form().value(dealKeys::pool)); };
+    dialog->form().setValue(dealKeys::name, QStringLiteral("Hot pair"));
+    dialog->form().setValue(dealKeys::price, QStringLiteral("80"));
+
+    // The opening line names an item; Latte has one size, so no size is offered.
+    ASSERT_TRUE(select(QStringLiteral("deal-pool-0-item")));
+    choose(select(QStringLiteral("deal-pool-0-item")), 0); // Latte, Tea: by name
+    EXPECT_EQ(pool().value(0).menuItemId, QStringLiteral("i1"));
+    EXPECT_FALSE(shown(QStringLiteral("deal-pool-0-size")));
+    EXPECT_FALSE(shown(QStringLiteral("deal-pool-0-category")));
+
+    // A category line by its own button: it picks a category, not an item.
+    auto *addCategory
+        = dialog->findChild<kit::DashButton *>(QStringLiteral("deal-pool-add-category"));
+    ASSERT_TRUE(addCategory);
+    addCategory->activate();
+    settle();
+    ASSERT_EQ(pool().size(), 2);
+    ASSERT_EQ(pool()[1].target, PoolTarget::Category);
+    EXPECT_TRUE(shown(QStringLiteral("deal-pool-1-category")));
+    EXPECT_FALSE(shown(QStringLiteral("deal-pool-1-item")));
+    choose(select(QStringLiteral("deal-pool-1-category")), 0);
+    EXPECT_EQ(pool()[1].categoryId, QStringLiteral("c1"));
+
+    // Switched to an item, the line drops its category; Tea's two sizes are offered.
+    auto *target = dialog->findChild<kit::DashSegmentedControl *>(
+        QStringLiteral("deal-pool-1-target-segments"));
+    ASSERT_TRUE(target);
+    target->segments()[0]->activate();
+    settle();
+    EXPECT_EQ(pool()[1].target, PoolTarget::Item);
+    EXPECT_TRUE(pool()[1].categoryId.isEmpty());
+    choose(select(QStringLiteral("deal-pool-1-item")), 1);
+    ASSERT_TRUE(shown(QStringLiteral("deal-pool-1-size")));
+    choose(select(QStringLiteral("deal-pool-1-size")), 2); // any size, Small, Large
+    EXPECT_EQ(pool()[1].sizeLabel, QStringLiteral("Large"));
+
+    // The first line goes by its own button.
+    auto *remove = dialog->findChild<kit::DashButton *>(QStringLiteral("deal-pool-remove-0"));
+    ASSERT_TRUE(remove);
+    remove->activate();
+    settle();
+    ASSERT_EQ(pool().size(), 1);
+    EXPECT_EQ(pool()[0].menuItemId, QStringLiteral("i2"));
+    EXPECT_EQ(select(QStringLiteral("deal-pool-0-size"))->value(),
+              QVariant(QStringLiteral("Large")));
+
+    // A buy-and-get deal with its reward in use: an unpicked reward line holds the save back,
+    // its reason under that line's picker.
+    dialog->form().setValue(dealKeys::kind, QStringLiteral("buy_get"));
+    dialog->form().setValue(QStringLiteral("use-reward"), true);
+    settle();
+    auto *addReward = dialog->findChild<kit::DashButton *>(QStringLiteral("deal-reward-add-item"));
+    ASSERT_TRUE(addReward && addReward->isVisibleTo(dialog));
+    addReward->activate();
+    settle();
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/deals")).empty());
+    auto *rewardItem
+        = dialog->findChild<kit::DashSelectField *>(QStringLiteral("deal-reward-0-item"));
+    ASSERT_TRUE(rewardItem);
+    EXPECT_EQ(rewardItem->message(),
+              h.container->read(state::tProvider)(QStringLiteral("deals.errors.poolTarget")));
+    choose(rewardItem->select(), 0);
+    dialog->submit();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/deals"));
+    ASSERT_EQ(posts.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(posts[0])).as_object();
+    const boost::json::array &sent = body.at("pool").as_array();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].at("menu_item_id"), "i2");
+    EXPECT_TRUE(sent[0].at("category_id").is_null());
+    EXPECT_EQ(sent[0].at("size_label"), "Large");
+    const boost::json::array &reward = body.at("reward_pool").as_array();
+    ASSERT_EQ(reward.size(), 1u);
+    EXPECT_EQ(reward[0].at("menu_item_id"), "i1");
+    EXPECT_TRUE(reward[0].at("size_label").is_null());
 }
 
 // The kind is a segmented choice: a press switches the kind and the fields that go with it, and
