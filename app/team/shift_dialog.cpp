@@ -247,7 +247,7 @@ void WorkShiftDialog::buildDayTimes()
     spec.figures.push_back({QStringLiteral("weekday"), QString(),
                             [t](const pages::FormLine &line) {
                                 return t(QString::fromLatin1(
-                                    kWeekdayTextKeys[line.value(dayTimeKeys::day).toInt() % 7]));
+                                    kWeekdayTextKeys[line.value(dayTimeKeys::day) % 7]));
                             },
                             true});
     spec.rows = {{QStringLiteral("weekday"), dayTimeKeys::hours.name()}};

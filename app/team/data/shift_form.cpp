@@ -137,7 +137,7 @@ std::shared_ptr<const state::FormSpec> sfDayLine()
     static const auto spec = [] {
         state::FormSpec line;
         line.fields = {
-            state::numberField(dayTimeKeys::day, QString()),
+            state::numberField(dayTimeKeys::day.name(), QString()),
             state::switchField(dayTimeKeys::on, QString()),
             // A day the shift does not run is not looked at, nor sent.
             state::timeRangeField(dayTimeKeys::hours, QStringLiteral("staff.dayTimes"))
@@ -158,7 +158,7 @@ QVariant sfNoDayTimes(const QList<int> &chosen)
 {
     QVariantList days;
     for (const int day : kSaturdayFirst)
-        days.append(QVariantMap{{dayTimeKeys::day.name(), QString::number(day)},
+        days.append(QVariantMap{{dayTimeKeys::day.name(), day},
                                 {dayTimeKeys::on.name(), chosen.contains(day)},
                                 {dayTimeKeys::hours.name(), QStringList{QString(), QString()}}});
     return days;

@@ -32,7 +32,7 @@ inline constexpr state::FormKey<QVariantList> dayTimes{"day-times"};
 // A line of "day-times": its weekday (0 = Sunday), whether the shift runs that day and the day's
 // own hours.
 namespace dayTimeKeys {
-inline constexpr state::FormKey<QString> day{"day"};
+inline constexpr state::FormKey<int> day{"day"};
 inline constexpr state::FormKey<bool> on{"on"};
 inline constexpr state::FormKey<QStringList> hours{"hours"};
 } // namespace dayTimeKeys
