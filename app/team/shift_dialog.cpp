@@ -244,12 +244,12 @@ void WorkShiftDialog::buildDayTimes()
     spec.heading = false;
     spec.fixed = true;
     spec.checksAsTyped = true;
-    spec.figures.push_back({QStringLiteral("weekday"), QString(),
-                            [t](const pages::FormLine &line) {
-                                return t(QString::fromLatin1(
-                                    kWeekdayTextKeys[line.value(dayTimeKeys::day) % 7]));
-                            },
-                            true});
+    spec.figures.push_back(
+        {QStringLiteral("weekday"), QString(),
+         [t](const pages::FormLine &line) {
+             return t(QString::fromLatin1(kWeekdayTextKeys[line.value(dayTimeKeys::day) % 7]));
+         },
+         true});
     spec.rows = {{QStringLiteral("weekday"), dayTimeKeys::hours.name()}};
     spec.shown = [](const pages::FormLine &line) { return line.value(dayTimeKeys::on); };
     m_dayLines = new pages::FormLines(*form(), shiftKeys::dayTimes, t, std::move(spec));
