@@ -244,10 +244,11 @@ void WorkShiftDialog::buildDayTimes()
     spec.heading = false;
     spec.fixed = true;
     spec.checksAsTyped = true;
+    // The lines stand Saturday first, as the chips do.
     spec.figures.push_back(
         {QStringLiteral("weekday"), QString(),
          [t](const pages::FormLine &line) {
-             return t(QString::fromLatin1(kWeekdayTextKeys[line.value(dayTimeKeys::day) % 7]));
+             return t(QString::fromLatin1(kWeekdayTextKeys[kSaturdayFirst[line.index() % 7]]));
          },
          true});
     spec.rows = {{QStringLiteral("weekday"), dayTimeKeys::hours.name()}};
@@ -326,7 +327,7 @@ std::optional<QString> WorkShiftDialog::shownProblem(const QString &key) const
         const int day = key.mid(4).toInt();
         const QVariantList lines = draft().value(shiftKeys::dayTimes);
         for (int index = 0; index < int(lines.size()); ++index)
-            if (lines[index].toMap().value(dayTimeKeys::day.name()).toInt() == day)
+            if (lines[index].toMap().value(QStringLiteral("day")).toInt() == day)
                 return draft().entryError(shiftKeys::dayTimes.name(), index,
                                           dayTimeKeys::hours.name());
         return std::nullopt;

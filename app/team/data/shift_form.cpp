@@ -137,7 +137,7 @@ std::shared_ptr<const state::FormSpec> sfDayLine()
     static const auto spec = [] {
         state::FormSpec line;
         line.fields = {
-            state::numberField(dayTimeKeys::day.name(), QString()),
+            state::numberField(QStringLiteral("day"), QString()),
             state::switchField(dayTimeKeys::on, QString()),
             // A day the shift does not run is not looked at, nor sent.
             state::timeRangeField(dayTimeKeys::hours, QStringLiteral("staff.dayTimes"))
@@ -158,7 +158,7 @@ QVariant sfNoDayTimes(const QList<int> &chosen)
 {
     QVariantList days;
     for (const int day : kSaturdayFirst)
-        days.append(QVariantMap{{dayTimeKeys::day.name(), day},
+        days.append(QVariantMap{{QStringLiteral("day"), day},
                                 {dayTimeKeys::on.name(), chosen.contains(day)},
                                 {dayTimeKeys::hours.name(), QStringList{QString(), QString()}}});
     return days;
@@ -297,7 +297,7 @@ std::pair<QString, QString> shiftDayTime(const state::FormDraft &draft, int day)
 {
     for (const QVariant &line : draft.value(shiftKeys::dayTimes)) {
         const QVariantMap values = line.toMap();
-        if (values.value(dayTimeKeys::day.name()).toInt() == day) {
+        if (values.value(QStringLiteral("day")).toInt() == day) {
             const QStringList pair = values.value(dayTimeKeys::hours.name()).toStringList();
             return {pair.value(0), pair.value(1)};
         }
@@ -310,7 +310,7 @@ QVariant withDayTime(const QVariant &dayTimes, int day, const QString &start, co
     QVariantList lines = dayTimes.toList();
     for (QVariant &line : lines) {
         QVariantMap values = line.toMap();
-        if (values.value(dayTimeKeys::day.name()).toInt() != day)
+        if (values.value(QStringLiteral("day")).toInt() != day)
             continue;
         values.insert(dayTimeKeys::hours.name(), QStringList{start, end});
         line = values;
@@ -324,7 +324,7 @@ QVariant withDaysChosen(const QVariant &dayTimes, const QList<int> &days)
     for (QVariant &line : lines) {
         QVariantMap values = line.toMap();
         values.insert(dayTimeKeys::on.name(),
-                      days.contains(values.value(dayTimeKeys::day.name()).toInt()));
+                      days.contains(values.value(QStringLiteral("day")).toInt()));
         line = values;
     }
     return lines;

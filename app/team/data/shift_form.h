@@ -29,10 +29,9 @@ inline constexpr state::FormKey<bool> active{"active"};
 inline constexpr state::FormKey<QVariantList> dayTimes{"day-times"};
 } // namespace shiftKeys
 
-// A line of "day-times": its weekday (0 = Sunday), whether the shift runs that day and the day's
-// own hours.
+// A line of "day-times": its weekday ("day", 0 = Sunday, kept as a number), whether the shift runs
+// that day and the day's own hours.
 namespace dayTimeKeys {
-inline constexpr state::FormKey<int> day{"day"};
 inline constexpr state::FormKey<bool> on{"on"};
 inline constexpr state::FormKey<QStringList> hours{"hours"};
 } // namespace dayTimeKeys
