@@ -7,6 +7,7 @@
 
 #include "kit/equal_row.h"
 
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
@@ -245,32 +246,35 @@ void BookingSettingsDialog::buildForm()
         column->addWidget(box);
     }
 
-    auto *hours = new QWidget;
-    auto *hoursColumn = new QVBoxLayout(hours);
-    hoursColumn->setContentsMargins(0, 0, 0, 0);
-    hoursColumn->addWidget(
-        settingsLabel(t(QStringLiteral("bookings.hours")), design::DashType::bodyStrong()));
-    auto *hoursCard = new kit::DashCard(nullptr, nullptr, 8);
-    auto *hoursHolder = new QWidget;
-    m_hoursBox = new QVBoxLayout(hoursHolder);
-    m_hoursBox->setContentsMargins(0, 0, 0, 0);
-    m_hoursBox->setSpacing(0);
-    hoursCard->setChild(hoursHolder);
-    hoursColumn->addWidget(hoursCard);
-    m_hoursError = settingsLabel(QString(), design::DashType::small());
-    m_hoursError->setObjectName(QStringLiteral("settings-hours-error"));
-    QPalette danger = m_hoursError->palette();
-    danger.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().danger);
-    m_hoursError->setPalette(danger);
-    m_hoursError->hide();
-    hoursColumn->addWidget(m_hoursError);
-    hoursColumn->addWidget(
+    // A line a weekday: open or closed, and its times while open.
+    pages::FormLinesSpec hours;
+    hours.fixed = true;
+    hours.boxed = false;
+    hours.rows = {{bookingRuleKeys::isOpen.name(), bookingRuleKeys::open.name(),
+                   bookingRuleKeys::close.name()}};
+    // The lines stand from Sunday.
+    hours.label
+        = [t](const pages::FormLine &line, const QString &) { return dayNameOf(t, line.index()); };
+    hours.visible = [](const pages::FormLine &line, const QString &key) {
+        return key == bookingRuleKeys::isOpen.name() || line.value(bookingRuleKeys::isOpen);
+    };
+    hours.placeholder = [](const pages::FormLine &, const QString &key) {
+        return key == bookingRuleKeys::open.name() ? QStringLiteral("12:00")
+                                                   : QStringLiteral("23:00");
+    };
+    // A day opened with no times yet starts at the usual ones.
+    hours.derive = [](pages::FormLine &line, const QString &changed) {
+        if (changed != bookingRuleKeys::isOpen.name() || !line.value(bookingRuleKeys::isOpen))
+            return;
+        if (line.value(bookingRuleKeys::open).isEmpty())
+            line.set(bookingRuleKeys::open, QStringLiteral("12:00"));
+        if (line.value(bookingRuleKeys::close).isEmpty())
+            line.set(bookingRuleKeys::close, QStringLiteral("23:00"));
+    };
+    m_hours = new pages::FormLines(*m_fields, bookingRuleKeys::hours, t, std::move(hours));
+    column->addWidget(m_fields->takeField(bookingRuleKeys::hours.name()));
+    column->addWidget(
         settingsLabel(t(QStringLiteral("bookings.hoursHint")), design::DashType::small(), true));
-    m_hoursShown.clear();
-    m_fields->setEditor(QStringLiteral("hours"),
-                        {hours, [this](const QVariant &) { showHours(); },
-                         [this](const std::optional<QString> &) { markHours(); }});
-    column->addWidget(m_fields->takeField(QStringLiteral("hours")));
 
     buildFigures();
     column->addWidget(m_fields);
@@ -356,127 +360,6 @@ void BookingSettingsDialog::buildFigures()
     m_fields->placeSideBySide({QStringLiteral("slot_minutes"), keys.at(0)}, kFiguresSideBySide);
     for (qsizetype i = 1; i + 1 < keys.size(); i += 2)
         m_fields->placeSideBySide({keys.at(i), keys.at(i + 1)}, kFiguresSideBySide);
-}
-
-// The rows stand while their boxes are typed in; a day opened or closed lays them out again.
-void BookingSettingsDialog::showHours()
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    QString shown = t.language();
-    for (const api::HoursEntry &day : hoursOf(draft().value(bookingRuleKeys::hours)))
-        shown += QString::number(day.dow);
-    if (shown == m_hoursShown)
-        return;
-    m_hoursShown = shown;
-    buildHours();
-}
-
-void BookingSettingsDialog::buildHours()
-{
-    if (!m_hoursBox)
-        return;
-    const state::Translator t = m_container.read(state::tProvider);
-    clear(m_hoursBox);
-    m_hourInputs.clear();
-    const QList<api::HoursEntry> hours = hoursOf(draft().value(bookingRuleKeys::hours));
-    for (qint64 dow = 0; dow < 7; ++dow) {
-        std::optional<api::HoursEntry> entry;
-        for (const api::HoursEntry &day : hours)
-            if (day.dow == dow)
-                entry = day;
-        const QString dayName = dayNameOf(t, dow);
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("settings-hours-") + QString::number(dow));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(12, 6, 12, 6);
-        auto *open = new kit::DashCheckbox;
-        open->setValue(entry.has_value());
-        open->setLabel(dayName);
-        open->setOnChanged([this, dow](bool on) {
-            setHours(dow, on ? std::optional<api::HoursEntry>(api::HoursEntry{
-                              QStringLiteral("23:00"), dow, QStringLiteral("12:00")})
-                             : std::nullopt);
-        });
-        line->addWidget(open);
-        auto *name = settingsLabel(dayName, design::DashType::body());
-        name->setWordWrap(false);
-        name->setFixedWidth(96);
-        line->addWidget(name);
-        if (!entry) {
-            line->addWidget(settingsLabel(t(QStringLiteral("bookings.closed")),
-                                          design::DashType::small(), true),
-                            1);
-        } else {
-            auto *times = new QWidget;
-            times->setLayoutDirection(Qt::LeftToRight);
-            auto *timesRow = new QHBoxLayout(times);
-            timesRow->setContentsMargins(0, 0, 0, 0);
-            const auto box = [&](bool opening) {
-                auto *input = new kit::DashTextInput(opening ? entry->open : entry->close);
-                input->setObjectName(opening ? QStringLiteral("hours-open")
-                                             : QStringLiteral("hours-close"));
-                input->setPlaceholder(opening ? QStringLiteral("12:00") : QStringLiteral("23:00"));
-                input->setTextDirection(Qt::LeftToRight);
-                input->setFixedWidth(80);
-                input->setAccessibleName(
-                    dayName + QLatin1Char(' ')
-                    + (opening ? QStringLiteral("12:00") : QStringLiteral("23:00")));
-                m_hourInputs.insert(
-                    QString::number(dow)
-                        + (opening ? QStringLiteral("-open") : QStringLiteral("-close")),
-                    input);
-                input->setOnChanged([this, opening, dow](const QString &text) {
-                    QList<api::HoursEntry> week = hoursOf(draft().value(bookingRuleKeys::hours));
-                    for (api::HoursEntry &day : week)
-                        if (day.dow == dow)
-                            (opening ? day.open : day.close) = text;
-                    draft().setValue(bookingRuleKeys::hours, hoursValue(week).toList());
-                });
-                return input;
-            };
-            timesRow->addWidget(box(true));
-            timesRow->addWidget(settingsLabel(QStringLiteral("–"), design::DashType::body(), true));
-            timesRow->addWidget(box(false));
-            timesRow->addStretch(1);
-            line->addWidget(times, 1);
-        }
-        m_hoursBox->addWidget(row);
-        if (dow < 6) {
-            auto *rule = new QWidget;
-            rule->setFixedHeight(1);
-            rule->setAutoFillBackground(true);
-            QPalette palette = rule->palette();
-            palette.setColor(QPalette::Window, design::VeltoTheme::of(this).colors().border);
-            rule->setPalette(palette);
-            m_hoursBox->addWidget(rule);
-        }
-    }
-    markHours();
-}
-
-void BookingSettingsDialog::markHours()
-{
-    if (!m_hoursError)
-        return;
-    const state::Translator t = m_container.read(state::tProvider);
-    const QList<api::HoursEntry> hours = hoursOf(draft().value(bookingRuleKeys::hours));
-    std::optional<qint64> first;
-    for (int i = 0; i < hours.size(); ++i) {
-        for (const QString &end : {QStringLiteral("open"), QStringLiteral("close")}) {
-            const bool bad = draft().entryError(QStringLiteral("hours"), i, end).has_value();
-            if (kit::DashTextInput *input
-                = m_hourInputs.value(QString::number(hours[i].dow) + QLatin1Char('-') + end))
-                input->setInvalid(bad);
-            if (bad && (!first || hours[i].dow < *first))
-                first = hours[i].dow;
-        }
-    }
-    if (first) {
-        state::TranslateOptions options;
-        options.args["day"] = dayNameOf(t, *first).toStdString();
-        m_hoursError->setText(t(QStringLiteral("bookings.hoursUnreadable"), options));
-    }
-    m_hoursError->setVisible(first.has_value());
 }
 
 void BookingSettingsDialog::showBlackouts()

@@ -14,7 +14,6 @@
 #include "platform/widgets/providers.h"
 
 #include <QDate>
-#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -22,10 +21,10 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace velto::pages {
+class FormLines;
 class FormView;
 } // namespace velto::pages
 
@@ -36,7 +35,6 @@ class FormDraft;
 namespace velto::kit {
 class DashButton;
 class DashOverlayRoute;
-class DashTextInput;
 } // namespace velto::kit
 
 namespace velto::bookings {
@@ -54,6 +52,8 @@ public:
     void setHours(qint64 dow, const std::optional<api::HoursEntry> &entry);
     void pickBlackout(const std::optional<QDate> &day);
     void addBlackout();
+    // The week's hours, a line a weekday from Sunday.
+    [[nodiscard]] pages::FormLines *hours() const { return m_hours; }
 
 protected:
     void follow() override { apply(); }
@@ -66,10 +66,6 @@ private:
     [[nodiscard]] api::BookingSettings workingFrom(const boost::json::object &body) const;
     void buildForm();
     void buildFigures();
-    void buildHours();
-    void showHours();
-    // A time the checks refuse is marked on its box and told under the hours, naming its day.
-    void markHours();
     void buildBlackouts();
     void showBlackouts();
     void refresh();
@@ -81,16 +77,13 @@ private:
     api::BookingSettings m_sent;
     std::optional<QDate> m_blackoutPick;
     QString m_stateShown;
-    QString m_hoursShown;
     QStringList m_blackoutsShown;
 
     QWidget *m_status = nullptr; // loading, or the first answer's failure
     QVBoxLayout *m_statusBox = nullptr;
     QWidget *m_form = nullptr;
     pages::FormView *m_fields = nullptr;
-    QVBoxLayout *m_hoursBox = nullptr;
-    QLabel *m_hoursError = nullptr;
-    QMap<QString, kit::DashTextInput *> m_hourInputs; // "<dow>-open" / "<dow>-close"
+    pages::FormLines *m_hours = nullptr;
     QVBoxLayout *m_blackoutsBox = nullptr;
     kit::DashButton *m_add = nullptr;
 };

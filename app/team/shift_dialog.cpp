@@ -7,6 +7,7 @@
 #include "team/data/week.h"
 #include "team/time_range_field.h"
 
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -234,60 +235,43 @@ void WorkShiftDialog::buildDays()
                                             field->setErrorText(error);
                                         }});
 }
-// Own hours of single weekdays, folded away unless the shift has some.
+// Own hours of single weekdays, folded away unless the shift has some: a line a chosen weekday,
+// each refusing its own hours under them.
 void WorkShiftDialog::buildDayTimes()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    m_dayTimesToggle = new kit::DashButton(t(QStringLiteral("staff.dayTimes")), box);
+    pages::FormLinesSpec spec;
+    spec.heading = false;
+    spec.fixed = true;
+    spec.checksAsTyped = true;
+    // The lines stand Saturday first, as the chips do.
+    spec.figures.push_back(
+        {QStringLiteral("weekday"), QString(),
+         [t](const pages::FormLine &line) {
+             return t(QString::fromLatin1(kWeekdayTextKeys[kSaturdayFirst[line.index() % 7]]));
+         },
+         true});
+    spec.rows = {{QStringLiteral("weekday"), dayTimeKeys::hours.name()}};
+    spec.shown = [](const pages::FormLine &line) { return line.value(dayTimeKeys::on); };
+    m_dayLines = new pages::FormLines(*form(), shiftKeys::dayTimes, t, std::move(spec));
+    QWidget *lines = form()->fieldWidget(shiftKeys::dayTimes);
+    auto *around = lines && lines->parentWidget()
+                       ? qobject_cast<QBoxLayout *>(lines->parentWidget()->layout())
+                       : nullptr;
+    m_dayTimesToggle = new kit::DashButton(t(QStringLiteral("staff.dayTimes")));
     m_dayTimesToggle->setObjectName(QStringLiteral("shift-day-times-toggle"));
     m_dayTimesToggle->setVariant(kit::DashButtonVariant::Ghost);
     m_dayTimesToggle->setAction([this] {
         m_dayTimesOpen = !m_dayTimesOpen;
         refresh();
     });
-    column->addWidget(m_dayTimesToggle, 0, Qt::AlignLeading);
-    m_dayTimesBody = new QWidget(box);
-    auto *dayTimes = new QVBoxLayout(m_dayTimesBody);
-    dayTimes->setContentsMargins(0, 0, 0, 0);
-    dayTimes->setSpacing(8);
-    auto *dayHint = new QLabel(t(QStringLiteral("staff.dayTimesHintV2")), m_dayTimesBody);
-    dayHint->setWordWrap(true);
-    dayTimes->addWidget(dayHint);
-    m_dayRows.resize(7);
-    m_dayRanges.resize(7);
-    for (const int day : kSaturdayFirst) {
-        auto *dayLine = new QWidget(m_dayTimesBody);
-        dayLine->setObjectName(QStringLiteral("shift-day-%1").arg(day));
-        auto *line = new QHBoxLayout(dayLine);
-        line->setContentsMargins(0, 0, 0, 0);
-        const QString dayName = t(QString::fromLatin1(kWeekdayTextKeys[day]));
-        auto *name = new QLabel(dayName, dayLine);
-        name->setFixedWidth(72);
-        line->addWidget(name, 0, Qt::AlignTop);
-        TeamTimeRangeSpec range;
-        range.compact = true;
-        range.clearable = true;
-        range.startLabel = t(QStringLiteral("staff.dayStart"), textArgs({{"day", dayName}}));
-        range.endLabel = t(QStringLiteral("staff.dayEnd"), textArgs({{"day", dayName}}));
-        range.startKey = QStringLiteral("shift-day-start-%1").arg(day);
-        range.endKey = QStringLiteral("shift-day-end-%1").arg(day);
-        range.onChanged = [this, day](const QString &start, const QString &end) {
-            setDayTime(day, start, end);
-        };
-        auto *field = new TeamTimeRangeField(m_container, range, dayLine);
-        line->addWidget(field, 1);
-        dayTimes->addWidget(dayLine);
-        m_dayRows[std::size_t(day)] = dayLine;
-        m_dayRanges[std::size_t(day)] = field;
+    m_dayTimesHint = new QLabel(t(QStringLiteral("staff.dayTimesHintV2")));
+    m_dayTimesHint->setWordWrap(true);
+    if (around) {
+        const int at = around->indexOf(lines);
+        around->insertWidget(at, m_dayTimesToggle, 0, Qt::AlignLeading);
+        around->insertWidget(at + 1, m_dayTimesHint);
     }
-    column->addWidget(m_dayTimesBody);
-    // Each day shows its own problem; refresh() lays them out with the chosen days.
-    form()->setEditor(QStringLiteral("day-times"),
-                      {box, [](const QVariant &) {}, [](const std::optional<QString> &) {}});
 }
 
 void WorkShiftDialog::buildNumbers()
@@ -341,13 +325,12 @@ std::optional<QString> WorkShiftDialog::shownProblem(const QString &key) const
 {
     if (key.startsWith(QLatin1String("day:"))) {
         const int day = key.mid(4).toInt();
-        if (!draft().tried() || !shiftDays(draft()).contains(day))
-            return std::nullopt;
-        const auto [start, end] = shiftDayTime(draft(), day);
-        const std::optional<QString> problem = dayTimeProblem(start, end);
-        if (!problem)
-            return std::nullopt;
-        return m_container.read(state::tProvider)(*problem);
+        const QVariantList lines = draft().value(shiftKeys::dayTimes);
+        for (int index = 0; index < int(lines.size()); ++index)
+            if (lines[index].toMap().value(QStringLiteral("day")).toInt() == day)
+                return draft().entryError(shiftKeys::dayTimes.name(), index,
+                                          dayTimeKeys::hours.name());
+        return std::nullopt;
     }
     const bool hours = key == QLatin1String("start") || key == QLatin1String("end");
     return draft().error(hours ? shiftKeys::hours.name() : key);
@@ -378,6 +361,9 @@ void WorkShiftDialog::toggleDay(int day)
 
 void WorkShiftDialog::setDays(QList<int> days)
 {
+    // The lines of own hours follow the chosen days.
+    draft().setValue(shiftKeys::dayTimes,
+                     withDaysChosen(draft().value(shiftKeys::dayTimes), days).toList());
     draft().setValue(shiftKeys::days, daysValue(std::move(days)).toList());
 }
 
@@ -388,8 +374,8 @@ void WorkShiftDialog::setName(const QString &name)
 
 void WorkShiftDialog::setDayTime(int day, const QString &start, const QString &end)
 {
-    draft().setValue(QStringLiteral("day-times"),
-                     withDayTime(draft().value(QStringLiteral("day-times")), day, start, end));
+    draft().setValue(shiftKeys::dayTimes,
+                     withDayTime(draft().value(shiftKeys::dayTimes), day, start, end).toList());
 }
 
 // What the declared fields do not show themselves: the presets, the day chips and their buttons,
@@ -413,12 +399,7 @@ void WorkShiftDialog::refresh()
     QStringList own;
     for (const int day : kSaturdayFirst) {
         const auto [start, end] = shiftDayTime(draft(), day);
-        const bool selected = days.contains(day);
-        m_dayRows[std::size_t(day)]->setVisible(selected);
-        m_dayRanges[std::size_t(day)]->setRange(start, end);
-        m_dayRanges[std::size_t(day)]->setError(
-            shownProblem(QStringLiteral("day:") + QString::number(day)));
-        if (selected && (!start.isEmpty() || !end.isEmpty()))
+        if (days.contains(day) && (!start.isEmpty() || !end.isEmpty()))
             own.append(t(QString::fromLatin1(kWeekdayTextKeys[day])));
     }
     m_dayTimesToggle->setLabel(
@@ -427,7 +408,8 @@ void WorkShiftDialog::refresh()
                ? t(QStringLiteral("staff.dayTimesNone"))
                : t(QStringLiteral("staff.dayTimesSome"),
                    textArgs({{"days", own.join(t(QStringLiteral("common.listSeparator")))}}))));
-    m_dayTimesBody->setVisible(m_dayTimesOpen);
+    m_dayTimesHint->setVisible(m_dayTimesOpen);
+    form()->setFieldVisible(shiftKeys::dayTimes.name(), m_dayTimesOpen);
 }
 
 std::optional<pages::FormSave> WorkShiftDialog::saving()

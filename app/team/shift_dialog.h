@@ -21,7 +21,12 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
+
+namespace velto::pages {
+class FormLines;
+} // namespace velto::pages
 
 namespace velto::kit {
 class DashButton;
@@ -45,6 +50,8 @@ public:
     ~WorkShiftDialog() override;
 
     [[nodiscard]] bool dayTimesOpen() const { return m_dayTimesOpen; }
+    // The weekdays' own hours, a line a weekday.
+    [[nodiscard]] pages::FormLines *dayLines() const { return m_dayLines; }
     // The problem shown under a field, or none.
     [[nodiscard]] std::optional<QString> shownProblem(const QString &key) const;
     // Applies a preset's hours, and its name when the name is blank or a preset's.
@@ -83,9 +90,8 @@ private:
     std::vector<kit::DashChoiceChip *> m_presets;
     bool m_dayTimesOpen = false;
     kit::DashButton *m_dayTimesToggle = nullptr;
-    QWidget *m_dayTimesBody = nullptr;
-    std::vector<QWidget *> m_dayRows;
-    std::vector<TeamTimeRangeField *> m_dayRanges;
+    QLabel *m_dayTimesHint = nullptr;
+    pages::FormLines *m_dayLines = nullptr;
 };
 
 kit::DashOverlayRoute *showShiftDialog(QWidget *context, platform::ProviderContainer &container,

@@ -48,15 +48,50 @@ std::optional<QString> clockTime(const QVariant &value, const state::FormDraft &
     return QStringLiteral("bookings.hourFormat");
 }
 
+// A closed day's times are neither checked nor sent.
+bool openDay(const state::FormDraft &entry)
+{
+    return entry.value(bookingRuleKeys::isOpen);
+}
+
 std::shared_ptr<const state::FormSpec> hoursEntry()
 {
     state::FormSpec entry;
     entry.fields = {
         state::numberField(bookingRuleKeys::dow, {}),
-        state::textField(bookingRuleKeys::open, {}).untrimmed().check(clockTime),
-        state::textField(bookingRuleKeys::close, {}).untrimmed().check(clockTime),
+        state::switchField(bookingRuleKeys::isOpen, QStringLiteral("bookings.hours")),
+        state::textField(bookingRuleKeys::open, QStringLiteral("bookings.opensAt"))
+            .untrimmed()
+            .countingWhile(openDay)
+            .check(clockTime),
+        state::textField(bookingRuleKeys::close, QStringLiteral("bookings.closesAt"))
+            .untrimmed()
+            .countingWhile(openDay)
+            .check(clockTime),
     };
     return std::make_shared<const state::FormSpec>(std::move(entry));
+}
+
+state::FormField hoursField()
+{
+    return state::subFormsField(bookingRuleKeys::hours, QStringLiteral("bookings.hours"),
+                                hoursEntry())
+        .readWith([](const boost::json::object &record) -> QVariant {
+            QList<api::HoursEntry> hours;
+            if (const boost::json::value *week = record.if_contains("hours");
+                week && week->is_array())
+                for (const boost::json::value &day : week->get_array())
+                    if (day.is_object())
+                        hours.append(api::HoursEntry::fromJson(day.get_object()));
+            return hoursValue(hours);
+        })
+        // The clock texts go as typed; the service reads them.
+        .writeWith([](boost::json::object &body, const QVariant &value) {
+            boost::json::array week;
+            for (const api::HoursEntry &day : hoursOf(value))
+                week.push_back(day.toJson());
+            body["hours"] = std::move(week);
+        });
 }
 
 state::FormField figureField(const Figure &figure)
@@ -106,9 +141,7 @@ state::FormSpec bookingSettingsForm()
             .hint(QStringLiteral("bookings.enabledHint")),
         state::switchField(bookingRuleKeys::require_otp, QStringLiteral("bookings.requireOtp"))
             .hint(QStringLiteral("bookings.requireOtpHint")),
-        // The clock texts go as typed; the service reads them.
-        state::subFormsField(bookingRuleKeys::hours, QStringLiteral("bookings.hours"),
-                             hoursEntry()),
+        hoursField(),
         state::selectField(bookingRuleKeys::slot_minutes, QStringLiteral("bookings.slot"),
                            {{QStringLiteral("15"), {}, QStringLiteral("15")},
                             {QStringLiteral("30"), {}, QStringLiteral("30")},
@@ -130,9 +163,11 @@ QList<api::HoursEntry> hoursOf(const QVariant &value)
     QList<api::HoursEntry> hours;
     for (const QVariant &entry : value.toList()) {
         const QVariantMap day = entry.toMap();
-        hours.append(api::HoursEntry{day.value(QStringLiteral("close")).toString(),
+        if (!day.value(bookingRuleKeys::isOpen.name()).toBool())
+            continue;
+        hours.append(api::HoursEntry{day.value(bookingRuleKeys::close.name()).toString(),
                                      day.value(QStringLiteral("dow")).toString().toLongLong(),
-                                     day.value(QStringLiteral("open")).toString()});
+                                     day.value(bookingRuleKeys::open.name()).toString()});
     }
     return hours;
 }
@@ -140,10 +175,19 @@ QList<api::HoursEntry> hoursOf(const QVariant &value)
 QVariant hoursValue(const QList<api::HoursEntry> &hours)
 {
     QVariantList entries;
-    for (const api::HoursEntry &day : hours)
-        entries.append(QVariantMap{{QStringLiteral("dow"), QString::number(day.dow)},
-                                   {QStringLiteral("open"), day.open},
-                                   {QStringLiteral("close"), day.close}});
+    for (qint64 dow = 0; dow < 7; ++dow) {
+        QVariantMap line{{bookingRuleKeys::dow.name(), QString::number(dow)},
+                         {bookingRuleKeys::isOpen.name(), false},
+                         {bookingRuleKeys::open.name(), QString()},
+                         {bookingRuleKeys::close.name(), QString()}};
+        for (const api::HoursEntry &day : hours)
+            if (day.dow == dow)
+                line = {{bookingRuleKeys::dow.name(), QString::number(dow)},
+                        {bookingRuleKeys::isOpen.name(), true},
+                        {bookingRuleKeys::open.name(), day.open},
+                        {bookingRuleKeys::close.name(), day.close}};
+        entries.append(line);
+    }
     return entries;
 }
 

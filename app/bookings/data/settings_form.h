@@ -16,6 +16,7 @@ namespace bookingRuleKeys {
 inline constexpr state::FormKey<QString> dow{"dow"};
 inline constexpr state::FormKey<QString> open{"open"};
 inline constexpr state::FormKey<QString> close{"close"};
+inline constexpr state::FormKey<bool> isOpen{"is_open"};
 inline constexpr state::FormKey<bool> enabled{"enabled"};
 inline constexpr state::FormKey<bool> require_otp{"require_otp"};
 inline constexpr state::FormKey<QVariantList> hours{"hours"};
@@ -27,7 +28,8 @@ inline constexpr state::FormKey<QVariantList> blackout_dates{"blackout_dates"};
 [[nodiscard]] const QStringList &settingsFigureKeys();
 [[nodiscard]] state::FormSpec bookingSettingsForm();
 
-// The week's hours as the form holds them (entries of "dow", "open" and "close") and back.
+// The week's hours as the form holds them (a line a weekday from Sunday: "dow", "is_open",
+// "open" and "close"; a closed day keeps what was typed, unsent) and back: the open days.
 [[nodiscard]] QList<api::HoursEntry> hoursOf(const QVariant &value);
 [[nodiscard]] QVariant hoursValue(const QList<api::HoursEntry> &hours);
 

@@ -1,5 +1,7 @@
 #include "bookings/data/settings.h"
+#include "bookings/data/settings_form.h"
 #include "bookings/settings_dialog.h"
+#include "pages/form_lines.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -8,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
@@ -271,38 +274,34 @@ TEST_P(BookingSettingsDialogTest, TheSwitchesShowTheValueTheySave)
 }
 
 // An hour the service cannot read ("25:99") went out and came back as a toast in the service's
-// words: it is marked on its box and told under the hours, naming its day, before anything is
-// sent; a time that reads takes the mark away and the save goes.
-TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsMarkedUnderItsDayBeforeSending)
+// words: it is refused under its own box, on its day's line, before anything is sent; a time
+// that reads takes the refusal away and the save goes.
+TEST_P(BookingSettingsDialogTest, AnUnreadableHourIsRefusedUnderItsBoxBeforeSending)
 {
     SettingsHarness harness(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(harness.dialog && harness.dialog->working());
-    const auto monday = [&harness] {
-        return static_cast<kit::DashTextInput *>(
-            harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hours-1"))
-                ->findChild<QWidget *>(QStringLiteral("hours-open")));
+    pages::FormLines *week = harness.dialog->hours();
+    ASSERT_TRUE(week);
+    ASSERT_EQ(week->rowCount(), 7);
+    const auto box = [week](int dow, const state::FormKey<QString> &end) {
+        return dynamic_cast<kit::DashTextField *>(week->field(dow, end));
     };
-    ASSERT_TRUE(monday());
-    type(monday(), QStringLiteral("25:99"));
+    ASSERT_TRUE(box(1, bookingRuleKeys::open));
+    type(box(1, bookingRuleKeys::open)->input(), QStringLiteral("25:99"));
     settle();
     harness.dialog->save();
     settle();
     EXPECT_TRUE(harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings")).empty());
-    const QColor danger = design::VeltoTheme::of(harness.dialog).colors().danger;
-    EXPECT_EQ(monday()->shell()->borderColor(), danger);
-    auto *told = harness.dialog->findChild<QLabel *>(QStringLiteral("settings-hours-error"));
-    ASSERT_TRUE(told);
-    EXPECT_TRUE(told->isVisibleTo(harness.dialog));
-    const QString mondayName
-        = QLocale(GetParam() == std::string("ar") ? QStringLiteral("ar") : QStringLiteral("en_GB"))
-              .toString(QDate(2024, 1, 8), QStringLiteral("dddd"));
-    EXPECT_TRUE(told->text().contains(mondayName)) << told->text().toStdString();
-    // The edit stays for another try; a time that reads clears the mark and is sent.
+    const QString refused
+        = harness.container->read(state::tProvider)(QStringLiteral("bookings.hourFormat"));
+    EXPECT_EQ(box(1, bookingRuleKeys::open)->message(), refused);
+    // Only that box: Monday's close and the other open days read.
+    EXPECT_FALSE(box(1, bookingRuleKeys::close)->invalid());
+    // The edit stays for another try; a time that reads clears the refusal and is sent.
     EXPECT_EQ(harness.dialog->working()->hours.value(0).open, QStringLiteral("25:99"));
-    type(monday(), QStringLiteral("09:30"));
+    type(box(1, bookingRuleKeys::open)->input(), QStringLiteral("09:30"));
     settle();
-    EXPECT_FALSE(told->isVisibleTo(harness.dialog));
-    EXPECT_NE(monday()->shell()->borderColor(), danger);
+    EXPECT_FALSE(box(1, bookingRuleKeys::open)->invalid());
     harness.dialog->save();
     settle();
     EXPECT_EQ(harness.sent(QStringLiteral("PUT"), QStringLiteral("/bookings/settings")).size(), 1u);
@@ -314,21 +313,23 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
 {
     SettingsHarness harness(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(harness.dialog && harness.dialog->working());
-    const auto row = [&](int dow) {
-        return harness.dialog->findChild<QWidget *>(QStringLiteral("settings-hours-")
-                                                    + QString::number(dow));
-    };
-    ASSERT_TRUE(row(2));
-    EXPECT_FALSE(row(2)->findChild<QWidget *>(QStringLiteral("hours-open")));
-    row(2)->findChild<kit::DashCheckbox *>()->activate();
+    pages::FormLines *week = harness.dialog->hours();
+    ASSERT_TRUE(week);
+    auto *tuesday = dynamic_cast<kit::DashSwitchField *>(week->field(2, bookingRuleKeys::isOpen));
+    ASSERT_TRUE(tuesday);
+    // A closed day shows no times.
+    EXPECT_FALSE(week->cell(2, bookingRuleKeys::open.name())->isVisibleTo(harness.dialog));
+    tuesday->toggle()->activate();
     settle();
     // Tuesday opens with the default hours, between Monday and any later day.
-    auto *open = row(2)->findChild<QWidget *>(QStringLiteral("hours-open"));
+    auto *open = dynamic_cast<kit::DashTextField *>(week->field(2, bookingRuleKeys::open));
     ASSERT_TRUE(open);
-    type(open, QStringLiteral("11:30"));
+    EXPECT_TRUE(open->isVisibleTo(harness.dialog));
+    EXPECT_EQ(open->input()->text(), QStringLiteral("12:00"));
+    type(open->input(), QStringLiteral("11:30"));
     settle();
-    // The row keeps its boxes while they are typed in.
-    EXPECT_EQ(row(2)->findChild<QWidget *>(QStringLiteral("hours-open")), open);
+    // The line keeps its boxes while they are typed in.
+    EXPECT_EQ(week->field(2, bookingRuleKeys::open), open);
 
     const auto chip = [&](const char *date) {
         return harness.dialog->findChild<QWidget *>(QStringLiteral("blackout-")

@@ -1,6 +1,7 @@
 #include "team/data/shift_form.h"
 
 #include "team/data/schedule_roster.h"
+#include "team/data/week.h"
 
 #include "state/i18n/strings.h"
 
@@ -129,23 +130,55 @@ state::FormField sfDays()
         });
 }
 
-QVariant sfNoDayTimes()
+// One line a weekday, Saturday first: whether the shift runs that day (following "days") and its
+// own hours, both empty for a day keeping the shift's.
+std::shared_ptr<const state::FormSpec> sfDayLine()
+{
+    static const auto spec = [] {
+        state::FormSpec line;
+        line.fields = {
+            state::numberField(QStringLiteral("day"), QString()),
+            state::switchField(dayTimeKeys::on, QString()),
+            // A day the shift does not run is not looked at, nor sent.
+            state::timeRangeField(dayTimeKeys::hours, QStringLiteral("staff.dayTimes"))
+                .countingWhile(
+                    [](const state::FormDraft &entry) { return entry.value(dayTimeKeys::on); })
+                .check(
+                    [](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                        const QStringList parts = value.toStringList();
+                        return dayTimeProblem(parts.value(0), parts.value(1));
+                    }),
+        };
+        return std::make_shared<const state::FormSpec>(std::move(line));
+    }();
+    return spec;
+}
+
+QVariant sfNoDayTimes(const QList<int> &chosen)
 {
     QVariantList days;
-    for (int day = 0; day < 7; ++day)
-        days.append(QStringList{QString(), QString()});
+    for (const int day : kSaturdayFirst)
+        days.append(QVariantMap{{QStringLiteral("day"), day},
+                                {dayTimeKeys::on.name(), chosen.contains(day)},
+                                {dayTimeKeys::hours.name(), QStringList{QString(), QString()}}});
     return days;
 }
 
 // Sent by shiftBody, which knows the chosen days.
 state::FormField sfDayTimes()
 {
-    return state::subFormsField(QStringLiteral("day-times"), QStringLiteral("staff.dayTimes"),
-                                nullptr)
-        .startingAt(sfNoDayTimes())
+    return state::subFormsField(shiftKeys::dayTimes, QStringLiteral("staff.dayTimes"), sfDayLine())
+        .startingAt(sfNoDayTimes({0, 1, 2, 3, 4, 5, 6}))
         .notSent()
         .readWith([](const json::object &record) {
-            QVariant out = sfNoDayTimes();
+            QList<int> chosen;
+            if (const json::value *valid = record.if_contains("valid_days");
+                valid && valid->is_array())
+                for (const json::value &day : valid->get_array())
+                    if (day.is_int64())
+                        chosen.append(int(day.get_int64()));
+            QVariant out
+                = sfNoDayTimes(chosen.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5, 6} : chosen);
             if (const json::value *times = record.if_contains("day_times");
                 times && times->is_array())
                 for (const json::value &entry : times->get_array()) {
@@ -158,14 +191,6 @@ state::FormField sfDayTimes()
                                           hhmm(sfText(day->if_contains("end_time"))));
                 }
             return out;
-        })
-        .check([](const QVariant &, const state::FormDraft &draft) -> std::optional<QString> {
-            for (const int day : shiftDays(draft)) {
-                const auto [start, end] = shiftDayTime(draft, day);
-                if (auto problem = dayTimeProblem(start, end))
-                    return problem;
-            }
-            return std::nullopt;
         });
 }
 
@@ -270,19 +295,39 @@ QVariant daysValue(QList<int> days)
 
 std::pair<QString, QString> shiftDayTime(const state::FormDraft &draft, int day)
 {
-    const QStringList pair
-        = draft.value(QStringLiteral("day-times")).toList().value(day).toStringList();
-    return {pair.value(0), pair.value(1)};
+    for (const QVariant &line : draft.value(shiftKeys::dayTimes)) {
+        const QVariantMap values = line.toMap();
+        if (values.value(QStringLiteral("day")).toInt() == day) {
+            const QStringList pair = values.value(dayTimeKeys::hours.name()).toStringList();
+            return {pair.value(0), pair.value(1)};
+        }
+    }
+    return {};
 }
 
 QVariant withDayTime(const QVariant &dayTimes, int day, const QString &start, const QString &end)
 {
-    QVariantList days = dayTimes.toList();
-    while (days.size() < 7)
-        days.append(QStringList{QString(), QString()});
-    if (day >= 0 && day < 7)
-        days[day] = QStringList{start, end};
-    return days;
+    QVariantList lines = dayTimes.toList();
+    for (QVariant &line : lines) {
+        QVariantMap values = line.toMap();
+        if (values.value(QStringLiteral("day")).toInt() != day)
+            continue;
+        values.insert(dayTimeKeys::hours.name(), QStringList{start, end});
+        line = values;
+    }
+    return lines;
+}
+
+QVariant withDaysChosen(const QVariant &dayTimes, const QList<int> &days)
+{
+    QVariantList lines = dayTimes.toList();
+    for (QVariant &line : lines) {
+        QVariantMap values = line.toMap();
+        values.insert(dayTimeKeys::on.name(),
+                      days.contains(values.value(QStringLiteral("day")).toInt()));
+        line = values;
+    }
+    return lines;
 }
 
 bool hasDayTimes(const state::FormDraft &draft)

@@ -26,13 +26,22 @@ inline constexpr state::FormKey<QVariantList> days{"days"};
 inline constexpr state::FormKey<QString> name{"name"};
 inline constexpr state::FormKey<QString> branch{"branch"};
 inline constexpr state::FormKey<bool> active{"active"};
+inline constexpr state::FormKey<QVariantList> dayTimes{"day-times"};
 } // namespace shiftKeys
+
+// A line of "day-times": its weekday ("day", 0 = Sunday, kept as a number), whether the shift runs
+// that day and the day's own hours.
+namespace dayTimeKeys {
+inline constexpr state::FormKey<bool> on{"on"};
+inline constexpr state::FormKey<QStringList> hours{"hours"};
+} // namespace dayTimeKeys
 
 inline const QString kWholeBusiness = QStringLiteral("__all__");
 
 // The field keys: "name", "branch" (kWholeBusiness or a branch id), "hours" ({start, end} as
-// "HH:mm"), "days" (the weekdays, 0 = Sunday), "day-times" (seven {start, end}, both empty for a
-// day keeping the shift's hours), the figures "grace", "break", "otThreshold", "otMultiplier",
+// "HH:mm"), "days" (the weekdays, 0 = Sunday), "day-times" (a line a weekday,
+// Saturday first: its day, whether it is chosen and its own {start, end}, both empty for a day
+// keeping the shift's hours), the figures "grace", "break", "otThreshold", "otMultiplier",
 // "checkin" and the kept "halfDay", "otDay", "otNight" (typed numbers), "paid-break" and "active".
 // A new shift starts at `newBranch`.
 [[nodiscard]] state::FormSpec shiftForm(const QString &newBranch = kWholeBusiness);
@@ -46,6 +55,8 @@ inline const QString kWholeBusiness = QStringLiteral("__all__");
 [[nodiscard]] std::pair<QString, QString> shiftDayTime(const state::FormDraft &draft, int day);
 [[nodiscard]] QVariant withDayTime(const QVariant &dayTimes, int day, const QString &start,
                                    const QString &end);
+// The lines with each weekday marked as run or not, as `days` says.
+[[nodiscard]] QVariant withDaysChosen(const QVariant &dayTimes, const QList<int> &days);
 [[nodiscard]] bool hasDayTimes(const state::FormDraft &draft);
 // The text key of what is wrong with a chosen day's own hours, or none.
 [[nodiscard]] std::optional<QString> dayTimeProblem(const QString &start, const QString &end);

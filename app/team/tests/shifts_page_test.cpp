@@ -6,6 +6,7 @@
 #include "team/shift_roster_grid.h"
 #include "team/shifts_page.h"
 
+#include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/many_rows.h"
 
@@ -15,6 +16,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
+#include "kit/time.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -641,6 +643,58 @@ TEST(WorkShiftDialog, AHalfFilledDayOpensItsSectionAndAFullOneIsSent)
         bodyOf(posts[0]).find(
             R"("day_times":[{"day_of_week":1,"end_time":"18:00:00","start_time":"10:00:00"}])"),
         std::string::npos);
+}
+
+// A chosen weekday's own hours are a line of their own, typed in the line and refused under it;
+// a day taken off hides its line, and its half-typed hours no longer hold the save.
+TEST(WorkShiftDialog, EachChosenDayIsALineRefusedUnderItsOwnField)
+{
+    ShiftsHarness h(kManager);
+    h.routes[QStringLiteral("POST /staff/work-shifts")] = [](const api::ApiRequest &) {
+        return state::testing::jsonAnswer(shiftJson("new", "Day", "09:00:00", "17:00:00"));
+    };
+    h.open();
+    h.page->open(std::nullopt);
+    settle();
+    auto *dialog = dynamic_cast<WorkShiftDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("shift-dialog")));
+    ASSERT_NE(dialog, nullptr);
+    pages::FormLines *lines = dialog->dayLines();
+    ASSERT_NE(lines, nullptr);
+    dialog->findChild<kit::DashButton *>(QStringLiteral("shift-day-times-toggle"))->activate();
+    settle();
+    // Saturday first, as the chips read.
+    ASSERT_EQ(lines->rowCount(), 7);
+    const int monday = 2;
+    EXPECT_EQ(lines->figureText(monday, QStringLiteral("weekday")),
+              h.container->read(state::tProvider)(QStringLiteral("staff.mon")));
+    auto *start = dynamic_cast<kit::DashTimeFormField *>(lines->field(monday, dayTimeKeys::hours));
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isVisibleTo(dialog));
+
+    dialog->setName(QStringLiteral("Day"));
+    start->field()->pick(QStringLiteral("10:00"));
+    EXPECT_EQ(shiftDayTime(dialog->draft(), 1), std::make_pair(QStringLiteral("10:00"), QString()));
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts")).empty());
+    EXPECT_EQ(start->message(), QStringLiteral("Give both a start and an end, or neither."));
+    for (int other = 0; other < lines->rowCount(); ++other) {
+        if (other != monday) {
+            EXPECT_FALSE(lines->field(other, dayTimeKeys::hours)->invalid()) << other;
+        }
+    }
+
+    dialog->toggleDay(1);
+    settle();
+    EXPECT_FALSE(start->isVisibleTo(dialog));
+    dialog->save();
+    settle();
+    const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/work-shifts"));
+    ASSERT_EQ(posts.size(), 1u);
+    const std::string body = bodyOf(posts[0]);
+    EXPECT_NE(body.find(R"("valid_days":[0,2,3,4,5,6])"), std::string::npos);
+    EXPECT_NE(body.find(R"("day_times":[])"), std::string::npos);
 }
 
 } // namespace

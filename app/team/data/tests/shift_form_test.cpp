@@ -117,7 +117,9 @@ TEST(ShiftForm, ProblemsOnePerFieldInOrder)
         {"no days", {{"days", daysValue({})}}, {"days=staff.errNoDays"}},
         {"half a day pair", {{"day-times", halfPair}}, {"day-times=staff.errBothTimes"}},
         // The same half-filled pair on a day the shift does not run is not looked at.
-        {"unselected day", {{"days", daysValue({1})}, {"day-times", halfPair}}, {}},
+        {"unselected day",
+         {{"days", daysValue({1})}, {"day-times", withDaysChosen(halfPair, {1})}},
+         {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
