@@ -17,6 +17,7 @@
 #include "kit/icon.h"
 #include "kit/toast.h"
 #include "platform/async_value.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 #include "shell/services.h"
 #include "state/data/core_providers.h"
@@ -319,7 +320,7 @@ void OnboardingPage::finish()
         return;
     m_finishing = true;
     update();
-    (void)runOnbComplete(this, &m_container, *orgId);
+    platform::runDetached(runOnbComplete(this, &m_container, *orgId), "complete the onboarding");
 }
 
 void OnboardingPage::completed(const api::OnboardingStatus &status)

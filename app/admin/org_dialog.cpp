@@ -14,6 +14,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
@@ -211,12 +212,15 @@ std::optional<pages::FormSave> OrgDialog::saving()
 void OrgDialog::upload(const kit::DashPickedFile &file,
                        std::function<void(std::optional<QString>, std::exception_ptr)> done)
 {
-    (void)odUpload(&m_container, m_org.id, file, std::move(done));
+    platform::runDetached(odUpload(&m_container, m_org.id, file, std::move(done)),
+                          "upload the logo");
 }
 
 void OrgDialog::removeLogo(std::function<void(std::exception_ptr)> done)
 {
-    (void)odRemoveLogo(QPointer<QWidget>(this), &m_container, m_org.id, std::move(done));
+    platform::runDetached(
+        odRemoveLogo(QPointer<QWidget>(this), &m_container, m_org.id, std::move(done)),
+        "remove the logo");
 }
 
 kit::DashOverlayRoute *showOrgDialog(QWidget *context, platform::ProviderContainer &container,

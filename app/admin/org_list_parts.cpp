@@ -7,6 +7,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/table_cells.h"
+#include "platform/future.h"
 #include "state/i18n/strings.h"
 #include "state/providers/export_cover.h"
 
@@ -104,7 +105,7 @@ void OrgListExport::run()
     if (!workbook.cover)
         workbook.cover = state::organisationCover(m_container);
     auto task = pages::exportWorkbook(page, &m_container, std::move(workbook));
-    QCoro::connect(std::move(task), m_page, [this, page] {
+    platform::runDetached(std::move(task), m_page, "export the organisation", [this, page] {
         if (!page)
             return;
         m_running = false;

@@ -25,6 +25,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
@@ -451,7 +452,7 @@ void OrgsPage::exportAll()
     // Every organisation the platform holds, not the one a scope shows.
     workbook.cover = state::ExportCover{QStringLiteral("all"), QString()};
     auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, std::move(workbook));
-    QCoro::connect(std::move(task), this, [self] {
+    platform::runDetached(std::move(task), this, "export the organisations", [self] {
         if (!self)
             return;
         self->m_exporting = false;

@@ -29,6 +29,7 @@
 #include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
@@ -61,7 +62,7 @@ void BookingsPage::exportDay()
     QPointer<BookingsPage> self(this);
     auto task
         = exportBookingDay(QPointer<QWidget>(this), &m_container, *m_branch, m_date, filter());
-    QCoro::connect(std::move(task), this, [self] {
+    platform::runDetached(std::move(task), this, "export the day's bookings", [self] {
         if (!self)
             return;
         self->m_exporting = false;

@@ -19,6 +19,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "shell/customer_sheet_opener.h"
 #include "state/data/core_providers.h"
@@ -532,7 +533,7 @@ void MembersPane::exportMembers()
     auto task
         = exportMemberRows(QPointer<QWidget>(this), &m_container, m_source, m_branchId, search(),
                            m_customers ? sourceOf(m_customers->filters()) : std::nullopt, m_mode);
-    QCoro::connect(std::move(task), this, [self] {
+    platform::runDetached(std::move(task), this, "export the members", [self] {
         if (!self)
             return;
         self->m_exporting = false;

@@ -18,6 +18,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -431,7 +432,7 @@ void CustomersPage::openExport()
     auto task
         = exportCustomers(QPointer<QWidget>(this), &m_container, key(),
                           pages::listExportColumns(exported), withBalance ? m_mode : std::nullopt);
-    QCoro::connect(std::move(task), this, [self] {
+    platform::runDetached(std::move(task), this, "export the customers", [self] {
         if (!self)
             return;
         self->m_exporting = false;

@@ -17,6 +17,7 @@
 #include "kit/page.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
+#include "platform/future.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
@@ -361,8 +362,10 @@ void CountsPage::exportClosed()
 {
     m_exporting = true;
     apply();
-    (void)runCountsExport(this, &m_container,
-                          countsWorkbook(m_container.read(state::tProvider), m_closed));
+    platform::runDetached(
+        runCountsExport(this, &m_container,
+                        countsWorkbook(m_container.read(state::tProvider), m_closed)),
+        "export the counts");
 }
 
 } // namespace velto::inventory

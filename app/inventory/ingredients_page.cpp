@@ -21,6 +21,7 @@
 #include "kit/page.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
+#include "platform/future.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
@@ -465,7 +466,7 @@ void IngredientsPage::exportRows()
         m_branchId.has_value());
     QPointer<IngredientsPage> self(this);
     auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, std::move(config));
-    QCoro::connect(std::move(task), this, [self] {
+    platform::runDetached(std::move(task), this, "export the ingredients", [self] {
         if (!self)
             return;
         self->m_exporting = false;

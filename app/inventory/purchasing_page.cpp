@@ -11,6 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
+#include "platform/future.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
@@ -161,7 +162,8 @@ void PurchasingPage::exportShown()
                                     : suppliersWorkbook(t, m_suppliers->suppliers());
     m_exporting = true;
     apply();
-    (void)runPurchasingExport(this, &m_container, std::move(config));
+    platform::runDetached(runPurchasingExport(this, &m_container, std::move(config)),
+                          "export the purchase orders");
 }
 
 void PurchasingPage::exportFinished()

@@ -18,6 +18,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -537,7 +538,8 @@ QCoro::Task<> runReplenish(QPointer<TransfersPage> page, platform::ProviderConta
 void TransfersPage::replenish()
 {
     if (m_warehouse && !m_restockable.empty())
-        (void)runReplenish(this, &m_container, *m_warehouse, m_restockable);
+        platform::runDetached(runReplenish(this, &m_container, *m_warehouse, m_restockable),
+                              "replenish the branch");
 }
 
 void TransfersPage::exportList()
@@ -547,7 +549,7 @@ void TransfersPage::exportList()
         return;
     m_exporting = true;
     apply();
-    (void)runTransfersExport(this, &m_container, *key);
+    platform::runDetached(runTransfersExport(this, &m_container, *key), "export the transfers");
 }
 
 void TransfersPage::exportFinished()

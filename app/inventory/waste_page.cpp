@@ -16,6 +16,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -491,7 +492,9 @@ void WastePage::exportWholeLog()
         return;
     m_exporting = true;
     apply();
-    (void)runWasteExport(this, &m_container, m_branchId.value_or(QString::fromLatin1(kNoBranchId)));
+    platform::runDetached(
+        runWasteExport(this, &m_container, m_branchId.value_or(QString::fromLatin1(kNoBranchId))),
+        "export the waste log");
 }
 
 void WastePage::exportFinished()

@@ -10,6 +10,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
@@ -209,9 +210,11 @@ void ComboSettingsForm::chooseBranch(const QString &branchId, ComboChannel chann
     m_saving.insert(branchId);
     m_branchShape.reset();
     showBranches();
-    (void)writeBranchChannels(QPointer<ComboSettingsForm>(this), &m_container, branchId,
-                              overrideWith(current, channel, value),
-                              [this, branchId](bool taken) { branchWritten(branchId, taken); });
+    platform::runDetached(
+        writeBranchChannels(QPointer<ComboSettingsForm>(this), &m_container, branchId,
+                            overrideWith(current, channel, value),
+                            [this, branchId](bool taken) { branchWritten(branchId, taken); }),
+        "save the branch's channels");
 }
 
 void ComboSettingsForm::branchWritten(const QString &branchId, bool taken)

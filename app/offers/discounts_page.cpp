@@ -21,6 +21,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
@@ -557,7 +558,7 @@ void DiscountsPage::exportAll()
     config.cover = state::organisationCover(m_container);
     QPointer<DiscountsPage> self(this);
     auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, std::move(config));
-    QCoro::connect(std::move(task), this, [self] {
+    platform::runDetached(std::move(task), this, "export the discounts", [self] {
         if (!self)
             return;
         self->m_exporting = false;

@@ -10,6 +10,7 @@
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
@@ -232,18 +233,19 @@ void HandoffDialog::build()
         refresh();
         return;
     }
-    (void)offer(
-        this, &m_container, m_archive, m_fileName,
-        [this](bool saved) {
-            m_saves += saved ? 1 : 0;
-            m_status = HandoffStatus::Ready;
-            refresh();
-        },
-        [this, t](std::exception_ptr failure) {
-            m_failure = state::requestErrorText(failure, t);
-            m_status = HandoffStatus::Failed;
-            refresh();
-        });
+    platform::runDetached(offer(
+                              this, &m_container, m_archive, m_fileName,
+                              [this](bool saved) {
+                                  m_saves += saved ? 1 : 0;
+                                  m_status = HandoffStatus::Ready;
+                                  refresh();
+                              },
+                              [this, t](std::exception_ptr failure) {
+                                  m_failure = state::requestErrorText(failure, t);
+                                  m_status = HandoffStatus::Failed;
+                                  refresh();
+                              }),
+                          "offer the hand-off");
 }
 
 void HandoffDialog::downloadAgain()
@@ -251,11 +253,13 @@ void HandoffDialog::downloadAgain()
     if (m_status != HandoffStatus::Ready || m_archive.isEmpty())
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    (void)offer(
-        this, &m_container, m_archive, m_fileName, [this](bool saved) { m_saves += saved ? 1 : 0; },
-        [this, t](std::exception_ptr failure) {
-            kit::DashToast::error(this, state::requestErrorText(failure, t));
-        });
+    platform::runDetached(offer(
+                              this, &m_container, m_archive, m_fileName,
+                              [this](bool saved) { m_saves += saved ? 1 : 0; },
+                              [this, t](std::exception_ptr failure) {
+                                  kit::DashToast::error(this, state::requestErrorText(failure, t));
+                              }),
+                          "offer the hand-off");
 }
 
 void HandoffDialog::copy()

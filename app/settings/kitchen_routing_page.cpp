@@ -20,6 +20,7 @@
 #include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
+#include "platform/future.h"
 #include "platform/provider_container.h"
 
 #include <QBoxLayout>
@@ -257,12 +258,15 @@ void KitchenRoutingPage::exportRouting()
     m_exporting = true;
     if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
         button->setLoading(true);
-    (void)runRoutingExport(
-        this, &m_watcher.container(), std::move(config), *org, m_search, routing, [this] {
-            m_exporting = false;
-            if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
-                button->setLoading(false);
-        });
+    platform::runDetached(
+        runRoutingExport(this, &m_watcher.container(), std::move(config), *org, m_search, routing,
+                         [this] {
+                             m_exporting = false;
+                             if (auto *button = findChild<kit::DashExportButton *>(
+                                     QStringLiteral("routing-export")))
+                                 button->setLoading(false);
+                         }),
+        "export the kitchen routing");
 }
 
 void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString &shape,

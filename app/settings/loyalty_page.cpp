@@ -23,6 +23,7 @@
 #include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "shell/loyalty_members_pane.h"
 #include "state/authz/state.h"
@@ -311,11 +312,15 @@ void LoyaltyProgramPane::revert()
 {
     if (!m_scope->branchId || !m_editable || busy())
         return;
-    (void)lyRevert(QPointer<LoyaltyProgramPane>(this), &m_container, *m_scope->branchId, [this] {
-        // The organisation's programme comes in whole, over whatever was typed.
-        discard();
-        m_loaded = false;
-    });
+    platform::runDetached(lyRevert(QPointer<LoyaltyProgramPane>(this), &m_container,
+                                   *m_scope->branchId,
+                                   [this] {
+                                       // The organisation's programme comes in whole, over whatever
+                                       // was typed.
+                                       discard();
+                                       m_loaded = false;
+                                   }),
+                          "revert the loyalty programme");
 }
 
 void LoyaltyProgramPane::stateChanged()
@@ -751,11 +756,14 @@ void LoyaltyPage::showCode()
     if (m_code)
         m_code->setLoading(true);
     QPointer<LoyaltyPage> self(this);
-    (void)lyShowCode(self, &m_watcher.container(), LoyaltyQrKey{m_branchId, m_orgId}, [self] {
-        self->m_busy = false;
-        if (self->m_code)
-            self->m_code->setLoading(false);
-    });
+    platform::runDetached(lyShowCode(self, &m_watcher.container(),
+                                     LoyaltyQrKey{m_branchId, m_orgId},
+                                     [self] {
+                                         self->m_busy = false;
+                                         if (self->m_code)
+                                             self->m_code->setLoading(false);
+                                     }),
+                          "show the loyalty code");
 }
 
 } // namespace velto::settings

@@ -18,6 +18,7 @@
 #include "kit/tabs.h"
 #include "kit/toast.h"
 #include "pages/list_export.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/memory/remembered_state.h"
@@ -214,10 +215,12 @@ void PaymentMethodsPage::exportList()
                                       QStringLiteral("Velto-PaymentMethods"),
                                       m_list->exportColumns(), *m_listed);
     config.cover = state::organisationCover(m_watcher.container());
-    (void)runPmExport(this, &m_watcher.container(), std::move(config), [this] {
-        m_exporting = false;
-        m_export->setLoading(false);
-    });
+    platform::runDetached(runPmExport(this, &m_watcher.container(), std::move(config),
+                                      [this] {
+                                          m_exporting = false;
+                                          m_export->setLoading(false);
+                                      }),
+                          "export the payment methods");
 }
 
 pages::ListColumn<api::OrgPaymentMethod>

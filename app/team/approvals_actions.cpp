@@ -10,6 +10,7 @@
 #include "pages/confirm.h"
 
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
@@ -253,15 +254,17 @@ void ApprovalsQueue::run(const QString &key, std::function<QCoro::Task<ApprovalA
     m_busy = key;
     rebuild();
     QPointer<ApprovalsQueue> self(this);
-    (void)acRun(self, &m_container, std::move(action), [self, key](bool done) {
-        if (!self)
-            return;
-        if (done)
-            self->m_done.insert(key);
-        self->m_busy.reset();
-        self->m_signature.clear();
-        self->apply();
-    });
+    platform::runDetached(acRun(self, &m_container, std::move(action),
+                                [self, key](bool done) {
+                                    if (!self)
+                                        return;
+                                    if (done)
+                                        self->m_done.insert(key);
+                                    self->m_busy.reset();
+                                    self->m_signature.clear();
+                                    self->apply();
+                                }),
+                          "answer the approval");
 }
 
 void ApprovalsQueue::approve(const Pending &row)
@@ -355,16 +358,17 @@ void ApprovalsQueue::approvePicked()
                            m_busy = QStringLiteral("bulk");
                            rebuild();
                            QPointer<ApprovalsQueue> self(this);
-                           (void)acBatch(self, &m_container, rows,
-                                         [self](const QSet<QString> &approved) {
-                                             if (!self)
-                                                 return;
-                                             self->m_busy.reset();
-                                             self->m_picked.clear();
-                                             self->m_done.unite(approved);
-                                             self->m_signature.clear();
-                                             self->apply();
-                                         });
+                           platform::runDetached(acBatch(self, &m_container, rows,
+                                                         [self](const QSet<QString> &approved) {
+                                                             if (!self)
+                                                                 return;
+                                                             self->m_busy.reset();
+                                                             self->m_picked.clear();
+                                                             self->m_done.unite(approved);
+                                                             self->m_signature.clear();
+                                                             self->apply();
+                                                         }),
+                                                 "answer the approvals");
                        });
 }
 

@@ -33,6 +33,7 @@
 
 #include "api/client/branches.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 
 #include <QDate>
 #include <QVBoxLayout>
@@ -728,12 +729,14 @@ void AttendancePage::exportRecords()
     m_exporting = true;
     apply();
     QPointer<AttendancePage> self(this);
-    (void)atExport(QPointer<QWidget>(this), &m_container, filter(), [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    platform::runDetached(atExport(QPointer<QWidget>(this), &m_container, filter(),
+                                   [self] {
+                                       if (!self)
+                                           return;
+                                       self->m_exporting = false;
+                                       self->apply();
+                                   }),
+                          "export the attendance");
 }
 
 void AttendancePage::resumed()

@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -284,14 +285,16 @@ void ScheduleCoverageCard::save()
     m_saving = true;
     apply();
     QPointer<ScheduleCoverageCard> self(this);
-    (void)ccSave(self, &m_container, std::move(request), [self](bool ok) {
-        if (!self)
-            return;
-        self->m_saving = false;
-        if (ok)
-            self->m_dirty = false;
-        self->apply();
-    });
+    platform::runDetached(ccSave(self, &m_container, std::move(request),
+                                 [self](bool ok) {
+                                     if (!self)
+                                         return;
+                                     self->m_saving = false;
+                                     if (ok)
+                                         self->m_dirty = false;
+                                     self->apply();
+                                 }),
+                          "save the coverage");
 }
 
 } // namespace velto::team

@@ -24,6 +24,7 @@
 #include "state/scope/state.h"
 
 #include "api/client/facade.h"
+#include "platform/future.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -314,7 +315,7 @@ void SetupBranchPin::buildEditor()
             return;
         const shell::LinkOpener opener = m_container.read(shell::linkOpenerProvider);
         if (opener)
-            (void)opener(mapsLink(*m_pin));
+            platform::runDetached(opener(mapsLink(*m_pin)), "open the map");
     });
     pinLine->addWidget(maps);
     pinLine->addStretch(1);
@@ -453,12 +454,14 @@ void SetupBranchPin::locate()
     m_touched = true;
     m_locating = true;
     refresh();
-    (void)sbLocate(QPointer<SetupBranchPin>(this), m_container.read(setupLocatorProvider),
-                   [this](LocationResult result) {
-                       m_locating = false;
-                       m_failure = result.failure;
-                       refresh();
-                   });
+    platform::runDetached(sbLocate(QPointer<SetupBranchPin>(this),
+                                   m_container.read(setupLocatorProvider),
+                                   [this](LocationResult result) {
+                                       m_locating = false;
+                                       m_failure = result.failure;
+                                       refresh();
+                                   }),
+                          "locate the branch");
 }
 
 void SetupBranchPin::save()
@@ -470,23 +473,25 @@ void SetupBranchPin::save()
         return;
     m_saving = true;
     refresh();
-    (void)sbSend(QPointer<SetupBranchPin>(this), &m_container, m_branch.id, m_draft->body(),
-                 [this, name = m_branch.name](std::exception_ptr failure) {
-                     m_saving = false;
-                     if (failure) {
-                         m_form->failed(failure);
-                         refresh();
-                         return;
-                     }
-                     m_draft->submitSucceeded();
-                     m_touched = false;
-                     refresh();
-                     const state::Translator t = m_container.read(state::tProvider);
-                     kit::DashToast::success(
-                         this, t(QStringLiteral("setup.pinSaved"), textArgs({{"name", name}})));
-                     if (m_saved)
-                         m_saved();
-                 });
+    platform::runDetached(
+        sbSend(QPointer<SetupBranchPin>(this), &m_container, m_branch.id, m_draft->body(),
+               [this, name = m_branch.name](std::exception_ptr failure) {
+                   m_saving = false;
+                   if (failure) {
+                       m_form->failed(failure);
+                       refresh();
+                       return;
+                   }
+                   m_draft->submitSucceeded();
+                   m_touched = false;
+                   refresh();
+                   const state::Translator t = m_container.read(state::tProvider);
+                   kit::DashToast::success(
+                       this, t(QStringLiteral("setup.pinSaved"), textArgs({{"name", name}})));
+                   if (m_saved)
+                       m_saved();
+               }),
+        "save the branch's location");
 }
 
 void SetupBranchPin::refresh()

@@ -16,6 +16,7 @@
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -498,7 +499,7 @@ void TillsPage::exportRows()
                                       pages::listWorkbook(t(QStringLiteral("nav.tills")),
                                                           QStringLiteral("Velto-Tills"),
                                                           tillsExportColumns(m_container), m_rows));
-    QCoro::connect(std::move(task), this, [self] {
+    platform::runDetached(std::move(task), this, "export the tills", [self] {
         if (!self)
             return;
         self->m_exporting = false;

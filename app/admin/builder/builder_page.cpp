@@ -3,6 +3,7 @@
 #include "kit/display.h"
 #include "kit/page.h"
 #include "pages/confirm.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -60,7 +61,7 @@ void BranchSetupPage::apply()
         show(branchId);
         return;
     }
-    (void)switchTo(QPointer(this), branchId);
+    platform::runDetached(switchTo(QPointer(this), branchId), "switch the branch being set up");
 }
 
 QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self,
@@ -80,7 +81,8 @@ QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self,
     // Back to the branch whose edits remain; that change comes back here and is passed over.
     platform::ProviderContainer &container = self->m_container;
     self->m_seen = self->m_shown;
-    (void)container.notifier(state::scopeProvider).setBranch(self->m_shown);
+    platform::runDetached(container.notifier(state::scopeProvider).setBranch(self->m_shown),
+                          "change the branch");
 }
 
 QCoro::Task<bool> BranchSetupPage::confirmLeave()

@@ -6,6 +6,7 @@
 
 #include "api/client/facade.h"
 #include "api/exception.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 
 #include <QHash>
@@ -412,7 +413,7 @@ void PmSwitches::toggle(const QString &method, bool stored)
     m_state->entries.insert(id, {!stored, stored});
     if (m_state->events.changed)
         m_state->events.changed();
-    (void)runSwitches(m_state, id);
+    platform::runDetached(runSwitches(m_state, id), "switch the payment method");
 }
 
 state::FormSpec paymentMethodForm(bool editing)

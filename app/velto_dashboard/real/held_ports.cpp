@@ -1,3 +1,4 @@
+#include "platform/future.h"
 #include "velto_dashboard/real/held_ports.h"
 
 #include <QtGlobal>
@@ -171,7 +172,9 @@ api::ApiStream HeldTransport::stream(api::ApiRequest request)
     });
     writer.setOnFirstRead(
         [self = shared_from_this(), request = std::move(request), writer, inner]() mutable {
-            (void)pumpWhenOpen(self, std::move(request), writer, inner, self->m_opening);
+            platform::runDetached(
+                pumpWhenOpen(self, std::move(request), writer, inner, self->m_opening),
+                "relay the request");
         });
     return std::move(stream);
 }
