@@ -25,9 +25,9 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<> scRunAction(QPointer<ScheduleView> view, platform::ProviderContainer *container,
-                          std::function<QCoro::Task<>()> action, QString successKey,
-                          std::function<void()> done)
+QCoro::Task<> runScheduleAction(QPointer<ScheduleView> view, platform::ProviderContainer *container,
+                                std::function<QCoro::Task<>()> action, QString successKey,
+                                std::function<void()> done)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::StaleMarker staffStale(*container, stale::staff());
@@ -56,13 +56,13 @@ void ScheduleView::run(const QString &key, std::function<QCoro::Task<>()> action
     m_inFlight.insert(key);
     apply();
     QPointer<ScheduleView> self(this);
-    platform::runDetached(scRunAction(self, &m_container, std::move(action), successKey,
-                                      [self, key] {
-                                          if (!self)
-                                              return;
-                                          self->m_inFlight.remove(key);
-                                          self->apply();
-                                      }),
+    platform::runDetached(runScheduleAction(self, &m_container, std::move(action), successKey,
+                                            [self, key] {
+                                                if (!self)
+                                                    return;
+                                                self->m_inFlight.remove(key);
+                                                self->apply();
+                                            }),
                           "change the schedule");
 }
 
