@@ -15,7 +15,7 @@ namespace velto::admin {
 namespace {
 
 // The shell's question before it leaves the page: the page's own, or yes once the page is gone.
-QCoro::Task<bool> bpLeaveAnswer(QPointer<BranchSetupPage> page)
+QCoro::Task<bool> leaveAnswer(QPointer<BranchSetupPage> page)
 {
     if (!page)
         co_return true;
@@ -132,7 +132,7 @@ void BranchSetupPage::show(std::optional<QString> branchId)
             },
             nullptr);
         m_guard = new shell::DashLeaveGuard(
-            m_builder, [self] { return bpLeaveAnswer(self); }, this);
+            m_builder, [self] { return leaveAnswer(self); }, this);
         m_guard->setDirty(m_dirty);
         m_shownWidget = m_guard;
     }
