@@ -1,5 +1,6 @@
-#include "platform/future.h"
 #include "velto_dashboard/real/held_ports.h"
+
+#include "platform/future.h"
 
 #include <QtGlobal>
 
