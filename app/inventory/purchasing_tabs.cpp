@@ -11,6 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -340,6 +341,8 @@ void PurchaseOrdersTab::apply()
     (void)m_watcher.watch(state::formatProvider);
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
     m_list->apply();
+    if (m_onShown)
+        m_onShown();
 }
 
 void PurchaseOrdersTab::open(const QString &orderId)
@@ -536,6 +539,8 @@ void SuppliersTab::apply()
     (void)m_watcher.watch(state::tProvider);
     m_orgId = m_watcher.watch(state::currentScopeProvider).orgId.value_or(QString());
     m_list->apply();
+    if (m_onShown)
+        m_onShown();
 }
 
 void SuppliersTab::edit(const api::Supplier &supplier)
@@ -644,7 +649,8 @@ void ReorderTab::apply()
         return;
     }
     const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
-    for (int position = 0; position < m_groups.size(); ++position) {
+    const qsizetype groupsShown = kit::dashRowsShown(m_groups.size());
+    for (int position = 0; position < groupsShown; ++position) {
         const api::ReorderSuggestion &group = m_groups[position];
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("reorder-group-")
@@ -690,7 +696,8 @@ void ReorderTab::apply()
         grid->setColumnStretch(1, 1);
         grid->setColumnStretch(2, 1);
         int row = 1;
-        for (const api::ReorderLine &line : group.lines) {
+        const qsizetype linesShown = kit::dashRowsShown(group.lines.size());
+        for (const api::ReorderLine &line : group.lines.mid(0, linesShown)) {
             auto *name = new design::VeltoClippedText(line.ingredientName);
             name->setTextStyle(design::DashType::bodyMedium());
             grid->addWidget(name, row, 0);
@@ -709,9 +716,16 @@ void ReorderTab::apply()
             grid->addWidget(suggested, row, 2);
             ++row;
         }
+        if (linesShown < group.lines.size())
+            grid->addWidget(new kit::DashMoreRow(
+                                state::moreRowsText(format, t, group.lines.size() - linesShown)),
+                            row, 0, 1, 3);
         column->addWidget(table);
         m_column->addWidget(box);
     }
+    if (groupsShown < m_groups.size())
+        m_column->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(format, t, m_groups.size() - groupsShown)));
     m_column->addStretch(1);
 }
 

@@ -177,7 +177,8 @@ QString DashInlineCell::shownText() const
     if (m_field.type == DashEditableType::Money) {
         bool ok = false;
         const qint64 minor = value.toLongLong(&ok);
-        return value.isValid() && ok ? dashFormats(this).money(minor) : QStringLiteral("—");
+        return value.isValid() && ok ? dashFormats(this).format().fmtMoney(double(minor))
+                                     : QStringLiteral("—");
     }
     const QString text = valueText(value);
     return text.isEmpty() ? QStringLiteral("—") : text;

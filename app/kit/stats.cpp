@@ -36,9 +36,11 @@ std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitForm
     switch (format) {
     case DashStatFormat::Money:
         return {
-            [formats](double v) { return formats.money(qint64(std::llround(v))); },
-            [formats](double v) { return formats.money(qint64(std::llround(v)), 0); },
-            [formats](double v) { return formats.moneyCompact(qint64(std::llround(v))); },
+            [money = formats.format()](double v) { return money.fmtMoney(std::round(v)); },
+            [money = formats.format()](double v) {
+                return money.fmtMoney(std::round(v), state::MoneyOptions{true, 0, 0, false});
+            },
+            [money = formats.format()](double v) { return money.fmtMoneyCompact(std::round(v)); },
         };
     case DashStatFormat::Percent:
         return {[formats](double v) { return formats.percent(v); }};

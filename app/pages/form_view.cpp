@@ -31,6 +31,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -159,6 +160,39 @@ void FormView::arrange()
             updateGeometry();
         }
     }
+}
+
+std::vector<QStringList> FormView::lines() const
+{
+    // Hidden on purpose, not merely before the view is shown.
+    const auto placed = [](const QWidget *widget) {
+        return widget
+               && !(widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden());
+    };
+    const auto widgetOf = [this](const QString &key) -> const QWidget * {
+        for (const Entry &entry : m_entries)
+            if (entry.key == key)
+                return entry.frame;
+        return nullptr;
+    };
+    std::vector<QStringList> out;
+    QSet<QString> done;
+    for (const Entry &entry : m_entries) {
+        if (done.contains(entry.key) || !placed(entry.frame))
+            continue;
+        QStringList line{entry.key};
+        for (const auto &[row, spec] : m_rows) {
+            if (!spec.keys.contains(entry.key) || row->direction() != QBoxLayout::LeftToRight)
+                continue;
+            for (const QString &key : spec.keys)
+                if (key != entry.key && placed(widgetOf(key)))
+                    line << key;
+        }
+        for (const QString &key : line)
+            done.insert(key);
+        out.push_back(line);
+    }
+    return out;
 }
 
 void FormView::resizeEvent(QResizeEvent *event)
@@ -490,10 +524,25 @@ void FormView::focusField(const QString &key)
 namespace {
 
 // Asked before the page under the dialog goes: leaving drops the dialog with its edits.
-QCoro::Task<bool> askLeavingDialog(QPointer<kit::DashOverlayRoute> route, QPointer<QWidget> asker,
-                                   std::function<bool()> dirty, state::Translator t)
+// A save on its way is not an edit to drop: leaving now says it is under way and stays.
+bool fvSayingSaveUnderWay(const QPointer<QWidget> &asker, const std::function<bool()> &saving,
+                          const state::Translator &t)
 {
-    if (!route || route->isFinished() || !asker || !dirty())
+    if (!asker || !saving || !saving())
+        return false;
+    kit::DashToast::info(asker, t(QStringLiteral("common.forms.saveUnderWay")));
+    return true;
+}
+
+QCoro::Task<bool> askLeavingDialog(QPointer<kit::DashOverlayRoute> route, QPointer<QWidget> asker,
+                                   std::function<bool()> dirty, std::function<bool()> saving,
+                                   state::Translator t)
+{
+    if (!route || route->isFinished() || !asker)
+        co_return true;
+    if (fvSayingSaveUnderWay(asker, saving, t))
+        co_return false;
+    if (!dirty())
         co_return true;
     const bool leave = co_await confirmLeaving(asker, t(QStringLiteral("common.forms.leaveTitle")),
                                                t(QStringLiteral("common.forms.leaveBody")),
@@ -506,7 +555,8 @@ QCoro::Task<bool> askLeavingDialog(QPointer<kit::DashOverlayRoute> route, QPoint
 
 // Navigation away from the page asks the dialog too: a palette pick or a link must not drop it.
 void guardNavigationWhile(kit::DashOverlayRoute *route, QWidget *context,
-                          const std::function<bool()> &dirty, const state::Translator &t)
+                          const std::function<bool()> &dirty, const std::function<bool()> &saving,
+                          const state::Translator &t)
 {
     auto *over = qobject_cast<QWidget *>(route->parent());
     if (!over)
@@ -521,30 +571,37 @@ void guardNavigationWhile(kit::DashOverlayRoute *route, QWidget *context,
     QPointer<QWidget> asker(context);
     guards->putDialog(
         shell::pageKeyOf(over), route,
-        std::make_shared<const shell::DashLeaveGuards::Check>(
-            [guard, asker, dirty, t] { return askLeavingDialog(guard, asker, dirty, t); }));
+        std::make_shared<const shell::DashLeaveGuards::Check>([guard, asker, dirty, saving, t] {
+            return askLeavingDialog(guard, asker, dirty, saving, t);
+        }));
 }
 
 } // namespace
 
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
-                       state::Translator translator)
+                       state::Translator translator, std::function<bool()> saving, LeaveWords words)
 {
     if (!route)
         return;
-    guardNavigationWhile(route, context, dirty, translator);
+    guardNavigationWhile(route, context, dirty, saving, translator);
     QPointer<kit::DashOverlayRoute> guard(route);
     QPointer<QWidget> asker(context);
-    route->setCloseGuard([guard, asker, dirty = std::move(dirty), t = std::move(translator)] {
+    const auto word = [&translator](const QString &given, const char *key) {
+        return given.isEmpty() ? translator(QString::fromLatin1(key)) : given;
+    };
+    words
+        = {word(words.title, "common.forms.leaveTitle"), word(words.body, "common.forms.leaveBody"),
+           word(words.leave, "common.forms.leave"), word(words.stay, "common.forms.keepEditing")};
+    route->setCloseGuard([guard, asker, dirty = std::move(dirty), saving = std::move(saving),
+                          t = std::move(translator), words] {
+        if (fvSayingSaveUnderWay(asker, saving, t))
+            return false;
         if (!asker || !dirty())
             return true;
-        confirmThen(asker, t(QStringLiteral("common.forms.leaveTitle")),
-                    t(QStringLiteral("common.forms.leaveBody")),
-                    t(QStringLiteral("common.forms.leave")),
-                    t(QStringLiteral("common.forms.keepEditing")), true, [guard] {
-                        if (guard)
-                            guard->pop();
-                    });
+        confirmThen(asker, words.title, words.body, words.leave, words.stay, true, [guard] {
+            if (guard)
+                guard->pop();
+        });
         return false;
     });
 }

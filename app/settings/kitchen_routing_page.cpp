@@ -5,6 +5,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/pagination.h"
 #include "kit/select.h"
@@ -55,8 +56,7 @@ QString itemName(const api::MenuItemWithCosts &item, const QString &language)
 // Reads every item of the search through the export client, then adds the item sheet.
 QCoro::Task<> runRoutingExport(QPointer<KitchenRoutingPage> page,
                                platform::ProviderContainer *container, state::ExcelConfig config,
-                               QString org, QString search, KitchenRouting routing,
-                               std::function<void()> ended)
+                               QString org, QString search, KitchenRouting routing)
 {
     const state::Translator t = container->read(state::tProvider);
     const QString language = t.language();
@@ -80,10 +80,8 @@ QCoro::Task<> runRoutingExport(QPointer<KitchenRoutingPage> page,
         };
         items = co_await state::fetchAllPages<api::MenuItemWithCosts>(readPage);
     } catch (...) {
-        if (page) {
+        if (page)
             kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
-            ended();
-        }
         co_return;
     }
     if (!page)
@@ -123,8 +121,6 @@ QCoro::Task<> runRoutingExport(QPointer<KitchenRoutingPage> page,
     const QPointer<QWidget> host(page.data());
     auto written = pages::exportWorkbook(host, container, std::move(config));
     co_await std::move(written);
-    if (page)
-        ended();
 }
 
 } // namespace
@@ -134,6 +130,8 @@ KitchenRoutingPage::KitchenRoutingPage(QWidget *parent)
     , m_watcher(this, [this] { update(); })
 {
     setObjectName(QStringLiteral("routing-page"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("routing-export"), [this] { return exportRouting(); }, {}});
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_chain = std::make_unique<KitchenRouteChain>(
@@ -223,11 +221,9 @@ void KitchenRoutingPage::chooseItem(const QString &itemId, const QString &value)
     m_chain->choose(*m_branchId + QStringLiteral("/item/") + itemId, stored, value);
 }
 
-void KitchenRoutingPage::exportRouting()
+QCoro::Task<> KitchenRoutingPage::exportRouting()
 {
     const std::optional<QString> org = m_watcher.container().read(state::orgIdProvider);
-    if (m_exporting || !org)
-        return;
     const state::Translator t = m_watcher.container().read(state::tProvider);
     const QString language = t.language();
     const KitchenRouting routing(m_routes, m_stations);
@@ -255,18 +251,8 @@ void KitchenRoutingPage::exportRouting()
     config.filePrefix = QStringLiteral("Velto-Order-Routing");
     config.cover = state::organisationCover(m_watcher.container());
     config.sheets = {state::ExcelSheet(std::move(sheet))};
-    m_exporting = true;
-    if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
-        button->setLoading(true);
-    platform::runDetached(
-        runRoutingExport(this, &m_watcher.container(), std::move(config), *org, m_search, routing,
-                         [this] {
-                             m_exporting = false;
-                             if (auto *button = findChild<kit::DashExportButton *>(
-                                     QStringLiteral("routing-export")))
-                                 button->setLoading(false);
-                         }),
-        "export the kitchen routing");
+    return runRoutingExport(this, &m_watcher.container(), std::move(config),
+                            org.value_or(QString()), m_search, routing);
 }
 
 void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString &shape,
@@ -289,11 +275,11 @@ void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("settings.kitchen.routingTitle"));
     header.subtitle = t(QStringLiteral("settings.kitchen.routingSubtitle"));
+    // The export stays the page's across the frames it rebuilds: taken out before the old goes.
+    m_export->button()->setParent(nullptr);
+    m_export->setAvailable(exporting);
     if (exporting) {
-        auto *button = new kit::DashExportButton([this] { exportRouting(); });
-        button->setObjectName(QStringLiteral("routing-export"));
-        button->setLoading(m_exporting);
-        header.actions = {button};
+        header.actions = {m_export->button()};
         header.tabs = tabBar(width() >= 640);
     }
     auto *host = new QWidget;
@@ -307,6 +293,9 @@ void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString
     m_content = new kit::DashPageScaffold(std::move(header), host, kit::DashPageWidth::Reading,
                                           false, this);
     m_outer->addWidget(m_content);
+    // Taken out of the old frame, the button shows again once it stands in the new one.
+    if (exporting)
+        m_export->button()->show();
 }
 
 void KitchenRoutingPage::syncSearchBox()
@@ -499,7 +488,8 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
     } else {
         auto *card = new kit::DashListCard;
         card->setObjectName(QStringLiteral("routing-items"));
-        for (const api::MenuItemWithCosts &item : m_lastItems->data) {
+        const qsizetype shown = kit::dashRowsShown(qsizetype((m_lastItems->data).size()));
+        for (const api::MenuItemWithCosts &item : (m_lastItems->data).mid(0, shown)) {
             const QString name = itemName(item, language);
             const std::optional<QString> inherited = routing.inherited(item.categoryId);
             const QString meta = routing.itemStation(item.id)
@@ -517,6 +507,10 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
             select->setObjectName(QStringLiteral("routing-item-select-") + item.id);
             card->addRow(routingRow(name, meta, QStringLiteral("routing-item-") + item.id, select));
         }
+        if (shown < qsizetype((m_lastItems->data).size()))
+            card->addRow(new kit::DashMoreRow(
+                state::moreRowsText(m_watcher.container().read(state::formatProvider), t,
+                                    qsizetype((m_lastItems->data).size()) - shown)));
         column->addWidget(card);
     }
     if (m_lastItems->totalPages > 1) {

@@ -1,7 +1,6 @@
 #include "admin/data/org_form.h"
 
 #include "state/format/dash_format.h"
-#include "state/format/digits.h"
 #include "state/format/number_kinds.h"
 #include "state/format/typed_number.h"
 #include "state/forms/form_body.h"
@@ -85,14 +84,7 @@ state::FormField ofPercentField(const char *key, const char *wire, const char *l
         .wireName(QString::fromLatin1(wire))
         .leftToRight()
         .startingAt(QStringLiteral("0"))
-        .typing([](const QString &typed) {
-            for (const QChar c : typed) {
-                if (!state::isTypedDigit(c) && c != QLatin1Char('-') && c != QLatin1Char('.')
-                    && c.unicode() != 0x066B)
-                    return false;
-            }
-            return true;
-        })
+        .typingNumber(state::NumberKind::Percent, state::signedRules())
         .check(ofPercentCheck)
         .readWith(ofPercentOf(wire))
         .writeWith(ofFractionAs(wire));
@@ -178,6 +170,9 @@ std::optional<double> typedPercent(const QString &text)
 
 std::optional<QString> percentRefusal(const QString &text)
 {
+    // A decimal comma says what to type instead, as in every number field.
+    if (state::readNumber(text).refusal == state::NumberRefusal::CommaDecimal)
+        return QStringLiteral("common.forms.commaDecimal");
     const std::optional<double> percent = typedPercent(text);
     if (!percent || !(*percent >= 0 && *percent <= 100))
         return QStringLiteral("orgs.editor.taxRateRange");
@@ -380,26 +375,24 @@ state::FormSpec provisionForm()
     return spec;
 }
 
-const QStringList &provisionStepFields(int step)
+const std::vector<state::AnyFormKey> &provisionStepFields(int step)
 {
-    static const QStringList steps[3] = {
-        {QStringLiteral("name"), QStringLiteral("slug"), QStringLiteral("template"),
-         QStringLiteral("currency"), QStringLiteral("timezone"), QStringLiteral("taxRate"),
-         QStringLiteral("modules")},
-        {QStringLiteral("branchName"), QStringLiteral("address"), QStringLiteral("phone")},
-        {QStringLiteral("ownerName"), QStringLiteral("email"), QStringLiteral("password"),
-         QStringLiteral("pin")},
+    static const std::vector<state::AnyFormKey> steps[3] = {
+        {orgKeys::name, orgKeys::slug, orgKeys::templateKey, orgKeys::currency, orgKeys::timezone,
+         orgKeys::taxRate, orgKeys::modules},
+        {orgKeys::branchName, orgKeys::address, orgKeys::phone},
+        {orgKeys::ownerName, orgKeys::email, orgKeys::password, orgKeys::pin},
     };
-    static const QStringList none;
+    static const std::vector<state::AnyFormKey> none;
     return step >= 0 && step < 3 ? steps[step] : none;
 }
 
 std::optional<int> provisionStepOf(const QString &key)
 {
-    for (int step = 0; step < 3; ++step) {
-        if (provisionStepFields(step).contains(key))
-            return step;
-    }
+    for (int step = 0; step < 3; ++step)
+        for (const state::AnyFormKey &field : provisionStepFields(step))
+            if (field == key)
+                return step;
     return std::nullopt;
 }
 
@@ -407,9 +400,9 @@ std::vector<std::pair<QString, QString>> provisionStepErrors(const state::FormDr
                                                              int step)
 {
     std::vector<std::pair<QString, QString>> errors;
-    for (const QString &key : provisionStepFields(step)) {
-        if (const std::optional<QString> message = draft.checkMessage(key))
-            errors.emplace_back(key, *message);
+    for (const state::AnyFormKey &key : provisionStepFields(step)) {
+        if (const std::optional<QString> message = draft.checkMessage(key.name()))
+            errors.emplace_back(key.name(), *message);
     }
     return errors;
 }

@@ -339,6 +339,41 @@ TEST(BranchAccessDialogTest, SwitchesSendAtOnceAndWaitForTheReload)
     EXPECT_GT(h.transport->count(QStringLiteral("GET"), QStringLiteral("/users")), 1);
 }
 
+// A refused change is said, the switch goes back to what the service holds, and pressing it again
+// tries again.
+TEST(BranchAccessDialogTest, ARefusedChangeGoesBackAndMayBeTriedAgain)
+{
+    UsersHarness h(QStringLiteral("/access/users?branches=u2"));
+    int refusals = 1;
+    h.routes[QStringLiteral("POST /users/u2/branches")] = [&refusals](const api::ApiRequest &) {
+        if (refusals-- > 0)
+            throw api::ApiException(403, QStringLiteral("forbidden"), QStringLiteral("No"));
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open();
+    auto *dialog = static_cast<BranchAccessDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("branch-access-dialog")));
+    ASSERT_TRUE(dialog);
+    kit::DashSwitch *zamalek = dialog->branchSwitch(QStringLiteral("b2"));
+    ASSERT_TRUE(zamalek);
+    zamalek->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/users/u2/branches")).size(), 1U);
+    zamalek = dialog->branchSwitch(QStringLiteral("b2"));
+    ASSERT_TRUE(zamalek);
+    EXPECT_FALSE(zamalek->value());
+    EXPECT_TRUE(zamalek->isActive());
+    EXPECT_FALSE(dialog->isBusy(QStringLiteral("b2")));
+    zamalek->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/users/u2/branches")).size(), 2U);
+    // Done closes: every change is already saved.
+    ASSERT_TRUE(dialog->saveButton());
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_FALSE(h.window.findChild<QWidget *>(QStringLiteral("branch-access-dialog")));
+}
+
 std::vector<QString> gLogged;
 
 // The fault: a reload of the user's branches that failed after a change passed unseen.
@@ -584,6 +619,62 @@ TEST(UserDialogTest, EditingLeavesEmptyCredentialsAndClearsThePhone)
     EXPECT_FALSE(body.contains("password"));
     EXPECT_EQ(body.at("is_active"), true);
     EXPECT_FALSE(h.dialog);
+}
+
+// The Zamalek branch manager created "QA Teller" and was told so, but the service shows a branch
+// manager only the people of their branches and the account joined none: it never appeared. A
+// branch manager's new account joins the branch the scope shows, else the manager's own.
+TEST(UserDialogTest, ABranchManagersNewAccountJoinsTheirBranch)
+{
+    struct Row
+    {
+        const char *name;
+        const char *role;
+        std::optional<QString> scopeBranch;
+        std::optional<QString> ownBranch;
+        std::optional<QString> joins; // none: no branch_ids in the body
+    };
+    const Row rows[] = {
+        {"manager in the scope's branch", "branch_manager", QStringLiteral("b2"),
+         QStringLiteral("b1"), QStringLiteral("b2")},
+        {"manager, all branches in scope", "branch_manager", std::nullopt, QStringLiteral("b1"),
+         QStringLiteral("b1")},
+        // An owner sees everyone: the account stays in the organisation as the service places it.
+        {"owner", "org_admin", QStringLiteral("b2"), std::nullopt, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogHarness h;
+        h.scope.branchId = row.scopeBranch;
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored
+            = state::testing::makeSession(QStringLiteral("me"), QString::fromLatin1(row.role),
+                                          QStringLiteral("o1"), row.ownBranch);
+        h.extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
+        h.answer(QStringLiteral("POST /users"), R"({"user":{"id":"u9","name":"QA Teller",
+            "role":"teller","is_active":true}})");
+        h.open();
+        (void)platform::testing::runTask(
+            platform::readFuture(*h.container, state::sessionProvider));
+        showUserDialog(h.page, *h.container, std::nullopt);
+        settle();
+        h.dialog = static_cast<UserDialog *>(h.window.findChild<QWidget *>("user-dialog"));
+        ASSERT_TRUE(h.dialog);
+        state::FormDraft &draft = h.dialog->draft();
+        draft.setValue(QStringLiteral("name"), QStringLiteral("QA Teller"));
+        draft.setValue(QStringLiteral("pin"), QStringLiteral("518376"));
+        h.dialog->submit();
+        settle();
+        const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/users"));
+        ASSERT_EQ(sent.size(), 1U);
+        const boost::json::object body = boost::json::parse(bodyOf(sent[0])).as_object();
+        if (row.joins)
+            EXPECT_EQ(body.at("branch_ids"),
+                      boost::json::array{boost::json::string(row.joins->toStdString())});
+        else
+            EXPECT_FALSE(body.contains("branch_ids"));
+        EXPECT_EQ(body.at("org_id"), "o1");
+    }
 }
 
 } // namespace users_tests

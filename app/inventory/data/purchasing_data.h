@@ -8,6 +8,7 @@
 
 #include "api/client/purchasing.h"
 #include "platform/provider_container.h"
+#include "state/format/amount_text.h"
 #include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
@@ -58,6 +59,16 @@ inline constexpr state::FormKey<QString> reference{"reference"};
 inline constexpr state::FormKey<QVariantList> lines{"lines"};
 } // namespace purchaseKeys
 
+// One line of the order: the ingredient, its purchase unit, the quantity and the line total as
+// typed, and whether the user typed the total (then no estimate replaces it).
+namespace poLineKeys {
+inline constexpr state::FormKey<QString> ingredient{"ingredient"};
+inline constexpr state::FormKey<QString> unit{"unit"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+inline constexpr state::FormKey<QString> total{"total"};
+inline constexpr state::FormKey<bool> edited{"edited"};
+} // namespace poLineKeys
+
 namespace paths {
 [[nodiscard]] QString branchOrders(const QString &branchId);
 [[nodiscard]] QString order(const QString &orderId);
@@ -75,6 +86,10 @@ extern const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsPro
 [[nodiscard]] QString poReference(const state::Translator &t, const api::PurchaseOrder &order);
 // Piastres as pounds with two decimals: 12345 → "123.45", -5 → "-0.05".
 [[nodiscard]] QString piastresToEgpFixed(std::int64_t piastres);
+
+// A line's and an invoice's money: pounds to the piastre, so a third decimal ("210.00210") is
+// refused as typed and read, never rounded away.
+inline constexpr state::AmountRules kPoMoney{false, true, 2, state::kMaxPiastres};
 
 // One line of the order dialog as typed.
 struct PoLineText
@@ -129,6 +144,18 @@ purchaseOrderForm(std::function<QString(const QString &ingredientId)> baseUnitOf
 [[nodiscard]] QVariantMap poLineValue(const PoLineText &line, bool edited);
 // The sum of the lines that will be sent, in piastres.
 [[nodiscard]] std::int64_t purchaseOrderTotal(const QList<PoLineText> &lines);
+
+// One line of a delivery: the order line it receives, the quantity arriving now and the invoice
+// total as typed.
+namespace receiveLineKeys {
+inline constexpr state::FormKey<QString> line_id{"line_id"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+inline constexpr state::FormKey<QString> total{"total"};
+} // namespace receiveLineKeys
+
+namespace receiveKeys {
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+} // namespace receiveKeys
 
 // One order line's delivery as typed.
 struct ReceiveLineText

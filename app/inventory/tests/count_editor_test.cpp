@@ -8,11 +8,13 @@
 #include "inventory/data/count_rules.h"
 #include "inventory/data/count_session.h"
 
+#include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/save_bar.h"
 #include "kit/select.h"
@@ -202,14 +204,16 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     const QString id = h.row(0).orgIngredientId;
     const auto widgets = h.window.findChildren<QWidget *>().size();
     field->clear();
-    QTest::keyClicks(field, QStringLiteral("1a2 "));
-    EXPECT_EQ(field->text(), QStringLiteral("12"));
-    // The refused keys say why under the field: the one widget the keystrokes add.
+    QTest::keyClicks(field, QStringLiteral("1e3 "));
+    EXPECT_EQ(field->text(), QStringLiteral("13"));
+    // The refused keys say why under the field, still after the key typed next, so the 13 the
+    // field holds instead of 1e3 is never shown without it: the one widget the keystrokes add.
     auto *input = h.editor()->table()->rowWidget(0)->findChildren<kit::DashTextInput *>().value(0);
     ASSERT_TRUE(input && input->refusalLine());
     EXPECT_FALSE(input->refusalLine()->isHidden());
     EXPECT_EQ(input->refusalLine()->text(),
               h.container->read(state::tProvider)(QStringLiteral("common.forms.digitsOnly")));
+    field->setText(QStringLiteral("12"));
     // A comma stays, to be refused as a decimal comma rather than dropped to make 1250.
     QTest::keyClicks(field, QStringLiteral(","));
     EXPECT_EQ(field->text(), QStringLiteral("12,"));
@@ -218,7 +222,6 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     // Arabic-Indic digits and the Arabic decimal separator get in and read.
     type(field, QStringLiteral("٫٥"));
     EXPECT_EQ(h.editor()->session().counts().value(id), QStringLiteral("12٫٥"));
-    EXPECT_TRUE(input->refusalLine()->isHidden());
     EXPECT_EQ(h.window.findChildren<QWidget *>().size(), widgets + 1);
     // The line is far off its books: it is flagged and asks for a reason at once.
     auto *reason = h.editor()->table()->rowWidget(0)->findChild<kit::DashSelect *>(
@@ -230,6 +233,8 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     Harness::wait(CountSession::kDebounceMs + 200);
     EXPECT_FALSE(h.editor()->session().isUnsaved(id));
     EXPECT_EQ(boost::json::parse(h.servedCount(id)).to_number<double>(), 12.5);
+    // Its moment past, the reason goes.
+    QTRY_VERIFY_WITH_TIMEOUT(input->refusalLine()->isHidden(), kit::kDashRefusalShownMs + 1000);
 }
 
 // The rows filtered while "All" stayed selected: the picked segment is the one shown.
@@ -434,6 +439,52 @@ TEST(CountEditor, AStartedCountOpensItsEditor)
     ASSERT_TRUE(h.editor());
     EXPECT_GT(h.editor()->rows().size(), 10);
     EXPECT_FALSE(h.editor()->addSelect()->isVisible()); // a full count adds nothing by hand
+}
+
+// A count of chosen ingredients: each is picked once from what is not chosen yet, a removed one
+// is offered again, and the count covers what the list shows.
+TEST(CountEditor, ACountOfChosenIngredientsCoversTheListAsShown)
+{
+    Harness h(mock::SeedIds::zamalek());
+    h.page->startButton()->activate();
+    settle();
+    QWidget *dialog = h.window.findChild<QWidget *>(QStringLiteral("count-scope-dialog"));
+    ASSERT_TRUE(dialog);
+    auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("count-scope-items"));
+    ASSERT_TRUE(lines);
+    EXPECT_FALSE(lines->isVisible());
+    ASSERT_TRUE(pages::testing::choose(
+        dialog->findChild<kit::DashSelectField *>(QStringLiteral("count-scope-scope"))->select(),
+        QStringLiteral("items")));
+    ASSERT_TRUE(lines->isVisible());
+    // Nothing chosen: the start is refused under the list.
+    auto *start = dialog->findChild<kit::DashButton *>(QStringLiteral("count-scope-start"));
+    start->activate();
+    settle();
+    EXPECT_TRUE(lines->errorLabel()->isVisible());
+    kit::DashSelect *picker = lines->picker()->select();
+    const std::size_t offered = picker->options().size();
+    ASSERT_GE(offered, 3u);
+    const QString first = picker->options().at(0).value.toString();
+    const QString second = picker->options().at(1).value.toString();
+    const QString third = picker->options().at(2).value.toString();
+    for (const QString &id : {first, second, third})
+        (void)pages::testing::choose(picker, id);
+    ASSERT_EQ(lines->rowCount(), 3);
+    EXPECT_EQ(picker->options().size(), offered - 3);
+    lines->removeButton(1)->activate();
+    settle();
+    EXPECT_EQ(picker->options().size(), offered - 2);
+    start->activate();
+    Harness::wait(300);
+    ASSERT_TRUE(h.editor());
+    QStringList counted;
+    for (const CountRow &row : h.editor()->rows())
+        counted << row.orgIngredientId;
+    counted.sort();
+    QStringList chosen{first, third};
+    chosen.sort();
+    EXPECT_EQ(counted, chosen);
 }
 
 // The empty count's New ingredient did nothing: it goes to the ingredients page.

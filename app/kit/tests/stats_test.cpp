@@ -32,9 +32,10 @@ TEST(StatFigures, CandidatesDropRepeats)
     EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Percent, 0.1234).size(), 1);
     const QStringList money = dashStatCandidates(formats, DashStatFormat::Money, 123456789);
     ASSERT_EQ(money.size(), 3);
-    EXPECT_EQ(money[0], formats.money(123456789));
-    EXPECT_EQ(money[1], formats.money(123456789, 0));
-    EXPECT_EQ(money[2], formats.moneyCompact(123456789));
+    EXPECT_EQ(money[0], formats.format().fmtMoney(123456789));
+    EXPECT_EQ(money[1],
+              formats.format().fmtMoney(123456789, velto::state::MoneyOptions{true, 0, 0, false}));
+    EXPECT_EQ(money[2], formats.format().fmtMoneyCompact(123456789));
     // Whole pounds: the no-decimals form equals the full one only when it prints the same.
     EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 12.6)[0], formats.number(13));
 }

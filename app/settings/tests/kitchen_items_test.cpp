@@ -1,9 +1,11 @@
 // The routing page's by-item tab against a recording service: where each item goes and why, an
 // item's route put or deleted, the search and page with their memory, and the item sheet of
 // the export.
+#include "pages/list_export.h"
 #include "settings/kitchen_routing_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/fields.h"
 #include "kit/select.h"
@@ -192,6 +194,22 @@ TEST(KitchenItemsTest, EachItemSaysWhereItGoesAndWhy)
     }
 }
 
+// A page of 100,000 items, whatever size was asked for, made a row each: the list shows the
+// first and tells the rest.
+TEST(KitchenItemsTest, APageOfAHundredThousandItemsShowsTheFirstAndTellsTheRest)
+{
+    ItemsHarness h;
+    h.answer(QStringLiteral("GET /costing/catalog"),
+             R"({"data":)" + pages::testing::manyRows(routedItemJson({"m{i}", "Latte", "c1"}))
+                 + R"(,"page":1,"per_page":50,"total":100000,"total_pages":1})");
+    h.open();
+    h.page->setTab(QStringLiteral("items"));
+    settle();
+    auto *list = h.find<QWidget>(QStringLiteral("routing-items"));
+    ASSERT_NE(list, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*list);
+}
+
 TEST(KitchenItemsTest, AnItemRouteIsPutOrDeleted)
 {
     ItemsHarness h;
@@ -353,7 +371,7 @@ TEST(KitchenItemsTest, TheExportAddsTheItemSheetOfTheSearch)
         h.page->setTab(QStringLiteral("items"));
         h.page->setSearch(QString::fromLatin1(c.search));
         settle();
-        h.page->exportRouting();
+        h.page->exporter()->run();
         settle();
         ASSERT_EQ(h.workbooks->specs.size(), 1u);
         const boost::json::array &sheets = h.workbooks->specs.back().at("sheets").as_array();

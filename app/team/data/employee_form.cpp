@@ -16,11 +16,6 @@ namespace {
 
 const QString kAtMost = QStringLiteral("common.atMostChars");
 
-bool badSalary(const QString &salary)
-{
-    return !salary.trimmed().isEmpty() && !state::readAmount(salary, kPayAmount).piastres;
-}
-
 std::optional<QString> orNull(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -75,9 +70,13 @@ state::FormField salaryField(const char *labelKey)
         .wireName(QStringLiteral("base_salary_piastres"))
         .amountRules(kPayAmount)
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-            if (badSalary(value.toString()))
+            // A text that is no amount gets the salary's example; the rest the grammar's reason.
+            const state::TypedAmount amount = state::readAmount(value.toString(), kPayAmount);
+            if (amount.ok() || amount.blank())
+                return std::nullopt;
+            if (amount.refusal == state::NumberRefusal::NotANumber)
                 return QStringLiteral("sulvane.badSalary");
-            return std::nullopt;
+            return QString::fromLatin1(state::amountRefusalKey(amount.refusal));
         });
 }
 
@@ -323,6 +322,20 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
         limitedText(employeeKeys::emergencyPhone, QStringLiteral("staff.emergencyPhone"),
                     "emergency_contact_phone", 40),
         limitedText(employeeKeys::notes, QStringLiteral("staff.notes"), "notes", 2000),
+    };
+    // Pairs side by side on a window of two columns' width; a pair whose other half is hidden
+    // (no termination date while employed, no account for cash) leaves its field alone.
+    const auto pair = [](const auto &first, const auto &second) {
+        return state::FieldRow{{first.name(), second.name()}, 640, true};
+    };
+    spec.sideBySide = {
+        pair(employeeKeys::name, employeeKeys::phone),
+        pair(employeeKeys::jobTitle, employeeKeys::employeeCode),
+        pair(employeeKeys::department, employeeKeys::hireDate),
+        pair(employeeKeys::status, employeeKeys::terminationDate),
+        pair(employeeKeys::gender, employeeKeys::payMethod),
+        pair(employeeKeys::payAccount, employeeKeys::nationalId),
+        pair(employeeKeys::emergencyName, employeeKeys::emergencyPhone),
     };
     return spec;
 }

@@ -3,6 +3,7 @@
 // version, the leave guard refusing a branch switch with unsaved edits, adding pieces, the
 // shortcuts and the inspector's set-up code; in English and Arabic.
 #include "admin/builder/builder_editor.h"
+
 #include "admin/builder/builder_page.h"
 #include "admin/builder/builder_review.h"
 #include "admin/builder/builder_toolbar.h"
@@ -10,13 +11,16 @@
 #include "admin/builder/inspector_commit_field.h"
 #include "admin/builder/setup_code.h"
 #include "admin/data/plan_queries.h"
+#include "design/tokens/spacing.h"
 #include "kit/foundation/popover.h"
+#include "pages/testing/many_rows.h"
 
 #include "editor_harness.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/page.h"
 #include "kit/toast.h"
 #include "mock/branch_plan.h"
 #include "shell/services.h"
@@ -275,6 +279,39 @@ TEST(BranchBuilder, TheVersionsListMarksTheCurrentOneAndPicksAnother)
     EXPECT_EQ(builder->plan()->devices.size(), 1);
 }
 
+// 100,000 saved versions made a row each: the list shows the first and tells the rest.
+TEST(BranchBuilder, AHundredThousandVersionsShowTheFirstAndTellTheRest)
+{
+    EditorHarness h;
+    h.intercept = [&h](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method != QLatin1String("GET")
+            || request.path != QLatin1String("/branch-plan/versions"))
+            return std::nullopt;
+        const api::ApiResponse real = platform::testing::runTask(h.server->send(request));
+        const boost::json::value answer = boost::json::parse(real.body.toStdString());
+        const boost::json::array &was = answer.as_array();
+        if (was.empty())
+            return real;
+        boost::json::array many;
+        many.reserve(pages::testing::kManyRows);
+        for (int i = 0; i < pages::testing::kManyRows; ++i) {
+            boost::json::object version = was.front().as_object();
+            version["version"] = 1'000'000 - i;
+            many.push_back(std::move(version));
+        }
+        return state::testing::jsonAnswer(boost::json::serialize(many));
+    };
+    h.container->invalidate(planVersionsProvider(mock::SeedIds::heliopolis()));
+    settle();
+    auto *history = h.find<kit::DashButton>(QStringLiteral("bb-history"));
+    ASSERT_NE(history, nullptr);
+    history->activate();
+    settle();
+    auto *menu = h.find<QWidget>(QStringLiteral("bb-history-menu"));
+    ASSERT_NE(menu, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*menu, QStringLiteral("bb-version-"));
+}
+
 TEST(BranchBuilder, CardsDescribeAddressesHostsAndSharedScreens)
 {
     EditorHarness h;
@@ -394,16 +431,22 @@ TEST(BranchBuilder, ANewerPlanUnderUnsavedEditsOffersTheirsAndABlockedSaveSaysWh
     EXPECT_EQ(why->toolTip(), h.t()(QStringLiteral("builder.fixFirst")));
 }
 
-// With unsaved edits the header's buttons read whole in both languages at 1280 and at 700: the
-// actions wrap onto another line rather than cutting "History", "Discard" and "Save…".
+// With unsaved edits the header's buttons read whole in both languages, from a wide window to
+// the narrowest (the window's width less the sidebar's at 1280 is 1024): the actions wrap onto
+// another line rather than cutting "History", "Discard" and "Save…", in one row with the page's
+// refresh, so they take two lines, never three.
 TEST(BranchBuilder, UnsavedHeaderButtonsReadWhole)
 {
     for (const char *language : {"en", "ar"}) {
-        for (const int width : {1280, 1040, 900, 700}) {
+        for (const int width : {1280, 1040, 1024, 900, 700, 452}) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
             EditorHarness h{QString::fromLatin1(language)};
-            h.window.resize(width, 800);
-            settle();
+            // Twice: the wide layout's least width holds the window's first step down.
+            for (int step = 0; step < 2; ++step) {
+                h.window.resize(width, 800);
+                settle();
+            }
+            ASSERT_EQ(h.window.width(), width);
             h.renameSection(QStringLiteral("Mine"));
             settle();
             for (const char *key : {"bb-lock", "bb-discard", "bb-save"}) {
@@ -416,12 +459,46 @@ TEST(BranchBuilder, UnsavedHeaderButtonsReadWhole)
             ASSERT_NE(history, nullptr);
             EXPECT_GE(history->width(), history->sizeHint().width());
             // Nothing spills past the window.
-            auto *actions = h.find<QWidget>(QStringLiteral("bb-actions"));
+            auto *actions = h.find<QWidget>(QStringLiteral("dashPageActions"));
+            ASSERT_NE(actions, nullptr);
             const QRect shown(actions->mapTo(&h.window, QPoint(0, 0)), actions->size());
             EXPECT_GE(shown.left(), 0);
             EXPECT_LE(shown.right(), width);
+            const int line = design::VeltoSize::touch;
+            EXPECT_LE(actions->height(), 2 * line + design::VeltoSpace::md);
+            kit::DashIconButton *refresh
+                = h.page->findChild<kit::DashPageHeader *>()->refreshButton();
+            ASSERT_NE(refresh, nullptr);
+            EXPECT_TRUE(refresh->isVisible());
+            EXPECT_TRUE(actions->isAncestorOf(refresh));
         }
     }
+}
+
+// A window made taller or shorter keeps the header's actions as they are: made again, they wait a
+// turn to show, and the page's height changing with them resized it again without end.
+TEST(BranchBuilder, TheHeaderIsNotMadeAgainWhenOnlyTheHeightChanges)
+{
+    EditorHarness h;
+    h.window.resize(1024, 800);
+    settle();
+    h.renameSection(QStringLiteral("Mine"));
+    settle();
+    const QPointer<QWidget> lock = h.find<QWidget>(QStringLiteral("bb-lock"));
+    ASSERT_TRUE(lock);
+    for (const int height : {640, 900}) {
+        h.window.resize(1024, height);
+        settle();
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-lock")), lock.data()) << height;
+        EXPECT_TRUE(lock && lock->isVisible()) << height;
+    }
+    // Across the width where History loses its label, it is made again, and shows.
+    h.window.resize(600, 900);
+    settle();
+    EXPECT_TRUE(lock.isNull());
+    auto *again = h.find<QWidget>(QStringLiteral("bb-lock"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
 }
 
 TEST(BranchBuilder, APlanAnswerThatDoesNotReadIsALoadFailureWithRetry)
