@@ -87,6 +87,10 @@ char shortcutLetter(const QKeyEvent &event)
 
 namespace {
 
+// How long a page left keeps its widgets, hidden, before they are deleted: past the next page's
+// first frames.
+constexpr int kOldPageKeptMs = 100;
+
 bool isKeyDown(const QKeyEvent &event)
 {
     return event.type() == QEvent::KeyPress && !event.isAutoRepeat();
@@ -527,7 +531,16 @@ void DashShell::showPage(QWidget *page, const platform::widgets::RouteState &sta
 {
     if (m_page && m_page != page) {
         m_page->hide();
-        m_page->deleteLater();
+        // Gone in a turn of its own once the next page has had its first frames: deleted in the
+        // turn after the navigation, a long page's widgets going made the next page's open one
+        // run longer. Meanwhile it waits outside the page slot, in a hidden holder of its own.
+        if (!m_leaving) {
+            m_leaving = new QWidget(this);
+            m_leaving->setObjectName(QStringLiteral("shell-leaving-pages"));
+            m_leaving->hide();
+        }
+        m_page->setParent(m_leaving);
+        QTimer::singleShot(kOldPageKeptMs, m_page.data(), &QObject::deleteLater);
     }
     m_page = page;
     const bool moved = !m_lastLocation || *m_lastLocation != state.location;
