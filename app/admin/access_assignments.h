@@ -6,8 +6,8 @@
 
 #include "api/client/authz.h"
 #include "api/client/branches.h"
-#include "platform/widgets/providers.h"
 #include "kit/buttons.h"
+#include "platform/widgets/providers.h"
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 #include "admin/data/admin_errors.h"
 
 #include "state/i18n/providers.h"
+#include "state/session/state.h"
 
 namespace velto::admin {
 
@@ -31,6 +32,12 @@ std::vector<kit::DashOption> timezoneOptions(const QString &current, const QList
         for (const QString &zone : *listed)
             zones.push_back(kit::dashOption(zone, zone));
     return zones;
+}
+
+bool signedInAsPlatform(platform::ProviderContainer &container)
+{
+    const state::SessionValue session = container.read(state::currentSessionProvider);
+    return session && session->isPlatform();
 }
 
 } // namespace velto::admin

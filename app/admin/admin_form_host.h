@@ -15,6 +15,9 @@
 
 namespace velto::admin {
 
+// Whether the signed-in person is the platform's operator rather than an organisation's.
+[[nodiscard]] bool signedInAsPlatform(platform::ProviderContainer &container);
+
 [[nodiscard]] pages::FormHostSpec adminFormHost(platform::ProviderContainer &container,
                                                 QPointer<QWidget> opener, QString name,
                                                 QString fieldPrefix,

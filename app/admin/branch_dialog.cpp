@@ -39,13 +39,7 @@ namespace velto::admin {
 
 namespace {
 
-bool bdPlatform(platform::ProviderContainer &container)
-{
-    const state::SessionValue session = container.read(state::currentSessionProvider);
-    return session && session->isPlatform();
-}
-
-QString bdKindOf(const std::optional<api::Branch> &branch, const QString &kind)
+QString branchKindOf(const std::optional<api::Branch> &branch, const QString &kind)
 {
     if (branch)
         return branch->kind.value() == QLatin1String("warehouse") ? QStringLiteral("warehouse")
@@ -91,13 +85,13 @@ QCoro::Task<pages::FormSaved> sendBranch(std::shared_ptr<api::DashboardApi> api,
     co_return saved;
 }
 
-pages::FormHostSpec bdHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
+pages::FormHostSpec branchHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
 {
     return adminFormHost(container, std::move(opener), QStringLiteral("branch-dialog"),
                          QStringLiteral("branch"), stale::branches());
 }
 
-QString bdTitleKey(bool editing, const QString &kind)
+QString branchTitleKey(bool editing, const QString &kind)
 {
     const bool warehouse = kind == QLatin1String("warehouse");
     if (editing)
@@ -107,10 +101,10 @@ QString bdTitleKey(bool editing, const QString &kind)
                      : QStringLiteral("branches.newTitle");
 }
 
-pages::FormDialogSpec bdFrame(const state::Translator &t, bool editing, const QString &kind)
+pages::FormDialogSpec branchFrame(const state::Translator &t, bool editing, const QString &kind)
 {
     pages::FormDialogSpec frame;
-    frame.title = t(bdTitleKey(editing, kind));
+    frame.title = t(branchTitleKey(editing, kind));
     frame.description = t(QStringLiteral("branches.subtitle"));
     frame.saveLabel = t(editing ? QStringLiteral("common.save") : QStringLiteral("common.create"));
     frame.saveKey = QStringLiteral("branch-submit");
@@ -119,9 +113,9 @@ pages::FormDialogSpec bdFrame(const state::Translator &t, bool editing, const QS
 
 // A titled card ("branch-<name>-box") at the place of the first of `keys` in the form, holding
 // those fields, a pair of them moved with the row the form arranges it in.
-QWidget *bdBox(pages::FormView *view, const state::Translator &t, const QString &name,
-               const QString &icon, const QString &titleKey, const QString &hintKey,
-               const QStringList &keys)
+QWidget *branchSectionBox(pages::FormView *view, const state::Translator &t, const QString &name,
+                          const QString &icon, const QString &titleKey, const QString &hintKey,
+                          const QStringList &keys)
 {
     auto *column = qobject_cast<QVBoxLayout *>(view->layout());
     auto *inner = new QWidget;
@@ -172,23 +166,24 @@ QWidget *bdBox(pages::FormView *view, const state::Translator &t, const QString 
 BranchDialog::BranchDialog(platform::ProviderContainer &container,
                            std::optional<api::Branch> branch, const QString &kind,
                            kit::DashOverlayRoute *route, QPointer<QWidget> opener)
-    : FormDialog(
-        container, route,
-        branchForm(branch.has_value(), bdPlatform(container), bdKindOf(branch, kind),
-                   selling::phoneRuleOf(container)),
-        bdHost(container, std::move(opener)),
-        bdFrame(container.read(state::tProvider), branch.has_value(), bdKindOf(branch, kind)))
+    : FormDialog(container, route,
+                 branchForm(branch.has_value(), signedInAsPlatform(container),
+                            branchKindOf(branch, kind), selling::phoneRuleOf(container)),
+                 branchHost(container, std::move(opener)),
+                 branchFrame(container.read(state::tProvider), branch.has_value(),
+                             branchKindOf(branch, kind)))
     , m_branch(std::move(branch))
-    , m_platform(bdPlatform(container))
+    , m_platform(signedInAsPlatform(container))
     , m_orgId(container.read(state::orgIdProvider))
 {
     const state::Translator t = container.read(state::tProvider);
-    m_printerBox = bdBox(form(), t, QStringLiteral("printer"), QStringLiteral("printer"),
-                         QStringLiteral("branches.printerConfig"), QString(),
-                         {QStringLiteral("printer_brand"), QStringLiteral("printer_ip")});
-    (void)bdBox(form(), t, QStringLiteral("location"), QStringLiteral("map-pin"),
-                QStringLiteral("branches.location"), QStringLiteral("branches.geoHint"),
-                {QStringLiteral("latitude")});
+    m_printerBox
+        = branchSectionBox(form(), t, QStringLiteral("printer"), QStringLiteral("printer"),
+                           QStringLiteral("branches.printerConfig"), QString(),
+                           {QStringLiteral("printer_brand"), QStringLiteral("printer_ip")});
+    (void)branchSectionBox(form(), t, QStringLiteral("location"), QStringLiteral("map-pin"),
+                           QStringLiteral("branches.location"), QStringLiteral("branches.geoHint"),
+                           {QStringLiteral("latitude")});
     if (m_branch)
         load(m_branch->toJson());
     BranchDialog::follow();
@@ -256,13 +251,13 @@ void BranchDialog::applySections()
                                   : QStringLiteral("branches.kindWarehouseHint")));
     // Turning a stored branch into the other kind says what that changes.
     QString warning;
-    if (m_branch && bdKindOf(m_branch, QString()) != kind)
+    if (m_branch && branchKindOf(m_branch, QString()) != kind)
         warning = t(branch ? QStringLiteral("branches.toBranchHint")
                            : QStringLiteral("branches.toWarehouseHint"));
     setHint(warning);
     // The title follows the kind control.
     if (auto *surface = findChild<kit::DashSurface *>())
-        surface->setTitles(t(bdTitleKey(m_branch.has_value(), kind)),
+        surface->setTitles(t(branchTitleKey(m_branch.has_value(), kind)),
                            t(QStringLiteral("branches.subtitle")));
 }
 
@@ -287,7 +282,7 @@ std::optional<pages::FormSave> BranchDialog::saving()
     send.values = branchValuesOf(draft());
     send.stored = m_branch;
     send.orgId = m_orgId.value_or(QString());
-    send.newKind = bdKindOf(std::nullopt, send.values.kind);
+    send.newKind = branchKindOf(std::nullopt, send.values.kind);
     if (*m_created)
         send.newKind = QStringLiteral("branch");
     send.platform = m_platform;

@@ -43,8 +43,8 @@ QCoro::Task<pages::FormSaved> issueCode(std::shared_ptr<api::DashboardApi> api,
     co_return pages::FormSaved{};
 }
 
-pages::FormHostSpec ddHost(platform::ProviderContainer &container, const char *name,
-                           state::StalePaths stale, QPointer<QWidget> opener)
+pages::FormHostSpec dialogHost(platform::ProviderContainer &container, const char *name,
+                               state::StalePaths stale, QPointer<QWidget> opener)
 {
     pages::FormHostSpec host;
     host.name = QString::fromLatin1(name);
@@ -57,8 +57,8 @@ pages::FormHostSpec ddHost(platform::ProviderContainer &container, const char *n
     return host;
 }
 
-pages::FormDialogSpec ddFrame(const state::Translator &t, const char *title, const char *hint,
-                              const char *save, const char *saveKey)
+pages::FormDialogSpec dialogFrame(const state::Translator &t, const char *title, const char *hint,
+                                  const char *save, const char *saveKey)
 {
     pages::FormDialogSpec frame;
     frame.title = t(QString::fromLatin1(title));
@@ -71,7 +71,7 @@ pages::FormDialogSpec ddFrame(const state::Translator &t, const char *title, con
 pages::FormHostSpec deviceHost(platform::ProviderContainer &container, const api::Device &device,
                                QPointer<QWidget> opener)
 {
-    pages::FormHostSpec host = ddHost(container, "device-dialog", stale::devices(), opener);
+    pages::FormHostSpec host = dialogHost(container, "device-dialog", stale::devices(), opener);
     host.save = [id = device.id, t = container.read(state::tProvider)](
                     std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
         const auto text = [&body](const char *key) {
@@ -93,7 +93,7 @@ pages::FormHostSpec issueHost(platform::ProviderContainer &container, const QStr
                               QPointer<QWidget> opener)
 {
     pages::FormHostSpec host
-        = ddHost(container, "issue-code-dialog", stale::activationCodes(), opener);
+        = dialogHost(container, "issue-code-dialog", stale::activationCodes(), opener);
     host.save = [branchId, issued](std::shared_ptr<api::DashboardApi> api,
                                    boost::json::object body) {
         const auto text = [&body](const char *key) {
@@ -112,8 +112,8 @@ pages::FormHostSpec issueHost(platform::ProviderContainer &container, const QStr
 DeviceDialog::DeviceDialog(platform::ProviderContainer &container, api::Device device,
                            kit::DashOverlayRoute *route, QPointer<QWidget> opener)
     : FormDialog(container, route, deviceForm(), deviceHost(container, device, opener),
-                 ddFrame(container.read(state::tProvider), "devices.edit", "devices.editHint",
-                         "common.save", "device-save"))
+                 dialogFrame(container.read(state::tProvider), "devices.edit", "devices.editHint",
+                             "common.save", "device-save"))
     , m_device(std::move(device))
 {
     load(deviceRecord(m_device));
@@ -147,9 +147,9 @@ IssueCodeDialog::IssueCodeDialog(platform::ProviderContainer &container, const Q
                                  Issued issued)
     : FormDialog(container, route, issueCodeForm(),
                  issueHost(container, branchId, issued, std::move(opener)),
-                 ddFrame(container.read(state::tProvider), "devices.activation.issueTitle",
-                         "devices.activation.issueHint", "devices.activation.issue",
-                         "issue-submit"))
+                 dialogFrame(container.read(state::tProvider), "devices.activation.issueTitle",
+                             "devices.activation.issueHint", "devices.activation.issue",
+                             "issue-submit"))
     , m_issued(std::move(issued))
 {
     // The kind options read as the one device-kind text.

@@ -41,7 +41,7 @@ namespace velto::admin {
 
 namespace {
 
-QWidget *dpRowCell(QWidget *parent)
+QWidget *rowCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
     auto *layout = new QHBoxLayout(cell);
@@ -50,9 +50,9 @@ QWidget *dpRowCell(QWidget *parent)
     return cell;
 }
 
-void dpText(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
-            std::optional<QColor> color = std::nullopt,
-            std::optional<Qt::LayoutDirection> direction = std::nullopt)
+void setCellText(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
+                 std::optional<QColor> color = std::nullopt,
+                 std::optional<Qt::LayoutDirection> direction = std::nullopt)
 {
     kit::dashClearCell(cell);
     auto *line = new design::VeltoClippedText(text, cell);
@@ -66,21 +66,21 @@ void dpText(QWidget *cell, const QString &text, const design::VeltoTextStyle &st
     cell->layout()->addWidget(line);
 }
 
-void dpPill(QWidget *cell, const QString &text, design::DashTone tone)
+void setCellPill(QWidget *cell, const QString &text, design::DashTone tone)
 {
     kit::dashClearCell(cell);
     cell->layout()->addWidget(new kit::DashStatusPill(text, tone, cell));
     static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
 }
 
-QString dpStamp(platform::ProviderContainer &container, const std::optional<api::ApiDateTime> &at)
+QString stampText(platform::ProviderContainer &container, const std::optional<api::ApiDateTime> &at)
 {
     if (!at)
         return QStringLiteral("—");
     return container.read(state::formatProvider).fmtStamp(state::DateValue(state::Instant(*at)));
 }
 
-QString dpApp(const api::Device &device)
+QString appVersionText(const api::Device &device)
 {
     QStringList parts;
     for (const auto &part : {device.platform, device.appVersion}) {
@@ -90,7 +90,7 @@ QString dpApp(const api::Device &device)
     return parts.join(QStringLiteral(" · "));
 }
 
-design::DashTone dpStateTone(const QString &state)
+design::DashTone stateTone(const QString &state)
 {
     if (state == QLatin1String("free"))
         return design::DashTone::Success;
@@ -101,7 +101,7 @@ design::DashTone dpStateTone(const QString &state)
     return design::DashTone::Neutral;
 }
 
-std::optional<api::ApiDateTime> dpCodeWhen(const api::ActivationCode &code)
+std::optional<api::ApiDateTime> codeWhen(const api::ActivationCode &code)
 {
     if (code.usedAt)
         return code.usedAt;
@@ -120,7 +120,7 @@ pages::ListColumn<Row> dpColumn(const char *key, const QString &label,
     column.text = std::move(text);
     column.flex = flex;
     column.minWidth = minWidth;
-    column.createCell = dpRowCell;
+    column.createCell = rowCell;
     column.toggleable = false;
     return column;
 }
@@ -231,7 +231,8 @@ void DevicesPage::buildDevices()
         72);
     code.phoneRole = kit::DashPhoneRole::Title;
     code.bindCell = [tr](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
-        dpText(cell, device.code, design::DashType::monoStrong(), std::nullopt, Qt::LeftToRight);
+        setCellText(cell, device.code, design::DashType::monoStrong(), std::nullopt,
+                    Qt::LeftToRight);
         cell->setObjectName(QStringLiteral("device-row-") + device.id);
         if (device.codeConflict) {
             auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("devices.codeConflict")),
@@ -249,24 +250,25 @@ void DevicesPage::buildDevices()
               const bool has = device.label && !device.label->isEmpty();
               const design::VeltoColors &colors
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              dpText(cell, has ? *device.label : QStringLiteral("—"), design::DashType::body(),
-                     has ? std::nullopt : std::optional<QColor>(colors.textMuted));
+              setCellText(cell, has ? *device.label : QStringLiteral("—"), design::DashType::body(),
+                          has ? std::nullopt : std::optional<QColor>(colors.textMuted));
           };
     auto kind = dpColumn<api::Device>(
         "kind", t(QStringLiteral("devices.kind")),
         [tr](const api::Device &d) { return deviceKindLabel(tr(), d.kind.value()); }, 1, 88);
     kind.bindCell = [tr](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
-        dpText(cell, deviceKindLabel(tr(), device.kind.value()), design::DashType::body());
+        setCellText(cell, deviceKindLabel(tr(), device.kind.value()), design::DashType::body());
     };
-    auto app = dpColumn<api::Device>("app", t(QStringLiteral("devices.app")), dpApp, 1, 110);
+    auto app
+        = dpColumn<api::Device>("app", t(QStringLiteral("devices.app")), appVersionText, 1, 110);
     app.fitContentUpTo = 200;
     app.bindCell
         = [](QWidget *cell, const api::Device &device, const kit::DashCellContext &context) {
               const design::VeltoColors &colors
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-              const QString text = dpApp(device);
-              dpText(cell, text.isEmpty() ? QStringLiteral("—") : text, design::DashType::body(),
-                     colors.textMuted, Qt::LeftToRight);
+              const QString text = appVersionText(device);
+              setCellText(cell, text.isEmpty() ? QStringLiteral("—") : text,
+                          design::DashType::body(), colors.textMuted, Qt::LeftToRight);
           };
     const auto stateText = [tr](const api::Device &device) {
         return tr()(device.retiredAt ? QStringLiteral("devices.retired")
@@ -276,18 +278,18 @@ void DevicesPage::buildDevices()
         = dpColumn<api::Device>("state", t(QStringLiteral("common.status")), stateText, 1, 96);
     status.bindCell
         = [stateText](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
-              dpPill(cell, stateText(device),
-                     device.retiredAt ? design::DashTone::Neutral : design::DashTone::Success);
+              setCellPill(cell, stateText(device),
+                          device.retiredAt ? design::DashTone::Neutral : design::DashTone::Success);
           };
     auto seen = dpColumn<api::Device>(
         "last_seen_at", t(QStringLiteral("devices.lastSeen")),
-        [this](const api::Device &d) { return dpStamp(m_container, d.lastSeenAt); }, 1, 120);
+        [this](const api::Device &d) { return stampText(m_container, d.lastSeenAt); }, 1, 120);
     seen.numeric = true;
     // A stamp of another day ("7 Oct · 08:00 AM") was cut while the row had room for it.
     seen.fitContentUpTo = 200;
     seen.bindCell = [this](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
-        dpText(cell, kit::dashFigure(dpStamp(m_container, device.lastSeenAt)),
-               design::DashType::mono());
+        setCellText(cell, kit::dashFigure(stampText(m_container, device.lastSeenAt)),
+                    design::DashType::mono());
     };
     spec.columns = {code, label, kind, app, status, seen};
     m_devices = std::make_unique<DeviceList>(m_container, m_watcher, m_navigator, std::move(spec),
@@ -356,9 +358,9 @@ void DevicesPage::buildCodes()
               const design::VeltoColors &colors
                   = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
               const bool free = row.state.value() == QLatin1String("free");
-              dpText(cell, groupActivationCode(row.code),
-                     free ? design::DashType::monoStrong() : design::DashType::mono(),
-                     free ? colors.text : colors.textMuted, Qt::LeftToRight);
+              setCellText(cell, groupActivationCode(row.code),
+                          free ? design::DashType::monoStrong() : design::DashType::mono(),
+                          free ? colors.text : colors.textMuted, Qt::LeftToRight);
               if (auto *text = cell->findChild<design::VeltoClippedText *>()) {
                   text->setObjectName(QStringLiteral("activation-code-") + row.id);
                   if (!free) {
@@ -371,43 +373,44 @@ void DevicesPage::buildCodes()
     auto label = dpColumn<api::ActivationCode>(
         "label", t(QStringLiteral("devices.label")),
         [](const api::ActivationCode &c) { return c.label.value_or(QString()); }, 1, 96);
-    label.bindCell
-        = [](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &) {
-              dpText(cell, row.label && !row.label->isEmpty() ? *row.label : QStringLiteral("—"),
-                     design::DashType::body());
-          };
+    label.bindCell = [](QWidget *cell, const api::ActivationCode &row,
+                        const kit::DashCellContext &) {
+        setCellText(cell, row.label && !row.label->isEmpty() ? *row.label : QStringLiteral("—"),
+                    design::DashType::body());
+    };
     auto kind = dpColumn<api::ActivationCode>(
         "kind", t(QStringLiteral("devices.kind")),
         [tr](const api::ActivationCode &c) { return deviceKindLabel(tr(), c.kind.value()); }, 1,
         88);
     kind.bindCell
         = [tr](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &) {
-              dpText(cell, deviceKindLabel(tr(), row.kind.value()), design::DashType::body());
+              setCellText(cell, deviceKindLabel(tr(), row.kind.value()), design::DashType::body());
           };
     auto status = dpColumn<api::ActivationCode>(
         "state", t(QStringLiteral("common.status")),
         [tr](const api::ActivationCode &c) { return activationStateLabel(tr(), c.state.value()); },
         1, 110);
-    status.bindCell = [tr](QWidget *cell, const api::ActivationCode &row,
-                           const kit::DashCellContext &) {
-        dpPill(cell, activationStateLabel(tr(), row.state.value()), dpStateTone(row.state.value()));
-    };
+    status.bindCell
+        = [tr](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &) {
+              setCellPill(cell, activationStateLabel(tr(), row.state.value()),
+                          stateTone(row.state.value()));
+          };
     auto when = dpColumn<api::ActivationCode>(
         "when", t(QStringLiteral("devices.activation.when")),
-        [this](const api::ActivationCode &c) { return dpStamp(m_container, dpCodeWhen(c)); }, 1,
+        [this](const api::ActivationCode &c) { return stampText(m_container, codeWhen(c)); }, 1,
         120);
     when.numeric = true;
     when.bindCell
         = [this](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &) {
-              dpText(cell, kit::dashFigure(dpStamp(m_container, dpCodeWhen(row))),
-                     design::DashType::mono());
+              setCellText(cell, kit::dashFigure(stampText(m_container, codeWhen(row))),
+                          design::DashType::mono());
           };
     spec.columns = {code, label, kind, status, when};
     m_codeList = std::make_unique<CodeList>(m_container, m_watcher, m_navigator, std::move(spec),
                                             [this] { apply(); });
     m_codeList->table()->setObjectName(QStringLiteral("codes-table"));
     m_codeList->table()->setActionsCell(
-        dpRowCell,
+        rowCell,
         [this](QWidget *cell, int row, const kit::DashCellContext &) {
             kit::dashClearCell(cell);
             const api::ActivationCode *code = m_codeList->row(row);
@@ -508,12 +511,12 @@ void DevicesPage::buildClients()
         "app_version", t(QStringLiteral("devices.clients.version")),
         [](const api::ClientSeen &row) { return row.appVersion.value_or(QString()); }, 1, 120);
     version.bindCell = [](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &) {
-        dpText(cell, row.appVersion.value_or(QStringLiteral("—")), design::DashType::mono(),
-               std::nullopt, Qt::LeftToRight);
+        setCellText(cell, row.appVersion.value_or(QStringLiteral("—")), design::DashType::mono(),
+                    std::nullopt, Qt::LeftToRight);
     };
     auto seen = dpColumn<api::ClientSeen>(
         "last_seen_at", t(QStringLiteral("devices.lastSeen")),
-        [this](const api::ClientSeen &row) { return dpStamp(m_container, row.lastSeenAt); }, 1,
+        [this](const api::ClientSeen &row) { return stampText(m_container, row.lastSeenAt); }, 1,
         120);
     seen.numeric = true;
     seen.fitContentUpTo = 200;
@@ -526,7 +529,7 @@ void DevicesPage::buildClients()
         2, 140);
     legacy.bindCell
         = [this, tr](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &) {
-              bindClientLegacyCell(cell, row, dpStamp(m_container, row.lastLegacyAt), tr());
+              bindClientLegacyCell(cell, row, stampText(m_container, row.lastLegacyAt), tr());
           };
     spec.columns = {device, branch, version, seen, legacy};
     m_clients = std::make_unique<ClientList>(m_container, m_watcher, m_navigator, std::move(spec),

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "api/client/authz.h"
-#include "state/authz/capability_catalogue.h"
-#include "state/i18n/strings.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "state/authz/capability_catalogue.h"
+#include "state/i18n/strings.h"
 
 #include <QPointer>
 #include <QWidget>

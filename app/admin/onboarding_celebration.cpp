@@ -43,7 +43,7 @@ protected:
 
 // The page's picture blurred once through the blur effect, drawn off screen: a live effect on
 // the page would repaint it under every confetti frame.
-QPixmap onbBlurred(const QPixmap &picture, double radius)
+QPixmap blurredPage(const QPixmap &picture, double radius)
 {
     QGraphicsScene scene;
     auto *item = new QGraphicsPixmapItem(picture);
@@ -112,7 +112,7 @@ OnbCelebration::OnbCelebration(QWidget *page)
     // The page as it stands, blurred by 4 behind the veil.
     auto *backdrop = new QLabel(this);
     backdrop->setObjectName(QStringLiteral("onb-celebration-backdrop"));
-    backdrop->setPixmap(onbBlurred(page->grab(), 4));
+    backdrop->setPixmap(blurredPage(page->grab(), 4));
     backdrop->setGeometry(rect());
     m_backdrop = backdrop;
     auto *veil = new OnbVeil(this);

@@ -13,6 +13,7 @@
 #include "pages/form_view.h"
 #include "pages/image_pick.h"
 #include "platform/async_value.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
@@ -113,7 +114,9 @@ OnbIdentityStep::OnbIdentityStep(platform::ProviderContainer &container, QString
         [container = &m_container,
          orgId = m_orgId](kit::DashPickedFile file,
                           std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-            (void)runOnbLogoUpload(container, orgId, std::move(file), std::move(done));
+            platform::runDetached(
+                runOnbLogoUpload(container, orgId, std::move(file), std::move(done)),
+                "upload the logo");
         });
     logoRow->addWidget(m_uploader, 0, Qt::AlignTop);
     QLabel *copy = kit::styledLabel(t(QStringLiteral("onboarding.steps.org_profile.logoCopy")),
@@ -168,9 +171,11 @@ void OnbIdentityStep::save()
     if (!m_form->submit())
         return;
     refreshBar();
-    (void)runOnbIdentitySave(this, &m_container, m_orgId,
-                             onbIdentityUpdate(m_draft->value(onboardingKeys::name),
-                                               m_draft->value(onboardingKeys::currency_code)));
+    platform::runDetached(
+        runOnbIdentitySave(this, &m_container, m_orgId,
+                           onbIdentityUpdate(m_draft->value(onboardingKeys::name),
+                                             m_draft->value(onboardingKeys::currency_code))),
+        "save the organisation's identity");
 }
 
 void OnbIdentityStep::saved(bool ok)

@@ -17,6 +17,7 @@
 #include "kit/icon.h"
 #include "kit/toast.h"
 #include "platform/async_value.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 #include "shell/services.h"
 #include "state/data/core_providers.h"
@@ -56,8 +57,8 @@ QCoro::Task<> runOnbComplete(QPointer<OnboardingPage> page, platform::ProviderCo
         page->completed(status);
 }
 
-QWidget *onbTopBar(const state::Translator &t, platform::ProviderContainer &container,
-                   std::function<void()> skip, QWidget *parent)
+QWidget *onboardingTopBar(const state::Translator &t, platform::ProviderContainer &container,
+                          std::function<void()> skip, QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
     auto *bar = new QWidget(parent);
@@ -98,7 +99,7 @@ QWidget *onbTopBar(const state::Translator &t, platform::ProviderContainer &cont
     return bar;
 }
 
-QWidget *onbLoading(bool wide, const state::Translator &t, QWidget *parent)
+QWidget *onboardingLoading(bool wide, const state::Translator &t, QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("onb-loading"));
@@ -118,7 +119,8 @@ QWidget *onbLoading(bool wide, const state::Translator &t, QWidget *parent)
     return box;
 }
 
-QWidget *onbLoadError(const state::Translator &t, std::function<void()> retry, QWidget *parent)
+QWidget *onboardingLoadError(const state::Translator &t, std::function<void()> retry,
+                             QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
     auto *box = new QWidget(parent);
@@ -240,7 +242,7 @@ void OnboardingPage::build()
     m_column = new QVBoxLayout(m_page);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(24);
-    m_column->addWidget(onbTopBar(
+    m_column->addWidget(onboardingTopBar(
         t, m_container, [this] { skip(); }, m_page));
 
     auto *progress = new QWidget(m_page);
@@ -319,7 +321,7 @@ void OnboardingPage::finish()
         return;
     m_finishing = true;
     update();
-    (void)runOnbComplete(this, &m_container, *orgId);
+    platform::runDetached(runOnbComplete(this, &m_container, *orgId), "complete the onboarding");
 }
 
 void OnboardingPage::completed(const api::OnboardingStatus &status)
@@ -386,7 +388,7 @@ void OnboardingPage::update()
             m_bodyKind = QStringLiteral("error");
             platform::ProviderContainer *home = &m_container;
             const QString id = *orgId;
-            showBody(onbLoadError(
+            showBody(onboardingLoadError(
                 t, [home, id] { home->invalidate(state::onboardingStatusProvider(id)); }, m_page));
         }
         return;
@@ -395,7 +397,7 @@ void OnboardingPage::update()
         const QString kind = m_wide ? QStringLiteral("loading-wide") : QStringLiteral("loading");
         if (m_bodyKind != kind) {
             m_bodyKind = kind;
-            showBody(onbLoading(m_wide, t, m_page));
+            showBody(onboardingLoading(m_wide, t, m_page));
         }
         return;
     }

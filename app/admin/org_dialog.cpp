@@ -14,6 +14,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
@@ -33,15 +34,9 @@ namespace velto::admin {
 
 namespace {
 
-bool odPlatform(platform::ProviderContainer &container)
-{
-    const state::SessionValue session = container.read(state::currentSessionProvider);
-    return session && session->isPlatform();
-}
-
 // The app's chosen organisation keeps the logo it shows in step with this one's.
-QCoro::Task<> odSyncPicked(platform::ProviderContainer *container, QString orgId,
-                           std::optional<QString> logo)
+QCoro::Task<> syncPickedLogo(platform::ProviderContainer *container, QString orgId,
+                             std::optional<QString> logo)
 {
     const auto picked = container->read(state::selectedOrgProvider);
     if (!picked || picked->id != orgId)
@@ -49,9 +44,9 @@ QCoro::Task<> odSyncPicked(platform::ProviderContainer *container, QString orgId
     co_await container->notifier(state::selectedOrgProvider).select(orgId, logo);
 }
 
-QCoro::Task<> odUpload(platform::ProviderContainer *container, QString orgId,
-                       kit::DashPickedFile file,
-                       std::function<void(std::optional<QString>, std::exception_ptr)> done)
+QCoro::Task<> sendOrgLogo(platform::ProviderContainer *container, QString orgId,
+                          kit::DashPickedFile file,
+                          std::function<void(std::optional<QString>, std::exception_ptr)> done)
 {
     const state::Translator t = container->read(state::tProvider);
     state::StaleMarker stale(*container, stale::orgs());
@@ -72,12 +67,12 @@ QCoro::Task<> odUpload(platform::ProviderContainer *container, QString orgId,
         co_return;
     }
     stale();
-    co_await odSyncPicked(container, orgId, logo);
+    co_await syncPickedLogo(container, orgId, logo);
     done(logo, nullptr);
 }
 
-QCoro::Task<> odRemoveLogo(QPointer<QWidget> dialog, platform::ProviderContainer *container,
-                           QString orgId, std::function<void(std::exception_ptr)> done)
+QCoro::Task<> removeOrgLogo(QPointer<QWidget> dialog, platform::ProviderContainer *container,
+                            QString orgId, std::function<void(std::exception_ptr)> done)
 {
     const state::Translator t = container->read(state::tProvider);
     state::StaleMarker stale(*container, stale::orgs());
@@ -90,14 +85,14 @@ QCoro::Task<> odRemoveLogo(QPointer<QWidget> dialog, platform::ProviderContainer
         co_return;
     }
     stale();
-    co_await odSyncPicked(container, orgId, std::nullopt);
+    co_await syncPickedLogo(container, orgId, std::nullopt);
     done(nullptr);
     if (dialog)
         kit::DashToast::success(dialog, t(QStringLiteral("orgs.editor.logoRemoved")));
 }
 
-QCoro::Task<pages::FormSaved> odSend(std::shared_ptr<api::DashboardApi> api, QString orgId,
-                                     boost::json::object body, QString toast)
+QCoro::Task<pages::FormSaved> sendOrg(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                      boost::json::object body, QString toast)
 {
     const auto request = state::requestOf<api::UpdateOrgRequest>(body);
     const api::Org saved = co_await api->orgs().updateOrg(orgId, request);
@@ -107,13 +102,13 @@ QCoro::Task<pages::FormSaved> odSend(std::shared_ptr<api::DashboardApi> api, QSt
     co_return done;
 }
 
-pages::FormHostSpec odHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
+pages::FormHostSpec orgHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
 {
     return adminFormHost(container, std::move(opener), QStringLiteral("org-dialog"),
                          QStringLiteral("org"), stale::orgs());
 }
 
-pages::FormDialogSpec odFrame(const state::Translator &t)
+pages::FormDialogSpec orgFrame(const state::Translator &t)
 {
     pages::FormDialogSpec frame;
     frame.title = t(QStringLiteral("orgs.editor.editTitle"));
@@ -127,10 +122,10 @@ pages::FormDialogSpec odFrame(const state::Translator &t)
 
 OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
                      kit::DashOverlayRoute *route, QPointer<QWidget> opener)
-    : FormDialog(container, route, orgEditForm(odPlatform(container)),
-                 odHost(container, std::move(opener)), odFrame(container.read(state::tProvider)))
+    : FormDialog(container, route, orgEditForm(signedInAsPlatform(container)),
+                 orgHost(container, std::move(opener)), orgFrame(container.read(state::tProvider)))
     , m_org(std::move(org))
-    , m_platform(odPlatform(container))
+    , m_platform(signedInAsPlatform(container))
 {
     const state::Translator t = container.read(state::tProvider);
     m_logo = new kit::DashImageUploader;
@@ -197,26 +192,30 @@ std::optional<pages::FormSave> OrgDialog::saving()
 {
     const state::Translator t = m_container.read(state::tProvider);
     // Fixed at the press: the platform role and the values of this moment.
-    boost::json::object body = orgUpdateBody(draft(), odPlatform(m_container), m_org.socialLinks);
+    boost::json::object body
+        = orgUpdateBody(draft(), signedInAsPlatform(m_container), m_org.socialLinks);
     // Named: a platform user edits one of many organisations.
     state::TranslateOptions named;
     named.args["name"] = draft().value(orgKeys::name).trimmed().toStdString();
     return pages::FormSave([id = m_org.id, body = std::move(body),
                             toast = t(QStringLiteral("orgs.editor.updatedToast"), named)](
                                std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-        return odSend(std::move(api), id, body, toast);
+        return sendOrg(std::move(api), id, body, toast);
     });
 }
 
 void OrgDialog::upload(const kit::DashPickedFile &file,
                        std::function<void(std::optional<QString>, std::exception_ptr)> done)
 {
-    (void)odUpload(&m_container, m_org.id, file, std::move(done));
+    platform::runDetached(sendOrgLogo(&m_container, m_org.id, file, std::move(done)),
+                          "upload the logo");
 }
 
 void OrgDialog::removeLogo(std::function<void(std::exception_ptr)> done)
 {
-    (void)odRemoveLogo(QPointer<QWidget>(this), &m_container, m_org.id, std::move(done));
+    platform::runDetached(
+        removeOrgLogo(QPointer<QWidget>(this), &m_container, m_org.id, std::move(done)),
+        "remove the logo");
 }
 
 kit::DashOverlayRoute *showOrgDialog(QWidget *context, platform::ProviderContainer &container,

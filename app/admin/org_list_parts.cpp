@@ -7,6 +7,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/table_cells.h"
+#include "platform/future.h"
 #include "state/i18n/strings.h"
 #include "state/providers/export_cover.h"
 

@@ -25,6 +25,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"

@@ -8,8 +8,8 @@
 #include "api/client/authz.h"
 #include "api/client/users.h"
 
-#include "platform/widgets/providers.h"
 #include "kit/overlays.h"
+#include "platform/widgets/providers.h"
 
 #include <QWidget>
 

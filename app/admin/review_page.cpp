@@ -57,7 +57,7 @@ const RvFinding kRvDrinkFindings[] = {
     {"note_required", design::DashTone::Warning},
 };
 
-design::DashTone rvReasonTone(const QString &reason)
+design::DashTone reasonTone(const QString &reason)
 {
     if (reason == QLatin1String("stale_snapshot"))
         return design::DashTone::Info;
@@ -68,16 +68,17 @@ design::DashTone rvReasonTone(const QString &reason)
     return design::DashTone::Neutral;
 }
 
-std::pair<QString, design::DashTone> rvWhat(const api::ReplayFlag &flag, const state::Translator &t)
+std::pair<QString, design::DashTone> flagWhat(const api::ReplayFlag &flag,
+                                              const state::Translator &t)
 {
     const FlagCapability read = readFlagCapability(flag.capability);
     if (!read.detailKey.isEmpty())
         return {t(read.detailKey), design::DashTone(read.tone)};
     const QString key = QStringLiteral("access.review.reasons.") + flag.reason;
-    return {state::textOr(t, key, flag.reason), rvReasonTone(flag.reason)};
+    return {state::textOr(t, key, flag.reason), reasonTone(flag.reason)};
 }
 
-QWidget *rvCell(QWidget *parent)
+QWidget *flagCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
     auto *layout = new QHBoxLayout(cell);
@@ -86,7 +87,7 @@ QWidget *rvCell(QWidget *parent)
     return cell;
 }
 
-QWidget *rvToolbarBox(QWidget *control, const QString &label, std::function<void()> onTap)
+QWidget *toolbarBox(QWidget *control, const QString &label, std::function<void()> onTap)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("review-toolbar-box"));
@@ -102,8 +103,8 @@ QWidget *rvToolbarBox(QWidget *control, const QString &label, std::function<void
     return box;
 }
 
-QCoro::Task<> rvReviewOne(QPointer<ReviewPage> page, platform::ProviderContainer *container,
-                          qint64 id, std::function<void(const std::exception_ptr &)> ended)
+QCoro::Task<> reviewOneFlag(QPointer<ReviewPage> page, platform::ProviderContainer *container,
+                            qint64 id, std::function<void(const std::exception_ptr &)> ended)
 {
     const state::StaleMarker flagsStale(*container, {QStringLiteral("/authz/flags")});
     std::exception_ptr failure;
@@ -117,7 +118,7 @@ QCoro::Task<> rvReviewOne(QPointer<ReviewPage> page, platform::ProviderContainer
         ended(failure);
 }
 
-QCoro::Task<> rvReviewMany(
+QCoro::Task<> reviewFlags(
     QPointer<ReviewPage> page, platform::ProviderContainer *container,
     api::BulkReviewRequest request,
     std::function<void(const std::optional<api::BulkReviewResult> &, const std::exception_ptr &)>
@@ -152,14 +153,14 @@ std::vector<pages::ListColumn<api::ReplayFlag>> flagColumns(platform::ProviderCo
     pages::ListColumn<api::ReplayFlag> reason;
     reason.key = QStringLiteral("reason");
     reason.label = t(QStringLiteral("access.review.what"));
-    reason.text = [tr](const api::ReplayFlag &flag) { return rvWhat(flag, tr()).first; };
+    reason.text = [tr](const api::ReplayFlag &flag) { return flagWhat(flag, tr()).first; };
     reason.flex = 4;
     reason.minWidth = 220;
-    reason.createCell = rvCell;
+    reason.createCell = flagCell;
     reason.bindCell
         = [tr](QWidget *cell, const api::ReplayFlag &flag, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
-              const auto [label, tone] = rvWhat(flag, tr());
+              const auto [label, tone] = flagWhat(flag, tr());
               auto *pill = new kit::DashStatusPill(label, tone, cell);
               pill->setObjectName(QStringLiteral("review-reason"));
               cell->layout()->addWidget(pill);
@@ -172,7 +173,7 @@ std::vector<pages::ListColumn<api::ReplayFlag>> flagColumns(platform::ProviderCo
     capability.text = [](const api::ReplayFlag &flag) { return flag.capability; };
     capability.flex = 3;
     capability.minWidth = 170;
-    capability.createCell = rvCell;
+    capability.createCell = flagCell;
     capability.bindCell = [tr](QWidget *cell, const api::ReplayFlag &flag,
                                const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
@@ -303,7 +304,7 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
     pick.toggleable = false;
     pick.phoneRole = kit::DashPhoneRole::Hidden;
     pick.shownWhen = [this] { return m_canReview; };
-    pick.createCell = rvCell;
+    pick.createCell = flagCell;
     pick.bindCell
         = [this, tr](QWidget *cell, const api::ReplayFlag &flag, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
@@ -325,7 +326,7 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
                                     [this] { apply(); });
     m_list->table()->setObjectName(QStringLiteral("review-table"));
     m_list->table()->setActionsCell(
-        rvCell,
+        flagCell,
         [this, tr](QWidget *cell, int row, const kit::DashCellContext &) {
             kit::dashClearCell(cell);
             const api::ReplayFlag *flag = m_list->row(row);
@@ -358,17 +359,16 @@ ReviewPage::ReviewPage(platform::ProviderContainer &container,
     m_showSwitch->setObjectName(QStringLiteral("review-show-reviewed"));
     m_showSwitch->setLabel(t(QStringLiteral("access.review.showReviewed")));
     m_showSwitch->setOnChanged([this](bool on) { setShowReviewed(on); });
-    bar->addWidget(rvToolbarBox(m_showSwitch, t(QStringLiteral("access.review.showReviewed")),
-                                [this] { setShowReviewed(!m_showReviewed); }));
+    bar->addWidget(toolbarBox(m_showSwitch, t(QStringLiteral("access.review.showReviewed")),
+                              [this] { setShowReviewed(!m_showReviewed); }));
     m_selectAll = new kit::DashCheckbox;
     m_selectAll->setObjectName(QStringLiteral("review-select-all"));
     m_selectAll->setLabel(t(QStringLiteral("access.review.selectAll")));
     m_selectAll->setOnChanged([this](bool on) { selectAll(on); });
-    m_selectAllBox
-        = rvToolbarBox(m_selectAll, t(QStringLiteral("access.review.selectAll")), [this] {
-              const std::vector<qint64> chosen = selectedOpen();
-              selectAll(chosen.size() != openFlags().size());
-          });
+    m_selectAllBox = toolbarBox(m_selectAll, t(QStringLiteral("access.review.selectAll")), [this] {
+        const std::vector<qint64> chosen = selectedOpen();
+        selectAll(chosen.size() != openFlags().size());
+    });
     bar->addWidget(m_selectAllBox);
     bar->addWidget(buildBulkBar(t));
     bar->addStretch(1);
@@ -454,7 +454,7 @@ void ReviewPage::review(const api::ReplayFlag &flag)
         return;
     m_inProgress.insert(flag.id);
     apply();
-    rvReviewOne(
+    reviewOneFlag(
         QPointer<ReviewPage>(this), &m_container, flag.id,
         [this, id = flag.id](const std::exception_ptr &failure) { reviewEnded(id, failure); });
 }
@@ -479,9 +479,9 @@ void ReviewPage::bulkReview()
         request.note = note;
     m_bulkBusy = true;
     apply();
-    rvReviewMany(QPointer<ReviewPage>(this), &m_container, std::move(request),
-                 [this](const std::optional<api::BulkReviewResult> &result,
-                        const std::exception_ptr &failure) { bulkEnded(result, failure); });
+    reviewFlags(QPointer<ReviewPage>(this), &m_container, std::move(request),
+                [this](const std::optional<api::BulkReviewResult> &result,
+                       const std::exception_ptr &failure) { bulkEnded(result, failure); });
 }
 
 void ReviewPage::bulkEnded(const std::optional<api::BulkReviewResult> &result,

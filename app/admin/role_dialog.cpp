@@ -36,8 +36,8 @@ QCoro::Task<pages::FormSaved> saveRole(std::shared_ptr<api::DashboardApi> api,
                                }};
 }
 
-pages::FormHostSpec rdHost(platform::ProviderContainer &container,
-                           const std::optional<api::RoleView> &role, RoleDialog::SavedFn onSaved)
+pages::FormHostSpec roleHost(platform::ProviderContainer &container,
+                             const std::optional<api::RoleView> &role, RoleDialog::SavedFn onSaved)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("role-dialog");
@@ -55,7 +55,7 @@ pages::FormHostSpec rdHost(platform::ProviderContainer &container,
     return host;
 }
 
-pages::FormDialogSpec rdFrame(const state::Translator &t, bool renaming)
+pages::FormDialogSpec roleFrame(const state::Translator &t, bool renaming)
 {
     pages::FormDialogSpec frame;
     frame.title
@@ -68,8 +68,8 @@ pages::FormDialogSpec rdFrame(const state::Translator &t, bool renaming)
 
 RoleDialog::RoleDialog(platform::ProviderContainer &container, std::optional<api::RoleView> role,
                        SavedFn onSaved, kit::DashOverlayRoute *route)
-    : FormDialog(container, route, roleForm(!role), rdHost(container, role, std::move(onSaved)),
-                 rdFrame(container.read(state::tProvider), role.has_value()))
+    : FormDialog(container, route, roleForm(!role), roleHost(container, role, std::move(onSaved)),
+                 roleFrame(container.read(state::tProvider), role.has_value()))
     , m_role(std::move(role))
 {
     if (m_role)

@@ -8,10 +8,10 @@
 #include "api/client/authz.h"
 #include "state/authz/capability_catalogue.h"
 
+#include "kit/buttons.h"
 #include "platform/async_value.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
-#include "kit/buttons.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,8 +4,8 @@
 
 #include "api/client/authz.h"
 
-#include "platform/widgets/providers.h"
 #include "kit/buttons.h"
+#include "platform/widgets/providers.h"
 
 #include <QWidget>
 

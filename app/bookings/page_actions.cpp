@@ -29,6 +29,7 @@
 #include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"

@@ -46,7 +46,7 @@ QCoro::Task<pages::FormSaved> sendAdjust(std::shared_ptr<api::DashboardApi> api,
     co_return pages::FormSaved{};
 }
 
-QString ldUnit(const state::Translator &t, const api::MemberView &member)
+QString memberUnitLabel(const state::Translator &t, const api::MemberView &member)
 {
     return selling::loyaltyUnitLabel(t, member.mode, member.balance);
 }
@@ -70,13 +70,13 @@ pages::FormDialogSpec adjustFrame(const state::Translator &t, const api::MemberV
     frame.description = selling::translateWith(t, QStringLiteral("loyalty.adjustBody"),
                                                {{"name", member.name},
                                                 {"balance", QString::number(member.balance)},
-                                                {"unit", ldUnit(t, member)}});
+                                                {"unit", memberUnitLabel(t, member)}});
     frame.saveLabel = t(QStringLiteral("loyalty.adjustConfirm"));
     frame.saveKey = QStringLiteral("adjust-submit");
     return frame;
 }
 
-QString ldStartBranch(const QList<api::Branch> &branches, const std::optional<QString> &branchId)
+QString startBranch(const QList<api::Branch> &branches, const std::optional<QString> &branchId)
 {
     if (branchId)
         return *branchId;
@@ -88,9 +88,9 @@ QString ldStartBranch(const QList<api::Branch> &branches, const std::optional<QS
 AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberView member,
                            QList<api::Branch> branches, std::optional<QString> branchId,
                            kit::DashOverlayRoute *route, QPointer<QWidget> opener)
-    : AdjustDialog(container, std::move(member), branches, ldStartBranch(branches, branchId),
+    : AdjustDialog(container, std::move(member), branches, startBranch(branches, branchId),
                    // One branch to book at, already chosen: nothing to ask.
-                   !(branches.size() < 2 && !ldStartBranch(branches, branchId).isEmpty()), route,
+                   !(branches.size() < 2 && !startBranch(branches, branchId).isEmpty()), route,
                    std::move(opener))
 {}
 
@@ -99,7 +99,7 @@ AdjustDialog::AdjustDialog(platform::ProviderContainer &container, api::MemberVi
                            kit::DashOverlayRoute *route, QPointer<QWidget> opener)
     : FormDialog(container, route,
                  adjustForm({member.id, member.balance,
-                             ldUnit(container.read(state::tProvider), member), branchId}),
+                             memberUnitLabel(container.read(state::tProvider), member), branchId}),
                  adjustHost(container.read(state::tProvider), std::move(opener)),
                  adjustFrame(container.read(state::tProvider), member))
     , m_branchShown(branchShown)

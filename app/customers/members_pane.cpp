@@ -19,6 +19,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "shell/customer_sheet_opener.h"
 #include "state/data/core_providers.h"

@@ -18,6 +18,7 @@
 #include "kit/foundation/wrap_text.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
@@ -475,17 +476,18 @@ void CustomerSheet::erase()
         state::StaleMarker invalidate(self->m_container, stale::erasure());
         const state::Translator t = self->m_container.read(state::tProvider);
         auto task = sendErase(self, &self->m_container, customer.id, std::move(invalidate), t);
-        QCoro::connect(std::move(task), self.data(), [self, t](bool erased) {
-            if (!self)
-                return;
-            self->m_erasing = false;
-            if (erased) {
-                kit::DashToast::success(self, t(QStringLiteral("customers.erased")));
-                self->close();
-                return;
-            }
-            self->apply();
-        });
+        platform::runDetached(
+            std::move(task), self.data(), "erase the customer", [self, t](bool erased) {
+                if (!self)
+                    return;
+                self->m_erasing = false;
+                if (erased) {
+                    kit::DashToast::success(self, t(QStringLiteral("customers.erased")));
+                    self->close();
+                    return;
+                }
+                self->apply();
+            });
     });
 }
 

@@ -72,7 +72,7 @@ pages::FormDialogSpec floorFrame(platform::ProviderContainer &container, const Q
     return frame;
 }
 
-QString fdSuggested(const QList<api::FloorTable> &tables)
+QString suggestedTableLabel(const QList<api::FloorTable> &tables)
 {
     QStringList labels;
     for (const api::FloorTable &table : tables)
@@ -86,13 +86,13 @@ AddTableDialog::AddTableDialog(platform::ProviderContainer &container, const QSt
                                const std::optional<QString> &sectionId,
                                const QList<api::FloorSection> &sections,
                                const QList<api::FloorTable> &tables, kit::DashOverlayRoute *route)
-    : FormDialog(container, route, addTableForm(fdSuggested(tables), sectionId, branchId, tables),
-                 floorHost(QStringLiteral("floor-add-table"), QStringLiteral("floor-add"),
-                           container.read(state::tProvider)(QStringLiteral("floor.tableCreated")),
-                           createTable),
-                 floorFrame(container, QStringLiteral("floor.newTable"),
-                            QStringLiteral("floor.tableHint"), QStringLiteral("floor.addTable"),
-                            QStringLiteral("floor-add-submit")))
+    : FormDialog(
+        container, route, addTableForm(suggestedTableLabel(tables), sectionId, branchId, tables),
+        floorHost(QStringLiteral("floor-add-table"), QStringLiteral("floor-add"),
+                  container.read(state::tProvider)(QStringLiteral("floor.tableCreated")),
+                  createTable),
+        floorFrame(container, QStringLiteral("floor.newTable"), QStringLiteral("floor.tableHint"),
+                   QStringLiteral("floor.addTable"), QStringLiteral("floor-add-submit")))
 {
     const state::Translator t = container.read(state::tProvider);
     std::vector<kit::DashOption> options{

@@ -17,6 +17,7 @@
 #include "kit/toast.h"
 #include "pages/confirm.h"
 #include "pages/page_route.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/stale_paths.h"
@@ -152,7 +153,7 @@ CountEditor::CountEditor(platform::ProviderContainer &container, QString stockta
         },
         [self] {
             if (self)
-                (void)self->m_session->flush();
+                platform::runDetached(self->m_session->flush(), "save the counted quantities");
         });
 
     m_session->setOnChanged([self] {
@@ -755,7 +756,8 @@ void CountEditor::finalizeCount()
         kit::DashToast::error(this, t(QStringLiteral("inventory.stocktakes.finalizeBlocked")));
         return;
     }
-    (void)afterFinalize(m_session->finalize(), this, m_id, m_onDone, &m_container);
+    platform::runDetached(afterFinalize(m_session->finalize(), this, m_id, m_onDone, &m_container),
+                          "finalize the count");
 }
 
 void CountEditor::cancelCount()
@@ -769,8 +771,9 @@ void CountEditor::cancelCount()
         [self] {
             if (!self)
                 return;
-            QCoro::connect(
-                self->m_session->cancel(), self.data(), [self](const CountSession::Result &result) {
+            platform::runDetached(
+                self->m_session->cancel(), self.data(), "cancel the count",
+                [self](const CountSession::Result &result) {
                     if (!self || !result.error)
                         return;
                     const state::Translator tr = self->m_container.read(state::tProvider);

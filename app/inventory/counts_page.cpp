@@ -17,6 +17,7 @@
 #include "kit/page.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
+#include "platform/future.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"

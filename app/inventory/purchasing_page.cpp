@@ -11,6 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
+#include "platform/future.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"

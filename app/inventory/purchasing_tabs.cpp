@@ -16,6 +16,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -356,16 +357,19 @@ void PurchaseOrdersTab::place(const api::PurchaseOrder &order)
     m_placing = order.id;
     m_list->apply();
     QPointer<PurchaseOrdersTab> self(this);
-    (void)runPlace(self, &m_container, order.id, [self](std::exception_ptr failure) {
-        const state::Translator t = self->m_container.read(state::tProvider);
-        if (failure)
-            kit::DashToast::error(self.data(), state::requestErrorText(failure, t));
-        else
-            kit::DashToast::success(self.data(),
-                                    t(QStringLiteral("inventory.purchasing.orderPlaced")));
-        self->m_placing.reset();
-        self->m_list->apply();
-    });
+    platform::runDetached(
+        runPlace(self, &m_container, order.id,
+                 [self](std::exception_ptr failure) {
+                     const state::Translator t = self->m_container.read(state::tProvider);
+                     if (failure)
+                         kit::DashToast::error(self.data(), state::requestErrorText(failure, t));
+                     else
+                         kit::DashToast::success(
+                             self.data(), t(QStringLiteral("inventory.purchasing.orderPlaced")));
+                     self->m_placing.reset();
+                     self->m_list->apply();
+                 }),
+        "place the purchase order");
 }
 
 void PurchaseOrdersTab::cancel(const api::PurchaseOrder &order)
@@ -381,7 +385,8 @@ void PurchaseOrdersTab::cancel(const api::PurchaseOrder &order)
     route->onFinished([self, this, id = order.id](const std::optional<QVariant> &result) {
         if (!self || !result || !result->toBool())
             return;
-        (void)runWrite(self, &m_container, cancelPurchaseOrder(&m_container, id));
+        platform::runDetached(runWrite(self, &m_container, cancelPurchaseOrder(&m_container, id)),
+                              "cancel the purchase order");
     });
 }
 
@@ -556,7 +561,8 @@ void SuppliersTab::remove(const api::Supplier &supplier)
     route->onFinished([self, this, id = supplier.id](const std::optional<QVariant> &result) {
         if (!self || !result || !result->toBool())
             return;
-        (void)runWrite(self, &m_container, deleteSupplier(&m_container, id));
+        platform::runDetached(runWrite(self, &m_container, deleteSupplier(&m_container, id)),
+                              "delete the supplier");
     });
 }
 

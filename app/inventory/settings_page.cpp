@@ -17,6 +17,7 @@
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
@@ -224,7 +225,8 @@ void InventorySettingsPage::saveThreshold()
     if (!m_orgId || !m_form->submit())
         return;
     refreshBar();
-    (void)runThresholdSave(this, &m_container, *m_orgId, m_draft.body());
+    platform::runDetached(runThresholdSave(this, &m_container, *m_orgId, m_draft.body()),
+                          "save the stock thresholds");
 }
 
 void InventorySettingsPage::addCategory()
@@ -234,12 +236,14 @@ void InventorySettingsPage::addCategory()
         return;
     m_adding = true;
     m_add->setLoading(true);
-    (void)runAddCategory(this, &m_container, *m_orgId, name, [this](bool added) {
-        m_adding = false;
-        m_add->setLoading(false);
-        if (added)
-            m_newName->setValue(QString());
-    });
+    platform::runDetached(runAddCategory(this, &m_container, *m_orgId, name,
+                                         [this](bool added) {
+                                             m_adding = false;
+                                             m_add->setLoading(false);
+                                             if (added)
+                                                 m_newName->setValue(QString());
+                                         }),
+                          "add the category");
 }
 
 void InventorySettingsPage::editCategory(const std::optional<QString> &categoryId)
@@ -443,7 +447,8 @@ void InventorySettingsPage::addPackagingSwitch(QHBoxLayout *line, QWidget *row,
 void InventorySettingsPage::setPackaging(const QString &categoryId, bool packaging)
 {
     if (m_orgId)
-        (void)runSetPackaging(this, &m_container, *m_orgId, categoryId, packaging);
+        platform::runDetached(runSetPackaging(this, &m_container, *m_orgId, categoryId, packaging),
+                              "set the packaging");
 }
 
 void InventorySettingsPage::addRenameRow(QHBoxLayout *line, QWidget *row,

@@ -9,6 +9,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -456,8 +457,9 @@ void TransferDrawer::dispatch()
 {
     if (m_busy)
         return;
-    (void)sendDispatch(this, &m_container, m_transfer.reference, m_transfer.sourceBranchName,
-                       m_transfer.id);
+    platform::runDetached(sendDispatch(this, &m_container, m_transfer.reference,
+                                       m_transfer.sourceBranchName, m_transfer.id),
+                          "dispatch the transfer");
 }
 
 void TransferDrawer::dispatched(std::optional<api::StockTransfer> sent, std::exception_ptr failure)

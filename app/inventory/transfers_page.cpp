@@ -18,6 +18,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -536,7 +537,8 @@ QCoro::Task<> runReplenish(QPointer<TransfersPage> page, platform::ProviderConta
 void TransfersPage::replenish()
 {
     if (m_warehouse && !m_restockable.empty())
-        (void)runReplenish(this, &m_container, *m_warehouse, m_restockable);
+        platform::runDetached(runReplenish(this, &m_container, *m_warehouse, m_restockable),
+                              "replenish the branch");
 }
 
 QCoro::Task<> TransfersPage::exportList()

@@ -32,10 +32,10 @@ namespace velto::menu {
 
 namespace {
 
-QCoro::Task<pages::FormSaved> ciSave(std::shared_ptr<api::DashboardApi> api, QString orgId,
-                                     boost::json::object body,
-                                     std::function<void(api::OrgIngredient)> onCreated,
-                                     QPointer<QWidget> host, state::Translator t)
+QCoro::Task<pages::FormSaved> saveIngredient(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                             boost::json::object body,
+                                             std::function<void(api::OrgIngredient)> onCreated,
+                                             QPointer<QWidget> host, state::Translator t)
 {
     const api::OrgIngredient created
         = co_await createIngredient(std::move(api), std::move(orgId), std::move(body));
@@ -56,8 +56,8 @@ QCoro::Task<pages::FormSaved> ciSave(std::shared_ptr<api::DashboardApi> api, QSt
                                QVariant(created.id)};
 }
 
-pages::FormHostSpec ciHost(platform::ProviderContainer &container, QString orgId,
-                           std::function<void(api::OrgIngredient)> onCreated, QWidget *host)
+pages::FormHostSpec ingredientHost(platform::ProviderContainer &container, QString orgId,
+                                   std::function<void(api::OrgIngredient)> onCreated, QWidget *host)
 {
     const state::Translator t = container.read(state::tProvider);
     pages::FormHostSpec spec;
@@ -68,12 +68,12 @@ pages::FormHostSpec ciHost(platform::ProviderContainer &container, QString orgId
     spec.toastFallback = host;
     spec.save = [orgId, onCreated = std::move(onCreated), host = QPointer<QWidget>(host),
                  t](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return ciSave(std::move(api), orgId, std::move(body), onCreated, host, t);
+        return saveIngredient(std::move(api), orgId, std::move(body), onCreated, host, t);
     };
     return spec;
 }
 
-pages::FormDialogSpec ciFrame(const state::Translator &t)
+pages::FormDialogSpec ingredientFrame(const state::Translator &t)
 {
     pages::FormDialogSpec frame;
     frame.title = t(QStringLiteral("recipes.createIngredient"));
@@ -83,7 +83,7 @@ pages::FormDialogSpec ciFrame(const state::Translator &t)
     return frame;
 }
 
-std::vector<state::FieldOption> ciUnits(const state::Translator &t)
+std::vector<state::FieldOption> unitOptions(const state::Translator &t)
 {
     std::vector<state::FieldOption> units;
     for (const QString &unit : kIngredientUnits)
@@ -97,9 +97,9 @@ CreateIngredientDialog::CreateIngredientDialog(platform::ProviderContainer &cont
                                                QString orgId,
                                                std::function<void(api::OrgIngredient)> onCreated,
                                                QWidget *host, kit::DashOverlayRoute *route)
-    : FormDialog(container, route, newIngredientForm(ciUnits(container.read(state::tProvider))),
-                 ciHost(container, orgId, std::move(onCreated), host),
-                 ciFrame(container.read(state::tProvider)))
+    : FormDialog(container, route, newIngredientForm(unitOptions(container.read(state::tProvider))),
+                 ingredientHost(container, orgId, std::move(onCreated), host),
+                 ingredientFrame(container.read(state::tProvider)))
     , m_orgId(std::move(orgId))
 {
     m_categoriesFailed = new QWidget;

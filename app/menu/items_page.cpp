@@ -27,6 +27,7 @@
 #include "kit/page.h"
 #include "kit/tabs.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -363,8 +364,8 @@ void MenuItemsPage::pasteItems(QList<PastedRow> rows, std::function<void(std::ex
 {
     QPointer<MenuItemsPage> self(this);
     auto task = createPastedItems(m_container, m_orgId, m_allCategories, std::move(rows));
-    QCoro::connect(
-        std::move(task), this,
+    platform::runDetached(
+        std::move(task), this, "create the pasted items",
         [self, done, alive = std::weak_ptr<bool>(m_alive)](BulkOutcome<PastedRow> outcome) {
             if (done)
                 done(nullptr);

@@ -434,5 +434,22 @@ template<class Visit> void MockTable::each(Visit visit)
 [[nodiscard]] std::string_view mockTextView(const boost::json::object &row, std::string_view key);
 // Stored UTF-8 text (a JSON string or a view of one) as a QString.
 [[nodiscard]] QString mockText(std::string_view utf8);
+// A value's text when it is a JSON string; empty for anything else or none.
+[[nodiscard]] QString mockTextOf(const boost::json::value *value);
+// A row's text field; empty when it is missing or not a text.
+[[nodiscard]] QString mockField(const boost::json::object &row, std::string_view key);
+// Whether a row's field is the boolean true.
+[[nodiscard]] bool mockTrue(const boost::json::object &row, std::string_view key);
+// A row's field when it is a number; none when it is missing or anything else.
+[[nodiscard]] std::optional<double> mockNumber(const boost::json::object &row,
+                                               std::string_view key);
+// A row's field as it is, or null when it is missing.
+[[nodiscard]] boost::json::value mockValueOrNull(const boost::json::object &row,
+                                                 std::string_view key);
+// A row's field when it is a number, or null.
+[[nodiscard]] boost::json::value mockNumberOrNull(const boost::json::object &row,
+                                                  std::string_view key);
+// A text as a JSON string, or null when it is empty.
+[[nodiscard]] boost::json::value mockTextOrNull(std::string_view text);
 
 } // namespace velto::mock

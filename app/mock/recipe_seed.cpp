@@ -380,12 +380,13 @@ void loadIngredientCatalog(MockDb &db)
         row["id"] = jsonString(MenuSeedIds::ingredient(catalogText(spec.key)));
         row["org_id"] = jsonString(org);
         row["name"] = jsonString(catalogText(spec.name));
-        row["category_id"] = jsonString(MenuSeedIds::ingredientCategory(catalogText(spec.category)));
+        row["category_id"]
+            = jsonString(MenuSeedIds::ingredientCategory(catalogText(spec.category)));
         row["category_name"] = jsonString(categoryNames[spec.category]);
         row["category_slug"] = jsonString(catalogText(spec.category));
         row["unit"] = jsonString(catalogText(spec.unit));
-        row["cost_per_unit"] = spec.cost ? boost::json::value(*spec.cost)
-                                         : boost::json::value(nullptr);
+        row["cost_per_unit"]
+            = spec.cost ? boost::json::value(*spec.cost) : boost::json::value(nullptr);
         row["is_active"] = spec.active;
         row["created_at"] = created;
         row["updated_at"] = updated;

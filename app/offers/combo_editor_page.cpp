@@ -5,6 +5,7 @@
 
 #include "kit/display.h"
 #include "kit/page.h"
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "state/authz/authz.h"
 #include "state/authz/gates.h"
@@ -84,7 +85,8 @@ void ComboEditorPage::apply()
         panel = shell::createAuthzLoadError(
             authz, t,
             [container = &m_container] {
-                (void)container->notifier(state::authzProvider).refresh();
+                platform::runDetached(container->notifier(state::authzProvider).refresh(),
+                                      "refresh the access rights");
             },
             this);
         panel->setObjectName(QStringLiteral("combo-access-error"));

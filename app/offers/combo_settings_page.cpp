@@ -10,6 +10,7 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
@@ -112,7 +113,7 @@ QCoro::Task<> writeBranchChannels(QPointer<ComboSettingsForm> form,
     }
 }
 
-QLabel *cmbHeading(const QString &text, const design::VeltoTextStyle &style, QWidget *parent)
+QLabel *sectionHeading(const QString &text, const design::VeltoTextStyle &style, QWidget *parent)
 {
     QLabel *label = kit::styledLabel(text, style, parent);
     label->setTextFormat(Qt::PlainText);
@@ -144,10 +145,10 @@ ComboSettingsForm::ComboSettingsForm(platform::ProviderContainer &container, QSt
     m_branchBox = new QVBoxLayout(inside);
     m_branchBox->setContentsMargins(0, 0, 0, 0);
     m_branchBox->setSpacing(8);
-    m_branchBox->addWidget(cmbHeading(t(QStringLiteral("combos.settings.branchesTitle")),
-                                      design::DashType::sectionTitle(), inside));
-    m_branchBox->addWidget(cmbHeading(t(QStringLiteral("combos.settings.branchesHint")),
-                                      design::DashType::small(), inside));
+    m_branchBox->addWidget(sectionHeading(t(QStringLiteral("combos.settings.branchesTitle")),
+                                          design::DashType::sectionTitle(), inside));
+    m_branchBox->addWidget(sectionHeading(t(QStringLiteral("combos.settings.branchesHint")),
+                                          design::DashType::small(), inside));
     card->setChild(inside);
     column()->insertWidget(column()->count() - 1, card);
     ComboSettingsForm::follow();
@@ -209,9 +210,11 @@ void ComboSettingsForm::chooseBranch(const QString &branchId, ComboChannel chann
     m_saving.insert(branchId);
     m_branchShape.reset();
     showBranches();
-    (void)writeBranchChannels(QPointer<ComboSettingsForm>(this), &m_container, branchId,
-                              overrideWith(current, channel, value),
-                              [this, branchId](bool taken) { branchWritten(branchId, taken); });
+    platform::runDetached(
+        writeBranchChannels(QPointer<ComboSettingsForm>(this), &m_container, branchId,
+                            overrideWith(current, channel, value),
+                            [this, branchId](bool taken) { branchWritten(branchId, taken); }),
+        "save the branch's channels");
 }
 
 void ComboSettingsForm::branchWritten(const QString &branchId, bool taken)
@@ -278,8 +281,8 @@ void ComboSettingsForm::showBranches()
         if (state::isSelling(branch) && branch.isActive)
             selling << branch;
     if (selling.isEmpty()) {
-        QLabel *none = cmbHeading(t(QStringLiteral("combos.settings.noBranches")),
-                                  design::DashType::body(), body);
+        QLabel *none = sectionHeading(t(QStringLiteral("combos.settings.noBranches")),
+                                      design::DashType::body(), body);
         none->setObjectName(QStringLiteral("cmb-no-branches"));
         rows->addWidget(none);
         return;
@@ -294,19 +297,19 @@ void ComboSettingsForm::showBranches()
     const auto channels = comboChannels();
     if (!phone) {
         cells->setColumnStretch(0, 14);
-        cells->addWidget(cmbHeading(t(QStringLiteral("combos.settings.branch")).toUpper(),
-                                    design::DashType::tableHeader(), grid),
+        cells->addWidget(sectionHeading(t(QStringLiteral("combos.settings.branch")).toUpper(),
+                                        design::DashType::tableHeader(), grid),
                          0, 0);
         for (std::size_t c = 0; c < channels.size(); ++c) {
             cells->setColumnStretch(int(c) + 1, 10);
-            cells->addWidget(cmbHeading(t(QString::fromLatin1(channels[c].labelKey)).toUpper(),
-                                        design::DashType::tableHeader(), grid),
+            cells->addWidget(sectionHeading(t(QString::fromLatin1(channels[c].labelKey)).toUpper(),
+                                            design::DashType::tableHeader(), grid),
                              0, int(c) + 1);
         }
     }
     int row = phone ? 0 : 1;
     for (const api::Branch &branch : selling) {
-        QLabel *name = cmbHeading(branch.name, design::DashType::bodyStrong(), grid);
+        QLabel *name = sectionHeading(branch.name, design::DashType::bodyStrong(), grid);
         name->setWordWrap(false);
         name->setObjectName(QStringLiteral("cmb-row-") + branch.id);
         cells->addWidget(name, row, 0, 1, phone ? 2 : 1);
@@ -337,7 +340,7 @@ void ComboSettingsForm::showBranches()
                 chooseBranch(id, channel, ComboTri(v.toInt()));
             });
             if (phone) {
-                cells->addWidget(cmbHeading(label, design::DashType::body(), grid), row, 0);
+                cells->addWidget(sectionHeading(label, design::DashType::body(), grid), row, 0);
                 cells->addWidget(select, row++, 1);
             } else {
                 cells->addWidget(select, row, int(c) + 1);

@@ -29,6 +29,7 @@
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 
 #include "design/clipped_text.h"
@@ -660,7 +661,8 @@ void CombosPage::apply()
         m_panel = shell::createAuthzLoadError(
             authz, t,
             [container = &m_container] {
-                (void)container->notifier(state::authzProvider).refresh();
+                platform::runDetached(container->notifier(state::authzProvider).refresh(),
+                                      "refresh the access rights");
             },
             this);
         m_panel->setObjectName(QStringLiteral("combos-access-error"));

@@ -21,6 +21,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"

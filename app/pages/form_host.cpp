@@ -3,6 +3,7 @@
 #include "pages/form_view.h"
 
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
 #include "state/data/unknown_writes.h"
@@ -386,9 +387,11 @@ void FormHost::save()
     stateChanged();
     auto api = std::make_shared<api::DashboardApi>(
         std::make_shared<FhKeyTransport>(m_container.read(state::transportProvider), m_key));
-    (void)fhRun(QPointer<FormHost>(this), state::StaleMarker(m_container, m_spec.stale),
-                std::move(api), std::move(*save), std::move(body), m_spec.successText,
-                m_spec.toastFallback, m_spec.staleAfter, failureText());
+    platform::runDetached(fhRun(QPointer<FormHost>(this),
+                                state::StaleMarker(m_container, m_spec.stale), std::move(api),
+                                std::move(*save), std::move(body), m_spec.successText,
+                                m_spec.toastFallback, m_spec.staleAfter, failureText()),
+                          "save the form");
 }
 
 void FormHost::pointAt(const QString &key)

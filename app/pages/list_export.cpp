@@ -11,6 +11,7 @@
 #include "state/providers/export_cover.h"
 #include "state/providers/exporter.h"
 
+#include "platform/future.h"
 #include "platform/provider_async.h"
 
 #include <QDir>
@@ -142,7 +143,7 @@ void ListExport::run()
     m_running = true;
     refresh();
     QPointer<ListExport> self(this);
-    QCoro::connect(m_spec.excel(), this, [self] {
+    platform::runDetached(m_spec.excel(), this, "export the list", [self] {
         if (!self)
             return;
         self->m_running = false;

@@ -3,6 +3,7 @@
 #include "kit/buttons.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "state/authz/state.h"
 #include "state/format/period_range.h"
@@ -244,7 +245,11 @@ void ReportPage::apply()
     if (!authz.loaded()) {
         if (authz.failed()) {
             m_content = shell::createAuthzLoadError(
-                authz, t, [c = &m_container] { (void)c->notifier(state::authzProvider).refresh(); },
+                authz, t,
+                [c = &m_container] {
+                    platform::runDetached(c->notifier(state::authzProvider).refresh(),
+                                          "refresh the access rights");
+                },
                 this);
             m_content->setObjectName(m_spec.name + QStringLiteral("-access-error"));
         } else {

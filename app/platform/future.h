@@ -7,10 +7,13 @@
 #include "platform/microtask.h"
 #include "platform/stream.h"
 
+#include <QObject>
+#include <QPointer>
 #include <qcoro/qcorotask.h>
 
 #include <coroutine>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -163,7 +166,67 @@ template<typename T> [[nodiscard]] QCoro::Task<T> nextEvent(Stream<T> stream)
     co_return co_await completer;
 }
 
-// Starts `task` and drops its result; a failure is logged instead of lost silently.
+// Starts `task` and drops its result; a failure is logged ("Cannot <what>: ...") instead of lost
+// silently. The one way to start work nobody awaits (docs/coding.md): the task's body holds its
+// page by QPointer and checks it after each co_await.
 void runDetached(QCoro::Task<void> task, std::string what);
+
+namespace detail {
+
+template<typename T> QCoro::Task<void> resultDropped(QCoro::Task<T> task)
+{
+    (void)co_await task;
+}
+
+// Type-erased, so that a frame made in this header holds no caller's lambda type.
+template<typename T> struct ContinuationOf
+{
+    using type = std::function<void(T)>;
+};
+template<> struct ContinuationOf<void>
+{
+    using type = std::function<void()>;
+};
+template<typename T> using Continuation = typename ContinuationOf<T>::type;
+
+template<typename T>
+QCoro::Task<void> thenWhileOwned(QCoro::Task<T> task, QPointer<QObject> owner, Continuation<T> then)
+{
+    if constexpr (std::is_void_v<T>) {
+        co_await task;
+        if (owner)
+            then();
+    } else {
+        T value = co_await task;
+        if (owner)
+            then(std::move(value));
+    }
+}
+
+} // namespace detail
+
+// The same for a task with a result nobody reads.
+template<typename T>
+requires(!std::is_void_v<T>) void runDetached(QCoro::Task<T> task, std::string what)
+{
+    runDetached(detail::resultDropped<T>(std::move(task)), std::move(what));
+}
+
+// Starts `task` and, once it ends, hands its result to `then` while `owner` is still there: a
+// page closed meanwhile gets nothing. A failure is logged as above and `then` is not called.
+template<typename T, typename Then>
+void runDetached(QCoro::Task<T> task, QObject *owner, std::string what, Then then)
+{
+    detail::Continuation<T> next;
+    if constexpr (std::is_void_v<T>)
+        next = std::move(then);
+    else if constexpr (std::is_invocable_v<Then &, T &&>)
+        next = std::move(then);
+    else
+        next = [then = std::move(then)](T) mutable { then(); };
+    runDetached(
+        detail::thenWhileOwned<T>(std::move(task), QPointer<QObject>(owner), std::move(next)),
+        std::move(what));
+}
 
 } // namespace velto::platform

@@ -15,6 +15,7 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 
+#include "platform/future.h"
 #include "state/authz/authz.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"

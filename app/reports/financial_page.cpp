@@ -13,6 +13,7 @@
 
 #include "kit/controls.h"
 #include "kit/select.h"
+#include "platform/future.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/query_cache.h"
 #include "state/exports/gather.h"

@@ -13,6 +13,7 @@
 #include "kit/display.h"
 #include "kit/page.h"
 
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"

@@ -13,6 +13,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/table_sort.h"
+#include "platform/future.h"
 
 #include "design/clipped_text.h"
 #include "design/tokens/typography.h"

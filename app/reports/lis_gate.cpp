@@ -1,5 +1,6 @@
 #include "reports/lis_gate.h"
 
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "state/authz/state.h"
 
@@ -19,7 +20,11 @@ QWidget *lisGate(platform::ProviderContainer &container, const state::Authz &aut
     }
     if (authz.failed()) {
         QWidget *error = shell::createAuthzLoadError(
-            authz, t, [c = &container] { (void)c->notifier(state::authzProvider).refresh(); },
+            authz, t,
+            [c = &container] {
+                platform::runDetached(c->notifier(state::authzProvider).refresh(),
+                                      "refresh the access rights");
+            },
             parent);
         error->setObjectName(name + QStringLiteral("-access-error"));
         return error;

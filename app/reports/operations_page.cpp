@@ -8,6 +8,7 @@
 #include "pages/page_route.h"
 #include "pages/report_page.h"
 
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/data/query_cache.h"

@@ -40,12 +40,12 @@ namespace {
 // Below this width the guest's four figures stand two by two.
 constexpr int kOsFiguresRowWidth = 640;
 
-QString osKey(const char *key)
+QString sheetKey(const char *key)
 {
     return QStringLiteral("reports.opsSheets.") + QLatin1String(key);
 }
 
-QLabel *osText(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
+QLabel *sheetText(const QString &text, const design::VeltoTextStyle &style, bool muted = false)
 {
     auto *label = new QLabel(text);
     // Names, notes and items are what people typed, never markup.
@@ -62,7 +62,7 @@ QLabel *osText(const QString &text, const design::VeltoTextStyle &style, bool mu
     return label;
 }
 
-QVBoxLayout *osColumn(QWidget *host, int spacing)
+QVBoxLayout *sheetColumn(QWidget *host, int spacing)
 {
     auto *column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +90,7 @@ protected:
 };
 
 // A line between the rows of a box.
-QWidget *osRule()
+QWidget *sheetRule()
 {
     auto *line = new QWidget;
     line->setFixedHeight(1);
@@ -101,14 +101,14 @@ QWidget *osRule()
     return line;
 }
 
-QWidget *osFigure(const QString &label, const QString &value, const char *name)
+QWidget *sheetFigure(const QString &label, const QString &value, const char *name)
 {
     auto *box = new OsBox;
     box->setObjectName(QString::fromLatin1(name));
-    QVBoxLayout *lines = osColumn(box, 4);
+    QVBoxLayout *lines = sheetColumn(box, 4);
     lines->setContentsMargins(12, 12, 12, 12);
-    lines->addWidget(osText(label, design::DashType::small(), true));
-    QLabel *shown = osText(kit::dashFigure(value), design::DashType::statFigure(18));
+    lines->addWidget(sheetText(label, design::DashType::small(), true));
+    QLabel *shown = sheetText(kit::dashFigure(value), design::DashType::statFigure(18));
     shown->setWordWrap(false);
     lines->addWidget(shown);
     return box;
@@ -156,69 +156,70 @@ private:
     int m_perRow = 0;
 };
 
-QWidget *osDetailLine(const QString &label, const QString &value, bool mono)
+QWidget *sheetDetailLine(const QString &label, const QString &value, bool mono)
 {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(12, 8, 12, 8);
     line->setSpacing(16);
-    line->addWidget(osText(label, design::DashType::body(), true), 0, Qt::AlignTop);
-    QLabel *shown = osText(mono ? kit::dashFigure(value) : value,
-                           mono ? design::DashType::mono() : design::DashType::body());
+    line->addWidget(sheetText(label, design::DashType::body(), true), 0, Qt::AlignTop);
+    QLabel *shown = sheetText(mono ? kit::dashFigure(value) : value,
+                              mono ? design::DashType::mono() : design::DashType::body());
     kit::dashKeepAtEnd(shown, Qt::AlignTop);
     line->addWidget(shown, 1, Qt::AlignTop);
     return row;
 }
 
-QWidget *osDetails(const api::CustomerDetail &detail, const state::Translator &t)
+QWidget *sheetDetails(const api::CustomerDetail &detail, const state::Translator &t)
 {
     const api::Customer &customer = detail.customer;
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("ops-customer-details"));
-    QVBoxLayout *column = osColumn(host, 12);
-    column->addWidget(osText(t(osKey("details")), design::DashType::bodyStrong()));
+    QVBoxLayout *column = sheetColumn(host, 12);
+    column->addWidget(sheetText(t(sheetKey("details")), design::DashType::bodyStrong()));
     auto *box = new OsBox;
-    QVBoxLayout *lines = osColumn(box, 0);
-    const QString notGiven = t(osKey("notGiven"));
+    QVBoxLayout *lines = sheetColumn(box, 0);
+    const QString notGiven = t(sheetKey("notGiven"));
     const bool phone = customer.phone && !customer.phone->isEmpty();
     const QString locale = customer.locale.value_or(QString());
     const std::pair<QString, std::pair<QString, bool>> rows[] = {
-        {t(osKey("phone")), {phone ? *customer.phone : notGiven, phone}},
-        {t(osKey("language")),
-         {locale == u"ar"   ? t(osKey("languageAr"))
-          : locale == u"en" ? t(osKey("languageEn"))
+        {t(sheetKey("phone")), {phone ? *customer.phone : notGiven, phone}},
+        {t(sheetKey("language")),
+         {locale == u"ar"   ? t(sheetKey("languageAr"))
+          : locale == u"en" ? t(sheetKey("languageEn"))
                             : notGiven,
           false}},
-        {t(osKey("source.label")),
-         {customer.source ? state::textOr(t, osKey("source.") + *customer.source, notGiven)
+        {t(sheetKey("source.label")),
+         {customer.source ? state::textOr(t, sheetKey("source.") + *customer.source, notGiven)
                           : notGiven,
           false}},
-        {t(osKey("marketing")),
-         {customer.marketingOptOut.value_or(false) ? t(osKey("marketingOff"))
-                                                   : t(osKey("marketingOn")),
+        {t(sheetKey("marketing")),
+         {customer.marketingOptOut.value_or(false) ? t(sheetKey("marketingOff"))
+                                                   : t(sheetKey("marketingOn")),
           false}},
     };
     for (const auto &[label, value] : rows) {
         if (lines->count() > 0)
-            lines->addWidget(osRule());
-        lines->addWidget(osDetailLine(label, value.first, value.second));
+            lines->addWidget(sheetRule());
+        lines->addWidget(sheetDetailLine(label, value.first, value.second));
     }
     column->addWidget(box);
-    column->addWidget(osText(t(osKey("marketingNote")), design::DashType::small(), true));
+    column->addWidget(sheetText(t(sheetKey("marketingNote")), design::DashType::small(), true));
     if (customer.notes && !customer.notes->trimmed().isEmpty())
-        column->addWidget(osText(*customer.notes, design::DashType::body()));
+        column->addWidget(sheetText(*customer.notes, design::DashType::body()));
     if (!detail.mergedFrom.isEmpty()) {
         state::TranslateOptions merged;
         merged.args["n"] = qint64(detail.mergedFrom.size());
-        QLabel *note = osText(t(osKey("mergedFrom"), merged), design::DashType::small(), true);
+        QLabel *note
+            = sheetText(t(sheetKey("mergedFrom"), merged), design::DashType::small(), true);
         note->setObjectName(QStringLiteral("ops-customer-merged"));
         column->addWidget(note);
     }
     return host;
 }
 
-kit::DashColumn osColumnOf(const char *key, const QString &label, std::function<QString(int)> text,
-                           bool numeric)
+kit::DashColumn sheetColumnOf(const char *key, const QString &label,
+                              std::function<QString(int)> text, bool numeric)
 {
     kit::DashColumn column;
     column.key = QString::fromLatin1(key);
@@ -232,7 +233,7 @@ kit::DashColumn osColumnOf(const char *key, const QString &label, std::function<
     return column;
 }
 
-QString osOrderLabel(const api::CustomerOrder &order)
+QString sheetOrderLabel(const api::CustomerOrder &order)
 {
     if (order.orderRef && !order.orderRef->isEmpty())
         return *order.orderRef;
@@ -240,26 +241,27 @@ QString osOrderLabel(const api::CustomerOrder &order)
 }
 
 // The guest's recent orders; an order's link opens its sheet in place of the guest's.
-QWidget *osRecentOrders(const QList<api::CustomerOrder> &orders, const state::Translator &t,
-                        const state::DashFormat &format, QPointer<kit::DashOverlayRoute> route,
-                        platform::ProviderContainer *container)
+QWidget *recentOrdersBlock(const QList<api::CustomerOrder> &orders, const state::Translator &t,
+                           const state::DashFormat &format, QPointer<kit::DashOverlayRoute> route,
+                           platform::ProviderContainer *container)
 {
     if (orders.isEmpty()) {
-        auto *empty = new kit::DashEmptyState(t(osKey("noOrders")), {}, QStringLiteral("receipt"));
+        auto *empty
+            = new kit::DashEmptyState(t(sheetKey("noOrders")), {}, QStringLiteral("receipt"));
         empty->setObjectName(QStringLiteral("ops-customer-no-orders"));
         return empty;
     }
     auto *host = new QWidget;
-    QVBoxLayout *column = osColumn(host, 12);
-    column->addWidget(osText(t(osKey("recentOrders")), design::DashType::bodyStrong()));
+    QVBoxLayout *column = sheetColumn(host, 12);
+    column->addWidget(sheetText(t(sheetKey("recentOrders")), design::DashType::bodyStrong()));
     auto rows = std::make_shared<QList<api::CustomerOrder>>(orders);
     auto *table = new kit::DashDataTable;
     table->setObjectName(QStringLiteral("ops-customer-orders"));
     table->setPageSize(10);
     table->setHideColumnMenu(true);
     const auto at = [rows](int row) -> const api::CustomerOrder & { return rows->at(row); };
-    kit::DashColumn order = osColumnOf(
-        "order", t(osKey("order")), [at](int row) { return osOrderLabel(at(row)); }, false);
+    kit::DashColumn order = sheetColumnOf(
+        "order", t(sheetKey("order")), [at](int row) { return sheetOrderLabel(at(row)); }, false);
     order.phoneRole = kit::DashPhoneRole::Title;
     // A reference is short: the room goes to the date, which is never cut.
     order.minWidth = 88;
@@ -273,7 +275,7 @@ QWidget *osRecentOrders(const QList<api::CustomerOrder> &orders, const state::Tr
         auto *link = static_cast<kit::DashButton *>(cell);
         const QString id = at(row).id;
         link->setObjectName(QStringLiteral("ops-customer-order-") + id);
-        link->setLabel(osOrderLabel(at(row)));
+        link->setLabel(sheetOrderLabel(at(row)));
         link->setOnIntent([container, id] {
             state::DashPrefetcher(*container).warm(staffDrinkOrderProvider(id));
         });
@@ -289,105 +291,105 @@ QWidget *osRecentOrders(const QList<api::CustomerOrder> &orders, const state::Tr
         });
     };
     std::vector<kit::DashColumn> columns{std::move(order)};
-    columns.push_back(osColumnOf(
-        "branch", t(osKey("branch")),
+    columns.push_back(sheetColumnOf(
+        "branch", t(sheetKey("branch")),
         [at](int row) { return at(row).branchName.value_or(QStringLiteral("—")); }, false));
-    columns.push_back(osColumnOf(
+    columns.push_back(sheetColumnOf(
         "status", t(QStringLiteral("common.status")),
         [at, t](int row) {
             return state::textOr(t, QStringLiteral("reports.orderStatus.") + at(row).status,
                                  at(row).status);
         },
         false));
-    columns.push_back(osColumnOf(
+    columns.push_back(sheetColumnOf(
         "total", t(QStringLiteral("common.total")),
         [at, format](int row) { return format.fmtMoney(double(at(row).totalAmount)); }, true));
-    columns.push_back(osColumnOf(
+    columns.push_back(sheetColumnOf(
         "date", t(QStringLiteral("common.date")),
         [at, format](int row) { return format.fmtDateTime(state::Instant(at(row).createdAt)); },
         true));
     table->setColumns(std::move(columns));
-    table->setRowLabel([at](int row) { return osOrderLabel(at(row)); });
+    table->setRowLabel([at](int row) { return sheetOrderLabel(at(row)); });
     table->setRows(int(rows->size()), [rows](int row) { return QVariant(rows->at(row).id); });
     column->addWidget(table);
     return host;
 }
 
-QWidget *osCustomerBody(const api::CustomerDetail &detail, const state::Translator &t,
-                        const state::DashFormat &format, QPointer<kit::DashOverlayRoute> route,
-                        platform::ProviderContainer *container)
+QWidget *customerSheetBody(const api::CustomerDetail &detail, const state::Translator &t,
+                           const state::DashFormat &format, QPointer<kit::DashOverlayRoute> route,
+                           platform::ProviderContainer *container)
 {
     const api::Customer &customer = detail.customer;
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("ops-customer-body"));
-    QVBoxLayout *column = osColumn(body, 24);
+    QVBoxLayout *column = sheetColumn(body, 24);
     if (detail.resolvedFrom)
-        column->addWidget(osText(t(osKey("resolvedFrom")), design::DashType::body()));
+        column->addWidget(sheetText(t(sheetKey("resolvedFrom")), design::DashType::body()));
     const std::optional<state::Instant> last
         = customer.lastOrderAt
               ? std::optional<state::Instant>(state::Instant(*customer.lastOrderAt))
               : std::nullopt;
     column->addWidget(new OsFigures(
-        {osFigure(t(osKey("orders")), format.fmtNumber(double(customer.ordersCount)),
-                  "ops-customer-orders-count"),
-         osFigure(t(osKey("totalSpent")), format.fmtMoney(double(customer.totalSpent)),
-                  "ops-customer-spent"),
-         osFigure(t(osKey("lastVisit")), last ? format.fmtDate(last) : QStringLiteral("—"),
-                  "ops-customer-last-visit"),
-         osFigure(t(osKey("since")), format.fmtDate(state::Instant(customer.createdAt)),
-                  "ops-customer-since")}));
-    column->addWidget(osDetails(detail, t));
-    column->addWidget(osRecentOrders(detail.recentOrders, t, format, route, container));
+        {sheetFigure(t(sheetKey("orders")), format.fmtNumber(double(customer.ordersCount)),
+                     "ops-customer-orders-count"),
+         sheetFigure(t(sheetKey("totalSpent")), format.fmtMoney(double(customer.totalSpent)),
+                     "ops-customer-spent"),
+         sheetFigure(t(sheetKey("lastVisit")), last ? format.fmtDate(last) : QStringLiteral("—"),
+                     "ops-customer-last-visit"),
+         sheetFigure(t(sheetKey("since")), format.fmtDate(state::Instant(customer.createdAt)),
+                     "ops-customer-since")}));
+    column->addWidget(sheetDetails(detail, t));
+    column->addWidget(recentOrdersBlock(detail.recentOrders, t, format, route, container));
     column->addStretch(1);
     return body;
 }
 
 // The name in the app's language: the Arabic one where it is text, else the name as typed.
-QString osName(const QString &name, const api::NameTranslations &translations,
-               const state::Translator &t)
+QString shownName(const QString &name, const api::NameTranslations &translations,
+                  const state::Translator &t)
 {
     const QString shown = state::translatedName(name, translations, t.language());
     return shown.trimmed().isEmpty() ? name : shown;
 }
 
-QWidget *osLine(const api::OrderItemFull &item, const state::Translator &t,
-                const state::DashFormat &format)
+QWidget *sheetLine(const api::OrderItemFull &item, const state::Translator &t,
+                   const state::DashFormat &format)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("ops-order-line"));
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(12, 12, 12, 12);
     line->setSpacing(12);
-    QLabel *quantity = osText(kit::dashFigure(format.fmtNumber(double(item.quantity)) + u'×'),
-                              design::DashType::mono(), true);
+    QLabel *quantity = sheetText(kit::dashFigure(format.fmtNumber(double(item.quantity)) + u'×'),
+                                 design::DashType::mono(), true);
     quantity->setWordWrap(false);
     line->addWidget(quantity, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    QString name = osName(item.itemName, item.nameTranslations, t);
+    QString name = shownName(item.itemName, item.nameTranslations, t);
     if (item.sizeLabel && !item.sizeLabel->isEmpty())
         name += QStringLiteral(" · ") + state::sizeName(t, *item.sizeLabel);
-    QLabel *title = osText(name, design::DashType::bodyMedium());
+    QLabel *title = sheetText(name, design::DashType::bodyMedium());
     title->setObjectName(QStringLiteral("ops-order-line-name"));
     texts->addWidget(title);
     for (const api::OrderItemAddon &addon : item.addons)
         texts->addWidget(
-            osText(QStringLiteral("+ ") + osName(addon.addonName, addon.nameTranslations, t),
-                   design::DashType::small(), true));
+            sheetText(QStringLiteral("+ ") + shownName(addon.addonName, addon.nameTranslations, t),
+                      design::DashType::small(), true));
     line->addLayout(texts, 1);
-    QLabel *total = osText(kit::dashFigure(format.fmtMoney(double(item.lineTotal))),
-                           design::DashType::mono());
+    QLabel *total = sheetText(kit::dashFigure(format.fmtMoney(double(item.lineTotal))),
+                              design::DashType::mono());
     total->setWordWrap(false);
     line->addWidget(total, 0, Qt::AlignTop);
     return row;
 }
 
-QWidget *osOrderBody(const api::OrderFull &order, const state::Translator &t,
-                     const state::DashFormat &format)
+QWidget *orderSheetBody(const api::OrderFull &order, const state::Translator &t,
+                        const state::DashFormat &format)
 {
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("ops-order-body"));
-    QVBoxLayout *column = osColumn(body, 16);
+    QVBoxLayout *column = sheetColumn(body, 16);
     auto *marks = new QWidget;
     auto *wrap = new kit::DashWrapLayout(marks, 8, 8);
     wrap->setContentsMargins(0, 0, 0, 0);
@@ -401,27 +403,27 @@ QWidget *osOrderBody(const api::OrderFull &order, const state::Translator &t,
     if (!order.items.isEmpty()) {
         auto *box = new OsBox;
         box->setObjectName(QStringLiteral("ops-order-lines"));
-        QVBoxLayout *lines = osColumn(box, 0);
+        QVBoxLayout *lines = sheetColumn(box, 0);
         for (qsizetype i = 0; i < order.items.size(); ++i) {
             if (i > 0)
-                lines->addWidget(osRule());
-            lines->addWidget(osLine(order.items[i], t, format));
+                lines->addWidget(sheetRule());
+            lines->addWidget(sheetLine(order.items[i], t, format));
         }
         column->addWidget(box);
     }
     auto *totals = new QWidget;
     totals->setObjectName(QStringLiteral("ops-order-totals"));
-    QVBoxLayout *sums = osColumn(totals, 4);
+    QVBoxLayout *sums = sheetColumn(totals, 4);
     const auto money = [&format](qint64 amount) { return format.fmtMoney(double(amount)); };
     sums->addWidget(
         new kit::DashSummaryLine(t(QStringLiteral("common.subtotal")), money(order.subtotal)));
     if (order.discountAmount > 0) {
         auto *discount
-            = new kit::DashSummaryLine(t(osKey("discount")), money(-order.discountAmount));
+            = new kit::DashSummaryLine(t(sheetKey("discount")), money(-order.discountAmount));
         discount->setObjectName(QStringLiteral("ops-order-discount"));
         sums->addWidget(discount);
     }
-    sums->addWidget(new kit::DashSummaryLine(t(osKey("tax")), money(order.taxAmount)));
+    sums->addWidget(new kit::DashSummaryLine(t(sheetKey("tax")), money(order.taxAmount)));
     sums->addWidget(new kit::DashSummaryLine(t(QStringLiteral("common.total")),
                                              money(order.totalAmount), true));
     column->addWidget(totals);
@@ -429,16 +431,16 @@ QWidget *osOrderBody(const api::OrderFull &order, const state::Translator &t,
     for (const api::PaymentLeg &leg : order.paymentLegs)
         methods << paymentMethodLabel(t, leg.method);
     auto *payment
-        = new kit::DashSummaryLine(t(osKey("payment")), methods.join(QStringLiteral(" + ")));
+        = new kit::DashSummaryLine(t(sheetKey("payment")), methods.join(QStringLiteral(" + ")));
     payment->setObjectName(QStringLiteral("ops-order-payment"));
     column->addWidget(payment);
-    column->addWidget(new kit::DashSummaryLine(t(osKey("teller")), order.tellerName));
+    column->addWidget(new kit::DashSummaryLine(t(sheetKey("teller")), order.tellerName));
     column->addStretch(1);
     return body;
 }
 
-QWidget *osFailed(const std::exception_ptr &error, const state::Translator &t, bool retrying,
-                  const QString &title, std::function<void()> retry, const char *name)
+QWidget *sheetFailed(const std::exception_ptr &error, const state::Translator &t, bool retrying,
+                     const QString &title, std::function<void()> retry, const char *name)
 {
     auto *failed
         = new kit::DashErrorState(state::requestErrorText(error, t), std::move(retry), retrying,
@@ -458,7 +460,7 @@ OpsCustomerSheet::OpsCustomerSheet(platform::ProviderContainer &container, QStri
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("ops-customer-sheet"));
-    osColumn(this, 0);
+    sheetColumn(this, 0);
     apply();
 }
 
@@ -482,7 +484,7 @@ void OpsCustomerSheet::apply()
     m_shape = shape;
     delete m_surface;
     kit::DashSurfaceSpec spec;
-    spec.title = detail ? detail->customer.name : t(osKey("customer"));
+    spec.title = detail ? detail->customer.name : t(sheetKey("customer"));
     if (detail && detail->customer.phone)
         spec.subtitle = kit::dashFigure(*detail->customer.phone);
     if (detail && detail->customer.isMember.value_or(false)) {
@@ -494,10 +496,10 @@ void OpsCustomerSheet::apply()
     }
     platform::ProviderContainer *container = &m_container;
     if (detail) {
-        spec.body = osCustomerBody(*detail, t, format, m_route, container);
+        spec.body = customerSheetBody(*detail, t, format, m_route, container);
     } else if (failed) {
-        spec.body = osFailed(
-            read.error(), t, read.isLoading(), t(osKey("loadFailed")),
+        spec.body = sheetFailed(
+            read.error(), t, read.isLoading(), t(sheetKey("loadFailed")),
             [container, id = m_customerId] { container->invalidate(opsCustomerProvider(id)); },
             "ops-customer-failed");
     } else {
@@ -517,7 +519,7 @@ OpsOrderSheet::OpsOrderSheet(platform::ProviderContainer &container, QString ord
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("ops-order-sheet"));
-    osColumn(this, 0);
+    sheetColumn(this, 0);
     apply();
 }
 
@@ -543,15 +545,15 @@ void OpsOrderSheet::apply()
     kit::DashSurfaceSpec spec;
     spec.title
         = order ? state::orderDisplayRef(order->displayNumber, order->orderNumber, order->orderRef)
-                : t(osKey("orderTitle"));
+                : t(sheetKey("orderTitle"));
     spec.subtitle = order ? format.fmtDateTimeFull(state::Instant(order->createdAt))
                           : t(QStringLiteral("common.loading"));
     platform::ProviderContainer *container = &m_container;
     if (order) {
-        spec.body = osOrderBody(*order, t, format);
+        spec.body = orderSheetBody(*order, t, format);
     } else if (failed) {
-        spec.body = osFailed(
-            read.error(), t, read.isLoading(), t(osKey("orderLoadFailed")),
+        spec.body = sheetFailed(
+            read.error(), t, read.isLoading(), t(sheetKey("orderLoadFailed")),
             [container, id = m_orderId] { container->invalidate(staffDrinkOrderProvider(id)); },
             "ops-order-failed");
     } else {

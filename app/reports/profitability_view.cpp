@@ -18,6 +18,7 @@
 #include "kit/table.h"
 #include "kit/tabs.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"

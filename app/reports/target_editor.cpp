@@ -25,8 +25,8 @@ namespace velto::reports {
 
 namespace {
 
-QCoro::Task<pages::FormSaved> ftSave(platform::ProviderContainer *container, QString orgId,
-                                     std::optional<QString> branchId, boost::json::object body)
+QCoro::Task<pages::FormSaved> saveTargets(platform::ProviderContainer *container, QString orgId,
+                                          std::optional<QString> branchId, boost::json::object body)
 {
     // Two writes to one address: each goes as its own request, not under one submission's key.
     if (const auto writes = finTargetWritesOf(body); writes && writes->any())
@@ -34,8 +34,8 @@ QCoro::Task<pages::FormSaved> ftSave(platform::ProviderContainer *container, QSt
     co_return pages::FormSaved{};
 }
 
-pages::FormHostSpec ftHost(platform::ProviderContainer &container, const QString &orgId,
-                           const std::optional<QString> &branchId)
+pages::FormHostSpec targetsHost(platform::ProviderContainer &container, const QString &orgId,
+                                const std::optional<QString> &branchId)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("fin-target-form");
@@ -43,7 +43,7 @@ pages::FormHostSpec ftHost(platform::ProviderContainer &container, const QString
     host.successText = container.read(state::tProvider)(QStringLiteral("common.savedChanges"));
     host.save = [container = &container, orgId, branchId](std::shared_ptr<api::DashboardApi>,
                                                           boost::json::object body) {
-        return ftSave(container, orgId, branchId, std::move(body));
+        return saveTargets(container, orgId, branchId, std::move(body));
     };
     return host;
 }
@@ -52,8 +52,8 @@ pages::FormHostSpec ftHost(platform::ProviderContainer &container, const QString
 
 FinTargetForm::FinTargetForm(platform::ProviderContainer &container, QString orgId,
                              std::optional<QString> branchId, std::function<void()> close)
-    : FormHost(container, finTargetForm(branchId.has_value()), ftHost(container, orgId, branchId),
-               nullptr)
+    : FormHost(container, finTargetForm(branchId.has_value()),
+               targetsHost(container, orgId, branchId), nullptr)
     , m_orgId(std::move(orgId))
     , m_branchId(std::move(branchId))
     , m_close(std::move(close))

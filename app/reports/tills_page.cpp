@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/icon.h"
 
+#include "platform/future.h"
 #include "state/authz/authz.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"

@@ -9,6 +9,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/select.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -95,7 +96,8 @@ QWidget *glyphSegments(platform::ProviderContainer &container, shell::ThemePref 
         segment->setSelected(theme.pref == current);
         segment->setProperty("themeIcon", QString::fromLatin1(theme.icon));
         segment->setOnTap([&container, pref = theme.pref] {
-            (void)container.notifier(shell::themePrefProvider).set(pref);
+            platform::runDetached(container.notifier(shell::themePrefProvider).set(pref),
+                                  "set the theme");
         });
         auto *icon = new design::VeltoIcon(QString::fromLatin1(theme.icon), 16, segment);
         const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
@@ -239,7 +241,9 @@ void AppearancePage::rebuild()
         segmented->setLabel(textOf(t, "settings.themeHint", "Theme"));
         segmented->setValue(int(pref));
         segmented->setOnChanged([&container](const QVariant &value) {
-            (void)container.notifier(shell::themePrefProvider).set(shell::ThemePref(value.toInt()));
+            platform::runDetached(
+                container.notifier(shell::themePrefProvider).set(shell::ThemePref(value.toInt())),
+                "set the theme");
         });
         themeControl = segmented;
     } else {
@@ -255,7 +259,8 @@ void AppearancePage::rebuild()
     languages->setLabel(t(QStringLiteral("nav.language")));
     languages->setValue(language);
     languages->setOnChanged([&container](const QVariant &value) {
-        (void)container.notifier(state::localeProvider).set(value.toString());
+        platform::runDetached(container.notifier(state::localeProvider).set(value.toString()),
+                              "set the language");
     });
     first->addRow(settingRow(QStringLiteral("app-language"),
                              new design::VeltoIcon(QStringLiteral("languages"), 18),

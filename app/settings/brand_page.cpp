@@ -16,6 +16,7 @@
 #include "kit/uploader.h"
 #include "pages/form_view.h"
 #include "pages/image_pick.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
@@ -302,7 +303,9 @@ void BrandLinksCard::save()
         typed[key] = m_draft.text(key);
     }
     refreshBar();
-    (void)runLinksSave(this, &m_container, m_orgId, state::socialLinksPatch(typed, m_stored));
+    platform::runDetached(
+        runLinksSave(this, &m_container, m_orgId, state::socialLinksPatch(typed, m_stored)),
+        "save the social links");
 }
 
 void BrandLinksCard::refreshBar()
@@ -372,7 +375,9 @@ QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QStri
             if (!orgId)
                 return done(std::nullopt, nullptr);
             api::ApiFilePart part{field, file.name, file.bytes, file.mimeType};
-            (void)runUpload(this, &container, *orgId, std::move(part), std::move(done));
+            platform::runDetached(
+                runUpload(this, &container, *orgId, std::move(part), std::move(done)),
+                "upload the logo");
         });
     (logo ? m_logo : m_card) = uploader;
     auto *holder = new QWidget;

@@ -22,7 +22,7 @@ namespace velto::settings {
 
 namespace {
 
-QString dlvWire(const DeliveryChannel &channel, const char *suffix)
+QString deliveryWire(const DeliveryChannel &channel, const char *suffix)
 {
     return QString::fromLatin1(channel.wire) + QString::fromLatin1(suffix);
 }
@@ -47,7 +47,7 @@ pages::FormHostSpec deliveryHost(platform::ProviderContainer &container)
     return host;
 }
 
-QWidget *dlvScaffold(const state::Translator &t, QWidget *body, QWidget *parent)
+QWidget *deliveryScaffold(const state::Translator &t, QWidget *body, QWidget *parent)
 {
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("settings.delivery.settingsTitle"));
@@ -106,7 +106,7 @@ void DeliverySettingsForm::follow()
         return;
     m_optionsShape = joined;
     for (const DeliveryChannel &channel : deliveryChannels())
-        form()->setOptions(dlvWire(channel, "_discount_id"), options);
+        form()->setOptions(deliveryWire(channel, "_discount_id"), options);
 }
 
 void DeliverySettingsForm::changed(const QString &key)
@@ -119,11 +119,11 @@ void DeliverySettingsForm::changed(const QString &key)
 void DeliverySettingsForm::showChannels()
 {
     for (const DeliveryChannel &channel : deliveryChannels()) {
-        const bool on = draft().flag(dlvWire(channel, "_enabled"));
-        QStringList keys{dlvWire(channel, "_open_time"), dlvWire(channel, "_close_time"),
-                         dlvWire(channel, "_discount_id")};
+        const bool on = draft().flag(deliveryWire(channel, "_enabled"));
+        QStringList keys{deliveryWire(channel, "_open_time"), deliveryWire(channel, "_close_time"),
+                         deliveryWire(channel, "_discount_id")};
         if (channel.feeKey)
-            keys << dlvWire(channel, "_fee");
+            keys << deliveryWire(channel, "_fee");
         else
             keys << QStringLiteral("max_road_distance_meters");
         if (QLatin1String(channel.wire) == QLatin1String("in_mall"))
@@ -208,7 +208,7 @@ void DeliverySettingsPage::update()
             m_form->draft().setValue(at.key(), at.value());
         body = m_form;
     }
-    m_content = dlvScaffold(t, body, this);
+    m_content = deliveryScaffold(t, body, this);
     m_outer->addWidget(m_content);
 }
 

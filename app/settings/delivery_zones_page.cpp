@@ -9,6 +9,7 @@
 #include "kit/toast.h"
 #include "pages/confirm.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -262,12 +263,13 @@ void DeliveryZonesPage::remove(const api::DeliveryZone &zone)
     const state::Translator t = m_watcher.container().read(state::tProvider);
     state::TranslateOptions args;
     args.args = boost::json::object{{"name", zone.name.toStdString()}};
-    pages::confirmThen(this, t(QStringLiteral("settings.delivery.deleteZoneTitle"), args),
-                       t(QStringLiteral("settings.delivery.deleteZoneHint")),
-                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
-                       [this, branch = *m_branchId, id = zone.id] {
-                           (void)runDeleteZone(this, &m_watcher.container(), branch, id);
-                       });
+    pages::confirmThen(
+        this, t(QStringLiteral("settings.delivery.deleteZoneTitle"), args),
+        t(QStringLiteral("settings.delivery.deleteZoneHint")), t(QStringLiteral("common.delete")),
+        t(QStringLiteral("common.cancel")), true, [this, branch = *m_branchId, id = zone.id] {
+            platform::runDetached(runDeleteZone(this, &m_watcher.container(), branch, id),
+                                  "delete the delivery zone");
+        });
 }
 
 DeliveryZonesPage::List::Spec DeliveryZonesPage::listSpec(const state::Translator &t,

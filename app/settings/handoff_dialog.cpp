@@ -10,6 +10,7 @@
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"

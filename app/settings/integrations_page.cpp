@@ -15,6 +15,7 @@
 #include "kit/stats.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -128,12 +129,14 @@ void IntegrationsPage::handOff(api::CredentialWithSecret credential, handoff::Ha
 
 void IntegrationsPage::rotate(const api::CredentialSummary &credential)
 {
-    (void)runRotate(this, &m_watcher.container(), credential);
+    platform::runDetached(runRotate(this, &m_watcher.container(), credential),
+                          "rotate the credential");
 }
 
 void IntegrationsPage::revoke(const api::CredentialSummary &credential)
 {
-    (void)runRevoke(this, &m_watcher.container(), credential);
+    platform::runDetached(runRevoke(this, &m_watcher.container(), credential),
+                          "revoke the credential");
 }
 
 void IntegrationsPage::update()

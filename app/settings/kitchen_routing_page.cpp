@@ -21,6 +21,7 @@
 #include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
+#include "platform/future.h"
 #include "platform/provider_container.h"
 
 #include <QBoxLayout>

@@ -9,6 +9,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
@@ -126,8 +127,9 @@ KitchenStationsPage::~KitchenStationsPage() = default;
 void KitchenStationsPage::chooseMode(const QString &mode)
 {
     if (m_branchId)
-        (void)runModeChange(QPointer<KitchenStationsPage>(this), &m_watcher.container(),
-                            *m_branchId, mode);
+        platform::runDetached(runModeChange(QPointer<KitchenStationsPage>(this),
+                                            &m_watcher.container(), *m_branchId, mode),
+                              "change the routing mode");
 }
 
 bool KitchenStationsPage::keptAsDefault(const api::KitchenStation &station) const
@@ -146,7 +148,9 @@ void KitchenStationsPage::remove(const api::KitchenStation &station)
 {
     if (keptAsDefault(station))
         return;
-    (void)runStationRemove(QPointer<KitchenStationsPage>(this), &m_watcher.container(), station);
+    platform::runDetached(
+        runStationRemove(QPointer<KitchenStationsPage>(this), &m_watcher.container(), station),
+        "remove the kitchen station");
 }
 
 KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Translator &t,

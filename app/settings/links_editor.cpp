@@ -12,6 +12,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
@@ -450,7 +451,9 @@ void LinksEditor::save()
         m_draft.text(QStringLiteral("tagline_en")));
     m_saving = true;
     refreshBar();
-    (void)runLinksPageSave(this, &m_container, m_orgId, std::move(body), m_editVersion);
+    platform::runDetached(
+        runLinksPageSave(this, &m_container, m_orgId, std::move(body), m_editVersion),
+        "save the links page");
 }
 
 void LinksEditor::saveEnded(const std::exception_ptr &failure, int version)
@@ -505,13 +508,16 @@ QWidget *LinksEditor::addressCard()
     QPointer<kit::DashButton> qrButton(qr);
     qr->setAction([this, qrButton] {
         if (qrButton && !qrButton->loading())
-            (void)showLinksQr(this, &m_container, m_orgId, qrButton);
+            platform::runDetached(showLinksQr(this, &m_container, m_orgId, qrButton),
+                                  "show the links page's QR code");
     });
     qr->setOnIntent([this] { state::DashPrefetcher(m_container).warm(linksQrProvider(m_orgId)); });
     auto *open = new kit::DashButton(m_t(QStringLiteral("settings.links.editor.open")), card);
     open->setObjectName(QStringLiteral("links-open"));
     open->setIcon(QStringLiteral("external-link"));
-    open->setAction([this, address] { (void)openAddress(this, &m_container, address); });
+    open->setAction([this, address] {
+        platform::runDetached(openAddress(this, &m_container, address), "open the address");
+    });
     row->addWidget(copy);
     row->addWidget(qr);
     row->addWidget(open);

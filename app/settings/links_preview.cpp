@@ -11,6 +11,7 @@
 #include "kit/icon.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
@@ -295,7 +296,9 @@ QWidget *LinksPreview::linkFace(const QString &href, QWidget *face)
         return face;
     auto *container = &m_watcher.container();
     QPointer<QWidget> context(this);
-    const auto open = [context, container, href] { (void)openLink(context, container, href); };
+    const auto open = [context, container, href] {
+        platform::runDetached(openLink(context, container, href), "open the link");
+    };
     // A button is active through its action; other faces through their tap.
     if (auto *button = dynamic_cast<kit::DashButton *>(face))
         button->setAction(open);
@@ -445,7 +448,7 @@ QWidget *LinksPreview::buildPage(const api::PublicLinksPage &page, bool wide)
     column->addWidget(linksPreviewFooter(
         *container, dark,
         [context, container](const QUrl &site) {
-            (void)openLink(context, container, site.toString());
+            platform::runDetached(openLink(context, container, site.toString()), "open the link");
         },
         body));
     return sheet;

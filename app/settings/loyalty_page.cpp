@@ -23,6 +23,7 @@
 #include "kit/icon.h"
 #include "kit/page.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "shell/loyalty_members_pane.h"
 #include "state/authz/state.h"
@@ -52,7 +53,7 @@ constexpr int kLoyaltyRowWidth = 640;
 // The fields the programme's skeleton shows while its record is read.
 constexpr int kProgrammeSkeletonFields = 5;
 
-const char *lyTabName(LoyaltyTab tab)
+const char *loyaltyTabName(LoyaltyTab tab)
 {
     switch (tab) {
     case LoyaltyTab::Program:
@@ -67,8 +68,8 @@ const char *lyTabName(LoyaltyTab tab)
     return "program";
 }
 
-QCoro::Task<pages::FormSaved> lySave(std::shared_ptr<api::DashboardApi> api,
-                                     boost::json::object body)
+QCoro::Task<pages::FormSaved> saveLoyalty(std::shared_ptr<api::DashboardApi> api,
+                                          boost::json::object body)
 {
     const api::LoyaltySettings saved
         = co_await api->loyalty().putLoyaltySettings(state::requestOf<api::LoyaltySettings>(body));
@@ -77,19 +78,19 @@ QCoro::Task<pages::FormSaved> lySave(std::shared_ptr<api::DashboardApi> api,
     co_return done;
 }
 
-pages::FormHostSpec lyHost(const state::Translator &t)
+pages::FormHostSpec loyaltyHost(const state::Translator &t)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("loyalty-program");
     host.fieldPrefix = QStringLiteral("loyalty");
     host.stale = stale::loyaltyProgramme();
     host.successText = t(QStringLiteral("settings.loyalty.saved"));
-    host.save = lySave;
+    host.save = saveLoyalty;
     return host;
 }
 
-QLabel *lyText(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-               QWidget *parent)
+QLabel *loyaltyLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
+                     QWidget *parent)
 {
     QLabel *label = kit::styledLabel(text, style, color, parent);
     label->setTextFormat(Qt::PlainText);
@@ -97,8 +98,8 @@ QLabel *lyText(const QString &text, const design::VeltoTextStyle &style, const Q
     return label;
 }
 
-QCoro::Task<> lyShowCode(QPointer<LoyaltyPage> page, platform::ProviderContainer *container,
-                         LoyaltyQrKey key, std::function<void()> done)
+QCoro::Task<> showLoyaltyCode(QPointer<LoyaltyPage> page, platform::ProviderContainer *container,
+                              LoyaltyQrKey key, std::function<void()> done)
 {
     std::optional<api::QrResponse> answer;
     try {
@@ -120,8 +121,9 @@ QCoro::Task<> lyShowCode(QPointer<LoyaltyPage> page, platform::ProviderContainer
 }
 
 // The branch's own programme removed: it follows the organisation's again.
-QCoro::Task<> lyRevert(QPointer<LoyaltyProgramPane> pane, platform::ProviderContainer *container,
-                       QString branchId, std::function<void()> done)
+QCoro::Task<> revertLoyalty(QPointer<LoyaltyProgramPane> pane,
+                            platform::ProviderContainer *container, QString branchId,
+                            std::function<void()> done)
 {
     const state::StaleMarker marked(*container, stale::loyaltyProgramme());
     const state::Translator t = container->read(state::tProvider);
@@ -152,8 +154,8 @@ LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
                                        std::shared_ptr<LoyaltyProgramScope> scope, QString orgId,
                                        std::optional<QString> branchId, bool editable,
                                        QWidget *parent)
-    : FormPage(container, loyaltyProgramForm(scope), lyHost(container.read(state::tProvider)), {},
-               parent)
+    : FormPage(container, loyaltyProgramForm(scope), loyaltyHost(container.read(state::tProvider)),
+               {}, parent)
     , m_scope(std::move(scope))
     , m_editable(editable)
 {
@@ -226,12 +228,12 @@ void LoyaltyProgramPane::addGroups()
     auto *lines = new QVBoxLayout(limits);
     lines->setContentsMargins(0, 8, 0, 0);
     lines->setSpacing(4);
-    QLabel *heading = lyText(t(QStringLiteral("settings.loyalty.limits")),
-                             design::DashType::sectionTitle(), colors.text, limits);
+    QLabel *heading = loyaltyLabel(t(QStringLiteral("settings.loyalty.limits")),
+                                   design::DashType::sectionTitle(), colors.text, limits);
     heading->setAccessibleDescription(heading->text());
     lines->addWidget(heading);
-    lines->addWidget(lyText(t(QStringLiteral("settings.loyalty.limitsHint")),
-                            design::DashType::body(), colors.textMuted, limits));
+    lines->addWidget(loyaltyLabel(t(QStringLiteral("settings.loyalty.limitsHint")),
+                                  design::DashType::body(), colors.textMuted, limits));
     form()->placeBefore(QStringLiteral("balance_cap_enabled"), limits);
 
     m_tipsNote = addNote(QStringLiteral("earn_include_tax"),
@@ -257,10 +259,10 @@ void LoyaltyProgramPane::addGroups()
     notice->addWidget(pin, 0, Qt::AlignTop);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(lyText(t(QStringLiteral("settings.loyalty.noGeofence")),
-                            design::DashType::bodyStrong(), colors.text, m_noGeofence));
-    words->addWidget(lyText(t(QStringLiteral("settings.loyalty.noGeofenceHint")),
-                            design::DashType::small(), colors.textMuted, m_noGeofence));
+    words->addWidget(loyaltyLabel(t(QStringLiteral("settings.loyalty.noGeofence")),
+                                  design::DashType::bodyStrong(), colors.text, m_noGeofence));
+    words->addWidget(loyaltyLabel(t(QStringLiteral("settings.loyalty.noGeofenceHint")),
+                                  design::DashType::small(), colors.textMuted, m_noGeofence));
     notice->addLayout(words, 1);
     form()->placeAfter(QStringLiteral("terms"), m_noGeofence);
     m_noGeofence->hide();
@@ -288,8 +290,8 @@ void LoyaltyProgramPane::addGroups()
     });
     wrap->addWidget(m_revert);
     // After a refused save, beside the buttons: the refusals stand under their fields above.
-    m_fixErrors = lyText(t(QStringLiteral("settings.loyalty.fixErrors")), design::DashType::small(),
-                         colors.errorText(), m_actions);
+    m_fixErrors = loyaltyLabel(t(QStringLiteral("settings.loyalty.fixErrors")),
+                               design::DashType::small(), colors.errorText(), m_actions);
     m_fixErrors->setObjectName(QStringLiteral("loyalty-fix-errors"));
     m_fixErrors->setWordWrap(false);
     m_fixErrors->setAccessibleDescription(m_fixErrors->text());
@@ -300,8 +302,8 @@ void LoyaltyProgramPane::addGroups()
 QLabel *LoyaltyProgramPane::addNote(const QString &afterKey, const QString &text,
                                     const QString &name)
 {
-    QLabel *note = lyText(text, design::DashType::small(),
-                          design::VeltoTheme::of(this).colors().textMuted, nullptr);
+    QLabel *note = loyaltyLabel(text, design::DashType::small(),
+                                design::VeltoTheme::of(this).colors().textMuted, nullptr);
     note->setObjectName(name);
     form()->placeAfter(afterKey, note);
     return note;
@@ -311,11 +313,15 @@ void LoyaltyProgramPane::revert()
 {
     if (!m_scope->branchId || !m_editable || busy())
         return;
-    (void)lyRevert(QPointer<LoyaltyProgramPane>(this), &m_container, *m_scope->branchId, [this] {
-        // The organisation's programme comes in whole, over whatever was typed.
-        discard();
-        m_loaded = false;
-    });
+    platform::runDetached(revertLoyalty(QPointer<LoyaltyProgramPane>(this), &m_container,
+                                        *m_scope->branchId,
+                                        [this] {
+                                            // The organisation's programme comes in whole, over
+                                            // whatever was typed.
+                                            discard();
+                                            m_loaded = false;
+                                        }),
+                          "revert the loyalty programme");
 }
 
 void LoyaltyProgramPane::stateChanged()
@@ -442,12 +448,13 @@ LoyaltyPage::LoyaltyPage(QWidget *parent)
         state::DashRememberedState::Page{
             QStringLiteral("setup.loyalty"),
             [this] {
-                return QVariantMap{{QStringLiteral("tab"), QString::fromLatin1(lyTabName(m_tab))}};
+                return QVariantMap{
+                    {QStringLiteral("tab"), QString::fromLatin1(loyaltyTabName(m_tab))}};
             },
             [this, tabs](const state::DashMemo &memo) {
                 m_tab = memo.enumOr(QStringLiteral("tab"), tabs, LoyaltyTab::Program);
                 if (m_tabs) {
-                    m_tabs->setValue(QString::fromLatin1(lyTabName(m_tab)));
+                    m_tabs->setValue(QString::fromLatin1(loyaltyTabName(m_tab)));
                     buildPane();
                 }
             }});
@@ -531,7 +538,7 @@ void LoyaltyPage::build()
     auto *tabs = new kit::DashSegmentedControl(std::move(options), body);
     tabs->setObjectName(QStringLiteral("loyalty-tabs"));
     tabs->setLabel(t(QStringLiteral("nav.loyalty")));
-    tabs->setValue(QString::fromLatin1(lyTabName(m_tab)));
+    tabs->setValue(QString::fromLatin1(loyaltyTabName(m_tab)));
     tabs->setOnChanged([this](const QVariant &value) {
         const QString name = value.toString();
         setTab(name == QLatin1String("rewards")    ? LoyaltyTab::Rewards
@@ -590,7 +597,7 @@ void LoyaltyPage::setTab(LoyaltyTab tab)
 {
     m_memory->setState([this, tab] { m_tab = tab; });
     if (m_tabs)
-        m_tabs->setValue(QString::fromLatin1(lyTabName(tab)));
+        m_tabs->setValue(QString::fromLatin1(loyaltyTabName(tab)));
     buildPane();
     update();
 }
@@ -599,7 +606,7 @@ void LoyaltyPage::buildPane(bool keepsEdits)
 {
     auto &container = m_watcher.container();
     // A change of tab or branch makes a fresh pane; the members pane keeps its own list memory.
-    const QString made = QString::fromLatin1(lyTabName(m_tab)) + QLatin1Char('-')
+    const QString made = QString::fromLatin1(loyaltyTabName(m_tab)) + QLatin1Char('-')
                          + m_branchId.value_or(QStringLiteral("org"));
     if (m_paneShape == made && m_pane)
         return;
@@ -711,16 +718,16 @@ QWidget *LoyaltyPage::signUpCard(QWidget *parent)
     chipRow->setSpacing(6);
     chipRow->addWidget(new kit::DashIcon(QStringLiteral("lock"), 14, chip));
     QLabel *scopeName
-        = lyText(m_branchName.value_or(t(QStringLiteral("settings.loyalty.wholeOrg"))),
-                 design::DashType::body(), c.text, chip);
+        = loyaltyLabel(m_branchName.value_or(t(QStringLiteral("settings.loyalty.wholeOrg"))),
+                       design::DashType::body(), c.text, chip);
     scopeName->setWordWrap(false);
     chipRow->addWidget(scopeName, 1);
     if (row)
         chip->setMaximumWidth(256);
     layout->addWidget(chip);
-    QLabel *tip = lyText(t(m_branchName ? QStringLiteral("settings.loyalty.qrPerBranch")
-                                        : QStringLiteral("settings.loyalty.qrOrgTip")),
-                         design::DashType::small(), c.textMuted, content);
+    QLabel *tip = loyaltyLabel(t(m_branchName ? QStringLiteral("settings.loyalty.qrPerBranch")
+                                              : QStringLiteral("settings.loyalty.qrOrgTip")),
+                               design::DashType::small(), c.textMuted, content);
     tip->setObjectName(QStringLiteral("loyalty-qr-tip"));
     layout->addWidget(tip, 1);
     auto *button = new kit::DashButton(t(m_branchId ? QStringLiteral("settings.loyalty.counterQr")
@@ -751,11 +758,14 @@ void LoyaltyPage::showCode()
     if (m_code)
         m_code->setLoading(true);
     QPointer<LoyaltyPage> self(this);
-    (void)lyShowCode(self, &m_watcher.container(), LoyaltyQrKey{m_branchId, m_orgId}, [self] {
-        self->m_busy = false;
-        if (self->m_code)
-            self->m_code->setLoading(false);
-    });
+    platform::runDetached(showLoyaltyCode(self, &m_watcher.container(),
+                                          LoyaltyQrKey{m_branchId, m_orgId},
+                                          [self] {
+                                              self->m_busy = false;
+                                              if (self->m_code)
+                                                  self->m_code->setLoading(false);
+                                          }),
+                          "show the loyalty code");
 }
 
 } // namespace velto::settings

@@ -5,6 +5,7 @@
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
@@ -125,17 +126,19 @@ void LoyaltyWalletPanel::check()
     m_check->setLoading(true);
     showResult();
     QPointer<LoyaltyWalletPanel> self(this);
-    (void)lpanelCheck(self, &m_container, m_branchId,
-                      [self](std::optional<api::WalletStatus> status, const QString &error) {
-                          // A failed check keeps the status shown before it.
-                          if (status)
-                              self->m_status = std::move(status);
-                          else
-                              self->m_error = error;
-                          self->m_busy = false;
-                          self->m_check->setLoading(false);
-                          self->showResult();
-                      });
+    platform::runDetached(
+        lpanelCheck(self, &m_container, m_branchId,
+                    [self](std::optional<api::WalletStatus> status, const QString &error) {
+                        // A failed check keeps the status shown before it.
+                        if (status)
+                            self->m_status = std::move(status);
+                        else
+                            self->m_error = error;
+                        self->m_busy = false;
+                        self->m_check->setLoading(false);
+                        self->showResult();
+                    }),
+        "check the loyalty pass");
 }
 
 void LoyaltyWalletPanel::showResult()
@@ -239,14 +242,15 @@ void LoyaltyBirthdayPreview::ask()
         return;
     QPointer<LoyaltyBirthdayPreview> self(this);
     const QString key = m_key.value_or(QString());
-    (void)lpanelPreview(self, &m_container, *m_pending,
-                        [self, key](std::optional<api::BirthdayPreview> preview) {
-                            // An answer for an older greeting is not shown.
-                            if (self->m_key != key)
-                                return;
-                            self->m_preview = std::move(preview);
-                            self->showPreview();
-                        });
+    platform::runDetached(lpanelPreview(self, &m_container, *m_pending,
+                                        [self, key](std::optional<api::BirthdayPreview> preview) {
+                                            // An answer for an older greeting is not shown.
+                                            if (self->m_key != key)
+                                                return;
+                                            self->m_preview = std::move(preview);
+                                            self->showPreview();
+                                        }),
+                          "preview the loyalty pass");
 }
 
 void LoyaltyBirthdayPreview::showPreview()

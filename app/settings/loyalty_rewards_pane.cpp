@@ -41,8 +41,8 @@ namespace {
 // Below this window width the cost fields narrow.
 constexpr int kLrNarrow = 640;
 
-QLabel *lrLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-                QWidget *parent)
+QLabel *rewardLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
+                    QWidget *parent)
 {
     QLabel *label = kit::styledLabel(text, style, color, parent);
     label->setTextFormat(Qt::PlainText);
@@ -51,7 +51,7 @@ QLabel *lrLabel(const QString &text, const design::VeltoTextStyle &style, const 
 }
 
 // A name on one line, cut at the end.
-QLabel *lrName(const QString &name, QWidget *parent)
+QLabel *rewardNameLabel(const QString &name, QWidget *parent)
 {
     QLabel *label = kit::styledLabel(name, design::DashType::bodyStrong(),
                                      design::VeltoTheme::of(parent).colors().text, parent);
@@ -63,7 +63,7 @@ QLabel *lrName(const QString &name, QWidget *parent)
 }
 
 // The count a typed cost stands for beside its unit; none reads as nothing.
-qint64 lrCount(const QString &typed)
+qint64 rewardCount(const QString &typed)
 {
     const state::TypedValue<double> value
         = state::readNumber(typed.trimmed(), state::signedRules());
@@ -72,7 +72,7 @@ qint64 lrCount(const QString &typed)
     return qint64(std::floor(*value.value));
 }
 
-QString lrServerText(const std::exception_ptr &failure, const state::Translator &t)
+QString serverText(const std::exception_ptr &failure, const state::Translator &t)
 {
     // The service refuses items taken off the menu in words of its own.
     if (selling::loyaltyRefusalOf(failure) == selling::LoyaltyRefusal::InactiveReward)
@@ -80,15 +80,15 @@ QString lrServerText(const std::exception_ptr &failure, const state::Translator 
     return state::requestErrorText(failure, t);
 }
 
-pages::FormHostSpec lrHost(platform::ProviderContainer &container, const char *name,
-                           state::StalePaths stale, const char *savedKey, bool earning)
+pages::FormHostSpec rewardHost(platform::ProviderContainer &container, const char *name,
+                               state::StalePaths stale, const char *savedKey, bool earning)
 {
     const state::Translator t = container.read(state::tProvider);
     pages::FormHostSpec host;
     host.name = QString::fromLatin1(name);
     host.stale = std::move(stale);
     host.successText = t(QString::fromLatin1(savedKey));
-    host.errorText = [t](const std::exception_ptr &failure) { return lrServerText(failure, t); };
+    host.errorText = [t](const std::exception_ptr &failure) { return serverText(failure, t); };
     // The answer is not read: the list comes back through the stale read.
     if (earning)
         host.save = [](std::shared_ptr<api::DashboardApi> api,
@@ -108,14 +108,14 @@ pages::FormHostSpec lrHost(platform::ProviderContainer &container, const char *n
 }
 
 // A list's frame: its rows' box, the picker under it and the branch's own save.
-QWidget *lrCard(QWidget *content, QWidget *parent, const QString &name)
+QWidget *rewardCard(QWidget *content, QWidget *parent, const QString &name)
 {
     auto *card = new kit::DashCard(content, parent, 16);
     card->setObjectName(name);
     return card;
 }
 
-kit::DashButton *lrSaveOwn(const state::Translator &t, const QString &name, QWidget *parent)
+kit::DashButton *makeSaveOwnButton(const state::Translator &t, const QString &name, QWidget *parent)
 {
     auto *button
         = new kit::DashButton(t(QStringLiteral("settings.loyalty.rewards.saveOwn")), parent);
@@ -123,7 +123,8 @@ kit::DashButton *lrSaveOwn(const state::Translator &t, const QString &name, QWid
     return button;
 }
 
-kit::DashButton *lrRemove(const state::Translator &t, const QString &name, QWidget *parent)
+kit::DashButton *removeRewardButton(const state::Translator &t, const QString &name,
+                                    QWidget *parent)
 {
     auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
                                            t(QStringLiteral("common.remove")), parent);
@@ -140,8 +141,8 @@ kit::DashButton *lrRemove(const state::Translator &t, const QString &name, QWidg
 LoyaltyRewardsForm::LoyaltyRewardsForm(platform::ProviderContainer &container,
                                        LoyaltyListContext context, QWidget *parent)
     : FormPage(container, rewardCatalogueForm(context.scope),
-               lrHost(container, "rewards-form", stale::loyaltyRewards(),
-                      "settings.loyalty.rewards.saved", false),
+               rewardHost(container, "rewards-form", stale::loyaltyRewards(),
+                          "settings.loyalty.rewards.saved", false),
                {}, parent)
     , m_context(std::move(context))
 {
@@ -162,11 +163,11 @@ LoyaltyRewardsForm::LoyaltyRewardsForm(platform::ProviderContainer &container,
                                          QStringLiteral("rewards-picker"), content);
         m_picker->setOnAdd([this](const QString &id) { addItem(id); });
         inner->addWidget(m_picker);
-        m_saveOwn = lrSaveOwn(t, QStringLiteral("rewards-save-own"), content);
+        m_saveOwn = makeSaveOwnButton(t, QStringLiteral("rewards-save-own"), content);
         m_saveOwn->setAction([this] { save(); });
         inner->addWidget(m_saveOwn, 0, Qt::AlignLeading);
     }
-    QWidget *card = lrCard(content, this, QStringLiteral("loyalty-rewards-card"));
+    QWidget *card = rewardCard(content, this, QStringLiteral("loyalty-rewards-card"));
     form()->setEditor(kRewardItems, {card, [this](const QVariant &value) { showRows(value); }, {}});
     form()->setOnSubmit([this] { save(); });
     if (!m_context.canEdit)
@@ -304,8 +305,8 @@ void LoyaltyRewardsForm::buildRows()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(lrLabel(t(QStringLiteral("settings.loyalty.rewards.title")),
-                              design::DashType::bodyStrong(), c.text, content));
+    column->addWidget(rewardLabel(t(QStringLiteral("settings.loyalty.rewards.title")),
+                                  design::DashType::bodyStrong(), c.text, content));
     if (m_shown.isEmpty()) {
         auto *empty
             = new kit::DashEmptyState(t(QStringLiteral("settings.loyalty.rewards.noRewards")),
@@ -325,11 +326,11 @@ void LoyaltyRewardsForm::buildRows()
         lineColumn->setSpacing(4);
         auto *top = new QHBoxLayout;
         top->setSpacing(12);
-        top->addWidget(lrName(row.name, line), 1);
+        top->addWidget(rewardNameLabel(row.name, line), 1);
         auto *costColumn = new QVBoxLayout;
         costColumn->setSpacing(2);
         Line shown;
-        shown.unit = lrLabel({}, design::DashType::small(), c.textMuted, line);
+        shown.unit = rewardLabel({}, design::DashType::small(), c.textMuted, line);
         shown.unit->setWordWrap(false);
         costColumn->addWidget(shown.unit);
         auto *cost = new kit::DashTextInput(row.cost, line);
@@ -346,7 +347,7 @@ void LoyaltyRewardsForm::buildRows()
         top->addLayout(costColumn);
         if (m_context.canEdit) {
             kit::DashButton *remove
-                = lrRemove(t, QStringLiteral("reward-remove-") + row.menuItemId, line);
+                = removeRewardButton(t, QStringLiteral("reward-remove-") + row.menuItemId, line);
             remove->setAction([this, i] { removeRow(int(i)); });
             top->addWidget(remove, 0, Qt::AlignBottom);
         }
@@ -358,7 +359,7 @@ void LoyaltyRewardsForm::buildRows()
         problemRow->setSpacing(6);
         problemRow->addWidget(
             new kit::DashIcon(QStringLiteral("alert-triangle"), 14, shown.problemLine));
-        shown.problemText = lrLabel({}, design::DashType::small(), c.danger, shown.problemLine);
+        shown.problemText = rewardLabel({}, design::DashType::small(), c.danger, shown.problemLine);
         problemRow->addWidget(shown.problemText, 1);
         lineColumn->addWidget(shown.problemLine);
         m_lines.push_back(shown);
@@ -378,7 +379,7 @@ void LoyaltyRewardsForm::showProblems()
     for (qsizetype i = 0; i < current.size() && std::size_t(i) < m_lines.size(); ++i) {
         const Line &line = m_lines[std::size_t(i)];
         const QString unit
-            = selling::loyaltyUnitLabel(t, m_context.scope->mode, lrCount(current[i].cost));
+            = selling::loyaltyUnitLabel(t, m_context.scope->mode, rewardCount(current[i].cost));
         if (line.unit)
             line.unit->setText(unit);
         if (line.cost) {
@@ -473,8 +474,8 @@ void LoyaltyRewardsForm::stateChanged()
 LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
                                        LoyaltyListContext context, bool active, QWidget *parent)
     : FormPage(container, earningItemsForm(context.scope),
-               lrHost(container, "earning-form", stale::loyaltyEarning(),
-                      "settings.loyalty.rewards.earningSaved", true),
+               rewardHost(container, "earning-form", stale::loyaltyEarning(),
+                          "settings.loyalty.rewards.earningSaved", true),
                {}, parent)
     , m_context(std::move(context))
 {
@@ -485,9 +486,9 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(12);
-    inner->addWidget(lrLabel(t(QStringLiteral("settings.loyalty.rewards.earningTitle")),
-                             design::DashType::bodyStrong(), c.text, content));
-    m_summary = lrLabel({}, design::DashType::small(), c.textMuted, content);
+    inner->addWidget(rewardLabel(t(QStringLiteral("settings.loyalty.rewards.earningTitle")),
+                                 design::DashType::bodyStrong(), c.text, content));
+    m_summary = rewardLabel({}, design::DashType::small(), c.textMuted, content);
     inner->addWidget(m_summary);
     m_inert = new SetupNote(t(QStringLiteral("settings.loyalty.rewards.earningInert")), content);
     m_inert->setObjectName(QStringLiteral("loyalty-earning-inert"));
@@ -509,11 +510,11 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
             QStringLiteral("earning-picker"), content);
         m_picker->setOnAdd([this](const QString &id) { addItem(id); });
         inner->addWidget(m_picker);
-        m_saveOwn = lrSaveOwn(t, QStringLiteral("earning-save-own"), content);
+        m_saveOwn = makeSaveOwnButton(t, QStringLiteral("earning-save-own"), content);
         m_saveOwn->setAction([this] { save(); });
         inner->addWidget(m_saveOwn, 0, Qt::AlignLeading);
     }
-    QWidget *card = lrCard(content, this, QStringLiteral("loyalty-earning"));
+    QWidget *card = rewardCard(content, this, QStringLiteral("loyalty-earning"));
     form()->setEditor(kRewardItems, {card, [this](const QVariant &value) { showRows(value); }, {}});
     if (!m_context.canEdit)
         saveBar()->hide();
@@ -609,10 +610,10 @@ void LoyaltyEarningForm::showRows(const QVariant &value)
         line->setMinimumHeight(44);
         auto *row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(lrName(shown[i].name, line), 1);
+        row->addWidget(rewardNameLabel(shown[i].name, line), 1);
         if (m_context.canEdit) {
-            kit::DashButton *remove
-                = lrRemove(t, QStringLiteral("earning-remove-") + shown[i].menuItemId, line);
+            kit::DashButton *remove = removeRewardButton(
+                t, QStringLiteral("earning-remove-") + shown[i].menuItemId, line);
             remove->setAction([this, i] { removeRow(int(i)); });
             row->addWidget(remove);
         }
@@ -721,7 +722,7 @@ void LoyaltyRewardsPane::update()
         m_column->insertWidget(at++, m_inheritedNote);
     }
     if (anyItem) {
-        m_anyItem = lrLabel(
+        m_anyItem = rewardLabel(
             selling::translateWith(
                 t, QStringLiteral("settings.loyalty.rewards.anyItemOn"),
                 {{"cost", kit::dashFigure(QString::number(programme.defaultRewardCost))

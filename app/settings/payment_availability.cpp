@@ -6,6 +6,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -560,10 +561,12 @@ void PmAvailabilityTab::save(PmOwner owner, const QString &id, const api::AllowL
 {
     ++m_saves;
     update();
-    (void)runAllowListSave(this, &m_watcher.container(), owner, id, list, [this] {
-        --m_saves;
-        update();
-    });
+    platform::runDetached(runAllowListSave(this, &m_watcher.container(), owner, id, list,
+                                           [this] {
+                                               --m_saves;
+                                               update();
+                                           }),
+                          "save the allowed payment methods");
 }
 
 } // namespace velto::settings

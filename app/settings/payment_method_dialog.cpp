@@ -80,9 +80,9 @@ QWidget *swatchRow(state::FormDraft *draft, std::vector<PmSwatch *> &swatches)
     return row;
 }
 
-pages::FormHostSpec pmHost(platform::ProviderContainer &container,
-                           const std::optional<api::OrgPaymentMethod> &method,
-                           QPointer<QWidget> opener)
+pages::FormHostSpec paymentMethodHost(platform::ProviderContainer &container,
+                                      const std::optional<api::OrgPaymentMethod> &method,
+                                      QPointer<QWidget> opener)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("pm-dialog");
@@ -104,7 +104,7 @@ pages::FormHostSpec pmHost(platform::ProviderContainer &container,
     return host;
 }
 
-pages::FormDialogSpec pmFrame(const state::Translator &t, bool editing)
+pages::FormDialogSpec paymentMethodFrame(const state::Translator &t, bool editing)
 {
     pages::FormDialogSpec frame;
     frame.title = t(editing ? QStringLiteral("settings.pm.editTitle")
@@ -120,8 +120,8 @@ PaymentMethodDialog::PaymentMethodDialog(platform::ProviderContainer &container,
                                          std::optional<api::OrgPaymentMethod> method,
                                          kit::DashOverlayRoute *route, QPointer<QWidget> opener)
     : FormDialog(container, route, paymentMethodForm(method.has_value()),
-                 pmHost(container, method, std::move(opener)),
-                 pmFrame(container.read(state::tProvider), method.has_value()))
+                 paymentMethodHost(container, method, std::move(opener)),
+                 paymentMethodFrame(container.read(state::tProvider), method.has_value()))
     , m_method(std::move(method))
     , m_orgId(container.read(state::orgIdProvider))
 {

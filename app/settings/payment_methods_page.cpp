@@ -18,6 +18,7 @@
 #include "kit/tabs.h"
 #include "kit/toast.h"
 #include "pages/list_export.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/memory/remembered_state.h"

@@ -19,6 +19,7 @@
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
+#include "platform/future.h"
 #include "platform/pool_job.h"
 #include "platform/provider_container.h"
 #include "platform/svg_print/svg_print.h"
@@ -107,7 +108,8 @@ void printSheet(QWidget *context, std::vector<QrSheetEntry> codes, bool rtl, QSt
     printer->ask(context, [printer, codes = std::move(codes), rtl, done](bool accepted) mutable {
         if (!accepted)
             return done(nullptr);
-        (void)paintForPrinter(printer, std::move(codes), rtl, std::move(done));
+        platform::runDetached(paintForPrinter(printer, std::move(codes), rtl, std::move(done)),
+                              "print the QR codes");
     });
 }
 
@@ -297,7 +299,8 @@ void QrTableCodes::makeAll()
         return;
     m_making = true;
     rebuild(m_watcher.container().read(state::tProvider));
-    (void)runMakeAll(this, &m_watcher.container(), *m_branchId, m_tables);
+    platform::runDetached(runMakeAll(this, &m_watcher.container(), *m_branchId, m_tables),
+                          "make the tables' QR codes");
 }
 
 void QrTableCodes::madeAll(const QString &branchId, std::optional<std::vector<QrTableCode>> codes)
@@ -424,7 +427,8 @@ void QrPage::generate(QrKind kind)
     m_answers.erase(kind);
     m_errors.erase(kind);
     refreshCards();
-    (void)runGenerate(this, &m_watcher.container(), kind, *key);
+    platform::runDetached(runGenerate(this, &m_watcher.container(), kind, *key),
+                          "make the QR code");
 }
 
 void QrPage::generated(QrKind kind, const QrCodeKey &key, std::optional<api::QrResponse> answer,

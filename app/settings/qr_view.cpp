@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "platform/future.h"
 #include "platform/provider_container.h"
 
 namespace velto::settings {
@@ -157,12 +158,13 @@ void QrLinkActions::copy()
 
 void QrLinkActions::download()
 {
-    (void)saveImage(m_owner, &m_container, m_answer);
+    platform::runDetached(saveImage(m_owner, &m_container, m_answer), "save the QR code");
 }
 
 void QrLinkActions::open()
 {
-    (void)openShort(m_owner, &m_container, m_answer.shortUrl);
+    platform::runDetached(openShort(m_owner, &m_container, m_answer.shortUrl),
+                          "open the short link");
 }
 
 QrResultCard::QrResultCard(platform::ProviderContainer &container, api::QrResponse answer,

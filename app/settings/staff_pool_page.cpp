@@ -15,6 +15,7 @@
 #include "kit/toast.h"
 #include "pages/confirm.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
@@ -200,8 +201,9 @@ void StaffPoolSettingsForm::revert()
 {
     if (!m_branchId || !m_canEdit)
         return;
-    (void)runStaffPoolRevert(QPointer<StaffPoolSettingsForm>(this), &m_container, *m_branchId,
-                             [this] { discard(); });
+    platform::runDetached(runStaffPoolRevert(QPointer<StaffPoolSettingsForm>(this), &m_container,
+                                             *m_branchId, [this] { discard(); }),
+                          "revert the staff drinks settings");
 }
 
 void StaffPoolSettingsForm::showState()

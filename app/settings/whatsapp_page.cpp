@@ -11,6 +11,7 @@
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -199,12 +200,14 @@ void WhatsappPage::act(WhatsappAction action)
         return;
     *busy = true;
     update();
-    (void)runAction(this, &m_watcher.container(), action, busy,
-                    [this](const std::optional<api::WhatsappStatus> &) {
-                        // A taken action has marked the status stale: the read follows it.
-                        m_built.reset();
-                        update();
-                    });
+    platform::runDetached(runAction(this, &m_watcher.container(), action, busy,
+                                    [this](const std::optional<api::WhatsappStatus> &) {
+                                        // A taken action has marked the status stale: the read
+                                        // follows it.
+                                        m_built.reset();
+                                        update();
+                                    }),
+                          "run the WhatsApp action");
 }
 
 void WhatsappPage::update()
@@ -391,7 +394,8 @@ QWidget *WhatsappPage::connectionBody(const state::Translator &t,
     unlink->setLoading(m_busy[int(WhatsappAction::Logout)]);
     unlink->setPressEnabled(!m_busy[int(WhatsappAction::Pair)]
                             && !m_busy[int(WhatsappAction::Logout)]);
-    unlink->setAction([this, t] { (void)confirmUnlink(this, t); });
+    unlink->setAction(
+        [this, t] { platform::runDetached(confirmUnlink(this, t), "unlink WhatsApp"); });
     column->addWidget(unlink, 0, Qt::AlignLeading);
     return box;
 }

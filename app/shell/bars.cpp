@@ -22,6 +22,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/select.h"
+#include "platform/future.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -297,9 +298,11 @@ void DashBranchPicker::apply()
         auto *c = &container;
         m_select->setOnChanged([c](const QVariant &value) {
             const QString id = value.toString();
-            (void)c->notifier(state::scopeProvider)
-                .setBranch(id == QLatin1String(kAllBranches) ? std::nullopt
-                                                             : std::optional<QString>(id));
+            platform::runDetached(c->notifier(state::scopeProvider)
+                                      .setBranch(id == QLatin1String(kAllBranches)
+                                                     ? std::nullopt
+                                                     : std::optional<QString>(id)),
+                                  "change the branch");
         });
     }
     m_select->setOptions(std::move(options));
@@ -367,12 +370,16 @@ QString DashPeriodPicker::shownText() const
 
 void DashPeriodPicker::choosePreset(const QString &id)
 {
-    (void)state::pickPeriodPreset(m_watcher.container().notifier(state::scopeProvider), id);
+    platform::runDetached(
+        state::pickPeriodPreset(m_watcher.container().notifier(state::scopeProvider), id),
+        "pick the period");
 }
 
 void DashPeriodPicker::chooseDays(state::CalendarDay first, state::CalendarDay last)
 {
-    (void)m_watcher.container().notifier(state::scopeProvider).setCustomDays(first, last);
+    platform::runDetached(
+        m_watcher.container().notifier(state::scopeProvider).setCustomDays(first, last),
+        "set the period");
 }
 
 // ---- Scope controls ---------------------------------------------------------------------------
@@ -410,8 +417,10 @@ DashHeader::DashHeader(platform::ProviderContainer &container, QWidget *parent)
     toggle->setObjectName(QStringLiteral("header-sidebar-toggle"));
     toggle->setVariant(kit::DashButtonVariant::Ghost);
     toggle->setIconSizePx(16);
-    toggle->setAction(
-        [&container] { (void)container.notifier(sidebarCollapsedProvider).toggle(); });
+    toggle->setAction([&container] {
+        platform::runDetached(container.notifier(sidebarCollapsedProvider).toggle(),
+                              "fold the sidebar");
+    });
     row->addWidget(toggle);
     row->addWidget(m_palette);
     auto *scroll = new QScrollArea(this);

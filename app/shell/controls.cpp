@@ -10,6 +10,7 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/popover.h"
+#include "platform/future.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -41,7 +42,7 @@ std::vector<kit::DashMenuItem> themeItems(platform::ProviderContainer &container
         item.icon = QString::fromLatin1(row.icon);
         item.checked = row.pref == current;
         item.onTap = [&container, pref = row.pref] {
-            (void)container.notifier(themePrefProvider).set(pref);
+            platform::runDetached(container.notifier(themePrefProvider).set(pref), "set the theme");
         };
         items.push_back(std::move(item));
     }
@@ -99,7 +100,7 @@ LanguageToggle::LanguageToggle(platform::ProviderContainer &container, std::opti
         const QString target = c.read(state::localeProvider) == QLatin1String("ar")
                                    ? QStringLiteral("en")
                                    : QStringLiteral("ar");
-        (void)switchLanguage(&c, target);
+        platform::runDetached(switchLanguage(&c, target), "switch the language");
     });
     apply();
 }
@@ -118,7 +119,8 @@ QCoro::Task<> LanguageToggle::switchLanguage(platform::ProviderContainer *contai
         if (!leave || !self)
             co_return;
     }
-    (void)container->notifier(state::localeProvider).set(target);
+    platform::runDetached(container->notifier(state::localeProvider).set(target),
+                          "set the language");
 }
 
 void LanguageToggle::apply()
@@ -206,7 +208,10 @@ void DashUserMenu::apply()
     languageRow.label = tx(t, QStringLiteral("nav.language"), QStringLiteral("Language"));
     languageRow.trailing
         = language == QLatin1String("ar") ? QStringLiteral("English") : QStringLiteral("العربية");
-    languageRow.onTap = [&container] { (void)container.notifier(state::localeProvider).toggle(); };
+    languageRow.onTap = [&container] {
+        platform::runDetached(container.notifier(state::localeProvider).toggle(),
+                              "switch the language");
+    };
     items.push_back(languageRow);
     items.push_back(kit::DashMenuItem::separator());
     for (auto &item : themeItems(container, pref, t))
@@ -216,7 +221,9 @@ void DashUserMenu::apply()
     signOut.icon = QStringLiteral("log-out");
     signOut.label = tx(t, QStringLiteral("nav.signOut"), QStringLiteral("Sign Out"));
     signOut.destructive = true;
-    signOut.onTap = [&container] { (void)container.notifier(state::sessionProvider).signOut(); };
+    signOut.onTap = [&container] {
+        platform::runDetached(container.notifier(state::sessionProvider).signOut(), "sign out");
+    };
     items.push_back(signOut);
     m_menu->setItems(std::move(items));
     update();

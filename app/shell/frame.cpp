@@ -1,5 +1,6 @@
 #include "shell/frame.h"
 
+#include "platform/future.h"
 #include "shell/bars.h"
 #include "shell/brand.h"
 #include "shell/frame_warm_up.h"
@@ -589,7 +590,7 @@ void DashShell::applyScope(const platform::Location &location)
         const std::optional<QString> wanted
             = branch->isEmpty() ? std::nullopt : std::optional<QString>(*branch);
         if (wanted != container.read(state::scopeProvider).branchId)
-            (void)scope.setBranch(wanted);
+            platform::runDetached(scope.setBranch(wanted), "change the branch");
     }
     const auto preset = state::presetFromWire(location.queryValue(QStringLiteral("preset")));
     if (!preset)
@@ -598,11 +599,11 @@ void DashShell::applyScope(const platform::Location &location)
         const auto from = location.queryValue(QStringLiteral("from"));
         const auto to = location.queryValue(QStringLiteral("to"));
         if (from && to)
-            (void)scope.setCustomRange(*from, *to);
+            platform::runDetached(scope.setCustomRange(*from, *to), "set the period");
         return;
     }
     if (*preset != container.read(state::scopeProvider).preset)
-        (void)scope.setPreset(*preset);
+        platform::runDetached(scope.setPreset(*preset), "set the period");
 }
 
 void DashShell::watchScroll()
@@ -663,7 +664,8 @@ bool DashShell::handleKey(QKeyEvent *event)
             else
                 openDrawer();
         } else {
-            (void)container.notifier(sidebarCollapsedProvider).toggle();
+            platform::runDetached(container.notifier(sidebarCollapsedProvider).toggle(),
+                                  "fold the sidebar");
         }
         return true;
     }

@@ -4,6 +4,7 @@
 #include "shell/kit_localization.h"
 #include "shell/services.h"
 
+#include "platform/future.h"
 #include "shell/access_panels.h"
 #include "state/authz/state.h"
 #include "state/i18n/providers.h"
@@ -113,7 +114,11 @@ void DashRouteHost::apply()
         break;
     case PageGateView::LoadError:
         m_content = createAuthzLoadError(
-            authz, t, [&container] { (void)container.notifier(state::authzProvider).refresh(); },
+            authz, t,
+            [&container] {
+                platform::runDetached(container.notifier(state::authzProvider).refresh(),
+                                      "refresh the access rights");
+            },
             this);
         break;
     case PageGateView::Restricted:

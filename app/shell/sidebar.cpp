@@ -13,6 +13,7 @@
 #include "design/tokens/typography.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "platform/future.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -463,7 +464,9 @@ void DashSidebar::addGroupRows(QVBoxLayout *column, const VisibleNavGroup &group
             row->setOnTap([this, key = parent.labelKey, rail] {
                 if (rail) {
                     m_parentOpen[key] = true;
-                    (void)m_watcher.container().notifier(sidebarCollapsedProvider).set(false);
+                    platform::runDetached(
+                        m_watcher.container().notifier(sidebarCollapsedProvider).set(false),
+                        "unfold the sidebar");
                     // The frame passes the new state in; a sidebar on its own follows at once.
                     setCollapsed(false);
                 } else {
@@ -643,7 +646,10 @@ SidebarEdge::SidebarEdge(platform::ProviderContainer &container, QWidget *parent
         = tx(t, QStringLiteral("ui.sidebar.toggle"), QStringLiteral("Toggle sidebar"));
     setSemanticLabel(label);
     setHint(label);
-    setOnTap([&container] { (void)container.notifier(sidebarCollapsedProvider).toggle(); });
+    setOnTap([&container] {
+        platform::runDetached(container.notifier(sidebarCollapsedProvider).toggle(),
+                              "fold the sidebar");
+    });
     setFocusPolicy(Qt::NoFocus);
 }
 

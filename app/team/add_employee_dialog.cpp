@@ -42,22 +42,22 @@ namespace {
 constexpr int kWideForm = 640;
 
 // The success names the person as the service recorded them.
-QCoro::Task<pages::FormSaved> aeSave(std::shared_ptr<api::DashboardApi> api,
-                                     api::CreateEmployeeRequest body, state::Translator t,
-                                     QString addedKey)
+QCoro::Task<pages::FormSaved> saveNewEmployee(std::shared_ptr<api::DashboardApi> api,
+                                              api::CreateEmployeeRequest body, state::Translator t,
+                                              QString addedKey)
 {
     auto request = api->staff().createEmployee(body);
     const api::Employee created = co_await std::move(request);
     co_return pages::FormSaved{std::nullopt, t(addedKey, textArgs({{"name", created.name}})), {}};
 }
 
-PhoneRule aePhoneRule(platform::ProviderContainer &container)
+PhoneRule employeePhoneRule(platform::ProviderContainer &container)
 {
     auto till = container.read(state::tillPortProvider);
     return [till](const QString &raw) { return till->phoneCanonical(raw); };
 }
 
-pages::FormHostSpec aeHost(platform::ProviderContainer &container)
+pages::FormHostSpec addEmployeeHost(platform::ProviderContainer &container)
 {
     pages::FormHostSpec spec;
     spec.name = QStringLiteral("add-employee-dialog");
@@ -67,7 +67,7 @@ pages::FormHostSpec aeHost(platform::ProviderContainer &container)
     return spec;
 }
 
-pages::FormDialogSpec aeFrame(const state::Translator &t, const QString &title)
+pages::FormDialogSpec addEmployeeFrame(const state::Translator &t, const QString &title)
 {
     pages::FormDialogSpec frame;
     // Opened for an account, the opening page names the dialog in its own words.
@@ -84,10 +84,11 @@ pages::FormDialogSpec aeFrame(const state::Translator &t, const QString &title)
 AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
                                      kit::DashOverlayRoute *route, std::optional<QString> userId,
                                      QString title, QWidget *parent)
-    : FormDialog(container, route, newEmployeeForm(aePhoneRule(container)), aeHost(container),
-                 aeFrame(container.read(state::tProvider), title), parent)
+    : FormDialog(container, route, newEmployeeForm(employeePhoneRule(container)),
+                 addEmployeeHost(container),
+                 addEmployeeFrame(container.read(state::tProvider), title), parent)
     , m_openedFor(std::move(userId))
-    , m_phoneRule(aePhoneRule(container))
+    , m_phoneRule(employeePhoneRule(container))
 {
     // Opened for a user, the form starts linked to them: nothing the person has to keep.
     if (m_openedFor)
@@ -381,7 +382,7 @@ std::optional<pages::FormSave> AddEmployeeDialog::saving()
                                    : QStringLiteral("sulvane.employeeAddedNoApp");
     return pages::FormSave([body = std::move(body), t, added = std::move(added)](
                                std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-        return aeSave(std::move(api), body, t, added);
+        return saveNewEmployee(std::move(api), body, t, added);
     });
 }
 

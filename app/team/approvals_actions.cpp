@@ -10,6 +10,7 @@
 #include "pages/confirm.h"
 
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
@@ -26,15 +27,15 @@ namespace velto::team {
 
 namespace {
 
-template<typename T> const T &acItem(const Pending &row)
+template<typename T> const T &approvalItem(const Pending &row)
 {
     return std::get<T>(row.item);
 }
 
-QCoro::Task<ApprovalAnswer> acRun(QPointer<ApprovalsQueue> page,
-                                  platform::ProviderContainer *container,
-                                  std::function<QCoro::Task<ApprovalAnswer>()> action,
-                                  std::function<void(bool done)> finish)
+QCoro::Task<ApprovalAnswer> runApproval(QPointer<ApprovalsQueue> page,
+                                        platform::ProviderContainer *container,
+                                        std::function<QCoro::Task<ApprovalAnswer>()> action,
+                                        std::function<void(bool done)> finish)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -77,9 +78,9 @@ QCoro::Task<ApprovalAnswer> acRun(QPointer<ApprovalsQueue> page,
     co_return answer;
 }
 
-QCoro::Task<> acBatch(QPointer<ApprovalsQueue> page, platform::ProviderContainer *container,
-                      QList<Pending> rows,
-                      std::function<void(const QSet<QString> &approved)> finish)
+QCoro::Task<> runApprovalBatch(QPointer<ApprovalsQueue> page,
+                               platform::ProviderContainer *container, QList<Pending> rows,
+                               std::function<void(const QSet<QString> &approved)> finish)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -149,14 +150,15 @@ QCoro::Task<ApprovalAnswer> approveCall(std::shared_ptr<api::DashboardApi> api, 
     case PendingType::Request: {
         api::RequestDecision body;
         body.status = QStringLiteral("approved");
-        auto call = api->staff().decideRequest(std::move(body), acItem<api::StaffRequest>(row).id);
+        auto call
+            = api->staff().decideRequest(std::move(body), approvalItem<api::StaffRequest>(row).id);
         (void)co_await std::move(call);
         break;
     }
     case PendingType::Advance:
         throw std::logic_error("an advance is reviewed");
     case PendingType::PayLine: {
-        const auto &line = acItem<api::Adjustment>(row);
+        const auto &line = approvalItem<api::Adjustment>(row);
         api::DecidePay body;
         body.approve = true;
         auto call = api->staff().decideAdjustment(std::move(body), line.id, line.kind);
@@ -164,23 +166,24 @@ QCoro::Task<ApprovalAnswer> approveCall(std::shared_ptr<api::DashboardApi> api, 
         break;
     }
     case PendingType::Swap: {
-        auto call = api->staff().decideSwap(roster, acItem<api::Swap>(row).id);
+        auto call = api->staff().decideSwap(roster, approvalItem<api::Swap>(row).id);
         co_await std::move(call);
         break;
     }
     case PendingType::Claim: {
-        auto call = api->staff().decideClaim(roster, acItem<api::OpenShift>(row).id);
+        auto call = api->staff().decideClaim(roster, approvalItem<api::OpenShift>(row).id);
         const api::ClaimDecision decision = co_await std::move(call);
         answer.warnings = decision.warnings;
         break;
     }
     case PendingType::Cover: {
-        auto call = api->staff().decideCover(decide, acItem<api::AttendanceRecord>(row).id);
+        auto call = api->staff().decideCover(decide, approvalItem<api::AttendanceRecord>(row).id);
         (void)co_await std::move(call);
         break;
     }
     case PendingType::Overtime: {
-        auto call = api->staff().decideOvertime(decide, acItem<api::AttendanceRecord>(row).id);
+        auto call
+            = api->staff().decideOvertime(decide, approvalItem<api::AttendanceRecord>(row).id);
         (void)co_await std::move(call);
         break;
     }
@@ -201,7 +204,8 @@ QCoro::Task<> rejectCall(std::shared_ptr<api::DashboardApi> api, Pending row, QS
             body.explicitNulls.append(QStringLiteral("note"));
         else
             body.note = reason;
-        auto call = api->staff().decideRequest(std::move(body), acItem<api::StaffRequest>(row).id);
+        auto call
+            = api->staff().decideRequest(std::move(body), approvalItem<api::StaffRequest>(row).id);
         (void)co_await std::move(call);
         break;
     }
@@ -209,12 +213,13 @@ QCoro::Task<> rejectCall(std::shared_ptr<api::DashboardApi> api, Pending row, QS
         api::ReviewAdvance body;
         body.approve = false;
         body.reason = reason;
-        auto call = api->staff().reviewAdvance(std::move(body), acItem<api::SalaryAdvance>(row).id);
+        auto call
+            = api->staff().reviewAdvance(std::move(body), approvalItem<api::SalaryAdvance>(row).id);
         (void)co_await std::move(call);
         break;
     }
     case PendingType::PayLine: {
-        const auto &line = acItem<api::Adjustment>(row);
+        const auto &line = approvalItem<api::Adjustment>(row);
         api::DecidePay body;
         body.approve = false;
         body.reason = reason;
@@ -223,22 +228,23 @@ QCoro::Task<> rejectCall(std::shared_ptr<api::DashboardApi> api, Pending row, QS
         break;
     }
     case PendingType::Swap: {
-        auto call = api->staff().decideSwap(roster, acItem<api::Swap>(row).id);
+        auto call = api->staff().decideSwap(roster, approvalItem<api::Swap>(row).id);
         co_await std::move(call);
         break;
     }
     case PendingType::Claim: {
-        auto call = api->staff().decideClaim(roster, acItem<api::OpenShift>(row).id);
+        auto call = api->staff().decideClaim(roster, approvalItem<api::OpenShift>(row).id);
         (void)co_await std::move(call);
         break;
     }
     case PendingType::Cover: {
-        auto call = api->staff().decideCover(decide, acItem<api::AttendanceRecord>(row).id);
+        auto call = api->staff().decideCover(decide, approvalItem<api::AttendanceRecord>(row).id);
         (void)co_await std::move(call);
         break;
     }
     case PendingType::Overtime: {
-        auto call = api->staff().decideOvertime(decide, acItem<api::AttendanceRecord>(row).id);
+        auto call
+            = api->staff().decideOvertime(decide, approvalItem<api::AttendanceRecord>(row).id);
         (void)co_await std::move(call);
         break;
     }
@@ -253,15 +259,17 @@ void ApprovalsQueue::run(const QString &key, std::function<QCoro::Task<ApprovalA
     m_busy = key;
     rebuild();
     QPointer<ApprovalsQueue> self(this);
-    (void)acRun(self, &m_container, std::move(action), [self, key](bool done) {
-        if (!self)
-            return;
-        if (done)
-            self->m_done.insert(key);
-        self->m_busy.reset();
-        self->m_signature.clear();
-        self->apply();
-    });
+    platform::runDetached(runApproval(self, &m_container, std::move(action),
+                                      [self, key](bool done) {
+                                          if (!self)
+                                              return;
+                                          if (done)
+                                              self->m_done.insert(key);
+                                          self->m_busy.reset();
+                                          self->m_signature.clear();
+                                          self->apply();
+                                      }),
+                          "answer the approval");
 }
 
 void ApprovalsQueue::approve(const Pending &row)
@@ -273,10 +281,10 @@ void ApprovalsQueue::approve(const Pending &row)
             [container, row]() { return approveCall(container->read(state::apiProvider), row); });
         break;
     case ApproveMode::WithPay:
-        (void)showApproveWithPayDialog(this, m_container, acItem<api::StaffRequest>(row));
+        (void)showApproveWithPayDialog(this, m_container, approvalItem<api::StaffRequest>(row));
         break;
     case ApproveMode::Review:
-        (void)showReviewAdvanceDialog(this, m_container, acItem<api::SalaryAdvance>(row));
+        (void)showReviewAdvanceDialog(this, m_container, approvalItem<api::SalaryAdvance>(row));
         break;
     case ApproveMode::Mission: {
         QPointer<QWidget> self(this);
@@ -284,7 +292,7 @@ void ApprovalsQueue::approve(const Pending &row)
             return [](QPointer<QWidget> page, platform::ProviderContainer *c,
                       Pending pending) -> QCoro::Task<ApprovalAnswer> {
                 auto asking
-                    = confirmMissionOverPunches(page, *c, acItem<api::StaffRequest>(pending));
+                    = confirmMissionOverPunches(page, *c, approvalItem<api::StaffRequest>(pending));
                 const bool go = co_await std::move(asking);
                 if (!go)
                     co_return ApprovalAnswer{true, {}};
@@ -355,16 +363,18 @@ void ApprovalsQueue::approvePicked()
                            m_busy = QStringLiteral("bulk");
                            rebuild();
                            QPointer<ApprovalsQueue> self(this);
-                           (void)acBatch(self, &m_container, rows,
-                                         [self](const QSet<QString> &approved) {
-                                             if (!self)
-                                                 return;
-                                             self->m_busy.reset();
-                                             self->m_picked.clear();
-                                             self->m_done.unite(approved);
-                                             self->m_signature.clear();
-                                             self->apply();
-                                         });
+                           platform::runDetached(
+                               runApprovalBatch(self, &m_container, rows,
+                                                [self](const QSet<QString> &approved) {
+                                                    if (!self)
+                                                        return;
+                                                    self->m_busy.reset();
+                                                    self->m_picked.clear();
+                                                    self->m_done.unite(approved);
+                                                    self->m_signature.clear();
+                                                    self->apply();
+                                                }),
+                               "answer the approvals");
                        });
 }
 

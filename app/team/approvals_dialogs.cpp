@@ -34,7 +34,7 @@ constexpr int kApproveNoteLimit = 500;
 constexpr int kApproveDialogWidth = 448;
 
 // The kind of a request does not change while it waits: its wording is fixed when it opens.
-state::FormSpec awpForm(bool leave)
+state::FormSpec approveWithPayForm(bool leave)
 {
     state::FormSpec spec;
     spec.fields = {
@@ -55,9 +55,9 @@ state::FormSpec awpForm(bool leave)
     return spec;
 }
 
-QCoro::Task<pages::FormSaved> awpSend(std::shared_ptr<api::DashboardApi> api,
-                                      boost::json::object body, QString id,
-                                      std::optional<bool> paid)
+QCoro::Task<pages::FormSaved> sendApproveWithPay(std::shared_ptr<api::DashboardApi> api,
+                                                 boost::json::object body, QString id,
+                                                 std::optional<bool> paid)
 {
     body[QStringLiteral("status").toStdString()] = "approved";
     if (paid)
@@ -74,8 +74,8 @@ public:
     ApproveWithPayDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                          api::StaffRequest request,
                          platform::FutureProvider<QList<api::StaffRequest>> source)
-        : FormDialog(container, route, awpForm(request.kind == u"leave"), awpHost(container),
-                     awpFrame(container))
+        : FormDialog(container, route, approveWithPayForm(request.kind == u"leave"),
+                     awpHost(container), awpFrame(container))
         , m_request(std::move(request))
         , m_current(m_request)
         , m_source(std::move(source))
@@ -102,7 +102,7 @@ protected:
             paid = draft().value(approveKeys::paid);
         return pages::FormSave([id = m_current.id, paid](std::shared_ptr<api::DashboardApi> api,
                                                          boost::json::object body) {
-            return awpSend(std::move(api), std::move(body), id, paid);
+            return sendApproveWithPay(std::move(api), std::move(body), id, paid);
         });
     }
 

@@ -155,7 +155,7 @@ void pacedOn(QTimer *timer, QObject *owner, std::function<void()> then)
         });
 }
 
-kit::DashTone apTone(PendingTone tone)
+kit::DashTone approvalTone(PendingTone tone)
 {
     return tone == PendingTone::Success ? kit::DashTone::Success : kit::DashTone::Warning;
 }
@@ -616,7 +616,7 @@ QWidget *ApprovalsQueue::buildRow(const Pending &row, bool selectable, QWidget *
             break;
         }
         case PendingBadgeKind::Pill:
-            wrap->addWidget(new kit::DashStatusPill(badge.text, apTone(badge.tone), head));
+            wrap->addWidget(new kit::DashStatusPill(badge.text, approvalTone(badge.tone), head));
             break;
         case PendingBadgeKind::Note:
             if (badge.ownLine) {

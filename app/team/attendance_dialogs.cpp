@@ -46,21 +46,21 @@ inline constexpr state::FormKey<QString> shift{"shift"};
 
 constexpr int kCorrectDialogWidth = 512;
 
-struct AcBaseline
+struct CorrectionBaseline
 {
     QString in;
     QString out;
     QString status;
 };
 
-QString acJoined(const state::FormDraft &draft, const char *side)
+QString joinedDateTime(const state::FormDraft &draft, const char *side)
 {
     const QString prefix = QString::fromLatin1(side);
     return joinDateTime(draft.text(prefix + QStringLiteral("_date")),
                         draft.text(prefix + QStringLiteral("_time")));
 }
 
-state::FormSpec acForm(std::shared_ptr<AcBaseline> baseline)
+state::FormSpec correctAttendanceForm(std::shared_ptr<CorrectionBaseline> baseline)
 {
     std::vector<state::FieldOption> statuses;
     for (const char *code : {"present", "late", "half_day", "absent", "on_leave"})
@@ -72,7 +72,7 @@ state::FormSpec acForm(std::shared_ptr<AcBaseline> baseline)
                                 const state::FormDraft &draft) -> std::optional<QString> {
             const QString stored
                 = QString::fromLatin1(side) == u"in" ? baseline->in : baseline->out;
-            if (!stored.isEmpty() && acJoined(draft, side).isEmpty())
+            if (!stored.isEmpty() && joinedDateTime(draft, side).isEmpty())
                 return QStringLiteral("staff.storedTimeStays");
             return std::nullopt;
         };
@@ -88,7 +88,7 @@ state::FormSpec acForm(std::shared_ptr<AcBaseline> baseline)
                           const state::FormDraft &draft) -> std::optional<QString> {
                 if (auto refusal = kept("out")(value, draft))
                     return refusal;
-                if (!outAfterIn(acJoined(draft, "in"), acJoined(draft, "out")))
+                if (!outAfterIn(joinedDateTime(draft, "in"), joinedDateTime(draft, "out")))
                     return QStringLiteral("staff.outBeforeIn");
                 return std::nullopt;
             }),
@@ -114,8 +114,9 @@ class AttendanceCorrectDialog final : public pages::FormDialog
 public:
     AttendanceCorrectDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                             api::AttendanceRecord record, AttendanceFilter listKey,
-                            std::string zone, std::shared_ptr<AcBaseline> baseline)
-        : FormDialog(container, route, acForm(baseline), host(container), frame(container, record))
+                            std::string zone, std::shared_ptr<CorrectionBaseline> baseline)
+        : FormDialog(container, route, correctAttendanceForm(baseline), host(container),
+                     frame(container, record))
         , m_record(std::move(record))
         , m_listKey(std::move(listKey))
         , m_zone(std::move(zone))
@@ -132,7 +133,7 @@ protected:
         api::CorrectRecordRequest body;
         const auto side = [&](const char *name, const QString &stored,
                               std::optional<api::ApiDateTime> &member, const char *wire) {
-            const QString now = acJoined(draft(), name);
+            const QString now = joinedDateTime(draft(), name);
             if (now != stored)
                 member = fromZonedInput(rules, now, m_zone);
             if (!member)
@@ -209,12 +210,12 @@ private:
     api::AttendanceRecord m_record;
     AttendanceFilter m_listKey;
     std::string m_zone;
-    std::shared_ptr<AcBaseline> m_baseline;
+    std::shared_ptr<CorrectionBaseline> m_baseline;
 };
 
 // What the add dialog's checks read besides the draft: the people it offers and the page's
 // branch, kept current by the dialog.
-struct AaPeople
+struct AddAttendancePeople
 {
     std::optional<QString> fixedBranch;
     QList<api::Employee> employees;
@@ -237,7 +238,8 @@ struct AaPeople
     }
 };
 
-state::FormSpec aaForm(std::shared_ptr<const AaPeople> people, const QString &today)
+state::FormSpec addAttendanceForm(std::shared_ptr<const AddAttendancePeople> people,
+                                  const QString &today)
 {
     std::vector<state::FieldOption> statuses{
         state::fieldOption(QStringLiteral("__derived__"), QStringLiteral("records.derived"))};
@@ -293,7 +295,7 @@ state::FormSpec aaForm(std::shared_ptr<const AaPeople> people, const QString &to
                            const state::FormDraft &draft) -> std::optional<QString> {
                 if (auto half = whole("out")(value, draft))
                     return half;
-                if (!outAfterIn(acJoined(draft, "in"), acJoined(draft, "out")))
+                if (!outAfterIn(joinedDateTime(draft, "in"), joinedDateTime(draft, "out")))
                     return QStringLiteral("staff.outBeforeIn");
                 return std::nullopt;
             }),
@@ -314,9 +316,10 @@ class AttendanceAddDialog final : public pages::FormDialog
 {
 public:
     AttendanceAddDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                        std::optional<QString> branchId, std::shared_ptr<AaPeople> people)
-        : FormDialog(container, route, aaForm(people, teamTodayIsoOf(container)), host(container),
-                     frame(container))
+                        std::optional<QString> branchId,
+                        std::shared_ptr<AddAttendancePeople> people)
+        : FormDialog(container, route, addAttendanceForm(people, teamTodayIsoOf(container)),
+                     host(container), frame(container))
         , m_people(std::move(people))
     {
         setObjectName(QStringLiteral("attendance-add"));
@@ -357,7 +360,7 @@ protected:
         body.reason = draft().value(attendanceKeys::reason).trimmed();
         const auto side
             = [&](const char *name, std::optional<api::ApiDateTime> &member, const char *wire) {
-                  member = fromZonedInput(rules, acJoined(draft(), name), m_zone);
+                  member = fromZonedInput(rules, joinedDateTime(draft(), name), m_zone);
                   if (!member)
                       body.explicitNulls.append(QString::fromLatin1(wire));
               };
@@ -476,7 +479,7 @@ protected:
         m_covered->setVisible(coverer.has_value());
         m_closed->setText(t(QStringLiteral("records.dayMonthClosed")));
         m_closed->setVisible(closed);
-        m_blocked = closed || (coverer && !acJoined(draft(), "in").isEmpty());
+        m_blocked = closed || (coverer && !joinedDateTime(draft(), "in").isEmpty());
         stateChanged();
     }
 
@@ -502,7 +505,7 @@ private:
         return spec;
     }
 
-    std::shared_ptr<AaPeople> m_people;
+    std::shared_ptr<AddAttendancePeople> m_people;
     std::string m_zone;
     bool m_picker = false;
     bool m_blocked = false;
@@ -524,7 +527,7 @@ kit::DashOverlayRoute *showAttendanceCorrectDialog(QWidget *context,
         context,
         [&container, record, listKey, zone](kit::DashOverlayRoute *route) {
             return new AttendanceCorrectDialog(container, route, record, listKey, zone,
-                                               std::make_shared<AcBaseline>());
+                                               std::make_shared<CorrectionBaseline>());
         },
         kCorrectDialogWidth);
 }
@@ -537,7 +540,7 @@ kit::DashOverlayRoute *showAttendanceAddDialog(QWidget *context,
         context,
         [&container, branchId](kit::DashOverlayRoute *route) {
             return new AttendanceAddDialog(container, route, branchId,
-                                           std::make_shared<AaPeople>());
+                                           std::make_shared<AddAttendancePeople>());
         },
         kCorrectDialogWidth);
 }

@@ -33,6 +33,7 @@
 
 #include "api/client/branches.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 
 #include <QDate>
 #include <QVBoxLayout>

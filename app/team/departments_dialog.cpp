@@ -43,8 +43,8 @@ namespace departmentKeys {
 inline constexpr state::FormKey<QString> name{"name"};
 } // namespace departmentKeys
 
-QCoro::Task<pages::FormSaved> ddAdd(std::shared_ptr<api::DashboardApi> api,
-                                    boost::json::object body)
+QCoro::Task<pages::FormSaved> addDepartment(std::shared_ptr<api::DashboardApi> api,
+                                            boost::json::object body)
 {
     (void)co_await api->staff().createDepartment(
         state::requestOf<api::UpsertDepartmentRequest>(body));
@@ -71,7 +71,7 @@ pages::FormHostSpec departmentHost(platform::ProviderContainer &container)
     host.errorText = [t, format](const std::exception_ptr &failure) {
         return teamErrorText(failure, t, format);
     };
-    host.save = ddAdd;
+    host.save = addDepartment;
     return host;
 }
 
@@ -129,7 +129,7 @@ private:
 
 namespace {
 
-QCoro::Task<pages::FormSaved> ddRemove(std::shared_ptr<api::DashboardApi> api, QString id)
+QCoro::Task<pages::FormSaved> removeDepartment(std::shared_ptr<api::DashboardApi> api, QString id)
 {
     co_await api->staff().deleteDepartment(id);
     co_return pages::FormSaved{};
@@ -157,7 +157,7 @@ private:
             QStringLiteral("staff.departmentDeleted"), textArgs({{"name", department.name}}));
         host.save
             = [id = department.id](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-                  return ddRemove(std::move(api), id);
+                  return removeDepartment(std::move(api), id);
               };
         return host;
     }

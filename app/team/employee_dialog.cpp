@@ -14,6 +14,7 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
@@ -151,7 +152,10 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
     load(m_record.toJson());
 
     buildEditors();
-    m_revoke->setAction([this] { (void)revokeEmployeePhone(this, &m_container, m_record); });
+    m_revoke->setAction([this] {
+        platform::runDetached(revokeEmployeePhone(this, &m_container, m_record),
+                              "revoke the employee's phone");
+    });
     m_built = true;
     follow();
 }
@@ -346,7 +350,8 @@ bool EmployeeDialog::prepare()
     const bool numberChanged = phoneChanged(draft(), m_record, m_phoneRule);
     if (!m_record.deviceModel || !(numberChanged || accessTurnedOff(draft(), m_record)))
         return true;
-    (void)askSignOut(*m_record.deviceModel, numberChanged);
+    platform::runDetached(askSignOut(*m_record.deviceModel, numberChanged),
+                          "ask to sign the device out");
     return false;
 }
 

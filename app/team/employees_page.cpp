@@ -34,6 +34,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -573,13 +574,15 @@ void EmployeesPage::endEmploymentOf(const api::Employee &employee)
         this, t(QStringLiteral("staff.endEmploymentTitle"), textArgs({{"name", employee.name}})),
         t(QStringLiteral("staff.endEmploymentHint")), t(QStringLiteral("staff.endEmployment")),
         t(QStringLiteral("common.cancel")), true, [this, id = employee.id] {
-            (void)runEndEmployment(QPointer<QWidget>(this), &m_container, id);
+            platform::runDetached(runEndEmployment(QPointer<QWidget>(this), &m_container, id),
+                                  "end the employment");
         });
 }
 
 void EmployeesPage::revokePhoneOf(const api::Employee &employee)
 {
-    (void)revokeEmployeePhone(this, &m_container, employee);
+    platform::runDetached(revokeEmployeePhone(this, &m_container, employee),
+                          "revoke the employee's phone");
 }
 
 void EmployeesPage::resumed()

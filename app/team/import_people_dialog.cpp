@@ -13,6 +13,7 @@
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
@@ -439,7 +440,9 @@ void ImportPeopleDialog::pick()
     QList<std::pair<QString, QString>> branches;
     for (const api::Branch &branch : m_branches)
         branches.append({branch.id, branch.name});
-    (void)ipPick(QPointer<ImportPeopleDialog>(this), &m_container, std::move(branches));
+    platform::runDetached(
+        ipPick(QPointer<ImportPeopleDialog>(this), &m_container, std::move(branches)),
+        "import the people");
 }
 
 void ImportPeopleDialog::endPicking()

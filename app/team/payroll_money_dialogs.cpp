@@ -33,24 +33,25 @@ namespace velto::team {
 namespace {
 
 // The saves: each sends the draft's body as the service's request and answers its toast.
-QCoro::Task<pages::FormSaved> mdAdjustment(std::shared_ptr<api::DashboardApi> api,
-                                           boost::json::object body, QString pending, QString added)
+QCoro::Task<pages::FormSaved> saveAdjustment(std::shared_ptr<api::DashboardApi> api,
+                                             boost::json::object body, QString pending,
+                                             QString added)
 {
     auto request = api->staff().createAdjustment(state::requestOf<api::NewAdjustment>(body));
     const api::Adjustment created = co_await std::move(request);
     co_return pages::FormSaved{std::nullopt, created.status == u"pending" ? pending : added, {}};
 }
 
-QCoro::Task<pages::FormSaved> mdRecord(std::shared_ptr<api::DashboardApi> api,
-                                       boost::json::object body, QString done)
+QCoro::Task<pages::FormSaved> recordAdvance(std::shared_ptr<api::DashboardApi> api,
+                                            boost::json::object body, QString done)
 {
     auto request = api->staff().recordAdvance(state::requestOf<api::RecordAdvance>(body));
     (void)co_await std::move(request);
     co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
-QCoro::Task<pages::FormSaved> mdReview(std::shared_ptr<api::DashboardApi> api,
-                                       boost::json::object body, QString id, QString done)
+QCoro::Task<pages::FormSaved> reviewAdvance(std::shared_ptr<api::DashboardApi> api,
+                                            boost::json::object body, QString id, QString done)
 {
     auto request
         = api->staff().reviewAdvance(state::requestOf<api::ReviewAdvance>(body), std::move(id));
@@ -58,8 +59,8 @@ QCoro::Task<pages::FormSaved> mdReview(std::shared_ptr<api::DashboardApi> api,
     co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
-QCoro::Task<pages::FormSaved> mdExpense(std::shared_ptr<api::DashboardApi> api,
-                                        boost::json::object body, QString done)
+QCoro::Task<pages::FormSaved> saveExpense(std::shared_ptr<api::DashboardApi> api,
+                                          boost::json::object body, QString done)
 {
     auto request = api->staff().logExpenseAdvance(state::requestOf<api::NewExpenseAdvance>(body));
     (void)co_await std::move(request);
@@ -67,9 +68,9 @@ QCoro::Task<pages::FormSaved> mdExpense(std::shared_ptr<api::DashboardApi> api,
 }
 
 // A body naming someone moves the advance to them; one naming nobody clears the tag.
-QCoro::Task<pages::FormSaved> mdCorrect(std::shared_ptr<api::DashboardApi> api,
-                                        boost::json::object body, QString id, QString reassigned,
-                                        QString cleared)
+QCoro::Task<pages::FormSaved> correctExpense(std::shared_ptr<api::DashboardApi> api,
+                                             boost::json::object body, QString id,
+                                             QString reassigned, QString cleared)
 {
     const bool reassign = body.contains("employee_id");
     if (reassign) {
@@ -88,14 +89,15 @@ QCoro::Task<pages::FormSaved> mdCorrect(std::shared_ptr<api::DashboardApi> api,
     co_return pages::FormSaved{std::nullopt, reassign ? reassigned : cleared, {}};
 }
 
-QString mdPounds(qint64 piastres)
+QString poundsText(qint64 piastres)
 {
     return QString::number(double(piastres) / 100.0, 'f', 2);
 }
 
 // The people a money record may be for, in the read's order; one's own record left out when
 // `excludeSelf`.
-std::vector<kit::DashOption> mdPeople(platform::widgets::ProviderWatcher &watcher, bool excludeSelf)
+std::vector<kit::DashOption> peopleOptions(platform::widgets::ProviderWatcher &watcher,
+                                           bool excludeSelf)
 {
     std::vector<kit::DashOption> options;
     const auto people = watcher.watch(staffActiveEmployeesProvider);
@@ -150,7 +152,7 @@ protected:
     void follow() override
     {
         if (!m_employee)
-            form()->setOptions(payrollKeys::employee, mdPeople(m_watcher, true));
+            form()->setOptions(payrollKeys::employee, peopleOptions(m_watcher, true));
         // The month proposed follows the payroll as it loads; a month typed stays.
         std::optional<api::PayrollPeriod> period;
         if (m_watcher.watch(payrollCanReadProvider)) {
@@ -173,7 +175,7 @@ protected:
             [pending = t(QStringLiteral("sulvane.payLinePending")),
              added = t(QStringLiteral("sulvane.payLineAdded"))](
                 std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-                return mdAdjustment(std::move(api), std::move(body), pending, added);
+                return saveAdjustment(std::move(api), std::move(body), pending, added);
             });
     }
 
@@ -202,7 +204,7 @@ private:
                                       : std::nullopt;
             if (piastres)
                 fill(percent ? payrollKeys::percent : payrollKeys::amount,
-                     percent ? state::jsNumberText(*value.value) : mdPounds(*piastres));
+                     percent ? state::jsNumberText(*value.value) : poundsText(*piastres));
         }
     }
 
@@ -228,7 +230,7 @@ public:
 protected:
     void follow() override
     {
-        form()->setOptions(payrollKeys::employee, mdPeople(m_watcher, false));
+        form()->setOptions(payrollKeys::employee, peopleOptions(m_watcher, false));
     }
 
     std::optional<pages::FormSave> saving() override
@@ -236,7 +238,7 @@ protected:
         return pages::FormSave(
             [done = m_container.read(state::tProvider)(QStringLiteral("sulvane.advanceRecorded"))](
                 std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-                return mdRecord(std::move(api), std::move(body), done);
+                return recordAdvance(std::move(api), std::move(body), done);
             });
     }
 };
@@ -279,7 +281,7 @@ protected:
             [id = m_advance.id,
              done = m_container.read(state::tProvider)(QStringLiteral("staff.decisionSaved"))](
                 std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-                return mdReview(std::move(api), std::move(body), id, done);
+                return reviewAdvance(std::move(api), std::move(body), id, done);
             });
     }
 
@@ -304,7 +306,7 @@ public:
 protected:
     void follow() override
     {
-        form()->setOptions(payrollKeys::employee, mdPeople(m_watcher, false));
+        form()->setOptions(payrollKeys::employee, peopleOptions(m_watcher, false));
         std::vector<kit::DashOption> branches;
         const auto read = m_watcher.watch(state::branchesProvider);
         if (read.value() && *read.value())
@@ -318,7 +320,7 @@ protected:
         return pages::FormSave(
             [done = m_container.read(state::tProvider)(QStringLiteral("sulvane.expenseLogged"))](
                 std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-                return mdExpense(std::move(api), std::move(body), done);
+                return saveExpense(std::move(api), std::move(body), done);
             });
     }
 };
@@ -344,7 +346,7 @@ public:
 protected:
     void follow() override
     {
-        form()->setOptions(payrollKeys::employee, mdPeople(m_watcher, false));
+        form()->setOptions(payrollKeys::employee, peopleOptions(m_watcher, false));
     }
 
     // Clearing the tag asks for nobody.
@@ -361,7 +363,7 @@ protected:
             [id = m_advance.id, reassigned = t(QStringLiteral("sulvane.tagReassigned")),
              cleared = t(QStringLiteral("sulvane.tagCleared"))](
                 std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-                return mdCorrect(std::move(api), std::move(body), id, reassigned, cleared);
+                return correctExpense(std::move(api), std::move(body), id, reassigned, cleared);
             });
     }
 

@@ -19,7 +19,7 @@ namespace velto::team {
 
 namespace {
 
-bool mmfWellFormed(const QString &month)
+bool isWellFormedMonth(const QString &month)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}$"));
     return pattern.match(month).hasMatch();
@@ -82,7 +82,7 @@ void MoneyMonthField::showEvent(QShowEvent *event)
 
 void MoneyMonthField::relabel()
 {
-    const bool stepping = mmfWellFormed(m_value);
+    const bool stepping = isWellFormedMonth(m_value);
     // Day one of the month, named the kit's way (Arabic month names in Arabic, Latin digits).
     const QDate first(m_value.left(4).toInt(), m_value.mid(5, 2).toInt(), 1);
     m_text->setText(stepping && first.isValid()
@@ -101,7 +101,7 @@ void MoneyMonthField::relabel()
 
 void MoneyMonthField::step(int months)
 {
-    if (!mmfWellFormed(m_value))
+    if (!isWellFormedMonth(m_value))
         return;
     const QString month = addMonths(m_value, months);
     setValue(month);

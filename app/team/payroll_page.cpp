@@ -42,6 +42,7 @@
 #include "api/client/staff.h"
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 #include "platform/provider_async.h"
 
 #include <QCoroTask>
@@ -542,10 +543,13 @@ void PayrollBody::approve()
         message = t(QStringLiteral("sulvane.approveDaysAhead"), count) + u' ' + message;
     }
     const QString periodId = shown.period->id;
-    pages::confirmThen(
-        this, t(QStringLiteral("sulvane.approveTitle")), message,
-        t(QStringLiteral("sulvane.approve")), t(QStringLiteral("common.cancel")), false,
-        [this, periodId] { (void)ppGenerate(QPointer<QWidget>(this), &m_container, periodId); });
+    pages::confirmThen(this, t(QStringLiteral("sulvane.approveTitle")), message,
+                       t(QStringLiteral("sulvane.approve")), t(QStringLiteral("common.cancel")),
+                       false, [this, periodId] {
+                           platform::runDetached(
+                               ppGenerate(QPointer<QWidget>(this), &m_container, periodId),
+                               "generate the payroll");
+                       });
 }
 
 void PayrollBody::addBanners(const PayrollShown &shown)
@@ -747,7 +751,8 @@ void PayrollBody::saveCsv()
 {
     const PayrollShown shown = m_container.read(payrollShownProvider);
     if (shown.period)
-        (void)ppSaveCsv(QPointer<QWidget>(this), &m_container, *shown.period);
+        platform::runDetached(ppSaveCsv(QPointer<QWidget>(this), &m_container, *shown.period),
+                              "save the payroll CSV");
 }
 
 void PayrollBody::resumed()

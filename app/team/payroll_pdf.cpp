@@ -18,7 +18,7 @@ namespace {
 // Runs of Latin digits with their separators set in the product's figure face. In the
 // Arabic face a digit inside Arabic text is drawn through a glyph the font's character map
 // does not list, so the PDF's text layer had no digit of a right-to-left page.
-QString ppEsc(const QString &text)
+QString escapedHtml(const QString &text)
 {
     const auto figure = [](QChar c) { return c >= u'0' && c <= u'9'; };
     const auto joins = [](QChar c) { return c == u',' || c == u'.' || c == u':'; };
@@ -43,16 +43,16 @@ QString ppEsc(const QString &text)
 }
 
 // A figure reads left to right inside a right-to-left page.
-QString ppFigure(const QString &text)
+QString figureHtml(const QString &text)
 {
-    return QStringLiteral("<span dir=\"ltr\">") + ppEsc(text) + QStringLiteral("</span>");
+    return QStringLiteral("<span dir=\"ltr\">") + escapedHtml(text) + QStringLiteral("</span>");
 }
 
 // A line of the slip: its label at the page's start edge and its amount at the end edge, as the
 // payslip sheet has them. The cells run left to right whatever the page's direction, so in Arabic
 // the amount's cell comes first.
-QString ppRow(bool rtl, const QString &labelStyle, const QString &label, const QString &amountStyle,
-              const QString &amount)
+QString rowHtml(bool rtl, const QString &labelStyle, const QString &label,
+                const QString &amountStyle, const QString &amount)
 {
     const QString labelCell
         = QStringLiteral("<td align=\"%1\" %2>%3</td>")
@@ -64,7 +64,7 @@ QString ppRow(bool rtl, const QString &labelStyle, const QString &label, const Q
            + QStringLiteral("</tr>");
 }
 
-QString ppHtml(const PayslipDoc &doc)
+QString payslipHtml(const PayslipDoc &doc)
 {
     const QString dir = doc.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr");
     // Start and end sides follow the page's direction.
@@ -74,14 +74,14 @@ QString ppHtml(const PayslipDoc &doc)
                        .arg(dir);
     html += QStringLiteral("<p align=\"%1\" style=\"font-size:20pt; font-weight:bold; "
                            "margin-bottom:4pt;\">%2</p>")
-                .arg(start, ppEsc(doc.orgName));
+                .arg(start, escapedHtml(doc.orgName));
     html += QStringLiteral("<p align=\"%1\" style=\"font-size:15pt; color:#666666; "
                            "margin-bottom:20pt;\">%2</p>")
-                .arg(start, ppEsc(doc.title));
+                .arg(start, escapedHtml(doc.title));
     if (doc.estimateMark)
         html += QStringLiteral("<p align=\"%1\" style=\"font-size:12pt; font-weight:bold; "
                                "color:#B45309; margin-top:-12pt; margin-bottom:20pt;\">%2</p>")
-                    .arg(start, ppEsc(*doc.estimateMark));
+                    .arg(start, escapedHtml(*doc.estimateMark));
     html += QStringLiteral("<table align=\"%1\" cellspacing=\"0\" cellpadding=\"0\" "
                            "style=\"margin-bottom:20pt;\">")
                 .arg(start);
@@ -89,8 +89,8 @@ QString ppHtml(const PayslipDoc &doc)
                                        std::pair{doc.periodLabel, doc.periodText}}) {
         const QString labelCell
             = QStringLiteral("<td style=\"color:#666666; padding-bottom:4pt;\">%1</td>")
-                  .arg(ppEsc(label));
-        const QString valueCell = QStringLiteral("<td>%1</td>").arg(ppEsc(value));
+                  .arg(escapedHtml(label));
+        const QString valueCell = QStringLiteral("<td>%1</td>").arg(escapedHtml(value));
         // 16 points after the label; the cells run left to right, so in Arabic the label
         // stands on the right.
         const QString gap = QStringLiteral("<td width=\"16\"></td>");
@@ -102,33 +102,34 @@ QString ppHtml(const PayslipDoc &doc)
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\" "
                            "style=\"border-collapse:collapse;\">");
     for (const PayslipDocLine &line : doc.lines) {
-        QString label = ppEsc(line.label);
+        QString label = escapedHtml(line.label);
         if (line.waived && line.note)
-            label += QStringLiteral(" (") + ppEsc(*line.note) + u')';
+            label += QStringLiteral(" (") + escapedHtml(*line.note) + u')';
         const QString style = line.waived
                                   ? QStringLiteral("color:#888888; text-decoration:line-through; ")
                                   : QString();
-        html += ppRow(doc.rtl,
-                      QStringLiteral("style=\"%1border-bottom:1px solid #DDDDDD;\"").arg(style),
-                      label,
-                      QStringLiteral("style=\"%1border-bottom:1px solid #DDDDDD; "
-                                     "white-space:nowrap;\"")
-                          .arg(style),
-                      ppFigure(line.amount));
+        html += rowHtml(doc.rtl,
+                        QStringLiteral("style=\"%1border-bottom:1px solid #DDDDDD;\"").arg(style),
+                        label,
+                        QStringLiteral("style=\"%1border-bottom:1px solid #DDDDDD; "
+                                       "white-space:nowrap;\"")
+                            .arg(style),
+                        figureHtml(line.amount));
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td "
                            "style=\"background-color:#111111; font-size:2pt;\">&nbsp;</td></tr>"
                            "</table>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\">");
-    html += ppRow(doc.rtl, QStringLiteral("style=\"font-size:16pt; font-weight:bold;\""),
-                  ppEsc(doc.netLabel),
-                  QStringLiteral("style=\"font-size:16pt; font-weight:bold; white-space:nowrap;\""),
-                  ppFigure(doc.netText));
+    html += rowHtml(
+        doc.rtl, QStringLiteral("style=\"font-size:16pt; font-weight:bold;\""),
+        escapedHtml(doc.netLabel),
+        QStringLiteral("style=\"font-size:16pt; font-weight:bold; white-space:nowrap;\""),
+        figureHtml(doc.netText));
     if (doc.carryOutLabel)
-        html += ppRow(doc.rtl, QString(), ppEsc(*doc.carryOutLabel),
-                      QStringLiteral("style=\"white-space:nowrap;\""),
-                      ppFigure(doc.carryOutText.value_or(QString())));
+        html += rowHtml(doc.rtl, QString(), escapedHtml(*doc.carryOutLabel),
+                        QStringLiteral("style=\"white-space:nowrap;\""),
+                        figureHtml(doc.carryOutText.value_or(QString())));
     html += QStringLiteral("</table></body></html>");
     return html;
 }
@@ -171,7 +172,7 @@ QByteArray payslipPdf(const PayslipDoc &doc)
         QTextOption option = text.defaultTextOption();
         option.setTextDirection(doc.rtl ? Qt::RightToLeft : Qt::LeftToRight);
         text.setDefaultTextOption(option);
-        text.setHtml(ppHtml(doc));
+        text.setHtml(payslipHtml(doc));
         keepBidiControlsInTheirFace(text);
         // The page is the writer's: its size less the margins, with no page numbers.
         text.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());

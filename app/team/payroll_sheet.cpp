@@ -15,6 +15,7 @@
 #include "kit/display.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
@@ -131,7 +132,8 @@ void PayslipSheet::remove(const PayLine &line)
         t(QStringLiteral("sulvane.deleteLineHint")), t(QStringLiteral("common.delete")),
         t(QStringLiteral("common.cancel")), true, [self, container = &m_container, id, bonus] {
             if (self)
-                (void)psDelete(self, container, id, bonus);
+                platform::runDetached(psDelete(self, container, id, bonus),
+                                      "delete the payslip line");
         });
 }
 
@@ -148,8 +150,9 @@ void PayslipSheet::downloadPdf()
         if (org.value() && *org.value())
             orgName = (*org.value())->name;
         const PayslipDoc doc = payslipDoc(orgName, format, shown.period, row, t);
-        (void)psSavePdf(QPointer<QWidget>(this), &m_container, payslipPdf(doc),
-                        payslipFileName(doc, shown.period));
+        platform::runDetached(psSavePdf(QPointer<QWidget>(this), &m_container, payslipPdf(doc),
+                                        payslipFileName(doc, shown.period)),
+                              "save the payslip PDF");
         return;
     }
 }

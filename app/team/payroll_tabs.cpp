@@ -17,6 +17,7 @@
 #include "kit/table_cells.h"
 #include "kit/table_texts.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/data/stale_paths.h"
 #include "state/format/menu_text.h"
@@ -506,14 +507,17 @@ void PayLinesTab::approve(const api::Adjustment &line)
     apply();
     const QString id = line.id;
     QPointer<PayLinesTab> self(this);
-    (void)ptDecide(self, &m_container, line, [self, id](bool sent) {
-        // A decision made stays held until the read no longer lists the line pending.
-        if (!sent && self) {
-            self->m_deciding.remove(id);
-            self->m_signature.clear();
-            self->apply();
-        }
-    });
+    platform::runDetached(ptDecide(self, &m_container, line,
+                                   [self, id](bool sent) {
+                                       // A decision made stays held until the read no longer lists
+                                       // the line pending.
+                                       if (!sent && self) {
+                                           self->m_deciding.remove(id);
+                                           self->m_signature.clear();
+                                           self->apply();
+                                       }
+                                   }),
+                          "decide the payroll line");
 }
 
 void PayLinesTab::reject(const api::Adjustment &line)

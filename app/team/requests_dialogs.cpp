@@ -44,7 +44,7 @@ inline constexpr state::FormKey<QString> note{"note"};
 
 constexpr int kRequestDialogWidth = 448;
 
-NewRequestForm rdFormOf(const state::FormDraft &draft)
+NewRequestForm newRequestFormOf(const state::FormDraft &draft)
 {
     NewRequestForm form;
     form.kind = draft.value(requestKeys::kind);
@@ -64,30 +64,30 @@ NewRequestForm rdFormOf(const state::FormDraft &draft)
 }
 
 // The field's refusal from the whole form's checks.
-state::FieldCheckFunction rdProblem(const char *key)
+state::FieldCheckFunction requestProblem(const char *key)
 {
     return [key = QString::fromLatin1(key)](
                const QVariant &, const state::FormDraft &draft) -> std::optional<QString> {
-        const QMap<QString, QString> problems = newRequestProblems(rdFormOf(draft));
+        const QMap<QString, QString> problems = newRequestProblems(newRequestFormOf(draft));
         if (!problems.contains(key))
             return std::nullopt;
         return problems.value(key);
     };
 }
 
-bool rdLeave(const state::FormDraft &draft)
+bool isLeaveKind(const state::FormDraft &draft)
 {
     return draft.value(requestKeys::kind) == u"leave";
 }
 
 // The pay question shows for a leave the signed-in user files for themselves with the right to
 // approve it at once.
-bool rdPayAsked(const state::FormDraft &draft)
+bool payAsked(const state::FormDraft &draft)
 {
-    return rdLeave(draft) && draft.value(requestKeys::self_pay);
+    return isLeaveKind(draft) && draft.value(requestKeys::self_pay);
 }
 
-state::FormSpec rdNewRequestForm(const QString &today)
+state::FormSpec newRequestFormSpec(const QString &today)
 {
     const auto kinds = [] {
         std::vector<state::FieldOption> options;
@@ -104,7 +104,7 @@ state::FormSpec rdNewRequestForm(const QString &today)
             .required()
             .placeholder(QStringLiteral("staff.pickEmployee")),
         state::switchField(requestKeys::half_day, QStringLiteral("staff.halfDayToggle"))
-            .countingWhile(rdLeave),
+            .countingWhile(isLeaveKind),
         state::selectField(
             requestKeys::leave_half, QStringLiteral("staff.halfDayToggle"),
             {state::fieldOption(QStringLiteral("first"), QStringLiteral("staff.firstHalf")),
@@ -112,7 +112,7 @@ state::FormSpec rdNewRequestForm(const QString &today)
             .startingAt(QStringLiteral("first"))
             .segmented()
             .countingWhile([](const state::FormDraft &draft) {
-                return rdLeave(draft) && draft.value(requestKeys::half_day);
+                return isLeaveKind(draft) && draft.value(requestKeys::half_day);
             }),
         state::selectField(
             requestKeys::pay, QStringLiteral("staff.leavePayQuestion"),
@@ -124,37 +124,38 @@ state::FormSpec rdNewRequestForm(const QString &today)
                     return QStringLiteral("staff.payChoiceNeeded");
                 return std::nullopt;
             })
-            .countingWhile(rdPayAsked),
+            .countingWhile(payAsked),
         state::switchField(requestKeys::self_pay, QStringLiteral("staff.leavePayQuestion")),
         state::textField(requestKeys::title, QStringLiteral("staff.missionTitleOptional"))
             .untrimmed()
-            .check(rdProblem("title"))
+            .check(requestProblem("title"))
             .countingWhile([](const state::FormDraft &draft) {
                 return draft.value(requestKeys::kind) == u"mission";
             }),
         state::dateField(requestKeys::on_date, QStringLiteral("staff.date"))
             .startingAt(today)
             .labelFollows([](const state::FormDraft &draft) {
-                return rdFormOf(draft).isSpan() ? QStringLiteral("staff.from")
-                                                : QStringLiteral("staff.date");
+                return newRequestFormOf(draft).isSpan() ? QStringLiteral("staff.from")
+                                                        : QStringLiteral("staff.date");
             }),
         state::dateField(requestKeys::end_date, QStringLiteral("staff.to"))
             .startingAt(today)
-            .check(rdProblem("end_date"))
-            .countingWhile([](const state::FormDraft &draft) { return rdFormOf(draft).isSpan(); }),
+            .check(requestProblem("end_date"))
+            .countingWhile(
+                [](const state::FormDraft &draft) { return newRequestFormOf(draft).isSpan(); }),
         state::timeField(requestKeys::from_time, QStringLiteral("staff.windowFrom"))
             .startingAt(QStringLiteral("12:00"))
-            .check(rdProblem("from_time"))
+            .check(requestProblem("from_time"))
             .labelFollows([](const state::FormDraft &draft) {
                 return draft.value(requestKeys::kind) == u"early_departure"
                            ? QStringLiteral("staff.leavingAt")
                            : QStringLiteral("staff.windowFrom");
             })
             .countingWhile(
-                [](const state::FormDraft &draft) { return rdFormOf(draft).needsFrom(); }),
+                [](const state::FormDraft &draft) { return newRequestFormOf(draft).needsFrom(); }),
         state::timeField(requestKeys::to_time, QStringLiteral("staff.windowTo"))
             .startingAt(QStringLiteral("14:00"))
-            .check(rdProblem("to_time"))
+            .check(requestProblem("to_time"))
             .labelFollows([](const state::FormDraft &draft) {
                 return draft.value(requestKeys::kind) == u"late_arrival"
                            ? QStringLiteral("staff.arrivingBy")
@@ -166,10 +167,11 @@ state::FormSpec rdNewRequestForm(const QString &today)
                            ? QStringLiteral("staff.excuseMidnightHint")
                            : QString();
             })
-            .countingWhile([](const state::FormDraft &draft) { return rdFormOf(draft).needsTo(); }),
+            .countingWhile(
+                [](const state::FormDraft &draft) { return newRequestFormOf(draft).needsTo(); }),
         state::textField(requestKeys::reason, QStringLiteral("staff.reason"))
             .untrimmed()
-            .check(rdProblem("reason"))
+            .check(requestProblem("reason"))
             .lines(2, 4),
     };
     for (state::FormField &field : spec.fields)
@@ -179,9 +181,9 @@ state::FormSpec rdNewRequestForm(const QString &today)
     return spec;
 }
 
-QCoro::Task<pages::FormSaved> rdCreate(std::shared_ptr<api::DashboardApi> api,
-                                       api::CreateStaffRequest body, QString filed,
-                                       QString filedApproved)
+QCoro::Task<pages::FormSaved> createNewRequest(std::shared_ptr<api::DashboardApi> api,
+                                               api::CreateStaffRequest body, QString filed,
+                                               QString filedApproved)
 {
     auto call = api->staff().createRequestAdmin(std::move(body));
     const api::StaffRequest created = co_await std::move(call);
@@ -189,7 +191,8 @@ QCoro::Task<pages::FormSaved> rdCreate(std::shared_ptr<api::DashboardApi> api,
         std::nullopt, created.status == u"approved" ? filedApproved : filed, {}};
 }
 
-pages::FormHostSpec rdHost(platform::ProviderContainer &container, QString name, QString success)
+pages::FormHostSpec newRequestHost(platform::ProviderContainer &container, QString name,
+                                   QString success)
 {
     pages::FormHostSpec spec;
     spec.name = std::move(name);
@@ -203,8 +206,8 @@ pages::FormHostSpec rdHost(platform::ProviderContainer &container, QString name,
     return spec;
 }
 
-pages::FormDialogSpec rdFrame(const QString &title, const QString &hint, const QString &save,
-                              bool destructive)
+pages::FormDialogSpec newRequestFrame(const QString &title, const QString &hint,
+                                      const QString &save, bool destructive)
 {
     pages::FormDialogSpec spec;
     spec.title = title;
@@ -220,12 +223,12 @@ class NewRequestDialog final : public pages::FormDialog
 {
 public:
     NewRequestDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route)
-        : FormDialog(
-            container, route, rdNewRequestForm(teamTodayIsoOf(container)),
-            rdHost(container, QStringLiteral("new-request"), {}),
-            rdFrame(container.read(state::tProvider)(QStringLiteral("staff.newRequest")),
-                    container.read(state::tProvider)(QStringLiteral("staff.newRequestHint")), {},
-                    false))
+        : FormDialog(container, route, newRequestFormSpec(teamTodayIsoOf(container)),
+                     newRequestHost(container, QStringLiteral("new-request"), {}),
+                     newRequestFrame(
+                         container.read(state::tProvider)(QStringLiteral("staff.newRequest")),
+                         container.read(state::tProvider)(QStringLiteral("staff.newRequestHint")),
+                         {}, false))
     {
         form()->setFieldVisible(requestKeys::self_pay, false);
         NewRequestDialog::follow();
@@ -236,11 +239,11 @@ protected:
     std::optional<pages::FormSave> saving() override
     {
         const state::Translator t = m_container.read(state::tProvider);
-        api::CreateStaffRequest body = newRequestBody(rdFormOf(draft()), rdPayAsked(draft()));
+        api::CreateStaffRequest body = newRequestBody(newRequestFormOf(draft()), payAsked(draft()));
         return pages::FormSave([body, filed = t(QStringLiteral("staff.requestFiled")),
                                 approved = t(QStringLiteral("staff.requestFiledApproved"))](
                                    std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-            return rdCreate(std::move(api), body, filed, approved);
+            return createNewRequest(std::move(api), body, filed, approved);
         });
     }
 
@@ -298,13 +301,15 @@ public:
                         const api::StaffRequest &request, bool mine)
         : FormDialog(
             container, route, cancelForm(mine, request.status),
-            rdHost(container, QStringLiteral("cancel-request"),
-                   container.read(state::tProvider)(QStringLiteral("staff.requestCancelled"))),
-            rdFrame(container.read(state::tProvider)(QStringLiteral("staff.cancelRequestTitle")),
-                    state::isolate(request.employeeName.value_or(QString())) + QStringLiteral(" · ")
-                        + describeWindow(request, container.read(state::tProvider),
-                                         container.read(state::formatProvider)),
-                    container.read(state::tProvider)(QStringLiteral("staff.cancelRequest")), true))
+            newRequestHost(
+                container, QStringLiteral("cancel-request"),
+                container.read(state::tProvider)(QStringLiteral("staff.requestCancelled"))),
+            newRequestFrame(
+                container.read(state::tProvider)(QStringLiteral("staff.cancelRequestTitle")),
+                state::isolate(request.employeeName.value_or(QString())) + QStringLiteral(" · ")
+                    + describeWindow(request, container.read(state::tProvider),
+                                     container.read(state::formatProvider)),
+                container.read(state::tProvider)(QStringLiteral("staff.cancelRequest")), true))
         , m_id(request.id)
     {}
 

@@ -35,6 +35,7 @@
 #include "api/client/staff.h"
 #include "design/theme.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -503,21 +504,22 @@ void RequestsInbox::approve(const api::StaffRequest &request)
     QPointer<RequestsInbox> self(this);
     const QString id = request.id;
     // Busy is per row: another row's approval running does not hold this one back.
-    (void)rqMissionThenApprove(
-        self, &m_container, request,
-        [self, id] {
-            if (!self || self->m_busy.contains(id))
-                return false;
-            self->m_busy.insert(id);
-            self->apply();
-            return true;
-        },
-        [self, id] {
-            if (!self)
-                return;
-            self->m_busy.remove(id);
-            self->apply();
-        });
+    platform::runDetached(rqMissionThenApprove(
+                              self, &m_container, request,
+                              [self, id] {
+                                  if (!self || self->m_busy.contains(id))
+                                      return false;
+                                  self->m_busy.insert(id);
+                                  self->apply();
+                                  return true;
+                              },
+                              [self, id] {
+                                  if (!self)
+                                      return;
+                                  self->m_busy.remove(id);
+                                  self->apply();
+                              }),
+                          "approve the request");
 }
 
 void RequestsInbox::reject(const api::StaffRequest &request)

@@ -29,6 +29,7 @@
 #include "state/scope/state.h"
 
 #include "platform/clock.h"
+#include "platform/future.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -463,19 +464,20 @@ void AttendanceRulesView::followBusiness()
         t(QStringLiteral("staff.rulesFollowBusinessHint")),
         t(QStringLiteral("staff.rulesFollowBusiness")), t(QStringLiteral("common.cancel")), true,
         [this, branch] {
-            (void)rpFollow(
-                QPointer<AttendanceRulesView>(this), &m_container, branch,
-                [this](std::exception_ptr error) {
-                    const state::Translator tt = m_container.read(state::tProvider);
-                    if (error) {
-                        kit::DashToast::error(
-                            this,
-                            teamErrorText(error, tt, m_container.read(state::formatProvider)));
-                        return;
-                    }
-                    m_justSaved = true;
-                    kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
-                });
+            platform::runDetached(
+                rpFollow(QPointer<AttendanceRulesView>(this), &m_container, branch,
+                         [this](std::exception_ptr error) {
+                             const state::Translator tt = m_container.read(state::tProvider);
+                             if (error) {
+                                 kit::DashToast::error(
+                                     this, teamErrorText(error, tt,
+                                                         m_container.read(state::formatProvider)));
+                                 return;
+                             }
+                             m_justSaved = true;
+                             kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
+                         }),
+                "follow the business rules");
         });
 }
 
@@ -523,25 +525,26 @@ void AttendanceRulesView::save()
     const auto send = [this, body = *body] {
         m_saving = true;
         refreshCards();
-        (void)rpSend(
-            QPointer<AttendanceRulesView>(this), &m_container, body,
-            [this](bool ok, std::exception_ptr error) {
-                const state::Translator tt = m_container.read(state::tProvider);
-                m_saving = false;
-                if (!ok) {
-                    const TeamFieldLabel label = [tt](const QString &field) {
-                        return std::optional(ruleLabel(field, tt));
-                    };
-                    kit::DashToast::error(
-                        this,
-                        teamErrorText(error, tt, m_container.read(state::formatProvider), label));
-                    refreshCards();
-                    return;
-                }
-                m_justSaved = true;
-                kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
-                refreshCards();
-            });
+        platform::runDetached(
+            rpSend(QPointer<AttendanceRulesView>(this), &m_container, body,
+                   [this](bool ok, std::exception_ptr error) {
+                       const state::Translator tt = m_container.read(state::tProvider);
+                       m_saving = false;
+                       if (!ok) {
+                           const TeamFieldLabel label = [tt](const QString &field) {
+                               return std::optional(ruleLabel(field, tt));
+                           };
+                           kit::DashToast::error(
+                               this, teamErrorText(error, tt,
+                                                   m_container.read(state::formatProvider), label));
+                           refreshCards();
+                           return;
+                       }
+                       m_justSaved = true;
+                       kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
+                       refreshCards();
+                   }),
+            "save the rules");
     };
     // The first save of rules never saved goes straight through.
     if (!m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson())) {

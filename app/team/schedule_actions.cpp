@@ -12,6 +12,7 @@
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 #include "state/i18n/providers.h"
@@ -24,9 +25,9 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<> scRunAction(QPointer<ScheduleView> view, platform::ProviderContainer *container,
-                          std::function<QCoro::Task<>()> action, QString successKey,
-                          std::function<void()> done)
+QCoro::Task<> runScheduleAction(QPointer<ScheduleView> view, platform::ProviderContainer *container,
+                                std::function<QCoro::Task<>()> action, QString successKey,
+                                std::function<void()> done)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::StaleMarker staffStale(*container, stale::staff());
@@ -55,12 +56,14 @@ void ScheduleView::run(const QString &key, std::function<QCoro::Task<>()> action
     m_inFlight.insert(key);
     apply();
     QPointer<ScheduleView> self(this);
-    (void)scRunAction(self, &m_container, std::move(action), successKey, [self, key] {
-        if (!self)
-            return;
-        self->m_inFlight.remove(key);
-        self->apply();
-    });
+    platform::runDetached(runScheduleAction(self, &m_container, std::move(action), successKey,
+                                            [self, key] {
+                                                if (!self)
+                                                    return;
+                                                self->m_inFlight.remove(key);
+                                                self->apply();
+                                            }),
+                          "change the schedule");
 }
 
 void ScheduleView::publish()

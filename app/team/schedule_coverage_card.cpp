@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
@@ -38,8 +39,9 @@ namespace {
 constexpr int kCcHourWidth = 64;
 constexpr int kCcDayMin = 82;
 
-QCoro::Task<> ccSave(QPointer<ScheduleCoverageCard> card, platform::ProviderContainer *container,
-                     api::PutCoverage request, std::function<void(bool)> done)
+QCoro::Task<> saveCoverage(QPointer<ScheduleCoverageCard> card,
+                           platform::ProviderContainer *container, api::PutCoverage request,
+                           std::function<void(bool)> done)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -60,7 +62,7 @@ QCoro::Task<> ccSave(QPointer<ScheduleCoverageCard> card, platform::ProviderCont
     done(true);
 }
 
-QString ccHour(int hour)
+QString coverageHour(int hour)
 {
     return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0'));
 }
@@ -227,8 +229,8 @@ void ScheduleCoverageCard::rebuild()
     }
     int row = 1;
     for (const int hour : hours) {
-        auto *label
-            = new design::VeltoClippedText(QChar(0x2066) + ccHour(hour) + QChar(0x2069), table);
+        auto *label = new design::VeltoClippedText(
+            QChar(0x2066) + coverageHour(hour) + QChar(0x2069), table);
         label->setTextStyle(design::DashType::mono());
         label->setColor(c.textMuted);
         grid->addWidget(label, row, 0);
@@ -241,7 +243,7 @@ void ScheduleCoverageCard::rebuild()
             if (derived.contains(key))
                 input->setPlaceholder(QString::number(derived.value(key)));
             input->setAccessibleName(t(QString::fromLatin1(kWeekdayTextKeys[day]))
-                                     + QLatin1Char(' ') + ccHour(hour));
+                                     + QLatin1Char(' ') + coverageHour(hour));
             input->setTextDirection(Qt::LeftToRight);
             if (input->lineEdit())
                 input->lineEdit()->setAlignment(Qt::AlignCenter);
@@ -284,14 +286,16 @@ void ScheduleCoverageCard::save()
     m_saving = true;
     apply();
     QPointer<ScheduleCoverageCard> self(this);
-    (void)ccSave(self, &m_container, std::move(request), [self](bool ok) {
-        if (!self)
-            return;
-        self->m_saving = false;
-        if (ok)
-            self->m_dirty = false;
-        self->apply();
-    });
+    platform::runDetached(saveCoverage(self, &m_container, std::move(request),
+                                       [self](bool ok) {
+                                           if (!self)
+                                               return;
+                                           self->m_saving = false;
+                                           if (ok)
+                                               self->m_dirty = false;
+                                           self->apply();
+                                       }),
+                          "save the coverage");
 }
 
 } // namespace velto::team

@@ -12,6 +12,7 @@
 #include "kit/overlays.h"
 #include "kit/time.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 #include "state/format/dash_format.h"
@@ -86,19 +87,20 @@ void ScheduleDayEditor::run(Call call)
     QPointer<ScheduleDayEditor> self(this);
     QPointer<kit::DashOverlayRoute> route(m_route);
     const bool close = call.close;
-    (void)deRun(self, &m_container, std::move(call.action), call.successKey,
-                [self, route, close](bool ok, const DeWarnings &) {
-                    if (!self)
-                        return;
-                    self->m_busy = false;
-                    if (ok) {
-                        self->m_timesFor.reset();
-                        self->m_moving.reset();
-                    }
-                    self->apply();
-                    if (ok && close && route)
-                        route->pop();
-                });
+    platform::runDetached(deRun(self, &m_container, std::move(call.action), call.successKey,
+                                [self, route, close](bool ok, const DeWarnings &) {
+                                    if (!self)
+                                        return;
+                                    self->m_busy = false;
+                                    if (ok) {
+                                        self->m_timesFor.reset();
+                                        self->m_moving.reset();
+                                    }
+                                    self->apply();
+                                    if (ok && close && route)
+                                        route->pop();
+                                }),
+                          "change the day");
 }
 
 namespace {

@@ -149,9 +149,9 @@ protected:
     }
 };
 
-design::VeltoClippedText *scText(QWidget *cell, const QString &text,
-                                 const design::VeltoTextStyle &style, const QColor &colour,
-                                 Qt::Alignment alignment = Qt::AlignCenter)
+design::VeltoClippedText *gridText(QWidget *cell, const QString &text,
+                                   const design::VeltoTextStyle &style, const QColor &colour,
+                                   Qt::Alignment alignment = Qt::AlignCenter)
 {
     auto *label = new design::VeltoClippedText(text, cell);
     label->setTextStyle(style);
@@ -266,7 +266,7 @@ struct ScGridParts
 };
 
 // The row's name takes the height of its days, which is the tallest cell's.
-void scAddRow(ScGridParts &parts, QWidget *name, std::vector<QWidget *> cells, int minHeight)
+void addGridRow(ScGridParts &parts, QWidget *name, std::vector<QWidget *> cells, int minHeight)
 {
     auto *row = new ScColumnsRow(parts.body);
     row->setCells(std::move(cells), std::max(minHeight, name->sizeHint().height()));
@@ -275,12 +275,13 @@ void scAddRow(ScGridParts &parts, QWidget *name, std::vector<QWidget *> cells, i
     parts.dayColumn->addWidget(row);
 }
 
-void scAddHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts, const design::VeltoColors &c)
+void addGridHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts,
+                      const design::VeltoColors &c)
 {
     const state::Translator &t = spec.translator;
     auto *corner = new ScheduleNameCell(false, false, parts.names);
-    scText(corner, t(QStringLiteral("staff.employee")), design::DashType::smallStrong(),
-           c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
+    gridText(corner, t(QStringLiteral("staff.employee")), design::DashType::smallStrong(),
+             c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
     std::vector<QWidget *> header;
     const ScheduleLineStyle &strong = ScheduleLineStyle::of(design::DashType::smallStrong());
     const ScheduleLineStyle &small = ScheduleLineStyle::of(design::DashType::small());
@@ -297,11 +298,11 @@ void scAddHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts, const desi
         cell->setObjectName(QStringLiteral("schedule-day-") + day);
         header.push_back(cell);
     }
-    scAddRow(parts, corner, std::move(header), 56);
+    addGridRow(parts, corner, std::move(header), 56);
 }
 
 // The open-shift post menu of a day's cell, made when it is first opened.
-std::vector<kit::DashMenuItem> scPostItems(const ScheduleGridSpec &spec, const QString &day)
+std::vector<kit::DashMenuItem> postOpenShiftItems(const ScheduleGridSpec &spec, const QString &day)
 {
     const state::Translator &t = spec.translator;
     const int weekday = weekdayOf(day).value_or(0);
@@ -331,7 +332,7 @@ std::vector<kit::DashMenuItem> scPostItems(const ScheduleGridSpec &spec, const Q
     return items;
 }
 
-QWidget *scOpenShiftBox(const ScheduleGridSpec &spec, const api::OpenShift &open, QWidget *cell)
+QWidget *openShiftBox(const ScheduleGridSpec &spec, const api::OpenShift &open, QWidget *cell)
 {
     const state::Translator &t = spec.translator;
     auto *box = new QWidget(cell);
@@ -366,21 +367,21 @@ QWidget *scOpenShiftBox(const ScheduleGridSpec &spec, const api::OpenShift &open
 
 // The row's post menus read the model's own roster index: the page's goes with the rebuild that
 // made it, long before a menu is first opened.
-void scAddOpenRow(const std::shared_ptr<const ScheduleWeekModel> &model, ScGridParts &parts,
-                  const design::VeltoColors &c)
+void addOpenShiftRow(const std::shared_ptr<const ScheduleWeekModel> &model, ScGridParts &parts,
+                     const design::VeltoColors &c)
 {
     const ScheduleGridSpec &spec = model->spec();
     const state::Translator &t = spec.translator;
     auto *openName = new ScheduleNameCell(false, true, parts.names);
-    scText(openName, t(QStringLiteral("sulvane.openShifts")), design::DashType::smallStrong(),
-           c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
+    gridText(openName, t(QStringLiteral("sulvane.openShifts")), design::DashType::smallStrong(),
+             c.textMuted, Qt::AlignLeading | Qt::AlignVCenter);
     std::vector<QWidget *> openCells;
     for (const QString &day : spec.days) {
         auto *cell = new ScheduleCell(day == spec.today, true);
         cell->setObjectName(QStringLiteral("schedule-open-") + day);
         for (const api::OpenShift &open : spec.roster->openShifts)
             if (open.onDate == day)
-                cell->layout()->addWidget(scOpenShiftBox(spec, open, cell));
+                cell->layout()->addWidget(openShiftBox(spec, open, cell));
         if (spec.canEdit) {
             auto *post = new kit::DashIconButton(
                 QStringLiteral("calendar-plus"),
@@ -394,7 +395,7 @@ void scAddOpenRow(const std::shared_ptr<const ScheduleWeekModel> &model, ScGridP
             QPointer<kit::DashMenu> menu;
             post->setAction([post, menu, model, day]() mutable {
                 if (!menu) {
-                    menu = new kit::DashMenu(post, scPostItems(model->spec(), day));
+                    menu = new kit::DashMenu(post, postOpenShiftItems(model->spec(), day));
                     menu->setObjectName(QStringLiteral("schedule-post-menu-") + day);
                     menu->setWidth(224);
                     menu->setAlign(kit::DashPopoverAlign::Start);
@@ -406,7 +407,7 @@ void scAddOpenRow(const std::shared_ptr<const ScheduleWeekModel> &model, ScGridP
         }
         openCells.push_back(cell);
     }
-    scAddRow(parts, openName, std::move(openCells), 56);
+    addGridRow(parts, openName, std::move(openCells), 56);
 }
 
 // Within this of a scroll area's view, the open shifts' row is made.
@@ -475,7 +476,7 @@ private:
         parts.nameColumn = static_cast<QVBoxLayout *>(m_names->layout());
         parts.body = this;
         parts.dayColumn = static_cast<QVBoxLayout *>(layout());
-        scAddOpenRow(m_model, parts, design::VeltoTheme::of(this).colors());
+        addOpenShiftRow(m_model, parts, design::VeltoTheme::of(this).colors());
         // Shown now, not on the layout's next turn, so a row made in view is in the same frame.
         for (QWidget *side : {static_cast<QWidget *>(this), m_names})
             for (QWidget *child : side->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
@@ -506,7 +507,7 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     parts.dayColumn->setContentsMargins(0, 0, 0, 0);
     parts.dayColumn->setSpacing(0);
 
-    scAddHeaderRow(spec, parts, c);
+    addGridHeaderRow(spec, parts, c);
     // The people's rows: two painted surfaces over one model, whatever the team's size.
     auto model = std::make_shared<const ScheduleWeekModel>(spec);
     auto *names = new ScheduleWeekNames(model, parts.names);

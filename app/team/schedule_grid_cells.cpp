@@ -24,42 +24,42 @@ constexpr double kScMoon = 10;
 constexpr int kScButton = 28;
 
 // What a one-line label of the style takes: its text's advance and a pixel.
-int scTextWidth(const ScheduleLineStyle &style, const QString &text)
+int cellTextWidth(const ScheduleLineStyle &style, const QString &text)
 {
     return int(std::ceil(style.advance(text))) + 1;
 }
 
-const ScheduleLineStyle &scSmall()
+const ScheduleLineStyle &smallLineStyle()
 {
     return ScheduleLineStyle::of(design::DashType::small());
 }
 
-const QString &scPlusOne()
+const QString &plusOneText()
 {
     static const QString text = QStringLiteral("+1");
     return text;
 }
 
-QSizeF scMarkSize(ScheduleLine::Mark mark)
+QSizeF cellMarkSize(ScheduleLine::Mark mark)
 {
     if (mark == ScheduleLine::Mark::Changed)
         return {kScDot, kScDot};
     if (mark == ScheduleLine::Mark::NextDay)
-        return {kScMoon + kScSpacing + scTextWidth(scSmall(), scPlusOne()),
-                std::max<double>(kScMoon, scSmall().height)};
+        return {kScMoon + kScSpacing + cellTextWidth(smallLineStyle(), plusOneText()),
+                std::max<double>(kScMoon, smallLineStyle().height)};
     return {};
 }
 
-int scLineHeight(const ScheduleLine &line)
+int cellLineHeight(const ScheduleLine &line)
 {
-    return std::max(line.style->height, int(std::ceil(scMarkSize(line.mark).height())));
+    return std::max(line.style->height, int(std::ceil(cellMarkSize(line.mark).height())));
 }
 
 // One line as a one-line label draws it: cut at the end with an ellipsis, in the middle of its
 // height, aligned as the label was in the widget's direction.
-void scDrawText(QPainter &painter, const QRectF &box, const QString &text,
-                const ScheduleLineStyle &style, const QColor &color, Qt::Alignment alignment,
-                Qt::LayoutDirection direction)
+void drawCellText(QPainter &painter, const QRectF &box, const QString &text,
+                  const ScheduleLineStyle &style, const QColor &color, Qt::Alignment alignment,
+                  Qt::LayoutDirection direction)
 {
     // Setting a font costs more than drawing a short line with it, and a row's lines share few.
     if (painter.font() != style.font)
@@ -128,7 +128,7 @@ int ScheduleLines::height() const
 {
     int total = 0;
     for (const ScheduleLine &line : m_lines)
-        total += scLineHeight(line);
+        total += cellLineHeight(line);
     return total + kScSpacing * std::max(0, int(m_lines.size()) - 1);
 }
 
@@ -136,8 +136,8 @@ int ScheduleLines::naturalWidth() const
 {
     int widest = 0;
     for (const ScheduleLine &line : m_lines) {
-        const double mark = scMarkSize(line.mark).width();
-        widest = std::max(widest, scTextWidth(*line.style, line.text)
+        const double mark = cellMarkSize(line.mark).width();
+        widest = std::max(widest, cellTextWidth(*line.style, line.text)
                                       + (mark > 0 ? kScMarkGap + int(std::ceil(mark)) : 0));
     }
     return widest;
@@ -148,8 +148,8 @@ ScheduleLines::Placed ScheduleLines::place(const ScheduleLine &line, const QRect
 {
     if (line.mark == ScheduleLine::Mark::None)
         return {row, {}};
-    QSizeF mark = scMarkSize(line.mark);
-    const double natural = scTextWidth(*line.style, line.text);
+    QSizeF mark = cellMarkSize(line.mark);
+    const double natural = cellTextWidth(*line.style, line.text);
     // The times are never cut (the mark gives way); a title shrinks before its dot.
     const double text
         = line.mark == ScheduleLine::Mark::NextDay
@@ -192,14 +192,14 @@ void ScheduleLines::paintLines(QPainter &painter, const QRect &box, Qt::LayoutDi
 {
     double y = box.y();
     for (const ScheduleLine &line : m_lines) {
-        const int height = scLineHeight(line);
+        const int height = cellLineHeight(line);
         const QRectF row(box.x(), y, box.width(), height);
         y += height + kScSpacing;
         if (only && line.style != only)
             continue;
         const Placed placed = place(line, row, direction);
-        scDrawText(painter, placed.text, line.text, *line.style, line.color, line.alignment,
-                   direction);
+        drawCellText(painter, placed.text, line.text, *line.style, line.color, line.alignment,
+                     direction);
         if (line.mark == ScheduleLine::Mark::Changed) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
@@ -214,10 +214,11 @@ void ScheduleLines::paintLines(QPainter &painter, const QRect &box, Qt::LayoutDi
                 QStringLiteral("moon"), colors.textMuted, colors.surface, rtl);
             const double plusWidth = mark.width() - kScMoon - kScSpacing;
             if (plusWidth > 0)
-                scDrawText(painter,
-                           QRectF(rtl ? mark.x() : mark.x() + kScMoon + kScSpacing, mark.y(),
-                                  plusWidth, mark.height()),
-                           scPlusOne(), scSmall(), colors.textMuted, Qt::AlignLeading, direction);
+                drawCellText(painter,
+                             QRectF(rtl ? mark.x() : mark.x() + kScMoon + kScSpacing, mark.y(),
+                                    plusWidth, mark.height()),
+                             plusOneText(), smallLineStyle(), colors.textMuted, Qt::AlignLeading,
+                             direction);
         }
     }
 }
@@ -227,7 +228,7 @@ QString ScheduleLines::tipAt(const QPoint &point, const QRect &box,
 {
     double y = box.y();
     for (const ScheduleLine &line : m_lines) {
-        const int height = scLineHeight(line);
+        const int height = cellLineHeight(line);
         const QRectF row(box.x(), y, box.width(), height);
         y += height + kScSpacing;
         if (line.mark == ScheduleLine::Mark::None)
@@ -257,7 +258,7 @@ QString ScheduleLines::cutAt(int width) const
     for (const ScheduleLine &line : m_lines) {
         const double room = line.mark == ScheduleLine::Mark::None
                                 ? width
-                                : width - scMarkSize(line.mark).width() - kScMarkGap;
+                                : width - cellMarkSize(line.mark).width() - kScMarkGap;
         if (line.mark != ScheduleLine::Mark::NextDay && line.style->advance(line.text) > room + 0.5)
             cut.append(line.text);
     }
@@ -289,14 +290,14 @@ QRect scheduleLinesBox(const QRect &cell, int linesHeight, int partsHeight)
 
 int scheduleLineHeight(const ScheduleLineStyle &style, ScheduleLine::Mark mark)
 {
-    return std::max(style.height, int(std::ceil(scMarkSize(mark).height())));
+    return std::max(style.height, int(std::ceil(cellMarkSize(mark).height())));
 }
 
 int ScheduleNameText::contentHeight() const
 {
     const int first
         = std::max(kScButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
-    return first + (preferences.isEmpty() ? 0 : kScSpacing + scSmall().height);
+    return first + (preferences.isEmpty() ? 0 : kScSpacing + smallLineStyle().height);
 }
 
 int ScheduleNameText::naturalHeight() const
@@ -327,7 +328,7 @@ QString ScheduleNameText::cutIn(const QRect &row) const
     QStringList cut;
     if (style.advance(name) > first.width() - kScSpacing - kScButton + 0.5)
         cut.append(name);
-    if (!preferences.isEmpty() && scSmall().advance(preferences) > first.width() + 0.5)
+    if (!preferences.isEmpty() && smallLineStyle().advance(preferences) > first.width() + 0.5)
         cut.append(preferences);
     return cut.join(QLatin1Char('\n'));
 }
@@ -347,12 +348,12 @@ void ScheduleNameText::paint(QPainter &painter, const QRect &row, Qt::LayoutDire
     const ScheduleLineStyle &style = ScheduleLineStyle::of(design::DashType::bodyMedium());
     const QRect nameBox(rtl ? first.right() + 1 - textWidth : first.left(),
                         first.top() + (first.height() - style.height) / 2, textWidth, style.height);
-    scDrawText(painter, nameBox, name, style, nameColor, Qt::AlignLeading, direction);
+    drawCellText(painter, nameBox, name, style, nameColor, Qt::AlignLeading, direction);
     if (!preferences.isEmpty())
-        scDrawText(
-            painter,
-            QRect(first.left(), first.bottom() + 1 + kScSpacing, first.width(), scSmall().height),
-            preferences, scSmall(), preferencesColor, Qt::AlignLeading, direction);
+        drawCellText(painter,
+                     QRect(first.left(), first.bottom() + 1 + kScSpacing, first.width(),
+                           smallLineStyle().height),
+                     preferences, smallLineStyle(), preferencesColor, Qt::AlignLeading, direction);
 }
 
 } // namespace velto::team

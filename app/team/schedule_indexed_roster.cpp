@@ -13,7 +13,7 @@ namespace {
 // index the same answer again.
 constexpr std::chrono::hours kSirNeverStale{24 * 365};
 
-QCoro::Task<ScheduleIndexedRosterPtr> sirLoad(platform::Ref ref, ScheduleRosterKey key)
+QCoro::Task<ScheduleIndexedRosterPtr> loadIndexedRoster(platform::Ref ref, ScheduleRosterKey key)
 {
     // Kept as long as the answer is, so a week visited again is shown at once.
     state::webCache(ref, kSirNeverStale);
@@ -32,6 +32,7 @@ QCoro::Task<ScheduleIndexedRosterPtr> sirLoad(platform::Ref ref, ScheduleRosterK
 } // namespace
 
 const platform::Family<platform::FutureProvider<ScheduleIndexedRosterPtr>, ScheduleRosterKey>
-    scheduleIndexedRosterProvider{"scheduleIndexedRosterProvider", sirLoad, platform::kAutoDispose};
+    scheduleIndexedRosterProvider{"scheduleIndexedRosterProvider", loadIndexedRoster,
+                                  platform::kAutoDispose};
 
 } // namespace velto::team

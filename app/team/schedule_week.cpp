@@ -27,7 +27,7 @@ constexpr std::size_t kSwKeptRows = 600;
 constexpr int kSwOpenSlack = 400;
 constexpr int kSwLeastRow = 56;
 
-const ScheduleLineStyle &swTimesStyle()
+const ScheduleLineStyle &timesLineStyle()
 {
     static const ScheduleLineStyle &style = []() -> const ScheduleLineStyle & {
         design::VeltoTextStyle mono = design::DashType::mono();
@@ -37,12 +37,12 @@ const ScheduleLineStyle &swTimesStyle()
     return style;
 }
 
-QString swAtBranch(const state::Translator &t, const QString &branch)
+QString atBranchText(const state::Translator &t, const QString &branch)
 {
     return t(QStringLiteral("sulvaneOps.atBranch"), textArgs({{"branch", branch}}));
 }
 
-QString swTimes(const QString &start, const QString &end)
+QString shiftTimesText(const QString &start, const QString &end)
 {
     return state::ltr(hhmm(start) + QChar(0x2013) + hhmm(end));
 }
@@ -52,15 +52,15 @@ struct SwStyles
 {
     const ScheduleLineStyle *small = &ScheduleLineStyle::of(design::DashType::small());
     const ScheduleLineStyle *medium = &ScheduleLineStyle::of(design::DashType::smallMedium());
-    const ScheduleLineStyle *times = &swTimesStyle();
+    const ScheduleLineStyle *times = &timesLineStyle();
 };
 
 // A person's day line by line: off or a day off, each shift with its marks and times, the shifts
 // at other branches. `add` gets each line's style, mark, colour and alignment, and its text as a
 // call, so measuring a day makes no text.
 template<class Add>
-void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCell cell,
-                   const design::VeltoColors &c, Add &&add)
+void eachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCell cell,
+                 const design::VeltoColors &c, Add &&add)
 {
     const state::Translator &t = spec.translator;
     const RosterIndex &index = *spec.index;
@@ -96,14 +96,14 @@ void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, RosterC
                 add(
                     small, Mark::None,
                     [&] {
-                        return swAtBranch(t, spec.branchNames.contains(shift.branchId)
-                                                 ? spec.branchNames.value(shift.branchId)
-                                                 : other());
+                        return atBranchText(t, spec.branchNames.contains(shift.branchId)
+                                                   ? spec.branchNames.value(shift.branchId)
+                                                   : other());
                     },
                     c.textMuted, center);
             add(
-                swTimesStyle(), shift.crossesMidnight ? Mark::NextDay : Mark::None,
-                [&] { return swTimes(shift.startTime, shift.endTime); }, c.textMuted, times);
+                timesLineStyle(), shift.crossesMidnight ? Mark::NextDay : Mark::None,
+                [&] { return shiftTimesText(shift.startTime, shift.endTime); }, c.textMuted, times);
             if (shift.timesEdited)
                 add(
                     small, Mark::None, [&] { return t(QStringLiteral("sulvane.edited")); },
@@ -118,35 +118,35 @@ void swEachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, RosterC
                 small, Mark::None,
                 [&] {
                     if (!shift.branchName.isEmpty())
-                        return swAtBranch(t, shift.branchName);
-                    return swAtBranch(t, spec.branchNames.contains(shift.branchId)
-                                             ? spec.branchNames.value(shift.branchId)
-                                             : other());
+                        return atBranchText(t, shift.branchName);
+                    return atBranchText(t, spec.branchNames.contains(shift.branchId)
+                                               ? spec.branchNames.value(shift.branchId)
+                                               : other());
                 },
                 c.textMuted, center);
             add(
-                swTimesStyle(), shift.crossesMidnight ? Mark::NextDay : Mark::None,
-                [&] { return swTimes(shift.startTime, shift.endTime); }, c.textMuted, times);
+                timesLineStyle(), shift.crossesMidnight ? Mark::NextDay : Mark::None,
+                [&] { return shiftTimesText(shift.startTime, shift.endTime); }, c.textMuted, times);
         }
     }
 }
 
-int swDayLinesHeight(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCell cell)
+int dayLinesHeight(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCell cell)
 {
     static const design::VeltoColors none;
     int total = 0;
     int count = 0;
-    swEachDayLine(spec, styles, cell, none,
-                  [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&,
-                      const QColor &, Qt::Alignment) {
-                      total += scheduleLineHeight(style, mark);
-                      ++count;
-                  });
+    eachDayLine(spec, styles, cell, none,
+                [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&,
+                    const QColor &, Qt::Alignment) {
+                    total += scheduleLineHeight(style, mark);
+                    ++count;
+                });
     return total + kScheduleLineGap * std::max(0, count - 1);
 }
 
 // Whether a person's preferences have anything to say under the name.
-bool swSaysPreferences(const api::RosterPerson &person)
+bool saysPreferences(const api::RosterPerson &person)
 {
     const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
     return person.prefTime == QStringLiteral("morning")
@@ -154,7 +154,7 @@ bool swSaysPreferences(const api::RosterPerson &person)
            || (prefs && person.prefsSetBy == QStringLiteral("manager"));
 }
 
-QString swPreferences(const state::Translator &t, const api::RosterPerson &person)
+QString preferencesText(const state::Translator &t, const api::RosterPerson &person)
 {
     if (!person.prefTime.has_value() && person.cantWorkDays.isEmpty())
         return {};
@@ -306,7 +306,7 @@ private:
     mutable QHash<int, QAccessible::Id> m_children;
 };
 
-QAccessibleInterface *swAccessibleFactory(const QString &, QObject *object)
+QAccessibleInterface *weekAccessibleFactory(const QString &, QObject *object)
 {
     if (auto *days = dynamic_cast<ScheduleWeekDays *>(object))
         return new SwSurfaceAccessible(days, days, QAccessible::Table);
@@ -320,7 +320,7 @@ QAccessibleInterface *swAccessibleFactory(const QString &, QObject *object)
 void installScheduleAccessibility()
 {
     static const bool installed = [] {
-        QAccessible::installFactory(swAccessibleFactory);
+        QAccessible::installFactory(weekAccessibleFactory);
         return true;
     }();
     Q_UNUSED(installed);
@@ -376,11 +376,11 @@ int ScheduleWeekModel::measure(int row) const
     const api::RosterPerson &person = std::as_const(m_roster).staff[row];
     const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
     int height = std::max(prefs ? 74 : kSwLeastRow,
-                          swSaysPreferences(person) ? m_nameWithPreferences : m_nameAlone);
+                          saysPreferences(person) ? m_nameWithPreferences : m_nameAlone);
     const int who = m_index.personOf(person.employeeId);
     for (const int date : m_dates) {
         const RosterCell cell{who, date};
-        const int lines = swDayLinesHeight(m_spec, styles, cell);
+        const int lines = dayLinesHeight(m_spec, styles, cell);
         const int warnings = int(m_index.warningsAt(cell).size());
         const int parts = warnings * m_warningHeight + kScheduleLineGap * std::max(0, warnings - 1);
         height = std::max(height, lines + (lines > 0 && parts > 0 ? kScheduleLineGap : 0) + parts
@@ -514,11 +514,11 @@ const std::array<ScheduleLines, kScheduleDays> &ScheduleWeekModel::lines(int row
     for (int day = 0; day < int(m_spec.days.size()) && day < kScheduleDays; ++day) {
         ScheduleLines &lines = made[std::size_t(day)];
         lines.setMarkTexts(changed, nextDay);
-        swEachDayLine(m_spec, styles, cell(row, day), m_colors,
-                      [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&text,
-                          const QColor &color, Qt::Alignment alignment) {
-                          lines.add({text(), &style, color, alignment, mark});
-                      });
+        eachDayLine(m_spec, styles, cell(row, day), m_colors,
+                    [&](const ScheduleLineStyle &style, ScheduleLine::Mark mark, auto &&text,
+                        const QColor &color, Qt::Alignment alignment) {
+                        lines.add({text(), &style, color, alignment, mark});
+                    });
     }
     return m_lines.emplace(row, std::move(made)).first->second;
 }
@@ -531,7 +531,7 @@ const ScheduleNameText &ScheduleWeekModel::name(int row) const
     if (m_names.size() >= kSwKeptRows)
         m_names.clear();
     const api::RosterPerson &who = person(row);
-    return m_names.emplace(row, ScheduleNameText{who.name, swPreferences(m_spec.translator, who)})
+    return m_names.emplace(row, ScheduleNameText{who.name, preferencesText(m_spec.translator, who)})
         .first->second;
 }
 

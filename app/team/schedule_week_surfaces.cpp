@@ -24,9 +24,10 @@ namespace {
 
 // Rows this far past the view keep their child widgets, so a scroll step makes none.
 constexpr int kSsSlack = 400;
-constexpr int kSsPageRows = 8;
+constexpr int kPageRows = 8;
 
-std::optional<std::pair<int, int>> ssBand(const QWidget *surface, const ScheduleWeekModel &model)
+std::optional<std::pair<int, int>> visibleBand(const QWidget *surface,
+                                               const ScheduleWeekModel &model)
 {
     if (!surface->isVisible())
         return std::nullopt;
@@ -39,12 +40,12 @@ std::optional<std::pair<int, int>> ssBand(const QWidget *surface, const Schedule
     return model.rowsIn(view.top() - kSsSlack, view.bottom() + kSsSlack);
 }
 
-bool ssInBand(const std::optional<std::pair<int, int>> &band, int row)
+bool inVisibleBand(const std::optional<std::pair<int, int>> &band, int row)
 {
     return band && row >= band->first && row <= band->second;
 }
 
-void ssSetHint(QWidget *surface, QString &shown, const QString &hint)
+void setSurfaceHint(QWidget *surface, QString &shown, const QString &hint)
 {
     if (hint == shown)
         return;
@@ -52,27 +53,27 @@ void ssSetHint(QWidget *surface, QString &shown, const QString &hint)
     design::VeltoHoldHint::attach(surface, hint);
 }
 
-QString ssWarning(const state::Translator &t, const QString &kind)
+QString weekWarningText(const state::Translator &t, const QString &kind)
 {
     const QString key = QStringLiteral("sulvane.warn_") + kind;
     return state::textOr(t, key, kind);
 }
 
-QWidget *ssWarningPill(const state::Translator &t, const api::LabourWarning &warning,
-                       QWidget *parent)
+QWidget *weekWarningPill(const state::Translator &t, const api::LabourWarning &warning,
+                         QWidget *parent)
 {
-    auto *chip
-        = new kit::DashStatusPill(ssWarning(t, warning.kind), design::DashTone::Warning, parent);
+    auto *chip = new kit::DashStatusPill(weekWarningText(t, warning.kind),
+                                         design::DashTone::Warning, parent);
     chip->setIcon(QStringLiteral("triangle-alert"));
     chip->setDense(true);
-    chip->setToolTip(ssWarning(t, warning.kind) + QStringLiteral(": ")
+    chip->setToolTip(weekWarningText(t, warning.kind) + QStringLiteral(": ")
                      + fmtHours(t.language(), int(warning.minutes)) + QStringLiteral(" / ")
                      + fmtHours(t.language(), int(warning.limitMinutes)));
     return chip;
 }
 
 // Each scroll area the surface is in brings the cell into its view.
-void ssEnsureVisible(QWidget *surface, const QRect &cell)
+void scrollSurfaceTo(QWidget *surface, const QRect &cell)
 {
     for (QWidget *at = surface->parentWidget(); at; at = at->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(at);
@@ -253,9 +254,9 @@ void ScheduleWeekDays::paintEvent(QPaintEvent *event)
 
 void ScheduleWeekDays::followView()
 {
-    const std::optional<std::pair<int, int>> band = ssBand(this, *m_model);
+    const std::optional<std::pair<int, int>> band = visibleBand(this, *m_model);
     for (auto at = m_parts.begin(); at != m_parts.end();) {
-        if (ssInBand(band, at->first)) {
+        if (inVisibleBand(band, at->first)) {
             ++at;
             continue;
         }
@@ -271,7 +272,7 @@ void ScheduleWeekDays::followView()
             std::vector<QWidget *> parts;
             for (int day = 0; day < kScheduleDays && day < m_model->spec().days.size(); ++day)
                 for (const api::LabourWarning &warning : m_model->warnings(row, day)) {
-                    QWidget *chip = ssWarningPill(t, warning, this);
+                    QWidget *chip = weekWarningPill(t, warning, this);
                     chip->setProperty("scheduleDay", day);
                     parts.push_back(chip);
                 }
@@ -328,10 +329,10 @@ void ScheduleWeekDays::setHovered(std::optional<std::pair<int, int>> cell)
     if (m_hovered)
         update(cellRect(m_hovered->first, m_hovered->second));
     // A cut line shows whole in the hold hint, as a cut label's does.
-    ssSetHint(this, m_hint,
-              cell ? m_model->lines(cell->first)[std::size_t(cell->second)].cutAt(
-                  cellRect(cell->first, cell->second).width() - 2 * kScheduleCellMargin)
-                   : QString());
+    setSurfaceHint(this, m_hint,
+                   cell ? m_model->lines(cell->first)[std::size_t(cell->second)].cutAt(
+                       cellRect(cell->first, cell->second).width() - 2 * kScheduleCellMargin)
+                        : QString());
 }
 
 void ScheduleWeekDays::mouseMoveEvent(QMouseEvent *event)
@@ -388,7 +389,7 @@ void ScheduleWeekDays::moveCurrent(int row, int day)
     update(cellRect(before.first, before.second));
     const QRect cell = cellRect(row, day);
     update(cell);
-    ssEnsureVisible(this, cell);
+    scrollSurfaceTo(this, cell);
     if (QAccessible::isActive()) {
         QAccessibleEvent focus(this, QAccessible::Focus);
         focus.setChild(row * kScheduleDays + day);
@@ -419,10 +420,10 @@ void ScheduleWeekDays::keyPressEvent(QKeyEvent *event)
         moveCurrent(row - 1, day);
         break;
     case Qt::Key_PageDown:
-        moveCurrent(row + kSsPageRows, day);
+        moveCurrent(row + kPageRows, day);
         break;
     case Qt::Key_PageUp:
-        moveCurrent(row - kSsPageRows, day);
+        moveCurrent(row - kPageRows, day);
         break;
     case Qt::Key_Home:
         moveCurrent(row, 0);
@@ -451,7 +452,7 @@ void ScheduleWeekDays::focusInEvent(QFocusEvent *event)
         const QRect cell = cellRect(m_current.first, m_current.second);
         update(cell);
         if (m_focusShown)
-            ssEnsureVisible(this, cell);
+            scrollSurfaceTo(this, cell);
     }
 }
 
@@ -563,9 +564,9 @@ void ScheduleWeekNames::paintEvent(QPaintEvent *event)
 
 void ScheduleWeekNames::followView()
 {
-    const std::optional<std::pair<int, int>> band = ssBand(this, *m_model);
+    const std::optional<std::pair<int, int>> band = visibleBand(this, *m_model);
     for (auto at = m_buttons.begin(); at != m_buttons.end();) {
-        if (ssInBand(band, at->first)) {
+        if (inVisibleBand(band, at->first)) {
             ++at;
             continue;
         }
@@ -627,7 +628,7 @@ void ScheduleWeekNames::mouseMoveEvent(QMouseEvent *event)
     const int row = m_model->rowAt(event->position().toPoint().y());
     if (row != m_hovered) {
         m_hovered = row;
-        ssSetHint(this, m_hint, row >= 0 ? m_model->name(row).cutIn(rowRect(row)) : QString());
+        setSurfaceHint(this, m_hint, row >= 0 ? m_model->name(row).cutIn(rowRect(row)) : QString());
     }
     QWidget::mouseMoveEvent(event);
 }

@@ -24,6 +24,7 @@
 #include "state/scope/state.h"
 
 #include "api/client/facade.h"
+#include "platform/future.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -40,12 +41,12 @@ namespace json = boost::json;
 
 namespace {
 
-std::optional<double> sbNumber(const QVariant &value)
+std::optional<double> coordinateOf(const QVariant &value)
 {
     return state::readNumber(value.toString()).value;
 }
 
-QLabel *sbAlert(const QString &name, bool warning = false)
+QLabel *pinAlert(const QString &name, bool warning = false)
 {
     QLabel *label = rulesText({}, false, true);
     label->setObjectName(name);
@@ -57,8 +58,9 @@ QLabel *sbAlert(const QString &name, bool warning = false)
     return label;
 }
 
-QCoro::Task<> sbSend(QPointer<SetupBranchPin> row, platform::ProviderContainer *container,
-                     QString id, json::object body, std::function<void(std::exception_ptr)> done)
+QCoro::Task<> sendBranchPin(QPointer<SetupBranchPin> row, platform::ProviderContainer *container,
+                            QString id, json::object body,
+                            std::function<void(std::exception_ptr)> done)
 {
     const state::StaleMarker branchesStale(*container, {QStringLiteral("/branches")});
     std::exception_ptr failure;
@@ -78,8 +80,8 @@ QCoro::Task<> sbSend(QPointer<SetupBranchPin> row, platform::ProviderContainer *
         done(failure);
 }
 
-QCoro::Task<> sbLocate(QPointer<SetupBranchPin> row, std::shared_ptr<SetupLocator> locator,
-                       std::function<void(LocationResult)> done)
+QCoro::Task<> locateBranch(QPointer<SetupBranchPin> row, std::shared_ptr<SetupLocator> locator,
+                           std::function<void(LocationResult)> done)
 {
     LocationResult result = co_await locator->locate();
     if (row)
@@ -107,7 +109,7 @@ const state::FormSpec &branchPinForm()
                 .required()
                 .range(-180, 180)
                 .writeWith([key](json::object &body, const QVariant &value) {
-                    if (const auto number = sbNumber(value))
+                    if (const auto number = coordinateOf(value))
                         body[key] = *number;
                 });
         };
@@ -121,7 +123,7 @@ const state::FormSpec &branchPinForm()
                 .range(10, 5000)
                 .wireName(QStringLiteral("geo_radius_meters"))
                 .writeWith([](json::object &body, const QVariant &value) {
-                    if (const auto number = sbNumber(value))
+                    if (const auto number = coordinateOf(value))
                         body["geo_radius_meters"] = std::int64_t(std::llround(*number));
                 }),
             coordinate("latitude"),
@@ -258,12 +260,12 @@ void SetupBranchPin::buildEditor()
     pasteColumn->setContentsMargins(0, 0, 0, 0);
     pasteColumn->setSpacing(4);
     pasteColumn->addWidget(m_form->takeField(QStringLiteral("paste")));
-    m_pasteError = sbAlert(QStringLiteral("setup-paste-error-") + m_branch.id);
+    m_pasteError = pinAlert(QStringLiteral("setup-paste-error-") + m_branch.id);
     pasteColumn->addWidget(m_pasteError);
     entryLine->addWidget(pasteGroup, 1);
     column->addWidget(entry);
 
-    m_locateError = sbAlert(QStringLiteral("setup-locate-error-") + m_branch.id);
+    m_locateError = pinAlert(QStringLiteral("setup-locate-error-") + m_branch.id);
     column->addWidget(m_locateError);
     column->addWidget(m_form);
     auto *radiusGroup = new QWidget;
@@ -275,7 +277,7 @@ void SetupBranchPin::buildEditor()
     radiusColumn->addWidget(radiusLabel);
     radiusColumn->addWidget(m_radius);
     radiusColumn->addWidget(rulesText(t(QStringLiteral("setup.radiusHint")), true, true));
-    m_radiusError = sbAlert(QStringLiteral("setup-radius-error-") + m_branch.id);
+    m_radiusError = pinAlert(QStringLiteral("setup-radius-error-") + m_branch.id);
     radiusColumn->addWidget(m_radiusError);
     column->addWidget(radiusGroup);
 
@@ -314,12 +316,12 @@ void SetupBranchPin::buildEditor()
             return;
         const shell::LinkOpener opener = m_container.read(shell::linkOpenerProvider);
         if (opener)
-            (void)opener(mapsLink(*m_pin));
+            platform::runDetached(opener(mapsLink(*m_pin)), "open the map");
     });
     pinLine->addWidget(maps);
     pinLine->addStretch(1);
     summaryColumn->addWidget(m_pinLine);
-    m_notEgypt = sbAlert(QStringLiteral("setup-pin-not-egypt"), true);
+    m_notEgypt = pinAlert(QStringLiteral("setup-pin-not-egypt"), true);
     m_notEgypt->setText(t(QStringLiteral("setup.pinNotEgypt")));
     summaryColumn->addWidget(m_notEgypt);
     barLine->addWidget(summary, 1);
@@ -453,12 +455,14 @@ void SetupBranchPin::locate()
     m_touched = true;
     m_locating = true;
     refresh();
-    (void)sbLocate(QPointer<SetupBranchPin>(this), m_container.read(setupLocatorProvider),
-                   [this](LocationResult result) {
-                       m_locating = false;
-                       m_failure = result.failure;
-                       refresh();
-                   });
+    platform::runDetached(locateBranch(QPointer<SetupBranchPin>(this),
+                                       m_container.read(setupLocatorProvider),
+                                       [this](LocationResult result) {
+                                           m_locating = false;
+                                           m_failure = result.failure;
+                                           refresh();
+                                       }),
+                          "locate the branch");
 }
 
 void SetupBranchPin::save()
@@ -470,23 +474,25 @@ void SetupBranchPin::save()
         return;
     m_saving = true;
     refresh();
-    (void)sbSend(QPointer<SetupBranchPin>(this), &m_container, m_branch.id, m_draft->body(),
-                 [this, name = m_branch.name](std::exception_ptr failure) {
-                     m_saving = false;
-                     if (failure) {
-                         m_form->failed(failure);
-                         refresh();
-                         return;
-                     }
-                     m_draft->submitSucceeded();
-                     m_touched = false;
-                     refresh();
-                     const state::Translator t = m_container.read(state::tProvider);
-                     kit::DashToast::success(
-                         this, t(QStringLiteral("setup.pinSaved"), textArgs({{"name", name}})));
-                     if (m_saved)
-                         m_saved();
-                 });
+    platform::runDetached(
+        sendBranchPin(QPointer<SetupBranchPin>(this), &m_container, m_branch.id, m_draft->body(),
+                      [this, name = m_branch.name](std::exception_ptr failure) {
+                          m_saving = false;
+                          if (failure) {
+                              m_form->failed(failure);
+                              refresh();
+                              return;
+                          }
+                          m_draft->submitSucceeded();
+                          m_touched = false;
+                          refresh();
+                          const state::Translator t = m_container.read(state::tProvider);
+                          kit::DashToast::success(this, t(QStringLiteral("setup.pinSaved"),
+                                                          textArgs({{"name", name}})));
+                          if (m_saved)
+                              m_saved();
+                      }),
+        "save the branch's location");
 }
 
 void SetupBranchPin::refresh()

@@ -57,7 +57,7 @@ constexpr SetupStepTexts kSetupStepTexts[4] = {
     {"rules", "setup.stepRules", "setup.rulesTitle", "setup.rulesHint"},
 };
 
-const SetupStepTexts &spTexts(SetupStep step)
+const SetupStepTexts &setupStepTexts(SetupStep step)
 {
     return kSetupStepTexts[std::size_t(step)];
 }
@@ -226,11 +226,11 @@ private:
         for (const SetupStep step : kSetupSteps) {
             const bool done = m_progress.step(step);
             auto *cell = new SetupStepCell(
-                int(step) + 1, m_t(QString::fromLatin1(spTexts(step).shortLabel)),
+                int(step) + 1, m_t(QString::fromLatin1(setupStepTexts(step).shortLabel)),
                 m_t(done ? QStringLiteral("setup.done") : QStringLiteral("setup.toDo")), done,
                 step == m_currentStep, m_wide);
             cell->setObjectName(QStringLiteral("setup-step-")
-                                + QString::fromLatin1(spTexts(step).name));
+                                + QString::fromLatin1(setupStepTexts(step).name));
             cell->setOnTap([this, step] { m_choose(step); });
             m_row->addWidget(cell, 1);
         }
@@ -447,7 +447,7 @@ QWidget *TeamSetupView::buildContent()
     for (const SetupStep step : kSetupSteps) {
         QWidget *stepBody = m_stepBodies[std::size_t(step)];
         stepBody->setObjectName(QStringLiteral("setup-body-")
-                                + QString::fromLatin1(spTexts(step).name));
+                                + QString::fromLatin1(setupStepTexts(step).name));
         stepBody->hide();
         cardColumn->addWidget(stepBody);
     }
@@ -497,12 +497,12 @@ void TeamSetupView::showStep()
     const int position = int(current) + 1;
     m_stepper->show(current, m_progress);
     m_complete->setVisible(m_progress.complete);
-    m_card->setAccessibleName(t(QString::fromLatin1(spTexts(current).title)));
+    m_card->setAccessibleName(t(QString::fromLatin1(setupStepTexts(current).title)));
     m_stepOf->setText(
         t(QStringLiteral("setup.stepOf"),
           textArgs({{"n", QString::number(position)}, {"total", QStringLiteral("4")}})));
-    m_title->setText(t(QString::fromLatin1(spTexts(current).title)));
-    m_hint->setText(t(QString::fromLatin1(spTexts(current).hint)));
+    m_title->setText(t(QString::fromLatin1(setupStepTexts(current).title)));
+    m_hint->setText(t(QString::fromLatin1(setupStepTexts(current).hint)));
 
     const QList<api::Branch> branches = m_data.branches ? *m_data.branches : QList<api::Branch>();
     QString branchesSignature;
@@ -521,16 +521,17 @@ void TeamSetupView::showStep()
 
     m_back->setVisible(current != SetupStep::Branches);
     if (current != SetupStep::Branches)
-        m_back->setLabel(t(QString::fromLatin1(spTexts(SetupStep(int(current) - 1)).shortLabel)));
+        m_back->setLabel(
+            t(QString::fromLatin1(setupStepTexts(SetupStep(int(current) - 1)).shortLabel)));
     const bool last = current == SetupStep::Rules;
     const bool done = m_progress.step(current);
     m_comeBack->setVisible(!last && !done);
     m_next->setVisible(!last);
     if (!last) {
-        m_next->setLabel(t(
-            QStringLiteral("setup.next"),
-            textArgs({{"step",
-                       t(QString::fromLatin1(spTexts(SetupStep(int(current) + 1)).shortLabel))}})));
+        m_next->setLabel(
+            t(QStringLiteral("setup.next"),
+              textArgs({{"step", t(QString::fromLatin1(
+                                     setupStepTexts(SetupStep(int(current) + 1)).shortLabel))}})));
         m_next->setVariant(done ? kit::DashButtonVariant::Primary
                                 : kit::DashButtonVariant::Outline);
     }

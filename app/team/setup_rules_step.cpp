@@ -12,6 +12,7 @@
 #include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 
+#include "platform/future.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -270,19 +271,21 @@ void SetupRulesStep::save()
     if (m_save)
         m_save->setLoading(true);
     boost::json::object body = setupRulesBody(*m_settings, m_withGender);
-    (void)srSave(QPointer<SetupRulesStep>(this), &m_container, std::move(body),
-                 [this](std::exception_ptr failure) {
-                     m_busy = false;
-                     if (m_save)
-                         m_save->setLoading(false);
-                     const state::Translator t = m_container.read(state::tProvider);
-                     if (!isVisible())
-                         return;
-                     if (failure)
-                         kit::DashToast::error(this, state::requestErrorText(failure, t));
-                     else
-                         kit::DashToast::success(this, t(QStringLiteral("setup.rulesSaved")));
-                 });
+    platform::runDetached(
+        srSave(QPointer<SetupRulesStep>(this), &m_container, std::move(body),
+               [this](std::exception_ptr failure) {
+                   m_busy = false;
+                   if (m_save)
+                       m_save->setLoading(false);
+                   const state::Translator t = m_container.read(state::tProvider);
+                   if (!isVisible())
+                       return;
+                   if (failure)
+                       kit::DashToast::error(this, state::requestErrorText(failure, t));
+                   else
+                       kit::DashToast::success(this, t(QStringLiteral("setup.rulesSaved")));
+               }),
+        "save the rules");
 }
 
 } // namespace velto::team

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kSetupChipLimit = 24;
 
-void ssClear(QVBoxLayout *column)
+void clearStepLayout(QVBoxLayout *column)
 {
     while (QLayoutItem *item = column->takeAt(0)) {
         if (QWidget *widget = item->widget())
@@ -43,7 +43,7 @@ void ssClear(QVBoxLayout *column)
     }
 }
 
-QWidget *ssRow(const std::vector<QWidget *> &children, int spacing, Qt::Alignment align = {})
+QWidget *stepRow(const std::vector<QWidget *> &children, int spacing, Qt::Alignment align = {})
 {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
@@ -57,8 +57,8 @@ QWidget *ssRow(const std::vector<QWidget *> &children, int spacing, Qt::Alignmen
     return row;
 }
 
-kit::DashButton *ssButton(const QString &label, kit::DashButtonVariant variant, const QString &icon,
-                          const QString &name)
+kit::DashButton *stepButton(const QString &label, kit::DashButtonVariant variant,
+                            const QString &icon, const QString &name)
 {
     auto *button = new kit::DashButton(label);
     button->setVariant(variant);
@@ -257,7 +257,7 @@ void SetupPeopleStep::setEmployees(const QList<api::Employee> &employees, bool m
 
 void SetupPeopleStep::rebuild()
 {
-    ssClear(m_column);
+    clearStepLayout(m_column);
     const state::Translator t = m_container.read(state::tProvider);
     QList<const api::Employee *> active;
     int withoutSalary = 0;
@@ -272,15 +272,15 @@ void SetupPeopleStep::rebuild()
     QWidget *actions = nullptr;
     if (m_mayCreate) {
         auto *add
-            = ssButton(t(QStringLiteral("sulvane.addEmployee")), kit::DashButtonVariant::Primary,
-                       QStringLiteral("user-round-plus"), QStringLiteral("setup-add-employee"));
+            = stepButton(t(QStringLiteral("sulvane.addEmployee")), kit::DashButtonVariant::Primary,
+                         QStringLiteral("user-round-plus"), QStringLiteral("setup-add-employee"));
         add->setAction(m_actions.add);
         add->setOnIntent(m_actions.warm);
         auto *import
-            = ssButton(t(QStringLiteral("sulvane.importTitle")), kit::DashButtonVariant::Outline,
-                       QStringLiteral("file-spreadsheet"), QStringLiteral("setup-import-people"));
+            = stepButton(t(QStringLiteral("sulvane.importTitle")), kit::DashButtonVariant::Outline,
+                         QStringLiteral("file-spreadsheet"), QStringLiteral("setup-import-people"));
         import->setAction(m_actions.import);
-        actions = ssRow({add, import}, 12, align);
+        actions = stepRow({add, import}, 12, align);
         actions->setObjectName(QStringLiteral("setup-people-actions"));
     } else {
         QLabel *note = rulesText(t(QStringLiteral("setup.noCreate")), true, true);
@@ -386,7 +386,7 @@ void SetupShiftsStep::setShifts(const QList<api::WorkShift> &shifts, BranchName 
 
 void SetupShiftsStep::rebuild()
 {
-    ssClear(m_column);
+    clearStepLayout(m_column);
     const state::Translator t = m_container.read(state::tProvider);
     QList<const api::WorkShift *> active;
     for (const api::WorkShift &shift : m_shifts) {
@@ -396,8 +396,8 @@ void SetupShiftsStep::rebuild()
     QWidget *action = nullptr;
     if (m_mayCreate) {
         auto *create
-            = ssButton(t(QStringLiteral("staff.newShift")), kit::DashButtonVariant::Primary,
-                       QStringLiteral("plus"), QStringLiteral("setup-new-shift"));
+            = stepButton(t(QStringLiteral("staff.newShift")), kit::DashButtonVariant::Primary,
+                         QStringLiteral("plus"), QStringLiteral("setup-new-shift"));
         create->setAction(m_newShift);
         action = create;
     } else {
@@ -445,17 +445,17 @@ void SetupShiftsStep::rebuild()
         }
         QLabel *subtitle = rulesText(texts.subtitle, true, true);
         subtitle->setObjectName(QStringLiteral("setup-shift-subtitle"));
-        row->place(ssRow(head, 10), subtitle);
+        row->place(stepRow(head, 10), subtitle);
         rows->addWidget(row);
     }
     m_column->addWidget(list);
-    auto *open = ssButton(t(QStringLiteral("setup.openShifts")), kit::DashButtonVariant::Link, {},
-                          QStringLiteral("setup-open-shifts"));
+    auto *open = stepButton(t(QStringLiteral("setup.openShifts")), kit::DashButtonVariant::Link, {},
+                            QStringLiteral("setup-open-shifts"));
     open->setAction([navigator = m_navigator] { navigator->go(QStringLiteral("/staff/shifts")); });
     open->setOnIntent([container = &m_container] {
         shell::prefetchRoute(*container, QStringLiteral("/staff/shifts"));
     });
-    m_column->addWidget(ssRow({action, open}, 12));
+    m_column->addWidget(stepRow({action, open}, 12));
 }
 
 } // namespace velto::team

@@ -54,9 +54,9 @@ constexpr ShiftPreset kShiftPresets[] = {
     {"staff.presetNight", "22:00", "06:00"},
 };
 
-QCoro::Task<pages::FormSaved> wsSave(std::shared_ptr<api::DashboardApi> api,
-                                     api::UpsertWorkShiftRequest body, std::optional<QString> id,
-                                     state::Translator t, QPointer<QWidget> warnAt)
+QCoro::Task<pages::FormSaved> saveShift(std::shared_ptr<api::DashboardApi> api,
+                                        api::UpsertWorkShiftRequest body, std::optional<QString> id,
+                                        state::Translator t, QPointer<QWidget> warnAt)
 {
     // One await per statement: GCC 12 destroys a temporary of a conditional co_await twice.
     auto request
@@ -72,7 +72,7 @@ QCoro::Task<pages::FormSaved> wsSave(std::shared_ptr<api::DashboardApi> api,
     co_return out;
 }
 
-pages::FormHostSpec wsHost(platform::ProviderContainer &container)
+pages::FormHostSpec shiftHost(platform::ProviderContainer &container)
 {
     pages::FormHostSpec spec;
     spec.name = QStringLiteral("shift-dialog");
@@ -82,7 +82,7 @@ pages::FormHostSpec wsHost(platform::ProviderContainer &container)
     return spec;
 }
 
-pages::FormDialogSpec wsFrame(const state::Translator &t, bool editing)
+pages::FormDialogSpec shiftFrame(const state::Translator &t, bool editing)
 {
     pages::FormDialogSpec frame;
     frame.title = t(editing ? QStringLiteral("staff.editShift") : QStringLiteral("staff.newShift"));
@@ -92,7 +92,7 @@ pages::FormDialogSpec wsFrame(const state::Translator &t, bool editing)
     return frame;
 }
 
-QString wsPresetTimes(const state::DashFormat &format, const ShiftPreset &preset)
+QString presetTimes(const state::DashFormat &format, const ShiftPreset &preset)
 {
     return format.fmtWireTime(QString::fromLatin1(preset.start)) + QStringLiteral(" – ")
            + format.fmtWireTime(QString::fromLatin1(preset.end));
@@ -108,7 +108,8 @@ WorkShiftDialog::WorkShiftDialog(platform::ProviderContainer &container,
     : FormDialog(
         container, route,
         shiftForm(allowWholeBusiness || branches.isEmpty() ? kWholeBusiness : branches.front().id),
-        wsHost(container), wsFrame(container.read(state::tProvider), shift.has_value()), parent)
+        shiftHost(container), shiftFrame(container.read(state::tProvider), shift.has_value()),
+        parent)
     , m_shift(std::move(shift))
 {
     const state::Translator t = container.read(state::tProvider);
@@ -154,7 +155,7 @@ void WorkShiftDialog::buildPresets(QVBoxLayout *column)
         const ShiftPreset &preset = kShiftPresets[i];
         auto *chip
             = new kit::DashChoiceChip(t(QString::fromLatin1(preset.key)) + QStringLiteral("  ")
-                                          + state::isolate(wsPresetTimes(format, preset)),
+                                          + state::isolate(presetTimes(format, preset)),
                                       false);
         chip->setObjectName(QStringLiteral("shift-preset-%1").arg(i));
         chip->setOnTap([this, i] { applyPreset(i); });
@@ -419,7 +420,7 @@ std::optional<pages::FormSave> WorkShiftDialog::saving()
          id = m_shift ? std::optional<QString>(m_shift->id) : std::nullopt,
          t = m_container.read(state::tProvider), warnAt = QPointer<QWidget>(window())](
             std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-            return wsSave(std::move(api), body, id, t, warnAt);
+            return saveShift(std::move(api), body, id, t, warnAt);
         });
 }
 

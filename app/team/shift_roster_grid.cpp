@@ -14,6 +14,7 @@
 #include "kit/more_row.h"
 #include "kit/pinned_scroller.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
@@ -418,21 +419,23 @@ void ShiftRosterGrid::setCell(const QString &employeeId, std::optional<int> day,
     auto &container = m_watcher.container();
     QPointer<ShiftRosterGrid> self(this);
     auto task = changeRosterCell(container, employeeId, day, own, std::move(shiftId));
-    QCoro::connect(std::move(task), this, [self, &container](const RosterChangeOutcome &outcome) {
-        if (!self)
-            return;
-        if (outcome.error) {
-            const state::Translator t = container.read(state::tProvider);
-            const QString reason
-                = teamErrorText(outcome.error, t, container.read(state::formatProvider));
-            kit::DashToast::error(self, outcome.change == RosterChange::Cleared
-                                            ? t(QStringLiteral("staff.rosterCellCleared"),
-                                                textArgs({{"reason", reason}}))
-                                            : reason);
-        }
-        self->m_busy.reset();
-        self->apply();
-    });
+    platform::runDetached(
+        std::move(task), this, "change the roster",
+        [self, &container](const RosterChangeOutcome &outcome) {
+            if (!self)
+                return;
+            if (outcome.error) {
+                const state::Translator t = container.read(state::tProvider);
+                const QString reason
+                    = teamErrorText(outcome.error, t, container.read(state::formatProvider));
+                kit::DashToast::error(self, outcome.change == RosterChange::Cleared
+                                                ? t(QStringLiteral("staff.rosterCellCleared"),
+                                                    textArgs({{"reason", reason}}))
+                                                : reason);
+            }
+            self->m_busy.reset();
+            self->apply();
+        });
 }
 
 } // namespace velto::team

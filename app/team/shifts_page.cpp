@@ -33,6 +33,7 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 
 #include <QHBoxLayout>
@@ -338,8 +339,10 @@ void WorkShiftsPage::remove(const api::WorkShift &shift)
     pages::confirmThen(
         this, t(QStringLiteral("staff.deleteShiftTitle"), textArgs({{"name", shift.name}})),
         t(QStringLiteral("staff.deleteShiftHint")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true,
-        [this, id = shift.id] { (void)spDeleteShift(QPointer<QWidget>(this), &m_container, id); });
+        t(QStringLiteral("common.cancel")), true, [this, id = shift.id] {
+            platform::runDetached(spDeleteShift(QPointer<QWidget>(this), &m_container, id),
+                                  "delete the shift");
+        });
 }
 
 void WorkShiftsPage::open(const std::optional<api::WorkShift> &shift)

@@ -7,6 +7,7 @@
 #include "kit/equal_row.h"
 #include "kit/table.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/exports/values.h"
 #include "state/i18n/providers.h"
@@ -139,7 +140,8 @@ void ReportTable::exportCsv()
         return;
     state::ExcelConfig config = m_model.csvConfig();
     config.cover = m_cover;
-    (void)rtExport(QPointer<QWidget>(this), &m_container, std::move(config));
+    platform::runDetached(rtExport(QPointer<QWidget>(this), &m_container, std::move(config)),
+                          "export the staff report");
 }
 
 QWidget *reportCards(std::vector<kit::DashStatCardSpec> cards, int perRow,

@@ -24,7 +24,7 @@ namespace velto::team {
 
 namespace {
 
-QLabel *trfLine(QWidget *parent)
+QLabel *rangeLine(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
@@ -32,14 +32,14 @@ QLabel *trfLine(QWidget *parent)
     return label;
 }
 
-void trfSetColour(QLabel *label, const QColor &colour)
+void setRangeColour(QLabel *label, const QColor &colour)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
 }
 
-void trfAnnounce(QWidget *widget)
+void announceRange(QWidget *widget)
 {
     QAccessibleEvent event(widget, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
@@ -116,7 +116,7 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
     auto *statusRow = new QHBoxLayout(status);
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(8);
-    m_status = trfLine(status);
+    m_status = rangeLine(status);
     m_status->setObjectName(QStringLiteral("range-status"));
     m_status->setMinimumHeight(QFontMetrics(m_status->font()).height() + 4);
     statusRow->addWidget(m_status);
@@ -126,7 +126,7 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
     pill->setContentsMargins(8, 2, 8, 2);
     pill->setSpacing(4);
     pill->addWidget(new kit::DashIcon(QStringLiteral("moon-star"), 12, m_nextDay));
-    m_nextDayText = trfLine(m_nextDay);
+    m_nextDayText = rangeLine(m_nextDay);
     pill->addWidget(m_nextDayText);
     statusRow->addWidget(m_nextDay);
     statusRow->addStretch(1);
@@ -137,7 +137,7 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
     auto *hintRow = new QHBoxLayout(m_hint);
     hintRow->setContentsMargins(0, 0, 0, 0);
     hintRow->setSpacing(8);
-    m_hintText = trfLine(m_hint);
+    m_hintText = rangeLine(m_hint);
     hintRow->addWidget(m_hintText, 1);
     m_suggest = new kit::DashButton(QString(), m_hint);
     m_suggest->setObjectName(QStringLiteral("range-suggest"));
@@ -149,7 +149,7 @@ TeamTimeRangeField::TeamTimeRangeField(platform::ProviderContainer &container,
     hintRow->addWidget(m_suggest);
     column->addWidget(m_hint);
 
-    m_errorText = trfLine(this);
+    m_errorText = rangeLine(this);
     m_errorText->setObjectName(QStringLiteral("range-error"));
     column->addWidget(m_errorText);
     apply();
@@ -171,7 +171,7 @@ void TeamTimeRangeField::setError(const std::optional<QString> &error)
     m_error = error;
     apply();
     if (m_error)
-        trfAnnounce(m_errorText);
+        announceRange(m_errorText);
 }
 
 void TeamTimeRangeField::setFieldsEnabled(bool enabled)
@@ -229,32 +229,32 @@ void TeamTimeRangeField::apply()
     bool nextDay = false;
     if (same && !m_error) {
         m_status->setText(t(QStringLiteral("inputs.sameTime")));
-        trfSetColour(m_status, c.danger);
+        setRangeColour(m_status, c.danger);
     } else if (!span || same) {
         m_status->clear();
     } else {
         m_status->setText(formatSpan(*span, language));
-        trfSetColour(m_status, c.textMuted);
+        setRangeColour(m_status, c.textMuted);
         nextDay = endsNextDay(m_startText, m_endText);
     }
     m_nextDayText->setText(t(QStringLiteral("inputs.endsNextDay")));
     m_nextDay->setVisible(nextDay);
     if (m_status->text() != before)
-        trfAnnounce(m_status);
+        announceRange(m_status);
 
     m_suggestion = m_enabled ? suggestEnd(m_startText, m_endText) : std::nullopt;
     m_hint->setVisible(m_suggestion.has_value());
     if (m_suggestion) {
         m_hintText->setText(t(QStringLiteral("inputs.longOvernight"),
                               textArgs({{"length", formatSpan(*span, language)}})));
-        trfSetColour(m_hintText, c.warning);
+        setRangeColour(m_hintText, c.warning);
         m_suggest->setLabel(t(QStringLiteral("inputs.didYouMean"),
                               textArgs({{"time", format.fmtWireTime(*m_suggestion)}})));
     }
 
     m_errorText->setVisible(m_error.has_value());
     m_errorText->setText(m_error.value_or(QString()));
-    trfSetColour(m_errorText, c.danger);
+    setRangeColour(m_errorText, c.danger);
 }
 
 } // namespace velto::team

@@ -16,6 +16,7 @@
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"

@@ -57,7 +57,8 @@ using velto::bench::medianOf;
 
 std::string rolesAnswer(bool granted)
 {
-    std::string grants = granted ? R"({"capability":"tickets.void","limits":{},"source":"role"})" : "";
+    std::string grants
+        = granted ? R"({"capability":"tickets.void","limits":{},"source":"role"})" : "";
     return R"([{"id":"r-manager","key":"manager","kind":"branch_manager","name_en":"Branch manager",
         "name_ar":"مدير الفرع","editable":true,"is_system":true,"members":2,"grants":[)"
            + grants + "]}]";
@@ -97,10 +98,10 @@ PageRun openPage()
     run.fixture = std::make_unique<pages::testing::AreaFixture>(
         pages::testing::areaStrings(QStringLiteral("admin")));
     run.fixture->capabilities = QList<QString>{QStringLiteral("staff.roles.manage")};
-    run.fixture->routes[QStringLiteral("GET /authz/roles")] =
-        [granted = run.granted](const api::ApiRequest &) {
-            return state::testing::jsonAnswer(rolesAnswer(*granted));
-        };
+    run.fixture->routes[QStringLiteral("GET /authz/roles")]
+        = [granted = run.granted](const api::ApiRequest &) {
+              return state::testing::jsonAnswer(rolesAnswer(*granted));
+          };
     run.fixture->answer(QStringLiteral("GET /authz/policy"), "[]");
     run.fixture->start();
     run.window = std::make_unique<QMainWindow>();
@@ -144,7 +145,8 @@ struct PlainRun
 bool grantsToggled(const std::string &answer)
 {
     const boost::json::value roles = boost::json::parse(answer);
-    for (const boost::json::value &grant : roles.as_array().at(0).as_object().at("grants").as_array())
+    for (const boost::json::value &grant :
+         roles.as_array().at(0).as_object().at("grants").as_array())
         if (grant.as_object().at("capability").as_string() == kToggled)
             return true;
     return false;
@@ -238,10 +240,9 @@ int main(int argc, char **argv)
     }
     const double pageMedian = medianOf(pageMs);
     const double plainMedian = medianOf(plainMs);
-    std::printf("access_roles grant toggle: %d catalogue rows, page %.3f ms, bare kit rows %.3f ms, "
-                "ratio %.2f (target <= 1.5), 1-minute load %s\n",
-                shownRows(),
-                pageMedian, plainMedian, pageMedian / plainMedian,
-                qPrintable(loadAverage()));
+    std::printf(
+        "access_roles grant toggle: %d catalogue rows, page %.3f ms, bare kit rows %.3f ms, "
+        "ratio %.2f (target <= 1.5), 1-minute load %s\n",
+        shownRows(), pageMedian, plainMedian, pageMedian / plainMedian, qPrintable(loadAverage()));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "common/benchmarks.h"
 
 #include "bridge_client/bridge_api.h"
+#include "platform/future.h"
 #include "till/customer.h"
 
 #include "bridge/wire/runtime.h"
@@ -101,15 +102,16 @@ void awaitAsyncCalls(benchmark::State &state, int32_t function, const char *name
     for (auto _ : state) {
         Awaited awaited{{}, {}, &loop};
         const auto asked = std::chrono::steady_clock::now();
-        QCoro::connect(g_bridge->callAsync(function,
-                                           [] {
-                                               velto::bridge_client::ArgWriter w;
-                                               g_bridge->retainCore(g_core->handleId());
-                                               w.u64(g_core->handleId());
-                                               return w.buffer();
-                                           }()),
-                       QCoreApplication::instance(),
-                       [&awaited](QByteArray answer) { awaited.answer(std::move(answer)); });
+        velto::platform::runDetached(
+            g_bridge->callAsync(function,
+                                [] {
+                                    velto::bridge_client::ArgWriter w;
+                                    g_bridge->retainCore(g_core->handleId());
+                                    w.u64(g_core->handleId());
+                                    return w.buffer();
+                                }()),
+            QCoreApplication::instance(), "call the bridge",
+            [&awaited](QByteArray answer) { awaited.answer(std::move(answer)); });
         if (!awaited.envelope)
             loop.exec();
         total += awaited.answered - asked;

@@ -16,8 +16,9 @@ namespace velto::bench {
 // The middle run (the upper one of an even count); 0 without runs.
 [[nodiscard]] double medianOf(std::vector<double> values);
 
-// The report in the format the program was asked for (--benchmark_format: the console's or JSON), noting a benchmark that stopped on a failed check (`SkipWithError`): its figures measure
-// nothing, and the program says so by its exit.
+// The report in the format the program was asked for (--benchmark_format: the console's or JSON),
+// noting a benchmark that stopped on a failed check (`SkipWithError`): its figures measure nothing,
+// and the program says so by its exit.
 class CheckedReporter : public benchmark::BenchmarkReporter
 {
 public:

@@ -10,8 +10,8 @@
 //   hold_vs_bare at most 2.
 #include "common/benchmarks.h"
 
-#include "core/ledger/store_open.h"
 #include "core/facade/cart_hold.h"
+#include "core/ledger/store_open.h"
 #include "core/ledger_ops/till_answers.h"
 #include "core/session/core.h"
 
@@ -202,18 +202,18 @@ std::string hold_lines_text()
 {
     json::array lines;
     for (int i = 0; i < kHoldLines; ++i)
-        lines.push_back(json::object{
-            {"item_id", "item-" + std::to_string(i)},
-            {"name", "Flat white " + std::to_string(i)},
-            {"unit_price_minor", 4500 + i},
-            {"qty", 1 + i % 3},
-            {"size_label", i % 2 ? json::value("L") : json::value()},
-            {"addons", json::array{json::object{{"addon_item_id", "oat"},
-                                                {"name", "Oat milk"},
-                                                {"price_modifier_minor", 500},
-                                                {"qty", 1}}}},
-            {"optionals", json::array{}},
-            {"notes", i % 5 ? json::value() : json::value("extra hot")}});
+        lines.push_back(
+            json::object{{"item_id", "item-" + std::to_string(i)},
+                         {"name", "Flat white " + std::to_string(i)},
+                         {"unit_price_minor", 4500 + i},
+                         {"qty", 1 + i % 3},
+                         {"size_label", i % 2 ? json::value("L") : json::value()},
+                         {"addons", json::array{json::object{{"addon_item_id", "oat"},
+                                                             {"name", "Oat milk"},
+                                                             {"price_modifier_minor", 500},
+                                                             {"qty", 1}}}},
+                         {"optionals", json::array{}},
+                         {"notes", i % 5 ? json::value() : json::value("extra hot")}});
     return json::serialize(lines);
 }
 
@@ -223,24 +223,23 @@ std::string hold_mirror_text()
     const json::array cart_lines = json::parse(hold_lines_text()).as_array();
     for (int i = 0; i < kHeldOrders; ++i) {
         json::array few(cart_lines.begin(), cart_lines.begin() + 3);
-        orders.push_back(json::object{
-            {"id", bench_uuid(700000 + i)},
-            {"branch_id", "br-1"},
-            {"table_id", nullptr},
-            {"table_label", nullptr},
-            {"name", "Order " + std::to_string(i)},
-            {"cart", json::object{{"deals", json::array{}},
-                                  {"discount_approval", nullptr},
-                                  {"discount_id", nullptr},
-                                  {"discount_manual", nullptr},
-                                  {"lines", std::move(few)},
-                                  {"note", nullptr}}},
-            {"status", i % 4 ? "held" : "completed"},
-            {"device_id", "dev-1"},
-            {"claimed_by_device", nullptr},
-            {"revision", 1},
-            {"created_at", "2099-01-01T09:00:00Z"},
-            {"updated_at", "2099-01-01T09:00:00Z"}});
+        orders.push_back(json::object{{"id", bench_uuid(700000 + i)},
+                                      {"branch_id", "br-1"},
+                                      {"table_id", nullptr},
+                                      {"table_label", nullptr},
+                                      {"name", "Order " + std::to_string(i)},
+                                      {"cart", json::object{{"deals", json::array{}},
+                                                            {"discount_approval", nullptr},
+                                                            {"discount_id", nullptr},
+                                                            {"discount_manual", nullptr},
+                                                            {"lines", std::move(few)},
+                                                            {"note", nullptr}}},
+                                      {"status", i % 4 ? "held" : "completed"},
+                                      {"device_id", "dev-1"},
+                                      {"claimed_by_device", nullptr},
+                                      {"revision", 1},
+                                      {"created_at", "2099-01-01T09:00:00Z"},
+                                      {"updated_at", "2099-01-01T09:00:00Z"}});
     }
     return json::serialize(orders);
 }
@@ -336,7 +335,7 @@ void bare_hold(velto::core::Store &store, const std::string &table)
     l.db().exec("BEGIN IMMEDIATE");
     auto &read = l.cached("SELECT v FROM kv WHERE k=?1");
     const char *cart_keys[] = {"cart:discount", "cart:discount_manual", "cart:discount_approval",
-                               "cart:note", "cart:deals", "cart:owner"};
+                               "cart:note",     "cart:deals",           "cart:owner"};
     json::value lines = bare_parse(bare_read(read, "cart:lines"));
     json::value meta = bare_parse(bare_read(read, "cart:meta"));
     for (const char *key : cart_keys)
@@ -353,9 +352,9 @@ void bare_hold(velto::core::Store &store, const std::string &table)
             object["seated_at"] = now;
         }
     }
-    json::object cart{{"deals", json::array{}},         {"discount_approval", nullptr},
-                      {"discount_id", nullptr},         {"discount_manual", nullptr},
-                      {"lines", std::move(lines)},      {"note", nullptr}};
+    json::object cart{{"deals", json::array{}},    {"discount_approval", nullptr},
+                      {"discount_id", nullptr},    {"discount_manual", nullptr},
+                      {"lines", std::move(lines)}, {"note", nullptr}};
     orders.as_array().push_back(json::object{{"id", bench_uuid(999999)},
                                              {"branch_id", "br-1"},
                                              {"table_id", table},
@@ -370,8 +369,9 @@ void bare_hold(velto::core::Store &store, const std::string &table)
                                              {"updated_at", now},
                                              {"created_by", "u-1"},
                                              {"created_by_name", "Layla"}});
-    auto &write = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3) "
-                           "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
+    auto &write
+        = l.cached("INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3) "
+                   "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
     const auto put = [&](const char *key, const std::string &value) {
         write.bind(1, key);
         write.bind(2, value);
@@ -388,9 +388,10 @@ void bare_hold(velto::core::Store &store, const std::string &table)
     put("cart:last_removed", "[]");
     put("cart:meta", "{}");
     put("cart:lines", "[]");
-    auto &queue = l.cached("INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, "
-                           "enqueued_at, user_id, clock_offset_ms) VALUES(?1, 'hold_table', ?1, ?2, "
-                           "?3, ?3, 'u-1', 0)");
+    auto &queue
+        = l.cached("INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, "
+                   "enqueued_at, user_id, clock_offset_ms) VALUES(?1, 'hold_table', ?1, ?2, "
+                   "?3, ?3, 'u-1', 0)");
     queue.bind(1, "table-hold:" + table + ":" + bench_uuid(999998));
     queue.bind(2, R"({"table_id":")" + table + R"(","request":{}})");
     queue.bind(3, now);

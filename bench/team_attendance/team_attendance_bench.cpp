@@ -192,22 +192,20 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
         shown[i] = int(i);
     std::vector<std::vector<QString>> searched;
     std::vector<std::function<QString(const api::AttendanceRecord &)>> made;
-    const auto column
-        = [&](const char *key, std::function<QString(const api::AttendanceRecord &)> text,
-              bool numeric = false) {
-              kit::DashColumn c;
-              c.key = QString::fromLatin1(key);
-              c.label = c.key;
-              c.numeric = numeric;
-              c.searchable = false;
-              // The page searches its name, date and status columns: so does this one.
-              if (c.key == u"name" || c.key == u"date" || c.key == u"status")
-                  made.push_back(text);
-              c.value = [&rows, &shown, text](int row) {
-                  return text(rows[shown[std::size_t(row)]]);
-              };
-              columns.push_back(c);
-          };
+    const auto column = [&](const char *key,
+                            std::function<QString(const api::AttendanceRecord &)> text,
+                            bool numeric = false) {
+        kit::DashColumn c;
+        c.key = QString::fromLatin1(key);
+        c.label = c.key;
+        c.numeric = numeric;
+        c.searchable = false;
+        // The page searches its name, date and status columns: so does this one.
+        if (c.key == u"name" || c.key == u"date" || c.key == u"status")
+            made.push_back(text);
+        c.value = [&rows, &shown, text](int row) { return text(rows[shown[std::size_t(row)]]); };
+        columns.push_back(c);
+    };
     const auto at = [&format](const std::optional<api::ApiDateTime> &value) {
         return value ? format.fmtTime(state::Instant(*value)) : QString();
     };

@@ -24,12 +24,12 @@ namespace velto::admin {
 namespace {
 
 // "Till 3": the kind's word and one more than the pieces of that kind the plan holds.
-QString bbNextName(const QString &word, qsizetype count)
+QString nextFreeName(const QString &word, qsizetype count)
 {
     return word + QLatin1Char(' ') + QString::number(count + 1);
 }
 
-bool bbTyping(const QWidget *focus)
+bool isTyping(const QWidget *focus)
 {
     for (const QWidget *at = focus; at; at = at->parentWidget()) {
         if (qobject_cast<const QLineEdit *>(at) || qobject_cast<const QTextEdit *>(at)
@@ -51,7 +51,7 @@ void BranchBuilder::addDevice(const QString &kind)
     state::BuilderDevice device;
     device.id = state::newPieceId();
     device.kind = kind;
-    device.name = bbNextName(slotKindLabel(t, kind), same);
+    device.name = nextFreeName(slotKindLabel(t, kind), same);
     const QPointF spot = state::freeSpot(state::boxesOf(*current), m_viewport.visibleRect(),
                                          state::kSlotCardHeight);
     device.x = spot.x();
@@ -74,7 +74,7 @@ void BranchBuilder::addPrinter(const QString &role)
     state::BuilderPrinter printer;
     printer.id = state::newPieceId();
     printer.role = role;
-    printer.name = bbNextName(printerRoleLabel(t, role), same);
+    printer.name = nextFreeName(printerRoleLabel(t, role), same);
     printer.connection = QStringLiteral("network");
     printer.port = 9100;
     printer.paperMm = 80;
@@ -96,7 +96,8 @@ void BranchBuilder::addSection()
     const state::PlanPtr current = plan();
     state::BuilderSection section;
     section.id = state::newPieceId();
-    section.name = bbNextName(t(QStringLiteral("builder.kind.section")), current->sections.size());
+    section.name
+        = nextFreeName(t(QStringLiteral("builder.kind.section")), current->sections.size());
     section.isDefault = current->sections.isEmpty();
     const QPointF spot = state::freeSpot(state::boxesOf(*current), m_viewport.visibleRect(),
                                          state::kSectionCardHeight);
@@ -118,7 +119,7 @@ bool BranchBuilder::handleKey(QKeyEvent *event)
     if (m_reviewRoute)
         return false;
     const QWidget *focus = QApplication::focusWidget();
-    if (bbTyping(focus) || InspectorScope::contains(focus))
+    if (isTyping(focus) || InspectorScope::contains(focus))
         return false;
     if (m_historyController && m_historyController->isOpen())
         return false;

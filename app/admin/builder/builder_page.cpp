@@ -3,6 +3,7 @@
 #include "kit/display.h"
 #include "kit/page.h"
 #include "pages/confirm.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -14,7 +15,7 @@ namespace velto::admin {
 namespace {
 
 // The shell's question before it leaves the page: the page's own, or yes once the page is gone.
-QCoro::Task<bool> bpLeaveAnswer(QPointer<BranchSetupPage> page)
+QCoro::Task<bool> leaveAnswer(QPointer<BranchSetupPage> page)
 {
     if (!page)
         co_return true;
@@ -60,7 +61,7 @@ void BranchSetupPage::apply()
         show(branchId);
         return;
     }
-    (void)switchTo(QPointer(this), branchId);
+    platform::runDetached(switchTo(QPointer(this), branchId), "switch the branch being set up");
 }
 
 QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self,
@@ -80,7 +81,8 @@ QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self,
     // Back to the branch whose edits remain; that change comes back here and is passed over.
     platform::ProviderContainer &container = self->m_container;
     self->m_seen = self->m_shown;
-    (void)container.notifier(state::scopeProvider).setBranch(self->m_shown);
+    platform::runDetached(container.notifier(state::scopeProvider).setBranch(self->m_shown),
+                          "change the branch");
 }
 
 QCoro::Task<bool> BranchSetupPage::confirmLeave()
@@ -130,7 +132,7 @@ void BranchSetupPage::show(std::optional<QString> branchId)
             },
             nullptr);
         m_guard = new shell::DashLeaveGuard(
-            m_builder, [self] { return bpLeaveAnswer(self); }, this);
+            m_builder, [self] { return leaveAnswer(self); }, this);
         m_guard->setDirty(m_dirty);
         m_shownWidget = m_guard;
     }

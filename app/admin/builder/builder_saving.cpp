@@ -23,6 +23,7 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
+#include "platform/future.h"
 #include "state/branch_plan/diff.h"
 #include "state/branch_plan/presence.h"
 #include "state/branch_plan/presets.h"
@@ -359,7 +360,7 @@ void BranchBuilder::save()
     if (m_review)
         m_review->setSaving(true);
     refresh();
-    (void)saveTask(QPointer(this));
+    platform::runDetached(saveTask(QPointer(this)), "save the branch plan");
 }
 
 QCoro::Task<> BranchBuilder::saveTask(QPointer<BranchBuilder> self)

@@ -12,6 +12,7 @@
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
@@ -137,7 +138,7 @@ void SetupCode::issue()
         return;
     m_busy = true;
     rebuild();
-    (void)issueTask(QPointer(this));
+    platform::runDetached(issueTask(QPointer(this)), "issue the set-up code");
 }
 
 QCoro::Task<> SetupCode::issueTask(QPointer<SetupCode> self)

@@ -23,56 +23,57 @@ state::StalePaths branches()
 
 namespace {
 
-json::value bfText(const QString &text)
+json::value jsonText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     return json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
-std::string bfKey(const char *key)
+std::string keyOf(const char *key)
 {
     return std::string(key);
 }
 
-template<typename T> void bfPut(json::object &body, const char *key, const std::optional<T> &value)
+template<typename T>
+void putOptional(json::object &body, const char *key, const std::optional<T> &value)
 {
     if (value)
-        body[bfKey(key)] = *value;
+        body[keyOf(key)] = *value;
     else
-        body[bfKey(key)] = nullptr;
+        body[keyOf(key)] = nullptr;
 }
 
-void bfPutText(json::object &body, const char *key, const std::optional<QString> &text)
+void putOptionalText(json::object &body, const char *key, const std::optional<QString> &text)
 {
     if (text)
-        body[bfKey(key)] = bfText(*text);
+        body[keyOf(key)] = jsonText(*text);
     else
-        body[bfKey(key)] = nullptr;
+        body[keyOf(key)] = nullptr;
 }
 
-bool bfWarehouse(const state::FormDraft &draft)
+bool isWarehouse(const state::FormDraft &draft)
 {
     return draft.value(branchKeys::kind) == QLatin1String("warehouse");
 }
 
-bool bfHasPrinter(const state::FormDraft &draft)
+bool hasPrinter(const state::FormDraft &draft)
 {
-    return !bfWarehouse(draft) && draft.value(branchKeys::printer_brand) != QLatin1String("none");
+    return !isWarehouse(draft) && draft.value(branchKeys::printer_brand) != QLatin1String("none");
 }
 
-bool bfOverride(const state::FormDraft &draft)
+bool taxOverridden(const state::FormDraft &draft)
 {
-    return !bfWarehouse(draft) && draft.value(branchKeys::tax_override);
+    return !isWarehouse(draft) && draft.value(branchKeys::tax_override);
 }
 
-QString bfNumberText(const json::value *value)
+QString numberText(const json::value *value)
 {
     return value && value->is_number() ? state::numberFieldText(value->to_number<double>())
                                        : QString();
 }
 
 // A printer's address: four dotted numbers of 0 to 255, or an IPv6 form.
-bool bfLooksLikeIp(const QString &text)
+bool looksLikeIp(const QString &text)
 {
     static const QRegularExpression v4(
         QStringLiteral("^((25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){3}"
@@ -81,15 +82,15 @@ bool bfLooksLikeIp(const QString &text)
     return text.contains(QLatin1Char(':')) ? v6.match(text).hasMatch() : v4.match(text).hasMatch();
 }
 
-std::optional<qint64> bfPort(const QString &text)
+std::optional<qint64> portOf(const QString &text)
 {
     const state::TypedValue<std::int64_t> port = state::readWhole(state::latinDigits(text));
     return port.value ? std::optional<qint64>(*port.value) : std::nullopt;
 }
 
 // A stored value when it is there, the previous one cleared as "", none when it was empty.
-std::optional<QString> bfBlank(const QString &text, const std::optional<api::Branch> &stored,
-                               const std::optional<QString> &previous)
+std::optional<QString> clearedOrKept(const QString &text, const std::optional<api::Branch> &stored,
+                                     const std::optional<QString> &previous)
 {
     if (!text.isEmpty())
         return text;
@@ -98,25 +99,25 @@ std::optional<QString> bfBlank(const QString &text, const std::optional<api::Bra
     return std::nullopt;
 }
 
-std::optional<QString> bfUnlessEmpty(const QString &text)
+std::optional<QString> unlessEmpty(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
-void bfPrinterAndPlace(json::object &body, const BranchValues &values)
+void putPrinterAndPlace(json::object &body, const BranchValues &values)
 {
     const bool printer = values.printer != QLatin1String("none") && !values.printer.isEmpty();
-    bfPutText(body, "printer_brand",
-              printer ? std::optional<QString>(values.printer) : std::nullopt);
-    bfPutText(body, "printer_ip",
-              printer ? bfUnlessEmpty(values.printerIp) : std::optional<QString>());
-    bfPut(body, "printer_port", printer ? values.printerPort : std::nullopt);
-    bfPut(body, "latitude", values.latitude);
-    bfPut(body, "longitude", values.longitude);
-    bfPut(body, "geo_radius_meters", wholeOf(values.radius));
+    putOptionalText(body, "printer_brand",
+                    printer ? std::optional<QString>(values.printer) : std::nullopt);
+    putOptionalText(body, "printer_ip",
+                    printer ? unlessEmpty(values.printerIp) : std::optional<QString>());
+    putOptional(body, "printer_port", printer ? values.printerPort : std::nullopt);
+    putOptional(body, "latitude", values.latitude);
+    putOptional(body, "longitude", values.longitude);
+    putOptional(body, "geo_radius_meters", wholeOf(values.radius));
 }
 
-void bfTaxOverride(json::object &body, const BranchValues &values)
+void putTaxOverride(json::object &body, const BranchValues &values)
 {
     body["tax_rate"] = state::percentToFraction(values.taxRate.value_or(0));
     body["tax_inclusive"] = values.taxInclusive;
@@ -124,7 +125,7 @@ void bfTaxOverride(json::object &body, const BranchValues &values)
     body["service_charge_taxable"] = values.serviceChargeTaxable;
 }
 
-std::vector<state::FormField> bfTaxFields()
+std::vector<state::FormField> taxFields()
 {
     const auto anyTax = [](const json::object &record) {
         for (const char *key :
@@ -147,16 +148,16 @@ std::vector<state::FormField> bfTaxFields()
             .hint(QStringLiteral("branches.taxOverrideHint"))
             .readWith(anyTax)
             .notSent()
-            .countingWhile([](const state::FormDraft &draft) { return !bfWarehouse(draft); })
+            .countingWhile([](const state::FormDraft &draft) { return !isWarehouse(draft); })
             .onPanel(),
         state::percentField(branchKeys::tax_rate, QStringLiteral("orgs.taxRate"))
             .readWith(percentOf("tax_rate"))
-            .countingWhile(bfOverride),
+            .countingWhile(taxOverridden),
         state::percentField(branchKeys::service_charge_rate, QStringLiteral("orgs.serviceCharge"))
             .readWith(percentOf("service_charge_rate"))
-            .countingWhile(bfOverride),
+            .countingWhile(taxOverridden),
         state::switchField(branchKeys::tax_inclusive, QStringLiteral("orgs.taxInclusive"))
-            .countingWhile(bfOverride),
+            .countingWhile(taxOverridden),
         state::switchField(branchKeys::service_charge_taxable,
                            QStringLiteral("orgs.serviceChargeTaxable"))
             .startingAt(true)
@@ -164,7 +165,7 @@ std::vector<state::FormField> bfTaxFields()
                 const json::value *value = record.if_contains("service_charge_taxable");
                 return QVariant(value && value->is_bool() ? value->get_bool() : true);
             })
-            .countingWhile(bfOverride),
+            .countingWhile(taxOverridden),
     };
 }
 
@@ -185,7 +186,7 @@ std::optional<qint64> wholeOf(std::optional<double> value)
 state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
                            const state::PhoneRule &phones)
 {
-    const auto branchOnly = [](const state::FormDraft &draft) { return !bfWarehouse(draft); };
+    const auto branchOnly = [](const state::FormDraft &draft) { return !isWarehouse(draft); };
     state::FormSpec spec;
     spec.fields = {
         state::selectField(
@@ -199,7 +200,7 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
             .required()
             .untrimmed()
             .labelFollows([](const state::FormDraft &draft) {
-                return bfWarehouse(draft) ? QStringLiteral("branches.warehouseName")
+                return isWarehouse(draft) ? QStringLiteral("branches.warehouseName")
                                           : QStringLiteral("branches.branchName");
             }),
         state::textField(branchKeys::phone, QStringLiteral("branches.phone"))
@@ -251,11 +252,11 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
             .placeholderAsIs(QStringLiteral("192.168.1.100"))
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 const QString ip = value.toString().trimmed();
-                if (!ip.isEmpty() && !bfLooksLikeIp(ip))
+                if (!ip.isEmpty() && !looksLikeIp(ip))
                     return QStringLiteral("branches.invalidIp");
                 return std::nullopt;
             })
-            .countingWhile(bfHasPrinter),
+            .countingWhile(hasPrinter),
         state::textField(branchKeys::printer_port, QStringLiteral("branches.printerPort"))
             .leftToRight()
             .mono()
@@ -263,7 +264,7 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
             .startingAt(QStringLiteral("9100"))
             .readWith([](const json::object &record) {
                 const json::value *port = record.if_contains("printer_port");
-                return QVariant(port && port->is_number() ? bfNumberText(port)
+                return QVariant(port && port->is_number() ? numberText(port)
                                                           : QStringLiteral("9100"));
             })
             // An Arabic keyboard types Arabic-Indic digits: they are the port's digits too.
@@ -278,12 +279,12 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
                 if (value.toString().isEmpty())
                     return std::nullopt;
-                const std::optional<qint64> port = bfPort(value.toString());
+                const std::optional<qint64> port = portOf(value.toString());
                 if (!port || *port < 1 || *port > 65535)
                     return QStringLiteral("common.forms.between");
                 return std::nullopt;
             })
-            .countingWhile(bfHasPrinter),
+            .countingWhile(hasPrinter),
         state::numberField(branchKeys::latitude, QStringLiteral("branches.latitude"))
             .range(-90, 90)
             .emptyAs(state::EmptyAs::Null),
@@ -296,7 +297,7 @@ state::FormSpec branchForm(bool editing, bool platform, const QString &kind,
             .startingAt(QStringLiteral("200")),
     };
     if (platform) {
-        for (state::FormField &field : bfTaxFields())
+        for (state::FormField &field : taxFields())
             spec.fields.push_back(std::move(field));
     }
     if (editing)
@@ -338,7 +339,7 @@ BranchValues branchValuesOf(const state::FormDraft &draft)
     values.active = !has("is_active") || draft.value(branchKeys::is_active);
     values.printer = draft.value(branchKeys::printer_brand);
     values.printerIp = draft.value(branchKeys::printer_ip).trimmed();
-    values.printerPort = bfPort(draft.value(branchKeys::printer_port));
+    values.printerPort = portOf(draft.value(branchKeys::printer_port));
     values.latitude = draft.number(branchKeys::latitude);
     values.longitude = draft.number(branchKeys::longitude);
     values.radius = draft.number(branchKeys::geo_radius_meters);
@@ -357,13 +358,13 @@ BranchValues branchValuesOf(const state::FormDraft &draft)
 json::object branchCreateBody(const BranchValues &values, const QString &orgId)
 {
     json::object body;
-    body["name"] = bfText(values.name);
-    body["org_id"] = bfText(orgId);
-    body["kind"] = bfText(values.kind);
-    body["timezone"] = bfText(values.timezone);
-    bfPutText(body, "address", bfUnlessEmpty(values.address));
-    bfPutText(body, "phone", bfUnlessEmpty(values.phone));
-    bfPrinterAndPlace(body, values);
+    body["name"] = jsonText(values.name);
+    body["org_id"] = jsonText(orgId);
+    body["kind"] = jsonText(values.kind);
+    body["timezone"] = jsonText(values.timezone);
+    putOptionalText(body, "address", unlessEmpty(values.address));
+    putOptionalText(body, "phone", unlessEmpty(values.phone));
+    putPrinterAndPlace(body, values);
     return body;
 }
 
@@ -372,9 +373,9 @@ json::object branchTillsBody(const BranchValues &values, bool platform)
     json::object body;
     if (const auto hours = wholeOf(values.oldBillHours))
         body["old_bill_hours"] = *hours;
-    bfPut(body, "standard_float", values.standardFloat);
+    putOptional(body, "standard_float", values.standardFloat);
     if (platform && values.taxOverride)
-        bfTaxOverride(body, values);
+        putTaxOverride(body, values);
     return body;
 }
 
@@ -382,27 +383,28 @@ json::object branchFullBody(const BranchValues &values, const std::optional<api:
                             const QString &createdKind, bool platform)
 {
     json::object body;
-    body["name"] = bfText(values.name);
+    body["name"] = jsonText(values.name);
     const QString storedKind = stored ? stored->kind.value() : createdKind;
     if (values.kind != storedKind)
-        body["kind"] = bfText(values.kind);
-    body["timezone"] = bfText(values.timezone);
-    bfPutText(body, "address",
-              bfBlank(values.address, stored, stored ? stored->address : std::nullopt));
-    bfPutText(body, "phone", bfBlank(values.phone, stored, stored ? stored->phone : std::nullopt));
-    bfPrinterAndPlace(body, values);
+        body["kind"] = jsonText(values.kind);
+    body["timezone"] = jsonText(values.timezone);
+    putOptionalText(body, "address",
+                    clearedOrKept(values.address, stored, stored ? stored->address : std::nullopt));
+    putOptionalText(body, "phone",
+                    clearedOrKept(values.phone, stored, stored ? stored->phone : std::nullopt));
+    putPrinterAndPlace(body, values);
     if (stored)
         body["is_active"] = values.active;
     if (const auto hours = wholeOf(values.oldBillHours))
         body["old_bill_hours"] = *hours;
-    bfPut(body, "standard_float", values.standardFloat);
+    putOptional(body, "standard_float", values.standardFloat);
     if (platform) {
         if (values.taxOverride) {
-            bfTaxOverride(body, values);
+            putTaxOverride(body, values);
         } else {
             for (const char *key :
                  {"tax_rate", "tax_inclusive", "service_charge_rate", "service_charge_taxable"})
-                body[bfKey(key)] = nullptr;
+                body[keyOf(key)] = nullptr;
         }
     }
     return body;

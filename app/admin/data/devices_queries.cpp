@@ -45,13 +45,13 @@ QCoro::Task<QList<api::ClientSeen>> loadClients(platform::Ref ref, ClientVersion
     return api->devices().listClientVersions(key.branchId, key.days, key.legacyOnly);
 }
 
-const QRegularExpression &dvCodePattern()
+const QRegularExpression &codePattern()
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9]{1,6}$"));
     return pattern;
 }
 
-QString dvLabelKey(const char *prefix, const QString &value)
+QString prefixedKey(const char *prefix, const QString &value)
 {
     return QString::fromLatin1(prefix) + value;
 }
@@ -80,13 +80,13 @@ DevicesSearch DevicesSearch::parse(const std::optional<QString> &view,
 
 QString deviceKindLabel(const state::Translator &t, const QString &kind)
 {
-    const QString key = dvLabelKey("devices.kinds.", kind);
+    const QString key = prefixedKey("devices.kinds.", kind);
     return state::textOr(t, key, kind);
 }
 
 QString activationStateLabel(const state::Translator &t, const QString &state)
 {
-    const QString key = dvLabelKey("devices.activation.states.", state);
+    const QString key = prefixedKey("devices.activation.states.", state);
     return state::textOr(t, key, state);
 }
 
@@ -114,7 +114,7 @@ const state::FormSpec &deviceForm()
                 })
                 .check(
                     [](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                        if (!dvCodePattern().match(value.toString().trimmed().toUpper()).hasMatch())
+                        if (!codePattern().match(value.toString().trimmed().toUpper()).hasMatch())
                             return QStringLiteral("devices.codeInvalid");
                         return std::nullopt;
                     }),

@@ -6,8 +6,8 @@
 #include "admin/person_access_sheet.h"
 #include "admin/why_button.h"
 
-#include "pages/testing/area_fixture.h"
 #include "admin/tests/gated_transport.h"
+#include "pages/testing/area_fixture.h"
 
 #include "kit/controls.h"
 #include "kit/form_fields.h"
@@ -95,7 +95,8 @@ TEST(PersonAccessTest, OverridesShowAndGoPerOrganisationAndPerBranch)
         SheetHarness h;
         h.open(QString::fromLatin1(language));
         ASSERT_TRUE(h.sheet);
-        kit::DashSegmentedControl *refund = h.sheet->effectControl(QStringLiteral("refunds.create"));
+        kit::DashSegmentedControl *refund
+            = h.sheet->effectControl(QStringLiteral("refunds.create"));
         ASSERT_TRUE(refund);
         // Core capabilities show the badge and no effect control.
         EXPECT_FALSE(h.sheet->effectControl(QStringLiteral("orders.read")));
@@ -115,7 +116,8 @@ TEST(PersonAccessTest, OverridesShowAndGoPerOrganisationAndPerBranch)
         h.sheet->writeOverride(QStringLiteral("refunds.create"), QStringLiteral("inherit"),
                                std::nullopt);
         settle();
-        const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/overrides"));
+        const auto sent
+            = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/overrides"));
         ASSERT_EQ(sent.size(), 2U);
         // The organisation is an explicit null; a reason of blanks is none.
         EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
@@ -242,8 +244,8 @@ TEST(PersonAccessTest, ALockedPersonShowsWhyAndNothingCanChange)
     ASSERT_TRUE(refund);
     h.sheet->writeOverride(QStringLiteral("refunds.create"), QStringLiteral("deny"), std::nullopt);
     settle();
-    EXPECT_EQ(h.transport->count(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/overrides")),
-              0);
+    EXPECT_EQ(
+        h.transport->count(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/overrides")), 0);
     EXPECT_FALSE(h.sheet->assignments()->findChild<QWidget *>("access-roles-edit"));
 }
 
@@ -298,8 +300,7 @@ TEST(PersonAccessTest, RolesEditorSendsTheWorkingCopy)
     const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/users/u2/assignments"));
     ASSERT_EQ(sent.size(), 1U);
     // All branches sends no branch ids; a role with no branch chosen sends an empty list.
-    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
-              boost::json::parse(R"({"assignments":[
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])), boost::json::parse(R"({"assignments":[
                   {"all_branches":true,"branch_ids":[],"role_id":"r-manager"},
                   {"all_branches":false,"branch_ids":[],"role_id":"r-teller"}]})"));
     EXPECT_FALSE(roles->editing());

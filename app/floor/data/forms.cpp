@@ -34,7 +34,7 @@ std::optional<qint64> parseSeats(const QString &text)
 
 namespace {
 
-void fmPut(boost::json::object &body, std::string_view wire, const QString &text)
+void putText(boost::json::object &body, std::string_view wire, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     body[wire] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
@@ -74,7 +74,7 @@ state::FormSpec addTableForm(const QString &suggestedLabel, const std::optional<
     spec.finishBody = [branchId, tables](boost::json::object &body, const state::FormDraft &draft) {
         if (!body.contains("seats"))
             body["seats"] = 0;
-        fmPut(body, "branch_id", branchId);
+        putText(body, "branch_id", branchId);
         const QString shape = draft.value(floorKeys::shape);
         const QString chosen = draft.value(floorKeys::section);
         const std::optional<QString> section
@@ -104,7 +104,7 @@ state::FormSpec sectionForm(const std::optional<NewSection> &created)
     if (created)
         spec.finishBody
             = [created = *created](boost::json::object &body, const state::FormDraft &) {
-                  fmPut(body, "branch_id", created.branchId);
+                  putText(body, "branch_id", created.branchId);
                   body["ordering"] = created.ordering;
               };
     return spec;

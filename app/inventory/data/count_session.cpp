@@ -3,6 +3,7 @@
 #include "inventory/data/count_queries.h"
 #include "inventory/data/count_rules.h"
 
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 #include "state/i18n/strings.h"
@@ -50,9 +51,11 @@ CountSession::CountSession(platform::ProviderContainer &container, QString stock
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(kDebounceMs);
-    QObject::connect(&m_debounce, &QTimer::timeout, &m_debounce, [this] { (void)flush(); });
+    QObject::connect(&m_debounce, &QTimer::timeout, &m_debounce,
+                     [this] { platform::runDetached(flush(), "save the counted quantities"); });
     m_retry.setSingleShot(true);
-    QObject::connect(&m_retry, &QTimer::timeout, &m_retry, [this] { (void)flush(); });
+    QObject::connect(&m_retry, &QTimer::timeout, &m_retry,
+                     [this] { platform::runDetached(flush(), "save the counted quantities"); });
     m_refresh.setInterval(kRefreshMs);
     QObject::connect(&m_refresh, &QTimer::timeout, &m_refresh,
                      [this] { state::markStale(m_container, {paths::stocktake(m_id)}); });
@@ -70,9 +73,11 @@ CountSession::~CountSession()
     remember();
     api::UpsertItemsRequest request;
     request.items = lines;
-    (void)sendOnLeaving(m_container.read(state::apiProvider),
-                        m_container.read(state::dashListMemoryProvider), m_id, std::move(request),
-                        state::StaleMarker(m_container, stale::countLines(m_id)), m_onLeaveFailed);
+    platform::runDetached(
+        sendOnLeaving(m_container.read(state::apiProvider),
+                      m_container.read(state::dashListMemoryProvider), m_id, std::move(request),
+                      state::StaleMarker(m_container, stale::countLines(m_id)), m_onLeaveFailed),
+        "save the counted quantities");
 }
 
 std::chrono::milliseconds CountSession::retryDelay(int failures)

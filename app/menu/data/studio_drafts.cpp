@@ -22,7 +22,7 @@ boost::json::value str(const QString &text)
     return boost::json::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
-boost::json::value optStr(const std::optional<QString> &text)
+boost::json::value optionalString(const std::optional<QString> &text)
 {
     return text ? str(*text) : boost::json::value(nullptr);
 }
@@ -280,9 +280,9 @@ QString optionsSig(const QList<OptionRow> &rows)
 {
     boost::json::array records;
     for (const OptionRow &row : rows)
-        records.push_back(boost::json::array{optStr(row.optionId), str(row.name), str(row.price),
-                                             row.isActive, str(row.ingredientId), str(row.quantity),
-                                             str(row.unit)});
+        records.push_back(boost::json::array{optionalString(row.optionId), str(row.name),
+                                             str(row.price), row.isActive, str(row.ingredientId),
+                                             str(row.quantity), str(row.unit)});
     return sigOf(records);
 }
 
@@ -311,7 +311,7 @@ QString stepsSig(const QList<StepDraft> &steps)
 {
     boost::json::array records;
     for (const StepDraft &step : steps)
-        records.push_back(boost::json::array{str(step.kind), optStr(step.presetSlug),
+        records.push_back(boost::json::array{str(step.kind), optionalString(step.presetSlug),
                                              str(step.title.trimmed()), str(step.titleAr.trimmed()),
                                              str(step.note.trimmed()), str(step.noteAr.trimmed())});
     return sigOf(records);

@@ -18,6 +18,7 @@
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
 #include "mock/seed_ids.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"
@@ -571,13 +572,12 @@ TEST(PricingPage, LeavingWithUnsavedPricesAsksFirst)
     auto guards = h.container->read(shell::dashLeaveGuardsProvider);
     const auto leave = [&](bool pressLeave) {
         auto answer = std::make_shared<std::optional<bool>>();
-        (void)[](std::shared_ptr<shell::DashLeaveGuards> g,
-                 std::shared_ptr<std::optional<bool>> out)
-            ->QCoro::Task<>
-        {
-            *out = co_await g->leave(QStringLiteral("/menu/pricing"));
-        }
-        (guards, answer);
+        platform::runDetached(
+            [](std::shared_ptr<shell::DashLeaveGuards> g,
+               std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+                *out = co_await g->leave(QStringLiteral("/menu/pricing"));
+            }(guards, answer),
+            "leave the page");
         settle();
         auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
         if (confirm) {

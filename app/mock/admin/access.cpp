@@ -14,37 +14,10 @@ namespace velto::mock::admin {
 
 namespace json = boost::json;
 
-namespace {
-
-QString accText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-QString accField(const json::object &row, std::string_view key)
-{
-    return accText(row.if_contains(key));
-}
-
-// The stored value, or null; reading never adds a key to the row.
-json::value accValue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
-bool accIsOwnerPersona(const MockRequest &request)
+bool isOwnerPersona(const MockRequest &request)
 {
     return request.persona() == Persona::Owner || request.persona() == Persona::SulvaneOnly;
 }
-
-bool accTrue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_bool() && value->get_bool();
-}
-
-} // namespace
 
 bool ResolvedAccess::roleGrants(const json::object &assignment, std::string_view key) const
 {
@@ -56,7 +29,7 @@ bool ResolvedAccess::roleGrants(const json::object &assignment, std::string_view
     return std::any_of(
         grants->get_array().begin(), grants->get_array().end(), [&](const json::value &grant) {
             return grant.is_object()
-                   && accText(grant.get_object().if_contains("capability")) == wanted;
+                   && mockTextOf(grant.get_object().if_contains("capability")) == wanted;
         });
 }
 
@@ -66,11 +39,11 @@ MockRows ResolvedAccess::covering(const std::optional<QString> &branch) const
         return assignments;
     MockRows out;
     for (const MockRow &row : assignments) {
-        bool covers = accTrue(*row, "all_branches");
+        bool covers = mockTrue(*row, "all_branches");
         if (const json::value *ids = row->if_contains("branch_ids");
             !covers && ids && ids->is_array()) {
             for (const json::value &id : ids->get_array())
-                covers = covers || accText(&id) == *branch;
+                covers = covers || mockTextOf(&id) == *branch;
         }
         if (covers)
             out.push_back(row);
@@ -83,11 +56,11 @@ MockRow ResolvedAccess::overrideAt(std::string_view key, const std::optional<QSt
     const QString wanted = QString::fromUtf8(key.data(), qsizetype(key.size()));
     const auto find = [&](const std::optional<QString> &at) -> MockRow {
         for (const MockRow &row : overrides) {
-            if (accField(*row, "capability") != wanted)
+            if (mockField(*row, "capability") != wanted)
                 continue;
             const json::value *rowBranch = row->if_contains("branch_id");
             const bool unbound = !rowBranch || rowBranch->is_null();
-            if (at ? (!unbound && accText(rowBranch) == *at) : unbound)
+            if (at ? (!unbound && mockTextOf(rowBranch) == *at) : unbound)
                 return row;
         }
         return nullptr;
@@ -99,7 +72,7 @@ MockRow ResolvedAccess::overrideAt(std::string_view key, const std::optional<QSt
 
 MockRow ResolvedAccess::roleOf(const json::object &assignment) const
 {
-    const auto role = roles.find(accField(assignment, "role_id"));
+    const auto role = roles.find(mockField(assignment, "role_id"));
     return role == roles.end() ? nullptr : role->second;
 }
 
@@ -108,13 +81,13 @@ ResolvedAccess resolveAccess(MockDb &db, const QString &userId)
     ResolvedAccess resolved;
     resolved.assignments
         = db.table(QStringLiteral("role_assignments")).where([&](const json::object &row) {
-              return accField(row, "user_id") == userId;
+              return mockField(row, "user_id") == userId;
           });
     for (const MockRow &row : db.table(QStringLiteral("roles")).rows())
-        resolved.roles.emplace(accField(*row, "id"), row);
+        resolved.roles.emplace(mockField(*row, "id"), row);
     resolved.overrides
         = db.table(QStringLiteral("user_overrides")).where([&](const json::object &row) {
-              return accField(row, "user_id") == userId;
+              return mockField(row, "user_id") == userId;
           });
     return resolved;
 }
@@ -132,10 +105,10 @@ std::optional<QString> lockedReason(const MockRequest &request, const QString &i
         return QStringLiteral("self");
     if (request.persona() == Persona::Platform)
         return std::nullopt;
-    const QString kind = accField(row, "role");
-    if (kind == QLatin1String("org_admin") && !accIsOwnerPersona(request))
+    const QString kind = mockField(row, "role");
+    if (kind == QLatin1String("org_admin") && !isOwnerPersona(request))
         return QStringLiteral("owner");
-    if (!accIsOwnerPersona(request)
+    if (!isOwnerPersona(request)
         && roleSeniority(kind) >= roleSeniority(personaRole(request.persona())))
         return QStringLiteral("not_above");
     if (!personaCan(request.persona(), "staff.permissions.edit"))
@@ -162,9 +135,9 @@ json::object userAccess(MockDb &db, const MockRequest &request, const QString &i
 {
     const json::object &row
         = db.table(QStringLiteral("users")).get(id, QStringLiteral("User not found"));
-    const QString kind = accField(row, "role");
+    const QString kind = mockField(row, "role");
     const bool owner = kind == QLatin1String("org_admin") || kind == QLatin1String("super_admin");
-    const bool active = accTrue(row, "is_active");
+    const bool active = mockTrue(row, "is_active");
     const ResolvedAccess resolved = resolveAccess(db, id);
     const MockRows covering = resolved.covering(branch);
     const std::optional<QString> locked = lockedReason(request, id, row);
@@ -177,18 +150,19 @@ json::object userAccess(MockDb &db, const MockRequest &request, const QString &i
         json::array fromRoles;
         for (const MockRow &assignment : covering) {
             if (resolved.roleGrants(*assignment, entry.key))
-                fromRoles.push_back(jsonString(accField(*resolved.roleOf(*assignment), "name_en")));
+                fromRoles.push_back(
+                    jsonString(mockField(*resolved.roleOf(*assignment), "name_en")));
         }
         json::array overrides;
         const QString key = QString::fromStdString(entry.key);
         for (const MockRow &ov : resolved.overrides) {
-            if (accField(*ov, "capability") != key)
+            if (mockField(*ov, "capability") != key)
                 continue;
             api::OverrideView view;
             const json::value *ovBranch = ov->if_contains("branch_id");
             if (ovBranch && ovBranch->is_string())
-                view.branchId = accText(ovBranch);
-            view.effect = accField(*ov, "effect");
+                view.branchId = mockTextOf(ovBranch);
+            view.effect = mockField(*ov, "effect");
             if (const json::value *limits = ov->if_contains("limits");
                 limits && limits->is_object())
                 view.limits = api::LimitsView::fromJson(limits->get_object());
@@ -202,7 +176,7 @@ json::object userAccess(MockDb &db, const MockRequest &request, const QString &i
         else if (core)
             source = QStringLiteral("core");
         else if (ov)
-            source = accField(*ov, "effect");
+            source = mockField(*ov, "effect");
         else
             source = fromRoles.empty() ? QStringLiteral("none") : QStringLiteral("role");
         // Any covering grant counts, so from_roles being non-empty is the role test.
@@ -210,7 +184,7 @@ json::object userAccess(MockDb &db, const MockRequest &request, const QString &i
         if (active)
             effective
                 = owner || core
-                  || (ov ? accField(*ov, "effect") == QLatin1String("allow") : !fromRoles.empty());
+                  || (ov ? mockField(*ov, "effect") == QLatin1String("allow") : !fromRoles.empty());
         bool editable = false;
         if (!locked && !core && !(owner && entry.ownerFixed))
             editable
@@ -232,13 +206,13 @@ json::object userAccess(MockDb &db, const MockRequest &request, const QString &i
         const MockRow role = resolved.roleOf(*assignment);
         const json::value *ids = assignment->if_contains("branch_ids");
         assignments.push_back(json::object{
-            {"all_branches", accTrue(*assignment, "all_branches")},
+            {"all_branches", mockTrue(*assignment, "all_branches")},
             {"branch_ids", ids && ids->is_array() ? *ids : json::value(json::array())},
-            {"id", accValue(*assignment, "id")},
-            {"kind", accValue(*assignment, "kind")},
-            {"role_id", accValue(*assignment, "role_id")},
-            {"role_name_ar", jsonString(role ? accField(*role, "name_ar") : QString())},
-            {"role_name_en", jsonString(role ? accField(*role, "name_en") : QString())}});
+            {"id", mockValueOrNull(*assignment, "id")},
+            {"kind", mockValueOrNull(*assignment, "kind")},
+            {"role_id", mockValueOrNull(*assignment, "role_id")},
+            {"role_name_ar", jsonString(role ? mockField(*role, "name_ar") : QString())},
+            {"role_name_en", jsonString(role ? mockField(*role, "name_en") : QString())}});
     }
     json::object answer;
     answer["assignments"] = std::move(assignments);

@@ -46,6 +46,9 @@ struct ResolvedAccess
 
 [[nodiscard]] ResolvedAccess resolveAccess(MockDb &db, const QString &userId);
 
+// The owner's persona (and the HR-only one) administers the organisation.
+[[nodiscard]] bool isOwnerPersona(const MockRequest &request);
+
 [[nodiscard]] bool isCoreForKind(const state::CapabilityMeta &entry, QStringView kind);
 
 // Why the caller may not change the person's access ("self", "owner", "not_above",

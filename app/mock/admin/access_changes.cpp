@@ -19,43 +19,27 @@ namespace json = boost::json;
 
 namespace {
 
-QString chgText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-QString chgField(const json::object &row, std::string_view key)
-{
-    return chgText(row.if_contains(key));
-}
-
 // A row without an organisation belongs to the first demo tenant.
-QString chgOrgOf(const json::object &row)
+QString changedOrgOf(const json::object &row)
 {
     const json::value *org = row.if_contains("org_id");
-    return org && org->is_string() ? chgText(org) : SeedIds::oakrunOrg();
-}
-
-bool chgTrue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_bool() && value->get_bool();
+    return org && org->is_string() ? mockTextOf(org) : SeedIds::oakrunOrg();
 }
 
 // 400 "Unknown branch" unless the branch is one of the request's organisation.
-void chgRequireBranchInOrg(const MockRequest &request, const QString &branchId)
+void requireBranchInOrg(const MockRequest &request, const QString &branchId)
 {
     const MockRow branch = request.db().table(QStringLiteral("branches")).find(branchId);
-    if (!branch || chgOrgOf(*branch) != request.orgId())
+    if (!branch || changedOrgOf(*branch) != request.orgId())
         request.badRequest(QStringLiteral("Unknown branch"));
 }
 
-bool chgSameBranch(const json::object &row, const std::optional<QString> &branch)
+bool sameBranch(const json::object &row, const std::optional<QString> &branch)
 {
     const json::value *stored = row.if_contains("branch_id");
     if (!stored || stored->is_null())
         return !branch;
-    return branch && stored->is_string() && chgText(stored) == *branch;
+    return branch && stored->is_string() && mockTextOf(stored) == *branch;
 }
 
 } // namespace
@@ -74,7 +58,7 @@ MockResponse answerSetOverride(const MockRequest &request)
     const QString id = request.param(QStringLiteral("id"));
     const json::object &row = targetIn(request, id);
     if (body.branchId)
-        chgRequireBranchInOrg(request, *body.branchId);
+        requireBranchInOrg(request, *body.branchId);
     requireMayTouch(request, id, row);
     const bool inherit = body.effect == QLatin1String("inherit");
     if (!inherit && body.effect != QLatin1String("allow") && body.effect != QLatin1String("deny"))
@@ -83,7 +67,7 @@ MockResponse answerSetOverride(const MockRequest &request)
         request.fail(
             MockResponse::forbidden(QStringLiteral("You can only grant what you hold yourself (")
                                     + body.capability + QLatin1Char(')')));
-    if (isCoreForKind(*entry, chgField(row, "role")))
+    if (isCoreForKind(*entry, mockField(row, "role")))
         request.fail(MockResponse::forbidden(
             body.capability + QStringLiteral(" is always on for this role and can't be removed")));
 
@@ -91,8 +75,8 @@ MockResponse answerSetOverride(const MockRequest &request)
     MockTable &overrides = request.db().table(QStringLiteral("user_overrides"));
     const QString key = QString::fromStdString(entry->key);
     overrides.removeWhere([&](const json::object &stored) {
-        return chgField(stored, "user_id") == id && chgField(stored, "capability") == key
-               && chgSameBranch(stored, body.branchId);
+        return mockField(stored, "user_id") == id && mockField(stored, "capability") == key
+               && sameBranch(stored, body.branchId);
     });
     if (!inherit) {
         json::object stored;
@@ -130,9 +114,9 @@ MockResponse answerSetAssignments(const MockRequest &request)
     for (const api::AssignmentInput &input : body.assignments) {
         // System roles serve every tenant; a custom role only its own organisation.
         const MockRow role = roles.find(input.roleId);
-        if (!role || (!chgTrue(*role, "is_system") && chgOrgOf(*role) != org))
+        if (!role || (!mockTrue(*role, "is_system") && changedOrgOf(*role) != org))
             request.badRequest(QStringLiteral("Unknown role"));
-        const QString kind = chgField(*role, "kind");
+        const QString kind = mockField(*role, "kind");
         if (!ownerCaller && roleSeniority(kind) >= roleSeniority(personaRole(caller)))
             request.fail(MockResponse::forbidden(
                 QStringLiteral("You can only change people whose role is below yours")));
@@ -142,7 +126,7 @@ MockResponse answerSetAssignments(const MockRequest &request)
             request.badRequest(QStringLiteral("Choose the branches, or all branches"));
         json::array branchIds;
         for (const QString &branch : branches) {
-            chgRequireBranchInOrg(request, branch);
+            requireBranchInOrg(request, branch);
             branchIds.push_back(jsonString(branch));
         }
         keepsOwner = keepsOwner || kind == QLatin1String("org_admin");
@@ -153,14 +137,14 @@ MockResponse answerSetAssignments(const MockRequest &request)
                          {"all_branches", input.allBranches},
                          {"branch_ids", input.allBranches ? json::array() : std::move(branchIds)}});
     }
-    if (chgField(row, "role") == QLatin1String("org_admin") && !keepsOwner) {
-        const QString personOrg = chgOrgOf(row);
+    if (mockField(row, "role") == QLatin1String("org_admin") && !keepsOwner) {
+        const QString personOrg = changedOrgOf(row);
         const MockRow another
             = db.table(QStringLiteral("users")).firstWhere([&](const json::object &other) {
-                  return chgField(other, "id") != id && !other.contains("deleted_at")
-                         && chgOrgOf(other) == personOrg
-                         && chgField(other, "role") == QLatin1String("org_admin")
-                         && chgTrue(other, "is_active");
+                  return mockField(other, "id") != id && !other.contains("deleted_at")
+                         && changedOrgOf(other) == personOrg
+                         && mockField(other, "role") == QLatin1String("org_admin")
+                         && mockTrue(other, "is_active");
               });
         if (!another)
             request.conflict(QStringLiteral(
@@ -168,7 +152,7 @@ MockResponse answerSetAssignments(const MockRequest &request)
     }
     MockTable &assignments = db.table(QStringLiteral("role_assignments"));
     assignments.removeWhere(
-        [&](const json::object &stored) { return chgField(stored, "user_id") == id; });
+        [&](const json::object &stored) { return mockField(stored, "user_id") == id; });
     for (const json::object &assignment : rows)
         assignments.insert(assignment, false);
     return MockResponse::ok(userAccess(db, request, id, std::nullopt));

@@ -16,42 +16,26 @@ namespace json = boost::json;
 
 namespace {
 
-QString expText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-QString expField(const json::object &row, std::string_view key)
-{
-    return expText(row.if_contains(key));
-}
-
-bool expTrue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_bool() && value->get_bool();
-}
-
 // A row without an organisation belongs to the first demo tenant.
-QString expOrgOf(const json::object &row)
+QString explainedOrgOf(const json::object &row)
 {
     const json::value *org = row.if_contains("org_id");
-    return org && org->is_string() ? expText(org) : SeedIds::oakrunOrg();
+    return org && org->is_string() ? mockTextOf(org) : SeedIds::oakrunOrg();
 }
 
 // Whether the organisation's policy lets a manager approve the capability.
-bool expPolicyAsks(MockDb &db, const QString &orgId, const QString &capability)
+bool policyAsks(MockDb &db, const QString &orgId, const QString &capability)
 {
     if (!db.hasTable(QStringLiteral("authz_policy")))
         return false;
     const MockRow policy
         = db.table(QStringLiteral("authz_policy")).firstWhere([&](const json::object &row) {
-              return expOrgOf(row) == orgId && expField(row, "capability") == capability;
+              return explainedOrgOf(row) == orgId && mockField(row, "capability") == capability;
           });
-    return policy && expTrue(*policy, "ask_manager");
+    return policy && mockTrue(*policy, "ask_manager");
 }
 
-api::ExplainStep expStep(const char *kind)
+api::ExplainStep explainStep(const char *kind)
 {
     api::ExplainStep step;
     step.kind = QString::fromLatin1(kind);
@@ -63,10 +47,10 @@ api::ExplainStep expStep(const char *kind)
 json::object explainAccess(MockDb &db, const json::object &row, const state::CapabilityMeta &entry,
                            const std::optional<QString> &branch)
 {
-    const QString id = expField(row, "id");
-    const QString kind = expField(row, "role");
+    const QString id = mockField(row, "id");
+    const QString kind = mockField(row, "role");
     const bool owner = kind == QLatin1String("org_admin") || kind == QLatin1String("super_admin");
-    const bool active = expTrue(row, "is_active");
+    const bool active = mockTrue(row, "is_active");
     const ResolvedAccess resolved = resolveAccess(db, id);
     const MockRow ov = resolved.overrideAt(entry.key, branch);
     const MockRows covering = resolved.covering(branch);
@@ -77,10 +61,10 @@ json::object explainAccess(MockDb &db, const json::object &row, const state::Cap
     bool effective = false;
     if (active)
         effective = owner || isCoreForKind(entry, kind)
-                    || (ov ? expField(*ov, "effect") == QLatin1String("allow")
+                    || (ov ? mockField(*ov, "effect") == QLatin1String("allow")
                            : std::any_of(covering.begin(), covering.end(), grantsHere));
     const QString key = QString::fromStdString(entry.key);
-    const bool askManager = !effective && expPolicyAsks(db, expOrgOf(row), key);
+    const bool askManager = !effective && policyAsks(db, explainedOrgOf(row), key);
 
     api::Explanation answer;
     answer.askManager = askManager;
@@ -89,43 +73,43 @@ json::object explainAccess(MockDb &db, const json::object &row, const state::Cap
     answer.labelAr = QString::fromStdString(entry.labelAr);
     answer.labelEn = QString::fromStdString(entry.labelEn);
     if (!active)
-        answer.steps << expStep("inactive");
+        answer.steps << explainStep("inactive");
     if (owner)
-        answer.steps << expStep("owner");
+        answer.steps << explainStep("owner");
     for (const MockRow &assignment : resolved.assignments) {
-        const bool core = isCoreForKind(entry, expField(*assignment, "kind"));
+        const bool core = isCoreForKind(entry, mockField(*assignment, "kind"));
         const MockRow role = resolved.roleOf(*assignment);
-        api::ExplainStep step = expStep(core ? "core" : "assignment");
-        step.roleName = role ? expField(*role, "name_en") : QString();
-        step.roleNameAr = role ? expField(*role, "name_ar") : QString();
+        api::ExplainStep step = explainStep(core ? "core" : "assignment");
+        step.roleName = role ? mockField(*role, "name_en") : QString();
+        step.roleNameAr = role ? mockField(*role, "name_ar") : QString();
         step.appliesHere
             = std::find(covering.begin(), covering.end(), assignment) != covering.end();
         step.grants = core || grantsHere(assignment);
         answer.steps << step;
     }
     for (const MockRow &stored : resolved.overrides) {
-        if (expField(*stored, "capability") != key)
+        if (mockField(*stored, "capability") != key)
             continue;
         api::ExplainStep step
-            = expStep(expField(*stored, "effect") == QLatin1String("allow") ? "override_allow"
-                                                                            : "override_deny");
+            = explainStep(mockField(*stored, "effect") == QLatin1String("allow") ? "override_allow"
+                                                                                 : "override_deny");
         if (const json::value *at = stored->if_contains("branch_id"); at && at->is_string())
-            step.branchId = expText(at);
+            step.branchId = mockTextOf(at);
         answer.steps << step;
     }
     if (owner && entry.ownerFixed)
-        answer.steps << expStep("protected");
+        answer.steps << explainStep("protected");
     // Limits stored as an empty map still count as limits.
     if (const json::value *limits = ov ? ov->if_contains("limits") : nullptr;
         effective && limits && !limits->is_null())
-        answer.steps << expStep("limit");
+        answer.steps << explainStep("limit");
     if (askManager)
-        answer.steps << expStep("ask_manager");
+        answer.steps << explainStep("ask_manager");
     // A deny that decides is the reason already: "no role or override gives it" beside a
     // granting role and that deny would contradict both.
-    const bool deniedHere = active && ov && expField(*ov, "effect") != QLatin1String("allow");
+    const bool deniedHere = active && ov && mockField(*ov, "effect") != QLatin1String("allow");
     if (!effective && !deniedHere)
-        answer.steps << expStep("not_held");
+        answer.steps << explainStep("not_held");
     return answer.toJson();
 }
 

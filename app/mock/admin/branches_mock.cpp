@@ -17,15 +17,10 @@ namespace json = boost::json;
 
 namespace {
 
-QString brText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-QString brTypeName(const json::value &value)
+QString branchTypeName(const json::value &value)
 {
     if (value.is_string())
-        return QStringLiteral("string \"") + brText(&value) + QLatin1Char('"');
+        return QStringLiteral("string \"") + mockTextOf(&value) + QLatin1Char('"');
     if (value.is_bool())
         return QStringLiteral("boolean `") + mockValueText(value) + QLatin1Char('`');
     if (value.is_array())
@@ -34,7 +29,7 @@ QString brTypeName(const json::value &value)
 }
 
 // A whole number within the signed 32-bit range, as a number.
-bool brIsI32(const json::value &value)
+bool isInt32(const json::value &value)
 {
     if (!value.is_number())
         return false;
@@ -42,30 +37,25 @@ bool brIsI32(const json::value &value)
     return number == std::round(number) && number >= -2147483648.0 && number <= 2147483647.0;
 }
 
-bool brIsTrue(const json::object &row, const char *key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_bool() && value->get_bool();
-}
-
 // The rows of a table that belong to a branch; a table that does not exist counts as empty and
 // is not created.
-MockRows brRowsAt(MockDb &db, const char *table, const QString &branchId)
+MockRows branchRowsAt(MockDb &db, const char *table, const QString &branchId)
 {
     const QString name = QString::fromLatin1(table);
     if (!db.hasTable(name))
         return {};
-    return db.table(name).where(
-        [&](const json::object &row) { return brText(row.if_contains("branch_id")) == branchId; });
+    return db.table(name).where([&](const json::object &row) {
+        return mockTextOf(row.if_contains("branch_id")) == branchId;
+    });
 }
 
-void brCheckTimezone(const MockRequest &request, const QString &zone)
+void checkTimezone(const MockRequest &request, const QString &zone)
 {
     if (!knownZone(zone))
         request.badRequest(QStringLiteral("Unknown timezone '") + zone + QStringLiteral("'"));
 }
 
-bool brInet(const QString &address)
+bool isInetAddress(const QString &address)
 {
     static const QRegularExpression v6(QStringLiteral("^[0-9A-Fa-f:.]+(/[0-9]{1,3})?$"));
     static const QRegularExpression v4(
@@ -77,30 +67,30 @@ bool brInet(const QString &address)
     return v4.match(address).hasMatch();
 }
 
-void brCheckInet(const MockRequest &request, const QString &address)
+void checkInetAddress(const MockRequest &request, const QString &address)
 {
     // The service's own words and code, never its database's.
-    if (!brInet(address))
+    if (!isInetAddress(address))
         request.badRequest(QStringLiteral("Printer address '") + address
                                + QStringLiteral("' is not an IP address"),
                            QStringLiteral("INVALID_PRINTER_IP"));
 }
 
-void brCheckUniqueName(const MockRequest &request, const QString &orgId, const QString &name,
-                       const QString &exceptId)
+void checkUniqueBranchName(const MockRequest &request, const QString &orgId, const QString &name,
+                           const QString &exceptId)
 {
     const bool taken = static_cast<bool>(
         request.db().table(QStringLiteral("branches")).firstWhere([&](const json::object &row) {
-            return brText(row.if_contains("org_id")) == orgId
-                   && brText(row.if_contains("name")) == name
-                   && brText(row.if_contains("id")) != exceptId;
+            return mockTextOf(row.if_contains("org_id")) == orgId
+                   && mockTextOf(row.if_contains("name")) == name
+                   && mockTextOf(row.if_contains("id")) != exceptId;
         }));
     if (taken)
         request.conflict(QStringLiteral("A branch with this name already exists"),
                          QStringLiteral("BRANCH_NAME_TAKEN"));
 }
 
-void brCheckWarehouseLimit(const MockRequest &request, const QString &orgId)
+void checkWarehouseLimit(const MockRequest &request, const QString &orgId)
 {
     MockDb &db = request.db();
     const MockRow org = db.table(QStringLiteral("orgs")).find(orgId);
@@ -111,8 +101,8 @@ void brCheckWarehouseLimit(const MockRequest &request, const QString &orgId)
     const qint64 count = static_cast<qint64>(
         db.table(QStringLiteral("branches"))
             .where([&](const json::object &row) {
-                return brText(row.if_contains("org_id")) == orgId
-                       && brText(row.if_contains("kind")) == QLatin1String("warehouse");
+                return mockTextOf(row.if_contains("org_id")) == orgId
+                       && mockTextOf(row.if_contains("kind")) == QLatin1String("warehouse");
             })
             .size());
     if (count >= allowed)
@@ -122,7 +112,7 @@ void brCheckWarehouseLimit(const MockRequest &request, const QString &orgId)
                          QStringLiteral("WAREHOUSE_LIMIT"));
 }
 
-QString brCode(MockDb &db, const QString &orgId, const QString &id, const QString &name)
+QString branchCode(MockDb &db, const QString &orgId, const QString &id, const QString &name)
 {
     QString code;
     for (const QChar c : name) {
@@ -132,21 +122,15 @@ QString brCode(MockDb &db, const QString &orgId, const QString &id, const QStrin
     code = code.left(6);
     const bool taken = static_cast<bool>(
         db.table(QStringLiteral("branches")).firstWhere([&](const json::object &row) {
-            return brText(row.if_contains("org_id")) == orgId
-                   && brText(row.if_contains("code")) == code;
+            return mockTextOf(row.if_contains("org_id")) == orgId
+                   && mockTextOf(row.if_contains("code")) == code;
         }));
     if (!code.isEmpty() && !taken)
         return code;
     return QStringLiteral("B") + QString(id).remove(QLatin1Char('-')).left(5).toUpper();
 }
 
-json::value brOrNull(const json::object &body, const char *key)
-{
-    const json::value *value = body.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
-MockResponse brCreate(const MockRequest &request)
+MockResponse createBranch(const MockRequest &request)
 {
     request.requireCap("branches.create");
     const api::CreateBranchRequest typed = request.bodyAs(
@@ -157,39 +141,39 @@ MockResponse brCreate(const MockRequest &request)
     const json::object &org = db.table(QStringLiteral("orgs"))
                                   .get(typed.orgId, QStringLiteral("Organization not found"));
     if (typed.timezone && !typed.timezone->isEmpty())
-        brCheckTimezone(request, *typed.timezone);
+        checkTimezone(request, *typed.timezone);
     if (typed.printerIp)
-        brCheckInet(request, *typed.printerIp);
-    brCheckUniqueName(request, typed.orgId, typed.name, QString());
+        checkInetAddress(request, *typed.printerIp);
+    checkUniqueBranchName(request, typed.orgId, typed.name, QString());
     const json::value *kindValue = body.if_contains("kind");
     const QString kind
-        = kindValue && kindValue->is_string() ? brText(kindValue) : QStringLiteral("branch");
+        = kindValue && kindValue->is_string() ? mockTextOf(kindValue) : QStringLiteral("branch");
     if (kind == QLatin1String("warehouse"))
-        brCheckWarehouseLimit(request, typed.orgId);
+        checkWarehouseLimit(request, typed.orgId);
 
     const QString id = db.newId(QStringLiteral("branches"));
     QString zone = typed.timezone.value_or(QString());
     if (zone.isEmpty())
-        zone = brText(org.if_contains("timezone"));
+        zone = mockTextOf(org.if_contains("timezone"));
     if (zone.isEmpty())
         zone = QStringLiteral("Africa/Cairo");
     const QString now = db.nowIso();
     json::object row;
     row["id"] = jsonString(id);
     row["org_id"] = jsonString(typed.orgId);
-    row["code"] = jsonString(brCode(db, typed.orgId, id, typed.name));
+    row["code"] = jsonString(branchCode(db, typed.orgId, id, typed.name));
     row["name"] = jsonString(typed.name);
-    row["address"] = brOrNull(body, "address");
-    row["phone"] = brOrNull(body, "phone");
+    row["address"] = mockValueOrNull(body, "address");
+    row["phone"] = mockValueOrNull(body, "phone");
     row["timezone"] = jsonString(zone);
-    row["printer_brand"] = brOrNull(body, "printer_brand");
-    row["printer_ip"] = brOrNull(body, "printer_ip");
+    row["printer_brand"] = mockValueOrNull(body, "printer_brand");
+    row["printer_ip"] = mockValueOrNull(body, "printer_ip");
     const json::value *port = body.if_contains("printer_port");
     row["printer_port"] = port && !port->is_null() ? *port : json::value(9100);
     row["is_active"] = true;
-    row["latitude"] = brOrNull(body, "latitude");
-    row["longitude"] = brOrNull(body, "longitude");
-    row["geo_radius_meters"] = brOrNull(body, "geo_radius_meters");
+    row["latitude"] = mockValueOrNull(body, "latitude");
+    row["longitude"] = mockValueOrNull(body, "longitude");
+    row["geo_radius_meters"] = mockValueOrNull(body, "geo_radius_meters");
     row["old_bill_hours"] = 3;
     row["kind"] = jsonString(kind);
     row["created_at"] = jsonString(now);
@@ -198,14 +182,14 @@ MockResponse brCreate(const MockRequest &request)
     return MockResponse::created(branchAnswer(db, stored));
 }
 
-MockResponse brUpdate(const MockRequest &request, MockServer &server)
+MockResponse updateBranch(const MockRequest &request, MockServer &server)
 {
     request.requireCap("branches.edit");
     const QString id = request.param(QStringLiteral("id"));
     MockDb &db = request.db();
     json::object &row
         = db.table(QStringLiteral("branches")).get(id, QStringLiteral("Branch not found"));
-    const QString orgId = brText(row.if_contains("org_id"));
+    const QString orgId = mockTextOf(row.if_contains("org_id"));
     request.requireSameOrg(orgId);
     const json::object body = request.json();
     // The geofence the team set-up saves, checked before the typed reading so that its refusals
@@ -215,10 +199,10 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
         const json::value *value = body.if_contains(key);
         if (value && !value->is_null() && !value->is_number())
             request.badRequest(QStringLiteral("Json deserialize error: invalid type: ")
-                               + brTypeName(*value) + QStringLiteral(", expected f64"));
+                               + branchTypeName(*value) + QStringLiteral(", expected f64"));
     }
     const json::value *radius = body.if_contains("geo_radius_meters");
-    if (radius && !radius->is_null() && !brIsI32(*radius))
+    if (radius && !radius->is_null() && !isInt32(*radius))
         request.badRequest(QStringLiteral("Json deserialize error: invalid type: ")
                            + mockValueText(*radius) + QStringLiteral(", expected i32"));
     (void)request.bodyAs(
@@ -227,7 +211,7 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
     const json::value *zone = body.if_contains("timezone");
     const bool zoneGiven = zone && zone->is_string() && !zone->get_string().empty();
     if (zoneGiven)
-        brCheckTimezone(request, brText(zone));
+        checkTimezone(request, mockTextOf(zone));
     for (const char *key : {"tax_rate", "service_charge_rate"}) {
         const json::value *value = body.if_contains(key);
         if (value && value->is_number()
@@ -246,14 +230,14 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
         request.badRequest(QStringLiteral("standard_float must be zero or more (minor units)"));
     const json::value *ip = body.if_contains("printer_ip");
     if (ip && ip->is_string())
-        brCheckInet(request, brText(ip));
+        checkInetAddress(request, mockTextOf(ip));
     const json::value *name = body.if_contains("name");
-    if (name && name->is_string() && brText(name) != brText(row.if_contains("name")))
-        brCheckUniqueName(request, orgId, brText(name), id);
+    if (name && name->is_string() && mockTextOf(name) != mockTextOf(row.if_contains("name")))
+        checkUniqueBranchName(request, orgId, mockTextOf(name), id);
     const json::value *kind = body.if_contains("kind");
-    if (kind && kind->is_string() && brText(kind) == QLatin1String("warehouse")
-        && brText(row.if_contains("kind")) != QLatin1String("warehouse")) {
-        brCheckWarehouseLimit(request, orgId);
+    if (kind && kind->is_string() && mockTextOf(kind) == QLatin1String("warehouse")
+        && mockTextOf(row.if_contains("kind")) != QLatin1String("warehouse")) {
+        checkWarehouseLimit(request, orgId);
         const QStringList selling = stillSelling(db, id);
         if (!selling.isEmpty())
             request.conflict(QStringLiteral("To make this a warehouse, first ")
@@ -264,8 +248,8 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
     // Every check passed: write.
     if (kind && kind->is_string())
         row["kind"] = *kind;
-    const json::value oldHours = brOrNull(row, "old_bill_hours");
-    const json::value oldFloat = brOrNull(row, "standard_float");
+    const json::value oldHours = mockValueOrNull(row, "old_bill_hours");
+    const json::value oldFloat = mockValueOrNull(row, "standard_float");
     for (const char *key : {"name", "address", "phone", "timezone", "is_active",
                             "geo_radius_meters", "old_bill_hours"}) {
         const json::value *value = body.if_contains(key);
@@ -285,8 +269,8 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
             row[key] = *value;
     }
     row["updated_at"] = jsonString(db.nowIso());
-    const json::value newHours = brOrNull(row, "old_bill_hours");
-    if (newHours != oldHours || brOrNull(row, "standard_float") != oldFloat) {
+    const json::value newHours = mockValueOrNull(row, "old_bill_hours");
+    if (newHours != oldHours || mockValueOrNull(row, "standard_float") != oldFloat) {
         const json::object event{
             {"event", "branch.settings_changed"},
             {"data", json::object{{"branch_id", jsonString(id)}, {"old_bill_hours", newHours}}}};
@@ -295,14 +279,14 @@ MockResponse brUpdate(const MockRequest &request, MockServer &server)
     return MockResponse::ok(branchAnswer(db, row));
 }
 
-MockResponse brDelete(const MockRequest &request)
+MockResponse deleteBranch(const MockRequest &request)
 {
     request.requireCap("branches.delete");
     const QString id = request.param(QStringLiteral("id"));
     MockDb &db = request.db();
     const json::object &row
         = db.table(QStringLiteral("branches")).get(id, QStringLiteral("Branch not found"));
-    request.requireSameOrg(brText(row.if_contains("org_id")));
+    request.requireSameOrg(mockTextOf(row.if_contains("org_id")));
     const QStringList live = liveAtBranch(db, id, request.now());
     if (!live.isEmpty())
         request.conflict(
@@ -314,7 +298,7 @@ MockResponse brDelete(const MockRequest &request)
     return MockResponse::empty();
 }
 
-QString brCounted(qsizetype count, const char *one, const char *many)
+QString countedBranchName(qsizetype count, const char *one, const char *many)
 {
     return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(count == 1 ? one : many);
 }
@@ -324,13 +308,15 @@ QString brCounted(qsizetype count, const char *one, const char *many)
 json::object branchAnswer(MockDb &db, const json::object &row)
 {
     json::object answer = row;
-    const MockRow org = db.table(QStringLiteral("orgs")).find(brText(row.if_contains("org_id")));
-    QString zone = brText(row.if_contains("timezone"));
+    const MockRow org
+        = db.table(QStringLiteral("orgs")).find(mockTextOf(row.if_contains("org_id")));
+    QString zone = mockTextOf(row.if_contains("timezone"));
     if (zone.isEmpty() && org)
-        zone = brText(org->if_contains("timezone"));
+        zone = mockTextOf(org->if_contains("timezone"));
     answer["timezone"] = jsonString(zone.isEmpty() ? QStringLiteral("Africa/Cairo") : zone);
-    answer["org_logo_url"] = org ? brOrNull(*org, "logo_url") : json::value(nullptr);
-    answer["org_receipt_footer"] = org ? brOrNull(*org, "receipt_footer") : json::value(nullptr);
+    answer["org_logo_url"] = org ? mockValueOrNull(*org, "logo_url") : json::value(nullptr);
+    answer["org_receipt_footer"]
+        = org ? mockValueOrNull(*org, "receipt_footer") : json::value(nullptr);
     return answer;
 }
 
@@ -338,38 +324,38 @@ QStringList liveAtBranch(MockDb &db, const QString &branchId, const QDateTime &n
 {
     QStringList phrases;
     qsizetype tills = 0;
-    for (const MockRow &row : brRowsAt(db, "tills", branchId))
+    for (const MockRow &row : branchRowsAt(db, "tills", branchId))
         tills += mockUnset(*row, "closed_at") ? 1 : 0;
     qsizetype tickets = 0;
-    for (const MockRow &row : brRowsAt(db, "open_tickets", branchId)) {
-        const QString status = brText(row->if_contains("status"));
+    for (const MockRow &row : branchRowsAt(db, "open_tickets", branchId)) {
+        const QString status = mockTextOf(row->if_contains("status"));
         tickets += status != QLatin1String("settled") && status != QLatin1String("voided") ? 1 : 0;
     }
     qsizetype tables = 0;
     for (const char *table : {"floor_tables", "branch_tables"}) {
-        for (const MockRow &row : brRowsAt(db, table, branchId)) {
-            const QString status = brText(row->if_contains("status"));
+        for (const MockRow &row : branchRowsAt(db, table, branchId)) {
+            const QString status = mockTextOf(row->if_contains("status"));
             tables += !status.isEmpty() && status != QLatin1String("free") ? 1 : 0;
         }
     }
     qsizetype bookings = 0;
-    for (const MockRow &row : brRowsAt(db, "bookings", branchId)) {
-        const QString status = brText(row->if_contains("status"));
+    for (const MockRow &row : branchRowsAt(db, "bookings", branchId)) {
+        const QString status = mockTextOf(row->if_contains("status"));
         const QDateTime starts
-            = QDateTime::fromString(brText(row->if_contains("starts_at")), Qt::ISODateWithMs);
+            = QDateTime::fromString(mockTextOf(row->if_contains("starts_at")), Qt::ISODateWithMs);
         bookings += (status == QLatin1String("confirmed") || status == QLatin1String("seated"))
                             && starts.isValid() && starts > now
                         ? 1
                         : 0;
     }
     if (tills)
-        phrases << brCounted(tills, "open shift", "open shifts");
+        phrases << countedBranchName(tills, "open shift", "open shifts");
     if (tickets)
-        phrases << brCounted(tickets, "unsettled ticket", "unsettled tickets");
+        phrases << countedBranchName(tickets, "unsettled ticket", "unsettled tickets");
     if (tables)
-        phrases << brCounted(tables, "table in use", "tables in use");
+        phrases << countedBranchName(tables, "table in use", "tables in use");
     if (bookings)
-        phrases << brCounted(bookings, "upcoming booking", "upcoming bookings");
+        phrases << countedBranchName(bookings, "upcoming booking", "upcoming bookings");
     return phrases;
 }
 
@@ -378,12 +364,12 @@ QStringList stillSelling(MockDb &db, const QString &branchId)
     const auto any = [&](const char *table, const std::function<bool(const json::object &)> &test) {
         const QString name = QString::fromLatin1(table);
         return db.hasTable(name) && db.table(name).firstWhere([&](const json::object &row) {
-            return brText(row.if_contains("branch_id")) == branchId && test(row);
+            return mockTextOf(row.if_contains("branch_id")) == branchId && test(row);
         }) != nullptr;
     };
     const auto statusIn
         = [](const json::object &row, std::initializer_list<const char *> statuses) {
-              const QString status = brText(row.if_contains("status"));
+              const QString status = mockTextOf(row.if_contains("status"));
               for (const char *wanted : statuses) {
                   if (status == QLatin1String(wanted))
                       return true;
@@ -405,11 +391,11 @@ QStringList stillSelling(MockDb &db, const QString &branchId)
             [](const json::object &row) { return mockUnset(row, "revoked_at"); }))
         steps << QStringLiteral("disconnect its delivery-app integrations");
     if (any("delivery_settings", [](const json::object &row) {
-            return brIsTrue(row, "in_mall_enabled") || brIsTrue(row, "outside_enabled")
-                   || brIsTrue(row, "umbrella_enabled") || brIsTrue(row, "pickup_enabled");
+            return mockTrue(row, "in_mall_enabled") || mockTrue(row, "outside_enabled")
+                   || mockTrue(row, "umbrella_enabled") || mockTrue(row, "pickup_enabled");
         }))
         steps << QStringLiteral("turn off its delivery and pickup");
-    if (any("booking_settings", [](const json::object &row) { return brIsTrue(row, "enabled"); }))
+    if (any("booking_settings", [](const json::object &row) { return mockTrue(row, "enabled"); }))
         steps << QStringLiteral("turn off its bookings");
     return steps;
 }
@@ -427,11 +413,11 @@ void registerBranchesMocks(MockServer &server, MockDb &db)
     (void)db;
     MockServer *publisher = &server;
     const MockHandler update
-        = [publisher](const MockRequest &request) { return brUpdate(request, *publisher); };
-    server.onOperation("create_branch", brCreate);
+        = [publisher](const MockRequest &request) { return updateBranch(request, *publisher); };
+    server.onOperation("create_branch", createBranch);
     server.onOperation("patch_branch", update);
     server.onOperation("update_branch", update);
-    server.onOperation("delete_branch", brDelete);
+    server.onOperation("delete_branch", deleteBranch);
 }
 
 } // namespace velto::mock::admin

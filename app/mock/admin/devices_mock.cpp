@@ -23,35 +23,31 @@ const QString kDevCodeSeedPrefix = QStringLiteral("velto-activation");
 constexpr qint64 kDevCodeLifetimeMs = 24 * kMillisPerHour;
 constexpr qsizetype kDevLabelLimit = 60;
 
-QString devText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-bool devIsText(const json::object &row, const char *key)
+bool isText(const json::object &row, const char *key)
 {
     const json::value *value = row.if_contains(key);
     return value && value->is_string();
 }
 
-bool devSet(const json::object &row, const char *key)
+bool isSet(const json::object &row, const char *key)
 {
     const json::value *value = row.if_contains(key);
     return value && !value->is_null();
 }
 
 // Milliseconds of an ISO-8601 stamp; nullopt when the key holds none.
-std::optional<qint64> devStamp(const json::object &row, const char *key)
+std::optional<qint64> stampOf(const json::object &row, const char *key)
 {
-    if (!devIsText(row, key))
+    if (!isText(row, key))
         return std::nullopt;
-    const QDateTime time = QDateTime::fromString(devText(row.if_contains(key)), Qt::ISODateWithMs);
+    const QDateTime time
+        = QDateTime::fromString(mockTextOf(row.if_contains(key)), Qt::ISODateWithMs);
     if (!time.isValid())
         return std::nullopt;
     return time.toMSecsSinceEpoch();
 }
 
-QString devCut(const QString &text, qsizetype codePoints)
+QString cutToLength(const QString &text, qsizetype codePoints)
 {
     const QList<uint> points = text.toUcs4();
     if (points.size() <= codePoints)
@@ -59,7 +55,7 @@ QString devCut(const QString &text, qsizetype codePoints)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), codePoints);
 }
 
-QString devUuidParam(const MockRequest &request, const QString &value, const QString &name)
+QString uuidParameter(const MockRequest &request, const QString &value, const QString &name)
 {
     static const QRegularExpression uuid(QStringLiteral(
         "^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
@@ -69,91 +65,91 @@ QString devUuidParam(const MockRequest &request, const QString &value, const QSt
     return value;
 }
 
-QString devRequiredBranch(const MockRequest &request)
+QString requiredBranch(const MockRequest &request)
 {
     const std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
     if (!branch)
         request.badRequest(QStringLiteral("Query deserialize error: missing field `branch_id`"));
-    return devUuidParam(request, *branch, QStringLiteral("branch_id"));
+    return uuidParameter(request, *branch, QStringLiteral("branch_id"));
 }
 
-void devBranchAccess(const MockRequest &request, const QString &branchId)
+void requireDeviceBranchAccess(const MockRequest &request, const QString &branchId)
 {
     if (request.persona() == Persona::Platform)
         return;
     const MockRow branch = request.db().table(QStringLiteral("branches")).find(branchId);
     if (!branch || branch->contains("deleted_at"))
         request.notFound(QStringLiteral("Branch not found"));
-    if (devText(branch->if_contains("org_id")) != request.orgId())
+    if (mockTextOf(branch->if_contains("org_id")) != request.orgId())
         request.fail(MockResponse::forbidden(QStringLiteral("Branch belongs to a different org")));
     request.requireBranch(branchId);
 }
 
-void devCodesGate(const MockRequest &request, const QString &branchId)
+void requireCodesAccess(const MockRequest &request, const QString &branchId)
 {
-    devBranchAccess(request, branchId);
+    requireDeviceBranchAccess(request, branchId);
     request.requireCap("branches.edit", branchId);
 }
 
-json::object devDeviceOut(MockDb &db, const json::object &row)
+json::object deviceAnswer(MockDb &db, const json::object &row)
 {
     json::object out = row;
-    const QString id = devText(row.if_contains("id"));
-    const QString branch = devText(row.if_contains("branch_id"));
-    const QString code = devText(row.if_contains("code"));
+    const QString id = mockTextOf(row.if_contains("id"));
+    const QString branch = mockTextOf(row.if_contains("branch_id"));
+    const QString code = mockTextOf(row.if_contains("code"));
     out["code_conflict"] = static_cast<bool>(
         db.table(QStringLiteral("devices")).firstWhere([&](const json::object &other) {
-            return devText(other.if_contains("id")) != id
-                   && devText(other.if_contains("branch_id")) == branch
-                   && devText(other.if_contains("code")) == code && !devSet(other, "retired_at");
+            return mockTextOf(other.if_contains("id")) != id
+                   && mockTextOf(other.if_contains("branch_id")) == branch
+                   && mockTextOf(other.if_contains("code")) == code && !isSet(other, "retired_at");
         }));
     return out;
 }
 
-QString devState(const json::object &row, qint64 nowMs)
+QString deviceState(const json::object &row, qint64 nowMs)
 {
-    if (devSet(row, "revoked_at"))
+    if (isSet(row, "revoked_at"))
         return QStringLiteral("revoked");
-    if (devSet(row, "used_at"))
+    if (isSet(row, "used_at"))
         return QStringLiteral("used");
-    const auto expires = devStamp(row, "expires_at");
+    const auto expires = stampOf(row, "expires_at");
     return expires && *expires > nowMs ? QStringLiteral("free") : QStringLiteral("expired");
 }
 
-json::object devCodeOut(const json::object &row, qint64 nowMs)
+json::object codeAnswer(const json::object &row, qint64 nowMs)
 {
     json::object out = row;
-    out["state"] = jsonString(devState(row, nowMs));
+    out["state"] = jsonString(deviceState(row, nowMs));
     return out;
 }
 
-MockResponse devList(const MockRequest &request)
+MockResponse listDevices(const MockRequest &request)
 {
-    const QString branch = devRequiredBranch(request);
+    const QString branch = requiredBranch(request);
     request.requireCap("branches.read");
-    devBranchAccess(request, branch);
+    requireDeviceBranchAccess(request, branch);
     MockDb &db = request.db();
     MockRows rows = db.table(QStringLiteral("devices")).where([&](const json::object &row) {
-        return devText(row.if_contains("branch_id")) == branch;
+        return mockTextOf(row.if_contains("branch_id")) == branch;
     });
     sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
-        const auto retiredA = devStamp(*a, "retired_at");
-        const auto retiredB = devStamp(*b, "retired_at");
-        const bool liveA = !devSet(*a, "retired_at");
-        const bool liveB = !devSet(*b, "retired_at");
+        const auto retiredA = stampOf(*a, "retired_at");
+        const auto retiredB = stampOf(*b, "retired_at");
+        const bool liveA = !isSet(*a, "retired_at");
+        const bool liveB = !isSet(*b, "retired_at");
         if (liveA != liveB)
             return liveA;
         if (!liveA && retiredA != retiredB)
             return retiredA.value_or(0) < retiredB.value_or(0);
-        return devText(a->if_contains("code")) < devText(b->if_contains("code"));
+        return mockTextOf(a->if_contains("code")) < mockTextOf(b->if_contains("code"));
     });
     json::array answer;
     for (const MockRow &row : rows)
-        answer.push_back(devDeviceOut(db, *row));
+        answer.push_back(deviceAnswer(db, *row));
     return MockResponse::ok(answer);
 }
 
-MockResponse devPatch(const MockRequest &request)
+MockResponse patchDevice(const MockRequest &request)
 {
     request.requireCap("branches.edit");
     MockDb &db = request.db();
@@ -167,27 +163,27 @@ MockResponse devPatch(const MockRequest &request)
         = bodyBranch && !bodyBranch->is_null()
               ? *bodyBranch
               : (row->contains("branch_id") ? row->at("branch_id") : json::value(nullptr));
-    if (devIsText(*row, "branch_id"))
-        devBranchAccess(request, devText(row->if_contains("branch_id")));
-    if (target.is_string() && devText(&target) != devText(row->if_contains("branch_id")))
-        devBranchAccess(request, devText(&target));
+    if (isText(*row, "branch_id"))
+        requireDeviceBranchAccess(request, mockTextOf(row->if_contains("branch_id")));
+    if (target.is_string() && mockTextOf(&target) != mockTextOf(row->if_contains("branch_id")))
+        requireDeviceBranchAccess(request, mockTextOf(&target));
 
-    QString code = devText(row->if_contains("code"));
+    QString code = mockTextOf(row->if_contains("code"));
     const json::value *bodyCode = body.if_contains("code");
     if (bodyCode && bodyCode->is_string()) {
         static const QRegularExpression deviceCode(QStringLiteral("^[A-Z0-9]{1,6}$"));
-        code = devText(bodyCode).trimmed().toUpper();
+        code = mockTextOf(bodyCode).trimmed().toUpper();
         if (!deviceCode.match(code).hasMatch())
             request.badRequest(QStringLiteral("Device code must be 1-6 letters or digits"));
     }
     if ((bodyCode && !bodyCode->is_null()) || (bodyBranch && !bodyBranch->is_null())) {
-        const QString targetText = devText(&target);
+        const QString targetText = mockTextOf(&target);
         const bool taken = static_cast<bool>(
             db.table(QStringLiteral("devices")).firstWhere([&](const json::object &other) {
-                return devText(other.if_contains("id")) != id
-                       && devText(other.if_contains("branch_id")) == targetText
-                       && devText(other.if_contains("code")) == code
-                       && !devSet(other, "retired_at");
+                return mockTextOf(other.if_contains("id")) != id
+                       && mockTextOf(other.if_contains("branch_id")) == targetText
+                       && mockTextOf(other.if_contains("code")) == code
+                       && !isSet(other, "retired_at");
             }));
         if (taken)
             request.conflict(QStringLiteral("Another device at this branch uses that code"),
@@ -196,57 +192,57 @@ MockResponse devPatch(const MockRequest &request)
 
     json::object patch{{"code", jsonString(code)}, {"branch_id", target}};
     if (const json::value *label = body.if_contains("label")) {
-        const QString trimmed = devText(label).trimmed();
+        const QString trimmed = mockTextOf(label).trimmed();
         patch["label"] = trimmed.isEmpty()
                              ? json::value(nullptr)
-                             : json::value(jsonString(devCut(trimmed, kDevLabelLimit)));
+                             : json::value(jsonString(cutToLength(trimmed, kDevLabelLimit)));
     }
     if (const json::value *retired = body.if_contains("retired"); retired && retired->is_bool()) {
         if (retired->get_bool())
-            patch["retired_at"] = devSet(*row, "retired_at")
+            patch["retired_at"] = isSet(*row, "retired_at")
                                       ? row->at("retired_at")
                                       : json::value(jsonString(isoMillis(request.nowMs())));
         else
             patch["retired_at"] = nullptr;
     }
     return MockResponse::ok(
-        devDeviceOut(db, db.table(QStringLiteral("devices")).update(id, patch)));
+        deviceAnswer(db, db.table(QStringLiteral("devices")).update(id, patch)));
 }
 
-MockResponse devCodes(const MockRequest &request)
+MockResponse listCodes(const MockRequest &request)
 {
-    const QString branch = devRequiredBranch(request);
-    devCodesGate(request, branch);
+    const QString branch = requiredBranch(request);
+    requireCodesAccess(request, branch);
     MockRows rows = request.db()
                         .table(QStringLiteral("activation_codes"))
                         .where([&](const json::object &row) {
-                            return devText(row.if_contains("branch_id")) == branch;
+                            return mockTextOf(row.if_contains("branch_id")) == branch;
                         });
     sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
-        return devStamp(*a, "created_at").value_or(0) > devStamp(*b, "created_at").value_or(0);
+        return stampOf(*a, "created_at").value_or(0) > stampOf(*b, "created_at").value_or(0);
     });
     json::array answer;
     for (const MockRow &row : rows) {
         if (answer.size() == 200)
             break;
-        answer.push_back(devCodeOut(*row, request.nowMs()));
+        answer.push_back(codeAnswer(*row, request.nowMs()));
     }
     return MockResponse::ok(answer);
 }
 
-MockResponse devIssue(const MockRequest &request)
+MockResponse issueCode(const MockRequest &request)
 {
     const api::CreateActivationCodeRequest body = request.bodyAs([](const json::object &object) {
         return api::CreateActivationCodeRequest::fromJson(object);
     });
-    devCodesGate(request, body.branchId);
+    requireCodesAccess(request, body.branchId);
     MockDb &db = request.db();
     MockRow slot;
     if (body.slotId) {
         slot = db.table(QStringLiteral("branch_device_slots"))
                    .firstWhere([&](const json::object &row) {
-                       return devText(row.if_contains("id")) == *body.slotId
-                              && devText(row.if_contains("branch_id")) == body.branchId;
+                       return mockTextOf(row.if_contains("id")) == *body.slotId
+                              && mockTextOf(row.if_contains("branch_id")) == body.branchId;
                    });
         if (!slot)
             request.notFound(QStringLiteral("That slot is not in this branch's plan"));
@@ -254,10 +250,10 @@ MockResponse devIssue(const MockRequest &request)
     const json::object raw = request.json();
     QString kind;
     if (slot) {
-        const QString slotKind = devText(slot->if_contains("kind"));
+        const QString slotKind = mockTextOf(slot->if_contains("kind"));
         kind = slotKind == QLatin1String("kitchen") ? QStringLiteral("kds") : slotKind;
     } else {
-        kind = devIsText(raw, "kind") ? devText(raw.if_contains("kind")) : QStringLiteral("pos");
+        kind = isText(raw, "kind") ? mockTextOf(raw.if_contains("kind")) : QStringLiteral("pos");
     }
     if (kind != QLatin1String("pos") && kind != QLatin1String("kds")
         && kind != QLatin1String("waiter"))
@@ -265,16 +261,16 @@ MockResponse devIssue(const MockRequest &request)
     json::value label(nullptr);
     const QString sent = body.label.value_or(QString()).trimmed();
     if (!sent.isEmpty())
-        label = jsonString(devCut(sent, kDevLabelLimit));
-    else if (slot && devIsText(*slot, "name"))
-        label = jsonString(devCut(devText(slot->if_contains("name")), kDevLabelLimit));
+        label = jsonString(cutToLength(sent, kDevLabelLimit));
+    else if (slot && isText(*slot, "name"))
+        label = jsonString(cutToLength(mockTextOf(slot->if_contains("name")), kDevLabelLimit));
 
     MockTable &codes = db.table(QStringLiteral("activation_codes"));
     const qint64 now = request.nowMs();
     std::set<QString> taken;
     for (const MockRow &row : codes.rows()) {
-        if (devState(*row, now) == QLatin1String("free"))
-            taken.insert(devText(row->if_contains("code")));
+        if (deviceState(*row, now) == QLatin1String("free"))
+            taken.insert(mockTextOf(row->if_contains("code")));
     }
     qint64 n = static_cast<qint64>(codes.length());
     QString code;
@@ -298,45 +294,45 @@ MockResponse devIssue(const MockRequest &request)
     row["used_by_device"] = nullptr;
     row["revoked_at"] = nullptr;
     row["slot_id"] = body.slotId ? json::value(jsonString(*body.slotId)) : json::value(nullptr);
-    return MockResponse::created(devCodeOut(codes.insert(row, false), now));
+    return MockResponse::created(codeAnswer(codes.insert(row, false), now));
 }
 
-MockResponse devRevoke(const MockRequest &request)
+MockResponse revokeCode(const MockRequest &request)
 {
     request.requireCap("branches.edit");
     MockTable &codes = request.db().table(QStringLiteral("activation_codes"));
     const MockRow row = codes.find(request.param(QStringLiteral("id")));
     if (!row)
         request.notFound(QStringLiteral("No such activation code"));
-    devCodesGate(request, devText(row->if_contains("branch_id")));
-    if (devSet(*row, "used_at"))
+    requireCodesAccess(request, mockTextOf(row->if_contains("branch_id")));
+    if (isSet(*row, "used_at"))
         request.conflict(
             QStringLiteral("This code was already used; deactivate the device instead"),
             QStringLiteral("ACTIVATION_CODE_USED"));
-    if (!devSet(*row, "revoked_at"))
+    if (!isSet(*row, "revoked_at"))
         (*row)["revoked_at"] = jsonString(isoMillis(request.nowMs()));
-    return MockResponse::ok(devCodeOut(*row, request.nowMs()));
+    return MockResponse::ok(codeAnswer(*row, request.nowMs()));
 }
 
-std::optional<QString> devOrgOf(MockDb &db, const json::object &row)
+std::optional<QString> deviceOrgOf(MockDb &db, const json::object &row)
 {
-    if (devIsText(row, "org_id"))
-        return devText(row.if_contains("org_id"));
+    if (isText(row, "org_id"))
+        return mockTextOf(row.if_contains("org_id"));
     const auto orgOfRow = [&](const char *table, const char *key) -> std::optional<QString> {
         const MockRow found
-            = db.table(QString::fromLatin1(table)).find(devText(row.if_contains(key)));
+            = db.table(QString::fromLatin1(table)).find(mockTextOf(row.if_contains(key)));
         if (!found)
             return std::nullopt;
-        return devText(found->if_contains("org_id"));
+        return mockTextOf(found->if_contains("org_id"));
     };
-    if (devIsText(row, "branch_id"))
+    if (isText(row, "branch_id"))
         return orgOfRow("branches", "branch_id");
-    if (devIsText(row, "device_id"))
+    if (isText(row, "device_id"))
         return orgOfRow("devices", "device_id");
     return SeedIds::oakrunOrg();
 }
 
-MockResponse devClients(const MockRequest &request)
+MockResponse listClientVersions(const MockRequest &request)
 {
     request.requireCap("branches.edit");
     const QString orgId = request.orgId();
@@ -348,43 +344,43 @@ MockResponse devClients(const MockRequest &request)
     const bool legacyOnly = request.qBool(QStringLiteral("legacy_only")).value_or(true);
     std::optional<QString> branch = request.q(QStringLiteral("branch_id"));
     if (branch)
-        devUuidParam(request, *branch, QStringLiteral("branch_id"));
+        uuidParameter(request, *branch, QStringLiteral("branch_id"));
     const qint64 since = request.nowMs() - days * kMillisPerDay;
     MockDb &db = request.db();
     const char *stampKey = legacyOnly ? "last_legacy_at" : "last_seen_at";
     MockRows kept;
     for (const MockRow &row : db.table(QStringLiteral("client_versions")).rows()) {
-        const auto stamp = devStamp(*row, stampKey);
-        if (devOrgOf(db, *row) != orgId
-            || (branch && devText(row->if_contains("branch_id")) != *branch) || !stamp
+        const auto stamp = stampOf(*row, stampKey);
+        if (deviceOrgOf(db, *row) != orgId
+            || (branch && mockTextOf(row->if_contains("branch_id")) != *branch) || !stamp
             || *stamp < since)
             continue;
         kept.push_back(row);
     }
     sortRowsStably(kept, [](const MockRow &a, const MockRow &b) {
-        const auto legacyA = devStamp(*a, "last_legacy_at");
-        const auto legacyB = devStamp(*b, "last_legacy_at");
+        const auto legacyA = stampOf(*a, "last_legacy_at");
+        const auto legacyB = stampOf(*b, "last_legacy_at");
         if (legacyA.has_value() != legacyB.has_value())
             return legacyA.has_value();
         if (legacyA && *legacyA != *legacyB)
             return *legacyA > *legacyB;
-        return devStamp(*a, "last_seen_at").value_or(0) > devStamp(*b, "last_seen_at").value_or(0);
+        return stampOf(*a, "last_seen_at").value_or(0) > stampOf(*b, "last_seen_at").value_or(0);
     });
     json::array answer;
     for (const MockRow &row : kept) {
         json::object out = *row;
         json::value branchName(nullptr);
-        if (devIsText(*row, "branch_id")) {
-            if (const MockRow found
-                = db.table(QStringLiteral("branches")).find(devText(row->if_contains("branch_id"))))
+        if (isText(*row, "branch_id")) {
+            if (const MockRow found = db.table(QStringLiteral("branches"))
+                                          .find(mockTextOf(row->if_contains("branch_id"))))
                 branchName = found->contains("name") ? found->at("name") : json::value(nullptr);
         }
         out["branch_name"] = branchName;
         json::value deviceCode(nullptr);
-        if (devIsText(*row, "device_id")) {
-            const MockRow device
-                = db.table(QStringLiteral("devices")).find(devText(row->if_contains("device_id")));
-            if (device && devText(device->if_contains("org_id")) == orgId
+        if (isText(*row, "device_id")) {
+            const MockRow device = db.table(QStringLiteral("devices"))
+                                       .find(mockTextOf(row->if_contains("device_id")));
+            if (device && mockTextOf(device->if_contains("org_id")) == orgId
                 && device->contains("code"))
                 deviceCode = device->at("code");
         }
@@ -399,18 +395,18 @@ MockResponse devClients(const MockRequest &request)
 
 MockResponse issueActivationCode(const MockRequest &request)
 {
-    return devIssue(request);
+    return issueCode(request);
 }
 
 void registerDevicesMocks(MockServer &server, MockDb &db)
 {
     (void)db;
-    server.onOperation("list_devices", devList);
-    server.onOperation("update_device", devPatch);
-    server.onOperation("list_codes", devCodes);
-    server.onOperation("create_code", devIssue);
-    server.onOperation("revoke_code", devRevoke);
-    server.onOperation("list_client_versions", devClients);
+    server.onOperation("list_devices", listDevices);
+    server.onOperation("update_device", patchDevice);
+    server.onOperation("list_codes", listCodes);
+    server.onOperation("create_code", issueCode);
+    server.onOperation("revoke_code", revokeCode);
+    server.onOperation("list_client_versions", listClientVersions);
 }
 
 } // namespace velto::mock::admin

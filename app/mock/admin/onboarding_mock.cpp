@@ -22,12 +22,6 @@ namespace json = boost::json;
 
 namespace {
 
-QString onbText(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
 // The active add-on items of an organisation, as addonItemRows lists them, without making the
 // rows: an item is an option of a group with a legacy add-on type.
 qint64 activeAddonItems(MockDb &db, std::string_view orgKey)
@@ -47,7 +41,7 @@ qint64 activeAddonItems(MockDb &db, std::string_view orgKey)
     return count;
 }
 
-MockResponse onbGet(const MockRequest &request, OrderCountsByBranch &counts)
+MockResponse getOnboarding(const MockRequest &request, OrderCountsByBranch &counts)
 {
     request.requireCap("org.settings.read");
     const QString orgId = request.param(QStringLiteral("id"));
@@ -55,7 +49,7 @@ MockResponse onbGet(const MockRequest &request, OrderCountsByBranch &counts)
     return MockResponse::ok(onboardingStatus(request.db(), orgId, &counts));
 }
 
-MockResponse onbComplete(const MockRequest &request, OrderCountsByBranch &counts)
+MockResponse completeOnboarding(const MockRequest &request, OrderCountsByBranch &counts)
 {
     request.requireCap("org.settings.edit");
     const QString orgId = request.param(QStringLiteral("id"));
@@ -69,7 +63,7 @@ MockResponse onbComplete(const MockRequest &request, OrderCountsByBranch &counts
         for (const json::value &step : status.at("steps").as_array()) {
             const json::object &entry = step.as_object();
             if (entry.at("required").as_bool() && !entry.at("done").as_bool())
-                missing << onbText(entry, "key");
+                missing << mockField(entry, "key");
         }
         request.conflict(QStringLiteral("Onboarding cannot be completed: required steps missing (")
                          + missing.join(QStringLiteral(", ")) + QLatin1Char(')'));
@@ -121,7 +115,7 @@ std::vector<json::object> addonItemRows(MockDb &db)
                                                                     : valueOf(*group, "created_at");
                 row["updated_at"] = mockUnset(*group, "updated_at") ? json::value(fallbackTime)
                                                                     : valueOf(*group, "updated_at");
-                entries.push_back({onbText(*group, "legacy_addon_type"), p, std::move(row)});
+                entries.push_back({mockField(*group, "legacy_addon_type"), p, std::move(row)});
             }
         }
     }
@@ -257,10 +251,11 @@ void registerOnboardingMocks(MockServer &server, MockDb &db)
     // the counts.
     server.whenLoadedFor({"get_onboarding", "complete_onboarding"},
                          [counts, &db] { (void)counts->of(db); });
-    server.onOperation("get_onboarding",
-                       [counts](const MockRequest &request) { return onbGet(request, *counts); });
+    server.onOperation("get_onboarding", [counts](const MockRequest &request) {
+        return getOnboarding(request, *counts);
+    });
     server.onOperation("complete_onboarding", [counts](const MockRequest &request) {
-        return onbComplete(request, *counts);
+        return completeOnboarding(request, *counts);
     });
 }
 

@@ -43,17 +43,12 @@ const QStringList kOrgReservedSlugs
 const QString kOrgFractionTail
     = QStringLiteral(" is a fraction between 0 and 1, not a percentage — 0.14 means 14%");
 
-QString orgText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-qsizetype orgCodePoints(const QString &text)
+qsizetype codePoints(const QString &text)
 {
     return static_cast<qsizetype>(text.toUcs4().size());
 }
 
-bool orgSafeLink(const QString &text)
+bool isSafeLink(const QString &text)
 {
     for (const QChar c : text) {
         if (c.isSpace())
@@ -64,16 +59,16 @@ bool orgSafeLink(const QString &text)
 }
 
 // The slug of another organisation row, deleted ones included.
-bool orgSlugTaken(MockDb &db, const QString &slug, const QString &exceptId)
+bool slugTaken(MockDb &db, const QString &slug, const QString &exceptId)
 {
     return static_cast<bool>(
         db.table(QStringLiteral("orgs")).firstWhere([&](const json::object &row) {
-            return orgText(row.if_contains("slug")) == slug
-                   && orgText(row.if_contains("id")) != exceptId;
+            return mockTextOf(row.if_contains("slug")) == slug
+                   && mockTextOf(row.if_contains("id")) != exceptId;
         }));
 }
 
-void orgCheckFraction(const MockRequest &request, const json::object &body, const char *key)
+void checkFraction(const MockRequest &request, const json::object &body, const char *key)
 {
     const json::value *value = body.if_contains(key);
     if (!value || !value->is_number())
@@ -83,7 +78,7 @@ void orgCheckFraction(const MockRequest &request, const json::object &body, cons
         request.badRequest(QString::fromLatin1(key) + kOrgFractionTail);
 }
 
-MockResponse orgList(const MockRequest &request)
+MockResponse listOrgs(const MockRequest &request)
 {
     request.requirePlatform();
     MockRowQuery query;
@@ -95,14 +90,14 @@ MockResponse orgList(const MockRequest &request)
     return MockResponse::ok(answer);
 }
 
-MockResponse orgTemplates(const MockRequest &request)
+MockResponse listTemplates(const MockRequest &request)
 {
     request.requirePlatform();
     return MockResponse::ok(
         jsonArrayOf(request.db().table(QStringLiteral("org_templates")).rows()));
 }
 
-MockResponse orgProvision(const MockRequest &request)
+MockResponse provisionOrg(const MockRequest &request)
 {
     request.requirePlatform();
     const api::ProvisionOrgRequest body = request.bodyAs(
@@ -116,7 +111,7 @@ MockResponse orgProvision(const MockRequest &request)
     QStringList templateKeys;
     bool knownTemplate = false;
     for (const MockRow &row : db.table(QStringLiteral("org_templates")).rows()) {
-        const QString key = orgText(row->if_contains("key"));
+        const QString key = mockTextOf(row->if_contains("key"));
         templateKeys << key;
         knownTemplate = knownTemplate || key == body.templateKey;
     }
@@ -138,20 +133,20 @@ MockResponse orgProvision(const MockRequest &request)
     const QString email = body.owner.email.trimmed().toLower();
     if (ownerName.isEmpty() || !email.contains(QLatin1Char('@')))
         request.badRequest(QStringLiteral("owner.name and a valid owner.email are required"));
-    if (orgCodePoints(body.owner.password) < 8)
+    if (codePoints(body.owner.password) < 8)
         request.badRequest(QStringLiteral("owner.password must be at least 8 characters"));
     if (body.owner.pin) {
         static const QRegularExpression sixDigits(QStringLiteral("^[0-9]{6}$"));
         if (!sixDigits.match(*body.owner.pin).hasMatch())
             request.badRequest(QStringLiteral("A new PIN must be 6 digits"));
     }
-    if (orgSlugTaken(db, body.slug, QString()))
+    if (slugTaken(db, body.slug, QString()))
         request.conflict(QStringLiteral("Slug '") + body.slug
                          + QStringLiteral("' is already taken"));
     const bool emailTaken = static_cast<bool>(
         db.table(QStringLiteral("users")).firstWhere([&](const json::object &row) {
             return !row.contains("deleted_at")
-                   && orgText(row.if_contains("email")).toLower() == email;
+                   && mockTextOf(row.if_contains("email")).toLower() == email;
         }));
     if (emailTaken)
         request.conflict(QStringLiteral("Email already in use"));
@@ -210,7 +205,7 @@ MockResponse orgProvision(const MockRequest &request)
                                               {"template", jsonString(body.templateKey)}});
 }
 
-MockResponse orgPatch(const MockRequest &request)
+MockResponse patchOrg(const MockRequest &request)
 {
     const QString id = request.param(QStringLiteral("id"));
     requireOrgPatch(request, id);
@@ -220,8 +215,8 @@ MockResponse orgPatch(const MockRequest &request)
 
     const json::value *slug = body.if_contains("slug");
     if (slug && slug->is_string()) {
-        const QString wanted = orgText(slug);
-        const QString stored = orgText(row.if_contains("slug"));
+        const QString wanted = mockTextOf(slug);
+        const QString stored = mockTextOf(row.if_contains("slug"));
         if (wanted != stored) {
             const json::value *branding = row.if_contains("custom_branding");
             if (branding && branding->is_bool() && branding->get_bool()
@@ -232,17 +227,17 @@ MockResponse orgPatch(const MockRequest &request)
                     "cannot be changed. Turn custom branding off first if it really has to move."));
             if (const auto problem = slugProblem(wanted))
                 request.badRequest(*problem);
-            if (orgSlugTaken(db, wanted, id))
+            if (slugTaken(db, wanted, id))
                 request.conflict(QStringLiteral("Slug '") + wanted
                                  + QStringLiteral("' is already taken"));
         }
     }
-    orgCheckFraction(request, body, "tax_rate");
-    orgCheckFraction(request, body, "service_charge_rate");
+    checkFraction(request, body, "tax_rate");
+    checkFraction(request, body, "service_charge_rate");
     const json::value *zone = body.if_contains("timezone");
     const bool zoneGiven = zone && zone->is_string() && !zone->get_string().empty();
-    if (zoneGiven && !knownZone(orgText(zone)))
-        request.badRequest(QStringLiteral("Unknown timezone '") + orgText(zone)
+    if (zoneGiven && !knownZone(mockTextOf(zone)))
+        request.badRequest(QStringLiteral("Unknown timezone '") + mockTextOf(zone)
                            + QStringLiteral("'"));
 
     std::optional<json::object> links;
@@ -258,10 +253,10 @@ MockResponse orgPatch(const MockRequest &request)
                 request.badRequest(QStringLiteral("\"") + key
                                    + QStringLiteral("\" is not somewhere we can link to"));
             const QString address
-                = entry.value().is_string() ? orgText(&entry.value()).trimmed() : QString();
+                = entry.value().is_string() ? mockTextOf(&entry.value()).trimmed() : QString();
             if (address.isEmpty())
                 continue;
-            if (!orgSafeLink(address))
+            if (!isSafeLink(address))
                 request.badRequest(QStringLiteral("The ") + key
                                    + QStringLiteral(" link has to be a full https:// address"));
             (*links)[entry.key()] = jsonString(address);
@@ -287,7 +282,7 @@ MockResponse orgPatch(const MockRequest &request)
     return MockResponse::ok(publicOrg(db.table(QStringLiteral("orgs")).update(id, patch)));
 }
 
-MockResponse orgLogo(const MockRequest &request)
+MockResponse uploadLogo(const MockRequest &request)
 {
     const QString id = request.param(QStringLiteral("id"));
     if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != id)
@@ -309,7 +304,7 @@ MockResponse orgLogo(const MockRequest &request)
     return MockResponse::ok(answer);
 }
 
-MockResponse orgDelete(const MockRequest &request)
+MockResponse deleteOrg(const MockRequest &request)
 {
     request.requirePlatform();
     const QString id = request.param(QStringLiteral("id"));
@@ -323,7 +318,7 @@ MockResponse orgDelete(const MockRequest &request)
 
 // The public brand of an organisation: no sign-in needed, defaults where the organisation has
 // chosen no colours.
-MockResponse orgPublicBrand(const MockRequest &request)
+MockResponse publicBrand(const MockRequest &request)
 {
     const std::optional<QString> orgId = request.q(QStringLiteral("org_id"));
     if (!orgId)
@@ -379,7 +374,7 @@ std::optional<QString> slugProblem(const QString &slug)
     const QString s = slug.trimmed();
     if (s.isEmpty())
         return QStringLiteral("That short name cannot be empty.");
-    if (orgCodePoints(s) < 3)
+    if (codePoints(s) < 3)
         return QStringLiteral("That short name has to be at least three characters.");
     if (s.toUtf8().size() > 63)
         return QStringLiteral("That short name is too long for a web address.");
@@ -418,8 +413,8 @@ const QStringList &knownZones()
 void registerOrgsMocks(MockServer &server, MockDb &db)
 {
     (void)db;
-    server.onOperation("list_orgs", orgList);
-    server.onOperation("list_templates", orgTemplates);
+    server.onOperation("list_orgs", listOrgs);
+    server.onOperation("list_templates", listTemplates);
     // Any signed-in user may read the zone names a branch or an organisation can take.
     server.onOperation("list_timezones", [](const MockRequest &) {
         json::array zones;
@@ -427,12 +422,12 @@ void registerOrgsMocks(MockServer &server, MockDb &db)
             zones.push_back(jsonString(zone));
         return MockResponse::ok(std::move(zones));
     });
-    server.onOperation("delete_org", orgDelete);
-    server.onOperation("update_org", orgPatch);
-    server.onOperation("upload_org_logo", orgLogo);
-    server.onOperation("provision_org", orgProvision);
+    server.onOperation("delete_org", deleteOrg);
+    server.onOperation("update_org", patchOrg);
+    server.onOperation("upload_org_logo", uploadLogo);
+    server.onOperation("provision_org", provisionOrg);
     // The settings area's brand answers replace this one when they are registered.
-    server.onOperation("public_org_brand", orgPublicBrand, MockRole::Fallback);
+    server.onOperation("public_org_brand", publicBrand, MockRole::Fallback);
 }
 
 } // namespace velto::mock::admin

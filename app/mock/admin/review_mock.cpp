@@ -18,19 +18,13 @@ namespace {
 
 constexpr std::size_t kRevListLimit = 500;
 
-QString revText(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-bool revOpen(const json::object &row)
+bool isOpenFlag(const json::object &row)
 {
     const json::value *reviewed = row.if_contains("reviewed_at");
     return !reviewed || reviewed->is_null();
 }
 
-std::optional<qint64> revId(const json::object &row)
+std::optional<qint64> flagId(const json::object &row)
 {
     const json::value *id = row.if_contains("id");
     if (id && id->is_int64())
@@ -42,48 +36,49 @@ std::optional<qint64> revId(const json::object &row)
 }
 
 // The organisation's flags in table order; a flag without an organisation is the first tenant's.
-MockRows revOrgFlags(const MockRequest &request)
+MockRows orgFlags(const MockRequest &request)
 {
     const QString org = request.orgId();
     if (org.isEmpty())
         request.fail(MockResponse::forbidden(QStringLiteral("No organization selected")));
     return request.db().table(QStringLiteral("replay_flags")).where([&](const json::object &row) {
         const json::value *owner = row.if_contains("org_id");
-        return (owner && owner->is_string() ? revText(row, "org_id") : SeedIds::oakrunOrg()) == org;
+        return (owner && owner->is_string() ? mockField(row, "org_id") : SeedIds::oakrunOrg())
+               == org;
     });
 }
 
-void revMark(const MockRequest &request, json::object &row)
+void markReviewed(const MockRequest &request, json::object &row)
 {
     row["reviewed_at"] = jsonString(isoMillis(request.nowMs()));
     row["reviewed_by"] = jsonString(personaUserId(request.persona()));
 }
 
-MockResponse revList(const MockRequest &request)
+MockResponse listFlags(const MockRequest &request)
 {
     request.requireCap("approvals.review");
     const bool all = request.qBool(QStringLiteral("include_reviewed")).value_or(false);
-    MockRows rows = revOrgFlags(request);
+    MockRows rows = orgFlags(request);
     if (!all)
-        std::erase_if(rows, [](const MockRow &row) { return !revOpen(*row); });
+        std::erase_if(rows, [](const MockRow &row) { return !isOpenFlag(*row); });
     sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
-        return revText(*a, "created_at") > revText(*b, "created_at");
+        return mockField(*a, "created_at") > mockField(*b, "created_at");
     });
     if (rows.size() > kRevListLimit)
         rows.resize(kRevListLimit);
     return MockResponse::ok(jsonArrayOf(rows));
 }
 
-MockResponse revReview(const MockRequest &request)
+MockResponse reviewFlag(const MockRequest &request)
 {
     request.requireCap("approvals.review");
-    const MockRows rows = revOrgFlags(request);
+    const MockRows rows = orgFlags(request);
     bool isNumber = false;
     const qint64 id = request.param(QStringLiteral("id")).toLongLong(&isNumber);
     if (isNumber) {
         for (const MockRow &row : rows) {
-            if (revId(*row) == id && revOpen(*row)) {
-                revMark(request, *row);
+            if (flagId(*row) == id && isOpenFlag(*row)) {
+                markReviewed(request, *row);
                 return MockResponse::ok(json::object{{"reviewed", true}});
             }
         }
@@ -91,7 +86,7 @@ MockResponse revReview(const MockRequest &request)
     request.notFound(QStringLiteral("No such open flag"));
 }
 
-MockResponse revBulk(const MockRequest &request)
+MockResponse reviewFlags(const MockRequest &request)
 {
     request.requireCap("approvals.review");
     const json::value *ids = request.json().if_contains("flag_ids");
@@ -100,19 +95,19 @@ MockResponse revBulk(const MockRequest &request)
             QStringLiteral("Json deserialize error: missing field `flag_ids`")));
     const auto body = request.bodyAs(
         [](const json::object &object) { return api::BulkReviewRequest::fromJson(object); });
-    const MockRows rows = revOrgFlags(request);
+    const MockRows rows = orgFlags(request);
     json::array pending;
     json::array resolved;
     for (const qint64 id : body.flagIds) {
         const auto row = std::find_if(rows.begin(), rows.end(),
-                                      [&](const MockRow &r) { return revId(*r) == id; });
+                                      [&](const MockRow &r) { return flagId(*r) == id; });
         if (row == rows.end()) {
             pending.push_back(
                 json::object{{"id", id}, {"reason", "no such open flag in this org"}});
             continue;
         }
-        if (revOpen(**row)) {
-            revMark(request, **row);
+        if (isOpenFlag(**row)) {
+            markReviewed(request, **row);
             (**row)["review_note"]
                 = body.note ? json::value(jsonString(*body.note)) : json::value(nullptr);
         }
@@ -126,9 +121,9 @@ MockResponse revBulk(const MockRequest &request)
 
 void registerReviewMocks(MockServer &server, MockDb &)
 {
-    server.onOperation("list_flags", revList);
-    server.onOperation("review_flag", revReview);
-    server.onOperation("bulk_review_flags", revBulk);
+    server.onOperation("list_flags", listFlags);
+    server.onOperation("review_flag", reviewFlag);
+    server.onOperation("bulk_review_flags", reviewFlags);
 }
 
 } // namespace velto::mock::admin

@@ -19,15 +19,6 @@ namespace velto::mock::admin {
 
 namespace json = boost::json;
 
-namespace {
-
-QString rolText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-} // namespace
-
 json::object restrictLimits(const std::optional<api::LimitsView> &limits,
                             const state::CapabilityMeta &entry)
 {
@@ -47,13 +38,13 @@ json::object restrictLimits(const std::optional<api::LimitsView> &limits,
 
 namespace {
 
-json::object rolGrant(const std::string &key, json::object limits = {})
+json::object grantAnswer(const std::string &key, json::object limits = {})
 {
     return json::object{
         {"capability", json::string(key)}, {"limits", std::move(limits)}, {"source", "custom"}};
 }
 
-QString rolOrg(const MockRequest &request)
+QString roleOrg(const MockRequest &request)
 {
     const QString org = request.orgId();
     if (org.isEmpty())
@@ -61,21 +52,21 @@ QString rolOrg(const MockRequest &request)
     return org;
 }
 
-QString rolOrgOfRow(const json::object &row)
+QString roleOrgOfRow(const json::object &row)
 {
     const json::value *org = row.if_contains("org_id");
-    return org && org->is_string() ? rolText(org) : SeedIds::oakrunOrg();
+    return org && org->is_string() ? mockTextOf(org) : SeedIds::oakrunOrg();
 }
 
-json::object &rolRoleIn(const MockRequest &request, const QString &org, const QString &id)
+json::object &roleIn(const MockRequest &request, const QString &org, const QString &id)
 {
     const MockRow row = request.db().table(QStringLiteral("roles")).find(id);
-    if (!row || rolOrgOfRow(*row) != org)
+    if (!row || roleOrgOfRow(*row) != org)
         request.notFound(QStringLiteral("Role not found"));
     return *row;
 }
 
-const state::CapabilityMeta &rolCapOf(const MockRequest &request, const QString &key)
+const state::CapabilityMeta &capabilityOf(const MockRequest &request, const QString &key)
 {
     const state::CapabilityMeta *entry = state::capabilityByKey(key.toStdString());
     if (!entry)
@@ -86,7 +77,7 @@ const state::CapabilityMeta &rolCapOf(const MockRequest &request, const QString 
     return *entry;
 }
 
-void rolHeld(const MockRequest &request, const std::vector<std::string> &keys)
+void requireHeld(const MockRequest &request, const std::vector<std::string> &keys)
 {
     if (request.persona() == Persona::Platform)
         return;
@@ -98,7 +89,7 @@ void rolHeld(const MockRequest &request, const std::vector<std::string> &keys)
     }
 }
 
-int rolRank(const QString &kind)
+int roleRank(const QString &kind)
 {
     static const QStringList order
         = {QStringLiteral("org_admin"), QStringLiteral("branch_manager"), QStringLiteral("teller"),
@@ -106,22 +97,22 @@ int rolRank(const QString &kind)
     return static_cast<int>(order.indexOf(kind));
 }
 
-void rolTidy(MockDb &db)
+void tidyPolicy(MockDb &db)
 {
     MockTable &roles = db.table(QStringLiteral("roles"));
     std::map<QString, std::set<QString>> members;
     if (db.hasTable(QStringLiteral("role_assignments"))) {
         MockTable &users = db.table(QStringLiteral("users"));
         for (const MockRow &row : db.table(QStringLiteral("role_assignments")).rows()) {
-            const QString user = rolText(row->if_contains("user_id"));
+            const QString user = mockTextOf(row->if_contains("user_id"));
             const MockRow person = users.find(user);
             if (person && !person->contains("deleted_at"))
-                members[rolText(row->if_contains("role_id"))].insert(user);
+                members[mockTextOf(row->if_contains("role_id"))].insert(user);
         }
     }
     for (const MockRow &row : roles.rows())
         (*row)["members"]
-            = static_cast<std::int64_t>(members[rolText(row->if_contains("id"))].size());
+            = static_cast<std::int64_t>(members[mockTextOf(row->if_contains("id"))].size());
     std::stable_sort(
         roles.rows().begin(), roles.rows().end(), [](const MockRow &a, const MockRow &b) {
             const json::value *systemA = a->if_contains("is_system");
@@ -130,30 +121,30 @@ void rolTidy(MockDb &db)
             const bool sb = systemB && systemB->is_bool() && systemB->get_bool();
             if (sa != sb)
                 return sa;
-            const int ra = rolRank(rolText(a->if_contains("kind")));
-            const int rb = rolRank(rolText(b->if_contains("kind")));
+            const int ra = roleRank(mockTextOf(a->if_contains("kind")));
+            const int rb = roleRank(mockTextOf(b->if_contains("kind")));
             if (ra != rb)
                 return ra < rb;
-            return rolText(a->if_contains("name_en")) < rolText(b->if_contains("name_en"));
+            return mockTextOf(a->if_contains("name_en")) < mockTextOf(b->if_contains("name_en"));
         });
     // Reindexes for the new order.
     roles.removeWhere([](const json::object &) { return false; });
 }
 
 // The role as its view reads it, after members and order are brought up to date.
-MockResponse rolAnswer(MockDb &db, const QString &id, int status = 200)
+MockResponse roleAnswer(MockDb &db, const QString &id, int status = 200)
 {
-    rolTidy(db);
+    tidyPolicy(db);
     return MockResponse::json(
         status, api::RoleView::fromJson(*db.table(QStringLiteral("roles")).find(id)).toJson());
 }
 
-json::array rolPolicyOf(MockDb &db, const QString &org)
+json::array policyOf(MockDb &db, const QString &org)
 {
     json::array policy;
     const MockRows rows
         = db.table(QStringLiteral("authz_policy")).where([&](const json::object &row) {
-              return rolText(row.if_contains("org_id")) == org;
+              return mockTextOf(row.if_contains("org_id")) == org;
           });
     for (const state::CapabilityMeta &entry : state::capabilityCatalogue()) {
         if (!entry.approvable)
@@ -162,7 +153,7 @@ json::array rolPolicyOf(MockDb &db, const QString &org)
         for (const MockRow &row : rows) {
             const json::value *flag = row->if_contains("ask_manager");
             ask = ask
-                  || (rolText(row->if_contains("capability")).toStdString() == entry.key && flag
+                  || (mockTextOf(row->if_contains("capability")).toStdString() == entry.key && flag
                       && flag->is_bool() && flag->get_bool());
         }
         policy.push_back(
@@ -171,7 +162,7 @@ json::array rolPolicyOf(MockDb &db, const QString &org)
     return policy;
 }
 
-QString rolKeyOf(const QString &nameEn, const QString &id)
+QString roleKeyOf(const QString &nameEn, const QString &id)
 {
     QString key;
     for (const QChar c : nameEn.toLower())
@@ -187,9 +178,9 @@ QString rolKeyOf(const QString &nameEn, const QString &id)
     return key + QLatin1Char('_') + id.left(6);
 }
 
-MockResponse rolCreate(const MockRequest &request)
+MockResponse createRole(const MockRequest &request)
 {
-    const QString org = rolOrg(request);
+    const QString org = roleOrg(request);
     request.requireCap("staff.roles.manage");
     const api::CreateRoleRequest body = request.bodyAs(
         [](const json::object &object) { return api::CreateRoleRequest::fromJson(object); });
@@ -205,12 +196,12 @@ MockResponse rolCreate(const MockRequest &request)
         request.badRequest(QStringLiteral("A role needs an English and an Arabic name"));
     std::vector<std::string> start;
     if (body.copyFrom) {
-        const json::object &source = rolRoleIn(request, org, *body.copyFrom);
+        const json::object &source = roleIn(request, org, *body.copyFrom);
         const json::value *grants = source.if_contains("grants");
         for (const json::value &grant :
              grants && grants->is_array() ? grants->get_array() : json::array()) {
             const std::string key
-                = rolText(grant.as_object().if_contains("capability")).toStdString();
+                = mockTextOf(grant.as_object().if_contains("capability")).toStdString();
             const state::CapabilityMeta *entry = state::capabilityByKey(key);
             if (!entry || entry->tier != "legacy")
                 start.push_back(key);
@@ -218,15 +209,15 @@ MockResponse rolCreate(const MockRequest &request)
     } else {
         start = roleTemplate(body.kind.toStdString());
     }
-    rolHeld(request, start);
+    requireHeld(request, start);
     MockDb &db = request.db();
     const QString id = db.newId(QStringLiteral("roles"));
     json::array grants;
     for (const std::string &key : start)
-        grants.push_back(rolGrant(key));
+        grants.push_back(grantAnswer(key));
     json::object row{{"id", jsonString(id)},
                      {"org_id", jsonString(org)},
-                     {"key", jsonString(rolKeyOf(nameEn, id))},
+                     {"key", jsonString(roleKeyOf(nameEn, id))},
                      {"kind", jsonString(body.kind)},
                      {"name_en", jsonString(nameEn)},
                      {"name_ar", jsonString(nameAr)},
@@ -235,46 +226,46 @@ MockResponse rolCreate(const MockRequest &request)
                      {"members", 0},
                      {"grants", std::move(grants)}};
     db.table(QStringLiteral("roles")).insert(row, false);
-    return rolAnswer(db, id, 201);
+    return roleAnswer(db, id, 201);
 }
 
-MockResponse rolRename(const MockRequest &request)
+MockResponse renameRole(const MockRequest &request)
 {
-    const QString org = rolOrg(request);
+    const QString org = roleOrg(request);
     request.requireCap("staff.roles.manage");
-    json::object &row = rolRoleIn(request, org, request.param(QStringLiteral("id")));
+    json::object &row = roleIn(request, org, request.param(QStringLiteral("id")));
     const api::RenameRoleRequest body = request.bodyAs(
         [](const json::object &object) { return api::RenameRoleRequest::fromJson(object); });
     const QString nameEn
-        = body.nameEn ? body.nameEn->trimmed() : rolText(row.if_contains("name_en"));
+        = body.nameEn ? body.nameEn->trimmed() : mockTextOf(row.if_contains("name_en"));
     const QString nameAr
-        = body.nameAr ? body.nameAr->trimmed() : rolText(row.if_contains("name_ar"));
+        = body.nameAr ? body.nameAr->trimmed() : mockTextOf(row.if_contains("name_ar"));
     if (nameEn.isEmpty() || nameAr.isEmpty())
         request.badRequest(QStringLiteral("A role needs an English and an Arabic name"));
     row["name_en"] = jsonString(nameEn);
     row["name_ar"] = jsonString(nameAr);
-    return rolAnswer(request.db(), rolText(row.if_contains("id")));
+    return roleAnswer(request.db(), mockTextOf(row.if_contains("id")));
 }
 
-MockResponse rolSetGrant(const MockRequest &request)
+MockResponse setRoleGrant(const MockRequest &request)
 {
-    const QString org = rolOrg(request);
+    const QString org = roleOrg(request);
     request.requireCap("staff.roles.manage");
     const api::SetGrantRequest body = request.bodyAs(
         [](const json::object &object) { return api::SetGrantRequest::fromJson(object); });
-    const state::CapabilityMeta &entry = rolCapOf(request, body.capability);
-    json::object &row = rolRoleIn(request, org, request.param(QStringLiteral("id")));
+    const state::CapabilityMeta &entry = capabilityOf(request, body.capability);
+    json::object &row = roleIn(request, org, request.param(QStringLiteral("id")));
     const json::value *editable = row.if_contains("editable");
     if (!editable || !editable->is_bool() || !editable->get_bool())
         request.conflict(QStringLiteral("The owner role holds everything and cannot be edited"));
-    const bool core = isCoreForKind(entry, rolText(row.if_contains("kind")));
+    const bool core = isCoreForKind(entry, mockTextOf(row.if_contains("kind")));
     json::array rest;
     bool holds = core;
     const json::value *grants = row.if_contains("grants");
     for (const json::value &grant :
          grants && grants->is_array() ? grants->get_array() : json::array()) {
         const bool same
-            = rolText(grant.as_object().if_contains("capability")).toStdString() == entry.key;
+            = mockTextOf(grant.as_object().if_contains("capability")).toStdString() == entry.key;
         holds = holds || same;
         if (!same)
             rest.push_back(grant);
@@ -284,27 +275,27 @@ MockResponse rolSetGrant(const MockRequest &request)
             QString::fromStdString(entry.key)
             + QStringLiteral(" is always on for this role and can't be removed")));
     if (body.granted && !holds)
-        rolHeld(request, {entry.key});
+        requireHeld(request, {entry.key});
     if (!body.granted) {
         row["grants"] = std::move(rest);
     } else {
         json::object kept = restrictLimits(body.limits, entry);
         if (!core || !kept.empty()) {
-            rest.push_back(rolGrant(entry.key, std::move(kept)));
+            rest.push_back(grantAnswer(entry.key, std::move(kept)));
             row["grants"] = std::move(rest);
         }
     }
-    return rolAnswer(request.db(), rolText(row.if_contains("id")));
+    return roleAnswer(request.db(), mockTextOf(row.if_contains("id")));
 }
 
-MockResponse rolDelete(const MockRequest &request)
+MockResponse deleteRole(const MockRequest &request)
 {
-    const QString org = rolOrg(request);
+    const QString org = roleOrg(request);
     request.requireCap("staff.roles.manage");
     MockDb &db = request.db();
-    rolTidy(db);
+    tidyPolicy(db);
     const QString id = request.param(QStringLiteral("id"));
-    const json::object &row = rolRoleIn(request, org, id);
+    const json::object &row = roleIn(request, org, id);
     const json::value *system = row.if_contains("is_system");
     if (system && system->is_bool() && system->get_bool())
         request.conflict(QStringLiteral("Built-in roles cannot be deleted"));
@@ -316,25 +307,25 @@ MockResponse rolDelete(const MockRequest &request)
     return MockResponse::empty();
 }
 
-MockResponse rolPolicy(const MockRequest &request)
+MockResponse getPolicy(const MockRequest &request)
 {
-    return MockResponse::ok(rolPolicyOf(request.db(), rolOrg(request)));
+    return MockResponse::ok(policyOf(request.db(), roleOrg(request)));
 }
 
-MockResponse rolSetPolicy(const MockRequest &request)
+MockResponse setPolicy(const MockRequest &request)
 {
-    const QString org = rolOrg(request);
+    const QString org = roleOrg(request);
     request.requireCap("staff.roles.manage");
     const api::PolicyEntry body = request.bodyAs(
         [](const json::object &object) { return api::PolicyEntry::fromJson(object); });
-    const state::CapabilityMeta &entry = rolCapOf(request, body.capability);
+    const state::CapabilityMeta &entry = capabilityOf(request, body.capability);
     if (!entry.approvable)
         request.badRequest(QString::fromStdString(entry.key)
                            + QStringLiteral(" cannot be approved by a manager"));
     MockTable &policy = request.db().table(QStringLiteral("authz_policy"));
     const MockRow existing = policy.firstWhere([&](const json::object &row) {
-        return rolText(row.if_contains("org_id")) == org
-               && rolText(row.if_contains("capability")) == body.capability;
+        return mockTextOf(row.if_contains("org_id")) == org
+               && mockTextOf(row.if_contains("capability")) == body.capability;
     });
     if (existing)
         (*existing)["ask_manager"] = body.askManager;
@@ -343,14 +334,14 @@ MockResponse rolSetPolicy(const MockRequest &request)
                                    {"capability", json::string(entry.key)},
                                    {"ask_manager", body.askManager}},
                       false);
-    return MockResponse::ok(rolPolicyOf(request.db(), org));
+    return MockResponse::ok(policyOf(request.db(), org));
 }
 
 } // namespace
 
 void refreshRoleMembers(MockDb &db)
 {
-    rolTidy(db);
+    tidyPolicy(db);
 }
 
 namespace RolesSeed {
@@ -370,12 +361,12 @@ void registerRolesMocks(MockServer &server, MockDb &db)
         bool voids = false;
         for (const std::string &key : roleTemplate("teller")) {
             voids = voids || key == "orders.void";
-            grants.push_back(rolGrant(key, key == "refunds.create"
-                                               ? json::object{{"max_amount", 100000}}
-                                               : json::object{}));
+            grants.push_back(grantAnswer(key, key == "refunds.create"
+                                                  ? json::object{{"max_amount", 100000}}
+                                                  : json::object{}));
         }
         if (!voids)
-            grants.push_back(rolGrant("orders.void"));
+            grants.push_back(grantAnswer("orders.void"));
         roles.insert(json::object{{"id", jsonString(RolesSeed::seniorCashier())},
                                   {"org_id", jsonString(SeedIds::oakrunOrg())},
                                   {"key", "senior_cashier_5c1e7a"},
@@ -388,13 +379,13 @@ void registerRolesMocks(MockServer &server, MockDb &db)
                                   {"grants", std::move(grants)}},
                      false);
     }
-    rolTidy(db);
-    server.onOperation("create_role", rolCreate);
-    server.onOperation("rename_role", rolRename);
-    server.onOperation("set_role_grant", rolSetGrant);
-    server.onOperation("delete_role", rolDelete);
-    server.onOperation("get_policy", rolPolicy);
-    server.onOperation("set_policy", rolSetPolicy);
+    tidyPolicy(db);
+    server.onOperation("create_role", createRole);
+    server.onOperation("rename_role", renameRole);
+    server.onOperation("set_role_grant", setRoleGrant);
+    server.onOperation("delete_role", deleteRole);
+    server.onOperation("get_policy", getPolicy);
+    server.onOperation("set_policy", setPolicy);
 }
 
 } // namespace velto::mock::admin

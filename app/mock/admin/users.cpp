@@ -24,71 +24,56 @@ namespace json = boost::json;
 
 namespace {
 
-QString usrText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-QString usrField(const json::object &row, std::string_view key)
-{
-    return usrText(row.if_contains(key));
-}
-
-bool usrLive(const MockRow &row)
+bool isLiveUser(const MockRow &row)
 {
     return row && !row->contains("deleted_at");
 }
 
 // A row without an organisation belongs to the first demo tenant.
-QString usrOrgOf(const json::object &row)
+QString userOrgOf(const json::object &row)
 {
     const json::value *org = row.if_contains("org_id");
-    return org && org->is_string() ? usrText(org) : SeedIds::oakrunOrg();
+    return org && org->is_string() ? mockTextOf(org) : SeedIds::oakrunOrg();
 }
 
-QStringList usrBranchesOf(MockDb &db, const QString &userId)
+QStringList branchesOf(MockDb &db, const QString &userId)
 {
     QStringList branches;
     for (const MockRow &row : db.table(QStringLiteral("user_branches")).rows()) {
-        if (usrText(row->if_contains("user_id")) == userId)
-            branches << usrText(row->if_contains("branch_id"));
+        if (mockTextOf(row->if_contains("user_id")) == userId)
+            branches << mockTextOf(row->if_contains("branch_id"));
     }
     return branches;
 }
 
-bool usrShareABranch(MockDb &db, const QString &first, const QString &second)
+bool shareABranch(MockDb &db, const QString &first, const QString &second)
 {
-    const QStringList theirs = usrBranchesOf(db, second);
-    for (const QString &branch : usrBranchesOf(db, first)) {
+    const QStringList theirs = branchesOf(db, second);
+    for (const QString &branch : branchesOf(db, first)) {
         if (theirs.contains(branch))
             return true;
     }
     return false;
 }
 
-bool usrIsManager(const MockRequest &request)
+bool isManager(const MockRequest &request)
 {
     return personaRole(request.persona()) == QLatin1String("branch_manager");
 }
 
-bool usrIsOwnerPersona(const MockRequest &request)
-{
-    return request.persona() == Persona::Owner || request.persona() == Persona::SulvaneOnly;
-}
-
-bool usrStaffKind(const QString &kind)
+bool isStaffKind(const QString &kind)
 {
     return kind == QLatin1String("teller") || kind == QLatin1String("waiter")
            || kind == QLatin1String("kitchen");
 }
 
 // The live person of the id, in an organisation the caller may reach.
-json::object &usrUserIn(const MockRequest &request, const QString &id)
+json::object &userIn(const MockRequest &request, const QString &id)
 {
     const MockRow row = request.db().table(QStringLiteral("users")).find(id);
-    if (!usrLive(row))
+    if (!isLiveUser(row))
         request.notFound(QStringLiteral("User not found"));
-    request.requireSameOrg(usrOrgOf(*row));
+    request.requireSameOrg(userOrgOf(*row));
     return *row;
 }
 
@@ -100,28 +85,28 @@ json::object &targetIn(const MockRequest &request, const QString &id)
     if (org.isEmpty())
         request.fail(MockResponse::forbidden(QStringLiteral("No organization selected")));
     const MockRow row = request.db().table(QStringLiteral("users")).find(id);
-    if (!usrLive(row) || usrOrgOf(*row) != org)
+    if (!isLiveUser(row) || userOrgOf(*row) != org)
         request.notFound(QStringLiteral("User not found"));
     return *row;
 }
 
 namespace {
 
-json::object &usrBranchFor(const MockRequest &request, const QString &branchId)
+json::object &branchFor(const MockRequest &request, const QString &branchId)
 {
     json::object &branch = request.db()
                                .table(QStringLiteral("branches"))
                                .get(branchId, QStringLiteral("Branch not found"));
-    request.requireSameOrg(usrOrgOf(branch));
+    request.requireSameOrg(userOrgOf(branch));
     return branch;
 }
 
-void usrRequireDominance(const MockRequest &request, const json::object &person)
+void requireDominance(const MockRequest &request, const json::object &person)
 {
     if (request.persona() == Persona::Platform)
         return;
-    const QString kind = usrField(person, "role");
-    if (kind == QLatin1String("org_admin") && usrIsOwnerPersona(request))
+    const QString kind = mockField(person, "role");
+    if (kind == QLatin1String("org_admin") && isOwnerPersona(request))
         return;
     if (roleSeniority(kind) < roleSeniority(personaRole(request.persona())))
         return;
@@ -129,19 +114,19 @@ void usrRequireDominance(const MockRequest &request, const json::object &person)
         MockResponse::forbidden(QStringLiteral("You cannot manage a user with this role")));
 }
 
-void usrRequireCanCreate(const MockRequest &request, const QString &kind)
+void requireCanCreate(const MockRequest &request, const QString &kind)
 {
     if (request.persona() == Persona::Platform)
         return;
     if (kind != QLatin1String("super_admin")
-        && (usrIsOwnerPersona(request)
+        && (isOwnerPersona(request)
             || roleSeniority(kind) < roleSeniority(personaRole(request.persona()))))
         return;
     request.fail(
         MockResponse::forbidden(QStringLiteral("You cannot manage a user with this role")));
 }
 
-void usrCheckNewPin(const MockRequest &request, const QString &pin)
+void checkNewPin(const MockRequest &request, const QString &pin)
 {
     bool digits = pin.size() == 6;
     for (const QChar c : pin)
@@ -150,40 +135,40 @@ void usrCheckNewPin(const MockRequest &request, const QString &pin)
         request.badRequest(QStringLiteral("A new PIN must be 6 digits"));
 }
 
-bool usrPinTaken(MockDb &db, const QString &orgId, const QString &pin, const QString &except = {})
+bool pinTaken(MockDb &db, const QString &orgId, const QString &pin, const QString &except = {})
 {
     MockTable &users = db.table(QStringLiteral("users"));
     for (const MockRow &row : db.table(QStringLiteral("user_pins")).rows()) {
-        const QString id = usrField(*row, "id");
-        if (usrField(*row, "pin") != pin || id == except)
+        const QString id = mockField(*row, "id");
+        if (mockField(*row, "pin") != pin || id == except)
             continue;
         const MockRow user = users.find(id);
-        if (usrLive(user) && usrOrgOf(*user) == orgId)
+        if (isLiveUser(user) && userOrgOf(*user) == orgId)
             return true;
     }
     return false;
 }
 
-bool usrEmailTaken(MockDb &db, const QString &email, const QString &except = {})
+bool emailTaken(MockDb &db, const QString &email, const QString &except = {})
 {
     const QString wanted = email.trimmed().toLower();
     for (const MockRow &row : db.table(QStringLiteral("users")).rows()) {
-        if (usrLive(row) && usrField(*row, "id") != except
-            && usrField(*row, "email").toLower() == wanted)
+        if (isLiveUser(row) && mockField(*row, "id") != except
+            && mockField(*row, "email").toLower() == wanted)
             return true;
     }
     return false;
 }
 
-std::optional<QString> usrOptional(const json::object &body, std::string_view key)
+std::optional<QString> optionalText(const json::object &body, std::string_view key)
 {
     const json::value *value = body.if_contains(key);
     if (!value || !value->is_string())
         return std::nullopt;
-    return usrText(value);
+    return mockTextOf(value);
 }
 
-MockResponse usrList(const MockRequest &request)
+MockResponse listUsers(const MockRequest &request)
 {
     request.requireCap("staff.users.read");
     std::optional<QString> orgId;
@@ -196,7 +181,7 @@ MockResponse usrList(const MockRequest &request)
     }
     MockDb &db = request.db();
     const QString self = personaUserId(request.persona());
-    const bool manager = usrIsManager(request);
+    const bool manager = isManager(request);
     MockRowQuery query;
     if (orgId)
         query.filters["org_id"] = jsonString(*orgId);
@@ -204,35 +189,35 @@ MockResponse usrList(const MockRequest &request)
     query.where = [&](const json::object &row) {
         if (row.contains("deleted_at"))
             return false;
-        const QString id = usrText(row.if_contains("id"));
-        return !manager || id == self || usrShareABranch(db, self, id);
+        const QString id = mockTextOf(row.if_contains("id"));
+        return !manager || id == self || shareABranch(db, self, id);
     };
     return MockResponse::ok(jsonArrayOf(db.table(QStringLiteral("users")).query(query)));
 }
 
-MockResponse usrCreate(const MockRequest &request)
+MockResponse createUser(const MockRequest &request)
 {
     request.requireCap("staff.users.create");
     (void)request.bodyAs(
         [](const json::object &object) { return api::CreateUserRequest::fromJson(object); });
     const json::object body = request.json();
     MockDb &db = request.db();
-    const QString orgId = usrField(body, "org_id");
-    const QString kind = usrField(body, "role");
+    const QString orgId = mockField(body, "org_id");
+    const QString kind = mockField(body, "role");
     QStringList branchIds;
     if (const json::value *list = body.if_contains("branch_ids"); list && list->is_array()) {
         for (const json::value &value : list->get_array())
-            branchIds << usrText(&value);
+            branchIds << mockTextOf(&value);
     }
-    const std::optional<QString> email = usrOptional(body, "email");
-    const std::optional<QString> phone = usrOptional(body, "phone");
-    const std::optional<QString> pin = usrOptional(body, "pin");
-    const bool password = usrOptional(body, "password").has_value();
+    const std::optional<QString> email = optionalText(body, "email");
+    const std::optional<QString> phone = optionalText(body, "phone");
+    const std::optional<QString> pin = optionalText(body, "pin");
+    const bool password = optionalText(body, "password").has_value();
 
     request.requireSameOrg(orgId);
-    usrRequireCanCreate(request, kind);
-    if (usrIsManager(request)) {
-        const QStringList mine = usrBranchesOf(db, personaUserId(request.persona()));
+    requireCanCreate(request, kind);
+    if (isManager(request)) {
+        const QStringList mine = branchesOf(db, personaUserId(request.persona()));
         for (const QString &branch : branchIds) {
             if (!mine.contains(branch))
                 request.fail(MockResponse::forbidden(
@@ -243,16 +228,16 @@ MockResponse usrCreate(const MockRequest &request)
     MockTable &branches = db.table(QStringLiteral("branches"));
     for (const QString &branch : branchIds) {
         const MockRow row = branches.find(branch);
-        if (!row || usrOrgOf(*row) != orgId)
+        if (!row || userOrgOf(*row) != orgId)
             request.badRequest(
                 QStringLiteral("Every branch must belong to the user's organization"));
     }
-    const bool staff = usrStaffKind(kind);
+    const bool staff = isStaffKind(kind);
     if (staff && !pin)
         request.badRequest(QStringLiteral("Tellers, waiters and kitchen users require a PIN"));
     if (pin) {
-        usrCheckNewPin(request, *pin);
-        if (usrPinTaken(db, orgId, *pin))
+        checkNewPin(request, *pin);
+        if (pinTaken(db, orgId, *pin))
             request.conflict(QStringLiteral("Someone in this organization already uses that PIN"));
     }
     if (!staff) {
@@ -261,14 +246,14 @@ MockResponse usrCreate(const MockRequest &request)
         if (!email)
             request.badRequest(QStringLiteral("Admins and managers require an email"));
     }
-    if (email && usrEmailTaken(db, *email))
+    if (email && emailTaken(db, *email))
         request.conflict(QStringLiteral("Email already in use"));
     MockTable &users = db.table(QStringLiteral("users"));
     if (staff) {
-        const QString name = usrField(body, "name").toLower();
+        const QString name = mockField(body, "name").toLower();
         for (const MockRow &row : users.rows()) {
-            if (usrLive(row) && usrOrgOf(*row) == orgId && usrStaffKind(usrField(*row, "role"))
-                && usrField(*row, "name").toLower() == name)
+            if (isLiveUser(row) && userOrgOf(*row) == orgId && isStaffKind(mockField(*row, "role"))
+                && mockField(*row, "name").toLower() == name)
                 request.conflict(QStringLiteral("A teller, waiter or kitchen user with this name "
                                                 "already exists in this organization"));
         }
@@ -308,7 +293,7 @@ MockResponse usrCreate(const MockRequest &request)
     return MockResponse::created(json::object{{"user", stored}});
 }
 
-MockResponse usrPinSuggestion(const MockRequest &request)
+MockResponse pinSuggestion(const MockRequest &request)
 {
     request.requireCap("staff.users.create");
     const QString orgId = request.orgId();
@@ -318,75 +303,75 @@ MockResponse usrPinSuggestion(const MockRequest &request)
     qint64 candidate = 518376;
     const auto textOf
         = [](qint64 value) { return QStringLiteral("%1").arg(value, 6, 10, QLatin1Char('0')); };
-    for (int tries = 0; tries < 1000000 && usrPinTaken(request.db(), orgId, textOf(candidate));
+    for (int tries = 0; tries < 1000000 && pinTaken(request.db(), orgId, textOf(candidate));
          ++tries)
         candidate = (candidate + 104729) % 1000000;
     return MockResponse::ok(json::object{{"pin", jsonString(textOf(candidate))}});
 }
 
-MockResponse usrGet(const MockRequest &request)
+MockResponse getUser(const MockRequest &request)
 {
     request.requireCap("staff.users.read");
-    return MockResponse::ok(usrUserIn(request, request.param(QStringLiteral("id"))));
+    return MockResponse::ok(userIn(request, request.param(QStringLiteral("id"))));
 }
 
-MockResponse usrUpdate(const MockRequest &request)
+MockResponse updateUser(const MockRequest &request)
 {
     request.requireCap("staff.users.edit");
     const QString id = request.param(QStringLiteral("id"));
-    json::object &person = usrUserIn(request, id);
+    json::object &person = userIn(request, id);
     (void)request.bodyAs(
         [](const json::object &object) { return api::UpdateUserRequest::fromJson(object); });
     const json::object body = request.json();
     MockDb &db = request.db();
-    const std::optional<QString> role = usrOptional(body, "role");
+    const std::optional<QString> role = optionalText(body, "role");
     const json::value *active = body.if_contains("is_active");
     const bool deactivating = active && active->is_bool() && !active->get_bool();
     const QString self = personaUserId(request.persona());
     if (id != self) {
-        usrRequireDominance(request, person);
+        requireDominance(request, person);
         if (role)
-            usrRequireCanCreate(request, *role);
-        if (usrIsManager(request) && !usrShareABranch(db, self, id))
+            requireCanCreate(request, *role);
+        if (isManager(request) && !shareABranch(db, self, id))
             request.fail(
                 MockResponse::forbidden(QStringLiteral("You do not have access to this user")));
-    } else if ((role && *role != usrField(person, "role")) || deactivating) {
+    } else if ((role && *role != mockField(person, "role")) || deactivating) {
         request.fail(MockResponse::forbidden(
             QStringLiteral("You cannot change your own role or deactivate yourself")));
     }
     const json::value *wasActive = person.if_contains("is_active");
-    if (usrField(person, "role") == QLatin1String("org_admin") && wasActive && wasActive->is_bool()
+    if (mockField(person, "role") == QLatin1String("org_admin") && wasActive && wasActive->is_bool()
         && wasActive->get_bool()
         && ((role && *role != QLatin1String("org_admin")) || deactivating)) {
-        const QString org = usrOrgOf(person);
+        const QString org = userOrgOf(person);
         bool another = false;
         for (const MockRow &row : db.table(QStringLiteral("users")).rows()) {
             const json::value *rowActive = row->if_contains("is_active");
             another = another
-                      || (usrLive(row) && usrField(*row, "id") != id && usrOrgOf(*row) == org
-                          && usrField(*row, "role") == QLatin1String("org_admin") && rowActive
+                      || (isLiveUser(row) && mockField(*row, "id") != id && userOrgOf(*row) == org
+                          && mockField(*row, "role") == QLatin1String("org_admin") && rowActive
                           && rowActive->is_bool() && rowActive->get_bool());
         }
         if (!another)
             request.conflict(QStringLiteral(
                 "This is the organization's last active owner. Add another owner first."));
     }
-    const std::optional<QString> pin = usrOptional(body, "pin");
+    const std::optional<QString> pin = optionalText(body, "pin");
     if (pin) {
-        usrCheckNewPin(request, *pin);
-        if (usrPinTaken(db, usrOrgOf(person), *pin, id))
+        checkNewPin(request, *pin);
+        if (pinTaken(db, userOrgOf(person), *pin, id))
             request.conflict(QStringLiteral("Someone in this organization already uses that PIN"));
     }
-    const std::optional<QString> email = usrOptional(body, "email");
-    if (email && usrEmailTaken(db, *email, id))
+    const std::optional<QString> email = optionalText(body, "email");
+    if (email && emailTaken(db, *email, id))
         request.conflict(QStringLiteral("Email already in use"));
 
     json::object patch;
-    if (const auto name = usrOptional(body, "name"))
+    if (const auto name = optionalText(body, "name"))
         patch["name"] = jsonString(*name);
     if (email)
         patch["email"] = jsonString(email->trimmed().toLower());
-    if (const auto phone = usrOptional(body, "phone"))
+    if (const auto phone = optionalText(body, "phone"))
         patch["phone"] = jsonString(*phone);
     if (role)
         patch["role"] = jsonString(*role);
@@ -399,40 +384,40 @@ MockResponse usrUpdate(const MockRequest &request)
     return MockResponse::ok(updated);
 }
 
-MockResponse usrDelete(const MockRequest &request)
+MockResponse deleteUser(const MockRequest &request)
 {
     request.requireCap("staff.users.delete");
     const QString id = request.param(QStringLiteral("id"));
-    json::object &person = usrUserIn(request, id);
+    json::object &person = userIn(request, id);
     const QString self = personaUserId(request.persona());
     if (id == self)
         request.fail(MockResponse::forbidden(QStringLiteral("You cannot delete yourself")));
-    usrRequireDominance(request, person);
+    requireDominance(request, person);
     MockDb &db = request.db();
-    if (usrIsManager(request) && !usrShareABranch(db, self, id))
+    if (isManager(request) && !shareABranch(db, self, id))
         request.fail(MockResponse::forbidden(
             QStringLiteral("You can only delete users assigned to your branches")));
     db.table(QStringLiteral("users"))
         .update(id, json::object{{"deleted_at", jsonString(db.nowIso())}, {"is_active", false}});
     db.table(QStringLiteral("user_pins")).remove(id);
     db.table(QStringLiteral("user_branches")).removeWhere([&](const json::object &row) {
-        return usrField(row, "user_id") == id;
+        return mockField(row, "user_id") == id;
     });
     return MockResponse::empty();
 }
 
-MockResponse usrBranches(const MockRequest &request)
+MockResponse listUserBranches(const MockRequest &request)
 {
     request.requireCap("staff.users.read");
     const QString id = request.param(QStringLiteral("id"));
     MockDb &db = request.db();
     const QString self = personaUserId(request.persona());
-    if (usrIsManager(request) && id != self && !usrShareABranch(db, self, id))
+    if (isManager(request) && id != self && !shareABranch(db, self, id))
         request.fail(
             MockResponse::forbidden(QStringLiteral("You do not have access to this user")));
     MockTable &branches = db.table(QStringLiteral("branches"));
     json::array answer;
-    for (const QString &branchId : usrBranchesOf(db, id)) {
+    for (const QString &branchId : branchesOf(db, id)) {
         if (const MockRow branch = branches.find(branchId))
             answer.push_back(json::object{{"branch_id", jsonString(branchId)},
                                           {"branch_name", (*branch)["name"]}});
@@ -440,18 +425,18 @@ MockResponse usrBranches(const MockRequest &request)
     return MockResponse::ok(answer);
 }
 
-MockResponse usrAssignBranch(const MockRequest &request)
+MockResponse assignBranch(const MockRequest &request)
 {
     request.requireCap("staff.permissions.edit");
     const QString id = request.param(QStringLiteral("id"));
-    json::object &person = usrUserIn(request, id);
+    json::object &person = userIn(request, id);
     const auto body = request.bodyAs(
         [](const json::object &object) { return api::AssignBranchRequest::fromJson(object); });
-    usrBranchFor(request, body.branchId);
+    branchFor(request, body.branchId);
     const QString self = personaUserId(request.persona());
     if (id != self)
-        usrRequireDominance(request, person);
-    if (usrIsManager(request) && !usrBranchesOf(request.db(), self).contains(body.branchId))
+        requireDominance(request, person);
+    if (isManager(request) && !branchesOf(request.db(), self).contains(body.branchId))
         request.fail(MockResponse::forbidden(
             QStringLiteral("You cannot assign a user to a branch you are not assigned to")));
     request.db()
@@ -462,17 +447,17 @@ MockResponse usrAssignBranch(const MockRequest &request)
     return MockResponse::empty();
 }
 
-MockResponse usrUnassignBranch(const MockRequest &request)
+MockResponse unassignBranch(const MockRequest &request)
 {
     request.requireCap("staff.permissions.edit");
     const QString id = request.param(QStringLiteral("id"));
     const QString branchId = request.param(QStringLiteral("branch_id"));
-    json::object &person = usrUserIn(request, id);
+    json::object &person = userIn(request, id);
     const QString self = personaUserId(request.persona());
     if (id != self)
-        usrRequireDominance(request, person);
-    usrBranchFor(request, branchId);
-    if (usrIsManager(request) && !usrBranchesOf(request.db(), self).contains(branchId))
+        requireDominance(request, person);
+    branchFor(request, branchId);
+    if (isManager(request) && !branchesOf(request.db(), self).contains(branchId))
         request.fail(MockResponse::forbidden(
             QStringLiteral("You cannot unassign a user from a branch you are not assigned to")));
     request.db()
@@ -481,13 +466,13 @@ MockResponse usrUnassignBranch(const MockRequest &request)
     return MockResponse::empty();
 }
 
-MockResponse usrLinkable(const MockRequest &request)
+MockResponse listLinkable(const MockRequest &request)
 {
     request.requireCap("hr.staff.create");
     MockDb &db = request.db();
     QStringList linked;
     for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
-        if (const QString user = usrField(*row, "user_id"); !user.isEmpty())
+        if (const QString user = mockField(*row, "user_id"); !user.isEmpty())
             linked << user;
     }
     const auto seen = personaBranchIds(request.persona());
@@ -496,11 +481,11 @@ MockResponse usrLinkable(const MockRequest &request)
     query.filters["is_active"] = true;
     query.sort = QStringLiteral("name");
     query.where = [&](const json::object &row) {
-        if (row.contains("deleted_at") || usrField(row, "role") == QLatin1String("super_admin")
-            || linked.contains(usrField(row, "id")))
+        if (row.contains("deleted_at") || mockField(row, "role") == QLatin1String("super_admin")
+            || linked.contains(mockField(row, "id")))
             return false;
         return !seen
-               || std::find(seen->begin(), seen->end(), usrField(row, "branch_id")) != seen->end();
+               || std::find(seen->begin(), seen->end(), mockField(row, "branch_id")) != seen->end();
     };
     json::array answer;
     for (const MockRow &row : db.table(QStringLiteral("users")).query(query)) {
@@ -515,7 +500,7 @@ MockResponse usrLinkable(const MockRequest &request)
     return MockResponse::ok(answer);
 }
 
-MockResponse usrRoles(const MockRequest &request)
+MockResponse listUserRoles(const MockRequest &request)
 {
     request.requireAnyCap({"staff.permissions.read", "staff.roles.manage"});
     const QString orgId = request.orgId();
@@ -523,7 +508,7 @@ MockResponse usrRoles(const MockRequest &request)
     refreshRoleMembers(request.db());
     json::array answer;
     for (const MockRow &row : request.db().table(QStringLiteral("roles")).rows()) {
-        if (usrOrgOf(*row) == orgId)
+        if (userOrgOf(*row) == orgId)
             answer.push_back(*row);
     }
     return MockResponse::ok(answer);
@@ -555,7 +540,7 @@ void loadUsersSeed(MockDb &db)
     }
     std::map<QString, json::array> branchesByUser;
     for (const MockRow &row : db.table(QStringLiteral("user_branches")).rows())
-        branchesByUser[usrText(row->if_contains("user_id"))].push_back(row->at("branch_id"));
+        branchesByUser[mockTextOf(row->if_contains("user_id"))].push_back(row->at("branch_id"));
     MockTable &assignments = db.table(QStringLiteral("role_assignments"));
     for (const seed::SeedPerson &person : seed::oakrunPeople()) {
         const QString key = seedText(person.key);
@@ -595,21 +580,21 @@ void loadUsersSeed(MockDb &db)
 void registerUsersMocks(MockServer &server, MockDb &db)
 {
     loadUsersSeed(db);
-    server.onOperation("list_users", usrList);
-    server.onOperation("create_user", usrCreate);
-    server.onOperation("suggest_pin", usrPinSuggestion);
-    server.onOperation("get_user", usrGet);
-    server.onOperation("update_user", usrUpdate);
-    server.onOperation("delete_user", usrDelete);
-    server.onOperation("list_user_branches", usrBranches);
-    server.onOperation("assign_branch", usrAssignBranch);
-    server.onOperation("unassign_branch", usrUnassignBranch);
-    server.onOperation("list_roles", usrRoles);
+    server.onOperation("list_users", listUsers);
+    server.onOperation("create_user", createUser);
+    server.onOperation("suggest_pin", pinSuggestion);
+    server.onOperation("get_user", getUser);
+    server.onOperation("update_user", updateUser);
+    server.onOperation("delete_user", deleteUser);
+    server.onOperation("list_user_branches", listUserBranches);
+    server.onOperation("assign_branch", assignBranch);
+    server.onOperation("unassign_branch", unassignBranch);
+    server.onOperation("list_roles", listUserRoles);
     server.onOperation("user_access", answerUserAccess);
     server.onOperation("set_override", answerSetOverride);
     server.onOperation("set_assignments", answerSetAssignments);
     server.onOperation("explain", answerExplain);
-    server.onOperation("linkable_users", usrLinkable, MockRole::Fallback);
+    server.onOperation("linkable_users", listLinkable, MockRole::Fallback);
 }
 
 } // namespace velto::mock::admin

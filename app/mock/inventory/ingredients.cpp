@@ -33,7 +33,7 @@ constexpr std::string_view kIngClearable[]
        "density_g_per_ml", "supplier_id", "cost_per_unit"};
 
 // A body value of the wrong JSON type is refused before anything is read or written.
-void ingCheckTypes(const MockRequest &request, const json::object &body)
+void checkBodyTypes(const MockRequest &request, const json::object &body)
 {
     for (const std::string_view key : kIngTextKeys) {
         const json::value *value = body.if_contains(key);
@@ -53,7 +53,7 @@ void ingCheckTypes(const MockRequest &request, const json::object &body)
         request.badRequest(QStringLiteral("cost_per_unit must be zero or more"));
 }
 
-void ingValidateUnit(const MockRequest &request, const json::value *unit)
+void validateUnit(const MockRequest &request, const json::value *unit)
 {
     if (!unit || !unit->is_string()
         || !unitMeasure(
@@ -61,8 +61,8 @@ void ingValidateUnit(const MockRequest &request, const json::value *unit)
         request.badRequest(QStringLiteral("Unit must be one of: g, kg, ml, l, pcs"));
 }
 
-void ingSupplierInOrg(const MockRequest &request, MockDb &db, const json::object &body,
-                      const QString &org)
+void requireSupplierInOrg(const MockRequest &request, MockDb &db, const json::object &body,
+                          const QString &org)
 {
     if (!has(body, "supplier_id"))
         return;
@@ -72,8 +72,8 @@ void ingSupplierInOrg(const MockRequest &request, MockDb &db, const json::object
         request.badRequest(QStringLiteral("Supplier does not belong to this organization"));
 }
 
-void ingCategoryInOrg(const MockRequest &request, MockDb &db, const json::object &body,
-                      const QString &org)
+void requireCategoryInOrg(const MockRequest &request, MockDb &db, const json::object &body,
+                          const QString &org)
 {
     if (!has(body, "category_id"))
         return;
@@ -82,8 +82,8 @@ void ingCategoryInOrg(const MockRequest &request, MockDb &db, const json::object
         request.badRequest(QStringLiteral("Category does not belong to this organization"));
 }
 
-void ingUniqueName(const MockRequest &request, MockDb &db, const QString &org, const QString &name,
-                   const QString &except)
+void requireUniqueIngredientName(const MockRequest &request, MockDb &db, const QString &org,
+                                 const QString &name, const QString &except)
 {
     for (const MockRow &row : db.table(kIngCatalog).rows()) {
         if (textAt(*row, "org_id") == org && textAt(*row, "name") == name
@@ -94,7 +94,7 @@ void ingUniqueName(const MockRequest &request, MockDb &db, const QString &org, c
 }
 
 // The organisation's default category, made when it has none.
-QString ingGeneralCategory(MockDb &db, const QString &org)
+QString generalCategory(MockDb &db, const QString &org)
 {
     MockTable &categories = db.table(kIngCategories);
     if (const MockRow found = categories.firstWhere([&](const json::object &row) {
@@ -127,20 +127,7 @@ json::object ingredientAnswer(MockDb &db, const json::object &row)
     return out;
 }
 
-json::value ingNumberOrNull(const json::object &body, std::string_view key)
-{
-    const json::value *value = body.if_contains(key);
-    return value && value->is_number() ? json::value(value->to_number<double>())
-                                       : json::value(nullptr);
-}
-
-json::value ingValueOrNull(const json::object &body, std::string_view key)
-{
-    const json::value *value = body.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
-json::object ingOfOrg(const MockRequest &request, MockDb &db, const QString &org)
+json::object ingredientOfOrg(const MockRequest &request, MockDb &db, const QString &org)
 {
     const MockRow row = db.table(kIngCatalog).find(request.param(QStringLiteral("id")));
     if (!row || textAt(*row, "org_id") != org)
@@ -149,8 +136,8 @@ json::object ingOfOrg(const MockRequest &request, MockDb &db, const QString &org
 }
 
 // Every stored figure of the ingredient in the new unit: quantities ÷ r, costs × r.
-void ingConvertUnit(MockDb &db, const QString &ingredientId, const QString &unit, double ratio,
-                    json::object &changes, const json::object &stored)
+void convertIngredientUnit(MockDb &db, const QString &ingredientId, const QString &unit,
+                           double ratio, json::object &changes, const json::object &stored)
 {
     const auto scaled = [](const json::value *value, double factor, int places) {
         return value && value->is_number()
@@ -179,23 +166,23 @@ void ingConvertUnit(MockDb &db, const QString &ingredientId, const QString &unit
     changes["cost_per_unit"] = scaled(stored.if_contains("cost_per_unit"), ratio, 2);
 }
 
-MockResponse ingCreate(MockDb &db, const MockRequest &request)
+MockResponse createIngredient(MockDb &db, const MockRequest &request)
 {
     request.requireCap("inventory.items.create");
     const QString org = request.param(QStringLiteral("org_id"));
     request.requireSameOrg(org);
     const json::object &body = request.json();
-    ingCheckTypes(request, body);
-    ingValidateUnit(request, body.if_contains("unit"));
+    checkBodyTypes(request, body);
+    validateUnit(request, body.if_contains("unit"));
     const QString name = textAt(body, "name").trimmed();
     if (name.isEmpty())
         request.badRequest(QStringLiteral("name cannot be empty"));
-    ingSupplierInOrg(request, db, body, org);
-    ingCategoryInOrg(request, db, body, org);
-    ingUniqueName(request, db, org, name, QString());
+    requireSupplierInOrg(request, db, body, org);
+    requireCategoryInOrg(request, db, body, org);
+    requireUniqueIngredientName(request, db, org, name, QString());
     // Every check is behind; the default category is made only now.
     const QString category
-        = has(body, "category_id") ? textAt(body, "category_id") : ingGeneralCategory(db, org);
+        = has(body, "category_id") ? textAt(body, "category_id") : generalCategory(db, org);
     json::object row;
     row["id"] = jsonString(db.newId(kIngCatalog));
     row["org_id"] = jsonString(org);
@@ -204,29 +191,29 @@ MockResponse ingCreate(MockDb &db, const MockRequest &request)
     row["category_id"] = jsonString(category);
     row["category_slug"] = nullptr;
     row["category_name"] = nullptr;
-    row["description"] = ingValueOrNull(body, "description");
-    row["cost_per_unit"] = ingNumberOrNull(body, "cost_per_unit");
-    row["supplier_id"] = ingValueOrNull(body, "supplier_id");
-    row["pack_unit"] = ingValueOrNull(body, "pack_unit");
+    row["description"] = mockValueOrNull(body, "description");
+    row["cost_per_unit"] = mockNumberOrNull(body, "cost_per_unit");
+    row["supplier_id"] = mockValueOrNull(body, "supplier_id");
+    row["pack_unit"] = mockValueOrNull(body, "pack_unit");
     for (const char *key : {"pack_size", "yield_pct", "density_g_per_ml"})
-        row[key] = ingNumberOrNull(body, key);
+        row[key] = mockNumberOrNull(body, key);
     row["is_active"] = true;
     const json::object &made = db.table(kIngCatalog).insert(std::move(row));
     return MockResponse::created(ingredientAnswer(db, made));
 }
 
-MockResponse ingUpdate(MockDb &db, const MockRequest &request)
+MockResponse updateIngredient(MockDb &db, const MockRequest &request)
 {
     request.requireCap("inventory.adjust");
     const QString org = request.param(QStringLiteral("org_id"));
     request.requireSameOrg(org);
     const json::object &body = request.json();
-    ingCheckTypes(request, body);
+    checkBodyTypes(request, body);
     if (has(body, "unit"))
-        ingValidateUnit(request, body.if_contains("unit"));
-    ingSupplierInOrg(request, db, body, org);
-    ingCategoryInOrg(request, db, body, org);
-    const json::object stored = ingOfOrg(request, db, org);
+        validateUnit(request, body.if_contains("unit"));
+    requireSupplierInOrg(request, db, body, org);
+    requireCategoryInOrg(request, db, body, org);
+    const json::object stored = ingredientOfOrg(request, db, org);
     const QString id = textAt(stored, "id");
     const QString unit = has(body, "unit") ? textAt(body, "unit") : textAt(stored, "unit");
     const bool unitChanged = unit != textAt(stored, "unit");
@@ -248,18 +235,18 @@ MockResponse ingUpdate(MockDb &db, const MockRequest &request)
         const QString name = textAt(body, "name").trimmed();
         if (name.isEmpty())
             request.badRequest(QStringLiteral("name cannot be empty"));
-        ingUniqueName(request, db, org, name, id);
+        requireUniqueIngredientName(request, db, org, name, id);
         changes["name"] = jsonString(name);
     }
     // Every check is behind: from here the edit writes.
     if (ratio)
-        ingConvertUnit(db, id, unit, *ratio, changes, stored);
+        convertIngredientUnit(db, id, unit, *ratio, changes, stored);
     if (has(body, "unit"))
         changes["unit"] = jsonString(unit);
     if (body.contains("category_id"))
         changes["category_id"] = has(body, "category_id")
                                      ? body.at("category_id")
-                                     : json::value(jsonString(ingGeneralCategory(db, org)));
+                                     : json::value(jsonString(generalCategory(db, org)));
     if (has(body, "is_active"))
         changes["is_active"] = body.at("is_active");
     for (const std::string_view key : kIngClearable) {
@@ -267,17 +254,17 @@ MockResponse ingUpdate(MockDb &db, const MockRequest &request)
             continue;
         const bool number = std::find(std::begin(kIngNumberKeys), std::end(kIngNumberKeys), key)
                             != std::end(kIngNumberKeys);
-        changes[key] = number ? ingNumberOrNull(body, key) : body.at(key);
+        changes[key] = number ? mockNumberOrNull(body, key) : body.at(key);
     }
     return MockResponse::ok(ingredientAnswer(db, db.table(kIngCatalog).update(id, changes)));
 }
 
-MockResponse ingDelete(MockDb &db, const MockRequest &request)
+MockResponse deleteIngredient(MockDb &db, const MockRequest &request)
 {
     request.requireCap("inventory.items.delete");
     const QString org = request.param(QStringLiteral("org_id"));
     request.requireSameOrg(org);
-    const QString id = textAt(ingOfOrg(request, db, org), "id");
+    const QString id = textAt(ingredientOfOrg(request, db, org), "id");
     for (const MockRow &row : db.table(QStringLiteral("branch_stock")).rows()) {
         const json::value *onHand = row->if_contains("on_hand");
         if (textAt(*row, "org_ingredient_id") == id && onHand && onHand->is_number()
@@ -289,7 +276,7 @@ MockResponse ingDelete(MockDb &db, const MockRequest &request)
     return MockResponse::empty();
 }
 
-MockResponse ingSetPars(MockDb &db, const MockRequest &request)
+MockResponse setParLevels(MockDb &db, const MockRequest &request)
 {
     const QString branchId = request.param(QStringLiteral("branch_id"));
     request.requireCap("inventory.adjust", branchId);
@@ -308,8 +295,8 @@ MockResponse ingSetPars(MockDb &db, const MockRequest &request)
         if (value && !value->is_null() && !value->is_number())
             request.badRequest(QStringLiteral("%1 must be a number").arg(QLatin1String(key)));
     }
-    const json::value min = ingNumberOrNull(body, "par_min");
-    const json::value max = ingNumberOrNull(body, "par_max");
+    const json::value min = mockNumberOrNull(body, "par_min");
+    const json::value max = mockNumberOrNull(body, "par_max");
     if ((min.is_double() && min.get_double() < 0) || (max.is_double() && max.get_double() < 0))
         request.badRequest(QStringLiteral("Par levels cannot be negative"));
     if (min.is_double() && max.is_double() && min.get_double() > max.get_double())
@@ -399,16 +386,16 @@ void registerIngredientsMocks(const MockRoutes &server, MockDb &db)
         return MockResponse::ok(out);
     });
     server.onOperation("create_catalog_item", [database](const MockRequest &request) {
-        return ingCreate(*database, request);
+        return createIngredient(*database, request);
     });
     server.onOperation("update_catalog_item", [database](const MockRequest &request) {
-        return ingUpdate(*database, request);
+        return updateIngredient(*database, request);
     });
     server.onOperation("delete_catalog_item", [database](const MockRequest &request) {
-        return ingDelete(*database, request);
+        return deleteIngredient(*database, request);
     });
     server.onOperation("set_par_levels", [database](const MockRequest &request) {
-        return ingSetPars(*database, request);
+        return setParLevels(*database, request);
     });
 }
 

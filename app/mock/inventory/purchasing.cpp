@@ -27,24 +27,11 @@ const QString kPoOrders = QStringLiteral("purchase_orders");
 const QString kPoLines = QStringLiteral("purchase_order_lines");
 const QString kPoReceipts = QStringLiteral("goods_receipts");
 
-std::optional<double> poNumber(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_number() ? std::optional<double>(value->to_number<double>())
-                                       : std::nullopt;
-}
-
-QString poText(const json::value &value)
+QString textOf(const json::value &value)
 {
     return value.is_string()
                ? QString::fromUtf8(value.as_string().data(), qsizetype(value.as_string().size()))
                : QString();
-}
-
-json::value poValue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
 }
 
 // A unit of the table: its family and its size in the family's smallest unit.
@@ -156,14 +143,14 @@ MockResponse createSupplier(MockDb &db, const MockRequest &request)
     requireTextOrNull(request, body, "name");
     for (const std::string_view key : {"contact_name", "phone", "email"})
         requireTextOrNull(request, body, key);
-    const QString name = poText(poValue(body, "name")).trimmed();
+    const QString name = textOf(mockValueOrNull(body, "name")).trimmed();
     if (name.isEmpty())
         request.badRequest(QStringLiteral("name cannot be empty"));
     json::object row;
     row["org_id"] = jsonString(org);
     row["name"] = jsonString(name);
     for (const std::string_view key : {"contact_name", "phone", "email"})
-        row[key] = poValue(body, key);
+        row[key] = mockValueOrNull(body, key);
     row["is_active"] = true;
     return MockResponse::created(db.table(kPoSuppliers).insert(std::move(row)));
 }
@@ -189,7 +176,7 @@ MockResponse updateSupplier(MockDb &db, const MockRequest &request)
         if (!value)
             continue;
         requireTextOrNull(request, body, key);
-        const QString trimmed = poText(*value).trimmed();
+        const QString trimmed = textOf(*value).trimmed();
         patch[key] = trimmed.isEmpty() ? json::value(nullptr) : json::value(jsonString(trimmed));
     }
     return MockResponse::ok(db.table(kPoSuppliers).update(textAt(supplier, "id"), patch));
@@ -200,7 +187,7 @@ MockResponse deleteSupplier(MockDb &db, const MockRequest &request)
     request.requireCap("purchasing.suppliers.delete");
     const json::object &supplier = supplierLookup(request, db);
     const QString id = textAt(supplier, "id");
-    const json::value name = poValue(supplier, "name");
+    const json::value name = mockValueOrNull(supplier, "name");
     // History keeps showing the name the supplier had.
     for (const QString &table : {kPoOrders, kPoReceipts}) {
         for (const MockRow &row : db.table(table).rows()) {
@@ -219,7 +206,7 @@ json::object checkedLine(const MockRequest &request, MockDb &db, state::CatalogP
     const json::value *quantityValue = element.if_contains("quantity_ordered");
     if (quantityValue && !quantityValue->is_number() && !quantityValue->is_null())
         request.badRequest(QStringLiteral("quantity_ordered must be a number"));
-    const double quantity = poNumber(element, "quantity_ordered").value_or(0);
+    const double quantity = mockNumber(element, "quantity_ordered").value_or(0);
     if (!(quantity > 0) || !std::isfinite(quantity))
         request.badRequest(QStringLiteral("quantity_ordered must be greater than 0"));
     const std::optional<std::int64_t> lineCost = poCost(request, element, "line_cost");
@@ -230,17 +217,17 @@ json::object checkedLine(const MockRequest &request, MockDb &db, state::CatalogP
     const json::value *ingredientId = element.if_contains("org_ingredient_id");
     const MockRow ingredient
         = ingredientId && ingredientId->is_string()
-              ? db.table(QStringLiteral("org_ingredients")).find(poText(*ingredientId))
+              ? db.table(QStringLiteral("org_ingredients")).find(textOf(*ingredientId))
               : MockRow();
     if (!ingredient || textAt(*ingredient, "org_id") != org)
         request.badRequest(QStringLiteral("Ingredient not found in this organization"));
     requireTextOrNull(request, element, "purchase_unit");
-    const QString purchaseUnit = poText(poValue(element, "purchase_unit"));
+    const QString purchaseUnit = textOf(mockValueOrNull(element, "purchase_unit"));
     const QString packUnit = textAt(*ingredient, "pack_unit");
     const QString stockUnit = textAt(*ingredient, "unit");
     double perUnit = 1;
     if (!packUnit.isEmpty() && purchaseUnit.compare(packUnit, Qt::CaseInsensitive) == 0) {
-        const std::optional<double> pack = poNumber(*ingredient, "pack_size");
+        const std::optional<double> pack = mockNumber(*ingredient, "pack_size");
         if (!pack || !(*pack > 0))
             request.badRequest(QStringLiteral("This ingredient's pack size is not configured (set "
                                               "pack_size on the catalog item)."));
@@ -264,7 +251,7 @@ json::object checkedLine(const MockRequest &request, MockDb &db, state::CatalogP
     line["org_ingredient_id"] = (*ingredient)["id"];
     line["ingredient_name"] = (*ingredient)["name"];
     line["unit"] = (*ingredient)["unit"];
-    line["purchase_unit"] = poValue(element, "purchase_unit");
+    line["purchase_unit"] = mockValueOrNull(element, "purchase_unit");
     line["units_per_purchase_unit"] = perUnit;
     line["quantity_ordered"] = *quantityValue;
     line["quantity_received"] = 0;
@@ -284,11 +271,11 @@ MockResponse createOrder(MockDb &db, state::CatalogPort &rules, const MockReques
     const json::array &elements = bodyList(request, body, "lines");
     if (elements.empty())
         request.badRequest(QStringLiteral("a purchase order needs at least one line"));
-    const json::value supplierId = poValue(body, "supplier_id");
+    const json::value supplierId = mockValueOrNull(body, "supplier_id");
     MockRow supplier;
     if (!supplierId.is_null()) {
         supplier
-            = supplierId.is_string() ? db.table(kPoSuppliers).find(poText(supplierId)) : MockRow();
+            = supplierId.is_string() ? db.table(kPoSuppliers).find(textOf(supplierId)) : MockRow();
         if (!supplier || textAt(*supplier, "org_id") != org)
             request.badRequest(QStringLiteral("Supplier does not belong to this organization"));
     }
@@ -301,11 +288,11 @@ MockResponse createOrder(MockDb &db, state::CatalogPort &rules, const MockReques
     row["branch_id"] = jsonString(branchId);
     row["branch_name"] = (*branch)["name"];
     row["supplier_id"] = supplierId;
-    row["supplier_name"] = supplier ? poValue(*supplier, "name") : json::value(nullptr);
+    row["supplier_name"] = supplier ? mockValueOrNull(*supplier, "name") : json::value(nullptr);
     row["status"] = "draft";
-    row["reference"] = poValue(body, "reference");
-    row["note"] = poValue(body, "note");
-    row["expected_at"] = poValue(body, "expected_at");
+    row["reference"] = mockValueOrNull(body, "reference");
+    row["note"] = mockValueOrNull(body, "note");
+    row["expected_at"] = mockValueOrNull(body, "expected_at");
     row["received_at"] = nullptr;
     row["received_by"] = nullptr;
     row["created_by"] = jsonString(personaUserId(request.persona()));
@@ -359,18 +346,19 @@ MockResponse reorderSuggestions(MockDb &db, const MockRequest &request)
         if (found == stock.end())
             continue;
         const json::object &row = *found->second;
-        const double parMin = poNumber(row, "par_min").value_or(0);
-        const double onHand = poNumber(row, "on_hand").value_or(0);
+        const double parMin = mockNumber(row, "par_min").value_or(0);
+        const double onHand = mockNumber(row, "on_hand").value_or(0);
         if (parMin <= 0 || onHand > parMin)
             continue;
-        const double target = poNumber(row, "par_max").value_or(parMin);
+        const double target = mockNumber(row, "par_max").value_or(parMin);
         const MockRow supplier = db.table(kPoSuppliers).find(textAt(*ingredient, "supplier_id"));
         json::object entry;
-        entry["supplier_id"] = poValue(*ingredient, "supplier_id");
-        entry["supplier_name"] = supplier ? poValue(*supplier, "name") : json::value(nullptr);
+        entry["supplier_id"] = mockValueOrNull(*ingredient, "supplier_id");
+        entry["supplier_name"]
+            = supplier ? mockValueOrNull(*supplier, "name") : json::value(nullptr);
         entry["org_ingredient_id"] = (*ingredient)["id"];
-        entry["ingredient_name"] = poValue(*ingredient, "name");
-        entry["unit"] = poValue(*ingredient, "unit");
+        entry["ingredient_name"] = mockValueOrNull(*ingredient, "name");
+        entry["unit"] = mockValueOrNull(*ingredient, "unit");
         entry["on_hand"] = onHand;
         entry["suggested_qty"] = target - onHand > 0 ? target - onHand : 0.0;
         entries.push_back(std::move(entry));

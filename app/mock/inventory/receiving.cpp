@@ -18,20 +18,7 @@ using selling::textAt;
 
 namespace {
 
-std::optional<double> rcNumber(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_number() ? std::optional<double>(value->to_number<double>())
-                                       : std::nullopt;
-}
-
-json::value rcValue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
-json::object &rcOrder(const MockRequest &request, MockDb &db)
+json::object &orderToReceive(const MockRequest &request, MockDb &db)
 {
     json::object &order
         = db.table(QStringLiteral("purchase_orders"))
@@ -42,8 +29,8 @@ json::object &rcOrder(const MockRequest &request, MockDb &db)
 }
 
 // A body cost in whole piastres (the fraction dropped); none when absent or null.
-std::optional<double> rcCost(const MockRequest &request, const json::object &element,
-                             std::string_view key)
+std::optional<double> bodyCost(const MockRequest &request, const json::object &element,
+                               std::string_view key)
 {
     const json::value *value = element.if_contains(key);
     if (!value || value->is_null())
@@ -86,17 +73,17 @@ json::object bookReceived(MockDb &db, const Received &entry, const ReceiveStamp 
 
     json::object &line = *entry.line;
     const QString ingredientId = textAt(line, "org_ingredient_id");
-    const double base = rcNumber(line, "units_per_purchase_unit").value_or(1) * entry.quantity;
+    const double base = mockNumber(line, "units_per_purchase_unit").value_or(1) * entry.quantity;
     const double unitCost6 = base > 0 ? receiptMillionths(entry.cost / base) : 0.0;
     MockRow stock = stockTable.firstWhere([&](const json::object &row) {
         return textAt(row, "branch_id") == branchId
                && textAt(row, "org_ingredient_id") == ingredientId;
     });
-    const double old = stock ? rcNumber(*stock, "on_hand").value_or(0) : 0.0;
-    std::optional<double> known = stock ? rcNumber(*stock, "cost_per_unit") : std::nullopt;
+    const double old = stock ? mockNumber(*stock, "on_hand").value_or(0) : 0.0;
+    std::optional<double> known = stock ? mockNumber(*stock, "cost_per_unit") : std::nullopt;
     if (!known) {
         const MockRow ingredient = db.table(QStringLiteral("org_ingredients")).find(ingredientId);
-        known = ingredient ? rcNumber(*ingredient, "cost_per_unit") : std::nullopt;
+        known = ingredient ? mockNumber(*ingredient, "cost_per_unit") : std::nullopt;
     }
     const double onHand = old + base;
     // A negative or empty shelf takes the delivery's cost, not an average with it.
@@ -129,11 +116,11 @@ json::object bookReceived(MockDb &db, const Received &entry, const ReceiveStamp 
     json::object movement;
     movement["id"] = jsonString(db.newId(QStringLiteral("stock_movements")));
     movement["branch_id"] = jsonString(branchId);
-    movement["branch_name"] = branch ? rcValue(*branch, "name") : json::value(nullptr);
+    movement["branch_name"] = branch ? mockValueOrNull(*branch, "name") : json::value(nullptr);
     movement["branch_stock_id"] = (*stock)["id"];
     movement["org_ingredient_id"] = jsonString(ingredientId);
-    movement["ingredient_name"] = rcValue(line, "ingredient_name");
-    movement["unit"] = rcValue(line, "unit");
+    movement["ingredient_name"] = mockValueOrNull(line, "ingredient_name");
+    movement["unit"] = mockValueOrNull(line, "unit");
     movement["movement_type"] = "purchase_in";
     movement["quantity"] = base;
     movement["balance_after"] = onHand;
@@ -147,12 +134,12 @@ json::object bookReceived(MockDb &db, const Received &entry, const ReceiveStamp 
     movement["created_by"] = user;
     movement["created_by_name"] = userName;
     db.table(QStringLiteral("stock_movements")).insert(std::move(movement), false);
-    line["quantity_received"] = rcNumber(line, "quantity_received").value_or(0) + entry.quantity;
+    line["quantity_received"] = mockNumber(line, "quantity_received").value_or(0) + entry.quantity;
     json::object receiptLine;
     receiptLine["id"] = jsonString(db.newId(QStringLiteral("goods_receipt_lines")));
-    receiptLine["purchase_order_line_id"] = rcValue(line, "id");
+    receiptLine["purchase_order_line_id"] = mockValueOrNull(line, "id");
     receiptLine["org_ingredient_id"] = jsonString(ingredientId);
-    receiptLine["ingredient_name"] = rcValue(line, "ingredient_name");
+    receiptLine["ingredient_name"] = mockValueOrNull(line, "ingredient_name");
     receiptLine["quantity"] = base;
     receiptLine["line_cost"] = receiptPiastres(entry.cost);
     receiptLine["unit_cost"] = receiptPiastres(unitCost6);
@@ -165,7 +152,7 @@ json::object bookReceived(MockDb &db, const Received &entry, const ReceiveStamp 
 MockResponse receivePurchaseOrder(MockDb &db, const MockRequest &request)
 {
     request.requireCap("purchasing.orders.edit");
-    json::object &order = rcOrder(request, db);
+    json::object &order = orderToReceive(request, db);
     const QString status = textAt(order, "status");
     if (status == u"received" || status == u"cancelled")
         request.conflict(QStringLiteral("Purchase order is already received or cancelled"));
@@ -193,7 +180,7 @@ MockResponse receivePurchaseOrder(MockDb &db, const MockRequest &request)
         const json::value *quantityValue = element.if_contains("quantity_received");
         if (quantityValue && !quantityValue->is_number() && !quantityValue->is_null())
             request.badRequest(QStringLiteral("quantity_received must be a number"));
-        const double q = rcNumber(element, "quantity_received").value_or(0);
+        const double q = mockNumber(element, "quantity_received").value_or(0);
         if (!(q > 0))
             continue;
         if (!std::isfinite(q))
@@ -207,8 +194,8 @@ MockResponse receivePurchaseOrder(MockDb &db, const MockRequest &request)
               });
         if (!line)
             request.badRequest(QStringLiteral("Line does not belong to this purchase order"));
-        const double ordered = rcNumber(*line, "quantity_ordered").value_or(0);
-        const double already = rcNumber(*line, "quantity_received").value_or(0);
+        const double ordered = mockNumber(*line, "quantity_ordered").value_or(0);
+        const double already = mockNumber(*line, "quantity_received").value_or(0);
         if (already + q > ordered + 0.000001)
             request.badRequest(
                 QStringLiteral(
@@ -217,12 +204,12 @@ MockResponse receivePurchaseOrder(MockDb &db, const MockRequest &request)
                          serviceNumberText(ordered - already > 0 ? ordered - already : 0.0),
                          serviceNumberText(ordered)));
         double cost = 0;
-        if (const std::optional<double> lineCost = rcCost(request, element, "line_cost")) {
+        if (const std::optional<double> lineCost = bodyCost(request, element, "line_cost")) {
             cost = *lineCost;
-        } else if (const std::optional<double> unitCost = rcCost(request, element, "unit_cost")) {
+        } else if (const std::optional<double> unitCost = bodyCost(request, element, "unit_cost")) {
             cost = *unitCost * q;
         } else if (ordered > 0) {
-            cost = rcNumber(*line, "line_cost").value_or(0) * q / ordered;
+            cost = mockNumber(*line, "line_cost").value_or(0) * q / ordered;
         }
         received.push_back({line, q, cost});
     }
@@ -243,14 +230,14 @@ MockResponse receivePurchaseOrder(MockDb &db, const MockRequest &request)
     for (const MockRow &line : lines.where([&](const json::object &row) {
              return textAt(row, "purchase_order_id") == orderId;
          })) {
-        const double got = rcNumber(*line, "quantity_received").value_or(0);
-        all = all && got >= rcNumber(*line, "quantity_ordered").value_or(0);
+        const double got = mockNumber(*line, "quantity_received").value_or(0);
+        all = all && got >= mockNumber(*line, "quantity_ordered").value_or(0);
         any = any || got > 0;
     }
     json::object patch;
     patch["status"] = all   ? json::value("received")
                       : any ? json::value("partially_received")
-                            : rcValue(order, "status");
+                            : mockValueOrNull(order, "status");
     patch["received_at"] = now;
     patch["received_by"] = user;
     const json::object &updated
@@ -260,9 +247,9 @@ MockResponse receivePurchaseOrder(MockDb &db, const MockRequest &request)
         receipt["id"] = jsonString(db.newId(QStringLiteral("goods_receipts")));
         receipt["branch_id"] = jsonString(branchId);
         receipt["purchase_order_id"] = jsonString(orderId);
-        receipt["supplier_id"] = rcValue(updated, "supplier_id");
-        receipt["supplier_name"] = rcValue(updated, "supplier_name");
-        receipt["reference"] = rcValue(updated, "reference");
+        receipt["supplier_id"] = mockValueOrNull(updated, "supplier_id");
+        receipt["supplier_name"] = mockValueOrNull(updated, "supplier_name");
+        receipt["reference"] = mockValueOrNull(updated, "reference");
         receipt["note"] = nullptr;
         receipt["is_return"] = false;
         receipt["received_at"] = now;
@@ -277,7 +264,7 @@ MockResponse receivePurchaseOrder(MockDb &db, const MockRequest &request)
 MockResponse purchaseOrderReceipts(MockDb &db, const MockRequest &request)
 {
     request.requireCap("purchasing.orders.read");
-    const json::object &order = rcOrder(request, db);
+    const json::object &order = orderToReceive(request, db);
     MockRowQuery query;
     query.filters["purchase_order_id"] = order.at("id");
     query.sort = QStringLiteral("-received_at");
@@ -286,7 +273,7 @@ MockResponse purchaseOrderReceipts(MockDb &db, const MockRequest &request)
         json::object receipt = *row;
         if (const MockRow supplier
             = db.table(QStringLiteral("suppliers")).find(textAt(*row, "supplier_id")))
-            receipt["supplier_name"] = rcValue(*supplier, "name");
+            receipt["supplier_name"] = mockValueOrNull(*supplier, "name");
         json::array sorted;
         if (const json::value *stored = row->if_contains("lines"); stored && stored->is_array()) {
             std::vector<json::value> items(stored->as_array().begin(), stored->as_array().end());

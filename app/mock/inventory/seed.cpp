@@ -135,11 +135,6 @@ QString text(std::string_view view)
     return QString::fromUtf8(view.data(), qsizetype(view.size()));
 }
 
-json::value textOrNull(std::string_view view)
-{
-    return view.empty() ? json::value(nullptr) : json::value(json::string(view));
-}
-
 const InvStockSpec *stockSpec(const QString &key)
 {
     for (const InvStockSpec &spec : kStockSpecs) {
@@ -224,13 +219,13 @@ void addStockFacts(MockDb &db, const std::vector<CatalogEntry> &catalog)
         (*row)["supplier_id"] = supplier
                                     ? json::value(jsonString(InvIds::supplier(text(supplier->key))))
                                     : json::value(nullptr);
-        (*row)["supplier_name"] = supplier ? textOrNull(supplier->name) : json::value(nullptr);
-        (*row)["pack_unit"] = textOrNull(spec->packUnit);
+        (*row)["supplier_name"] = supplier ? mockTextOrNull(supplier->name) : json::value(nullptr);
+        (*row)["pack_unit"] = mockTextOrNull(spec->packUnit);
         (*row)["pack_size"]
             = spec->packSize > 0 ? json::value(spec->packSize) : json::value(nullptr);
         (*row)["density_g_per_ml"]
             = spec->density ? json::value(*spec->density) : json::value(nullptr);
-        (*row)["description"] = textOrNull(spec->description);
+        (*row)["description"] = mockTextOrNull(spec->description);
         if (!row->contains("yield_pct"))
             (*row)["yield_pct"] = nullptr;
     }
@@ -409,7 +404,7 @@ WalkEnd walkPair(const InvBranch &branch, const CatalogEntry &entry, double pres
                 json::object row = movementRow(branch, entry, event.at, adjustment, "stock_count",
                                                "stocktake", cost);
                 row["source_id"] = jsonString(InvIds::stocktake(key.first));
-                row["reason"] = textOrNull(event.count->reasonOf(entry.key));
+                row["reason"] = mockTextOrNull(event.count->reasonOf(entry.key));
                 row["created_by"] = jsonString(SeedIds::user(text(event.count->person)));
                 row["created_by_name"] = jsonString(personName(event.count->person));
                 book(std::move(row), event.at);
@@ -547,12 +542,12 @@ void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> 
         row["branch_id"] = jsonString(branch.id());
         row["branch_name"] = branch.name;
         row["status"] = count.status;
-        row["note"] = textOrNull(count.note);
+        row["note"] = mockTextOrNull(count.note);
         row["scope"] = scopeOf(count);
         row["started_at"] = count.startedAt;
         row["started_by"] = jsonString(SeedIds::user(person));
         row["started_by_name"] = jsonString(personName(count.person));
-        row["finalized_at"] = textOrNull(count.finalizedAt);
+        row["finalized_at"] = mockTextOrNull(count.finalizedAt);
         row["finalized_by"] = count.finalizedAt.empty()
                                   ? json::value(nullptr)
                                   : json::value(jsonString(SeedIds::user(person)));
@@ -583,8 +578,9 @@ void seedCounts(MockDb &db, const QString &org, const std::vector<CatalogEntry> 
             item["counted_qty"] = counted;
             item["variance"] = counted.is_number() ? json::value(counted.as_double() - book)
                                                    : json::value(nullptr);
-            item["variance_reason"] = counted.is_number() ? textOrNull(count.reasonOf(entry.key))
-                                                          : json::value(nullptr);
+            item["variance_reason"] = counted.is_number()
+                                          ? mockTextOrNull(count.reasonOf(entry.key))
+                                          : json::value(nullptr);
             // Whole piastres of the branch's cost, as the count answers value its lines.
             const json::value cost = branchCost(branch, entry);
             item["unit_cost"]
@@ -634,8 +630,8 @@ SeedBuilderSeam builderSeam(const std::vector<CatalogEntry> &catalog)
                                               + entry->key + u':' + QLatin1String(args.type) + u':'
                                               + text(args.at))
                                    : args.id);
-        row["reason"] = textOrNull(args.reason);
-        row["note"] = textOrNull(args.note);
+        row["reason"] = mockTextOrNull(args.reason);
+        row["note"] = mockTextOrNull(args.note);
         row["source_id"] = args.sourceId.isEmpty() ? json::value(nullptr)
                                                    : json::value(jsonString(args.sourceId));
         row["created_by"] = args.by.empty() ? json::value(nullptr)

@@ -19,17 +19,7 @@ using selling::textAt;
 
 namespace {
 
-QString evText(std::string_view view)
-{
-    return QString::fromUtf8(view.data(), qsizetype(view.size()));
-}
-
-json::value evTextOrNull(std::string_view view)
-{
-    return view.empty() ? json::value(nullptr) : json::value(json::string(view));
-}
-
-json::value evIso(std::string_view at)
+json::value isoTimeValue(std::string_view at)
 {
     if (at.empty())
         return nullptr;
@@ -37,22 +27,23 @@ json::value evIso(std::string_view at)
     return ms ? json::value(jsonString(isoMillis(*ms))) : json::value(nullptr);
 }
 
-qint64 evMillis(std::string_view at)
+qint64 millisOf(std::string_view at)
 {
     return parseIsoMillis(at).value_or(0);
 }
 
-void evAdd(SeedEvents &events, std::string_view branch, std::string_view ingredient,
-           std::string_view at, double quantity, json::object movement)
+void addMovement(SeedEvents &events, std::string_view branch, std::string_view ingredient,
+                 std::string_view at, double quantity, json::object movement)
 {
     if (movement.empty())
         return; // the branch does not stock it
-    events[evText(branch) + u'|' + evText(ingredient)].push_back(
-        {evMillis(at), quantity, std::move(movement)});
+    events[mockText(branch) + u'|' + mockText(ingredient)].push_back(
+        {millisOf(at), quantity, std::move(movement)});
 }
 
-SeedMovementArgs evArgs(std::string_view branch, std::string_view ingredient, std::string_view at,
-                        double quantity, const char *source, const char *type)
+SeedMovementArgs movementArgs(std::string_view branch, std::string_view ingredient,
+                              std::string_view at, double quantity, const char *source,
+                              const char *type)
 {
     SeedMovementArgs args;
     args.branch = branch;
@@ -283,17 +274,17 @@ constexpr std::string_view kSupplierNames[][2] = {
     {"cairo-greens", "Cairo Greens"},
 };
 
-QString evSupplierName(std::string_view key)
+QString supplierName(std::string_view key)
 {
     for (const auto &entry : kSupplierNames) {
         if (entry[0] == key)
-            return evText(entry[1]);
+            return mockText(entry[1]);
     }
-    return evText(key);
+    return mockText(key);
 }
 
 // The branch manager of each stocked branch receives and orders for it.
-std::string_view evManagerOf(std::string_view branch)
+std::string_view managerOf(std::string_view branch)
 {
     if (branch == "maadi")
         return "omar";
@@ -304,47 +295,48 @@ std::string_view evManagerOf(std::string_view branch)
     return "karim";
 }
 
-double evUnitSize(std::string_view unit)
+double unitSize(std::string_view unit)
 {
     return unit == "kg" || unit == "l" ? 1000.0 : 1.0;
 }
 
-bool evKnownUnit(std::string_view unit)
+bool isKnownUnit(std::string_view unit)
 {
     return unit == "g" || unit == "kg" || unit == "ml" || unit == "l" || unit == "pcs";
 }
 
-MockRow evIngredient(MockDb &db, std::string_view key)
+MockRow seededIngredient(MockDb &db, std::string_view key)
 {
-    return db.table(QStringLiteral("org_ingredients")).find(MenuSeedIds::ingredient(evText(key)));
+    return db.table(QStringLiteral("org_ingredients")).find(MenuSeedIds::ingredient(mockText(key)));
 }
 
-json::object evOrderRow(const InvPoSpec &spec)
+json::object orderRow(const InvPoSpec &spec)
 {
-    const QString manager = evText(evManagerOf(spec.branch));
+    const QString manager = mockText(managerOf(spec.branch));
     json::object row;
-    row["id"] = jsonString(idOf({u"purchase-order:", evText(spec.key)}));
+    row["id"] = jsonString(idOf({u"purchase-order:", mockText(spec.key)}));
     row["org_id"] = jsonString(SeedIds::oakrunOrg());
     row["branch_id"] = jsonString(seedBranchId(spec.branch));
     row["branch_name"] = jsonString(seedBranchName(spec.branch));
-    row["supplier_id"] = jsonString(idOf({u"supplier:", evText(spec.supplier)}));
-    row["supplier_name"] = jsonString(evSupplierName(spec.supplier));
+    row["supplier_id"] = jsonString(idOf({u"supplier:", mockText(spec.supplier)}));
+    row["supplier_name"] = jsonString(supplierName(spec.supplier));
     row["status"] = spec.status;
-    row["reference"] = evTextOrNull(spec.reference);
-    row["note"] = evTextOrNull(spec.note);
-    row["expected_at"] = evTextOrNull(spec.expected);
-    row["received_at"] = evIso(spec.received);
+    row["reference"] = mockTextOrNull(spec.reference);
+    row["note"] = mockTextOrNull(spec.note);
+    row["expected_at"] = mockTextOrNull(spec.expected);
+    row["received_at"] = isoTimeValue(spec.received);
     row["received_by"] = spec.received.empty() ? json::value(nullptr)
                                                : json::value(jsonString(SeedIds::user(manager)));
     row["created_by"] = jsonString(SeedIds::user(manager));
-    row["created_at"] = evIso(spec.created);
-    row["updated_at"] = spec.received.empty() ? evIso(spec.created) : evIso(spec.received);
+    row["created_at"] = isoTimeValue(spec.created);
+    row["updated_at"]
+        = spec.received.empty() ? isoTimeValue(spec.created) : isoTimeValue(spec.received);
     return row;
 }
 
-QString evLineId(std::string_view order, int index)
+QString seededLineId(std::string_view order, int index)
 {
-    return idOf({u"purchase-order:", evText(order), u":line:", QString::number(index)});
+    return idOf({u"purchase-order:", mockText(order), u":line:", QString::number(index)});
 }
 
 } // namespace
@@ -352,7 +344,7 @@ QString evLineId(std::string_view order, int index)
 QString seedPersonName(std::string_view key)
 {
     const seed::SeedPerson *person = seed::personByKey(key);
-    return person ? evText(person->fullName) : evText(key);
+    return person ? mockText(person->fullName) : mockText(key);
 }
 
 QString seedBranchId(std::string_view key)
@@ -380,13 +372,13 @@ QString seedBranchName(std::string_view key)
 void addSeedWaste(const SeedBuilderSeam &seam, SeedEvents &events)
 {
     for (const InvWasteSpec &spec : kWaste) {
-        SeedMovementArgs args = evArgs(spec.branch, spec.ingredient, spec.received, -spec.quantity,
-                                       spec.source.data(), "waste");
+        SeedMovementArgs args = movementArgs(spec.branch, spec.ingredient, spec.received,
+                                             -spec.quantity, spec.source.data(), "waste");
         args.by = spec.by;
         args.note = spec.note;
         args.reason = spec.reason;
-        args.id = mockUuid(QStringLiteral("waste:") + evText(spec.branch) + u':'
-                           + evText(spec.ingredient) + u':' + evText(spec.received));
+        args.id = mockUuid(QStringLiteral("waste:") + mockText(spec.branch) + u':'
+                           + mockText(spec.ingredient) + u':' + mockText(spec.received));
         json::object row = seam.movement(args);
         if (row.empty())
             continue;
@@ -394,8 +386,9 @@ void addSeedWaste(const SeedBuilderSeam &seam, SeedEvents &events)
         const bool menuItem = !spec.menuItem.empty();
         row["unit_cost_exact"] = cost;
         row["waste_source"] = spec.source;
-        row["occurred_at"] = evIso(spec.occurred);
-        row["received_at"] = spec.occurred.empty() ? json::value(nullptr) : evIso(spec.received);
+        row["occurred_at"] = isoTimeValue(spec.occurred);
+        row["received_at"]
+            = spec.occurred.empty() ? json::value(nullptr) : isoTimeValue(spec.received);
         row["waste_value_minor"] = cost.is_number() ? json::value(std::int64_t(
                                        std::floor(cost.to_number<double>() * spec.quantity + 0.5)))
                                                     : json::value(nullptr);
@@ -404,16 +397,17 @@ void addSeedWaste(const SeedBuilderSeam &seam, SeedEvents &events)
                                       : json::value(jsonString(seedPersonName(spec.approvedBy)));
         const bool pos = spec.source == "pos";
         row["device_id"]
-            = pos ? json::value(jsonString(idOf({u"device:", evText(spec.branch), u":T1"})))
+            = pos ? json::value(jsonString(idOf({u"device:", mockText(spec.branch), u":T1"})))
                   : json::value(nullptr);
         row["device_name"] = pos ? json::value("Counter 1") : json::value(nullptr);
-        row["order_display_number"] = evTextOrNull(spec.order);
+        row["order_display_number"] = mockTextOrNull(spec.order);
         row["waste_subject_kind"] = menuItem ? "menu_item" : "ingredient";
         row["waste_subject_name"] = menuItem ? json::value(spec.menuItem) : row["ingredient_name"];
-        row["waste_size_label"] = evTextOrNull(spec.size);
+        row["waste_size_label"] = mockTextOrNull(spec.size);
         row["waste_quantity"] = menuItem ? spec.wasteQuantity : spec.quantity;
         row["waste_unit"] = menuItem ? json::value("pcs") : row["unit"];
-        evAdd(events, spec.branch, spec.ingredient, spec.received, -spec.quantity, std::move(row));
+        addMovement(events, spec.branch, spec.ingredient, spec.received, -spec.quantity,
+                    std::move(row));
     }
 }
 
@@ -421,10 +415,10 @@ void addSeedTransfers(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &event
 {
     MockTable &table = db.table(QStringLiteral("stock_transfers"));
     for (const InvTransferSpec &spec : kTransfers) {
-        const MockRow ingredient = evIngredient(db, spec.ingredient);
+        const MockRow ingredient = seededIngredient(db, spec.ingredient);
         if (!ingredient)
             continue;
-        const QString id = idOf({u"transfer:", evText(spec.key)});
+        const QString id = idOf({u"transfer:", mockText(spec.key)});
         json::object row;
         row["id"] = jsonString(id);
         row["org_id"] = jsonString(SeedIds::oakrunOrg());
@@ -437,19 +431,19 @@ void addSeedTransfers(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &event
         row["destination_branch_id"] = jsonString(seedBranchId(spec.to));
         row["destination_branch_name"] = jsonString(seedBranchName(spec.to));
         row["initiated_at"] = spec.at;
-        row["initiated_by"] = jsonString(SeedIds::user(evText(spec.by)));
+        row["initiated_by"] = jsonString(SeedIds::user(mockText(spec.by)));
         row["initiated_by_name"] = jsonString(seedPersonName(spec.by));
-        row["note"] = evTextOrNull(spec.note);
+        row["note"] = mockTextOrNull(spec.note);
         table.insert(std::move(row), false);
         for (const bool out : {true, false}) {
             const std::string_view branch = out ? spec.from : spec.to;
             const double quantity = out ? -spec.quantity : spec.quantity;
-            SeedMovementArgs args = evArgs(branch, spec.ingredient, spec.at, quantity, "transfer",
-                                           out ? "transfer_out" : "transfer_in");
+            SeedMovementArgs args = movementArgs(branch, spec.ingredient, spec.at, quantity,
+                                                 "transfer", out ? "transfer_out" : "transfer_in");
             args.by = spec.by;
             args.note = spec.note;
             args.sourceId = id;
-            evAdd(events, branch, spec.ingredient, spec.at, quantity, seam.movement(args));
+            addMovement(events, branch, spec.ingredient, spec.at, quantity, seam.movement(args));
         }
     }
 }
@@ -459,23 +453,24 @@ void addSeedPurchasing(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &even
     MockTable &orders = db.table(QStringLiteral("purchase_orders"));
     MockTable &lines = db.table(QStringLiteral("purchase_order_lines"));
     for (const InvPoSpec &spec : orderSpecs()) {
-        orders.insert(evOrderRow(spec), false);
+        orders.insert(orderRow(spec), false);
         int index = 0;
         for (const InvPoLineSpec &line : spec.lines) {
-            const MockRow ingredient = evIngredient(db, line.ingredient);
+            const MockRow ingredient = seededIngredient(db, line.ingredient);
             const QString unit = ingredient ? textAt(*ingredient, "unit") : QString();
             const std::string stockUnit = unit.toStdString();
             json::object row;
-            row["id"] = jsonString(evLineId(spec.key, index++));
-            row["purchase_order_id"] = jsonString(idOf({u"purchase-order:", evText(spec.key)}));
-            row["org_ingredient_id"] = jsonString(MenuSeedIds::ingredient(evText(line.ingredient)));
+            row["id"] = jsonString(seededLineId(spec.key, index++));
+            row["purchase_order_id"] = jsonString(idOf({u"purchase-order:", mockText(spec.key)}));
+            row["org_ingredient_id"]
+                = jsonString(MenuSeedIds::ingredient(mockText(line.ingredient)));
             row["ingredient_name"]
                 = ingredient ? std::as_const(*ingredient).at("name") : json::value(nullptr);
             row["unit"] = ingredient ? std::as_const(*ingredient).at("unit") : json::value(nullptr);
             row["purchase_unit"] = line.purchaseUnit;
             row["units_per_purchase_unit"]
-                = evKnownUnit(line.purchaseUnit) && evKnownUnit(stockUnit)
-                      ? evUnitSize(line.purchaseUnit) / evUnitSize(stockUnit)
+                = isKnownUnit(line.purchaseUnit) && isKnownUnit(stockUnit)
+                      ? unitSize(line.purchaseUnit) / unitSize(stockUnit)
                       : 1.0;
             row["quantity_ordered"] = line.ordered;
             row["quantity_received"] = line.received;
@@ -494,19 +489,19 @@ void addSeedPurchasing(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &even
         }
         if (!order)
             continue;
-        const QString id = idOf({u"goods-receipt:", evText(spec.key)});
-        const std::string_view receiver = evManagerOf(order->branch);
+        const QString id = idOf({u"goods-receipt:", mockText(spec.key)});
+        const std::string_view receiver = managerOf(order->branch);
         json::array receiptLines;
         for (const InvReceiptLineSpec &line : spec.lines) {
             const InvPoLineSpec &ordered = order->lines.at(std::size_t(line.line));
-            const MockRow ingredient = evIngredient(db, ordered.ingredient);
+            const MockRow ingredient = seededIngredient(db, ordered.ingredient);
             const double exact = double(line.cost) / line.quantity;
             json::object row;
-            row["id"] = jsonString(
-                idOf({u"goods-receipt:", evText(spec.key), u":line:", QString::number(line.line)}));
-            row["purchase_order_line_id"] = jsonString(evLineId(order->key, line.line));
+            row["id"] = jsonString(idOf(
+                {u"goods-receipt:", mockText(spec.key), u":line:", QString::number(line.line)}));
+            row["purchase_order_line_id"] = jsonString(seededLineId(order->key, line.line));
             row["org_ingredient_id"]
-                = jsonString(MenuSeedIds::ingredient(evText(ordered.ingredient)));
+                = jsonString(MenuSeedIds::ingredient(mockText(ordered.ingredient)));
             row["ingredient_name"]
                 = ingredient ? std::as_const(*ingredient).at("name") : json::value(nullptr);
             row["quantity"] = line.quantity;
@@ -514,25 +509,25 @@ void addSeedPurchasing(MockDb &db, const SeedBuilderSeam &seam, SeedEvents &even
             row["unit_cost"] = std::int64_t(std::floor(exact + 0.5));
             row["unit_cost_exact"] = exact;
             receiptLines.push_back(std::move(row));
-            SeedMovementArgs args = evArgs(order->branch, ordered.ingredient, spec.received,
-                                           line.quantity, "goods_receipt", "purchase_in");
+            SeedMovementArgs args = movementArgs(order->branch, ordered.ingredient, spec.received,
+                                                 line.quantity, "goods_receipt", "purchase_in");
             args.by = receiver;
             args.note = spec.note;
             args.sourceId = id;
-            evAdd(events, order->branch, ordered.ingredient, spec.received, line.quantity,
-                  seam.movement(args));
+            addMovement(events, order->branch, ordered.ingredient, spec.received, line.quantity,
+                        seam.movement(args));
         }
         json::object row;
         row["id"] = jsonString(id);
         row["branch_id"] = jsonString(seedBranchId(order->branch));
-        row["purchase_order_id"] = jsonString(idOf({u"purchase-order:", evText(order->key)}));
-        row["supplier_id"] = jsonString(idOf({u"supplier:", evText(order->supplier)}));
-        row["supplier_name"] = jsonString(evSupplierName(order->supplier));
-        row["reference"] = evTextOrNull(order->reference);
-        row["note"] = evTextOrNull(spec.note);
+        row["purchase_order_id"] = jsonString(idOf({u"purchase-order:", mockText(order->key)}));
+        row["supplier_id"] = jsonString(idOf({u"supplier:", mockText(order->supplier)}));
+        row["supplier_name"] = jsonString(supplierName(order->supplier));
+        row["reference"] = mockTextOrNull(order->reference);
+        row["note"] = mockTextOrNull(spec.note);
         row["is_return"] = spec.isReturn;
-        row["received_at"] = evIso(spec.received);
-        row["received_by"] = jsonString(SeedIds::user(evText(receiver)));
+        row["received_at"] = isoTimeValue(spec.received);
+        row["received_by"] = jsonString(SeedIds::user(mockText(receiver)));
         row["received_by_name"] = jsonString(seedPersonName(receiver));
         row["lines"] = std::move(receiptLines);
         receipts.insert(std::move(row), false);

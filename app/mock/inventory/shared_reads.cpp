@@ -21,28 +21,21 @@ namespace {
 const QString kBranches = QStringLiteral("branches");
 const QString kOrders = QStringLiteral("purchase_orders");
 
-std::optional<double> srNumber(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_number() ? std::optional<double>(value->to_number<double>())
-                                       : std::nullopt;
-}
-
 // The number as a floating-point value, or null.
-json::value srNumberOrNull(const json::object *row, std::string_view key)
+json::value numberOrNullIn(const json::object *row, std::string_view key)
 {
     const json::value *value = row ? row->if_contains(key) : nullptr;
     return value && value->is_number() ? json::value(value->to_number<double>())
                                        : json::value(nullptr);
 }
 
-json::value srOr(const json::object *row, std::string_view key)
+json::value valueOrNullIn(const json::object *row, std::string_view key)
 {
     const json::value *value = row ? row->if_contains(key) : nullptr;
     return value ? *value : json::value(nullptr);
 }
 
-MockRow srRow(MockDb &db, const QString &table, const json::value *id)
+MockRow rowById(MockDb &db, const QString &table, const json::value *id)
 {
     if (!id || !id->is_string() || !db.hasTable(table))
         return {};
@@ -50,13 +43,13 @@ MockRow srRow(MockDb &db, const QString &table, const json::value *id)
 }
 
 // An empty list for a table no area has declared (the purchasing seed comes later).
-MockRows srRows(MockDb &db, const QString &table, const MockRowQuery &query)
+MockRows declaredRows(MockDb &db, const QString &table, const MockRowQuery &query)
 {
     return db.hasTable(table) ? db.table(table).query(query) : MockRows();
 }
 
 // The branches of the organisation the persona sees, by name.
-MockRows srVisibleBranches(const MockRequest &request, MockDb &db, const QString &org)
+MockRows visibleBranches(const MockRequest &request, MockDb &db, const QString &org)
 {
     MockRowQuery query;
     query.filters["org_id"] = jsonString(org);
@@ -68,13 +61,13 @@ MockRows srVisibleBranches(const MockRequest &request, MockDb &db, const QString
     return db.table(kBranches).query(query);
 }
 
-json::array srStocktakes(MockDb &db, const QStringList &branchIds)
+json::array stocktakesOf(MockDb &db, const QStringList &branchIds)
 {
     std::map<QString, std::pair<qint64, qint64>> tallies;
     for (const MockRow &item : db.table(QStringLiteral("stocktake_items")).rows()) {
         auto &[counted, total] = tallies[textAt(*item, "stocktake_id")];
         ++total;
-        counted += srNumber(*item, "counted_qty") ? 1 : 0;
+        counted += mockNumber(*item, "counted_qty") ? 1 : 0;
     }
     MockRowQuery query;
     query.where = [&branchIds](const json::object &row) {
@@ -92,19 +85,19 @@ json::array srStocktakes(MockDb &db, const QStringList &branchIds)
     return out;
 }
 
-json::object srPurchaseOrder(MockDb &db, const json::object &order)
+json::object purchaseOrderAnswer(MockDb &db, const json::object &order)
 {
     json::object out = order;
-    if (const MockRow branch = srRow(db, kBranches, order.if_contains("branch_id")))
-        out["branch_name"] = srOr(branch.get(), "name");
+    if (const MockRow branch = rowById(db, kBranches, order.if_contains("branch_id")))
+        out["branch_name"] = valueOrNullIn(branch.get(), "name");
     if (const MockRow supplier
-        = srRow(db, QStringLiteral("suppliers"), order.if_contains("supplier_id")))
-        out["supplier_name"] = srOr(supplier.get(), "name");
+        = rowById(db, QStringLiteral("suppliers"), order.if_contains("supplier_id")))
+        out["supplier_name"] = valueOrNullIn(supplier.get(), "name");
     return out;
 }
 
-json::array srPurchaseOrders(const MockRequest &request, MockDb &db, const MockRowTest &keep,
-                             bool byExpected)
+json::array purchaseOrdersAnswer(const MockRequest &request, MockDb &db, const MockRowTest &keep,
+                                 bool byExpected)
 {
     const std::optional<QString> status = request.q(QStringLiteral("status"));
     const std::optional<QDateTime> before = request.qDateTime(QStringLiteral("expected_before"));
@@ -122,19 +115,19 @@ json::array srPurchaseOrders(const MockRequest &request, MockDb &db, const MockR
         return at && *at <= *beforeMs;
     };
     query.sort = QStringLiteral("-created_at");
-    MockRows rows = srRows(db, kOrders, query);
+    MockRows rows = declaredRows(db, kOrders, query);
     if (byExpected)
         std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
             return compareJson(a->if_contains("expected_at"), b->if_contains("expected_at")) < 0;
         });
     json::array out;
     for (const MockRow &row : rows)
-        out.push_back(srPurchaseOrder(db, *row));
+        out.push_back(purchaseOrderAnswer(db, *row));
     return out;
 }
 
 // Newest first by when the waste happened; one instant by ingredient name.
-MockRows srWaste(MockDb &db, const QStringList &branchIds)
+MockRows wasteNewestFirst(MockDb &db, const QStringList &branchIds)
 {
     MockRowQuery query;
     query.where = [&branchIds](const json::object &row) {
@@ -168,11 +161,11 @@ MockRows srWaste(MockDb &db, const QStringList &branchIds)
 
 json::object purchaseOrderView(MockDb &db, const json::object &order, bool full)
 {
-    json::object out = srPurchaseOrder(db, order);
+    json::object out = purchaseOrderAnswer(db, order);
     if (full) {
         MockRowQuery lines;
         lines.filters["purchase_order_id"] = order.contains("id") ? order.at("id") : nullptr;
-        out["lines"] = jsonArrayOf(srRows(db, QStringLiteral("purchase_order_lines"), lines));
+        out["lines"] = jsonArrayOf(declaredRows(db, QStringLiteral("purchase_order_lines"), lines));
     }
     return out;
 }
@@ -184,7 +177,7 @@ QStringList invBranchIds(const MockRequest &request, MockDb &db, const QString &
         QStringList out;
         if (org.isEmpty())
             return out;
-        for (const MockRow &row : srVisibleBranches(request, db, org))
+        for (const MockRow &row : visibleBranches(request, db, org))
             out.append(textAt(*row, "id"));
         return out;
     }
@@ -223,33 +216,34 @@ json::array branchStockView(MockDb &db, const QString &branchId)
         const json::object *row = found == stock.end() ? nullptr : found->second.get();
         const auto category = categories.find(textAt(*ingredient, "category_id"));
         const json::object *group = category == categories.end() ? nullptr : category->second.get();
-        const double onHand = row ? srNumber(*row, "on_hand").value_or(0.0) : 0.0;
-        const json::value parMin = srNumberOrNull(row, "par_min");
-        const json::value parMax = srNumberOrNull(row, "par_max");
+        const double onHand = row ? mockNumber(*row, "on_hand").value_or(0.0) : 0.0;
+        const json::value parMin = numberOrNullIn(row, "par_min");
+        const json::value parMax = numberOrNullIn(row, "par_max");
         const json::value *rowCost = row ? row->if_contains("cost_per_unit") : nullptr;
         json::object out;
         out["branch_id"] = jsonString(branchId);
-        out["org_ingredient_id"] = srOr(ingredient.get(), "id");
-        out["ingredient_name"] = srOr(ingredient.get(), "name");
-        out["unit"] = srOr(ingredient.get(), "unit");
-        out["category_id"] = srOr(ingredient.get(), "category_id");
-        out["category_slug"]
-            = group ? srOr(group, "slug") : srOr(ingredient.get(), "category_slug");
-        out["category_name"]
-            = group ? srOr(group, "name") : srOr(ingredient.get(), "category_name");
-        out["description"] = srOr(ingredient.get(), "description");
-        out["cost_per_unit"]
-            = rowCost && !rowCost->is_null() ? *rowCost : srOr(ingredient.get(), "cost_per_unit");
+        out["org_ingredient_id"] = valueOrNullIn(ingredient.get(), "id");
+        out["ingredient_name"] = valueOrNullIn(ingredient.get(), "name");
+        out["unit"] = valueOrNullIn(ingredient.get(), "unit");
+        out["category_id"] = valueOrNullIn(ingredient.get(), "category_id");
+        out["category_slug"] = group ? valueOrNullIn(group, "slug")
+                                     : valueOrNullIn(ingredient.get(), "category_slug");
+        out["category_name"] = group ? valueOrNullIn(group, "name")
+                                     : valueOrNullIn(ingredient.get(), "category_name");
+        out["description"] = valueOrNullIn(ingredient.get(), "description");
+        out["cost_per_unit"] = rowCost && !rowCost->is_null()
+                                   ? *rowCost
+                                   : valueOrNullIn(ingredient.get(), "cost_per_unit");
         out["on_hand"] = onHand;
         out["par_min"] = parMin;
         out["par_max"] = parMax;
         out["below_par"]
             = parMin.is_double() && parMin.get_double() > 0 && onHand <= parMin.get_double();
-        out["last_counted_at"] = srOr(row, "last_counted_at");
-        out["last_movement_at"] = srOr(row, "last_movement_at");
+        out["last_counted_at"] = valueOrNullIn(row, "last_counted_at");
+        out["last_movement_at"] = valueOrNullIn(row, "last_movement_at");
         out["has_activity"] = row != nullptr;
         entries.push_back(
-            {group ? srNumber(*group, "sort_order").value_or(0) : 0.0, std::move(out)});
+            {group ? mockNumber(*group, "sort_order").value_or(0) : 0.0, std::move(out)});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         if (a.sortOrder != b.sortOrder)
@@ -304,13 +298,13 @@ void registerInventorySharedReads(MockServer &server, MockDb &db)
         request.requireCap("inventory.counts.read");
         const QStringList ids
             = invBranchIds(request, *database, request.param(QStringLiteral("branch_id")));
-        return MockResponse::ok(srStocktakes(*database, ids));
+        return MockResponse::ok(stocktakesOf(*database, ids));
     });
     server.onOperation("list_purchase_orders", [database](const MockRequest &request) {
         request.requireCap("purchasing.orders.read");
         const QStringList ids
             = invBranchIds(request, *database, request.param(QStringLiteral("branch_id")));
-        return MockResponse::ok(srPurchaseOrders(
+        return MockResponse::ok(purchaseOrdersAnswer(
             request, *database,
             [ids](const json::object &row) { return ids.contains(textAt(row, "branch_id")); },
             false));
@@ -320,9 +314,9 @@ void registerInventorySharedReads(MockServer &server, MockDb &db)
         const QString org = request.param(QStringLiteral("org_id"));
         request.requireSameOrg(org);
         QStringList visible;
-        for (const MockRow &row : srVisibleBranches(request, *database, org))
+        for (const MockRow &row : visibleBranches(request, *database, org))
             visible.append(textAt(*row, "id"));
-        return MockResponse::ok(srPurchaseOrders(
+        return MockResponse::ok(purchaseOrdersAnswer(
             request, *database,
             [org, visible](const json::object &row) {
                 return textAt(row, "org_id") == org && visible.contains(textAt(row, "branch_id"));
@@ -344,7 +338,8 @@ void registerInventorySharedReads(MockServer &server, MockDb &db)
         request.requireCap("inventory.waste.read");
         const QStringList ids
             = invBranchIds(request, *database, request.param(QStringLiteral("branch_id")));
-        return MockResponse::ok(jsonArrayOf(sliceOf(srWaste(*database, ids), request, 200, 1000)));
+        return MockResponse::ok(
+            jsonArrayOf(sliceOf(wasteNewestFirst(*database, ids), request, 200, 1000)));
     });
 }
 

@@ -28,12 +28,6 @@ const QString kStatusNames[]
     = {QStringLiteral("requested"), QStringLiteral("draft"), QStringLiteral("dispatched"),
        QStringLiteral("received"), QStringLiteral("cancelled")};
 
-json::value rdValue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
 struct TransferDoc
 {
     std::string_view key, status, from, to, by, at;
@@ -75,15 +69,10 @@ const std::vector<TransferDoc> &transferDocs()
     return docs;
 }
 
-QString rdText(std::string_view view)
-{
-    return QString::fromUtf8(view.data(), qsizetype(view.size()));
-}
-
 json::object seedStamp(std::string_view at, std::string_view person)
 {
     return {{"at", at},
-            {"by", jsonString(SeedIds::user(rdText(person)))},
+            {"by", jsonString(SeedIds::user(mockText(person)))},
             {"by_name", jsonString(seedPersonName(person))}};
 }
 
@@ -119,22 +108,22 @@ void convertSeedTransfers(MockDb &db, state::CatalogPort &rules)
         ++counter;
         const QString id = textAt(row, "id");
         const QString source = textAt(row, "source_branch_id");
-        const json::object stamp{{"at", rdValue(row, "initiated_at")},
-                                 {"by", rdValue(row, "initiated_by")},
-                                 {"by_name", rdValue(row, "initiated_by_name")}};
+        const json::object stamp{{"at", mockValueOrNull(row, "initiated_at")},
+                                 {"by", mockValueOrNull(row, "initiated_by")},
+                                 {"by_name", mockValueOrNull(row, "initiated_by_name")}};
         const MockRow stock
             = db.table(QStringLiteral("branch_stock"))
                   .firstWhere([&](const json::object &candidate) {
                       return textAt(candidate, "branch_id") == source
                              && textAt(candidate, "org_ingredient_id") == textAt(*ingredient, "id");
                   });
-        json::value cost = stock ? rdValue(*stock, "cost_per_unit") : json::value(nullptr);
+        json::value cost = stock ? mockValueOrNull(*stock, "cost_per_unit") : json::value(nullptr);
         if (!cost.is_number())
-            cost = rdValue(*ingredient, "cost_per_unit");
-        const json::value quantity = rdValue(row, "quantity");
+            cost = mockValueOrNull(*ingredient, "cost_per_unit");
+        const json::value quantity = mockValueOrNull(row, "quantity");
         json::object full;
         full["id"] = jsonString(id);
-        full["org_id"] = rdValue(row, "org_id");
+        full["org_id"] = mockValueOrNull(row, "org_id");
         full["number"] = counter;
         full["reference"] = jsonString(QStringLiteral("TR-") + QString::number(counter));
         full["status"] = "received";
@@ -143,10 +132,10 @@ void convertSeedTransfers(MockDb &db, state::CatalogPort &rules)
             const QString location = textAt(row, prefix + "_branch_id");
             const MockRow branch = branches.find(location);
             full[prefix + "_branch_id"] = jsonString(location);
-            full[prefix + "_branch_name"] = rdValue(row, prefix + "_branch_name");
+            full[prefix + "_branch_name"] = mockValueOrNull(row, prefix + "_branch_name");
             full[prefix + "_kind"] = jsonString(transferKind(branch.get()));
         }
-        full["note"] = rdValue(row, "note");
+        full["note"] = mockValueOrNull(row, "note");
         full["created"] = stamp;
         full["requested"] = nullptr;
         full["dispatched"] = stamp;
@@ -160,11 +149,11 @@ void convertSeedTransfers(MockDb &db, state::CatalogPort &rules)
     for (const TransferDoc &doc : transferDocs()) {
         std::vector<MockRow> rows;
         for (const auto &[key, quantity] : doc.lines)
-            rows.push_back(ingredients.find(MenuSeedIds::ingredient(rdText(key))));
+            rows.push_back(ingredients.find(MenuSeedIds::ingredient(mockText(key))));
         if (std::any_of(rows.begin(), rows.end(), [](const MockRow &row) { return !row; }))
             continue;
         ++counter;
-        const QString id = idOf({u"transfer:", rdText(doc.key)});
+        const QString id = idOf({u"transfer:", mockText(doc.key)});
         const json::object stamp = seedStamp(doc.at, doc.by);
         json::object row;
         row["id"] = jsonString(id);
@@ -178,7 +167,8 @@ void convertSeedTransfers(MockDb &db, state::CatalogPort &rules)
             const QString location = seedBranchId(key);
             const MockRow branch = branches.find(location);
             row[prefix + "_branch_id"] = jsonString(location);
-            row[prefix + "_branch_name"] = branch ? rdValue(*branch, "name") : json::value(nullptr);
+            row[prefix + "_branch_name"]
+                = branch ? mockValueOrNull(*branch, "name") : json::value(nullptr);
             row[prefix + "_kind"] = jsonString(transferKind(branch.get()));
         }
         row["note"] = doc.note.empty() ? json::value(nullptr) : json::value(doc.note);
@@ -241,8 +231,8 @@ json::array receivingDifferences(const MockRequest &request, MockDb &db, state::
             if (!value.is_object())
                 continue;
             const json::object &line = value.as_object();
-            const json::value sentValue = rdValue(line, "qty_sent");
-            const json::value gotValue = rdValue(line, "qty_received");
+            const json::value sentValue = mockValueOrNull(line, "qty_sent");
+            const json::value gotValue = mockValueOrNull(line, "qty_received");
             const std::int64_t sent
                 = rules.milli(sentValue.is_number() ? sentValue.to_number<double>() : 0.0);
             const std::int64_t got
@@ -250,15 +240,15 @@ json::array receivingDifferences(const MockRequest &request, MockDb &db, state::
             if (sent == got)
                 continue;
             const double difference = double(got - sent) / 1000.0;
-            const json::value cost = rdValue(line, "unit_cost");
+            const json::value cost = mockValueOrNull(line, "unit_cost");
             json::object entry;
-            entry["transfer_id"] = rdValue(row, "id");
-            entry["reference"] = rdValue(row, "reference");
+            entry["transfer_id"] = mockValueOrNull(row, "id");
+            entry["reference"] = mockValueOrNull(row, "reference");
             entry["received_at"] = jsonString(isoMillis(*when));
-            entry["source_branch_name"] = rdValue(row, "source_branch_name");
-            entry["destination_branch_name"] = rdValue(row, "destination_branch_name");
+            entry["source_branch_name"] = mockValueOrNull(row, "source_branch_name");
+            entry["destination_branch_name"] = mockValueOrNull(row, "destination_branch_name");
             for (const std::string_view key : {"org_ingredient_id", "ingredient_name", "unit"})
-                entry[key] = rdValue(line, key);
+                entry[key] = mockValueOrNull(line, key);
             entry["qty_sent"] = sentValue;
             entry["qty_received"] = gotValue;
             entry["difference"] = difference;
@@ -267,7 +257,7 @@ json::array receivingDifferences(const MockRequest &request, MockDb &db, state::
                 = cost.is_number()
                       ? json::value(differenceValue(difference * cost.to_number<double>()))
                       : json::value(nullptr);
-            entry["note"] = rdValue(line, "note");
+            entry["note"] = mockValueOrNull(line, "note");
             out.push_back(std::move(entry));
         }
     });
@@ -295,7 +285,7 @@ double onTransfers(MockDb &db, const QString &ingredient,
             return;
         for (const json::value &line : lines->as_array()) {
             if (line.is_object() && textAt(line.as_object(), "org_ingredient_id") == ingredient) {
-                const json::value sent = rdValue(line.as_object(), "qty_sent");
+                const json::value sent = mockValueOrNull(line.as_object(), "qty_sent");
                 sum += sent.is_number() ? sent.to_number<double>() : 0.0;
             }
         }
@@ -321,15 +311,15 @@ json::array replenishment(const MockRequest &request, MockDb &db, state::Catalog
     std::vector<json::object> low;
     for (const json::value &value : branchStockView(db, *branchId)) {
         const json::object &row = value.as_object();
-        const json::value parMin = rdValue(row, "par_min");
-        const json::value onHand = rdValue(row, "on_hand");
+        const json::value parMin = mockValueOrNull(row, "par_min");
+        const json::value onHand = mockValueOrNull(row, "on_hand");
         const double minimum = parMin.is_number() ? parMin.to_number<double>() : 0.0;
         if (minimum > 0 && onHand.is_number() && onHand.to_number<double>() <= minimum)
             low.push_back(row);
     }
     std::stable_sort(low.begin(), low.end(), [](const json::object &a, const json::object &b) {
-        const std::string left = json::serialize(rdValue(a, "category_name"));
-        const std::string right = json::serialize(rdValue(b, "category_name"));
+        const std::string left = json::serialize(mockValueOrNull(a, "category_name"));
+        const std::string right = json::serialize(mockValueOrNull(b, "category_name"));
         if (left != right)
             return left < right;
         return textAt(a, "ingredient_name") < textAt(b, "ingredient_name");
@@ -353,7 +343,7 @@ json::array replenishment(const MockRequest &request, MockDb &db, state::Catalog
                    && textAt(transfer, "status") == u"draft";
         });
         const double spare = transferOnHand(db, warehouseId, ingredient);
-        const json::value parMax = rdValue(row, "par_max");
+        const json::value parMax = mockValueOrNull(row, "par_max");
         const state::ReplenishAdvice advice = rules.replenishSuggest(
             row.at("on_hand").to_number<double>(), row.at("par_min").to_number<double>(),
             parMax.is_number() ? std::optional<double>(parMax.to_number<double>()) : std::nullopt,
@@ -361,7 +351,7 @@ json::array replenishment(const MockRequest &request, MockDb &db, state::Catalog
         json::object entry;
         for (const std::string_view key : {"org_ingredient_id", "ingredient_name", "unit",
                                            "category_name", "on_hand", "par_min", "par_max"})
-            entry[key] = rdValue(row, key);
+            entry[key] = mockValueOrNull(row, key);
         entry["in_transit"] = inTransit;
         entry["open_inbound"] = openInbound;
         entry["warehouse_on_hand"] = spare;
@@ -450,8 +440,8 @@ void registerTransferReads(MockServer &server, MockDb &db,
         });
         json::array out;
         for (const MockRow &row : rows)
-            out.push_back(json::object{{"id", rdValue(*row, "id")},
-                                       {"name", rdValue(*row, "name")},
+            out.push_back(json::object{{"id", mockValueOrNull(*row, "id")},
+                                       {"name", mockValueOrNull(*row, "name")},
                                        {"kind", jsonString(transferKind(row.get()))}});
         return MockResponse::ok(out);
     });

@@ -24,19 +24,6 @@ namespace {
 
 const QString kTransferRows = QStringLiteral("stock_transfers");
 
-std::optional<double> trNumber(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_number() ? std::optional<double>(value->to_number<double>())
-                                       : std::nullopt;
-}
-
-json::value trValue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value ? *value : json::value(nullptr);
-}
-
 // Text trimmed of white space; null for no text or nothing left.
 json::value trimmed(const json::value *value)
 {
@@ -105,10 +92,10 @@ json::value costAt(MockDb &db, const QString &location, const json::object &ingr
 {
     const MockRow stock = stockRecord(db, location, textAt(ingredient, "id"));
     if (stock) {
-        if (const std::optional<double> cost = trNumber(*stock, "cost_per_unit"))
+        if (const std::optional<double> cost = mockNumber(*stock, "cost_per_unit"))
             return *cost;
     }
-    if (const std::optional<double> cost = trNumber(ingredient, "cost_per_unit"))
+    if (const std::optional<double> cost = mockNumber(ingredient, "cost_per_unit"))
         return *cost;
     return nullptr;
 }
@@ -238,11 +225,11 @@ public:
                               false);
             stock = stockRecord(db, location, ingredientId);
         }
-        const double before = trNumber(*stock, "on_hand").value_or(0);
+        const double before = mockNumber(*stock, "on_hand").value_or(0);
         const double after = round3(before + quantity);
         if (quantity > 0 && unitCost.is_number()) {
             const double cost = unitCost.to_number<double>();
-            const std::optional<double> old = trNumber(*stock, "cost_per_unit");
+            const std::optional<double> old = mockNumber(*stock, "cost_per_unit");
             (*stock)["cost_per_unit"] = before > 0 && old.has_value()
                                             ? (before * old.value_or(0) + cost * quantity) / after
                                             : cost;
@@ -253,11 +240,11 @@ public:
         const MockRow branch = db.table(QStringLiteral("branches")).find(location);
         json::object row;
         row["branch_id"] = jsonString(location);
-        row["branch_name"] = branch ? trValue(*branch, "name") : json::value(nullptr);
+        row["branch_name"] = branch ? mockValueOrNull(*branch, "name") : json::value(nullptr);
         row["branch_stock_id"] = (*stock)["id"];
         row["org_ingredient_id"] = jsonString(ingredientId);
-        row["ingredient_name"] = trValue(ingredient, "name");
-        row["unit"] = trValue(ingredient, "unit");
+        row["ingredient_name"] = mockValueOrNull(ingredient, "name");
+        row["unit"] = mockValueOrNull(ingredient, "unit");
         row["movement_type"] = type;
         row["quantity"] = quantity;
         row["balance_after"] = after;
@@ -312,7 +299,7 @@ MockResponse createTransfer(const Transfers &t, const MockRequest &request)
     qint64 number = 0;
     db.table(kTransferRows).each([&](const json::object &row) {
         if (textAt(row, "org_id") == org)
-            number = std::max(number, qint64(trNumber(row, "number").value_or(0)));
+            number = std::max(number, qint64(mockNumber(row, "number").value_or(0)));
     });
     ++number;
     const json::object stamp = stampOf(jsonString(db.nowIso()), request);
@@ -323,10 +310,10 @@ MockResponse createTransfer(const Transfers &t, const MockRequest &request)
     row["reference"] = jsonString(QStringLiteral("TR-") + QString::number(number));
     row["status"] = isRequest ? "requested" : "draft";
     row["source_branch_id"] = jsonString(sourceId);
-    row["source_branch_name"] = trValue(*from, "name");
+    row["source_branch_name"] = mockValueOrNull(*from, "name");
     row["source_kind"] = jsonString(transferKind(from.get()));
     row["destination_branch_id"] = jsonString(destinationId);
-    row["destination_branch_name"] = trValue(*to, "name");
+    row["destination_branch_name"] = mockValueOrNull(*to, "name");
     row["destination_kind"] = jsonString(transferKind(to.get()));
     row["note"] = trimmed(body.if_contains("note"));
     row["created"] = stamp;
@@ -384,10 +371,10 @@ MockResponse cancelTransfer(const Transfers &t, const MockRequest &request)
             const MockRow ingredient = t.ingredientOf(line);
             if (!ingredient)
                 continue;
-            t.move(request, textAt(row, "source_branch_id"), trValue(line.as_object(), "unit_cost"),
-                   *ingredient, "Transfer cancelled",
-                   trNumber(line.as_object(), "qty_sent").value_or(0), textAt(row, "id"),
-                   "transfer_in");
+            t.move(request, textAt(row, "source_branch_id"),
+                   mockValueOrNull(line.as_object(), "unit_cost"), *ingredient,
+                   "Transfer cancelled", mockNumber(line.as_object(), "qty_sent").value_or(0),
+                   textAt(row, "id"), "transfer_in");
         }
     }
     appendNote(row, trimmed(request.json().if_contains("note")));
@@ -405,7 +392,7 @@ MockResponse dispatchTransfer(const Transfers &t, const MockRequest &request)
         const double onHand
             = transferOnHand(t.db(), source, textAt(line.as_object(), "org_ingredient_id"));
         if (t.rules().milli(onHand)
-            < t.rules().milli(trNumber(line.as_object(), "qty_sent").value_or(0)))
+            < t.rules().milli(mockNumber(line.as_object(), "qty_sent").value_or(0)))
             short_.append(textAt(line.as_object(), "ingredient_name") + QStringLiteral(" (")
                           + QString::number(onHand, 'f', 3) + QStringLiteral(" on hand)"));
     }
@@ -419,7 +406,7 @@ MockResponse dispatchTransfer(const Transfers &t, const MockRequest &request)
         const json::value cost = costAt(t.db(), source, *ingredient);
         line.as_object()["unit_cost"] = cost;
         t.move(request, source, cost, *ingredient, "Transfer out",
-               -trNumber(line.as_object(), "qty_sent").value_or(0), textAt(row, "id"),
+               -mockNumber(line.as_object(), "qty_sent").value_or(0), textAt(row, "id"),
                "transfer_out");
     }
     t.setStatus(row, done.next, request);
@@ -460,7 +447,7 @@ MockResponse receiveTransfer(const Transfers &t, const MockRequest &request)
         const std::optional<QString> note
             = entry.note.is_null() ? std::nullopt : std::optional<QString>(asText(&entry.note));
         const state::ReceiveLineCheck check = t.rules().checkReceiveLine(
-            trNumber(line.as_object(), "qty_sent").value_or(0), entry.quantity, note);
+            mockNumber(line.as_object(), "qty_sent").value_or(0), entry.quantity, note);
         if (check.error == u"negative")
             request.badRequest(QStringLiteral("A received quantity can't be negative."));
         if (check.error)
@@ -477,8 +464,9 @@ MockResponse receiveTransfer(const Transfers &t, const MockRequest &request)
         appendNote(line, entry.note);
         const MockRow ingredient = t.ingredientOf(value);
         if (ingredient && t.rules().milli(entry.quantity) > 0)
-            t.move(request, textAt(row, "destination_branch_id"), trValue(line, "unit_cost"),
-                   *ingredient, "Transfer in", got, textAt(row, "id"), "transfer_in");
+            t.move(request, textAt(row, "destination_branch_id"),
+                   mockValueOrNull(line, "unit_cost"), *ingredient, "Transfer in", got,
+                   textAt(row, "id"), "transfer_in");
     }
     t.setStatus(row, done.next, request);
     return MockResponse::ok(row);
@@ -492,9 +480,9 @@ json::object transferLine(const QString &transferId, int position, const json::o
     json::object line;
     line["id"] = jsonString(
         mockUuid(QStringLiteral("transfer-line:") + transferId + u':' + QString::number(position)));
-    line["org_ingredient_id"] = trValue(ingredient, "id");
-    line["ingredient_name"] = trValue(ingredient, "name");
-    line["unit"] = trValue(ingredient, "unit");
+    line["org_ingredient_id"] = mockValueOrNull(ingredient, "id");
+    line["ingredient_name"] = mockValueOrNull(ingredient, "name");
+    line["unit"] = mockValueOrNull(ingredient, "unit");
     line["qty_sent"] = quantity;
     line["qty_received"] = std::move(received);
     line["unit_cost"] = std::move(cost);
@@ -511,7 +499,7 @@ QString transferKind(const json::object *location)
 double transferOnHand(MockDb &db, const QString &location, const QString &ingredient)
 {
     const MockRow stock = stockRecord(db, location, ingredient);
-    return stock ? trNumber(*stock, "on_hand").value_or(0) : 0.0;
+    return stock ? mockNumber(*stock, "on_hand").value_or(0) : 0.0;
 }
 
 void registerTransfersMocks(MockServer &server, MockDb &db,

@@ -66,8 +66,8 @@ json::array disciplineRows(MockDb &db, const QString &orgId,
     const auto inDates = [&](const QString &date) { return from <= date && date <= to; };
     std::vector<DisciplineTally> tallies;
     QHash<QString, qsizetype> at;
-    const auto tallyOf = [&](const QString &employeeId,
-                             const json::object &record) -> DisciplineTally & {
+    const auto tallyOf
+        = [&](const QString &employeeId, const json::object &record) -> DisciplineTally & {
         const auto found = at.constFind(employeeId);
         if (found != at.cend())
             return tallies[std::size_t(*found)];

@@ -22,15 +22,7 @@ namespace {
 
 namespace json = boost::json;
 
-QString dlvText(const json::value *value)
-{
-    if (!value || !value->is_string())
-        return {};
-    const json::string &text = value->get_string();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-qint64 dlvInt(const json::value *value)
+qint64 integerOf(const json::value *value)
 {
     if (value && value->is_int64())
         return value->get_int64();
@@ -144,7 +136,7 @@ void branchAccess(const MockRequest &request, const QString &branchId)
     const json::value *deleted = branch ? branch->if_contains("deleted_at") : nullptr;
     if (!branch || (deleted && !deleted->is_null()))
         request.notFound(QStringLiteral("Branch not found"));
-    if (dlvText(branch->if_contains("org_id")) != request.orgId())
+    if (mockTextOf(branch->if_contains("org_id")) != request.orgId())
         request.fail(MockResponse::forbidden(QStringLiteral("Branch belongs to a different org")));
     request.requireBranch(branchId);
 }
@@ -159,8 +151,9 @@ QString branchQuery(const MockRequest &request)
 
 MockRow settingsRow(const MockRequest &request, const QString &branchId)
 {
-    return settingsTable(request).firstWhere(
-        [&](const json::object &row) { return dlvText(row.if_contains("branch_id")) == branchId; });
+    return settingsTable(request).firstWhere([&](const json::object &row) {
+        return mockTextOf(row.if_contains("branch_id")) == branchId;
+    });
 }
 
 // The stored row without the table's own keys.
@@ -207,7 +200,7 @@ void checkDiscount(const MockRequest &request, const std::optional<QString> &id)
         request.fail(MockResponse::forbidden(QStringLiteral("No org in token")));
     const MockRow row = request.db().table(QStringLiteral("discounts")).find(*id);
     const json::value *active = row ? row->if_contains("is_active") : nullptr;
-    if (!row || dlvText(row->if_contains("org_id")) != org || !active || !active->is_bool()
+    if (!row || mockTextOf(row->if_contains("org_id")) != org || !active || !active->is_bool()
         || !active->get_bool())
         request.badRequest(QStringLiteral("Discount not found or inactive"));
 }
@@ -292,11 +285,12 @@ MockResponse listZones(const MockRequest &request)
     request.requireCap("delivery.settings.read");
     const QString branch = branchQuery(request);
     branchAccess(request, branch);
-    MockRows rows = zonesTable(request).where(
-        [&](const json::object &row) { return dlvText(row.if_contains("branch_id")) == branch; });
+    MockRows rows = zonesTable(request).where([&](const json::object &row) {
+        return mockTextOf(row.if_contains("branch_id")) == branch;
+    });
     std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
-        return dlvInt(a->if_contains("max_road_distance_meters"))
-               < dlvInt(b->if_contains("max_road_distance_meters"));
+        return integerOf(a->if_contains("max_road_distance_meters"))
+               < integerOf(b->if_contains("max_road_distance_meters"));
     });
     json::array answer;
     for (const MockRow &row : rows)
@@ -319,9 +313,10 @@ api::ZoneInput zoneBody(const MockRequest &request)
 void unique(const MockRequest &request, const api::ZoneInput &in, const QString &except)
 {
     const MockRow clash = zonesTable(request).firstWhere([&](const json::object &row) {
-        return dlvText(row.if_contains("branch_id")) == in.branchId
-               && dlvText(row.if_contains("id")) != except
-               && dlvInt(row.if_contains("max_road_distance_meters")) == in.maxRoadDistanceMeters;
+        return mockTextOf(row.if_contains("branch_id")) == in.branchId
+               && mockTextOf(row.if_contains("id")) != except
+               && integerOf(row.if_contains("max_road_distance_meters"))
+                      == in.maxRoadDistanceMeters;
     });
     if (clash)
         request.conflict(QStringLiteral("A zone with this distance already exists for the branch"));
@@ -343,7 +338,7 @@ QString zoneOf(const MockRequest &request, const QString &branchId)
 {
     const QString id = request.param(QStringLiteral("id"));
     const MockRow row = zonesTable(request).find(id);
-    if (!row || dlvText(row->if_contains("branch_id")) != branchId)
+    if (!row || mockTextOf(row->if_contains("branch_id")) != branchId)
         request.notFound(QStringLiteral("Zone not found"));
     return id;
 }

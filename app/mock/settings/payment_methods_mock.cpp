@@ -26,16 +26,7 @@ namespace {
 
 namespace json = boost::json;
 
-QString pmTextAt(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    if (!value || !value->is_string())
-        return {};
-    const json::string &text = value->get_string();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-bool pmLive(const json::object &row)
+bool isLiveMethod(const json::object &row)
 {
     const json::value *deleted = row.if_contains("deleted_at");
     return !deleted || deleted->is_null();
@@ -70,9 +61,9 @@ std::vector<json::object> paymentMethodRows()
                     "2026-06-20T09:00:00.000Z", "2026-08-02T09:00:00.000Z"),
     };
     for (const json::object &extra : extras) {
-        const QString name = pmTextAt(extra, "name");
+        const QString name = mockField(extra, "name");
         if (std::none_of(rows.begin(), rows.end(),
-                         [&](const json::object &row) { return pmTextAt(row, "name") == name; }))
+                         [&](const json::object &row) { return mockField(row, "name") == name; }))
             rows.push_back(extra);
     }
     return rows;
@@ -142,7 +133,7 @@ public:
         const auto body = request.bodyAs([](const json::object &object) {
             return api::UpdatePaymentMethodRequest::fromJson(object);
         });
-        const QString id = pmTextAt(*row, "id");
+        const QString id = mockField(*row, "id");
         if (body.name && nameTaken(org, *body.name, id))
             request.conflict(QStringLiteral("A payment method with this name already exists"));
         json::object patch;
@@ -157,7 +148,7 @@ public:
         request.requireCap("payment_methods.edit");
         const MockRow row = methodIn(request, orgOf(request));
         return MockResponse::ok(
-            methods().update(pmTextAt(*row, "id"), json::object{{"is_active", active}}));
+            methods().update(mockField(*row, "id"), json::object{{"is_active", active}}));
     }
 
     MockResponse availability(const MockRequest &request)
@@ -172,8 +163,8 @@ public:
             request.notFound(QStringLiteral("Branch not found"));
         QSet<QString> branchDevices;
         for (const MockRow &device : deviceRows())
-            if (pmTextAt(*device, "branch_id") == *branch)
-                branchDevices.insert(pmTextAt(*device, "id"));
+            if (mockField(*device, "branch_id") == *branch)
+                branchDevices.insert(mockField(*device, "id"));
         json::array users;
         for (const QString &id : owners(QStringLiteral("user"), org))
             users.push_back(
@@ -212,13 +203,13 @@ public:
         if (body.restricted) {
             for (const QString &id : ids) {
                 const MockRow method = methods().find(id);
-                if (!method || pmTextAt(*method, "org_id") != org)
+                if (!method || mockField(*method, "org_id") != org)
                     request.badRequest(QStringLiteral("Unknown payment method id"));
             }
         }
         MockTable &allow = m_db.table(QString::fromLatin1(kPmAvailabilityTable));
         allow.removeWhere([&](const json::object &row) {
-            return pmTextAt(row, "owner") == kind && pmTextAt(row, "owner_id") == owner;
+            return mockField(row, "owner") == kind && mockField(row, "owner_id") == owner;
         });
         if (body.restricted)
             for (const QString &id : ids)
@@ -251,9 +242,9 @@ private:
     MockRows orgMethods(const QString &org)
     {
         MockRows rows = methods().where(
-            [&](const json::object &row) { return pmTextAt(row, "org_id") == org; });
+            [&](const json::object &row) { return mockField(row, "org_id") == org; });
         std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
-            return pmTextAt(*a, "created_at") < pmTextAt(*b, "created_at");
+            return mockField(*a, "created_at") < mockField(*b, "created_at");
         });
         return rows;
     }
@@ -261,7 +252,7 @@ private:
     MockRow methodIn(const MockRequest &request, const QString &org)
     {
         const MockRow row = methods().find(request.param(QStringLiteral("id")));
-        if (!row || pmTextAt(*row, "org_id") != org)
+        if (!row || mockField(*row, "org_id") != org)
             request.notFound(QStringLiteral("Payment method not found"));
         return row;
     }
@@ -269,8 +260,8 @@ private:
     bool nameTaken(const QString &org, const QString &name, const QString &except)
     {
         return bool(methods().firstWhere([&](const json::object &row) {
-            return pmTextAt(row, "org_id") == org && pmTextAt(row, "name") == name
-                   && pmTextAt(row, "id") != except;
+            return mockField(row, "org_id") == org && mockField(row, "name") == name
+                   && mockField(row, "id") != except;
         }));
     }
 
@@ -279,12 +270,12 @@ private:
     {
         QSet<QString> allowed;
         m_db.table(QString::fromLatin1(kPmAvailabilityTable)).each([&](const json::object &row) {
-            if (pmTextAt(row, "owner") == kind && pmTextAt(row, "owner_id") == owner)
-                allowed.insert(pmTextAt(row, "payment_method_id"));
+            if (mockField(row, "owner") == kind && mockField(row, "owner_id") == owner)
+                allowed.insert(mockField(row, "payment_method_id"));
         });
         QList<QString> ids;
         methods().each([&](const json::object &row) {
-            const QString id = pmTextAt(row, "id");
+            const QString id = mockField(row, "id");
             if (allowed.contains(id))
                 ids.append(id);
         });
@@ -315,19 +306,19 @@ private:
             row = m_db.table(QStringLiteral("users")).find(id);
         else
             for (const MockRow &device : deviceRows())
-                if (pmTextAt(*device, "id") == id) {
+                if (mockField(*device, "id") == id) {
                     row = device;
                     break;
                 }
-        return row && pmTextAt(*row, "org_id") == org && pmLive(*row);
+        return row && mockField(*row, "org_id") == org && isLiveMethod(*row);
     }
 
     QList<QString> owners(const QString &kind, const QString &org)
     {
         QSet<QString> ids;
         m_db.table(QString::fromLatin1(kPmAvailabilityTable)).each([&](const json::object &row) {
-            if (pmTextAt(row, "owner") == kind && pmTextAt(row, "org_id") == org)
-                ids.insert(pmTextAt(row, "owner_id"));
+            if (mockField(row, "owner") == kind && mockField(row, "org_id") == org)
+                ids.insert(mockField(row, "owner_id"));
         });
         QList<QString> sorted(ids.begin(), ids.end());
         std::sort(sorted.begin(), sorted.end());

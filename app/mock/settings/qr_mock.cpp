@@ -27,15 +27,6 @@ const QString kBookingOrigin = QStringLiteral("https://book.velto.app");
 const QString kShortOrigin = QStringLiteral("https://vel.to");
 const QString kJoinOrigin = QStringLiteral("https://rewards.velto.app");
 
-QString qrTextAt(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    if (!value || !value->is_string())
-        return {};
-    const json::string &text = value->get_string();
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // The branch of the path: 404 when unknown, 403 when another organisation's.
 MockRow pathBranch(const MockRequest &request)
 {
@@ -43,14 +34,14 @@ MockRow pathBranch(const MockRequest &request)
         = request.db().table(QStringLiteral("branches")).find(request.param(QStringLiteral("id")));
     if (!branch)
         request.fail(MockResponse::error(404, QStringLiteral("Branch not found")));
-    request.requireSameOrg(qrTextAt(*branch, "org_id"));
+    request.requireSameOrg(mockField(*branch, "org_id"));
     return branch;
 }
 
 bool bookingsOn(MockDb &db, const QString &branchId)
 {
     for (const MockRow &row : db.table(QStringLiteral("booking_settings")).rows()) {
-        if (qrTextAt(*row, "branch_id") == branchId) {
+        if (mockField(*row, "branch_id") == branchId) {
             const json::value *enabled = row->if_contains("enabled");
             return enabled && enabled->is_bool() && enabled->get_bool();
         }
@@ -77,9 +68,9 @@ bool loyaltyOn(MockDb &db, const QString &org, const std::optional<QString> &bra
 {
     const json::object *orgRow = nullptr;
     for (const MockRow &row : db.table(QStringLiteral("loyalty_settings")).rows()) {
-        if (qrTextAt(*row, "org_id") != org)
+        if (mockField(*row, "org_id") != org)
             continue;
-        const QString rowBranch = qrTextAt(*row, "branch_id");
+        const QString rowBranch = mockField(*row, "branch_id");
         if (branch && rowBranch == *branch) {
             orgRow = row.get();
             break;
@@ -109,8 +100,8 @@ MockResponse branchLoyaltyQr(const MockRequest &request)
 {
     request.requireCap("loyalty.read");
     const MockRow branch = pathBranch(request);
-    const QString id = qrTextAt(*branch, "id");
-    if (!loyaltyOn(request.db(), qrTextAt(*branch, "org_id"), id))
+    const QString id = mockField(*branch, "id");
+    if (!loyaltyOn(request.db(), mockField(*branch, "org_id"), id))
         request.conflict(QStringLiteral("The loyalty program is switched off for this branch"));
     return mockQrResponse(QStringLiteral("branch_loyalty:") + id, "branch_loyalty",
                           kJoinOrigin + QStringLiteral("/join/") + id);
@@ -124,7 +115,7 @@ MockResponse orgBookingQr(const MockRequest &request)
     MockDb &db = request.db();
     const MockRows &branches = db.table(QStringLiteral("branches")).rows();
     if (std::none_of(branches.begin(), branches.end(), [&](const MockRow &row) {
-            return qrTextAt(*row, "org_id") == org && bookingsOn(db, qrTextAt(*row, "id"));
+            return mockField(*row, "org_id") == org && bookingsOn(db, mockField(*row, "id"));
         }))
         request.fail(MockResponse::error(
             409, QStringLiteral("No branch in this organisation takes bookings yet")));
@@ -136,8 +127,8 @@ MockResponse branchQr(const MockRequest &request)
 {
     request.requireCap("branches.read");
     const MockRow branch = pathBranch(request);
-    const QString id = qrTextAt(*branch, "id");
-    const QString org = qrTextAt(*branch, "org_id");
+    const QString id = mockField(*branch, "id");
+    const QString org = mockField(*branch, "org_id");
     const QString place = request.q(QStringLiteral("place_name")).value_or(QString());
     const QString floor = request.q(QStringLiteral("floor")).value_or(QString());
     const QString unit = request.q(QStringLiteral("unit_number")).value_or(QString());
@@ -156,12 +147,12 @@ MockResponse branchBookingQr(const MockRequest &request)
 {
     request.requireCap("bookings.read");
     const MockRow branch = pathBranch(request);
-    const QString id = qrTextAt(*branch, "id");
+    const QString id = mockField(*branch, "id");
     if (!bookingsOn(request.db(), id))
         request.fail(
             MockResponse::error(409, QStringLiteral("Bookings are switched off for this branch")));
     return mockQrResponse(QStringLiteral("branch_booking:") + id, "branch_booking",
-                          kBookingOrigin + QLatin1Char('/') + qrTextAt(*branch, "org_id")
+                          kBookingOrigin + QLatin1Char('/') + mockField(*branch, "org_id")
                               + QLatin1Char('/') + id);
 }
 
@@ -171,25 +162,25 @@ MockResponse tableQr(const MockRequest &request)
     const MockRow branch = pathBranch(request);
     const QString tableId = request.param(QStringLiteral("tid"));
     const MockRow table = request.db().table(QStringLiteral("floor_tables")).find(tableId);
-    if (!table || qrTextAt(*table, "branch_id") != qrTextAt(*branch, "id"))
+    if (!table || mockField(*table, "branch_id") != mockField(*branch, "id"))
         request.fail(MockResponse::error(404, QStringLiteral("Table not found")));
     return mockQrResponse(QStringLiteral("table_order:") + tableId, "table_order",
-                          kOrderingOrigin + QStringLiteral("/order/") + qrTextAt(*branch, "org_id")
+                          kOrderingOrigin + QStringLiteral("/order/") + mockField(*branch, "org_id")
                               + QStringLiteral("?table=") + tableId);
 }
 
 MockResponse listTables(const MockRequest &request)
 {
     request.requireCap("branches.read");
-    const QString branchId = qrTextAt(*pathBranch(request), "id");
+    const QString branchId = mockField(*pathBranch(request), "id");
     MockRows rows;
     for (const MockRow &row : request.db().table(QStringLiteral("floor_tables")).rows()) {
-        if (qrTextAt(*row, "branch_id") == branchId)
+        if (mockField(*row, "branch_id") == branchId)
             rows.push_back(row);
     }
     // Plain code-unit order: "Bar 1" before "T1", "T10" before "T2".
     std::stable_sort(rows.begin(), rows.end(), [](const MockRow &a, const MockRow &b) {
-        return qrTextAt(*a, "label") < qrTextAt(*b, "label");
+        return mockField(*a, "label") < mockField(*b, "label");
     });
     json::array out;
     for (const MockRow &row : rows) {

@@ -19,7 +19,7 @@ namespace json = boost::json;
 namespace {
 
 // The caller's own employee rows.
-QSet<QString> apMine(const MockRequest &request)
+QSet<QString> callerRequestIds(const MockRequest &request)
 {
     QSet<QString> mine;
     for (const MockRow &row : request.db().table(QStringLiteral("employees")).rows()) {
@@ -29,14 +29,14 @@ QSet<QString> apMine(const MockRequest &request)
     return mine;
 }
 
-bool apApproves(const MockRequest &request)
+bool callerApproves(const MockRequest &request)
 {
     const json::object body = request.json();
     const json::value *approve = body.if_contains("approve");
     return approve && approve->is_bool() && approve->get_bool();
 }
 
-MockResponse apListSwaps(const MockRequest &request)
+MockResponse listSwaps(const MockRequest &request)
 {
     request.requireCap("hr.schedule.edit");
     const auto status = request.q(QStringLiteral("status"));
@@ -54,7 +54,7 @@ MockResponse apListSwaps(const MockRequest &request)
     return MockResponse::ok(jsonArrayOf(request.db().table(QStringLiteral("swaps")).query(query)));
 }
 
-MockResponse apDecideSwap(const MockRequest &request)
+MockResponse decideSwap(const MockRequest &request)
 {
     request.requireCap("hr.schedule.edit");
     MockDb &db = request.db();
@@ -70,11 +70,11 @@ MockResponse apDecideSwap(const MockRequest &request)
     }
     const QString status = teamText(*swap, "status");
     if (status == u"pending") {
-        const QSet<QString> mine = apMine(request);
+        const QSet<QString> mine = callerRequestIds(request);
         if (mine.contains(requester) || mine.contains(peer))
             teamRefuse(request, 403, "OWN_SWAP",
                        QStringLiteral("You can't approve a swap you're part of."));
-        (*swap)["status"] = apApproves(request) ? "approved" : "rejected";
+        (*swap)["status"] = callerApproves(request) ? "approved" : "rejected";
         db.table(QStringLiteral("swaps")).changed();
         return MockResponse::empty();
     }
@@ -83,7 +83,7 @@ MockResponse apDecideSwap(const MockRequest &request)
     teamRefuse(request, 404, "NO_SWAP_WAITING", QStringLiteral("No swap waiting here."));
 }
 
-MockResponse apDecideClaim(const MockRequest &request, QHash<QString, QString> &decided)
+MockResponse decideClaim(const MockRequest &request, QHash<QString, QString> &decided)
 {
     request.requireCap("hr.schedule.edit");
     MockDb &db = request.db();
@@ -93,10 +93,10 @@ MockResponse apDecideClaim(const MockRequest &request, QHash<QString, QString> &
         teamRefuse(request, 404, "NO_CLAIM_WAITING", QStringLiteral("No claim waiting here."));
     if (teamText(*shift, "status") == u"claimed" && !mockUnset(*shift, "claimed_by")) {
         request.requireBranch(teamText(*shift, "branch_id"));
-        if (apMine(request).contains(teamText(*shift, "claimed_by")))
+        if (callerRequestIds(request).contains(teamText(*shift, "claimed_by")))
             teamRefuse(request, 403, "OWN_CLAIM",
                        QStringLiteral("You can't approve your own claim."));
-        const bool approve = apApproves(request);
+        const bool approve = callerApproves(request);
         if (approve) {
             (*shift)["status"] = "filled";
         } else {
@@ -117,7 +117,7 @@ MockResponse apDecideClaim(const MockRequest &request, QHash<QString, QString> &
     payAlreadyDecided(request, *remembered);
 }
 
-MockResponse apDecideCover(const MockRequest &request)
+MockResponse decideCover(const MockRequest &request)
 {
     request.requireCap("hr.shift_cover.confirm");
     MockDb &db = request.db();
@@ -127,12 +127,12 @@ MockResponse apDecideCover(const MockRequest &request)
         || teamText(*record, "cover_status") != u"pending")
         teamRefuse(request, 404, "NO_COVER_WAITING", QStringLiteral("No cover waiting here."));
     request.requireCap("hr.shift_cover.confirm", teamText(*record, "branch_id"));
-    const QSet<QString> mine = apMine(request);
+    const QSet<QString> mine = callerRequestIds(request);
     if (mine.contains(teamText(*record, "employee_id"))
         || mine.contains(teamText(*record, "covered_employee_id")))
         teamRefuse(request, 403, "OWN_COVER",
                    QStringLiteral("You can't confirm a cover you're part of."));
-    const bool confirm = apApproves(request);
+    const bool confirm = callerApproves(request);
     if (confirm)
         payAssertOpen(request, request.orgId(), teamText(*record, "business_date"),
                       QStringLiteral("this"));
@@ -152,7 +152,7 @@ MockResponse apDecideCover(const MockRequest &request)
     return MockResponse::ok(*record);
 }
 
-MockResponse apDecideOvertime(const MockRequest &request)
+MockResponse decideOvertime(const MockRequest &request)
 {
     request.requireCap("hr.overtime.approve");
     MockDb &db = request.db();
@@ -165,11 +165,11 @@ MockResponse apDecideOvertime(const MockRequest &request)
     const QString status = teamText(*record, "overtime_status");
     if (status != u"pending")
         payAlreadyDecided(request, status);
-    if (apMine(request).contains(teamText(*record, "employee_id")))
+    if (callerRequestIds(request).contains(teamText(*record, "employee_id")))
         teamRefuse(request, 403, "OWN_OVERTIME",
                    QStringLiteral("You can't approve your own overtime."));
     request.requireCap("hr.overtime.approve", teamText(*record, "branch_id"));
-    const bool approve = apApproves(request);
+    const bool approve = callerApproves(request);
     if (approve)
         payAssertOpen(request, request.orgId(), teamText(*record, "business_date"),
                       QStringLiteral("this"));
@@ -186,13 +186,13 @@ void registerApprovalsMocks(MockServer &server, MockDb &db)
     (void)db;
     // The claims decided since registration, to answer a repeated decision.
     auto decided = std::make_shared<QHash<QString, QString>>();
-    server.onOperation("list_swaps", apListSwaps);
-    server.onOperation("decide_swap", apDecideSwap);
+    server.onOperation("list_swaps", listSwaps);
+    server.onOperation("decide_swap", decideSwap);
     server.onOperation("decide_claim", [decided](const MockRequest &request) {
-        return apDecideClaim(request, *decided);
+        return decideClaim(request, *decided);
     });
-    server.onOperation("decide_cover", apDecideCover);
-    server.onOperation("decide_overtime", apDecideOvertime);
+    server.onOperation("decide_cover", decideCover);
+    server.onOperation("decide_overtime", decideOvertime);
 }
 
 } // namespace velto::mock::team

@@ -22,12 +22,12 @@ namespace {
 const QString kBdRecords = QStringLiteral("attendance_records");
 const QString kBdFlags = QStringLiteral("attendance_flags");
 
-QString bdToday(const MockRequest &request)
+QString boardToday(const MockRequest &request)
 {
     return MockClock::cairoDate(request.nowMs());
 }
 
-std::optional<qint64> bdInstant(const json::object &row, std::string_view key)
+std::optional<qint64> instantOf(const json::object &row, std::string_view key)
 {
     if (mockUnset(row, key))
         return std::nullopt;
@@ -35,7 +35,7 @@ std::optional<qint64> bdInstant(const json::object &row, std::string_view key)
     return at.isValid() ? std::optional(at.toMSecsSinceEpoch()) : std::nullopt;
 }
 
-QStringList bdBranches(const json::object &employee)
+QStringList boardBranches(const json::object &employee)
 {
     QStringList ids;
     if (const json::value *list = employee.if_contains("branch_ids"); list && list->is_array()) {
@@ -49,12 +49,12 @@ QStringList bdBranches(const json::object &employee)
 
 using BdScope = std::optional<std::vector<QString>>;
 
-bool bdInScope(const BdScope &scope, const QString &branchId)
+bool inBoardScope(const BdScope &scope, const QString &branchId)
 {
     return !scope || std::find(scope->begin(), scope->end(), branchId) != scope->end();
 }
 
-BdScope bdScopeAt(const MockRequest &request)
+BdScope boardScopeAt(const MockRequest &request)
 {
     const auto branchId = request.q(QStringLiteral("branch_id"));
     request.requireCap("hr.attendance.read", branchId);
@@ -63,17 +63,17 @@ BdScope bdScopeAt(const MockRequest &request)
     return personaBranchIds(request.persona());
 }
 
-bool bdOfOrg(const MockRequest &request, const json::object &row)
+bool ofCallersOrg(const MockRequest &request, const json::object &row)
 {
     return teamOrgOfEmployee(request.db(), teamText(row, "employee_id")) == request.orgId();
 }
 
-qint64 bdWholeMinutes(qint64 fromMs, qint64 toMs)
+qint64 wholeMinutes(qint64 fromMs, qint64 toMs)
 {
     return (toMs - fromMs) / 60'000;
 }
 
-json::object bdPresence(MockDb &db, qint64 now, const QString &orgId, const BdScope &scope)
+json::object presenceAnswer(MockDb &db, qint64 now, const QString &orgId, const BdScope &scope)
 {
     const QString today = MockClock::cairoDate(now);
     const QString yesterday = MockClock::cairoDate(now - kMillisPerDay);
@@ -83,17 +83,17 @@ json::object bdPresence(MockDb &db, qint64 now, const QString &orgId, const BdSc
             || teamText(*person, "employment_status") != u"active")
             continue;
         const QString id = teamText(*person, "id");
-        const QStringList branches = bdBranches(*person);
+        const QStringList branches = boardBranches(*person);
         json::value branchName = nullptr;
         for (const QString &branch : branches) {
-            if (!bdInScope(scope, branch))
+            if (!inBoardScope(scope, branch))
                 continue;
             if (const MockRow row = db.table(QStringLiteral("branches")).find(branch))
                 branchName = row->contains("name") ? row->at("name") : json::value(nullptr);
             break;
         }
         const auto shift = teamShiftOn(db, id, today);
-        const qint64 scheduled = shift ? bdWholeMinutes(shift->startMs, shift->endMs) : 0;
+        const qint64 scheduled = shift ? wholeMinutes(shift->startMs, shift->endMs) : 0;
         const std::int64_t window = shift ? payInt(*shift->shift, "checkin_window_minutes") : 0;
 
         MockRows records = db.table(kBdRecords).where([&](const json::object &row) {
@@ -111,10 +111,10 @@ json::object bdPresence(MockDb &db, qint64 now, const QString &orgId, const BdSc
         const json::object *record = records.empty() ? nullptr : records.front().get();
 
         if (scope) {
-            const bool recordHere = record && bdInScope(scope, teamText(*record, "branch_id"));
+            const bool recordHere = record && inBoardScope(scope, teamText(*record, "branch_id"));
             const bool personHere
                 = std::any_of(branches.begin(), branches.end(),
-                              [&](const QString &b) { return bdInScope(scope, b); });
+                              [&](const QString &b) { return inBoardScope(scope, b); });
             if (!recordHere && !personHere)
                 continue;
         }
@@ -194,13 +194,13 @@ json::object bdPresence(MockDb &db, qint64 now, const QString &orgId, const BdSc
                         {"timezone", "Africa/Cairo"}};
 }
 
-MockResponse bdFlags(const MockRequest &request)
+MockResponse listBoardFlags(const MockRequest &request)
 {
-    const BdScope scope = bdScopeAt(request);
+    const BdScope scope = boardScopeAt(request);
     const bool all = request.qBool(QStringLiteral("all")).value_or(false);
     MockRows rows = request.db().table(kBdFlags).where([&](const json::object &row) {
-        return bdOfOrg(request, row) && (all || mockUnset(row, "resolution"))
-               && (!scope || bdInScope(scope, teamText(row, "branch_id")));
+        return ofCallersOrg(request, row) && (all || mockUnset(row, "resolution"))
+               && (!scope || inBoardScope(scope, teamText(row, "branch_id")));
     });
     const auto newest = [](const MockRow &a, const MockRow &b) {
         return compareJson(b->if_contains("detected_at"), a->if_contains("detected_at")) < 0;
@@ -212,7 +212,8 @@ MockResponse bdFlags(const MockRequest &request)
 }
 
 // The capability, and the flag's branch or else its person.
-void bdFlagCheck(const MockRequest &request, const json::object &flag, std::string_view capability)
+void requireFlagAccess(const MockRequest &request, const json::object &flag,
+                       std::string_view capability)
 {
     request.requireCap(capability);
     if (!mockUnset(flag, "branch_id"))
@@ -221,27 +222,27 @@ void bdFlagCheck(const MockRequest &request, const json::object &flag, std::stri
         request.fail(MockResponse::denied(QString::fromLatin1(capability)));
 }
 
-MockResponse bdResolve(const MockRequest &request)
+MockResponse resolveBoardFlag(const MockRequest &request)
 {
     request.requireCap("hr.attendance.edit");
     MockDb &db = request.db();
     const MockRow flag = db.table(kBdFlags).find(request.param(QStringLiteral("id")));
-    if (!flag || !bdOfOrg(request, *flag) || !mockUnset(*flag, "resolution"))
+    if (!flag || !ofCallersOrg(request, *flag) || !mockUnset(*flag, "resolution"))
         teamRefuse(request, 404, "FLAG_HANDLED", QStringLiteral("That flag is already handled."));
     const json::object body = request.json();
     const json::value *actionValue = body.if_contains("action");
     const QString action = actionValue ? mockValueText(*actionValue) : QString();
     const json::object *person = teamEmployeeRow(db, teamText(*flag, "employee_id"));
-    bdFlagCheck(request, *flag, "hr.attendance.edit");
+    requireFlagAccess(request, *flag, "hr.attendance.edit");
     if (person && teamIsCaller(request, *person) && action != u"revoke")
         teamRefuse(request, 403, "OWN_DECISION",
                    QStringLiteral("Someone else has to decide this one."));
     const QString kind = teamText(*flag, "kind");
     const bool cover = kind == u"cover";
     if (cover)
-        bdFlagCheck(request, *flag, "hr.shift_cover.confirm");
+        requireFlagAccess(request, *flag, "hr.shift_cover.confirm");
     if (action == u"revoke")
-        bdFlagCheck(request, *flag, "hr.staff.edit");
+        requireFlagAccess(request, *flag, "hr.staff.edit");
     if (cover && action != u"confirm" && action != u"reject")
         teamRefuse(request, 400, "FLAG_COVER_CONFIRM_OR_REJECT",
                    QStringLiteral("A cover is confirmed or rejected."));
@@ -292,7 +293,7 @@ MockResponse bdResolve(const MockRequest &request)
         (*record)["cover_status"] = action == u"confirm" ? "confirmed" : "rejected";
         db.table(kBdRecords).changed();
     } else if (amount >= 1) {
-        const QString date = record ? teamText(*record, "business_date") : bdToday(request);
+        const QString date = record ? teamText(*record, "business_date") : boardToday(request);
         payAssertOpen(request, request.orgId(), date, QStringLiteral("this deduction"));
         request.requireCap("hr.deductions.create");
         const char *status = payEverywhere(request) || amount <= 100'000 ? "approved" : "pending";
@@ -324,7 +325,7 @@ MockResponse bdResolve(const MockRequest &request)
     return MockResponse::ok(*flag);
 }
 
-MockResponse bdPunch(const MockRequest &request)
+MockResponse punchOnBoard(const MockRequest &request)
 {
     request.requireCap("hr.attendance.punch_others");
     MockDb &db = request.db();
@@ -355,7 +356,7 @@ MockResponse bdPunch(const MockRequest &request)
             request, 409, "RULES_NOT_SET",
             QStringLiteral("Your business hasn't set its attendance rules yet — ask the owner to "
                            "finish set-up."));
-    const QStringList branches = bdBranches(*person);
+    const QStringList branches = boardBranches(*person);
     if (branches.isEmpty())
         teamRefuse(request, 400, "EMPLOYEE_NO_BRANCH",
                    QStringLiteral("That person has no branch."));
@@ -374,17 +375,17 @@ MockResponse bdPunch(const MockRequest &request)
         };
         sortRowsStably(open, latestIn);
         json::object &row = *open.front();
-        const auto in = bdInstant(row, "check_in_at");
+        const auto in = instantOf(row, "check_in_at");
         row["check_out_at"] = jsonString(isoMillis(now));
         row["check_out_method"] = "manager";
         row["check_out_reason"] = jsonString(reason);
-        row["worked_minutes"] = in ? bdWholeMinutes(*in, now) : 0;
+        row["worked_minutes"] = in ? wholeMinutes(*in, now) : 0;
         row["edited_by"] = jsonString(personaUserId(request.persona()));
         records.changed();
         return MockResponse::ok(row);
     }
 
-    const QString today = bdToday(request);
+    const QString today = boardToday(request);
     const auto shift = teamShiftOn(db, employeeId, today);
     QString shiftName;
     if (shift) {
@@ -431,7 +432,7 @@ MockResponse bdPunch(const MockRequest &request)
                    QStringLiteral("They already worked that shift today."));
     std::int64_t late = 0;
     if (shift) {
-        late = bdWholeMinutes(shift->startMs, now);
+        late = wholeMinutes(shift->startMs, now);
         if (late <= payInt(*shift->shift, "grace_minutes"))
             late = 0;
     }
@@ -499,12 +500,13 @@ void registerTeamBoardMocks(MockServer &server, MockDb &db)
 {
     (void)db;
     server.onOperation("team_presence", [](const MockRequest &request) {
-        const BdScope scope = bdScopeAt(request);
-        return MockResponse::ok(bdPresence(request.db(), request.nowMs(), request.orgId(), scope));
+        const BdScope scope = boardScopeAt(request);
+        return MockResponse::ok(
+            presenceAnswer(request.db(), request.nowMs(), request.orgId(), scope));
     });
-    server.onOperation("list_attendance_flags", bdFlags);
-    server.onOperation("resolve_flag", bdResolve);
-    server.onOperation("punch_for", bdPunch);
+    server.onOperation("list_attendance_flags", listBoardFlags);
+    server.onOperation("resolve_flag", resolveBoardFlag);
+    server.onOperation("punch_for", punchOnBoard);
 }
 
 } // namespace velto::mock::team

@@ -26,7 +26,7 @@ const QString kDepartments = QStringLiteral("departments");
 const QString kUsers = QStringLiteral("users");
 
 // A body value's trimmed text; not text or blank counts as absent.
-std::optional<QString> teTrimmed(const json::object &body, std::string_view key)
+std::optional<QString> trimmedText(const json::object &body, std::string_view key)
 {
     const json::value *value = body.if_contains(key);
     if (!value || !value->is_string())
@@ -39,24 +39,18 @@ std::optional<QString> teTrimmed(const json::object &body, std::string_view key)
     return text;
 }
 
-json::value teOrNull(const std::optional<QString> &text)
+json::value textOrNull(const std::optional<QString> &text)
 {
     return text ? json::value(jsonString(*text)) : json::value(nullptr);
 }
 
-bool teIsNull(const json::object &row, std::string_view key)
+bool isNullField(const json::object &row, std::string_view key)
 {
     const json::value *value = row.if_contains(key);
     return !value || value->is_null();
 }
 
-bool teIsTrue(const json::object &row, std::string_view key)
-{
-    const json::value *value = row.if_contains(key);
-    return value && value->is_bool() && value->get_bool();
-}
-
-std::vector<QString> teBranchesOf(const json::object &row)
+std::vector<QString> employeeBranchesOf(const json::object &row)
 {
     std::vector<QString> out;
     const json::value *ids = row.if_contains("branch_ids");
@@ -69,14 +63,14 @@ std::vector<QString> teBranchesOf(const json::object &row)
     return out;
 }
 
-QString teKindOf(const json::object &row)
+QString employeeKindOf(const json::object &row)
 {
-    if (!teIsNull(row, "user_id"))
+    if (!isNullField(row, "user_id"))
         return QStringLiteral("linked");
-    return teIsTrue(row, "app_access") ? QStringLiteral("app") : QStringLiteral("manual");
+    return mockTrue(row, "app_access") ? QStringLiteral("app") : QStringLiteral("manual");
 }
 
-bool teSees(Persona persona, const std::vector<QString> &branches)
+bool personaSees(Persona persona, const std::vector<QString> &branches)
 {
     const auto seen = personaBranchIds(persona);
     if (!seen)
@@ -86,18 +80,18 @@ bool teSees(Persona persona, const std::vector<QString> &branches)
     });
 }
 
-bool teEverywhere(const MockRequest &request, std::string_view capability)
+bool heldEverywhere(const MockRequest &request, std::string_view capability)
 {
     return personaCan(request.persona(), capability) && !personaBranchIds(request.persona());
 }
 
-void teRequireEverywhere(const MockRequest &request, std::string_view capability)
+void requireHeldEverywhere(const MockRequest &request, std::string_view capability)
 {
-    if (!teEverywhere(request, capability))
+    if (!heldEverywhere(request, capability))
         request.fail(MockResponse::denied(QString::fromLatin1(capability)));
 }
 
-std::vector<QString> teDedup(const std::vector<QString> &ids)
+std::vector<QString> withoutRepeats(const std::vector<QString> &ids)
 {
     std::vector<QString> out;
     for (const QString &id : ids) {
@@ -107,14 +101,14 @@ std::vector<QString> teDedup(const std::vector<QString> &ids)
     return out;
 }
 
-void teValidateStatus(const MockRequest &request, const QString &status)
+void validateEmployeeStatus(const MockRequest &request, const QString &status)
 {
     if (status != u"active" && status != u"suspended" && status != u"terminated")
         request.badRequest(QStringLiteral("Unknown employment status '") + status
                            + QStringLiteral("' — expected active, suspended, or terminated"));
 }
 
-void teCheckBranches(const MockRequest &request, const std::vector<QString> &ids)
+void checkEmployeeBranches(const MockRequest &request, const std::vector<QString> &ids)
 {
     for (const QString &id : ids) {
         if (teamOrgOfBranch(request.db(), id) != request.orgId())
@@ -122,15 +116,15 @@ void teCheckBranches(const MockRequest &request, const std::vector<QString> &ids
     }
 }
 
-void teRequireAt(const MockRequest &request, std::string_view capability,
-                 const std::vector<QString> &ids)
+void requireEmployeeCapAt(const MockRequest &request, std::string_view capability,
+                          const std::vector<QString> &ids)
 {
     for (const QString &id : ids)
         request.requireCap(capability, id);
 }
 
 // The department's name, or none for no department; refuses one of another organisation.
-std::optional<QString> teDepartmentName(const MockRequest &request,
+std::optional<QString> departmentNameIn(const MockRequest &request,
                                         const std::optional<QString> &departmentId)
 {
     if (!departmentId)
@@ -141,7 +135,7 @@ std::optional<QString> teDepartmentName(const MockRequest &request,
     return teamText(*row, "name");
 }
 
-std::optional<QString> teIdValue(const json::object &body, std::string_view key)
+std::optional<QString> idText(const json::object &body, std::string_view key)
 {
     const json::value *value = body.if_contains(key);
     if (!value || !value->is_string())
@@ -149,10 +143,10 @@ std::optional<QString> teIdValue(const json::object &body, std::string_view key)
     return QString::fromUtf8(value->get_string().c_str());
 }
 
-std::optional<QString> teCleanPhone(const MockRequest &request, const json::object &body,
-                                    state::TillPort &phones)
+std::optional<QString> cleanPhone(const MockRequest &request, const json::object &body,
+                                  state::TillPort &phones)
 {
-    const auto text = teTrimmed(body, "phone");
+    const auto text = trimmedText(body, "phone");
     if (!text)
         return std::nullopt;
     const auto canonical = phones.phoneCanonical(*text);
@@ -161,14 +155,14 @@ std::optional<QString> teCleanPhone(const MockRequest &request, const json::obje
     return QLatin1Char('+') + *canonical;
 }
 
-void teRefuseTakenPhone(const MockRequest &request, const QString &phone,
-                        const std::optional<QString> &exceptId, state::TillPort &phones)
+void refuseTakenPhone(const MockRequest &request, const QString &phone,
+                      const std::optional<QString> &exceptId, state::TillPort &phones)
 {
     const auto wanted = phones.phoneCanonical(phone);
     const bool taken
         = static_cast<bool>(request.db().table(kEmployees).firstWhere([&](const json::object &row) {
               if (teamText(row, "org_id") != request.orgId()
-                  || (exceptId && teamText(row, "id") == *exceptId) || !teIsTrue(row, "app_access")
+                  || (exceptId && teamText(row, "id") == *exceptId) || !mockTrue(row, "app_access")
                   || teamText(row, "employment_status") == u"terminated")
                   return false;
               const json::value *stored = row.if_contains("phone");
@@ -182,29 +176,29 @@ void teRefuseTakenPhone(const MockRequest &request, const QString &phone,
             json::object{{"phone", jsonString(phone)}}));
 }
 
-void teRevokeDevices(json::object &row)
+void revokeEmployeeDevices(json::object &row)
 {
     row["device_model"] = nullptr;
     row["device_since"] = nullptr;
     row["device_last_seen"] = nullptr;
 }
 
-QString teNameKey(const json::object &row)
+QString employeeNameKey(const json::object &row)
 {
     const json::value *value = row.if_contains("name");
     return (value && !value->is_null() ? mockValueText(*value) : QStringLiteral("null")).toLower();
 }
 
 constexpr auto teByName
-    = [](const MockRow &a, const MockRow &b) { return teNameKey(*a) < teNameKey(*b); };
+    = [](const MockRow &a, const MockRow &b) { return employeeNameKey(*a) < employeeNameKey(*b); };
 
-json::object teAsRead(const MockRequest &request, const json::object &row)
+json::object employeeAnswer(const MockRequest &request, const json::object &row)
 {
     json::object read = row;
-    read["kind"] = jsonString(teKindOf(row));
-    read["salary_set"] = !teIsNull(row, "base_salary_piastres");
+    read["kind"] = jsonString(employeeKindOf(row));
+    read["salary_set"] = !isNullField(row, "base_salary_piastres");
     const bool seesPay = personaCan(request.persona(), "hr.payroll.read")
-                         && teSees(request.persona(), teBranchesOf(row));
+                         && personaSees(request.persona(), employeeBranchesOf(row));
     if (!seesPay) {
         read["base_salary_piastres"] = nullptr;
         read["advance_cap_piastres"] = nullptr;
@@ -212,18 +206,18 @@ json::object teAsRead(const MockRequest &request, const json::object &row)
     return read;
 }
 
-json::object &teSubject(const MockRequest &request, std::string_view capability)
+json::object &employeeSubject(const MockRequest &request, std::string_view capability)
 {
     const MockRow row = request.db().table(kEmployees).find(request.param("employee_id"));
     if (!row || teamText(*row, "org_id") != request.orgId())
         request.notFound(QStringLiteral("Employee not found"));
-    if (!teSees(request.persona(), teBranchesOf(*row)))
+    if (!personaSees(request.persona(), employeeBranchesOf(*row)))
         request.fail(MockResponse::denied(QString::fromLatin1(capability)));
     return *row;
 }
 
 // A salary given in the body: refused below 0; the whole piastres toward zero.
-std::optional<std::int64_t> teSalary(const MockRequest &request, const json::object &body)
+std::optional<std::int64_t> salaryPiastres(const MockRequest &request, const json::object &body)
 {
     const json::value *value = body.if_contains("base_salary_piastres");
     if (!value || !value->is_number())
@@ -237,7 +231,7 @@ std::optional<std::int64_t> teSalary(const MockRequest &request, const json::obj
     return static_cast<std::int64_t>(std::trunc(amount));
 }
 
-std::int64_t teMembers(MockDb &db, const QString &orgId, const QString &departmentId)
+std::int64_t departmentMembers(MockDb &db, const QString &orgId, const QString &departmentId)
 {
     std::int64_t count = 0;
     for (const MockRow &row : db.table(kEmployees).rows()) {
@@ -249,67 +243,67 @@ std::int64_t teMembers(MockDb &db, const QString &orgId, const QString &departme
     return count;
 }
 
-json::object teDepartmentAsRead(MockDb &db, const json::object &row)
+json::object departmentAsRead(MockDb &db, const json::object &row)
 {
     json::object read = row;
-    if (const auto managerId = teIdValue(row, "manager_user_id")) {
+    if (const auto managerId = idText(row, "manager_user_id")) {
         const MockRow manager = db.table(kUsers).find(*managerId);
-        if (manager && !teIsNull(*manager, "name"))
+        if (manager && !isNullField(*manager, "name"))
             read["manager_name"] = manager->at("name");
     }
-    read["employee_count"] = teMembers(db, QString(), teamText(row, "id"));
+    read["employee_count"] = departmentMembers(db, QString(), teamText(row, "id"));
     return read;
 }
 
-QString teNow(const MockRequest &request)
+QString nowIso(const MockRequest &request)
 {
     return request.db().nowIso();
 }
 
-MockResponse teList(const MockRequest &request)
+MockResponse listEmployees(const MockRequest &request)
 {
     const auto branchId = request.q(QStringLiteral("branch_id"));
     request.requireCap("hr.staff.read", branchId);
     const auto status = request.q(QStringLiteral("employment_status"));
     if (status)
-        teValidateStatus(request, *status);
+        validateEmployeeStatus(request, *status);
     const auto kind = request.q(QStringLiteral("kind"));
     if (kind && *kind != u"linked" && *kind != u"app" && *kind != u"manual")
         request.badRequest(QStringLiteral("kind is linked, app or manual"));
     MockRowQuery query;
     query.filters["org_id"] = jsonString(request.orgId());
-    query.filters["employment_status"] = teOrNull(status);
-    query.filters["department_id"] = teOrNull(request.q(QStringLiteral("department_id")));
+    query.filters["employment_status"] = textOrNull(status);
+    query.filters["department_id"] = textOrNull(request.q(QStringLiteral("department_id")));
     query.search = request.q(QStringLiteral("search"));
     query.searchFields = {"name", "employee_code", "job_title"};
     query.where = [&](const json::object &row) {
-        const std::vector<QString> branches = teBranchesOf(row);
+        const std::vector<QString> branches = employeeBranchesOf(row);
         if (branchId && std::find(branches.begin(), branches.end(), *branchId) == branches.end())
             return false;
-        if (kind && teKindOf(row) != *kind)
+        if (kind && employeeKindOf(row) != *kind)
             return false;
-        return teSees(request.persona(), branches);
+        return personaSees(request.persona(), branches);
     };
     MockRows rows = request.db().table(kEmployees).query(query);
     sortRowsStably(rows, teByName);
     json::array out;
     for (const MockRow &row : rows)
-        out.push_back(teAsRead(request, *row));
+        out.push_back(employeeAnswer(request, *row));
     return MockResponse::ok(out);
 }
 
-MockResponse teLinkable(const MockRequest &request)
+MockResponse listLinkableEmployees(const MockRequest &request)
 {
     request.requireCap("hr.staff.create");
     std::vector<QString> taken;
     for (const MockRow &row : request.db().table(kEmployees).rows()) {
-        if (const auto userId = teIdValue(*row, "user_id"))
+        if (const auto userId = idText(*row, "user_id"))
             taken.push_back(*userId);
     }
     const auto seen = personaBranchIds(request.persona());
     MockRows users = request.db().table(kUsers).where([&](const json::object &row) {
-        if (teamText(row, "org_id") != request.orgId() || !teIsTrue(row, "is_active")
-            || !teIsNull(row, "deleted_at") || teamText(row, "role") == u"super_admin")
+        if (teamText(row, "org_id") != request.orgId() || !mockTrue(row, "is_active")
+            || !isNullField(row, "deleted_at") || teamText(row, "role") == u"super_admin")
             return false;
         if (std::find(taken.begin(), taken.end(), teamText(row, "id")) != taken.end())
             return false;
@@ -332,12 +326,12 @@ MockResponse teLinkable(const MockRequest &request)
     return MockResponse::ok(out);
 }
 
-MockResponse teCreate(const MockRequest &request, state::TillPort &phones)
+MockResponse createEmployee(const MockRequest &request, state::TillPort &phones)
 {
     request.requireCap("hr.staff.create");
     const json::object body = request.json();
     std::vector<QString> branches;
-    if (const auto first = teIdValue(body, "branch_id"))
+    if (const auto first = idText(body, "branch_id"))
         branches.push_back(*first);
     if (const json::value *ids = body.if_contains("branch_ids"); ids && ids->is_array()) {
         for (const json::value &id : ids->get_array()) {
@@ -345,35 +339,35 @@ MockResponse teCreate(const MockRequest &request, state::TillPort &phones)
                 branches.push_back(QString::fromUtf8(id.get_string().c_str()));
         }
     }
-    branches = teDedup(branches);
+    branches = withoutRepeats(branches);
     if (branches.empty())
         request.badRequest(QStringLiteral("Pick the branch they work at"));
-    teCheckBranches(request, branches);
-    teRequireAt(request, "hr.staff.create", branches);
+    checkEmployeeBranches(request, branches);
+    requireEmployeeCapAt(request, "hr.staff.create", branches);
 
-    const auto userId = teIdValue(body, "user_id");
+    const auto userId = idText(body, "user_id");
     MockRow user;
     if (userId) {
         user = request.db().table(kUsers).find(*userId);
-        if (!user || teamText(*user, "org_id") != request.orgId() || !teIsNull(*user, "deleted_at")
-            || teamText(*user, "role") == u"super_admin")
+        if (!user || teamText(*user, "org_id") != request.orgId()
+            || !isNullField(*user, "deleted_at") || teamText(*user, "role") == u"super_admin")
             request.notFound(QStringLiteral("User not found"));
         const bool already = static_cast<bool>(
             request.db().table(kEmployees).firstWhere([&](const json::object &row) {
-                return teIdValue(row, "user_id") == userId;
+                return idText(row, "user_id") == userId;
             }));
         if (already)
             request.fail(MockResponse::error(409,
                                              QStringLiteral("That user is already an employee."),
                                              QStringLiteral("ALREADY_EMPLOYEE")));
     }
-    auto name = teTrimmed(body, "name");
+    auto name = trimmedText(body, "name");
     if (!name && user)
-        name = teTrimmed(*user, "name");
+        name = trimmedText(*user, "name");
     if (!name)
         request.badRequest(QStringLiteral("name is required"));
 
-    std::optional<QString> phone = teCleanPhone(request, body, phones);
+    std::optional<QString> phone = cleanPhone(request, body, phones);
     if (!phone && user) {
         const json::value *userPhone = user->if_contains("phone");
         if (userPhone && userPhone->is_string()) {
@@ -387,40 +381,40 @@ MockResponse teCreate(const MockRequest &request, state::TillPort &phones)
     if (appAccess && !phone)
         request.badRequest(QStringLiteral("The staff app needs their WhatsApp number."));
     if (appAccess)
-        teRefuseTakenPhone(request, *phone, std::nullopt, phones);
+        refuseTakenPhone(request, *phone, std::nullopt, phones);
 
-    const auto salary = teSalary(request, body);
+    const auto salary = salaryPiastres(request, body);
     // Only a persona that edits pay everywhere stores a salary.
-    const json::value storedSalary = salary && teEverywhere(request, "hr.payroll.edit")
+    const json::value storedSalary = salary && heldEverywhere(request, "hr.payroll.edit")
                                          ? json::value(*salary)
                                          : json::value(nullptr);
-    const auto departmentId = teIdValue(body, "department_id");
-    const auto departmentName = teDepartmentName(request, departmentId);
+    const auto departmentId = idText(body, "department_id");
+    const auto departmentName = departmentNameIn(request, departmentId);
 
     json::array branchIds;
     for (const QString &branch : branches)
         branchIds.push_back(jsonString(branch));
-    const QString now = teNow(request);
+    const QString now = nowIso(request);
     const auto userField = [&](std::string_view key) {
         if (!user)
             return json::value(nullptr);
         const json::value *value = user->if_contains(key);
         return value ? *value : json::value(nullptr);
     };
-    const auto hireDate = teIdValue(body, "hire_date");
+    const auto hireDate = idText(body, "hire_date");
     json::object row{
         {"id", jsonString(request.db().newId(kEmployees))},
         {"org_id", jsonString(request.orgId())},
-        {"user_id", teOrNull(userId)},
+        {"user_id", textOrNull(userId)},
         {"name", jsonString(*name)},
-        {"phone", teOrNull(phone)},
+        {"phone", textOrNull(phone)},
         {"app_access", appAccess},
         {"role", userField("role")},
         {"email", userField("email")},
-        {"department_id", teOrNull(departmentId)},
-        {"department_name", teOrNull(departmentName)},
-        {"employee_code", teOrNull(teTrimmed(body, "employee_code"))},
-        {"job_title", teOrNull(teTrimmed(body, "job_title"))},
+        {"department_id", textOrNull(departmentId)},
+        {"department_name", textOrNull(departmentName)},
+        {"employee_code", textOrNull(trimmedText(body, "employee_code"))},
+        {"job_title", textOrNull(trimmedText(body, "job_title"))},
         {"hire_date", jsonString(hireDate.value_or(request.context().clock().today()))},
         {"termination_date", nullptr},
         {"employment_status", "active"},
@@ -431,7 +425,7 @@ MockResponse teCreate(const MockRequest &request, state::TillPort &phones)
         {"emergency_contact_name", nullptr},
         {"emergency_contact_phone", nullptr},
         {"notes", nullptr},
-        {"gender", teOrNull(teTrimmed(body, "gender"))},
+        {"gender", textOrNull(trimmedText(body, "gender"))},
         {"pay_method", "cash"},
         {"pay_account", nullptr},
         {"on_payroll", true},
@@ -447,37 +441,37 @@ MockResponse teCreate(const MockRequest &request, state::TillPort &phones)
         {"updated_at", jsonString(now)},
     };
     const json::object &stored = request.db().table(kEmployees).insert(row, false);
-    return MockResponse::created(teAsRead(request, stored));
+    return MockResponse::created(employeeAnswer(request, stored));
 }
 
-MockResponse teUpdate(const MockRequest &request, state::TillPort &phones)
+MockResponse updateEmployee(const MockRequest &request, state::TillPort &phones)
 {
     request.requireCap("hr.staff.edit");
-    json::object &row = teSubject(request, "hr.staff.edit");
+    json::object &row = employeeSubject(request, "hr.staff.edit");
     const json::object body = request.json();
 
-    const QString status = teIdValue(body, "employment_status").value_or(QStringLiteral("active"));
-    teValidateStatus(request, status);
-    const auto terminationDate = teIdValue(body, "termination_date");
+    const QString status = idText(body, "employment_status").value_or(QStringLiteral("active"));
+    validateEmployeeStatus(request, status);
+    const auto terminationDate = idText(body, "termination_date");
     if (status == u"terminated" && !terminationDate)
         request.badRequest(QStringLiteral("A terminated employee needs a termination date"));
     if (status != u"terminated" && terminationDate)
         request.badRequest(
             QStringLiteral("Only a terminated employee may carry a termination date"));
-    const auto departmentId = teIdValue(body, "department_id");
-    const auto departmentName = teDepartmentName(request, departmentId);
+    const auto departmentId = idText(body, "department_id");
+    const auto departmentName = departmentNameIn(request, departmentId);
 
     const json::value *storedPhone = row.if_contains("phone");
     const std::optional<QString> oldCanonical = storedPhone && storedPhone->is_string()
                                                     ? phones.phoneCanonical(teamText(row, "phone"))
                                                     : std::nullopt;
-    const bool oldApp = teIsTrue(row, "app_access");
+    const bool oldApp = mockTrue(row, "app_access");
 
-    const bool bodyHasPhone = !teIsNull(body, "phone");
+    const bool bodyHasPhone = !isNullField(body, "phone");
     std::optional<QString> newPhone;
     std::optional<QString> newCanonical = oldCanonical;
     if (bodyHasPhone) {
-        newPhone = teCleanPhone(request, body, phones);
+        newPhone = cleanPhone(request, body, phones);
         newCanonical = newPhone ? std::optional<QString>(newPhone->mid(1)) : std::nullopt;
     }
     const json::value *appValue = body.if_contains("app_access");
@@ -487,7 +481,7 @@ MockResponse teUpdate(const MockRequest &request, state::TillPort &phones)
         request.badRequest(QStringLiteral("The staff app needs their WhatsApp number."));
     const bool revoke = newCanonical != oldCanonical || newApp != oldApp;
     if (newApp && newPhone)
-        teRefuseTakenPhone(request, *newPhone, teamText(row, "id"), phones);
+        refuseTakenPhone(request, *newPhone, teamText(row, "id"), phones);
 
     std::optional<std::vector<QString>> newBranches;
     if (const json::value *ids = body.if_contains("branch_ids"); ids && !ids->is_null()) {
@@ -498,11 +492,11 @@ MockResponse teUpdate(const MockRequest &request, state::TillPort &phones)
                     list.push_back(QString::fromUtf8(id.get_string().c_str()));
             }
         }
-        list = teDedup(list);
+        list = withoutRepeats(list);
         if (list.empty())
             request.badRequest(QStringLiteral("An employee works at one branch at least"));
-        teCheckBranches(request, list);
-        const std::vector<QString> old = teBranchesOf(row);
+        checkEmployeeBranches(request, list);
+        const std::vector<QString> old = employeeBranchesOf(row);
         std::vector<QString> changed;
         for (const QString &id : list) {
             if (std::find(old.begin(), old.end(), id) == old.end())
@@ -512,44 +506,44 @@ MockResponse teUpdate(const MockRequest &request, state::TillPort &phones)
             if (std::find(list.begin(), list.end(), id) == list.end())
                 changed.push_back(id);
         }
-        teRequireAt(request, "hr.staff.edit", changed);
+        requireEmployeeCapAt(request, "hr.staff.edit", changed);
         newBranches = std::move(list);
     }
-    const auto salary = teSalary(request, body);
-    if (!teIsNull(body, "name") && !teTrimmed(body, "name"))
+    const auto salary = salaryPiastres(request, body);
+    if (!isNullField(body, "name") && !trimmedText(body, "name"))
         request.badRequest(QStringLiteral("name is required"));
 
     // Every check passed: the writes.
-    if (const auto name = teTrimmed(body, "name"))
+    if (const auto name = trimmedText(body, "name"))
         row["name"] = jsonString(*name);
     if (bodyHasPhone)
-        row["phone"] = teOrNull(newPhone);
+        row["phone"] = textOrNull(newPhone);
     row["app_access"] = newApp;
-    row["department_id"] = teOrNull(departmentId);
-    row["department_name"] = teOrNull(departmentName);
+    row["department_id"] = textOrNull(departmentId);
+    row["department_name"] = textOrNull(departmentName);
     for (const char *key : {"employee_code", "job_title", "national_id", "photo_url",
                             "emergency_contact_name", "emergency_contact_phone", "notes"})
-        row[key] = teOrNull(teTrimmed(body, key));
-    row["hire_date"] = teOrNull(teIdValue(body, "hire_date"));
-    row["termination_date"] = teOrNull(terminationDate);
+        row[key] = textOrNull(trimmedText(body, key));
+    row["hire_date"] = textOrNull(idText(body, "hire_date"));
+    row["termination_date"] = textOrNull(terminationDate);
     row["employment_status"] = jsonString(status);
-    if (const auto payMethod = teTrimmed(body, "pay_method"))
+    if (const auto payMethod = trimmedText(body, "pay_method"))
         row["pay_method"] = jsonString(*payMethod);
-    row["updated_at"] = jsonString(teNow(request));
-    if (teEverywhere(request, "hr.payroll.edit")) {
+    row["updated_at"] = jsonString(nowIso(request));
+    if (heldEverywhere(request, "hr.payroll.edit")) {
         if (salary)
             row["base_salary_piastres"] = *salary;
         if (const json::value *onPayroll = body.if_contains("on_payroll");
             onPayroll && onPayroll->is_bool())
             row["on_payroll"] = onPayroll->get_bool();
     }
-    row["salary_set"] = !teIsNull(row, "base_salary_piastres");
+    row["salary_set"] = !isNullField(row, "base_salary_piastres");
     if (body.contains("gender"))
-        row["gender"] = teOrNull(teTrimmed(body, "gender"));
+        row["gender"] = textOrNull(trimmedText(body, "gender"));
     if (teamText(row, "pay_method") == u"cash")
         row["pay_account"] = nullptr;
     else if (body.contains("pay_account"))
-        row["pay_account"] = teOrNull(teTrimmed(body, "pay_account"));
+        row["pay_account"] = textOrNull(trimmedText(body, "pay_account"));
     if (newBranches) {
         json::array ids;
         for (const QString &id : *newBranches)
@@ -557,14 +551,14 @@ MockResponse teUpdate(const MockRequest &request, state::TillPort &phones)
         row["branch_ids"] = std::move(ids);
     }
     if (revoke || status != u"active")
-        teRevokeDevices(row);
-    return MockResponse::ok(teAsRead(request, row));
+        revokeEmployeeDevices(row);
+    return MockResponse::ok(employeeAnswer(request, row));
 }
 
-MockResponse teArchive(const MockRequest &request)
+MockResponse archiveEmployee(const MockRequest &request)
 {
     request.requireCap("hr.staff.delete");
-    json::object &row = teSubject(request, "hr.staff.delete");
+    json::object &row = employeeSubject(request, "hr.staff.delete");
     if (teamText(row, "employment_status") != u"terminated") {
         const QString today = request.context().clock().today();
         const json::value *hire = row.if_contains("hire_date");
@@ -572,18 +566,18 @@ MockResponse teArchive(const MockRequest &request)
         row["employment_status"] = "terminated";
         row["app_access"] = false;
         row["termination_date"] = jsonString(hiredLater ? teamText(row, "hire_date") : today);
-        row["updated_at"] = jsonString(teNow(request));
+        row["updated_at"] = jsonString(nowIso(request));
     }
-    teRevokeDevices(row);
+    revokeEmployeeDevices(row);
     return MockResponse::empty();
 }
 
-QString teDepartmentNameOf(const MockRequest &request, const json::object &body)
+QString departmentNameOf(const MockRequest &request, const json::object &body)
 {
-    const auto name = teTrimmed(body, "name");
+    const auto name = trimmedText(body, "name");
     if (!name)
         request.badRequest(QStringLiteral("Department name is required"));
-    if (const auto managerId = teIdValue(body, "manager_user_id")) {
+    if (const auto managerId = idText(body, "manager_user_id")) {
         const MockRow manager = request.db().table(kUsers).find(*managerId);
         if (!manager || teamText(*manager, "org_id") != request.orgId())
             request.notFound(QStringLiteral("User not found"));
@@ -591,7 +585,7 @@ QString teDepartmentNameOf(const MockRequest &request, const json::object &body)
     return *name;
 }
 
-json::object teDepartmentAnswer(const json::object &row)
+json::object departmentAnswer(const json::object &row)
 {
     json::object answer = row;
     answer["manager_name"] = nullptr;
@@ -675,20 +669,22 @@ void registerEmployeesMocks(MockServer &server, MockDb &db, std::shared_ptr<stat
     if (!phones)
         throw std::invalid_argument("the employee answers need the phone rule");
     loadEmployeesSeed(db);
-    server.onOperation("list_employees", teList);
-    server.onOperation("linkable_users", teLinkable);
+    server.onOperation("list_employees", listEmployees);
+    server.onOperation("linkable_users", listLinkableEmployees);
     server.onOperation("get_employee", [](const MockRequest &request) {
         request.requireCap("hr.staff.read");
-        return MockResponse::ok(teAsRead(request, teSubject(request, "hr.staff.read")));
+        return MockResponse::ok(employeeAnswer(request, employeeSubject(request, "hr.staff.read")));
     });
-    server.onOperation("create_employee",
-                       [phones](const MockRequest &request) { return teCreate(request, *phones); });
-    server.onOperation("put_employee",
-                       [phones](const MockRequest &request) { return teUpdate(request, *phones); });
-    server.onOperation("delete_employee", teArchive);
+    server.onOperation("create_employee", [phones](const MockRequest &request) {
+        return createEmployee(request, *phones);
+    });
+    server.onOperation("put_employee", [phones](const MockRequest &request) {
+        return updateEmployee(request, *phones);
+    });
+    server.onOperation("delete_employee", archiveEmployee);
     server.onOperation("revoke_device", [](const MockRequest &request) {
         request.requireCap("hr.staff.edit");
-        teRevokeDevices(teSubject(request, "hr.staff.edit"));
+        revokeEmployeeDevices(employeeSubject(request, "hr.staff.edit"));
         return MockResponse::empty();
     });
     server.onOperation("list_departments", [](const MockRequest &request) {
@@ -699,13 +695,13 @@ void registerEmployeesMocks(MockServer &server, MockDb &db, std::shared_ptr<stat
         sortRowsStably(rows, teByName);
         json::array out;
         for (const MockRow &row : rows)
-            out.push_back(teDepartmentAsRead(request.db(), *row));
+            out.push_back(departmentAsRead(request.db(), *row));
         return MockResponse::ok(out);
     });
     server.onOperation("create_department", [](const MockRequest &request) {
-        teRequireEverywhere(request, "hr.staff.create");
-        const QString name = teDepartmentNameOf(request, request.json());
-        const QString now = teNow(request);
+        requireHeldEverywhere(request, "hr.staff.create");
+        const QString name = departmentNameOf(request, request.json());
+        const QString now = nowIso(request);
         const json::object &stored
             = request.db()
                   .table(kDepartments)
@@ -713,35 +709,35 @@ void registerEmployeesMocks(MockServer &server, MockDb &db, std::shared_ptr<stat
                                        {"org_id", jsonString(request.orgId())},
                                        {"name", jsonString(name)},
                                        {"manager_user_id",
-                                        teOrNull(teIdValue(request.json(), "manager_user_id"))},
+                                        textOrNull(idText(request.json(), "manager_user_id"))},
                                        {"manager_name", nullptr},
                                        {"employee_count", 0},
                                        {"created_at", jsonString(now)},
                                        {"updated_at", jsonString(now)}},
                           false);
-        return MockResponse::created(teDepartmentAnswer(stored));
+        return MockResponse::created(departmentAnswer(stored));
     });
     server.onOperation("update_department", [](const MockRequest &request) {
-        teRequireEverywhere(request, "hr.staff.edit");
+        requireHeldEverywhere(request, "hr.staff.edit");
         const json::object body = request.json();
-        const QString name = teDepartmentNameOf(request, body);
+        const QString name = departmentNameOf(request, body);
         const MockRow row = request.db().table(kDepartments).find(request.param("id"));
         if (!row || teamText(*row, "org_id") != request.orgId())
             request.notFound(QStringLiteral("Department not found"));
         (*row)["name"] = jsonString(name);
-        (*row)["manager_user_id"] = teOrNull(teIdValue(body, "manager_user_id"));
-        (*row)["updated_at"] = jsonString(teNow(request));
+        (*row)["manager_user_id"] = textOrNull(idText(body, "manager_user_id"));
+        (*row)["updated_at"] = jsonString(nowIso(request));
         const QString id = teamText(*row, "id");
         for (const MockRow &employee : request.db().table(kEmployees).rows()) {
             if (teamText(*employee, "department_id") == id)
                 (*employee)["department_name"] = jsonString(name);
         }
-        return MockResponse::ok(teDepartmentAnswer(*row));
+        return MockResponse::ok(departmentAnswer(*row));
     });
     server.onOperation("delete_department", [](const MockRequest &request) {
-        teRequireEverywhere(request, "hr.staff.delete");
+        requireHeldEverywhere(request, "hr.staff.delete");
         const QString id = request.param("id");
-        const std::int64_t members = teMembers(request.db(), request.orgId(), id);
+        const std::int64_t members = departmentMembers(request.db(), request.orgId(), id);
         if (members > 0)
             request.badRequest(
                 QString::number(members)

@@ -21,12 +21,12 @@ namespace {
 const QString kAdvances = QStringLiteral("salary_advances");
 const QString kExpenses = QStringLiteral("expense_advances");
 
-std::int64_t avCapOf(state::SulvanePort &pay, const json::object &employee)
+std::int64_t advanceCapOf(state::SulvanePort &pay, const json::object &employee)
 {
     return pay.percentOfSalary(payInt(employee, "base_salary_piastres"), 50).value_or(0);
 }
 
-std::int64_t avOutstanding(MockDb &db, const QString &employeeId)
+std::int64_t outstandingAdvances(MockDb &db, const QString &employeeId)
 {
     std::int64_t outstanding = 0;
     for (const MockRow &row : db.table(kAdvances).rows()) {
@@ -38,11 +38,11 @@ std::int64_t avOutstanding(MockDb &db, const QString &employeeId)
     return outstanding;
 }
 
-void avCapCheck(const MockRequest &request, state::SulvanePort &pay, const json::object &employee,
-                std::int64_t amount, std::int64_t replacing)
+void checkAdvanceCap(const MockRequest &request, state::SulvanePort &pay,
+                     const json::object &employee, std::int64_t amount, std::int64_t replacing)
 {
-    const std::int64_t cap = avCapOf(pay, employee);
-    const std::int64_t outstanding = avOutstanding(request.db(), teamText(employee, "id"));
+    const std::int64_t cap = advanceCapOf(pay, employee);
+    const std::int64_t outstanding = outstandingAdvances(request.db(), teamText(employee, "id"));
     if (outstanding + amount - replacing <= cap || payEverywhere(request))
         return;
     if (!personaCan(request.persona(), "hr.payroll.read"))
@@ -60,7 +60,7 @@ void avCapCheck(const MockRequest &request, state::SulvanePort &pay, const json:
         json::object{{"over_cap", true}, {"more_piastres", more}, {"more_egp", pounds}}));
 }
 
-std::int64_t avInstallment(const MockRequest &request, std::int64_t amount,
+std::int64_t installmentOf(const MockRequest &request, std::int64_t amount,
                            std::int64_t installments)
 {
     if (amount <= 0)
@@ -71,12 +71,13 @@ std::int64_t avInstallment(const MockRequest &request, std::int64_t amount,
     return amount / installments + (amount % installments != 0 ? 1 : 0);
 }
 
-json::object avOut(const MockRequest &request, state::SulvanePort &pay, const json::object &row)
+json::object advanceAnswer(const MockRequest &request, state::SulvanePort &pay,
+                           const json::object &row)
 {
     const json::object *employee = teamEmployeeRow(request.db(), teamText(row, "employee_id"));
-    const std::int64_t cap = employee ? avCapOf(pay, *employee) : 0;
+    const std::int64_t cap = employee ? advanceCapOf(pay, *employee) : 0;
     const std::int64_t outstanding
-        = employee ? avOutstanding(request.db(), teamText(*employee, "id")) : 0;
+        = employee ? outstandingAdvances(request.db(), teamText(*employee, "id")) : 0;
     json::object out = payWire(row);
     out["outstanding_piastres"] = outstanding;
     out["within_cap"] = cap >= outstanding;
@@ -86,7 +87,7 @@ json::object avOut(const MockRequest &request, state::SulvanePort &pay, const js
 }
 
 // A whole number the body gives, cut toward zero; none when absent or not a number.
-std::optional<std::int64_t> avWhole(const json::object &body, std::string_view key)
+std::optional<std::int64_t> wholeNumber(const json::object &body, std::string_view key)
 {
     const json::value *value = body.if_contains(key);
     if (!value || !value->is_number())
@@ -99,7 +100,7 @@ std::optional<std::int64_t> avWhole(const json::object &body, std::string_view k
     return std::int64_t(number);
 }
 
-MockResponse avList(const MockRequest &request, state::SulvanePort &pay)
+MockResponse listAdvances(const MockRequest &request, state::SulvanePort &pay)
 {
     request.requireAnyCap({"hr.payroll.read", "hr.advances.decide"});
     const auto employeeId = request.q(QStringLiteral("employee_id"));
@@ -113,11 +114,11 @@ MockResponse avList(const MockRequest &request, state::SulvanePort &pay)
     query.sort = QStringLiteral("-created_at");
     json::array out;
     for (const MockRow &row : request.db().table(kAdvances).query(query))
-        out.push_back(avOut(request, pay, *row));
+        out.push_back(advanceAnswer(request, pay, *row));
     return MockResponse::ok(out);
 }
 
-MockResponse avRecord(const MockRequest &request, state::SulvanePort &pay)
+MockResponse recordAdvance(const MockRequest &request, state::SulvanePort &pay)
 {
     request.requireCap("hr.advances.decide");
     const json::object body = request.json();
@@ -128,9 +129,9 @@ MockResponse avRecord(const MockRequest &request, state::SulvanePort &pay)
                                          QStringLiteral("Someone else has to record your advance."),
                                          QStringLiteral("OWN_ADVANCE")));
     const std::int64_t amount = payInt(body, "amount_piastres");
-    const std::int64_t installments = avWhole(body, "installments").value_or(1);
-    const std::int64_t monthly = avInstallment(request, amount, installments);
-    avCapCheck(request, pay, employee, amount, 0);
+    const std::int64_t installments = wholeNumber(body, "installments").value_or(1);
+    const std::int64_t monthly = installmentOf(request, amount, installments);
+    checkAdvanceCap(request, pay, employee, amount, 0);
     const auto reason = payTrimmed(body.if_contains("reason"));
     const json::object &row = request.db().table(kAdvances).insert(json::object{
         {"org_id", jsonString(request.orgId())},
@@ -147,10 +148,10 @@ MockResponse avRecord(const MockRequest &request, state::SulvanePort &pay)
         {"decided_by", jsonString(personaUserId(request.persona()))},
         {"decided_at", jsonString(request.db().nowIso())},
     });
-    return MockResponse::created(avOut(request, pay, row));
+    return MockResponse::created(advanceAnswer(request, pay, row));
 }
 
-MockResponse avReview(const MockRequest &request, state::SulvanePort &pay)
+MockResponse reviewAdvance(const MockRequest &request, state::SulvanePort &pay)
 {
     request.requireCap("hr.advances.decide");
     MockDb &db = request.db();
@@ -169,10 +170,10 @@ MockResponse avReview(const MockRequest &request, state::SulvanePort &pay)
                                          QStringLiteral("OWN_ADVANCE")));
     const json::object body = request.json();
     const std::int64_t old = payInt(*row, "amount_piastres");
-    const std::int64_t amount = avWhole(body, "amount_piastres").value_or(old);
+    const std::int64_t amount = wholeNumber(body, "amount_piastres").value_or(old);
     const std::int64_t installments
-        = avWhole(body, "installments").value_or(payInt(*row, "installments"));
-    const std::int64_t monthly = avInstallment(request, amount, installments);
+        = wholeNumber(body, "installments").value_or(payInt(*row, "installments"));
+    const std::int64_t monthly = installmentOf(request, amount, installments);
     const json::value *approveValue = body.if_contains("approve");
     const bool approve = approveValue && approveValue->is_bool() && approveValue->get_bool();
     auto note = payTrimmed(body.if_contains("reason"));
@@ -182,7 +183,7 @@ MockResponse avReview(const MockRequest &request, state::SulvanePort &pay)
         request.fail(MockResponse::error(400, QStringLiteral("Say why you're rejecting it."),
                                          QStringLiteral("REASON_REQUIRED")));
     if (approve)
-        avCapCheck(request, pay, employee, amount, old);
+        checkAdvanceCap(request, pay, employee, amount, old);
     const QString now = db.nowIso();
     (*row)["status"] = approve ? "approved" : "rejected";
     (*row)["amount_piastres"] = amount;
@@ -194,10 +195,10 @@ MockResponse avReview(const MockRequest &request, state::SulvanePort &pay)
     (*row)["decision_note"] = note ? json::value(jsonString(*note)) : json::value(nullptr);
     (*row)["updated_at"] = jsonString(now);
     db.table(kAdvances).changed();
-    return MockResponse::ok(avOut(request, pay, *row));
+    return MockResponse::ok(advanceAnswer(request, pay, *row));
 }
 
-MockResponse avExpenseList(const MockRequest &request)
+MockResponse listExpenses(const MockRequest &request)
 {
     request.requireAnyCap({"hr.payroll.read", "hr.expense_advances.log"});
     const auto branchId = request.q(QStringLiteral("branch_id"));
@@ -225,7 +226,7 @@ MockResponse avExpenseList(const MockRequest &request)
     return MockResponse::ok(jsonArrayOf(rows));
 }
 
-MockResponse avExpenseLog(const MockRequest &request)
+MockResponse logExpense(const MockRequest &request)
 {
     request.requireCap("hr.expense_advances.log");
     const json::object body = request.json();
@@ -276,8 +277,8 @@ MockResponse avExpenseLog(const MockRequest &request)
 }
 
 // The expense advance the owner may correct, while its month is open.
-json::object &avForCorrection(const MockRequest &request, const QString &id,
-                              const json::value *reason)
+json::object &expenseForCorrection(const MockRequest &request, const QString &id,
+                                   const json::value *reason)
 {
     if (!payEverywhere(request))
         request.fail(
@@ -294,22 +295,22 @@ json::object &avForCorrection(const MockRequest &request, const QString &id,
     return *row;
 }
 
-MockResponse avExpenseDelete(const MockRequest &request)
+MockResponse deleteExpense(const MockRequest &request)
 {
     const auto reason = request.q(QStringLiteral("reason"));
     const json::value reasonValue
         = reason ? json::value(jsonString(*reason)) : json::value(nullptr);
     const json::object &row
-        = avForCorrection(request, request.param(QStringLiteral("id")), &reasonValue);
+        = expenseForCorrection(request, request.param(QStringLiteral("id")), &reasonValue);
     request.db().table(kExpenses).remove(teamText(row, "id"));
     return MockResponse::empty();
 }
 
-MockResponse avExpenseMove(const MockRequest &request)
+MockResponse moveExpense(const MockRequest &request)
 {
     const json::object body = request.json();
-    json::object &row
-        = avForCorrection(request, request.param(QStringLiteral("id")), body.if_contains("reason"));
+    json::object &row = expenseForCorrection(request, request.param(QStringLiteral("id")),
+                                             body.if_contains("reason"));
     const json::object *employee = teamEmployeeRow(request.db(), teamText(body, "employee_id"));
     if (!employee || teamText(*employee, "org_id") != request.orgId())
         request.fail(MockResponse::error(404, QStringLiteral("Employee not found"),
@@ -335,15 +336,15 @@ MockResponse avExpenseMove(const MockRequest &request)
 void registerAdvancesMocks(MockServer &server, std::shared_ptr<state::SulvanePort> pay)
 {
     server.onOperation("list_advances",
-                       [pay](const MockRequest &request) { return avList(request, *pay); });
+                       [pay](const MockRequest &request) { return listAdvances(request, *pay); });
     server.onOperation("record_advance",
-                       [pay](const MockRequest &request) { return avRecord(request, *pay); });
+                       [pay](const MockRequest &request) { return recordAdvance(request, *pay); });
     server.onOperation("review_advance",
-                       [pay](const MockRequest &request) { return avReview(request, *pay); });
-    server.onOperation("list_expense_advances", avExpenseList);
-    server.onOperation("log_expense_advance", avExpenseLog);
-    server.onOperation("clear_expense_advance", avExpenseDelete);
-    server.onOperation("reassign_expense_advance", avExpenseMove);
+                       [pay](const MockRequest &request) { return reviewAdvance(request, *pay); });
+    server.onOperation("list_expense_advances", listExpenses);
+    server.onOperation("log_expense_advance", logExpense);
+    server.onOperation("clear_expense_advance", deleteExpense);
+    server.onOperation("reassign_expense_advance", moveExpense);
 }
 
 } // namespace velto::mock::team

@@ -24,24 +24,24 @@ const QString kHistory = QStringLiteral("adjustment_history");
 // is the owner's alone.
 constexpr std::int64_t kOwnerLimit = 100'000;
 
-std::string_view plCapOf(const QString &kind)
+std::string_view lineCapOf(const QString &kind)
 {
     return kind == u"bonus" ? "hr.adjustments.create" : "hr.deductions.create";
 }
 
-std::string_view plGateKind(const MockRequest &request, const QString &kind)
+std::string_view gateLineKind(const MockRequest &request, const QString &kind)
 {
     if (kind != u"bonus" && kind != u"deduction") {
         request.requireAnyCap({"hr.adjustments.create", "hr.deductions.create"});
         request.fail(MockResponse::error(400, QStringLiteral("kind is bonus or deduction"),
                                          QStringLiteral("ADJUSTMENT_KIND_INVALID")));
     }
-    const std::string_view capability = plCapOf(kind);
+    const std::string_view capability = lineCapOf(kind);
     request.requireCap(capability);
     return capability;
 }
 
-json::object &plLineOf(const MockRequest &request, const QString &kind, const QString &id)
+json::object &payrollLineOf(const MockRequest &request, const QString &kind, const QString &id)
 {
     const MockRow row = request.db().table(kLines).find(id);
     if (!row || teamText(*row, "kind") != kind
@@ -52,17 +52,17 @@ json::object &plLineOf(const MockRequest &request, const QString &kind, const QS
 }
 
 // The body's "kind" as text, "null" when absent, as the service reads it.
-QString plKind(const json::object &body)
+QString lineKind(const json::object &body)
 {
     const json::value *kind = body.if_contains("kind");
     return kind ? mockValueText(*kind) : QStringLiteral("null");
 }
 
-MockResponse plAdd(const MockRequest &request, state::SulvanePort &pay)
+MockResponse addPayrollLine(const MockRequest &request, state::SulvanePort &pay)
 {
     const json::object body = request.json();
-    const QString kind = plKind(body);
-    const std::string_view capability = plGateKind(request, kind);
+    const QString kind = lineKind(body);
+    const std::string_view capability = gateLineKind(request, kind);
     const json::object &employee = paySubject(request, teamText(body, "employee_id"), capability);
     if (teamIsCaller(request, employee))
         request.fail(MockResponse::error(403,
@@ -119,11 +119,11 @@ MockResponse plAdd(const MockRequest &request, state::SulvanePort &pay)
     return MockResponse::created(row);
 }
 
-MockResponse plDecide(const MockRequest &request)
+MockResponse decidePayrollLine(const MockRequest &request)
 {
     const QString kind = request.param(QStringLiteral("kind"));
-    const std::string_view capability = plGateKind(request, kind);
-    json::object &line = plLineOf(request, kind, request.param(QStringLiteral("id")));
+    const std::string_view capability = gateLineKind(request, kind);
+    json::object &line = payrollLineOf(request, kind, request.param(QStringLiteral("id")));
     const QString status = teamText(line, "status");
     if (status != u"pending")
         payAlreadyDecided(request, status);
@@ -147,11 +147,11 @@ MockResponse plDecide(const MockRequest &request)
     return MockResponse::ok(line);
 }
 
-MockResponse plStop(const MockRequest &request, state::SulvanePort &pay)
+MockResponse stopPayrollLine(const MockRequest &request, state::SulvanePort &pay)
 {
     const QString kind = request.param(QStringLiteral("kind"));
-    const std::string_view capability = plGateKind(request, kind);
-    json::object &line = plLineOf(request, kind, request.param(QStringLiteral("id")));
+    const std::string_view capability = gateLineKind(request, kind);
+    json::object &line = payrollLineOf(request, kind, request.param(QStringLiteral("id")));
     (void)paySubject(request, teamText(line, "employee_id"), capability);
     const auto reason = payTrimmed(request.json().if_contains("reason"));
     if (!reason)
@@ -174,7 +174,7 @@ MockResponse plStop(const MockRequest &request, state::SulvanePort &pay)
     return MockResponse::ok(line);
 }
 
-json::object &plDeductionFor(const MockRequest &request, const QString &id, const QString &what)
+json::object &deductionFor(const MockRequest &request, const QString &id, const QString &what)
 {
     request.requireCap("hr.deductions.create");
     const MockRow row = request.db().table(kLines).find(id);
@@ -186,7 +186,7 @@ json::object &plDeductionFor(const MockRequest &request, const QString &id, cons
     return *row;
 }
 
-json::object plDeductionOut(const MockRequest &request, const json::object &row)
+json::object deductionAnswer(const MockRequest &request, const json::object &row)
 {
     const auto org = teamOrgOfEmployee(request.db(), teamText(row, "employee_id"));
     return json::object{
@@ -210,8 +210,8 @@ json::object plDeductionOut(const MockRequest &request, const json::object &row)
 }
 
 // Every correction of a deduction leaves a line in its history: who, when, why and the amounts.
-void plRecord(const MockRequest &request, const json::object &row, const char *action,
-              const QString &reason, json::object amounts)
+void recordDeduction(const MockRequest &request, const json::object &row, const char *action,
+                     const QString &reason, json::object amounts)
 {
     MockDb &db = request.db();
     json::object entry{
@@ -227,16 +227,16 @@ void plRecord(const MockRequest &request, const json::object &row, const char *a
     (void)db.table(kHistory).insert(std::move(entry));
 }
 
-void plKeepOriginal(json::object &row, const json::value &fallback)
+void keepOriginal(json::object &row, const json::value &fallback)
 {
     if (mockUnset(row, "original_amount_piastres"))
         row["original_amount_piastres"] = fallback;
 }
 
-MockResponse plOverride(const MockRequest &request)
+MockResponse overrideDeduction(const MockRequest &request)
 {
-    json::object &row = plDeductionFor(request, request.param(QStringLiteral("id")),
-                                       QStringLiteral("an override"));
+    json::object &row
+        = deductionFor(request, request.param(QStringLiteral("id")), QStringLiteral("an override"));
     const json::object body = request.json();
     const auto reason = payTrimmed(body.if_contains("reason"));
     if (!reason)
@@ -255,41 +255,41 @@ MockResponse plOverride(const MockRequest &request)
             QStringLiteral(
                 "Raising this deduction is above your limit — the owner can override it."),
             QStringLiteral("ABOVE_LIMIT")));
-    plKeepOriginal(row, json::value(current));
+    keepOriginal(row, json::value(current));
     row["amount_piastres"] = amount;
     row["value_piastres"] = amount;
     row["overridden_at"] = jsonString(request.db().nowIso());
     row["overridden_by"] = jsonString(personaUserId(request.persona()));
     row["override_reason"] = jsonString(*reason);
-    plRecord(request, row, "override", *reason,
-             json::object{{"from_piastres", current}, {"to_piastres", amount}});
+    recordDeduction(request, row, "override", *reason,
+                    json::object{{"from_piastres", current}, {"to_piastres", amount}});
     request.db().table(kLines).changed();
-    return MockResponse::ok(plDeductionOut(request, row));
+    return MockResponse::ok(deductionAnswer(request, row));
 }
 
-MockResponse plWaive(const MockRequest &request)
+MockResponse waiveDeduction(const MockRequest &request)
 {
     json::object &row
-        = plDeductionFor(request, request.param(QStringLiteral("id")), QStringLiteral("a waiver"));
+        = deductionFor(request, request.param(QStringLiteral("id")), QStringLiteral("a waiver"));
     const auto reason = payTrimmed(request.json().if_contains("reason"));
     if (!reason)
         request.badRequest(QStringLiteral("A waiver needs a reason"));
     if (!mockUnset(row, "waived_at"))
         request.notFound(QStringLiteral("Deduction not found, or already waived"));
-    plKeepOriginal(row, teamValue(row, "amount_piastres"));
+    keepOriginal(row, teamValue(row, "amount_piastres"));
     row["waived_at"] = jsonString(request.db().nowIso());
     row["waived_by"] = jsonString(personaUserId(request.persona()));
     row["waive_reason"] = jsonString(*reason);
-    plRecord(request, row, "waive", *reason,
-             json::object{{"amount_piastres", teamValue(row, "amount_piastres")}});
+    recordDeduction(request, row, "waive", *reason,
+                    json::object{{"amount_piastres", teamValue(row, "amount_piastres")}});
     request.db().table(kLines).changed();
-    return MockResponse::ok(plDeductionOut(request, row));
+    return MockResponse::ok(deductionAnswer(request, row));
 }
 
-MockResponse plUnwaive(const MockRequest &request)
+MockResponse unwaiveDeduction(const MockRequest &request)
 {
-    json::object &row = plDeductionFor(request, request.param(QStringLiteral("id")),
-                                       QStringLiteral("undoing a waiver"));
+    json::object &row = deductionFor(request, request.param(QStringLiteral("id")),
+                                     QStringLiteral("undoing a waiver"));
     const auto reason = payTrimmed(request.json().if_contains("reason"));
     if (!reason)
         request.badRequest(QStringLiteral("Undoing a waiver needs a reason"));
@@ -300,15 +300,15 @@ MockResponse plUnwaive(const MockRequest &request)
     row["waived_by"] = nullptr;
     row["waive_reason"] = nullptr;
     row["unwaive_reason"] = jsonString(*reason);
-    plRecord(request, row, "unwaive", *reason,
-             json::object{{"amount_piastres", teamValue(row, "amount_piastres")}});
+    recordDeduction(request, row, "unwaive", *reason,
+                    json::object{{"amount_piastres", teamValue(row, "amount_piastres")}});
     request.db().table(kLines).changed();
-    return MockResponse::ok(plDeductionOut(request, row));
+    return MockResponse::ok(deductionAnswer(request, row));
 }
 
-MockResponse plDelete(const MockRequest &request, const QString &kind)
+MockResponse deletePayrollLine(const MockRequest &request, const QString &kind)
 {
-    const std::string_view capability = plCapOf(kind);
+    const std::string_view capability = lineCapOf(kind);
     request.requireCap(capability);
     const MockRow row = request.db().table(kLines).find(request.param(QStringLiteral("id")));
     if (!row || teamText(*row, "kind") != kind
@@ -332,18 +332,19 @@ MockResponse plDelete(const MockRequest &request, const QString &kind)
 void registerPayLinesMocks(MockServer &server, std::shared_ptr<state::SulvanePort> pay)
 {
     server.onOperation("create_adjustment",
-                       [pay](const MockRequest &request) { return plAdd(request, *pay); });
-    server.onOperation("decide_adjustment", plDecide);
-    server.onOperation("stop_adjustment",
-                       [pay](const MockRequest &request) { return plStop(request, *pay); });
-    server.onOperation("override_deduction", plOverride);
-    server.onOperation("waive_deduction", plWaive);
-    server.onOperation("unwaive_deduction", plUnwaive);
+                       [pay](const MockRequest &request) { return addPayrollLine(request, *pay); });
+    server.onOperation("decide_adjustment", decidePayrollLine);
+    server.onOperation("stop_adjustment", [pay](const MockRequest &request) {
+        return stopPayrollLine(request, *pay);
+    });
+    server.onOperation("override_deduction", overrideDeduction);
+    server.onOperation("waive_deduction", waiveDeduction);
+    server.onOperation("unwaive_deduction", unwaiveDeduction);
     server.onOperation("delete_bonus", [](const MockRequest &request) {
-        return plDelete(request, QStringLiteral("bonus"));
+        return deletePayrollLine(request, QStringLiteral("bonus"));
     });
     server.onOperation("delete_deduction", [](const MockRequest &request) {
-        return plDelete(request, QStringLiteral("deduction"));
+        return deletePayrollLine(request, QStringLiteral("deduction"));
     });
 }
 

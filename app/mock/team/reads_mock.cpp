@@ -12,37 +12,37 @@ namespace json = boost::json;
 
 namespace {
 
-json::value rdQueryValue(const MockRequest &request, const char *key)
+json::value queryValueOrNull(const MockRequest &request, const char *key)
 {
     const auto value = request.q(QString::fromLatin1(key));
     return value ? json::value(jsonString(*value)) : json::value(nullptr);
 }
 
-bool rdWithin(const QString &date, const std::optional<QString> &from,
-              const std::optional<QString> &to)
+bool dateWithin(const QString &date, const std::optional<QString> &from,
+                const std::optional<QString> &to)
 {
     return (!from || date >= *from) && (!to || date <= *to);
 }
 
-MockResponse rdList(MockRows rows)
+MockResponse listAttendanceReads(MockRows rows)
 {
     return MockResponse::ok(jsonArrayOf(rows));
 }
 
-MockResponse rdAdjustments(const MockRequest &request)
+MockResponse listAdjustments(const MockRequest &request)
 {
     request.requireAnyCap({"hr.payroll.read", "hr.adjustments.create", "hr.deductions.create"});
     MockRowQuery query;
-    query.filters = json::object{{"employee_id", rdQueryValue(request, "employee_id")},
-                                 {"status", rdQueryValue(request, "status")}};
+    query.filters = json::object{{"employee_id", queryValueOrNull(request, "employee_id")},
+                                 {"status", queryValueOrNull(request, "status")}};
     query.where = [&](const json::object &row) {
         return teamSeesEmployee(request, request.db(), teamText(row, "employee_id"));
     };
     query.sort = QStringLiteral("-created_at");
-    return rdList(request.db().table(QStringLiteral("adjustments")).query(query));
+    return listAttendanceReads(request.db().table(QStringLiteral("adjustments")).query(query));
 }
 
-MockResponse rdOpenShifts(const MockRequest &request)
+MockResponse listOpenShifts(const MockRequest &request)
 {
     request.requireCap("hr.schedule.edit");
     const auto from = request.q(QStringLiteral("from"));
@@ -59,10 +59,10 @@ MockResponse rdOpenShifts(const MockRequest &request)
         const QString branchId = teamText(row, "branch_id");
         return teamOrgOfBranch(request.db(), branchId) == request.orgId()
                && personaSeesBranch(request.persona(), branchId)
-               && rdWithin(teamText(row, "on_date"), from, to);
+               && dateWithin(teamText(row, "on_date"), from, to);
     };
     query.sort = QStringLiteral("on_date");
-    return rdList(request.db().table(QStringLiteral("open_shifts")).query(query));
+    return listAttendanceReads(request.db().table(QStringLiteral("open_shifts")).query(query));
 }
 
 } // namespace
@@ -73,8 +73,8 @@ void registerTeamReadMocks(MockServer &server, MockDb &db)
 {
     for (const char *table : {"staff_requests", "salary_advances", "adjustments", "open_shifts"})
         (void)db.table(QString::fromLatin1(table));
-    server.onOperation("list_adjustments", rdAdjustments);
-    server.onOperation("list_open_shifts", rdOpenShifts);
+    server.onOperation("list_adjustments", listAdjustments);
+    server.onOperation("list_open_shifts", listOpenShifts);
 }
 
 } // namespace velto::mock::team

@@ -26,7 +26,7 @@ struct TrQuery
     QString to;
 };
 
-TrQuery trQuery(const MockRequest &request)
+TrQuery reportQuery(const MockRequest &request)
 {
     const auto from = request.q(QStringLiteral("from"));
     const auto to = request.q(QStringLiteral("to"));
@@ -48,8 +48,8 @@ TrQuery trQuery(const MockRequest &request)
 }
 
 // The branches the answer covers: the one asked for, else the caller's (none: every branch).
-std::optional<std::vector<QString>> trScopeAt(const MockRequest &request,
-                                              const std::optional<QString> &branchId)
+std::optional<std::vector<QString>> reportScopeAt(const MockRequest &request,
+                                                  const std::optional<QString> &branchId)
 {
     request.requireCap("hr.payroll.read", branchId);
     if (branchId)
@@ -57,12 +57,12 @@ std::optional<std::vector<QString>> trScopeAt(const MockRequest &request,
     return personaBranchIds(request.persona());
 }
 
-bool trInScope(const std::optional<std::vector<QString>> &scope, const QString &branchId)
+bool inReportScope(const std::optional<std::vector<QString>> &scope, const QString &branchId)
 {
     return !scope || std::find(scope->begin(), scope->end(), branchId) != scope->end();
 }
 
-bool trBetween(const json::object &row, std::string_view key, const TrQuery &query)
+bool dateBetween(const json::object &row, std::string_view key, const TrQuery &query)
 {
     const json::value *value = row.if_contains(key);
     if (!value || !value->is_string())
@@ -71,16 +71,16 @@ bool trBetween(const json::object &row, std::string_view key, const TrQuery &que
     return query.from <= text && text <= query.to;
 }
 
-QString trCairoDate(const json::object &row, std::string_view key)
+QString cairoDateOf(const json::object &row, std::string_view key)
 {
     const QDateTime at = QDateTime::fromString(teamText(row, key), Qt::ISODateWithMs);
     return at.isValid() ? MockClock::cairoDate(at.toMSecsSinceEpoch()) : QString();
 }
 
-MockResponse trLabour(const MockRequest &request)
+MockResponse labourReport(const MockRequest &request)
 {
-    const TrQuery query = trQuery(request);
-    const auto scope = trScopeAt(request, query.branchId);
+    const TrQuery query = reportQuery(request);
+    const auto scope = reportScopeAt(request, query.branchId);
     MockDb &db = request.db();
     const QString org = request.orgId();
     const MockRow orgRow = db.table(QStringLiteral("orgs")).find(org);
@@ -109,8 +109,8 @@ MockResponse trLabour(const MockRequest &request)
         const QString branch = teamText(*row, "branch_id");
         const bool cover = !mockUnset(*row, "covered_employee_id");
         if (teamText(*row, "org_id") != org || mockUnset(*row, "check_in_at")
-            || !trBetween(*row, "business_date", query) || branch.isEmpty()
-            || !trInScope(scope, branch)
+            || !dateBetween(*row, "business_date", query) || branch.isEmpty()
+            || !inReportScope(scope, branch)
             || (cover && teamText(*row, "cover_status") != u"confirmed"))
             continue;
         const PayWide salary = salaries.value(teamText(*row, "employee_id"));
@@ -125,10 +125,10 @@ MockResponse trLabour(const MockRequest &request)
     db.table(QStringLiteral("orders")).each([&](const json::object &order) {
         const QString branch = teamText(order, "branch_id");
         const QString status = teamText(order, "status");
-        if (teamOrgOfBranch(db, branch) != org || !trInScope(scope, branch) || status == u"voided"
-            || status == u"refunded")
+        if (teamOrgOfBranch(db, branch) != org || !inReportScope(scope, branch)
+            || status == u"voided" || status == u"refunded")
             return;
-        const QString date = trCairoDate(order, "created_at");
+        const QString date = cairoDateOf(order, "created_at");
         if (date.isEmpty() || date < query.from || date > query.to)
             return;
         days[{date, branch}].sales
@@ -149,9 +149,9 @@ MockResponse trLabour(const MockRequest &request)
     return MockResponse::ok(rows);
 }
 
-MockResponse trPayrollHistory(const MockRequest &request)
+MockResponse payrollHistoryReport(const MockRequest &request)
 {
-    const TrQuery query = trQuery(request);
+    const TrQuery query = reportQuery(request);
     payRequireEverywhere(request, "hr.payroll.read");
     MockDb &db = request.db();
     const QString org = request.orgId();
@@ -204,10 +204,10 @@ MockResponse trPayrollHistory(const MockRequest &request)
     return MockResponse::ok(rows);
 }
 
-MockResponse trAdvances(const MockRequest &request)
+MockResponse advancesReport(const MockRequest &request)
 {
-    const TrQuery query = trQuery(request);
-    const auto scope = trScopeAt(request, query.branchId);
+    const TrQuery query = reportQuery(request);
+    const auto scope = reportScopeAt(request, query.branchId);
     MockDb &db = request.db();
     const QString org = request.orgId();
     QHash<QString, QStringList> branchesOf;
@@ -223,7 +223,7 @@ MockResponse trAdvances(const MockRequest &request)
         branchesOf.insert(teamText(*employee, "id"), ids);
     }
     const auto givenOn = [](const json::object &row) {
-        return trCairoDate(row, mockUnset(row, "decided_at") ? "created_at" : "decided_at");
+        return cairoDateOf(row, mockUnset(row, "decided_at") ? "created_at" : "decided_at");
     };
     MockRows salary
         = db.table(QStringLiteral("salary_advances")).where([&](const json::object &row) {
@@ -235,8 +235,9 @@ MockResponse trAdvances(const MockRequest &request)
               if (!scope)
                   return true;
               const QStringList branches = branchesOf.value(teamText(row, "employee_id"));
-              return std::any_of(branches.begin(), branches.end(),
-                                 [&](const QString &branch) { return trInScope(scope, branch); });
+              return std::any_of(branches.begin(), branches.end(), [&](const QString &branch) {
+                  return inReportScope(scope, branch);
+              });
           });
     const auto newestCreated = [](const MockRow &a, const MockRow &b) {
         return compareJson(b->if_contains("created_at"), a->if_contains("created_at")) < 0;
@@ -245,8 +246,8 @@ MockResponse trAdvances(const MockRequest &request)
     MockRows expense
         = db.table(QStringLiteral("expense_advances")).where([&](const json::object &row) {
               const QString branch = teamText(row, "branch_id");
-              return teamOrgOfBranch(db, branch) == org && trBetween(row, "given_on", query)
-                     && trInScope(scope, branch);
+              return teamOrgOfBranch(db, branch) == org && dateBetween(row, "given_on", query)
+                     && inReportScope(scope, branch);
           });
     const auto newestGiven = [](const MockRow &a, const MockRow &b) {
         const int given = compareJson(b->if_contains("given_on"), a->if_contains("given_on"));
@@ -291,9 +292,9 @@ MockResponse trAdvances(const MockRequest &request)
 void registerTeamReportsMocks(MockServer &server, MockDb &db)
 {
     (void)db;
-    server.onOperation("labour_vs_sales", trLabour);
-    server.onOperation("payroll_history", trPayrollHistory);
-    server.onOperation("advances", trAdvances);
+    server.onOperation("labour_vs_sales", labourReport);
+    server.onOperation("payroll_history", payrollHistoryReport);
+    server.onOperation("advances", advancesReport);
 }
 
 } // namespace velto::mock::team

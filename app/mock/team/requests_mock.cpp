@@ -13,7 +13,7 @@ namespace json = boost::json;
 
 namespace {
 
-const QStringList &rqKinds()
+const QStringList &requestKinds()
 {
     static const QStringList kinds{
         QStringLiteral("leave"),  QStringLiteral("late_arrival"), QStringLiteral("early_departure"),
@@ -21,7 +21,7 @@ const QStringList &rqKinds()
     return kinds;
 }
 
-bool rqDecider(const json::object *employee)
+bool isDecider(const json::object *employee)
 {
     if (!employee || mockUnset(*employee, "user_id"))
         return false;
@@ -31,7 +31,7 @@ bool rqDecider(const json::object *employee)
     return role == u"org_admin" || role == u"branch_manager";
 }
 
-bool rqOutranks(const MockRequest &request, const json::object *employee)
+bool outranks(const MockRequest &request, const json::object *employee)
 {
     const Persona caller = request.persona();
     const bool senior
@@ -39,8 +39,8 @@ bool rqOutranks(const MockRequest &request, const json::object *employee)
     return senior && (!employee || teamText(*employee, "role") != u"org_admin");
 }
 
-std::optional<bool> rqMonthClosed(MockDb &db, const QString &orgId, const QString &from,
-                                  const QString &to)
+std::optional<bool> monthClosed(MockDb &db, const QString &orgId, const QString &from,
+                                const QString &to)
 {
     std::optional<bool> closed;
     for (const MockRow &row : db.table(QStringLiteral("payroll_periods")).rows()) {
@@ -54,12 +54,12 @@ std::optional<bool> rqMonthClosed(MockDb &db, const QString &orgId, const QStrin
     return closed;
 }
 
-QString rqEndDate(const json::object &row)
+QString requestEndDate(const json::object &row)
 {
     return mockUnset(row, "end_date") ? teamText(row, "on_date") : teamText(row, "end_date");
 }
 
-json::object rqForCaller(const MockRequest &request, const json::object &row)
+json::object requestForCaller(const MockRequest &request, const json::object &row)
 {
     MockDb &db = request.db();
     const QString employeeId = teamText(row, "employee_id");
@@ -72,18 +72,17 @@ json::object rqForCaller(const MockRequest &request, const json::object &row)
     if (mockUnset(row, "can_decide"))
         answer["can_decide"] = !own && personaCan(request.persona(), "hr.leave.edit")
                                && teamSeesEmployee(request, db, employeeId)
-                               && (!rqDecider(employee) || rqOutranks(request, employee))
-                               && pending;
+                               && (!isDecider(employee) || outranks(request, employee)) && pending;
     answer["month_closed"]
-        = rqMonthClosed(db, teamText(row, "org_id"), teamText(row, "on_date"), rqEndDate(row))
+        = monthClosed(db, teamText(row, "org_id"), teamText(row, "on_date"), requestEndDate(row))
               .has_value();
     if (mockUnset(row, "to_owner"))
-        answer["to_owner"] = pending && rqDecider(employee);
+        answer["to_owner"] = pending && isDecider(employee);
     return answer;
 }
 
 // A text trimmed, or none unless it holds a letter or a digit.
-std::optional<QString> rqClean(const json::value *value)
+std::optional<QString> cleanText(const json::value *value)
 {
     if (!value || !value->is_string())
         return std::nullopt;
@@ -100,13 +99,13 @@ std::optional<QString> rqClean(const json::value *value)
     return std::nullopt;
 }
 
-json::value rqCleanValue(const json::object &body, std::string_view key)
+json::value cleanTextValue(const json::object &body, std::string_view key)
 {
-    const auto text = rqClean(body.if_contains(key));
+    const auto text = cleanText(body.if_contains(key));
     return text ? json::value(jsonString(*text)) : json::value(nullptr);
 }
 
-json::value rqNameOf(MockDb &db, const QString &userId)
+json::value requesterName(MockDb &db, const QString &userId)
 {
     const MockRow employee
         = db.table(QStringLiteral("employees")).firstWhere([&](const json::object &row) {
@@ -119,18 +118,18 @@ json::value rqNameOf(MockDb &db, const QString &userId)
     return nullptr;
 }
 
-void rqRequireOpen(const MockRequest &request, const QString &from, const QString &to)
+void requireOpenRequest(const MockRequest &request, const QString &from, const QString &to)
 {
-    if (const auto closed = rqMonthClosed(request.db(), request.orgId(), from, to))
+    if (const auto closed = monthClosed(request.db(), request.orgId(), from, to))
         payRefuseClosed(request, from, *closed, QStringLiteral("this change"));
 }
 
-QString rqHhmm(const QString &time)
+QString hhmm(const QString &time)
 {
     return time.left(5);
 }
 
-std::optional<QString> rqBodyText(const json::object &body, std::string_view key)
+std::optional<QString> bodyTextOf(const json::object &body, std::string_view key)
 {
     const json::value *value = body.if_contains(key);
     if (!value || value->is_null())
@@ -139,15 +138,9 @@ std::optional<QString> rqBodyText(const json::object &body, std::string_view key
                               : mockValueText(*value);
 }
 
-json::value rqOptional(const std::optional<QString> &text)
+json::value optionalTextValue(const std::optional<QString> &text)
 {
     return text ? json::value(jsonString(*text)) : json::value(nullptr);
-}
-
-bool rqTrue(const json::object &body, std::string_view key)
-{
-    const json::value *value = body.if_contains(key);
-    return value && value->is_bool() && value->get_bool();
 }
 
 struct RqShape
@@ -157,13 +150,13 @@ struct RqShape
     std::optional<QString> title;
 };
 
-RqShape rqShape(const MockRequest &request, const QString &kind, const json::object &body)
+RqShape requestShape(const MockRequest &request, const QString &kind, const json::object &body)
 {
     const QString onDate = teamText(body, "on_date");
-    const auto endDate = rqBodyText(body, "end_date");
-    const auto from = rqBodyText(body, "from_time");
-    const auto to = rqBodyText(body, "to_time");
-    const bool halfDay = rqTrue(body, "is_half_day");
+    const auto endDate = bodyTextOf(body, "end_date");
+    const auto from = bodyTextOf(body, "from_time");
+    const auto to = bodyTextOf(body, "to_time");
+    const bool halfDay = mockTrue(body, "is_half_day");
     const auto refuse = [&](const char *code, const char *message) {
         teamRefuse(request, 400, code, QString::fromUtf8(message));
     };
@@ -178,7 +171,7 @@ RqShape rqShape(const MockRequest &request, const QString &kind, const json::obj
             refuse("END_BEFORE_START", "End date is before start date");
         if (halfDay && end != onDate)
             refuse("HALF_DAY_ONE_DATE", "A half day must start and end on the same date");
-        const auto half = rqBodyText(body, "leave_half");
+        const auto half = bodyTextOf(body, "leave_half");
         if (half && !halfDay)
             refuse("HALF_ONLY_FOR_HALF_DAY", "Only a half day says which half");
         if (halfDay && half && *half != u"first" && *half != u"second")
@@ -197,15 +190,15 @@ RqShape rqShape(const MockRequest &request, const QString &kind, const json::obj
     } else if (kind == u"excuse") {
         if (!from || !to)
             refuse("EXCUSE_TIMES_REQUIRED", "A permission needs a start and an end time");
-        if (rqHhmm(*from) == rqHhmm(*to))
+        if (hhmm(*from) == hhmm(*to))
             refuse("WINDOW_EMPTY", "The window must end after it starts");
         // A window that ends earlier than it starts runs past midnight.
-        if (rqHhmm(*to) < rqHhmm(*from))
+        if (hhmm(*to) < hhmm(*from))
             shape.endDate = payDate(payDay(onDate) + 1);
     } else if (kind == u"mission") {
-        shape.title = rqClean(body.if_contains("title"));
+        shape.title = cleanText(body.if_contains("title"));
         if (!shape.title)
-            shape.title = rqClean(body.if_contains("reason"));
+            shape.title = cleanText(body.if_contains("reason"));
         if (!shape.title)
             refuse("MISSION_TITLE_REQUIRED",
                    "A mission needs a title or a note saying where you'll be");
@@ -223,24 +216,25 @@ RqShape rqShape(const MockRequest &request, const QString &kind, const json::obj
     return shape;
 }
 
-std::pair<QString, QString> rqWindow(const json::object &row)
+std::pair<QString, QString> requestWindow(const json::object &row)
 {
-    const auto from = rqBodyText(row, "from_time");
-    const auto to = rqBodyText(row, "to_time");
+    const auto from = bodyTextOf(row, "from_time");
+    const auto to = bodyTextOf(row, "to_time");
     return {teamText(row, "on_date") + QLatin1Char(' ')
-                + (from ? rqHhmm(*from) : QStringLiteral("00:00")),
-            rqEndDate(row) + QLatin1Char(' ') + (to ? rqHhmm(*to) : QStringLiteral("24:00"))};
+                + (from ? hhmm(*from) : QStringLiteral("00:00")),
+            requestEndDate(row) + QLatin1Char(' ') + (to ? hhmm(*to) : QStringLiteral("24:00"))};
 }
 
 [[noreturn]] void rqUnknownKind(const MockRequest &request, const QString &kind)
 {
     teamRefuse(request, 400, "REQUEST_KIND_UNKNOWN",
                QStringLiteral("Unknown request kind '") + kind
-                   + QStringLiteral("' — expected one of ") + rqKinds().join(QStringLiteral(", ")),
+                   + QStringLiteral("' — expected one of ")
+                   + requestKinds().join(QStringLiteral(", ")),
                json::object{{"kind", jsonString(kind)}});
 }
 
-MockResponse rqCreate(const MockRequest &request)
+MockResponse createRequest(const MockRequest &request)
 {
     request.requireCap("hr.leave.create");
     MockDb &db = request.db();
@@ -263,11 +257,11 @@ MockResponse rqCreate(const MockRequest &request)
                    QStringLiteral(
                        "Say whether this leave is paid or unpaid: it is approved as it is filed."),
                    json::object());
-    if (!rqKinds().contains(kind))
+    if (!requestKinds().contains(kind))
         rqUnknownKind(request, kind);
-    const RqShape shape = rqShape(request, kind, body);
+    const RqShape shape = requestShape(request, kind, body);
     const QString onDate = teamText(body, "on_date");
-    rqRequireOpen(request, onDate, shape.endDate.value_or(onDate));
+    requireOpenRequest(request, onDate, shape.endDate.value_or(onDate));
 
     const auto copy = [&](std::string_view key) {
         const json::value *value = body.if_contains(key);
@@ -280,26 +274,26 @@ MockResponse rqCreate(const MockRequest &request)
         {"kind", jsonString(kind)},
         {"status", "pending"},
         {"on_date", jsonString(onDate)},
-        {"end_date", rqOptional(shape.endDate)},
+        {"end_date", optionalTextValue(shape.endDate)},
         {"from_time", copy("from_time")},
         {"to_time", copy("to_time")},
-        {"is_half_day", rqTrue(body, "is_half_day")},
-        {"leave_half", rqOptional(shape.leaveHalf)},
+        {"is_half_day", mockTrue(body, "is_half_day")},
+        {"leave_half", optionalTextValue(shape.leaveHalf)},
         {"work_shift_id", copy("work_shift_id")},
-        {"title", rqOptional(shape.title)},
-        {"location", rqCleanValue(body, "location")},
+        {"title", optionalTextValue(shape.title)},
+        {"location", cleanTextValue(body, "location")},
         {"attendance_record_id", copy("attendance_record_id")},
-        {"reason", rqCleanValue(body, "reason")},
+        {"reason", cleanTextValue(body, "reason")},
     };
     MockTable &requests = db.table(QStringLiteral("staff_requests"));
     if (kind != u"correction") {
-        const auto [start, end] = rqWindow(row);
+        const auto [start, end] = requestWindow(row);
         const MockRow clash = requests.firstWhere([&](const json::object &other) {
             const QString status = teamText(other, "status");
             if (teamText(other, "employee_id") != employeeId || teamText(other, "kind") != kind
                 || (status != u"pending" && status != u"approved"))
                 return false;
-            const auto [otherStart, otherEnd] = rqWindow(other);
+            const auto [otherStart, otherEnd] = requestWindow(other);
             return otherStart < end && start < otherEnd;
         });
         if (clash)
@@ -318,13 +312,13 @@ MockResponse rqCreate(const MockRequest &request)
                                   json::object{{"status", "approved"},
                                                {"decided_by", jsonString(user)},
                                                {"decided_at", jsonString(db.nowIso())},
-                                               {"decided_by_name", rqNameOf(db, user)},
+                                               {"decided_by_name", requesterName(db, user)},
                                                {"is_paid", paid}});
     }
-    return MockResponse::created(rqForCaller(request, *stored));
+    return MockResponse::created(requestForCaller(request, *stored));
 }
 
-void rqCheckTransition(const MockRequest &request, const QString &current, const QString &target)
+void checkTransition(const MockRequest &request, const QString &current, const QString &target)
 {
     const QStringList known{QStringLiteral("pending"), QStringLiteral("approved"),
                             QStringLiteral("rejected"), QStringLiteral("cancelled")};
@@ -344,7 +338,7 @@ void rqCheckTransition(const MockRequest &request, const QString &current, const
                json::object{{"status", jsonString(current)}});
 }
 
-MockResponse rqDecide(const MockRequest &request)
+MockResponse decideRequest(const MockRequest &request)
 {
     MockDb &db = request.db();
     const json::object body = request.json();
@@ -371,12 +365,12 @@ MockResponse rqDecide(const MockRequest &request)
         if (own)
             teamRefuse(request, 403, "OWN_REQUEST",
                        QStringLiteral("Your own requests are decided by someone above you."));
-        if (rqDecider(employee) && !rqOutranks(request, employee))
+        if (isDecider(employee) && !outranks(request, employee))
             teamRefuse(request, 403, "MANAGER_REQUEST_ABOVE",
                        QStringLiteral("A manager's own request is decided by someone above them, "
                                       "usually the owner."));
     }
-    const auto note = rqClean(body.if_contains("note"));
+    const auto note = cleanText(body.if_contains("note"));
     const QString current = teamText(*row, "status");
     const QString kind = teamText(*row, "kind");
     if (target == u"cancelled") {
@@ -395,16 +389,16 @@ MockResponse rqDecide(const MockRequest &request)
         teamRefuse(request, 400, "LEAVE_PAY_REQUIRED",
                    QStringLiteral("Say whether this leave is paid or unpaid"));
     if (target != u"rejected")
-        rqRequireOpen(request, teamText(*row, "on_date"), rqEndDate(*row));
-    rqCheckTransition(request, current, target);
+        requireOpenRequest(request, teamText(*row, "on_date"), requestEndDate(*row));
+    checkTransition(request, current, target);
 
     const QString user = personaUserId(request.persona());
     const bool cancelling = target == u"cancelled";
     json::object patch{{"status", jsonString(target)}};
     patch[cancelling ? "cancelled_by" : "decided_by"] = jsonString(user);
     patch[cancelling ? "cancelled_at" : "decided_at"] = jsonString(db.nowIso());
-    patch[cancelling ? "cancel_note" : "decision_note"] = rqOptional(note);
-    patch[cancelling ? "cancelled_by_name" : "decided_by_name"] = rqNameOf(db, user);
+    patch[cancelling ? "cancel_note" : "decision_note"] = optionalTextValue(note);
+    patch[cancelling ? "cancelled_by_name" : "decided_by_name"] = requesterName(db, user);
     if (target == u"approved") {
         if (kind == u"leave") {
             patch["is_paid"] = body.at("is_paid");
@@ -414,10 +408,11 @@ MockResponse rqDecide(const MockRequest &request)
                                                                   : json::value(true);
         }
     }
-    return MockResponse::ok(rqForCaller(request, requests.update(teamText(*row, "id"), patch)));
+    return MockResponse::ok(
+        requestForCaller(request, requests.update(teamText(*row, "id"), patch)));
 }
 
-MockResponse rqList(const MockRequest &request)
+MockResponse listRequests(const MockRequest &request)
 {
     request.requireCap("hr.leave.read");
     const auto status = request.q(QStringLiteral("status"));
@@ -430,7 +425,7 @@ MockResponse rqList(const MockRequest &request)
             QStringLiteral("STATUS_UNKNOWN"), std::nullopt, std::nullopt,
             json::object{{"status", jsonString(*status)}}));
     const auto kind = request.q(QStringLiteral("kind"));
-    if (kind && !rqKinds().contains(*kind))
+    if (kind && !requestKinds().contains(*kind))
         rqUnknownKind(request, *kind);
     const auto from = request.q(QStringLiteral("from"));
     const auto to = request.q(QStringLiteral("to"));
@@ -443,7 +438,7 @@ MockResponse rqList(const MockRequest &request)
                                  {"kind", value(kind)},
                                  {"status", value(status)}};
     query.where = [&](const json::object &row) {
-        return (!from || rqEndDate(row) >= *from) && (!to || teamText(row, "on_date") <= *to)
+        return (!from || requestEndDate(row) >= *from) && (!to || teamText(row, "on_date") <= *to)
                && teamSeesEmployee(request, request.db(), teamText(row, "employee_id"));
     };
     MockRows rows = request.db().table(QStringLiteral("staff_requests")).query(query);
@@ -460,7 +455,7 @@ MockResponse rqList(const MockRequest &request)
     sortRowsStably(rows, before);
     json::array out;
     for (const MockRow &row : rows)
-        out.push_back(rqForCaller(request, *row));
+        out.push_back(requestForCaller(request, *row));
     return MockResponse::ok(out);
 }
 
@@ -469,9 +464,9 @@ MockResponse rqList(const MockRequest &request)
 void registerRequestsMocks(MockServer &server, MockDb &db)
 {
     (void)db.table(QStringLiteral("staff_requests"));
-    server.onOperation("list_requests", rqList);
-    server.onOperation("create_request_admin", rqCreate);
-    server.onOperation("decide_request", rqDecide);
+    server.onOperation("list_requests", listRequests);
+    server.onOperation("create_request_admin", createRequest);
+    server.onOperation("decide_request", decideRequest);
 }
 
 } // namespace velto::mock::team

@@ -20,33 +20,28 @@ namespace json = boost::json;
 
 namespace {
 
-QString roText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
-int roDay(const json::value *value)
+int weekdayOf(const json::value *value)
 {
     return value && value->is_number() ? static_cast<int>(value->to_number<double>()) : -1;
 }
 
-bool roValidOn(const json::object &shift, int weekday)
+bool shiftValidOn(const json::object &shift, int weekday)
 {
     const json::value *days = shift.if_contains("valid_days");
     if (!days || !days->is_array())
         return true;
     return std::any_of(days->get_array().begin(), days->get_array().end(),
-                       [&](const json::value &day) { return roDay(&day) == weekday; });
+                       [&](const json::value &day) { return weekdayOf(&day) == weekday; });
 }
 
-bool roActive(const json::object &shift)
+bool isActiveShift(const json::object &shift)
 {
     const json::value *active = shift.if_contains("is_active");
     return !(active && active->is_bool() && !active->get_bool());
 }
 
-json::object roBlock(const json::value &shiftId, const json::value &start, const json::value &end,
-                     const json::value &branch)
+json::object rosterBlock(const json::value &shiftId, const json::value &start,
+                         const json::value &end, const json::value &branch)
 {
     return json::object{{"work_shift_id", shiftId},
                         {"start_time", start},
@@ -54,7 +49,7 @@ json::object roBlock(const json::value &shiftId, const json::value &start, const
                         {"branch_id", branch}};
 }
 
-QString roKey(const QString &first, const QString &second)
+QString pairKey(const QString &first, const QString &second)
 {
     return first + QLatin1Char('|') + second;
 }
@@ -65,7 +60,7 @@ void publishSeedWeek(MockDb &db, const QString &week)
     for (const QString &branch :
          {SeedIds::zamalek(), SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::dokki()})
         db.table(QStringLiteral("week_publications"))
-            .put(json::object{{"id", jsonString(roKey(branch, week))},
+            .put(json::object{{"id", jsonString(pairKey(branch, week))},
                               {"branch_id", jsonString(branch)},
                               {"week_start", jsonString(week)}});
 }
@@ -104,7 +99,7 @@ json::object *TeamRoster::workShift(const json::value &id) const
 {
     if (!id.is_string())
         return nullptr;
-    return m_db->table(QStringLiteral("work_shifts")).find(roText(&id)).get();
+    return m_db->table(QStringLiteral("work_shifts")).find(mockTextOf(&id)).get();
 }
 
 json::array TeamRoster::patternOf(const QString &employeeId, const QString &date) const
@@ -116,7 +111,7 @@ json::array TeamRoster::patternOf(const QString &employeeId, const QString &date
             .where([&](const json::object &row) {
                 const json::value *to = row.if_contains("effective_to");
                 return teamText(row, "employee_id") == employeeId
-                       && roDay(row.if_contains("day_of_week")) == day
+                       && weekdayOf(row.if_contains("day_of_week")) == day
                        && teamText(row, "effective_from") <= date
                        && (!to || to->is_null() || teamText(row, "effective_to") >= date);
             });
@@ -132,15 +127,15 @@ json::array TeamRoster::patternOf(const QString &employeeId, const QString &date
     QStringList seen;
     for (const MockRow &row : rows) {
         const json::object *shift = workShift(row->at("work_shift_id"));
-        if (!shift || !roActive(*shift) || !roValidOn(*shift, weekday))
+        if (!shift || !isActiveShift(*shift) || !shiftValidOn(*shift, weekday))
             continue;
         const QString shiftId = teamText(*row, "work_shift_id");
         if (seen.contains(shiftId))
             continue;
         seen.append(shiftId);
         const json::value *branch = row->if_contains("branch_id");
-        blocks.push_back(roBlock(row->at("work_shift_id"), nullptr, nullptr,
-                                 branch ? *branch : json::value(nullptr)));
+        blocks.push_back(rosterBlock(row->at("work_shift_id"), nullptr, nullptr,
+                                     branch ? *branch : json::value(nullptr)));
     }
     return blocks;
 }
@@ -148,7 +143,7 @@ json::array TeamRoster::patternOf(const QString &employeeId, const QString &date
 json::array TeamRoster::dayOf(const QString &employeeId, const QString &date) const
 {
     const MockRow set
-        = m_db->table(QStringLiteral("roster_day_sets")).find(roKey(employeeId, date));
+        = m_db->table(QStringLiteral("roster_day_sets")).find(pairKey(employeeId, date));
     if (!set)
         return patternOf(employeeId, date);
     const json::value *blocks = set->if_contains("blocks");
@@ -162,20 +157,20 @@ std::pair<QString, QString> TeamRoster::blockTimes(const json::object &block,
     const json::value *start = block.if_contains("start_time");
     const json::value *end = block.if_contains("end_time");
     if (start && start->is_string() && end && end->is_string())
-        return {rosterSec(roText(start)), rosterSec(roText(end))};
+        return {rosterSec(mockTextOf(start)), rosterSec(mockTextOf(end))};
     const int weekday = teamDow(date);
     const json::object *times = &shift;
     if (const json::value *own = shift.if_contains("day_times"); own && own->is_array()) {
         for (const json::value &entry : own->get_array()) {
             if (entry.is_object()
-                && roDay(entry.get_object().if_contains("day_of_week")) == weekday) {
+                && weekdayOf(entry.get_object().if_contains("day_of_week")) == weekday) {
                 times = &entry.get_object();
                 break;
             }
         }
     }
-    return {rosterSec(roText(times->if_contains("start_time"))),
-            rosterSec(roText(times->if_contains("end_time")))};
+    return {rosterSec(mockTextOf(times->if_contains("start_time"))),
+            rosterSec(mockTextOf(times->if_contains("end_time")))};
 }
 
 bool TeamRoster::onLeave(const QString &employeeId, const QString &date) const
@@ -197,9 +192,9 @@ json::array TeamRoster::shiftsOn(const json::object &employee, const QString &da
 {
     const QString employeeId = teamText(employee, "id");
     const bool fromOverride = static_cast<bool>(
-        m_db->table(QStringLiteral("roster_day_sets")).find(roKey(employeeId, date)));
+        m_db->table(QStringLiteral("roster_day_sets")).find(pairKey(employeeId, date)));
     const bool changed = static_cast<bool>(
-        m_db->table(QStringLiteral("roster_changed")).find(roKey(employeeId, date)));
+        m_db->table(QStringLiteral("roster_changed")).find(pairKey(employeeId, date)));
     const bool leave = onLeave(employeeId, date);
     json::value home = nullptr;
     if (const json::value *ids = employee.if_contains("branch_ids");
@@ -308,7 +303,7 @@ void TeamRoster::setDay(const MockRequest &request, const json::object &employee
     const QString employeeId = teamText(employee, "id");
     checkOverlaps(request, employeeId, date, blocks);
     MockTable &sets = m_db->table(QStringLiteral("roster_day_sets"));
-    const QString id = roKey(employeeId, date);
+    const QString id = pairKey(employeeId, date);
     if (sameBlocks(blocks, patternOf(employeeId, date)))
         sets.remove(id);
     else
@@ -322,7 +317,8 @@ void TeamRoster::setDay(const MockRequest &request, const json::object &employee
     if (const json::value *ids = employee.if_contains("branch_ids"); ids && ids->is_array()) {
         for (const json::value &branch : ids->get_array())
             marked = marked
-                     || (branch.is_string() && published.find(roKey(roText(&branch), weekStart)));
+                     || (branch.is_string()
+                         && published.find(pairKey(mockTextOf(&branch), weekStart)));
     }
     if (marked)
         m_db->table(QStringLiteral("roster_changed")).put(json::object{{"id", jsonString(id)}});
@@ -367,7 +363,7 @@ json::object TeamRoster::dayView(const json::object &employee, const QString &da
             dayWarnings.push_back(warning);
     }
     const bool followsPattern
-        = !m_db->table(QStringLiteral("roster_day_sets")).find(roKey(employeeId, date));
+        = !m_db->table(QStringLiteral("roster_day_sets")).find(pairKey(employeeId, date));
     return json::object{{"employee_id", jsonString(employeeId)},
                         {"on_date", jsonString(date)},
                         {"follows_pattern", followsPattern},
@@ -484,7 +480,7 @@ void TeamRoster::seed(MockDb &db)
         return SeedIds::employee(teamPersonKey(QStringView(label)));
     };
     const auto block = [&](const QString &shift, const json::value &start, const json::value &end) {
-        return roBlock(jsonString(shift), start, end, jsonString(zamalek));
+        return rosterBlock(jsonString(shift), start, end, jsonString(zamalek));
     };
     const std::tuple<const char16_t *, const char *, json::array> daySets[] = {
         {u"O7", "2026-10-05",
@@ -493,7 +489,7 @@ void TeamRoster::seed(MockDb &db)
         {u"O6", "2026-10-09", json::array()},
     };
     for (const auto &[label, date, blocks] : daySets) {
-        const QString id = roKey(employeeId(label), QString::fromLatin1(date));
+        const QString id = pairKey(employeeId(label), QString::fromLatin1(date));
         db.table(QStringLiteral("roster_day_sets"))
             .put(json::object{{"id", jsonString(id)},
                               {"employee_id", jsonString(employeeId(label))},
@@ -516,7 +512,7 @@ void TeamRoster::seed(MockDb &db)
             false);
     for (const QString &org : {SeedIds::oakrunOrg(), SeedIds::quarrowOrg()})
         db.table(QStringLiteral("public_holidays"))
-            .put(json::object{{"id", jsonString(roKey(org, QStringLiteral("2026-10-06")))},
+            .put(json::object{{"id", jsonString(pairKey(org, QStringLiteral("2026-10-06")))},
                               {"org_id", jsonString(org)},
                               {"on_date", "2026-10-06"},
                               {"name_en", "Armed Forces Day"},

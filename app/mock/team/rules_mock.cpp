@@ -27,7 +27,7 @@ struct RuField
     json::value fallback;
 };
 
-const std::vector<RuField> &ruFields()
+const std::vector<RuField> &ruleFields()
 {
     static const std::vector<RuField> fields{
         {"late_deduction_tiers", true, json::array()},
@@ -58,7 +58,7 @@ const std::vector<RuField> &ruFields()
     return fields;
 }
 
-json::array ruSuggestedTiers()
+json::array suggestedTiers()
 {
     const auto tier = [](int from, json::value to, const char *kind, json::value value) {
         return json::object{
@@ -68,12 +68,12 @@ json::array ruSuggestedTiers()
                        tier(31, 60, "day_fraction", 0.5), tier(61, nullptr, "day_fraction", 1)};
 }
 
-json::object *ruBusinessRow(MockDb &db, const QString &orgId)
+json::object *businessRulesRow(MockDb &db, const QString &orgId)
 {
     return teamBusinessRules(db, orgId);
 }
 
-json::object *ruBranchRow(MockDb &db, const QString &orgId, const QString &branchId)
+json::object *branchRulesRow(MockDb &db, const QString &orgId, const QString &branchId)
 {
     return db.table(QStringLiteral("attendance_branch_rules"))
         .firstWhere([&](const json::object &row) {
@@ -82,19 +82,19 @@ json::object *ruBranchRow(MockDb &db, const QString &orgId, const QString &branc
         .get();
 }
 
-json::array ruOverridden(const json::object *override)
+json::array overriddenFields(const json::object *override)
 {
     json::array names;
     if (!override)
         return names;
-    for (const RuField &field : ruFields()) {
+    for (const RuField &field : ruleFields()) {
         if (field.branch && !mockUnset(*override, field.name))
             names.push_back(field.name);
     }
     return names;
 }
 
-json::value ruWireTime(const json::value &value)
+json::value wireTime(const json::value &value)
 {
     if (value.is_string() && value.get_string().size() == 5)
         return json::string(std::string(value.get_string()) + ":00");
@@ -102,7 +102,7 @@ json::value ruWireTime(const json::value &value)
 }
 
 // Tiers repaired so none starts inside the one before it.
-json::array ruValidLadder(const json::array &tiers)
+json::array validLadder(const json::array &tiers)
 {
     json::array out;
     std::optional<double> previousLimit;
@@ -122,7 +122,7 @@ json::array ruValidLadder(const json::array &tiers)
     return out;
 }
 
-QString ruOrgOf(const MockRequest &request)
+QString rulesOrgOf(const MockRequest &request)
 {
     const QString org = request.orgId();
     if (org.isEmpty())
@@ -130,7 +130,7 @@ QString ruOrgOf(const MockRequest &request)
     return org;
 }
 
-void ruBranchOf(const MockRequest &request, const QString &branchId)
+void requireBranchOfOrg(const MockRequest &request, const QString &branchId)
 {
     const MockRow branch = request.db().table(QStringLiteral("branches")).find(branchId);
     if (!branch || teamText(*branch, "org_id") != request.orgId()
@@ -138,7 +138,7 @@ void ruBranchOf(const MockRequest &request, const QString &branchId)
         request.notFound(QStringLiteral("Branch not found"));
 }
 
-void ruSeed(MockDb &db)
+void seedRules(MockDb &db)
 {
     if (db.hasTable(QStringLiteral("attendance_branch_rules")))
         return;
@@ -146,14 +146,14 @@ void ruSeed(MockDb &db)
     for (const MockRow &row : db.table(QStringLiteral("attendance_settings")).rows()) {
         const json::value *tiers = row->if_contains("late_deduction_tiers");
         if (tiers && tiers->is_array())
-            (*row)["late_deduction_tiers"] = ruValidLadder(tiers->get_array());
+            (*row)["late_deduction_tiers"] = validLadder(tiers->get_array());
     }
     const MockRow zamalek = db.table(QStringLiteral("branches")).find(SeedIds::zamalek());
     if (!zamalek)
         return;
     json::object row{{"org_id", zamalek->at("org_id")},
                      {"branch_id", jsonString(SeedIds::zamalek())}};
-    for (const RuField &field : ruFields()) {
+    for (const RuField &field : ruleFields()) {
         if (field.branch)
             row[field.name] = nullptr;
     }
@@ -164,7 +164,7 @@ void ruSeed(MockDb &db)
     overrides.insert(row, false);
 }
 
-std::optional<QString> ruTierRefusal(const json::array &list)
+std::optional<QString> tierRefusal(const json::array &list)
 {
     std::vector<const json::object *> tiers;
     for (const json::value &value : list) {
@@ -200,7 +200,7 @@ std::optional<QString> ruTierRefusal(const json::array &list)
     return std::nullopt;
 }
 
-void ruRefuseSettings(const MockRequest &request, const json::object &body)
+void refuseSettings(const MockRequest &request, const json::object &body)
 {
     struct Range
     {
@@ -280,16 +280,16 @@ void ruRefuseSettings(const MockRequest &request, const json::object &body)
     }
 }
 
-void ruRequireEverywhere(const MockRequest &request, std::string_view capability)
+void requireRulesEverywhere(const MockRequest &request, std::string_view capability)
 {
     if (!personaCan(request.persona(), capability) || personaBranchIds(request.persona()))
         request.fail(MockResponse::denied(QString::fromLatin1(capability)));
 }
 
-MockResponse ruSave(const MockRequest &request)
+MockResponse saveRules(const MockRequest &request)
 {
-    const QString org = ruOrgOf(request);
-    ruRequireEverywhere(request, "hr.rules.edit");
+    const QString org = rulesOrgOf(request);
+    requireRulesEverywhere(request, "hr.rules.edit");
     (void)request.bodyAs([](const json::object &object) {
         return api::PutAttendanceSettingsRequest::fromJson(object);
     });
@@ -299,30 +299,30 @@ MockResponse ruSave(const MockRequest &request)
         branchId = teamText(body, "branch_id");
     if (branchId) {
         request.requireBranch(*branchId);
-        ruBranchOf(request, *branchId);
+        requireBranchOfOrg(request, *branchId);
     }
     if (const json::value *tiers = body.if_contains("late_deduction_tiers");
         tiers && tiers->is_array()) {
-        if (const auto message = ruTierRefusal(tiers->get_array()))
+        if (const auto message = tierRefusal(tiers->get_array()))
             request.badRequest(*message);
     }
-    ruRefuseSettings(request, body);
+    refuseSettings(request, body);
     if (!mockUnset(body, "gender_mode"))
-        ruRequireEverywhere(request, "hr.roster.settings");
+        requireRulesEverywhere(request, "hr.roster.settings");
     QStringList inherit;
     if (const json::value *list = body.if_contains("inherit"); list && list->is_array()) {
         for (const json::value &entry : list->get_array())
             inherit.append(mockValueText(entry));
     }
     if (branchId) {
-        for (const RuField &field : ruFields()) {
+        for (const RuField &field : ruleFields()) {
             if (!field.branch && !mockUnset(body, field.name))
                 request.badRequest(QString::fromLatin1(field.name)
                                    + QStringLiteral(" is the business's setting, not a branch's"));
         }
         for (const QString &entry : inherit) {
             const bool known
-                = std::any_of(ruFields().begin(), ruFields().end(), [&](const RuField &f) {
+                = std::any_of(ruleFields().begin(), ruleFields().end(), [&](const RuField &f) {
                       return f.branch && entry == QLatin1String(f.name);
                   });
             if (!known)
@@ -337,15 +337,15 @@ MockResponse ruSave(const MockRequest &request)
     if (!branchId) {
         const bool stamps = !mockUnset(body, "late_deduction_tiers")
                             && !mockUnset(body, "absence_deduction_days");
-        json::object *row = ruBusinessRow(db, org);
+        json::object *row = businessRulesRow(db, org);
         if (!row) {
             json::object fresh{{"org_id", jsonString(org)}};
-            for (const RuField &field : ruFields())
+            for (const RuField &field : ruleFields())
                 fresh[field.name] = field.fallback;
             fresh["rules_saved_at"] = nullptr;
             row = &db.table(QStringLiteral("attendance_settings")).insert(fresh);
         }
-        for (const RuField &field : ruFields()) {
+        for (const RuField &field : ruleFields()) {
             if (!mockUnset(body, field.name))
                 (*row)[field.name] = body.at(field.name);
         }
@@ -353,16 +353,16 @@ MockResponse ruSave(const MockRequest &request)
             (*row)["rules_saved_at"] = jsonString(now);
         (*row)["updated_at"] = jsonString(now);
     } else {
-        json::object *row = ruBranchRow(db, org, *branchId);
+        json::object *row = branchRulesRow(db, org, *branchId);
         if (!row) {
             json::object fresh{{"org_id", jsonString(org)}, {"branch_id", jsonString(*branchId)}};
-            for (const RuField &field : ruFields()) {
+            for (const RuField &field : ruleFields()) {
                 if (field.branch)
                     fresh[field.name] = nullptr;
             }
             row = &db.table(QStringLiteral("attendance_branch_rules")).insert(fresh);
         }
-        for (const RuField &field : ruFields()) {
+        for (const RuField &field : ruleFields()) {
             if (!field.branch)
                 continue;
             if (inherit.contains(QLatin1String(field.name)))
@@ -380,8 +380,8 @@ MockResponse ruSave(const MockRequest &request)
 json::object effectiveRules(MockDb &db, const QString &orgId,
                             const std::optional<QString> &branchId, const QString &now)
 {
-    const json::object *business = ruBusinessRow(db, orgId);
-    const json::object *override = branchId ? ruBranchRow(db, orgId, *branchId) : nullptr;
+    const json::object *business = businessRulesRow(db, orgId);
+    const json::object *override = branchId ? branchRulesRow(db, orgId, *branchId) : nullptr;
     const auto pick = [](const json::object *row, const char *key) -> const json::value * {
         const json::value *value = row ? row->if_contains(key) : nullptr;
         return value && !value->is_null() ? value : nullptr;
@@ -395,13 +395,13 @@ json::object effectiveRules(MockDb &db, const QString &orgId,
         view["id"] = "00000000-0000-0000-0000-000000000000";
     view["org_id"] = jsonString(orgId);
     view["branch_id"] = branchId ? json::value(jsonString(*branchId)) : json::value(nullptr);
-    for (const RuField &field : ruFields()) {
+    for (const RuField &field : ruleFields()) {
         const json::value *own = field.branch ? pick(override, field.name) : nullptr;
         const json::value *value = own ? own : pick(business, field.name);
         view[field.name] = value ? *value : field.fallback;
     }
-    view["night_start"] = ruWireTime(view["night_start"]);
-    view["night_end"] = ruWireTime(view["night_end"]);
+    view["night_start"] = wireTime(view["night_start"]);
+    view["night_end"] = wireTime(view["night_end"]);
     const json::value *saved = pick(business, "rules_saved_at");
     view["rules_saved_at"] = saved ? *saved : json::value(nullptr);
     for (const char *key : {"created_at", "updated_at"}) {
@@ -409,25 +409,25 @@ json::object effectiveRules(MockDb &db, const QString &orgId,
         const json::value *value = own ? own : pick(business, key);
         view[key] = value ? *value : json::value(jsonString(now));
     }
-    view["overridden"] = ruOverridden(override);
-    view["suggested_tiers"] = ruSuggestedTiers();
+    view["overridden"] = overriddenFields(override);
+    view["suggested_tiers"] = suggestedTiers();
     return view;
 }
 
 void registerRulesMocks(MockServer &server, MockDb &db)
 {
     (void)db.table(QStringLiteral("attendance_settings"));
-    ruSeed(db);
+    seedRules(db);
     server.onOperation("get_attendance_settings", [](const MockRequest &request) {
-        const QString org = ruOrgOf(request);
+        const QString org = rulesOrgOf(request);
         const auto branchId = request.q(QStringLiteral("branch_id"));
         request.requireCap("hr.rules.view", branchId);
         if (branchId)
-            ruBranchOf(request, *branchId);
+            requireBranchOfOrg(request, *branchId);
         return MockResponse::ok(effectiveRules(request.db(), org, branchId, request.db().nowIso()));
     });
     server.onOperation("list_branch_rules", [](const MockRequest &request) {
-        const QString org = ruOrgOf(request);
+        const QString org = rulesOrgOf(request);
         request.requireCap("hr.rules.view");
         MockRows branches
             = request.db().table(QStringLiteral("branches")).where([&](const json::object &row) {
@@ -443,10 +443,10 @@ void registerRulesMocks(MockServer &server, MockDb &db)
         json::array out;
         for (const MockRow &branch : branches) {
             const QString id = teamText(*branch, "id");
-            const json::object *override = ruBranchRow(request.db(), org, id);
+            const json::object *override = branchRulesRow(request.db(), org, id);
             json::object entry{{"branch_id", jsonString(id)},
                                {"branch_name", jsonString(teamText(*branch, "name"))},
-                               {"overridden", ruOverridden(override)}};
+                               {"overridden", overriddenFields(override)}};
             if (override && override->contains("updated_at"))
                 entry["updated_at"] = override->at("updated_at");
             out.push_back(std::move(entry));
@@ -454,11 +454,11 @@ void registerRulesMocks(MockServer &server, MockDb &db)
         return MockResponse::ok(out);
     });
     server.onOperation("delete_branch_rules", [](const MockRequest &request) {
-        const QString org = ruOrgOf(request);
+        const QString org = rulesOrgOf(request);
         if (!personaCan(request.persona(), "hr.rules.edit") || personaBranchIds(request.persona()))
             request.fail(MockResponse::denied(QStringLiteral("hr.rules.edit")));
         const QString branchId = request.param(QStringLiteral("branch_id"));
-        ruBranchOf(request, branchId);
+        requireBranchOfOrg(request, branchId);
         request.db()
             .table(QStringLiteral("attendance_branch_rules"))
             .removeWhere([&](const json::object &row) {
@@ -466,7 +466,7 @@ void registerRulesMocks(MockServer &server, MockDb &db)
             });
         return MockResponse::empty();
     });
-    server.onOperation("put_attendance_settings", ruSave);
+    server.onOperation("put_attendance_settings", saveRules);
 }
 
 } // namespace velto::mock::team

@@ -23,7 +23,7 @@ namespace json = boost::json;
 namespace {
 
 // Night work: a shift ending after 22:00 of its start day, or starting before 06:00.
-bool scNightShift(const json::object &shift)
+bool isNightShift(const json::object &shift)
 {
     const int start = rosterMin(teamText(shift, "start_time"));
     int end = rosterMin(teamText(shift, "end_time"));
@@ -33,7 +33,7 @@ bool scNightShift(const json::object &shift)
     return end > 1320 || start < 360;
 }
 
-bool scHoldsBranch(const json::object &employee, const QString &branchId)
+bool holdsBranch(const json::object &employee, const QString &branchId)
 {
     const json::value *ids = employee.if_contains("branch_ids");
     return ids && ids->is_array()
@@ -41,7 +41,7 @@ bool scHoldsBranch(const json::object &employee, const QString &branchId)
                           [&](const json::value &id) { return id == jsonString(branchId); });
 }
 
-bool scFlag(const json::object &row, std::string_view key)
+bool flagSet(const json::object &row, std::string_view key)
 {
     const json::value *value = row.if_contains(key);
     return value && value->is_bool() && value->get_bool();
@@ -49,10 +49,10 @@ bool scFlag(const json::object &row, std::string_view key)
 
 // The gender rows of the people over the dates (only shifts at the branch when one is given) and
 // the gap between the men's and the women's night shares, in points.
-std::pair<json::array, double> scFairRows(const TeamRoster &roster,
-                                          const std::vector<const json::object *> &people,
-                                          const QStringList &dates,
-                                          const std::optional<QString> &branchId)
+std::pair<json::array, double> fairnessRows(const TeamRoster &roster,
+                                            const std::vector<const json::object *> &people,
+                                            const QStringList &dates,
+                                            const std::optional<QString> &branchId)
 {
     json::array rows;
     double female = 0;
@@ -79,7 +79,7 @@ std::pair<json::array, double> scFairRows(const TeamRoster &roster,
                     if (branchId && teamText(shift, "branch_id") != *branchId)
                         continue;
                     ++shifts;
-                    if (scNightShift(shift))
+                    if (isNightShift(shift))
                         ++nights;
                 }
             }
@@ -98,12 +98,12 @@ std::pair<json::array, double> scFairRows(const TeamRoster &roster,
     return {std::move(rows), std::abs(male - female) * 100};
 }
 
-bool scFrozen(qint64 decided, qint64 accepted)
+bool isFrozen(qint64 decided, qint64 accepted)
 {
     return decided >= 10 && accepted * 100 < decided * 40;
 }
 
-MockResponse scFairness(const MockRequest &request, const TeamRoster &roster)
+MockResponse fairnessAnswer(const MockRequest &request, const TeamRoster &roster)
 {
     request.requireCap("hr.roster.settings");
     if (personaBranchIds(request.persona()))
@@ -139,12 +139,12 @@ MockResponse scFairness(const MockRequest &request, const TeamRoster &roster)
         const QString branchId = teamText(*branch, "id");
         std::vector<const json::object *> here;
         for (const json::object *person : people) {
-            if (scHoldsBranch(*person, branchId))
+            if (holdsBranch(*person, branchId))
                 here.push_back(person);
         }
         if (here.empty())
             continue;
-        const auto [rows, gap] = scFairRows(roster, here, dates, branchId);
+        const auto [rows, gap] = fairnessRows(roster, here, dates, branchId);
         qint64 byDefault = 0;
         qint64 decided = 0;
         qint64 accepted = 0;
@@ -155,9 +155,9 @@ MockResponse scFairness(const MockRequest &request, const TeamRoster &roster)
             if (!at || *at <= windowStart)
                 continue;
             ++decided;
-            if (scFlag(*decision, "accept"))
+            if (flagSet(*decision, "accept"))
                 ++accepted;
-            if (scFlag(*decision, "by_default"))
+            if (flagSet(*decision, "by_default"))
                 ++byDefault;
         }
         const qint64 gapPoints = std::lround(gap);
@@ -171,25 +171,25 @@ MockResponse scFairness(const MockRequest &request, const TeamRoster &roster)
                                         {"by_default_decided", byDefault},
                                         {"decided", decided},
                                         {"accepted", accepted},
-                                        {"learning_frozen", scFrozen(decided, accepted)}});
+                                        {"learning_frozen", isFrozen(decided, accepted)}});
     }
     return MockResponse::ok(
         json::object{{"month", jsonString(*month)},
-                     {"rows", scFairRows(roster, people, dates, std::nullopt).first},
+                     {"rows", fairnessRows(roster, people, dates, std::nullopt).first},
                      {"branches", std::move(branches)},
                      {"decided_4w", decided4w},
                      {"accepted_4w", accepted4w},
-                     {"learning_frozen", scFrozen(decided4w, accepted4w)}});
+                     {"learning_frozen", isFrozen(decided4w, accepted4w)}});
 }
 
 // The branch's generated suggestions for the week (the three earliest) then its seeded ones,
 // without those already decided.
-json::array scSuggestions(const MockRequest &request, const TeamRoster &roster,
+json::array suggestionsOf(const MockRequest &request, const TeamRoster &roster,
                           const QString &branchId, const QString &weekStart)
 {
     MockDb &db = request.db();
     const QString today = MockClock::cairoDate(request.nowMs());
-    const auto staff = scStaffAt(db, branchId);
+    const auto staff = staffAt(db, branchId);
     MockRowQuery query;
     query.filters = json::object{{"org_id", jsonString(request.orgId())}};
     query.sort = QStringLiteral("start_time");
@@ -326,18 +326,19 @@ json::array scSuggestions(const MockRequest &request, const TeamRoster &roster,
     return list;
 }
 
-MockResponse scListSuggestions(const MockRequest &request, const TeamRoster &roster)
+MockResponse listSuggestions(const MockRequest &request, const TeamRoster &roster)
 {
     const QString branchId
-        = scBranch(request, "hr.schedule.edit", request.q(QStringLiteral("branch_id")));
-    const QString week = rosterWeekStart(scDate(request, request.q(QStringLiteral("week_start"))));
-    return MockResponse::ok(scSuggestions(request, roster, branchId, week));
+        = scheduleBranch(request, "hr.schedule.edit", request.q(QStringLiteral("branch_id")));
+    const QString week
+        = rosterWeekStart(scheduleDate(request, request.q(QStringLiteral("week_start"))));
+    return MockResponse::ok(suggestionsOf(request, roster, branchId, week));
 }
 
 // An accepted suggestion: a pattern one changes the person's weekday assignment at the branch,
 // any other adds its shift to that one day.
-void scApplySuggestion(const MockRequest &request, const TeamRoster &roster,
-                       const json::object &suggestion, const QString &branchId)
+void applySuggestion(const MockRequest &request, const TeamRoster &roster,
+                     const json::object &suggestion, const QString &branchId)
 {
     MockDb &db = request.db();
     const QString employeeId = teamText(suggestion, "employee_id");
@@ -354,7 +355,7 @@ void scApplySuggestion(const MockRequest &request, const TeamRoster &roster,
         if (teamText(suggestion, "reason_key") != u"staff.sg_pattern_off")
             db.table(QStringLiteral("schedule_assignments"))
                 .insert(json::object{
-                    {"org_id", person ? scField(*person, "org_id", nullptr) : json::value()},
+                    {"org_id", person ? fieldOr(*person, "org_id", nullptr) : json::value()},
                     {"employee_id", jsonString(employeeId)},
                     {"branch_id", jsonString(branchId)},
                     {"work_shift_id", suggestion.at("work_shift_id")},
@@ -374,17 +375,18 @@ void scApplySuggestion(const MockRequest &request, const TeamRoster &roster,
     roster.setDay(request, *person, date, blocks);
 }
 
-MockResponse scDecideSuggestion(const MockRequest &request, const TeamRoster &roster)
+MockResponse decideSuggestion(const MockRequest &request, const TeamRoster &roster)
 {
     const json::object body = request.json();
-    const QString branchId = scBranch(request, "hr.schedule.edit", scBodyText(body, "branch_id"));
-    const QString id = scBodyText(body, "id").value_or(QString());
+    const QString branchId
+        = scheduleBranch(request, "hr.schedule.edit", scheduleBodyText(body, "branch_id"));
+    const QString id = scheduleBodyText(body, "id").value_or(QString());
     const QString date
         = id.contains(QLatin1Char('|')) ? id.section(QLatin1Char('|'), 1, 1) : QString();
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!iso.match(date).hasMatch())
         request.badRequest(QStringLiteral("Unknown suggestion"));
-    const json::array current = scSuggestions(request, roster, branchId, rosterWeekStart(date));
+    const json::array current = suggestionsOf(request, roster, branchId, rosterWeekStart(date));
     const auto found = std::find_if(current.begin(), current.end(), [&](const json::value &s) {
         return teamText(s.as_object(), "id") == id;
     });
@@ -396,14 +398,14 @@ MockResponse scDecideSuggestion(const MockRequest &request, const TeamRoster &ro
     const json::value *accept = body.if_contains("accept");
     const bool accepted = accept && accept->is_bool() && accept->get_bool();
     if (accepted)
-        scApplySuggestion(request, roster, suggestion, branchId);
+        applySuggestion(request, roster, suggestion, branchId);
     request.db()
         .table(QStringLiteral("suggestion_decisions"))
         .put(json::object{{"id", jsonString(branchId + QLatin1Char('|') + id)},
                           {"branch_id", jsonString(branchId)},
                           {"suggestion_id", jsonString(id)},
                           {"accept", accepted},
-                          {"by_default", scFlag(suggestion, "by_default")},
+                          {"by_default", flagSet(suggestion, "by_default")},
                           {"decided_at", jsonString(isoMillis(request.nowMs()))}});
     return MockResponse::empty();
 }
@@ -412,13 +414,14 @@ MockResponse scDecideSuggestion(const MockRequest &request, const TeamRoster &ro
 
 void registerScheduleFairnessMocks(MockServer &server, const std::shared_ptr<TeamRoster> &roster)
 {
-    server.onOperation(
-        "fairness", [roster](const MockRequest &request) { return scFairness(request, *roster); });
+    server.onOperation("fairness", [roster](const MockRequest &request) {
+        return fairnessAnswer(request, *roster);
+    });
     server.onOperation("suggestions", [roster](const MockRequest &request) {
-        return scListSuggestions(request, *roster);
+        return listSuggestions(request, *roster);
     });
     server.onOperation("decide_suggestion", [roster](const MockRequest &request) {
-        return scDecideSuggestion(request, *roster);
+        return decideSuggestion(request, *roster);
     });
 }
 

@@ -26,7 +26,7 @@ namespace velto::mock::team {
 namespace json = boost::json;
 
 // The schedule requests' readers, shared with the fairness and suggestion answers.
-QString scDate(const MockRequest &request, const std::optional<QString> &value)
+QString scheduleDate(const MockRequest &request, const std::optional<QString> &value)
 {
     static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
     if (!value || !iso.match(*value).hasMatch())
@@ -34,7 +34,7 @@ QString scDate(const MockRequest &request, const std::optional<QString> &value)
     return *value;
 }
 
-std::optional<QString> scBodyText(const json::object &body, std::string_view key)
+std::optional<QString> scheduleBodyText(const json::object &body, std::string_view key)
 {
     const json::value *value = body.if_contains(key);
     if (!value || !value->is_string())
@@ -42,8 +42,8 @@ std::optional<QString> scBodyText(const json::object &body, std::string_view key
     return teamText(body, key);
 }
 
-QString scBranch(const MockRequest &request, std::string_view capability,
-                 const std::optional<QString> &branchId)
+QString scheduleBranch(const MockRequest &request, std::string_view capability,
+                       const std::optional<QString> &branchId)
 {
     if (!branchId || branchId->isEmpty())
         request.badRequest(QStringLiteral("Query deserialize error: missing field `branch_id`"));
@@ -53,7 +53,7 @@ QString scBranch(const MockRequest &request, std::string_view capability,
     return *branchId;
 }
 
-std::vector<const json::object *> scStaffAt(MockDb &db, const QString &branchId)
+std::vector<const json::object *> staffAt(MockDb &db, const QString &branchId)
 {
     std::vector<const json::object *> staff;
     for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
@@ -76,7 +76,7 @@ std::vector<const json::object *> scStaffAt(MockDb &db, const QString &branchId)
     return staff;
 }
 
-json::value scField(const json::object &row, std::string_view key, json::value fallback)
+json::value fieldOr(const json::object &row, std::string_view key, json::value fallback)
 {
     const json::value *value = row.if_contains(key);
     return value && !value->is_null() ? *value : fallback;
@@ -84,7 +84,7 @@ json::value scField(const json::object &row, std::string_view key, json::value f
 
 namespace {
 
-json::array scAtBranch(const json::array &blocks, const QString &branchId)
+json::array blocksAtBranch(const json::array &blocks, const QString &branchId)
 {
     json::array out;
     for (const json::value &block : blocks) {
@@ -94,13 +94,13 @@ json::array scAtBranch(const json::array &blocks, const QString &branchId)
     return out;
 }
 
-MockResponse scWeek(const MockRequest &request, const TeamRoster &roster)
+MockResponse scheduleWeek(const MockRequest &request, const TeamRoster &roster)
 {
     MockDb &db = request.db();
     const QString branchId
-        = scBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
-    const QString from = scDate(request, request.q(QStringLiteral("from")));
-    const QString to = scDate(request, request.q(QStringLiteral("to")));
+        = scheduleBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
+    const QString from = scheduleDate(request, request.q(QStringLiteral("from")));
+    const QString to = scheduleDate(request, request.q(QStringLiteral("to")));
     if (to < from)
         request.fail(MockResponse::error(400, QStringLiteral("`to` is before `from`"),
                                          QStringLiteral("RANGE_BACKWARDS")));
@@ -110,7 +110,7 @@ MockResponse scWeek(const MockRequest &request, const TeamRoster &roster)
                                 QStringLiteral("RANGE_TOO_WIDE"), std::nullopt, std::nullopt,
                                 json::object{{"max_days", 62}}));
     const QString orgId = request.orgId();
-    const auto staff = scStaffAt(db, branchId);
+    const auto staff = staffAt(db, branchId);
     json::array shifts;
     json::array elsewhere;
     json::array dateSets;
@@ -139,9 +139,9 @@ MockResponse scWeek(const MockRequest &request, const TeamRoster &roster)
             if (!db.table(QStringLiteral("roster_day_sets"))
                      .find(personId + QLatin1Char('|') + date))
                 continue;
-            const json::array mine = scAtBranch(roster.dayOf(personId, date), branchId);
+            const json::array mine = blocksAtBranch(roster.dayOf(personId, date), branchId);
             if (!TeamRoster::sameBlocks(mine,
-                                        scAtBranch(roster.patternOf(personId, date), branchId)))
+                                        blocksAtBranch(roster.patternOf(personId, date), branchId)))
                 dateSets.push_back(json::object{{"employee_id", jsonString(personId)},
                                                 {"date", jsonString(date)},
                                                 {"day_off", mine.empty()}});
@@ -184,7 +184,7 @@ MockResponse scWeek(const MockRequest &request, const TeamRoster &roster)
                 if (!entry.is_object())
                     continue;
                 dayTimes.push_back(json::object{
-                    {"day_of_week", scField(entry.get_object(), "day_of_week", nullptr)},
+                    {"day_of_week", fieldOr(entry.get_object(), "day_of_week", nullptr)},
                     {"start_time",
                      jsonString(rosterSec(teamText(entry.get_object(), "start_time")))},
                     {"end_time", jsonString(rosterSec(teamText(entry.get_object(), "end_time")))}});
@@ -192,26 +192,26 @@ MockResponse scWeek(const MockRequest &request, const TeamRoster &roster)
         }
         shiftsOut.push_back(json::object{
             {"id", row->at("id")},
-            {"name", scField(*row, "name", "")},
-            {"branch_id", scField(*row, "branch_id", nullptr)},
+            {"name", fieldOr(*row, "name", "")},
+            {"branch_id", fieldOr(*row, "branch_id", nullptr)},
             {"start_time", jsonString(start)},
             {"end_time", jsonString(end)},
             {"crosses_midnight", rosterMin(start) >= rosterMin(end)},
-            {"grace_minutes", scField(*row, "grace_minutes", 0)},
-            {"checkin_window_minutes", scField(*row, "checkin_window_minutes", 60)},
-            {"valid_days", scField(*row, "valid_days", json::array{0, 1, 2, 3, 4, 5, 6})},
+            {"grace_minutes", fieldOr(*row, "grace_minutes", 0)},
+            {"checkin_window_minutes", fieldOr(*row, "checkin_window_minutes", 60)},
+            {"valid_days", fieldOr(*row, "valid_days", json::array{0, 1, 2, 3, 4, 5, 6})},
             {"day_times", std::move(dayTimes)}});
     }
     json::array staffOut;
     for (const json::object *person : staff)
         staffOut.push_back(
             json::object{{"employee_id", person->at("id")},
-                         {"name", scField(*person, "name", "")},
-                         {"gender", scField(*person, "gender", nullptr)},
-                         {"pref_time", scField(*person, "pref_time", nullptr)},
-                         {"cant_work_days", scField(*person, "cant_work_days", json::array())},
-                         {"department_id", scField(*person, "department_id", nullptr)},
-                         {"prefs_set_by", scField(*person, "prefs_set_by", "employee")}});
+                         {"name", fieldOr(*person, "name", "")},
+                         {"gender", fieldOr(*person, "gender", nullptr)},
+                         {"pref_time", fieldOr(*person, "pref_time", nullptr)},
+                         {"cant_work_days", fieldOr(*person, "cant_work_days", json::array())},
+                         {"department_id", fieldOr(*person, "department_id", nullptr)},
+                         {"prefs_set_by", fieldOr(*person, "prefs_set_by", "employee")}});
     MockRowQuery holidayQuery;
     holidayQuery.where = [&](const json::object &row) {
         const QString date = teamText(row, "on_date");
@@ -223,7 +223,7 @@ MockResponse scWeek(const MockRequest &request, const TeamRoster &roster)
         json::object holiday;
         for (const char *key :
              {"on_date", "name_en", "name_ar", "decision", "decided_by", "decided_at"})
-            holiday[key] = scField(*row, key, nullptr);
+            holiday[key] = fieldOr(*row, key, nullptr);
         holidays.push_back(std::move(holiday));
     }
     const json::object *rules = roster.settings(orgId);
@@ -245,12 +245,13 @@ MockResponse scWeek(const MockRequest &request, const TeamRoster &roster)
     });
 }
 
-MockResponse scPublish(const MockRequest &request)
+MockResponse publishSchedule(const MockRequest &request)
 {
     const json::object body = request.json();
     const QString branchId
-        = scBranch(request, "hr.schedule.publish", scBodyText(body, "branch_id"));
-    const QString week = rosterWeekStart(scDate(request, scBodyText(body, "week_start")));
+        = scheduleBranch(request, "hr.schedule.publish", scheduleBodyText(body, "branch_id"));
+    const QString week
+        = rosterWeekStart(scheduleDate(request, scheduleBodyText(body, "week_start")));
     request.db()
         .table(QStringLiteral("week_publications"))
         .put(json::object{{"id", jsonString(branchId + QLatin1Char('|') + week)},
@@ -260,8 +261,8 @@ MockResponse scPublish(const MockRequest &request)
 }
 
 // Whether a work shift can be rostered on a date at a branch.
-void scCheckBlock(const MockRequest &request, const json::object &shift, const QString &date,
-                  const QString &branchId)
+void checkBlock(const MockRequest &request, const json::object &shift, const QString &date,
+                const QString &branchId)
 {
     const QString name = teamText(shift, "name");
     const json::value *active = shift.if_contains("is_active");
@@ -283,18 +284,19 @@ void scCheckBlock(const MockRequest &request, const json::object &shift, const Q
                                          QStringLiteral("SHIFT_NOT_ON_DAY")));
 }
 
-MockResponse scPostOpenShift(const MockRequest &request, const TeamRoster &roster)
+MockResponse postOpenShift(const MockRequest &request, const TeamRoster &roster)
 {
     const json::object body = request.json();
-    const QString branchId = scBranch(request, "hr.schedule.edit", scBodyText(body, "branch_id"));
-    const QString date = scDate(request, scBodyText(body, "on_date"));
-    const auto shiftId = scBodyText(body, "work_shift_id");
+    const QString branchId
+        = scheduleBranch(request, "hr.schedule.edit", scheduleBodyText(body, "branch_id"));
+    const QString date = scheduleDate(request, scheduleBodyText(body, "on_date"));
+    const auto shiftId = scheduleBodyText(body, "work_shift_id");
     const MockRow shift
         = shiftId ? request.db().table(QStringLiteral("work_shifts")).find(*shiftId) : nullptr;
     if (!shift || teamText(*shift, "org_id") != request.orgId())
         request.fail(MockResponse::error(404, QStringLiteral("Work shift not found"),
                                          QStringLiteral("SHIFT_NOT_FOUND")));
-    scCheckBlock(request, *shift, date, branchId);
+    checkBlock(request, *shift, date, branchId);
     const auto [start, end] = roster.blockTimes(json::object{}, *shift, date);
     const qint64 startAt = teamAt(date, start.left(5));
     if (startAt < request.nowMs())
@@ -307,7 +309,7 @@ MockResponse scPostOpenShift(const MockRequest &request, const TeamRoster &roste
               .table(QStringLiteral("open_shifts"))
               .insert(json::object{{"branch_id", jsonString(branchId)},
                                    {"work_shift_id", shift->at("id")},
-                                   {"shift_name", scField(*shift, "name", "")},
+                                   {"shift_name", fieldOr(*shift, "name", "")},
                                    {"on_date", jsonString(date)},
                                    {"start_at", jsonString(isoMillis(startAt))},
                                    {"end_at", jsonString(isoMillis(endAt))},
@@ -316,7 +318,7 @@ MockResponse scPostOpenShift(const MockRequest &request, const TeamRoster &roste
     return MockResponse::created(stored);
 }
 
-MockResponse scCancelOpenShift(const MockRequest &request)
+MockResponse cancelOpenShift(const MockRequest &request)
 {
     request.requireCap("hr.schedule.edit");
     const MockRow row = request.db()
@@ -343,7 +345,7 @@ MockResponse scCancelOpenShift(const MockRequest &request)
                                      std::nullopt, vars));
 }
 
-json::object &scSubject(const MockRequest &request, const std::optional<QString> &employeeId)
+json::object &scheduleSubject(const MockRequest &request, const std::optional<QString> &employeeId)
 {
     json::object *employee = teamEmployeeRow(request.db(), employeeId);
     if (!employee || teamText(*employee, "org_id") != request.orgId())
@@ -353,7 +355,8 @@ json::object &scSubject(const MockRequest &request, const std::optional<QString>
     return *employee;
 }
 
-void scBoard(const MockRequest &request, const json::object &employee, const QString &branchId)
+void requireOnBoard(const MockRequest &request, const json::object &employee,
+                    const QString &branchId)
 {
     const json::value *ids = employee.if_contains("branch_ids");
     const bool works
@@ -366,7 +369,7 @@ void scBoard(const MockRequest &request, const json::object &employee, const QSt
     request.requireBranch(branchId);
 }
 
-json::object &scBlock(const MockRequest &request, const json::value *shiftId)
+json::object &scheduleBlock(const MockRequest &request, const json::value *shiftId)
 {
     const MockRow shift = shiftId && shiftId->is_string()
                               ? request.db()
@@ -379,8 +382,8 @@ json::object &scBlock(const MockRequest &request, const json::value *shiftId)
 }
 
 // Both times or neither; neither keeps the work shift's own.
-std::pair<json::value, json::value> scTimes(const MockRequest &request, const json::value *start,
-                                            const json::value *end)
+std::pair<json::value, json::value> requestedTimes(const MockRequest &request,
+                                                   const json::value *start, const json::value *end)
 {
     const bool noStart = !start || start->is_null();
     const bool noEnd = !end || end->is_null();
@@ -398,8 +401,8 @@ std::pair<json::value, json::value> scTimes(const MockRequest &request, const js
     return {jsonString(rosterSec(startText)), jsonString(rosterSec(endText))};
 }
 
-json::array scWithout(const json::array &blocks,
-                      const std::function<bool(const json::object &)> &drop)
+json::array blocksWithout(const json::array &blocks,
+                          const std::function<bool(const json::object &)> &drop)
 {
     json::array out;
     for (const json::value &block : blocks) {
@@ -409,15 +412,15 @@ json::array scWithout(const json::array &blocks,
     return out;
 }
 
-MockResponse scPutDay(const MockRequest &request, const TeamRoster &roster)
+MockResponse putDay(const MockRequest &request, const TeamRoster &roster)
 {
     request.requireCap("hr.schedule.edit");
     const json::object body = request.json();
-    const json::object &employee = scSubject(request, scBodyText(body, "employee_id"));
-    const QString date = scDate(request, scBodyText(body, "on_date"));
-    const auto branchId = scBodyText(body, "branch_id");
+    const json::object &employee = scheduleSubject(request, scheduleBodyText(body, "employee_id"));
+    const QString date = scheduleDate(request, scheduleBodyText(body, "on_date"));
+    const auto branchId = scheduleBodyText(body, "branch_id");
     if (branchId)
-        scBoard(request, employee, *branchId);
+        requireOnBoard(request, employee, *branchId);
     json::value home = nullptr;
     if (const json::value *ids = employee.if_contains("branch_ids");
         ids && ids->is_array() && !ids->get_array().empty())
@@ -429,10 +432,10 @@ MockResponse scPutDay(const MockRequest &request, const TeamRoster &roster)
             if (!entry.is_object())
                 request.badRequest(QStringLiteral("Json deserialize error: a shift is an object"));
             const json::object &item = entry.get_object();
-            const json::object &shift = scBlock(request, item.if_contains("work_shift_id"));
-            scCheckBlock(request, shift, date, branchId.value_or(QString()));
-            const auto [start, end]
-                = scTimes(request, item.if_contains("start_time"), item.if_contains("end_time"));
+            const json::object &shift = scheduleBlock(request, item.if_contains("work_shift_id"));
+            checkBlock(request, shift, date, branchId.value_or(QString()));
+            const auto [start, end] = requestedTimes(request, item.if_contains("start_time"),
+                                                     item.if_contains("end_time"));
             const json::value *shiftBranch = shift.if_contains("branch_id");
             blocks.push_back(
                 json::object{{"work_shift_id", shift.at("id")},
@@ -456,20 +459,21 @@ MockResponse scPutDay(const MockRequest &request, const TeamRoster &roster)
     return MockResponse::ok(roster.dayView(employee, date));
 }
 
-MockResponse scResetDay(const MockRequest &request, const TeamRoster &roster)
+MockResponse resetDay(const MockRequest &request, const TeamRoster &roster)
 {
     request.requireCap("hr.schedule.edit");
-    const json::object &employee = scSubject(request, request.q(QStringLiteral("employee_id")));
-    const QString date = scDate(request, request.q(QStringLiteral("on_date")));
+    const json::object &employee
+        = scheduleSubject(request, request.q(QStringLiteral("employee_id")));
+    const QString date = scheduleDate(request, request.q(QStringLiteral("on_date")));
     const auto branchId = request.q(QStringLiteral("branch_id"));
     if (branchId)
-        scBoard(request, employee, *branchId);
+        requireOnBoard(request, employee, *branchId);
     const QString employeeId = teamText(employee, "id");
     const json::array current = roster.dayOf(employeeId, date);
     const json::array pattern = roster.patternOf(employeeId, date);
     json::array next = pattern;
     if (branchId) {
-        next = scWithout(
+        next = blocksWithout(
             current, [&](const json::object &b) { return teamText(b, "branch_id") == *branchId; });
         for (const json::value &block : pattern) {
             if (teamText(block.as_object(), "branch_id") == *branchId)
@@ -481,15 +485,15 @@ MockResponse scResetDay(const MockRequest &request, const TeamRoster &roster)
     return MockResponse::ok(roster.dayView(employee, date));
 }
 
-MockResponse scPutTimes(const MockRequest &request, const TeamRoster &roster)
+MockResponse putTimes(const MockRequest &request, const TeamRoster &roster)
 {
     request.requireCap("hr.schedule.edit");
     const json::object body = request.json();
-    const json::object &employee = scSubject(request, scBodyText(body, "employee_id"));
-    const QString date = scDate(request, scBodyText(body, "on_date"));
-    const json::object &shift = scBlock(request, body.if_contains("work_shift_id"));
+    const json::object &employee = scheduleSubject(request, scheduleBodyText(body, "employee_id"));
+    const QString date = scheduleDate(request, scheduleBodyText(body, "on_date"));
+    const json::object &shift = scheduleBlock(request, body.if_contains("work_shift_id"));
     const auto [start, end]
-        = scTimes(request, body.if_contains("start_time"), body.if_contains("end_time"));
+        = requestedTimes(request, body.if_contains("start_time"), body.if_contains("end_time"));
     json::array blocks = roster.dayOf(teamText(employee, "id"), date);
     bool found = false;
     for (json::value &block : blocks) {
@@ -507,20 +511,20 @@ MockResponse scPutTimes(const MockRequest &request, const TeamRoster &roster)
     return MockResponse::ok(roster.dayView(employee, date));
 }
 
-MockResponse scMove(const MockRequest &request, const TeamRoster &roster)
+MockResponse moveBlock(const MockRequest &request, const TeamRoster &roster)
 {
     request.requireCap("hr.schedule.edit");
     const json::object body = request.json();
-    const auto fromId = scBodyText(body, "employee_id");
-    const auto toId = scBodyText(body, "to_employee_id");
+    const auto fromId = scheduleBodyText(body, "employee_id");
+    const auto toId = scheduleBodyText(body, "to_employee_id");
     if (fromId == toId)
         scCoded(request, 400, "PICK_SOMEONE_ELSE", QStringLiteral("Pick someone else."));
-    const json::object &from = scSubject(request, fromId);
-    const json::object &to = scSubject(request, toId);
+    const json::object &from = scheduleSubject(request, fromId);
+    const json::object &to = scheduleSubject(request, toId);
     if (teamText(to, "employment_status") != u"active")
         scCoded(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
-    const QString date = scDate(request, scBodyText(body, "on_date"));
-    const json::object &shift = scBlock(request, body.if_contains("work_shift_id"));
+    const QString date = scheduleDate(request, scheduleBodyText(body, "on_date"));
+    const json::object &shift = scheduleBlock(request, body.if_contains("work_shift_id"));
     const auto sameShift
         = [&](const json::object &block) { return block.at("work_shift_id") == shift.at("id"); };
     const json::array fromDay = roster.dayOf(*fromId, date);
@@ -540,18 +544,18 @@ MockResponse scMove(const MockRequest &request, const TeamRoster &roster)
                              {"date", jsonString(date)}});
     toDay.push_back(*moved);
     roster.checkOverlaps(request, *toId, date, toDay);
-    roster.setDay(request, from, date, scWithout(fromDay, sameShift));
+    roster.setDay(request, from, date, blocksWithout(fromDay, sameShift));
     roster.setDay(request, to, date, toDay);
     return MockResponse::ok(
         json::object{{"from", roster.dayView(from, date)}, {"to", roster.dayView(to, date)}});
 }
 
-MockResponse scDecideHoliday(const MockRequest &request)
+MockResponse decideHoliday(const MockRequest &request)
 {
     if (!personaCan(request.persona(), "hr.rules.edit") || personaBranchIds(request.persona()))
         scCoded(request, 403, "OWNER_ONLY",
                 QStringLiteral("Only the owner decides public holidays."));
-    const auto decision = scBodyText(request.json(), "decision");
+    const auto decision = scheduleBodyText(request.json(), "decision");
     if (decision != u"holiday" && decision != u"dismissed")
         request.badRequest(QStringLiteral("decision is holiday or dismissed"));
     const MockRow row
@@ -566,14 +570,14 @@ MockResponse scDecideHoliday(const MockRequest &request)
     json::object holiday;
     for (const char *key :
          {"on_date", "name_en", "name_ar", "decision", "decided_by", "decided_at"})
-        holiday[key] = scField(*row, key, nullptr);
+        holiday[key] = fieldOr(*row, key, nullptr);
     return MockResponse::ok(holiday);
 }
 
-MockResponse scPutPreferences(const MockRequest &request)
+MockResponse putPreferences(const MockRequest &request)
 {
     request.requireCap("hr.staff.edit");
-    json::object &employee = scSubject(request, request.param(QStringLiteral("id")));
+    json::object &employee = scheduleSubject(request, request.param(QStringLiteral("id")));
     const json::object body = request.json();
     const json::value *time = body.if_contains("pref_time");
     const bool timeOk
@@ -593,7 +597,7 @@ MockResponse scPutPreferences(const MockRequest &request)
             days.insert(static_cast<int>(number));
         }
     }
-    const QString note = scBodyText(body, "note").value_or(QString()).trimmed();
+    const QString note = scheduleBodyText(body, "note").value_or(QString()).trimmed();
     if (note.size() > 300)
         request.badRequest(QStringLiteral("The note is at most 300 characters."));
     json::array stored;
@@ -619,10 +623,10 @@ MockResponse scPutPreferences(const MockRequest &request)
     return MockResponse::empty();
 }
 
-MockResponse scPreferenceLog(const MockRequest &request)
+MockResponse preferenceLog(const MockRequest &request)
 {
     request.requireCap("hr.schedule.read");
-    const json::object &employee = scSubject(request, request.param(QStringLiteral("id")));
+    const json::object &employee = scheduleSubject(request, request.param(QStringLiteral("id")));
     MockRowQuery query;
     query.filters = json::object{{"employee_id", employee.at("id")}};
     query.sort = QStringLiteral("-created_at");
@@ -630,7 +634,7 @@ MockResponse scPreferenceLog(const MockRequest &request)
         jsonArrayOf(request.db().table(QStringLiteral("preference_log")).query(query)));
 }
 
-MockResponse scFairnessAudits(const MockRequest &request)
+MockResponse fairnessAudits(const MockRequest &request)
 {
     request.requireCap("hr.roster.settings");
     if (personaBranchIds(request.persona()))
@@ -647,23 +651,23 @@ constexpr std::pair<int, int> kScPosBands[]
     = {{8, 1},  {9, 2},  {10, 2}, {11, 1}, {12, 1}, {13, 2}, {14, 2}, {15, 1},
        {16, 1}, {17, 2}, {18, 2}, {19, 3}, {20, 3}, {21, 2}, {22, 1}};
 
-QString scHour(int hour)
+QString hourText(int hour)
 {
     return QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
 }
 
-MockResponse scCoverage(const MockRequest &request, const TeamRoster &roster)
+MockResponse coverageAnswer(const MockRequest &request, const TeamRoster &roster)
 {
     MockDb &db = request.db();
     const QString branchId
-        = scBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
+        = scheduleBranch(request, "hr.schedule.read", request.q(QStringLiteral("branch_id")));
     json::array needs;
     for (const MockRow &row : db.table(QStringLiteral("coverage_needs")).rows()) {
         if (teamText(*row, "branch_id") != branchId)
             continue;
         json::object need;
         for (const char *key : {"day_of_week", "band_start", "band_end", "staff", "department_id"})
-            need[key] = scField(*row, key, nullptr);
+            need[key] = fieldOr(*row, key, nullptr);
         needs.push_back(std::move(need));
     }
     const json::object *rules = roster.settings(request.orgId());
@@ -682,8 +686,8 @@ MockResponse scCoverage(const MockRequest &request, const TeamRoster &roster)
         for (int day = 0; day <= 6; ++day) {
             for (const auto &[hour, staff] : kScPosBands)
                 derived.push_back(json::object{{"day_of_week", day},
-                                               {"band_start", jsonString(scHour(hour))},
-                                               {"band_end", jsonString(scHour(hour + 1))},
+                                               {"band_start", jsonString(hourText(hour))},
+                                               {"band_end", jsonString(hourText(hour + 1))},
                                                {"staff", staff + (day >= 4 && hour >= 19 ? 1 : 0)},
                                                {"department_id", nullptr}});
         }
@@ -695,10 +699,11 @@ MockResponse scCoverage(const MockRequest &request, const TeamRoster &roster)
                                          {"orders_per_staff", ordersPerStaff}});
 }
 
-MockResponse scPutCoverage(const MockRequest &request)
+MockResponse putCoverage(const MockRequest &request)
 {
     const json::object body = request.json();
-    const QString branchId = scBranch(request, "hr.schedule.edit", scBodyText(body, "branch_id"));
+    const QString branchId
+        = scheduleBranch(request, "hr.schedule.edit", scheduleBodyText(body, "branch_id"));
     json::array entries;
     if (const json::value *needs = body.if_contains("needs"); needs && needs->is_array())
         entries = needs->get_array();
@@ -724,7 +729,7 @@ MockResponse scPutCoverage(const MockRequest &request)
         json::object row{{"org_id", jsonString(request.orgId())},
                          {"branch_id", jsonString(branchId)}};
         for (const char *key : {"day_of_week", "band_start", "band_end", "staff", "department_id"})
-            row[key] = scField(need, key, nullptr);
+            row[key] = fieldOr(need, key, nullptr);
         table.insert(row, false);
     }
     return MockResponse::empty();
@@ -737,29 +742,29 @@ void registerScheduleMocks(MockServer &server, MockDb &db)
     TeamRoster::seed(db);
     (void)db.table(QStringLiteral("coverage_needs"));
     const auto roster = std::make_shared<TeamRoster>(db);
-    server.onOperation("roster",
-                       [roster](const MockRequest &request) { return scWeek(request, *roster); });
-    server.onOperation("publish", scPublish);
+    server.onOperation(
+        "roster", [roster](const MockRequest &request) { return scheduleWeek(request, *roster); });
+    server.onOperation("publish", publishSchedule);
     server.onOperation("post_open_shift", [roster](const MockRequest &request) {
-        return scPostOpenShift(request, *roster);
+        return postOpenShift(request, *roster);
     });
-    server.onOperation("cancel_open_shift", scCancelOpenShift);
-    server.onOperation("fairness_audits", scFairnessAudits);
-    server.onOperation("decide_holiday", scDecideHoliday);
+    server.onOperation("cancel_open_shift", cancelOpenShift);
+    server.onOperation("fairness_audits", fairnessAudits);
+    server.onOperation("decide_holiday", decideHoliday);
     server.onOperation("put_day",
-                       [roster](const MockRequest &request) { return scPutDay(request, *roster); });
+                       [roster](const MockRequest &request) { return putDay(request, *roster); });
+    server.onOperation("reset_day",
+                       [roster](const MockRequest &request) { return resetDay(request, *roster); });
+    server.onOperation("put_times",
+                       [roster](const MockRequest &request) { return putTimes(request, *roster); });
     server.onOperation(
-        "reset_day", [roster](const MockRequest &request) { return scResetDay(request, *roster); });
-    server.onOperation(
-        "put_times", [roster](const MockRequest &request) { return scPutTimes(request, *roster); });
-    server.onOperation("move_shift",
-                       [roster](const MockRequest &request) { return scMove(request, *roster); });
-    server.onOperation("put_employee_preferences", scPutPreferences);
-    server.onOperation("preference_log", scPreferenceLog);
+        "move_shift", [roster](const MockRequest &request) { return moveBlock(request, *roster); });
+    server.onOperation("put_employee_preferences", putPreferences);
+    server.onOperation("preference_log", preferenceLog);
     server.onOperation("get_coverage", [roster](const MockRequest &request) {
-        return scCoverage(request, *roster);
+        return coverageAnswer(request, *roster);
     });
-    server.onOperation("put_coverage", scPutCoverage);
+    server.onOperation("put_coverage", putCoverage);
     registerScheduleFairnessMocks(server, roster);
 }
 

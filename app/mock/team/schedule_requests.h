@@ -24,16 +24,16 @@ namespace velto::mock::team {
 class TeamRoster;
 
 // The date `value` names, as yyyy-mm-dd; a bad request otherwise.
-QString scDate(const MockRequest &request, const std::optional<QString> &value);
+QString scheduleDate(const MockRequest &request, const std::optional<QString> &value);
 // The text at `key` of a body, when it is a string.
-std::optional<QString> scBodyText(const boost::json::object &body, std::string_view key);
+std::optional<QString> scheduleBodyText(const boost::json::object &body, std::string_view key);
 // The branch named, when the caller holds `capability` there and it is of the caller's org.
-QString scBranch(const MockRequest &request, std::string_view capability,
-                 const std::optional<QString> &branchId);
+QString scheduleBranch(const MockRequest &request, std::string_view capability,
+                       const std::optional<QString> &branchId);
 // The branch's active employees, by name.
-std::vector<const boost::json::object *> scStaffAt(MockDb &db, const QString &branchId);
+std::vector<const boost::json::object *> staffAt(MockDb &db, const QString &branchId);
 // The row's value at `key`, or `fallback` when it is absent or null.
-boost::json::value scField(const boost::json::object &row, std::string_view key,
+boost::json::value fieldOr(const boost::json::object &row, std::string_view key,
                            boost::json::value fallback);
 
 // The month's night-work fairness and the week's staffing suggestions with their decisions.

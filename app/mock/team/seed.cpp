@@ -20,7 +20,7 @@ namespace json = boost::json;
 
 namespace {
 
-QString tsKeyed(QStringView prefix, std::initializer_list<QStringView> parts)
+QString keyedId(QStringView prefix, std::initializer_list<QStringView> parts)
 {
     QString key = prefix.toString();
     for (qsizetype i = 0; i < static_cast<qsizetype>(parts.size()); ++i) {
@@ -31,13 +31,13 @@ QString tsKeyed(QStringView prefix, std::initializer_list<QStringView> parts)
     return mockUuid(key);
 }
 
-QString tsPad(qint64 value, int width)
+QString padded(qint64 value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
 }
 
 // Days since the epoch of a "YYYY-MM-DD" text, read as three integers.
-qint64 tsDays(const QString &date)
+qint64 daysOf(const QString &date)
 {
     const QStringList parts = date.split(QLatin1Char('-'));
     if (parts.size() != 3)
@@ -45,11 +45,11 @@ qint64 tsDays(const QString &date)
     return daysFromCivil(parts[0].toLongLong(), parts[1].toInt(), parts[2].toInt());
 }
 
-QString tsDateOfDays(qint64 days)
+QString dateOfDays(qint64 days)
 {
     const CivilDate date = civilFromDays(days);
-    return tsPad(date.year, 4) + QLatin1Char('-') + tsPad(date.month, 2) + QLatin1Char('-')
-           + tsPad(date.day, 2);
+    return padded(date.year, 4) + QLatin1Char('-') + padded(date.month, 2) + QLatin1Char('-')
+           + padded(date.day, 2);
 }
 
 struct TsLabel
@@ -94,47 +94,47 @@ constexpr TsLabel kTsLabels[] = {
 namespace TeamSeedIds {
 QString department(QStringView orgKey, QStringView key)
 {
-    return tsKeyed(u"department:", {orgKey, key});
+    return keyedId(u"department:", {orgKey, key});
 }
 QString workShift(QStringView orgKey, QStringView shift)
 {
-    return tsKeyed(u"work-shift:", {orgKey, shift});
+    return keyedId(u"work-shift:", {orgKey, shift});
 }
 QString openShift(QStringView key)
 {
-    return tsKeyed(u"open-shift:", {key});
+    return keyedId(u"open-shift:", {key});
 }
 QString swap(QStringView key)
 {
-    return tsKeyed(u"swap:", {key});
+    return keyedId(u"swap:", {key});
 }
 QString attendance(QStringView employeeId, QStringView key)
 {
-    return tsKeyed(u"attendance:", {employeeId, key});
+    return keyedId(u"attendance:", {employeeId, key});
 }
 QString flag(QStringView key)
 {
-    return tsKeyed(u"attendance-flag:", {key});
+    return keyedId(u"attendance-flag:", {key});
 }
 QString advance(QStringView key)
 {
-    return tsKeyed(u"salary-advance:", {key});
+    return keyedId(u"salary-advance:", {key});
 }
 QString expenseAdvance(QStringView key)
 {
-    return tsKeyed(u"expense-advance:", {key});
+    return keyedId(u"expense-advance:", {key});
 }
 QString adjustment(QStringView key)
 {
-    return tsKeyed(u"adjustment:", {key});
+    return keyedId(u"adjustment:", {key});
 }
 QString leaveType(QStringView orgKey, QStringView key)
 {
-    return tsKeyed(u"leave-type:", {orgKey, key});
+    return keyedId(u"leave-type:", {orgKey, key});
 }
 QString request(QStringView key)
 {
-    return tsKeyed(u"staff-request:", {key});
+    return keyedId(u"staff-request:", {key});
 }
 } // namespace TeamSeedIds
 
@@ -145,17 +145,17 @@ QString teamShiftName(QStringView shift)
 
 QString teamAddDays(const QString &date, int days)
 {
-    return tsDateOfDays(tsDays(date) + days);
+    return dateOfDays(daysOf(date) + days);
 }
 
 int teamDow(const QString &date)
 {
-    return isoWeekdayOfDays(tsDays(date)) % 7;
+    return isoWeekdayOfDays(daysOf(date)) % 7;
 }
 
 qint64 teamAt(const QString &date, const QString &time)
 {
-    const CivilDate day = civilFromDays(tsDays(date));
+    const CivilDate day = civilFromDays(daysOf(date));
     const QStringList parts = time.split(QLatin1Char(':'));
     return MockClock::fromCairoMs(day.year, day.month, day.day, parts.value(0).toInt(),
                                   parts.value(1).toInt());

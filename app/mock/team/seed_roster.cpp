@@ -20,13 +20,13 @@ namespace json = boost::json;
 
 namespace {
 
-const QString &tsRosterSince()
+const QString &rosterSince()
 {
     static const QString since = isoMillis(utcMillis(2026, 9, 1, 9));
     return since;
 }
 
-QString tsDepartmentKey(const QString &jobTitle)
+QString departmentKey(const QString &jobTitle)
 {
     if (jobTitle == u"Branch manager" || jobTitle == u"Shift lead")
         return QStringLiteral("management");
@@ -67,7 +67,7 @@ void TeamSeed::buildRoster()
         m_roster.push_back(std::move(slot));
         m_departmentOf.insert(m_roster.back().employeeId(),
                               TeamSeedIds::department(m_roster.back().orgKey(),
-                                                      tsDepartmentKey(teamText(row, "job_title"))));
+                                                      departmentKey(teamText(row, "job_title"))));
     }
 }
 
@@ -110,8 +110,8 @@ void TeamSeed::buildDepartments()
                 {"employee_count", count},
                 {"manager_name", jsonString(ownerName)},
                 {"manager_user_id", jsonString(org.ownerUser)},
-                {"created_at", jsonString(tsRosterSince())},
-                {"updated_at", jsonString(tsRosterSince())},
+                {"created_at", jsonString(rosterSince())},
+                {"updated_at", jsonString(rosterSince())},
             });
         }
     }
@@ -143,8 +143,8 @@ void TeamSeed::buildWorkShifts()
                 {"is_active", true},
                 {"valid_days", json::array{0, 1, 2, 3, 4, 5, 6}},
                 {"day_times", json::array()},
-                {"created_at", jsonString(tsRosterSince())},
-                {"updated_at", jsonString(tsRosterSince())},
+                {"created_at", jsonString(rosterSince())},
+                {"updated_at", jsonString(rosterSince())},
             });
         }
     }
@@ -168,7 +168,7 @@ void TeamSeed::buildAssignments()
                 {"work_shift_id", jsonString(slot.workShiftId())},
                 {"work_shift_name", jsonString(slot.workShiftName())},
                 {"effective_from", "2026-09-01"},
-                {"created_at", jsonString(tsRosterSince())},
+                {"created_at", jsonString(rosterSince())},
             });
         }
     }

@@ -22,32 +22,32 @@ namespace {
 const QString kWorkShifts = QStringLiteral("work_shifts");
 const QString kAssignments = QStringLiteral("schedule_assignments");
 
-QString wsTextForm(const json::value *value)
+QString textForm(const json::value *value)
 {
     if (!value || value->is_null())
         return QStringLiteral("null");
     return mockValueText(*value);
 }
 
-QString wsSec(const json::value *value)
+QString withSeconds(const json::value *value)
 {
-    const QString text = wsTextForm(value);
+    const QString text = textForm(value);
     return text.size() == 5 ? text + QStringLiteral(":00") : text;
 }
 
-int wsMin(const json::value *value)
+int minutesOf(const json::value *value)
 {
-    const QStringList parts = wsTextForm(value).split(QLatin1Char(':'));
+    const QStringList parts = textForm(value).split(QLatin1Char(':'));
     return parts.value(0).toInt() * 60 + parts.value(1).toInt();
 }
 
-int wsSpan(const json::value *start, const json::value *end)
+int spanMinutes(const json::value *start, const json::value *end)
 {
-    const int d = wsMin(end) - wsMin(start);
+    const int d = minutesOf(end) - minutesOf(start);
     return d > 0 ? d : d + 1440;
 }
 
-std::vector<int> wsDays(const json::object &shift)
+std::vector<int> shiftDays(const json::object &shift)
 {
     const json::value *days = shift.if_contains("valid_days");
     if (!days || !days->is_array())
@@ -60,18 +60,18 @@ std::vector<int> wsDays(const json::object &shift)
     return out;
 }
 
-json::array wsDayTimes(const json::object &shift)
+json::array shiftDayTimes(const json::object &shift)
 {
     const json::value *times = shift.if_contains("day_times");
     return times && times->is_array() ? times->get_array() : json::array();
 }
 
-bool wsHasDay(const std::vector<int> &days, int day)
+bool hasDay(const std::vector<int> &days, int day)
 {
     return std::find(days.begin(), days.end(), day) != days.end();
 }
 
-int wsPresenceCap(MockDb &db, const QString &orgId)
+int presenceCap(MockDb &db, const QString &orgId)
 {
     double hours = 10;
     const json::object *settings = teamBusinessRules(db, orgId);
@@ -90,7 +90,7 @@ int wsPresenceCap(MockDb &db, const QString &orgId)
                                      std::nullopt, vars));
 }
 
-json::object &wsBlock(const MockRequest &request, const QString &shiftId)
+json::object &shiftBlock(const MockRequest &request, const QString &shiftId)
 {
     const MockRow shift = request.db().table(kWorkShifts).find(shiftId);
     if (!shift || teamText(*shift, "org_id") != request.orgId())
@@ -98,7 +98,8 @@ json::object &wsBlock(const MockRequest &request, const QString &shiftId)
     return *shift;
 }
 
-void wsRequireAt(const MockRequest &request, std::string_view capability, const QString &branchId)
+void requireShiftCapAt(const MockRequest &request, std::string_view capability,
+                       const QString &branchId)
 {
     const MockRow branch = request.db().table(QStringLiteral("branches")).find(branchId);
     if (!branch)
@@ -108,11 +109,11 @@ void wsRequireAt(const MockRequest &request, std::string_view capability, const 
     request.requireCap(capability, branchId);
 }
 
-void wsRequireScope(const MockRequest &request, std::string_view capability,
-                    const std::optional<QString> &branchId)
+void requireShiftScope(const MockRequest &request, std::string_view capability,
+                       const std::optional<QString> &branchId)
 {
     if (branchId) {
-        wsRequireAt(request, capability, *branchId);
+        requireShiftCapAt(request, capability, *branchId);
         return;
     }
     request.requireCap(capability);
@@ -126,7 +127,7 @@ void wsRequireScope(const MockRequest &request, std::string_view capability,
     }
 }
 
-std::optional<QString> wsBranchOf(const json::object &row)
+std::optional<QString> shiftBranchOf(const json::object &row)
 {
     const json::value *branch = row.if_contains("branch_id");
     if (!branch || !branch->is_string())
@@ -136,7 +137,7 @@ std::optional<QString> wsBranchOf(const json::object &row)
 
 // A time the service can read, "HH:MM" or "HH:MM:SS"; the shift forms never send anything else,
 // and a stored shift without readable times would break every later answer that reads it.
-bool wsIsTime(const json::value *value)
+bool isTimeText(const json::value *value)
 {
     static const QRegularExpression time(
         QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9](:[0-5][0-9])?$"));
@@ -144,10 +145,10 @@ bool wsIsTime(const json::value *value)
            && time.match(QString::fromUtf8(value->get_string().c_str())).hasMatch();
 }
 
-void wsRequireTimes(const MockRequest &request, const json::object &entry)
+void requireTimes(const MockRequest &request, const json::object &entry)
 {
     for (const char *field : {"start_time", "end_time"}) {
-        if (!wsIsTime(entry.if_contains(field)))
+        if (!isTimeText(entry.if_contains(field)))
             wsCoded(request, 400, "SHIFT_TIME_INVALID",
                     QStringLiteral("Json deserialize error: ") + QString::fromLatin1(field)
                         + QStringLiteral(" must be a time of day (HH:MM)"),
@@ -155,17 +156,17 @@ void wsRequireTimes(const MockRequest &request, const json::object &entry)
     }
 }
 
-double wsNumber(const json::object &body, const char *field)
+double numberOrZero(const json::object &body, const char *field)
 {
     const json::value *value = body.if_contains(field);
     return value && value->is_number() ? value->to_number<double>() : 0;
 }
 
-QString wsValidate(const MockRequest &request, const json::object &body)
+QString validateShift(const MockRequest &request, const json::object &body)
 {
-    const QString name = wsTextForm(body.if_contains("name")) == u"null"
+    const QString name = textForm(body.if_contains("name")) == u"null"
                              ? QString()
-                             : wsTextForm(body.if_contains("name")).trimmed();
+                             : textForm(body.if_contains("name")).trimmed();
     if (name.isEmpty())
         wsCoded(request, 400, "SHIFT_NAME_REQUIRED", QStringLiteral("Shift name is required"));
     const auto same = [](const json::value *a, const json::value *b) {
@@ -174,7 +175,7 @@ QString wsValidate(const MockRequest &request, const json::object &body)
     if (same(body.if_contains("start_time"), body.if_contains("end_time")))
         wsCoded(request, 400, "SHIFT_EMPTY",
                 QStringLiteral("A shift cannot start and end at the same time"));
-    wsRequireTimes(request, body);
+    requireTimes(request, body);
     const auto invalid = [&](const char *field, const char *message) {
         wsCoded(request, 400, "SHIFT_SETTING_INVALID",
                 QString::fromLatin1(field) + QString::fromLatin1(message),
@@ -184,7 +185,7 @@ QString wsValidate(const MockRequest &request, const json::object &body)
         const json::value *value = body.if_contains(field);
         if (value && !value->is_null() && !value->is_number())
             invalid(field, " must be a number");
-        if (wsNumber(body, field) < 0)
+        if (numberOrZero(body, field) < 0)
             invalid(field, " cannot be negative");
     }
     for (const char *field :
@@ -227,18 +228,18 @@ QString wsValidate(const MockRequest &request, const json::object &body)
             if (same(object.if_contains("start_time"), object.if_contains("end_time")))
                 wsCoded(request, 400, "SHIFT_EMPTY",
                         QStringLiteral("A shift cannot start and end at the same time"));
-            wsRequireTimes(request, object);
+            requireTimes(request, object);
         }
     }
     return name;
 }
 
-void wsTimesOnDays(const MockRequest &request, const std::vector<int> &days,
-                   const json::array &dayTimes)
+void timesOnDays(const MockRequest &request, const std::vector<int> &days,
+                 const json::array &dayTimes)
 {
     for (const json::value &entry : dayTimes) {
         const json::value &day = entry.at("day_of_week");
-        if (!wsHasDay(days, static_cast<int>(day.to_number<double>()))
+        if (!hasDay(days, static_cast<int>(day.to_number<double>()))
             || day.to_number<double>() != std::trunc(day.to_number<double>()))
             wsCoded(request, 400, "SHIFT_DAY_TIMES_OFF_DAY",
                     QStringLiteral("day ") + mockValueText(day)
@@ -247,13 +248,13 @@ void wsTimesOnDays(const MockRequest &request, const std::vector<int> &days,
     }
 }
 
-json::value wsOr(const json::object &body, const char *field, const json::value &fallback)
+json::value valueOr(const json::object &body, const char *field, const json::value &fallback)
 {
     const json::value *value = body.if_contains(field);
     return value && !value->is_null() ? *value : fallback;
 }
 
-json::array wsDaysArray(const std::vector<int> &days)
+json::array daysArray(const std::vector<int> &days)
 {
     json::array out;
     for (const int day : days)
@@ -262,25 +263,25 @@ json::array wsDaysArray(const std::vector<int> &days)
 }
 
 // The body's weekdays, or every day.
-std::vector<int> wsBodyDays(const json::object &body)
+std::vector<int> bodyDays(const json::object &body)
 {
     const json::value *days = body.if_contains("valid_days");
     if (!days || days->is_null())
         return {0, 1, 2, 3, 4, 5, 6};
-    return wsDays(body);
+    return shiftDays(body);
 }
 
-MockResponse wsList(const MockRequest &request)
+MockResponse listShifts(const MockRequest &request)
 {
     request.requireCap("hr.schedule.read");
     MockRows rows = request.db().table(kWorkShifts).where([&](const json::object &row) {
-        const auto branch = wsBranchOf(row);
+        const auto branch = shiftBranchOf(row);
         return teamText(row, "org_id") == request.orgId()
                && (!branch || personaSeesBranch(request.persona(), *branch));
     });
     const auto before = [](const MockRow &a, const MockRow &b) {
-        const QString startA = wsSec(a->if_contains("start_time"));
-        const QString startB = wsSec(b->if_contains("start_time"));
+        const QString startA = withSeconds(a->if_contains("start_time"));
+        const QString startB = withSeconds(b->if_contains("start_time"));
         if (startA != startB)
             return startA < startB;
         return teamText(*a, "name").toLower() < teamText(*b, "name").toLower();
@@ -292,60 +293,61 @@ MockResponse wsList(const MockRequest &request)
     return MockResponse::ok(out);
 }
 
-MockResponse wsCreate(const MockRequest &request)
+MockResponse createShift(const MockRequest &request)
 {
     request.requireCap("hr.schedule.create");
     const json::object body = request.json();
-    const auto branch = wsBranchOf(body);
-    wsRequireScope(request, "hr.schedule.create", branch);
-    const QString name = wsValidate(request, body);
-    const std::vector<int> days = wsBodyDays(body);
-    const json::array dayTimes = wsDayTimes(body);
-    wsTimesOnDays(request, days, dayTimes);
+    const auto branch = shiftBranchOf(body);
+    requireShiftScope(request, "hr.schedule.create", branch);
+    const QString name = validateShift(request, body);
+    const std::vector<int> days = bodyDays(body);
+    const json::array dayTimes = shiftDayTimes(body);
+    timesOnDays(request, days, dayTimes);
     const json::object row{
         {"org_id", jsonString(request.orgId())},
         {"branch_id", branch ? json::value(jsonString(*branch)) : json::value(nullptr)},
         {"name", jsonString(name)},
-        {"start_time", jsonString(wsSec(body.if_contains("start_time")))},
-        {"end_time", jsonString(wsSec(body.if_contains("end_time")))},
-        {"grace_minutes", wsOr(body, "grace_minutes", 15)},
-        {"break_minutes", wsOr(body, "break_minutes", 0)},
-        {"paid_break", wsOr(body, "paid_break", true)},
-        {"half_day_threshold_minutes", wsOr(body, "half_day_threshold_minutes", nullptr)},
-        {"overtime_threshold_minutes", wsOr(body, "overtime_threshold_minutes", 15)},
-        {"overtime_multiplier", wsOr(body, "overtime_multiplier", 1.5)},
-        {"checkin_window_minutes", wsOr(body, "checkin_window_minutes", 120)},
-        {"is_active", wsOr(body, "is_active", true)},
-        {"valid_days", wsDaysArray(days)},
-        {"ot_day_multiplier", wsOr(body, "ot_day_multiplier", nullptr)},
-        {"ot_night_multiplier", wsOr(body, "ot_night_multiplier", nullptr)},
+        {"start_time", jsonString(withSeconds(body.if_contains("start_time")))},
+        {"end_time", jsonString(withSeconds(body.if_contains("end_time")))},
+        {"grace_minutes", valueOr(body, "grace_minutes", 15)},
+        {"break_minutes", valueOr(body, "break_minutes", 0)},
+        {"paid_break", valueOr(body, "paid_break", true)},
+        {"half_day_threshold_minutes", valueOr(body, "half_day_threshold_minutes", nullptr)},
+        {"overtime_threshold_minutes", valueOr(body, "overtime_threshold_minutes", 15)},
+        {"overtime_multiplier", valueOr(body, "overtime_multiplier", 1.5)},
+        {"checkin_window_minutes", valueOr(body, "checkin_window_minutes", 120)},
+        {"is_active", valueOr(body, "is_active", true)},
+        {"valid_days", daysArray(days)},
+        {"ot_day_multiplier", valueOr(body, "ot_day_multiplier", nullptr)},
+        {"ot_night_multiplier", valueOr(body, "ot_night_multiplier", nullptr)},
         {"day_times", dayTimes},
     };
     const json::object &stored = request.db().table(kWorkShifts).insert(row);
     return MockResponse::created(shiftAsRead(request.db(), stored));
 }
 
-MockResponse wsUpdate(const MockRequest &request)
+MockResponse updateShift(const MockRequest &request)
 {
     request.requireCap("hr.schedule.edit");
-    json::object &shift = wsBlock(request, request.param(QStringLiteral("id")));
+    json::object &shift = shiftBlock(request, request.param(QStringLiteral("id")));
     const json::object body = request.json();
-    const auto oldBranch = wsBranchOf(shift);
-    wsRequireScope(request, "hr.schedule.edit", oldBranch);
-    const auto newBranch = body.contains("branch_id") ? wsBranchOf(body) : oldBranch;
+    const auto oldBranch = shiftBranchOf(shift);
+    requireShiftScope(request, "hr.schedule.edit", oldBranch);
+    const auto newBranch = body.contains("branch_id") ? shiftBranchOf(body) : oldBranch;
     if (newBranch != oldBranch)
-        wsRequireScope(request, "hr.schedule.edit", newBranch);
-    const QString name = wsValidate(request, body);
+        requireShiftScope(request, "hr.schedule.edit", newBranch);
+    const QString name = validateShift(request, body);
     const json::value *bodyDays = body.if_contains("valid_days");
-    const std::vector<int> days = bodyDays && !bodyDays->is_null() ? wsDays(body) : wsDays(shift);
+    const std::vector<int> days
+        = bodyDays && !bodyDays->is_null() ? shiftDays(body) : shiftDays(shift);
     const json::value *bodyTimes = body.if_contains("day_times");
     const json::array dayTimes
-        = bodyTimes && bodyTimes->is_array() ? bodyTimes->get_array() : wsDayTimes(shift);
-    wsTimesOnDays(request, days, dayTimes);
+        = bodyTimes && bodyTimes->is_array() ? bodyTimes->get_array() : shiftDayTimes(shift);
+    timesOnDays(request, days, dayTimes);
 
     std::vector<int> removed;
-    for (const int day : wsDays(shift)) {
-        if (!wsHasDay(days, day))
+    for (const int day : shiftDays(shift)) {
+        if (!hasDay(days, day))
             removed.push_back(day);
     }
     const QString id = teamText(shift, "id");
@@ -358,29 +360,29 @@ MockResponse wsUpdate(const MockRequest &request)
                     const json::value *day = row.if_contains("day_of_week");
                     const json::value *to = row.if_contains("effective_to");
                     return teamText(row, "work_shift_id") == id && day && day->is_number()
-                           && wsHasDay(removed, static_cast<int>(day->to_number<double>()))
+                           && hasDay(removed, static_cast<int>(day->to_number<double>()))
                            && (!to || to->is_null() || teamText(row, "effective_to") >= today);
                 })
                 .size());
         if (n > 0) {
             const QString storedName = teamText(shift, "name");
-            wsCoded(
-                request, 409, "SHIFT_DAYS_IN_USE",
-                QString::number(n)
-                    + (n == 1 ? QStringLiteral(" roster entry still put ")
-                              : QStringLiteral(" roster entries still put "))
-                    + storedName + QStringLiteral(" on the days you took away — move them first."),
-                json::object{
-                    {"n", n}, {"name", jsonString(storedName)}, {"days", wsDaysArray(removed)}});
+            wsCoded(request, 409, "SHIFT_DAYS_IN_USE",
+                    QString::number(n)
+                        + (n == 1 ? QStringLiteral(" roster entry still put ")
+                                  : QStringLiteral(" roster entries still put "))
+                        + storedName
+                        + QStringLiteral(" on the days you took away — move them first."),
+                    json::object{
+                        {"n", n}, {"name", jsonString(storedName)}, {"days", daysArray(removed)}});
         }
     }
     json::object patch{
         {"branch_id", newBranch ? json::value(jsonString(*newBranch)) : json::value(nullptr)},
         {"name", jsonString(name)},
-        {"start_time", jsonString(wsSec(body.if_contains("start_time")))},
-        {"end_time", jsonString(wsSec(body.if_contains("end_time")))},
-        {"half_day_threshold_minutes", wsOr(body, "half_day_threshold_minutes", nullptr)},
-        {"valid_days", wsDaysArray(days)},
+        {"start_time", jsonString(withSeconds(body.if_contains("start_time")))},
+        {"end_time", jsonString(withSeconds(body.if_contains("end_time")))},
+        {"half_day_threshold_minutes", valueOr(body, "half_day_threshold_minutes", nullptr)},
+        {"valid_days", daysArray(days)},
         {"day_times", dayTimes},
     };
     for (const char *field :
@@ -402,11 +404,11 @@ MockResponse wsUpdate(const MockRequest &request)
     return MockResponse::ok(shiftAsRead(request.db(), updated));
 }
 
-MockResponse wsDelete(const MockRequest &request)
+MockResponse deleteShift(const MockRequest &request)
 {
     request.requireCap("hr.schedule.delete");
-    const json::object &shift = wsBlock(request, request.param(QStringLiteral("id")));
-    wsRequireScope(request, "hr.schedule.delete", wsBranchOf(shift));
+    const json::object &shift = shiftBlock(request, request.param(QStringLiteral("id")));
+    requireShiftScope(request, "hr.schedule.delete", shiftBranchOf(shift));
     const QString id = teamText(shift, "id");
     const std::int64_t n = static_cast<std::int64_t>(
         request.db()
@@ -424,7 +426,7 @@ MockResponse wsDelete(const MockRequest &request)
     return MockResponse::empty();
 }
 
-json::object &wsSubject(const MockRequest &request, const std::optional<QString> &employeeId)
+json::object &shiftSubject(const MockRequest &request, const std::optional<QString> &employeeId)
 {
     json::object *employee = teamEmployeeRow(request.db(), employeeId);
     if (!employee || teamText(*employee, "org_id") != request.orgId())
@@ -435,14 +437,14 @@ json::object &wsSubject(const MockRequest &request, const std::optional<QString>
     return *employee;
 }
 
-int wsDayKey(const json::object &row)
+int dayKey(const json::object &row)
 {
     const json::value *day = row.if_contains("day_of_week");
     return day && day->is_number() ? static_cast<int>(day->to_number<double>()) : 7;
 }
 
-void wsRefuseOverlap(const MockRequest &request, const QString &employeeId,
-                     const std::vector<json::object> &candidates)
+void refuseOverlap(const MockRequest &request, const QString &employeeId,
+                   const std::vector<json::object> &candidates)
 {
     std::vector<const json::object *> mine;
     for (const json::object &row : candidates) {
@@ -466,14 +468,14 @@ void wsRefuseOverlap(const MockRequest &request, const QString &employeeId,
         const int dow = teamDow(date);
         const json::object *pick = nullptr;
         for (const json::object *row : mine) {
-            if (wsDayKey(*row) == dow) {
+            if (dayKey(*row) == dow) {
                 pick = row;
                 break;
             }
         }
         if (!pick) {
             for (const json::object *row : mine) {
-                if (wsDayKey(*row) == 7) {
+                if (dayKey(*row) == 7) {
                     pick = row;
                     break;
                 }
@@ -484,15 +486,15 @@ void wsRefuseOverlap(const MockRequest &request, const QString &employeeId,
                    : nullptr;
         const json::value *active = shift ? shift->if_contains("is_active") : nullptr;
         if (!shift || (active && active->is_bool() && !active->get_bool())
-            || !wsHasDay(wsDays(*shift), dow)) {
+            || !hasDay(shiftDays(*shift), dow)) {
             records.emplace_back();
             continue;
         }
         const json::value *start = shift->if_contains("start_time");
         const json::value *end = shift->if_contains("end_time");
-        const json::array dayTimes = wsDayTimes(*shift);
+        const json::array dayTimes = shiftDayTimes(*shift);
         for (const json::value &entry : dayTimes) {
-            if (entry.is_object() && wsDayKey(entry.get_object()) == dow) {
+            if (entry.is_object() && dayKey(entry.get_object()) == dow) {
                 if (const json::value *own = entry.get_object().if_contains("start_time"))
                     start = own;
                 if (const json::value *own = entry.get_object().if_contains("end_time"))
@@ -503,8 +505,8 @@ void wsRefuseOverlap(const MockRequest &request, const QString &employeeId,
         Record record;
         record.date = date;
         record.name = teamText(*shift, "name");
-        record.from = wsMin(start) + j * 1440;
-        record.to = record.from + wsSpan(start, end);
+        record.from = minutesOf(start) + j * 1440;
+        record.to = record.from + spanMinutes(start, end);
         records.emplace_back(std::move(record));
     }
     for (int j = 0; j < 15; ++j) {
@@ -522,7 +524,7 @@ void wsRefuseOverlap(const MockRequest &request, const QString &employeeId,
     }
 }
 
-MockResponse wsListAssignments(const MockRequest &request)
+MockResponse listAssignments(const MockRequest &request)
 {
     request.requireCap("hr.schedule.read");
     const auto filter = request.q(QStringLiteral("employee_id"));
@@ -534,7 +536,7 @@ MockResponse wsListAssignments(const MockRequest &request)
     });
     const auto startOf = [&](const json::object &row) {
         const MockRow shift = db.table(kWorkShifts).find(teamText(row, "work_shift_id"));
-        return shift ? wsSec(shift->if_contains("start_time")) : QStringLiteral("null");
+        return shift ? withSeconds(shift->if_contains("start_time")) : QStringLiteral("null");
     };
     const auto before = [&](const MockRow &a, const MockRow &b) {
         const QString employeeA = teamText(*a, "employee_id");
@@ -545,8 +547,8 @@ MockResponse wsListAssignments(const MockRequest &request)
         const QString fromB = teamText(*b, "effective_from");
         if (fromA != fromB)
             return fromA > fromB;
-        if (wsDayKey(*a) != wsDayKey(*b))
-            return wsDayKey(*a) < wsDayKey(*b);
+        if (dayKey(*a) != dayKey(*b))
+            return dayKey(*a) < dayKey(*b);
         return startOf(*a) < startOf(*b);
     };
     sortRowsStably(rows, before);
@@ -560,7 +562,7 @@ MockResponse wsListAssignments(const MockRequest &request)
     return MockResponse::ok(out);
 }
 
-MockResponse wsCreateAssignment(const MockRequest &request)
+MockResponse createAssignment(const MockRequest &request)
 {
     request.requireCap("hr.schedule.edit");
     const json::object body = request.json();
@@ -570,7 +572,7 @@ MockResponse wsCreateAssignment(const MockRequest &request)
     std::optional<QString> employeeId;
     if (employeeValue && employeeValue->is_string())
         employeeId = QString::fromUtf8(employeeValue->get_string().c_str());
-    const json::object &employee = wsSubject(request, employeeId);
+    const json::object &employee = shiftSubject(request, employeeId);
     const json::value *dayValue = body.if_contains("day_of_week");
     std::optional<int> day;
     if (dayValue && !dayValue->is_null()) {
@@ -583,12 +585,12 @@ MockResponse wsCreateAssignment(const MockRequest &request)
                     QStringLiteral("day_of_week must be 0 (Sunday) through 6 (Saturday)"));
         day = static_cast<int>(number);
     }
-    const json::object &shift = wsBlock(request, wsTextForm(body.if_contains("work_shift_id")));
-    const auto shiftBranch = wsBranchOf(shift);
+    const json::object &shift = shiftBlock(request, textForm(body.if_contains("work_shift_id")));
+    const auto shiftBranch = shiftBranchOf(shift);
     if (shiftBranch)
-        wsRequireAt(request, "hr.schedule.edit", *shiftBranch);
+        requireShiftCapAt(request, "hr.schedule.edit", *shiftBranch);
     const QString shiftName = teamText(shift, "name");
-    if (day && !wsHasDay(wsDays(shift), *day))
+    if (day && !hasDay(shiftDays(shift), *day))
         wsCoded(request, 400, "SHIFT_NOT_ON_DAY",
                 shiftName + QStringLiteral(" isn't a shift on that weekday."));
     std::vector<QString> employeeBranches;
@@ -606,7 +608,7 @@ MockResponse wsCreateAssignment(const MockRequest &request)
         wsCoded(request, 400, "SHIFT_OTHER_BRANCH",
                 shiftName + QStringLiteral(" doesn't work at ") + teamText(employee, "name")
                     + QStringLiteral("'s branch."));
-    const auto bodyBranch = wsBranchOf(body);
+    const auto bodyBranch = shiftBranchOf(body);
     json::object row{
         {"id", jsonString(request.db().newId(kAssignments))},
         {"org_id", jsonString(request.orgId())},
@@ -615,8 +617,8 @@ MockResponse wsCreateAssignment(const MockRequest &request)
         {"work_shift_name", jsonString(shiftName)},
         {"day_of_week", day ? json::value(*day) : json::value(nullptr)},
         {"effective_from",
-         wsOr(body, "effective_from", jsonString(request.context().clock().today()))},
-        {"effective_to", wsOr(body, "effective_to", nullptr)},
+         valueOr(body, "effective_from", jsonString(request.context().clock().today()))},
+        {"effective_to", valueOr(body, "effective_to", nullptr)},
         {"created_at", jsonString(request.db().nowIso())},
         {"branch_id", !shiftBranch && bodyBranch && worksAt(*bodyBranch)
                           ? json::value(jsonString(*bodyBranch))
@@ -625,18 +627,18 @@ MockResponse wsCreateAssignment(const MockRequest &request)
     std::vector<json::object> candidates{row};
     for (const MockRow &stored : request.db().table(kAssignments).rows())
         candidates.push_back(*stored);
-    wsRefuseOverlap(request, teamText(employee, "id"), candidates);
+    refuseOverlap(request, teamText(employee, "id"), candidates);
     return MockResponse::created(request.db().table(kAssignments).insert(row, false));
 }
 
-MockResponse wsDeleteAssignment(const MockRequest &request)
+MockResponse deleteAssignment(const MockRequest &request)
 {
     request.requireCap("hr.schedule.edit");
     const QString id = request.param(QStringLiteral("id"));
     const MockRow row = request.db().table(kAssignments).find(id);
     if (!row || teamText(*row, "org_id") != request.orgId())
         wsCoded(request, 404, "ASSIGNMENT_NOT_FOUND", QStringLiteral("Assignment not found"));
-    (void)wsSubject(request, teamText(*row, "employee_id"));
+    (void)shiftSubject(request, teamText(*row, "employee_id"));
     request.db().table(kAssignments).remove(id);
     return MockResponse::empty();
 }
@@ -645,23 +647,24 @@ MockResponse wsDeleteAssignment(const MockRequest &request)
 
 json::object shiftAsRead(MockDb &db, const json::object &row)
 {
-    const int cap = wsPresenceCap(db, teamText(row, "org_id"));
+    const int cap = presenceCap(db, teamText(row, "org_id"));
     json::array perDay;
     bool overCap = false;
-    for (const json::value &entry : wsDayTimes(row)) {
+    for (const json::value &entry : shiftDayTimes(row)) {
         if (!entry.is_object())
             continue;
         const json::object &object = entry.get_object();
         const json::value *day = object.if_contains("day_of_week");
         perDay.push_back(
             json::object{{"day_of_week", day ? *day : json::value(nullptr)},
-                         {"start_time", jsonString(wsSec(object.if_contains("start_time")))},
-                         {"end_time", jsonString(wsSec(object.if_contains("end_time")))}});
+                         {"start_time", jsonString(withSeconds(object.if_contains("start_time")))},
+                         {"end_time", jsonString(withSeconds(object.if_contains("end_time")))}});
         overCap = overCap
-                  || wsSpan(object.if_contains("start_time"), object.if_contains("end_time")) > cap;
+                  || spanMinutes(object.if_contains("start_time"), object.if_contains("end_time"))
+                         > cap;
     }
     std::stable_sort(perDay.begin(), perDay.end(), [](const json::value &a, const json::value &b) {
-        return wsDayKey(a.get_object()) < wsDayKey(b.get_object());
+        return dayKey(a.get_object()) < dayKey(b.get_object());
     });
     json::object answer{{"grace_minutes", 15},        {"break_minutes", 0},
                         {"paid_break", true},         {"overtime_threshold_minutes", 15},
@@ -671,12 +674,12 @@ json::object shiftAsRead(MockDb &db, const json::object &row)
         answer[entry.key()] = entry.value();
     const json::value *start = row.if_contains("start_time");
     const json::value *end = row.if_contains("end_time");
-    answer["start_time"] = jsonString(wsSec(start));
-    answer["end_time"] = jsonString(wsSec(end));
-    answer["valid_days"] = wsDaysArray(wsDays(row));
-    answer["crosses_midnight"] = wsMin(end) <= wsMin(start);
+    answer["start_time"] = jsonString(withSeconds(start));
+    answer["end_time"] = jsonString(withSeconds(end));
+    answer["valid_days"] = daysArray(shiftDays(row));
+    answer["crosses_midnight"] = minutesOf(end) <= minutesOf(start);
     answer["day_times"] = std::move(perDay);
-    answer["over_presence_cap"] = overCap || wsSpan(start, end) > cap;
+    answer["over_presence_cap"] = overCap || spanMinutes(start, end) > cap;
     return answer;
 }
 
@@ -684,13 +687,13 @@ void registerShiftsMocks(MockServer &server, MockDb &db)
 {
     (void)db.table(kWorkShifts);
     (void)db.table(kAssignments);
-    server.onOperation("list_work_shifts", wsList);
-    server.onOperation("create_work_shift", wsCreate);
-    server.onOperation("update_work_shift", wsUpdate);
-    server.onOperation("delete_work_shift", wsDelete);
-    server.onOperation("list_assignments", wsListAssignments);
-    server.onOperation("create_assignment", wsCreateAssignment);
-    server.onOperation("delete_assignment", wsDeleteAssignment);
+    server.onOperation("list_work_shifts", listShifts);
+    server.onOperation("create_work_shift", createShift);
+    server.onOperation("update_work_shift", updateShift);
+    server.onOperation("delete_work_shift", deleteShift);
+    server.onOperation("list_assignments", listAssignments);
+    server.onOperation("create_assignment", createAssignment);
+    server.onOperation("delete_assignment", deleteAssignment);
 }
 
 } // namespace velto::mock::team

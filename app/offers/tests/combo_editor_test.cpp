@@ -25,6 +25,7 @@
 #include "kit/foundation/press.h"
 #include "kit/foundation/scroll_ancestor.h"
 #include "kit/overlays.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
@@ -303,12 +304,12 @@ std::pair<std::optional<bool>, bool> leaveEditor(EditorHarness &h, bool pressLea
 {
     auto guards = h.container->read(shell::dashLeaveGuardsProvider);
     auto answer = std::make_shared<std::optional<bool>>();
-    (void)[](std::shared_ptr<shell::DashLeaveGuards> g, std::shared_ptr<std::optional<bool>> out)
-        ->QCoro::Task<>
-    {
-        *out = co_await g->leave(QStringLiteral("/menu/combos/k1"));
-    }
-    (guards, answer);
+    platform::runDetached(
+        [](std::shared_ptr<shell::DashLeaveGuards> g,
+           std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+            *out = co_await g->leave(QStringLiteral("/menu/combos/k1"));
+        }(guards, answer),
+        "leave the page");
     settle();
     auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
     if (confirm) {

@@ -8,6 +8,7 @@
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 
 namespace velto::settings {
@@ -369,7 +370,7 @@ void KitchenRouteChain::choose(const QString &key, const QString &stored, const 
     m_state->entries.insert(key, {value, stored});
     if (m_state->events.changed)
         m_state->events.changed();
-    (void)runRouteChain(m_state, key);
+    platform::runDetached(runRouteChain(m_state, key), "save the kitchen routes");
 }
 
 } // namespace velto::settings

@@ -11,7 +11,7 @@ namespace velto::settings {
 
 namespace {
 
-std::optional<double> lrNumber(const QString &text)
+std::optional<double> rewardNumber(const QString &text)
 {
     const state::TypedValue<double> value = state::readNumber(text.trimmed(), state::signedRules());
     if (!value.ok() || !std::isfinite(*value.value))
@@ -23,7 +23,7 @@ std::optional<double> lrNumber(const QString &text)
 
 std::optional<qint64> rewardCostOf(const QString &text)
 {
-    const std::optional<double> number = lrNumber(text);
+    const std::optional<double> number = rewardNumber(text);
     if (!number || std::floor(*number) != *number || *number < 1
         || *number > double(kRewardCostLimit))
         return std::nullopt;
@@ -73,7 +73,7 @@ bool rewardsChanged(const QList<RewardRow> &rows, const QList<api::RewardItem> &
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows[i].menuItemId != items[i].menuItemId)
             return true;
-        const std::optional<double> cost = lrNumber(rows[i].cost);
+        const std::optional<double> cost = rewardNumber(rows[i].cost);
         if (!cost || *cost != double(items[i].costAmount))
             return true;
     }
@@ -152,7 +152,7 @@ const QString kLrItem = QStringLiteral("menu_item_id");
 const QString kLrName = QStringLiteral("name");
 const QString kLrCost = QStringLiteral("cost");
 
-QString lrText(const json::object &object, const char *key)
+QString rewardText(const json::object &object, const char *key)
 {
     const json::value *value = object.if_contains(key);
     if (!value || !value->is_string())
@@ -160,7 +160,7 @@ QString lrText(const json::object &object, const char *key)
     return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
 }
 
-std::shared_ptr<const state::FormSpec> lrEntry(std::initializer_list<QString> keys)
+std::shared_ptr<const state::FormSpec> rewardEntry(std::initializer_list<QString> keys)
 {
     state::FormSpec entry;
     for (const QString &key : keys)
@@ -168,7 +168,7 @@ std::shared_ptr<const state::FormSpec> lrEntry(std::initializer_list<QString> ke
     return std::make_shared<const state::FormSpec>(std::move(entry));
 }
 
-json::value lrBranch(const std::shared_ptr<const RewardFormScope> &scope)
+json::value rewardBranch(const std::shared_ptr<const RewardFormScope> &scope)
 {
     if (scope->branchId)
         return json::value(scope->branchId->toStdString());
@@ -220,7 +220,7 @@ state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope
     state::FormSpec spec;
     spec.fields.push_back(
         state::subFormsField(kRewardItems, QStringLiteral("settings.loyalty.rewards.title"),
-                             lrEntry({kLrItem, kLrName, kLrCost}))
+                             rewardEntry({kLrItem, kLrName, kLrCost}))
             .readWith([](const json::object &record) {
                 QList<RewardRow> rows;
                 if (const json::value *items = record.if_contains("items");
@@ -232,7 +232,7 @@ state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope
                             rows.push_back(RewardRow{
                                 cost && cost->is_int64() ? QString::number(cost->get_int64())
                                                          : QString(),
-                                lrText(object, "menu_item_id"), lrText(object, "name")});
+                                rewardText(object, "menu_item_id"), rewardText(object, "name")});
                         }
                 return rewardRowsValue(rows);
             })
@@ -243,7 +243,7 @@ state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope
             }));
     spec.finishBody = [scope](json::object &body, const state::FormDraft &) {
         json::object ordered;
-        ordered["branch_id"] = lrBranch(scope);
+        ordered["branch_id"] = rewardBranch(scope);
         ordered["items"] = body.contains("items") ? body.at("items") : json::array();
         body = std::move(ordered);
     };
@@ -255,15 +255,15 @@ state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope)
     state::FormSpec spec;
     spec.fields.push_back(
         state::subFormsField(kRewardItems, QStringLiteral("settings.loyalty.rewards.earningTitle"),
-                             lrEntry({kLrItem, kLrName}))
+                             rewardEntry({kLrItem, kLrName}))
             .readWith([](const json::object &record) {
                 QList<EarningRow> rows;
                 if (const json::value *items = record.if_contains("items");
                     items && items->is_array())
                     for (const json::value &item : items->get_array())
                         if (item.is_object())
-                            rows.push_back(EarningRow{lrText(item.get_object(), "menu_item_id"),
-                                                      lrText(item.get_object(), "name")});
+                            rows.push_back(EarningRow{rewardText(item.get_object(), "menu_item_id"),
+                                                      rewardText(item.get_object(), "name")});
                 return earningRowsValue(rows);
             })
             .writeWith([scope](json::object &body, const QVariant &value) {
@@ -273,7 +273,7 @@ state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope)
             }));
     spec.finishBody = [scope](json::object &body, const state::FormDraft &) {
         json::object ordered;
-        ordered["branch_id"] = lrBranch(scope);
+        ordered["branch_id"] = rewardBranch(scope);
         ordered["menu_item_ids"]
             = body.contains("menu_item_ids") ? body.at("menu_item_ids") : json::array();
         body = std::move(ordered);

@@ -6,6 +6,7 @@
 
 #include "api/client/facade.h"
 #include "api/exception.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 
 #include <QHash>
@@ -43,7 +44,7 @@ constexpr std::array<const char *, 14> kPmPalette{
 constexpr const char *kPmDefaultIcon = "money";
 constexpr const char *kPmDefaultColour = "#10B981";
 
-QString pmText(const json::value &value)
+QString methodText(const json::value &value)
 {
     const json::string &text = value.get_string();
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -82,7 +83,7 @@ state::FieldRead labelRead(const char *language)
         if (!labels || !labels->is_object())
             return QString();
         const json::value *label = labels->get_object().if_contains(language);
-        return label && label->is_string() ? pmText(*label) : QString();
+        return label && label->is_string() ? methodText(*label) : QString();
     };
 }
 
@@ -101,7 +102,7 @@ state::FieldRead textOr(const char *member, const char *fallback, const char *pr
 {
     return [member, fallback, prefix](const json::object &record) -> QVariant {
         const json::value *value = record.if_contains(member);
-        const QString text = value && value->is_string() ? pmText(*value) : QString();
+        const QString text = value && value->is_string() ? methodText(*value) : QString();
         return text.isEmpty() || !text.startsWith(QLatin1String(prefix))
                    ? QString::fromLatin1(fallback)
                    : text;
@@ -118,7 +119,7 @@ QMap<QString, QString> pmTranslations(const api::OrgPaymentMethod &method)
     for (const auto &entry : method.labelTranslations.get_object())
         if (entry.value().is_string())
             labels.insert(QString::fromUtf8(entry.key().data(), qsizetype(entry.key().size())),
-                          pmText(entry.value()));
+                          methodText(entry.value()));
     return labels;
 }
 
@@ -412,7 +413,7 @@ void PmSwitches::toggle(const QString &method, bool stored)
     m_state->entries.insert(id, {!stored, stored});
     if (m_state->events.changed)
         m_state->events.changed();
-    (void)runSwitches(m_state, id);
+    platform::runDetached(runSwitches(m_state, id), "switch the payment method");
 }
 
 state::FormSpec paymentMethodForm(bool editing)

@@ -5,6 +5,7 @@
 #include "state/session/state.h"
 
 #include "api/exception.h"
+#include "platform/future.h"
 #include "platform/microtask.h"
 
 namespace velto::state {

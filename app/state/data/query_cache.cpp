@@ -1,6 +1,7 @@
 #include "state/data/query_cache.h"
 
 #include "api/exception.h"
+#include "platform/future.h"
 #include "platform/microtask.h"
 
 #include <cmath>

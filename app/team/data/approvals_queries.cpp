@@ -10,40 +10,40 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<QList<api::StaffRequest>> aqLoadRequests(platform::Ref ref, RequestsKey key)
+QCoro::Task<QList<api::StaffRequest>> loadPendingRequests(platform::Ref ref, RequestsKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/requests"));
     co_return co_await api->staff().listRequests(key.kind, key.status);
 }
 
-QCoro::Task<QList<api::AttendanceRecord>> aqLoadAttendance(platform::Ref ref,
-                                                           AttendanceFilter filter)
+QCoro::Task<QList<api::AttendanceRecord>> loadAttendanceToApprove(platform::Ref ref,
+                                                                  AttendanceFilter filter)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/attendance"));
     co_return co_await api->staff().listAttendance(filter.from, filter.to, filter.branchId,
                                                    filter.employeeId, filter.status);
 }
 
-QCoro::Task<QList<api::Adjustment>> aqLoadPayLines(platform::Ref ref)
+QCoro::Task<QList<api::Adjustment>> loadPayLinesToApprove(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/adjustments"));
     co_return co_await api->staff().listAdjustments(QStringLiteral("pending"));
 }
 
-QCoro::Task<QList<api::Swap>> aqLoadSwaps(platform::Ref ref)
+QCoro::Task<QList<api::Swap>> loadSwapsToApprove(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/swaps"));
     co_return co_await api->staff().listSwaps();
 }
 
-QCoro::Task<QList<api::OpenShift>> aqLoadClaims(platform::Ref ref, OpenShiftsKey key)
+QCoro::Task<QList<api::OpenShift>> loadClaimsToApprove(platform::Ref ref, OpenShiftsKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/open-shifts"));
     co_return co_await api->staff().listOpenShifts(key.from, key.to);
 }
 
-QCoro::Task<QList<api::AttendanceRecord>> aqLoadPendingRecords(platform::Ref ref,
-                                                               PendingRecordsKey key)
+QCoro::Task<QList<api::AttendanceRecord>> loadPendingRecords(platform::Ref ref,
+                                                             PendingRecordsKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/attendance"));
     const std::optional<QString> pending(QStringLiteral("pending"));
@@ -55,7 +55,7 @@ QCoro::Task<QList<api::AttendanceRecord>> aqLoadPendingRecords(platform::Ref ref
 } // namespace
 
 const platform::Family<platform::FutureProvider<QList<api::StaffRequest>>, RequestsKey>
-    requestsListProvider{"requestsListProvider", aqLoadRequests, platform::kAutoDispose};
+    requestsListProvider{"requestsListProvider", loadPendingRequests, platform::kAutoDispose};
 
 platform::FutureProvider<QList<api::StaffRequest>> approvalsRequestsProvider()
 {
@@ -70,16 +70,17 @@ platform::FutureProvider<QList<api::StaffRequest>> requestsReadFor(const Request
 }
 
 const platform::Family<platform::FutureProvider<QList<api::AttendanceRecord>>, AttendanceFilter>
-    attendanceListProvider{"attendanceListProvider", aqLoadAttendance, platform::kAutoDispose};
+    attendanceListProvider{"attendanceListProvider", loadAttendanceToApprove,
+                           platform::kAutoDispose};
 
 const platform::FutureProvider<QList<api::Adjustment>> approvalsPayLinesProvider{
-    "approvalsPayLinesProvider", aqLoadPayLines, platform::kAutoDispose};
+    "approvalsPayLinesProvider", loadPayLinesToApprove, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::Swap>> approvalsSwapsProvider{
-    "approvalsSwapsProvider", aqLoadSwaps, platform::kAutoDispose};
+    "approvalsSwapsProvider", loadSwapsToApprove, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::OpenShift>>, OpenShiftsKey>
-    approvalsClaimsProvider{"approvalsClaimsProvider", aqLoadClaims, platform::kAutoDispose};
+    approvalsClaimsProvider{"approvalsClaimsProvider", loadClaimsToApprove, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::AttendanceRecord>>, PendingRecordsKey>
-    approvalsAttendanceProvider{"approvalsAttendanceProvider", aqLoadPendingRecords,
+    approvalsAttendanceProvider{"approvalsAttendanceProvider", loadPendingRecords,
                                 platform::kAutoDispose};
 
 } // namespace velto::team

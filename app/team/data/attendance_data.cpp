@@ -14,7 +14,7 @@ namespace velto::team {
 namespace {
 
 // Digits as [0-9]: the typed time is read as it is sent, never in another script's digits.
-const QRegularExpression &adLocalPattern()
+const QRegularExpression &localTimePattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2})$"));
@@ -66,7 +66,7 @@ std::optional<QString> recordCoverer(const QList<api::AttendanceRecord> &rows,
 std::optional<api::ApiDateTime> fromZonedInput(state::TimePort &rules, const QString &text,
                                                const std::string &zone)
 {
-    const QRegularExpressionMatch match = adLocalPattern().match(text.trimmed());
+    const QRegularExpressionMatch match = localTimePattern().match(text.trimmed());
     if (!match.hasMatch())
         return std::nullopt;
     const int hour = match.captured(4).toInt();
@@ -102,7 +102,7 @@ QString toZonedInput(state::TimePort &rules, const std::optional<api::ApiDateTim
 
 bool stampReadable(const QString &text)
 {
-    return text.isEmpty() || adLocalPattern().match(text.trimmed()).hasMatch();
+    return text.isEmpty() || localTimePattern().match(text.trimmed()).hasMatch();
 }
 
 bool outAfterIn(const QString &in, const QString &out)

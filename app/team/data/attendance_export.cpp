@@ -17,7 +17,7 @@ namespace {
 
 using AxColumn = state::ExcelColumn<api::AttendanceRecord>;
 
-state::ExportValue axInstant(const std::optional<api::ApiDateTime> &at)
+state::ExportValue instantCell(const std::optional<api::ApiDateTime> &at)
 {
     if (!at)
         return std::monostate{};
@@ -63,8 +63,9 @@ QList<state::ExcelColumn<api::AttendanceRecord>> attendanceExportColumns(const s
             },
             Type::Text, 14),
         text(
-            "staff.checkIn", [](const api::AttendanceRecord &r) { return axInstant(r.checkInAt); },
-            Type::DateTime, 22),
+            "staff.checkIn",
+            [](const api::AttendanceRecord &r) { return instantCell(r.checkInAt); }, Type::DateTime,
+            22),
         text(
             "staff.checkInDistance",
             [](const api::AttendanceRecord &r) -> state::ExportValue {
@@ -75,8 +76,8 @@ QList<state::ExcelColumn<api::AttendanceRecord>> attendanceExportColumns(const s
             Type::Integer, 16),
         text(
             "staff.checkOut",
-            [](const api::AttendanceRecord &r) { return axInstant(r.checkOutAt); }, Type::DateTime,
-            22),
+            [](const api::AttendanceRecord &r) { return instantCell(r.checkOutAt); },
+            Type::DateTime, 22),
         text(
             "staff.autoClosedColumn",
             [](const api::AttendanceRecord &r) -> state::ExportValue {

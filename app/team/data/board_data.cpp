@@ -11,13 +11,13 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<api::TeamPresence> bdLoadPresence(platform::Ref ref, BoardKey key)
+QCoro::Task<api::TeamPresence> loadPresence(platform::Ref ref, BoardKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/team/presence"));
     co_return co_await api->staff().teamPresence(key.branchId);
 }
 
-QCoro::Task<QList<api::AttendanceFlag>> bdLoadFlags(platform::Ref ref, BoardKey key)
+QCoro::Task<QList<api::AttendanceFlag>> loadBoardFlags(platform::Ref ref, BoardKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/flags"));
     co_return co_await api->staff().listAttendanceFlags(key.branchId);
@@ -36,7 +36,7 @@ constexpr BdKind kBdKinds[] = {
     {"phone_died", "battery-low"},
 };
 
-const BdKind *bdKnown(const QString &kind)
+const BdKind *knownFlagKind(const QString &kind)
 {
     for (const BdKind &known : kBdKinds) {
         if (kind == QLatin1String(known.kind))
@@ -48,9 +48,9 @@ const BdKind *bdKnown(const QString &kind)
 } // namespace
 
 const platform::Family<platform::FutureProvider<api::TeamPresence>, BoardKey> teamPresenceProvider{
-    "teamPresenceProvider", bdLoadPresence, platform::kAutoDispose};
+    "teamPresenceProvider", loadPresence, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::AttendanceFlag>>, BoardKey>
-    teamFlagsProvider{"teamFlagsProvider", bdLoadFlags, platform::kAutoDispose};
+    teamFlagsProvider{"teamFlagsProvider", loadBoardFlags, platform::kAutoDispose};
 
 bool anyoneRostered(const QList<api::PresenceRow> &rows)
 {
@@ -76,7 +76,7 @@ bool punchOffered(const api::PresenceRow &row, api::ApiDateTime now)
 
 FlagLook flagMeta(const QString &kind)
 {
-    const BdKind *known = bdKnown(kind);
+    const BdKind *known = knownFlagKind(kind);
     const QString name = QString::fromLatin1(known ? known->kind : "suspicious");
     return FlagLook{QString::fromLatin1(known ? known->icon : "shield-alert"),
                     QStringLiteral("board.flag_") + name};
@@ -84,8 +84,8 @@ FlagLook flagMeta(const QString &kind)
 
 QString flagHintKey(const QString &kind)
 {
-    return bdKnown(kind) ? QStringLiteral("board.flagHint_") + kind
-                         : QStringLiteral("board.flagHint_cover");
+    return knownFlagKind(kind) ? QStringLiteral("board.flagHint_") + kind
+                               : QStringLiteral("board.flagHint_cover");
 }
 
 bool deductionWaits(const QString &action, std::optional<qint64> amountPiastres,

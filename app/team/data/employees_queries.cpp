@@ -12,7 +12,7 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<QList<api::Employee>> eqLoadEmployees(platform::Ref ref, EmployeesFilter filter)
+QCoro::Task<QList<api::Employee>> loadEmployeeList(platform::Ref ref, EmployeesFilter filter)
 {
     if (filter.status == QStringLiteral("active") && !filter.departmentId) {
         state::webCache(ref);
@@ -24,7 +24,7 @@ QCoro::Task<QList<api::Employee>> eqLoadEmployees(platform::Ref ref, EmployeesFi
     co_return co_await api->staff().listEmployees(filter.status, filter.departmentId);
 }
 
-QCoro::Task<QList<api::Department>> eqLoadDepartments(platform::Ref ref)
+QCoro::Task<QList<api::Department>> loadDepartments(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/departments"));
     return api->staff().listDepartments();
@@ -45,9 +45,9 @@ QString phoneCell(const QString &phone)
 }
 
 const platform::Family<platform::FutureProvider<QList<api::Employee>>, EmployeesFilter>
-    employeesListProvider{"employeesListProvider", eqLoadEmployees, platform::kAutoDispose};
+    employeesListProvider{"employeesListProvider", loadEmployeeList, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::Department>> staffDepartmentsProvider{
-    "staffDepartmentsProvider", eqLoadDepartments, platform::kAutoDispose};
+    "staffDepartmentsProvider", loadDepartments, platform::kAutoDispose};
 
 } // namespace velto::team
 

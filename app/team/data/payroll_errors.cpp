@@ -10,7 +10,7 @@ namespace velto::team {
 
 namespace {
 
-QString peReasonName(ReasonFor reason)
+QString reasonName(ReasonFor reason)
 {
     switch (reason) {
     case ReasonFor::PayLine:
@@ -27,7 +27,8 @@ QString peReasonName(ReasonFor reason)
     return {};
 }
 
-std::optional<QString> peSpecificKey(const api::ApiException &e, const PayrollErrorContext &context)
+std::optional<QString> specificReasonKey(const api::ApiException &e,
+                                         const PayrollErrorContext &context)
 {
     const QString code = e.code().value_or(QString());
     static const boost::json::object none;
@@ -40,7 +41,7 @@ std::optional<QString> peSpecificKey(const api::ApiException &e, const PayrollEr
         return value && value->is_bool() && value->get_bool();
     };
     if (code == u"REASON_REQUIRED" && context.reasonFor)
-        return QStringLiteral("REASON_REQUIRED_") + peReasonName(*context.reasonFor);
+        return QStringLiteral("REASON_REQUIRED_") + reasonName(*context.reasonFor);
     if (code == u"PERIOD_CLOSED" && context.monthForm)
         return isTrue("paid") ? QStringLiteral("PERIOD_CLOSED_paid_month")
                               : QStringLiteral("PERIOD_CLOSED_month");
@@ -58,7 +59,7 @@ QString payrollErrorText(const std::exception_ptr &error, const state::Translato
                          const state::DashFormat &format, const PayrollErrorContext &context)
 {
     if (const api::ApiException *e = api::apiExceptionOf(error)) {
-        if (const auto key = peSpecificKey(*e, context)) {
+        if (const auto key = specificReasonKey(*e, context)) {
             const QString textKey = QStringLiteral("errors.codes.") + *key;
             if (t.exists(textKey))
                 return t(textKey);

@@ -18,7 +18,7 @@ namespace {
 
 const QString kPayrollMemory = QStringLiteral("team.payroll");
 
-const std::vector<std::pair<PayrollTab, QString>> &pqTabNames()
+const std::vector<std::pair<PayrollTab, QString>> &payrollTabNames()
 {
     static const std::vector<std::pair<PayrollTab, QString>> names{
         {PayrollTab::Payslips, QStringLiteral("payslips")},
@@ -30,15 +30,15 @@ const std::vector<std::pair<PayrollTab, QString>> &pqTabNames()
     return names;
 }
 
-QString pqTabName(PayrollTab tab)
+QString payrollTabName(PayrollTab tab)
 {
-    for (const auto &[member, name] : pqTabNames())
+    for (const auto &[member, name] : payrollTabNames())
         if (member == tab)
             return name;
     return QStringLiteral("payslips");
 }
 
-QCoro::Task<std::optional<api::CurrentPayroll>> pqLoadCurrent(platform::Ref ref)
+QCoro::Task<std::optional<api::CurrentPayroll>> loadCurrentPayroll(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/payroll/current"));
     if (!ref.watch(payrollCanReadProvider) || !ref.watch(state::orgIdProvider))
@@ -46,7 +46,7 @@ QCoro::Task<std::optional<api::CurrentPayroll>> pqLoadCurrent(platform::Ref ref)
     co_return co_await api->staff().current();
 }
 
-QCoro::Task<OlderSlips> pqLoadOlder(platform::Ref ref, OlderKey key)
+QCoro::Task<OlderSlips> loadOlderSlips(platform::Ref ref, OlderKey key)
 {
     const QString base = QStringLiteral("/staff/payroll/periods/") + key.id;
     // Each answer is held in a local before it is wrapped: the compiler frees the list a braced
@@ -61,7 +61,7 @@ QCoro::Task<OlderSlips> pqLoadOlder(platform::Ref ref, OlderKey key)
     co_return OlderSlips{std::move(stored)};
 }
 
-QCoro::Task<std::vector<SlipRow>> pqLoadSlips(platform::Ref ref, QString)
+QCoro::Task<std::vector<SlipRow>> loadSlips(platform::Ref ref, QString)
 {
     const PayrollShown shown = ref.watch(payrollShownProvider);
     // The table's loading and failure are those of the read the rows come from.
@@ -73,19 +73,19 @@ QCoro::Task<std::vector<SlipRow>> pqLoadSlips(platform::Ref ref, QString)
     co_return ref.read(payrollShownProvider).rows;
 }
 
-QCoro::Task<QList<api::Adjustment>> pqLoadAdjustments(platform::Ref ref)
+QCoro::Task<QList<api::Adjustment>> loadPayrollAdjustments(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/adjustments"));
     co_return co_await api->staff().listAdjustments();
 }
 
-QCoro::Task<QList<api::SalaryAdvance>> pqLoadAdvances(platform::Ref ref)
+QCoro::Task<QList<api::SalaryAdvance>> loadAdvances(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/payroll/advances"));
     co_return co_await api->staff().listAdvances();
 }
 
-QCoro::Task<QList<api::ExpenseAdvance>> pqLoadExpenses(platform::Ref ref, QString branchId)
+QCoro::Task<QList<api::ExpenseAdvance>> loadExpenses(platform::Ref ref, QString branchId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/expense-advances"));
     co_return co_await api->staff().listExpenseAdvances(
@@ -101,7 +101,7 @@ PayrollView PayrollViewNotifier::build()
     if (!memory)
         return view;
     const state::DashMemo memo = memory->recall(kPayrollMemory);
-    view.tab = memo.enumOr(QStringLiteral("tab"), pqTabNames(), PayrollTab::Payslips);
+    view.tab = memo.enumOr(QStringLiteral("tab"), payrollTabNames(), PayrollTab::Payslips);
     view.month = memo.string(QStringLiteral("month"));
     return view;
 }
@@ -111,7 +111,7 @@ void PayrollViewNotifier::remember(PayrollView view)
     setState(view);
     if (const auto memory = ref().read(state::dashListMemoryProvider))
         memory->remember(kPayrollMemory,
-                         {{QStringLiteral("tab"), pqTabName(view.tab)},
+                         {{QStringLiteral("tab"), payrollTabName(view.tab)},
                           {QStringLiteral("month"), view.month.value_or(QString())}});
 }
 
@@ -243,9 +243,9 @@ const platform::Provider<bool> payrollCanReadProvider{
     },
     platform::kAutoDispose};
 const platform::FutureProvider<std::optional<api::CurrentPayroll>> payrollCurrentProvider{
-    "payrollCurrentProvider", pqLoadCurrent, platform::kAutoDispose};
+    "payrollCurrentProvider", loadCurrentPayroll, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<OlderSlips>, OlderKey> payrollOlderSlipsProvider{
-    "payrollOlderSlipsProvider", pqLoadOlder, platform::kAutoDispose};
+    "payrollOlderSlipsProvider", loadOlderSlips, platform::kAutoDispose};
 const platform::NotifierProvider<PayrollViewNotifier> payrollViewProvider{
     "payrollViewProvider", platform::NotifierProvider<PayrollViewNotifier>::defaultFactory(),
     platform::kAutoDispose};
@@ -283,13 +283,13 @@ const platform::Provider<PayrollShown> payrollShownProvider{
     platform::kAutoDispose};
 
 const platform::Family<platform::FutureProvider<std::vector<SlipRow>>, QString>
-    payrollSlipsProvider{"payrollSlipsProvider", pqLoadSlips, platform::kAutoDispose};
+    payrollSlipsProvider{"payrollSlipsProvider", loadSlips, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::Adjustment>> payrollAdjustmentsProvider{
-    "payrollAdjustmentsProvider", pqLoadAdjustments, platform::kAutoDispose};
+    "payrollAdjustmentsProvider", loadPayrollAdjustments, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::SalaryAdvance>> payrollAdvancesProvider{
-    "payrollAdvancesProvider", pqLoadAdvances, platform::kAutoDispose};
+    "payrollAdvancesProvider", loadAdvances, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::ExpenseAdvance>>, QString>
-    payrollExpensesProvider{"payrollExpensesProvider", pqLoadExpenses, platform::kAutoDispose};
+    payrollExpensesProvider{"payrollExpensesProvider", loadExpenses, platform::kAutoDispose};
 
 } // namespace velto::team
 

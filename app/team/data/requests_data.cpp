@@ -13,12 +13,12 @@ constexpr int kRequestTitleLimit = 200;
 constexpr int kRequestTextLimit = 500;
 
 // A time of day goes out with its seconds.
-QString rdWireTime(const QString &time)
+QString requestWireTime(const QString &time)
 {
     return time.size() == 5 ? time + QStringLiteral(":00") : time;
 }
 
-std::optional<QString> rdShown(const std::optional<QString> &text)
+std::optional<QString> shownText(const std::optional<QString> &text)
 {
     if (!text || text->isEmpty())
         return std::nullopt;
@@ -59,7 +59,8 @@ api::CreateStaffRequest newRequestBody(const NewRequestForm &form, bool payAsked
     body.employeeId = form.employeeId;
     orNull(body.endDate, "end_date",
            form.isSpan() ? (form.endDate.isEmpty() ? form.onDate : form.endDate) : QString());
-    orNull(body.fromTime, "from_time", form.needsFrom() ? rdWireTime(form.fromTime) : QString());
+    orNull(body.fromTime, "from_time",
+           form.needsFrom() ? requestWireTime(form.fromTime) : QString());
     if (form.kind == u"leave") {
         body.isHalfDay = form.halfDay;
         if (payAsked && !form.pay.isEmpty())
@@ -71,7 +72,7 @@ api::CreateStaffRequest newRequestBody(const NewRequestForm &form, bool payAsked
     body.onDate = form.onDate;
     orNull(body.reason, "reason", form.reason.trimmed());
     orNull(body.title, "title", form.kind == u"mission" ? form.title.trimmed() : QString());
-    orNull(body.toTime, "to_time", form.needsTo() ? rdWireTime(form.toTime) : QString());
+    orNull(body.toTime, "to_time", form.needsTo() ? requestWireTime(form.toTime) : QString());
     return body;
 }
 
@@ -100,7 +101,7 @@ std::optional<QString> cancelWords(const api::StaffRequest &request,
                  textArgs({{"name", state::isolate(*canceller)}}));
     else if (request.cancelledBy)
         lead = t(QStringLiteral("staff.req_cancelled"));
-    const QString words = joinSaid({lead, rdShown(request.cancelNote)}, QStringLiteral(": "));
+    const QString words = joinSaid({lead, shownText(request.cancelNote)}, QStringLiteral(": "));
     if (words.isEmpty())
         return std::nullopt;
     return words;

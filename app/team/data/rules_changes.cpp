@@ -19,7 +19,7 @@ namespace json = boost::json;
 
 namespace {
 
-const std::vector<std::pair<const char *, const char *>> &rcRuleLabels()
+const std::vector<std::pair<const char *, const char *>> &ruleLabels()
 {
     static const std::vector<std::pair<const char *, const char *>> labels{
         {"late_deduction_tiers", "staff.lateLadder"},
@@ -56,7 +56,7 @@ struct RcChoiceLabel
     const char *label;
 };
 
-const char *rcChoiceLabel(const QString &key, const QString &value)
+const char *choiceLabel(const QString &key, const QString &value)
 {
     static const RcChoiceLabel choices[] = {
         {"overtime_mode", "off", "sulvane.otOff"},
@@ -76,8 +76,8 @@ const char *rcChoiceLabel(const QString &key, const QString &value)
     return nullptr;
 }
 
-QString rcWord(const QString &key, const json::value &value, const state::Translator &t,
-               const state::DashFormat &format)
+QString changeWord(const QString &key, const json::value &value, const state::Translator &t,
+                   const state::DashFormat &format)
 {
     if (value.is_null() || (value.is_string() && value.get_string().empty()))
         return t(QStringLiteral("staff.changeNone"));
@@ -93,7 +93,7 @@ QString rcWord(const QString &key, const json::value &value, const state::Transl
     if (value.is_string()) {
         const QString text
             = QString::fromUtf8(value.get_string().data(), qsizetype(value.get_string().size()));
-        if (const char *label = rcChoiceLabel(key, text))
+        if (const char *label = choiceLabel(key, text))
             return t(QString::fromLatin1(label));
         static const QRegularExpression time(QStringLiteral("^\\d{2}:\\d{2}(:\\d{2})?$"));
         if (time.match(text).hasMatch())
@@ -107,7 +107,7 @@ QString rcWord(const QString &key, const json::value &value, const state::Transl
 
 QString ruleLabel(const QString &key, const state::Translator &t)
 {
-    for (const auto &[wire, label] : rcRuleLabels())
+    for (const auto &[wire, label] : ruleLabels())
         if (key == QLatin1String(wire))
             return t(QString::fromLatin1(label));
     return key;
@@ -140,8 +140,8 @@ std::vector<RuleChange> changedRules(const RulesValues &after, const RulesValues
 QString describeChange(const RuleChange &change, const state::Translator &t,
                        const state::DashFormat &format)
 {
-    QString text = rcWord(change.name, change.before, t, format) + u' ' + readArrow(t) + u' '
-                   + rcWord(change.name, change.after, t, format);
+    QString text = changeWord(change.name, change.before, t, format) + u' ' + readArrow(t) + u' '
+                   + changeWord(change.name, change.after, t, format);
     if (change.before.is_array() && change.after.is_array()
         && change.before.get_array().size() == change.after.get_array().size())
         text += QStringLiteral(" (") + t(QStringLiteral("staff.changeEdited")) + u')';

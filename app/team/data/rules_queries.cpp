@@ -12,14 +12,14 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<StaffSettings> rqLoadBranchSettings(platform::Ref ref, QString branchId)
+QCoro::Task<StaffSettings> loadBranchSettings(platform::Ref ref, QString branchId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/attendance/settings"));
     auto settings = co_await api->staff().getAttendanceSettings(branchId);
     co_return std::make_shared<const api::AttendanceSettings>(std::move(settings));
 }
 
-QCoro::Task<QList<api::BranchRules>> rqLoadBranches(platform::Ref ref)
+QCoro::Task<QList<api::BranchRules>> loadBranchRules(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/attendance/settings/branches"));
     return api->staff().listBranchRules();
@@ -33,10 +33,10 @@ state::StalePaths stale::attendance()
 }
 
 const platform::Family<platform::FutureProvider<StaffSettings>, QString>
-    rulesBranchSettingsProvider{"rulesBranchSettingsProvider", rqLoadBranchSettings,
+    rulesBranchSettingsProvider{"rulesBranchSettingsProvider", loadBranchSettings,
                                 platform::kAutoDispose};
 const platform::FutureProvider<QList<api::BranchRules>> rulesBranchesProvider{
-    "rulesBranchesProvider", rqLoadBranches, platform::kAutoDispose};
+    "rulesBranchesProvider", loadBranchRules, platform::kAutoDispose};
 
 QCoro::Task<api::AttendanceSettings> saveAttendanceRules(platform::ProviderContainer &container,
                                                          boost::json::object body)

@@ -19,25 +19,25 @@ namespace {
 
 constexpr double kRvInt32Max = 2147483647.0;
 
-bool rvSameNumber(double a, double b)
+bool sameNumber(double a, double b)
 {
     return (std::isnan(a) && std::isnan(b)) || a == b;
 }
 
-bool rvSameOptional(const std::optional<double> &a, const std::optional<double> &b)
+bool sameOptional(const std::optional<double> &a, const std::optional<double> &b)
 {
-    return a.has_value() == b.has_value() && (!a || rvSameNumber(*a, *b));
+    return a.has_value() == b.has_value() && (!a || sameNumber(*a, *b));
 }
 
-const json::value *rvMemberOf(const json::object &object, const char *key)
+const json::value *memberOf(const json::object &object, const char *key)
 {
     return object.if_contains(key);
 }
 
 // A number member: none when absent or null, not a number when it holds anything else.
-std::optional<double> rvOptionalNumber(const json::object &object, const char *key)
+std::optional<double> optionalNumber(const json::object &object, const char *key)
 {
-    const json::value *value = rvMemberOf(object, key);
+    const json::value *value = memberOf(object, key);
     if (!value || value->is_null())
         return std::nullopt;
     if (value->is_number())
@@ -45,48 +45,48 @@ std::optional<double> rvOptionalNumber(const json::object &object, const char *k
     return kNaN;
 }
 
-double rvNumber(const json::object &object, const char *key)
+double numberOr0(const json::object &object, const char *key)
 {
-    return rvOptionalNumber(object, key).value_or(kNaN);
+    return optionalNumber(object, key).value_or(kNaN);
 }
 
-QString rvTextOf(const json::object &object, const char *key)
+QString ruleTextOf(const json::object &object, const char *key)
 {
-    const json::value *value = rvMemberOf(object, key);
+    const json::value *value = memberOf(object, key);
     if (!value || !value->is_string())
         return {};
     return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
 }
 
 // A mode's wire text, kept as it came; the form's default when there is none.
-QString rvModeOf(const json::object &object, const char *key, const QString &fallback)
+QString modeOf(const json::object &object, const char *key, const QString &fallback)
 {
-    const QString text = rvTextOf(object, key);
+    const QString text = ruleTextOf(object, key);
     return text.isEmpty() ? fallback : text;
 }
 
-QString rvHhmm(const QString &text)
+QString hhmmOf(const QString &text)
 {
     return text.size() < 5 ? text : text.left(5);
 }
 
-json::value rvWireTime(const QString &text)
+json::value ruleWireTime(const QString &text)
 {
     const QString sent = text.size() == 5 ? text + QStringLiteral(":00") : text;
     return json::string(sent.toStdString());
 }
 
-json::value rvWireText(const QString &text)
+json::value wireText(const QString &text)
 {
     return json::string(text.toStdString());
 }
 
-bool rvIsWhole(double x)
+bool isWhole(double x)
 {
     return std::isfinite(x) && x == std::round(x);
 }
 
-std::vector<RuleTier> rvTiersOf(const json::value *list)
+std::vector<RuleTier> tiersOf(const json::value *list)
 {
     std::vector<RuleTier> tiers;
     if (!list || !list->is_array())
@@ -97,7 +97,7 @@ std::vector<RuleTier> rvTiersOf(const json::value *list)
     return tiers;
 }
 
-std::optional<QString> rvSulvaneProblem(const SulvaneRules &r)
+std::optional<QString> payRuleProblem(const SulvaneRules &r)
 {
     const auto v = [](const std::optional<double> &x) { return x.value_or(0); };
     for (const auto &rate : {r.otDay, r.otNight, r.holidayMult})
@@ -105,12 +105,12 @@ std::optional<QString> rvSulvaneProblem(const SulvaneRules &r)
             return QStringLiteral("sulvane.rulesRateLow");
     if (!(v(r.advanceCap) >= 0 && v(r.advanceCap) <= 100))
         return QStringLiteral("sulvane.rulesCapRange");
-    if (!rvIsWhole(v(r.periodStartDay)) || v(r.periodStartDay) < 1 || v(r.periodStartDay) > 28)
+    if (!isWhole(v(r.periodStartDay)) || v(r.periodStartDay) < 1 || v(r.periodStartDay) > 28)
         return QStringLiteral("sulvane.rulesStartDay");
     for (const auto &limit : {r.limitDay, r.limitWeek, r.limitPresence, r.limitRest, r.limitOtDay})
         if (!(v(limit) > 0 && v(limit) <= 168))
             return QStringLiteral("sulvane.rulesLimitRange");
-    if (!rvIsWhole(v(r.ordersPerStaff)) || v(r.ordersPerStaff) < 1)
+    if (!isWhole(v(r.ordersPerStaff)) || v(r.ordersPerStaff) < 1)
         return QStringLiteral("sulvane.rulesOrdersPerStaff");
     static const QRegularExpression time(QStringLiteral("^\\d{2}:\\d{2}"));
     if (!time.match(r.nightStart).hasMatch() || !time.match(r.nightEnd).hasMatch())
@@ -151,13 +151,13 @@ QString RuleTier::kindWire() const
 RuleTier RuleTier::fromJson(const json::object &tier)
 {
     RuleTier out;
-    out.from = rvNumber(tier, "from_minutes");
-    out.to = rvOptionalNumber(tier, "to_minutes");
-    const QString kind = rvTextOf(tier, "kind");
+    out.from = numberOr0(tier, "from_minutes");
+    out.to = optionalNumber(tier, "to_minutes");
+    const QString kind = ruleTextOf(tier, "kind");
     out.kind = tierKindFromWire(kind);
     if (out.kind == TierKind::Unknown)
         out.unknownKind = kind;
-    out.value = rvNumber(tier, "value");
+    out.value = numberOr0(tier, "value");
     return out;
 }
 
@@ -169,61 +169,61 @@ json::object RuleTier::toWire(bool nullOpenEnd) const
         wire["to_minutes"] = wireNum(*to);
     else if (nullOpenEnd)
         wire["to_minutes"] = nullptr;
-    wire["kind"] = rvWireText(kindWire());
+    wire["kind"] = wireText(kindWire());
     wire["value"] = wireNum(value);
     return wire;
 }
 
 bool RuleTier::operator==(const RuleTier &other) const
 {
-    return rvSameNumber(from, other.from) && rvSameOptional(to, other.to)
-           && kindWire() == other.kindWire() && rvSameNumber(value, other.value);
+    return sameNumber(from, other.from) && sameOptional(to, other.to)
+           && kindWire() == other.kindWire() && sameNumber(value, other.value);
 }
 
 SulvaneRules SulvaneRules::from(const json::object &s)
 {
     SulvaneRules r;
-    r.overtimeMode = rvModeOf(s, "overtime_mode", r.overtimeMode);
-    r.otDay = rvOptionalNumber(s, "overtime_day_multiplier");
-    r.otNight = rvOptionalNumber(s, "overtime_night_multiplier");
-    r.holidayMult = rvOptionalNumber(s, "holiday_multiplier");
-    r.advanceCap = rvOptionalNumber(s, "advance_cap_percent");
-    r.periodStartDay = rvOptionalNumber(s, "period_start_day");
-    r.halfDay = rvModeOf(s, "half_day_leave_counts", r.halfDay);
-    r.nightStart = rvHhmm(rvTextOf(s, "night_start"));
-    r.nightEnd = rvHhmm(rvTextOf(s, "night_end"));
-    r.genderMode = rvModeOf(s, "gender_mode", r.genderMode);
-    r.limitDay = rvOptionalNumber(s, "limit_day_hours");
-    r.limitWeek = rvOptionalNumber(s, "limit_week_hours");
-    r.limitPresence = rvOptionalNumber(s, "limit_presence_hours");
-    r.limitRest = rvOptionalNumber(s, "limit_rest_hours");
-    r.limitOtDay = rvOptionalNumber(s, "limit_overtime_day_hours");
-    r.ordersPerStaff = rvOptionalNumber(s, "orders_per_staff");
-    r.coverPayMode = rvModeOf(s, "cover_pay_mode", r.coverPayMode);
+    r.overtimeMode = modeOf(s, "overtime_mode", r.overtimeMode);
+    r.otDay = optionalNumber(s, "overtime_day_multiplier");
+    r.otNight = optionalNumber(s, "overtime_night_multiplier");
+    r.holidayMult = optionalNumber(s, "holiday_multiplier");
+    r.advanceCap = optionalNumber(s, "advance_cap_percent");
+    r.periodStartDay = optionalNumber(s, "period_start_day");
+    r.halfDay = modeOf(s, "half_day_leave_counts", r.halfDay);
+    r.nightStart = hhmmOf(ruleTextOf(s, "night_start"));
+    r.nightEnd = hhmmOf(ruleTextOf(s, "night_end"));
+    r.genderMode = modeOf(s, "gender_mode", r.genderMode);
+    r.limitDay = optionalNumber(s, "limit_day_hours");
+    r.limitWeek = optionalNumber(s, "limit_week_hours");
+    r.limitPresence = optionalNumber(s, "limit_presence_hours");
+    r.limitRest = optionalNumber(s, "limit_rest_hours");
+    r.limitOtDay = optionalNumber(s, "limit_overtime_day_hours");
+    r.ordersPerStaff = optionalNumber(s, "orders_per_staff");
+    r.coverPayMode = modeOf(s, "cover_pay_mode", r.coverPayMode);
     return r;
 }
 
 bool SulvaneRules::operator==(const SulvaneRules &o) const
 {
-    return overtimeMode == o.overtimeMode && rvSameOptional(otDay, o.otDay)
-           && rvSameOptional(otNight, o.otNight) && rvSameOptional(holidayMult, o.holidayMult)
-           && rvSameOptional(advanceCap, o.advanceCap)
-           && rvSameOptional(periodStartDay, o.periodStartDay) && halfDay == o.halfDay
+    return overtimeMode == o.overtimeMode && sameOptional(otDay, o.otDay)
+           && sameOptional(otNight, o.otNight) && sameOptional(holidayMult, o.holidayMult)
+           && sameOptional(advanceCap, o.advanceCap)
+           && sameOptional(periodStartDay, o.periodStartDay) && halfDay == o.halfDay
            && nightStart == o.nightStart && nightEnd == o.nightEnd && genderMode == o.genderMode
-           && rvSameOptional(limitDay, o.limitDay) && rvSameOptional(limitWeek, o.limitWeek)
-           && rvSameOptional(limitPresence, o.limitPresence)
-           && rvSameOptional(limitRest, o.limitRest) && rvSameOptional(limitOtDay, o.limitOtDay)
-           && rvSameOptional(ordersPerStaff, o.ordersPerStaff) && coverPayMode == o.coverPayMode;
+           && sameOptional(limitDay, o.limitDay) && sameOptional(limitWeek, o.limitWeek)
+           && sameOptional(limitPresence, o.limitPresence) && sameOptional(limitRest, o.limitRest)
+           && sameOptional(limitOtDay, o.limitOtDay)
+           && sameOptional(ordersPerStaff, o.ordersPerStaff) && coverPayMode == o.coverPayMode;
 }
 
 std::vector<RuleTier> storedTiers(const json::object &settings)
 {
-    return rvTiersOf(rvMemberOf(settings, "late_deduction_tiers"));
+    return tiersOf(memberOf(settings, "late_deduction_tiers"));
 }
 
 bool rulesEverSaved(const json::object &settings)
 {
-    const json::value *saved = rvMemberOf(settings, "rules_saved_at");
+    const json::value *saved = memberOf(settings, "rules_saved_at");
     return saved && !saved->is_null();
 }
 
@@ -232,11 +232,11 @@ RulesValues RulesValues::from(const json::object &settings, bool suggest)
     RulesValues values;
     values.tiers = storedTiers(settings);
     if (suggest && !rulesEverSaved(settings) && values.tiers.empty())
-        values.tiers = rvTiersOf(rvMemberOf(settings, "suggested_tiers"));
-    values.absenceDays = rvOptionalNumber(settings, "absence_deduction_days");
-    values.workingDays = rvOptionalNumber(settings, "working_days_per_month");
-    values.autoBuffer = rvOptionalNumber(settings, "auto_checkout_buffer_minutes");
-    const json::value *excused = rvMemberOf(settings, "excused_time_paid_default");
+        values.tiers = tiersOf(memberOf(settings, "suggested_tiers"));
+    values.absenceDays = optionalNumber(settings, "absence_deduction_days");
+    values.workingDays = optionalNumber(settings, "working_days_per_month");
+    values.autoBuffer = optionalNumber(settings, "auto_checkout_buffer_minutes");
+    const json::value *excused = memberOf(settings, "excused_time_paid_default");
     values.excusedPaid = excused && excused->is_bool() ? excused->get_bool() : true;
     values.sulvane = SulvaneRules::from(settings);
     return values;
@@ -281,9 +281,9 @@ std::map<RulesField, RulesProblem> rulesProblems(const RulesValues &values)
     if (!(values.absenceDays.value_or(kNaN) >= 0))
         problems[RulesField::AbsenceDays] = {QStringLiteral("staff.absenceDaysRange"), {}};
     const double buffer = values.autoBuffer.value_or(kNaN);
-    if (!rvIsWhole(buffer) || buffer < 0)
+    if (!isWhole(buffer) || buffer < 0)
         problems[RulesField::AutoBuffer] = {QStringLiteral("staff.autoBufferRange"), {}};
-    if (auto module = rvSulvaneProblem(values.sulvane))
+    if (auto module = payRuleProblem(values.sulvane))
         problems[RulesField::Sulvane] = {*module, {}};
     return problems;
 }
@@ -291,28 +291,28 @@ std::map<RulesField, RulesProblem> rulesProblems(const RulesValues &values)
 RulesBody rulesRequest(const SulvaneRules &r, const BodyOptions &options)
 {
     if (options.checked)
-        if (auto problem = rvSulvaneProblem(r))
+        if (auto problem = payRuleProblem(r))
             return RulesBody{problem, {}};
     const auto num = [](const std::optional<double> &x) { return wireNum(x.value_or(0)); };
     json::object body;
-    body["overtime_mode"] = rvWireText(r.overtimeMode);
+    body["overtime_mode"] = wireText(r.overtimeMode);
     body["overtime_day_multiplier"] = num(r.otDay);
     body["overtime_night_multiplier"] = num(r.otNight);
     body["holiday_multiplier"] = num(r.holidayMult);
     body["advance_cap_percent"] = num(r.advanceCap);
     body["period_start_day"] = num(r.periodStartDay);
-    body["half_day_leave_counts"] = rvWireText(r.halfDay);
-    body["night_start"] = rvWireTime(r.nightStart);
-    body["night_end"] = rvWireTime(r.nightEnd);
+    body["half_day_leave_counts"] = wireText(r.halfDay);
+    body["night_start"] = ruleWireTime(r.nightStart);
+    body["night_end"] = ruleWireTime(r.nightEnd);
     body["limit_day_hours"] = num(r.limitDay);
     body["limit_week_hours"] = num(r.limitWeek);
     body["limit_presence_hours"] = num(r.limitPresence);
     body["limit_rest_hours"] = num(r.limitRest);
     body["limit_overtime_day_hours"] = num(r.limitOtDay);
     body["orders_per_staff"] = num(r.ordersPerStaff);
-    body["cover_pay_mode"] = rvWireText(r.coverPayMode);
+    body["cover_pay_mode"] = wireText(r.coverPayMode);
     if (options.withGender)
-        body["gender_mode"] = rvWireText(r.genderMode);
+        body["gender_mode"] = wireText(r.genderMode);
     return RulesBody{std::nullopt, std::move(body)};
 }
 
@@ -381,11 +381,11 @@ std::optional<json::object> branchBody(const QString &branchId, const RulesValue
     }
     if (body.empty() && inherit.isEmpty())
         return std::nullopt;
-    body["branch_id"] = rvWireText(branchId);
+    body["branch_id"] = wireText(branchId);
     if (!inherit.isEmpty()) {
         json::array keys;
         for (const QString &key : inherit)
-            keys.push_back(rvWireText(key));
+            keys.push_back(wireText(key));
         body["inherit"] = std::move(keys);
     }
     return body;
@@ -393,7 +393,7 @@ std::optional<json::object> branchBody(const QString &branchId, const RulesValue
 
 json::value wireNum(double x)
 {
-    if (rvIsWhole(x) && std::fabs(x) < 1e15)
+    if (isWhole(x) && std::fabs(x) < 1e15)
         return json::value(static_cast<std::int64_t>(x));
     return json::value(x);
 }

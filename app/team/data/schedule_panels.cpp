@@ -17,31 +17,31 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<QList<api::Suggestion>> spLoadSuggestions(platform::Ref ref, ScheduleSuggestionsKey key)
+QCoro::Task<QList<api::Suggestion>> loadSuggestions(platform::Ref ref, ScheduleSuggestionsKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/suggestions"));
     return api->staff().suggestions(key.branchId, key.weekStart);
 }
 
-QCoro::Task<api::CoverageView> spLoadCoverage(platform::Ref ref, QString branchId)
+QCoro::Task<api::CoverageView> loadCoverage(platform::Ref ref, QString branchId)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/coverage"));
     return api->staff().getCoverage(branchId);
 }
 
-QCoro::Task<api::FairnessView> spLoadFairness(platform::Ref ref, QString month)
+QCoro::Task<api::FairnessView> loadFairness(platform::Ref ref, QString month)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/fairness"));
     return api->staff().fairness(month);
 }
 
-QCoro::Task<QList<api::FairnessAudit>> spLoadAudits(platform::Ref ref)
+QCoro::Task<QList<api::FairnessAudit>> loadFairnessAudits(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster/fairness/audits"));
     return api->staff().fairnessAudits();
 }
 
-QCoro::Task<QList<api::PreferenceChange>> spLoadPreferenceLog(platform::Ref ref, QString employeeId)
+QCoro::Task<QList<api::PreferenceChange>> loadPreferenceLog(platform::Ref ref, QString employeeId)
 {
     const QString path
         = QStringLiteral("/staff/employees/") + employeeId + QStringLiteral("/preferences/log");
@@ -50,7 +50,7 @@ QCoro::Task<QList<api::PreferenceChange>> spLoadPreferenceLog(platform::Ref ref,
 }
 
 // The hour after a band's end: every hour the band touches is covered ("17:30" gives 18).
-int spEndHour(const QString &time)
+int endHour(const QString &time)
 {
     const QStringList parts = time.split(QLatin1Char(':'));
     int hour = parts.value(0).toInt();
@@ -59,7 +59,7 @@ int spEndHour(const QString &time)
     return hour;
 }
 
-QString spHourText(int hour)
+QString hourText(int hour)
 {
     return QStringLiteral("%1:00:00").arg(hour, 2, 10, QLatin1Char('0'));
 }
@@ -87,7 +87,7 @@ CoverageGrid toGrid(const QList<api::CoverageNeed> &needs)
         // A band whose start is no hour sets nothing rather than starting at midnight.
         if (!ok)
             continue;
-        const int end = std::min(spEndHour(need.bandEnd), 24);
+        const int end = std::min(endHour(need.bandEnd), 24);
         for (int hour = std::max(start, 0); hour < end; ++hour)
             grid.insert(coverageKey(int(need.dayOfWeek), hour), int(need.staff));
     }
@@ -111,8 +111,8 @@ QList<api::CoverageNeed> fromGrid(const CoverageGrid &grid)
             api::CoverageNeed need;
             need.dayOfWeek = day;
             need.staff = value;
-            need.bandStart = spHourText(hour);
-            need.bandEnd = end >= 24 ? QStringLiteral("23:59:59") : spHourText(end);
+            need.bandStart = hourText(hour);
+            need.bandEnd = end >= 24 ? QStringLiteral("23:59:59") : hourText(end);
             need.explicitNulls = {QStringLiteral("department_id")};
             needs.append(need);
             hour = end;
@@ -195,16 +195,16 @@ QString prefTimeChoice(const std::optional<QString> &prefTime)
 }
 
 const platform::Family<platform::FutureProvider<QList<api::Suggestion>>, ScheduleSuggestionsKey>
-    scheduleSuggestionsProvider{"scheduleSuggestionsProvider", spLoadSuggestions,
+    scheduleSuggestionsProvider{"scheduleSuggestionsProvider", loadSuggestions,
                                 platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::CoverageView>, QString>
-    scheduleCoverageProvider{"scheduleCoverageProvider", spLoadCoverage, platform::kAutoDispose};
+    scheduleCoverageProvider{"scheduleCoverageProvider", loadCoverage, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::FairnessView>, QString>
-    scheduleFairnessProvider{"scheduleFairnessProvider", spLoadFairness, platform::kAutoDispose};
+    scheduleFairnessProvider{"scheduleFairnessProvider", loadFairness, platform::kAutoDispose};
 const platform::FutureProvider<QList<api::FairnessAudit>> scheduleFairnessAuditsProvider{
-    "scheduleFairnessAuditsProvider", spLoadAudits, platform::kAutoDispose};
+    "scheduleFairnessAuditsProvider", loadFairnessAudits, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::PreferenceChange>>, QString>
-    schedulePreferenceLogProvider{"schedulePreferenceLogProvider", spLoadPreferenceLog,
+    schedulePreferenceLogProvider{"schedulePreferenceLogProvider", loadPreferenceLog,
                                   platform::kAutoDispose};
 
 } // namespace velto::team

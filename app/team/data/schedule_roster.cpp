@@ -19,7 +19,7 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<api::RosterView> srLoadWeek(platform::Ref ref, ScheduleRosterKey key)
+QCoro::Task<api::RosterView> loadRosterWeek(platform::Ref ref, ScheduleRosterKey key)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/roster"));
     return api->staff().roster(key.branchId, key.from, key.to);
@@ -27,7 +27,7 @@ QCoro::Task<api::RosterView> srLoadWeek(platform::Ref ref, ScheduleRosterKey key
 
 // The block's minutes from the midnight that starts its day; the end passes 1440 when the
 // block ends the next day, and equal times make a whole day.
-std::optional<std::pair<int, int>> srSpan(const TimedBlock &block)
+std::optional<std::pair<int, int>> daySpan(const TimedBlock &block)
 {
     const auto start = toMinutes(block.start);
     const auto end = toMinutes(block.end);
@@ -42,7 +42,7 @@ std::optional<std::pair<int, int>> srSpan(const TimedBlock &block)
 namespace roster_index {
 
 // Equal texts, without reading them when they share their characters (as decoded repeats may).
-inline bool srSame(const QString &a, const QString &b)
+inline bool sameCell(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
         return false;
@@ -69,7 +69,7 @@ public:
         if (size() > kSrLinear)
             return m_ids.value(text, 0) - 1;
         for (int id = 0; id < size(); ++id)
-            if (srSame(m_texts[id], text))
+            if (sameCell(m_texts[id], text))
                 return id;
         return -1;
     }
@@ -77,9 +77,9 @@ public:
     // and the one after it are tried before any lookup.
     int number(const QString &text, int last)
     {
-        if (last >= 0 && srSame(m_texts[last], text))
+        if (last >= 0 && sameCell(m_texts[last], text))
             return last;
-        if (last + 1 < size() && srSame(m_texts[last + 1], text))
+        if (last + 1 < size() && sameCell(m_texts[last + 1], text))
             return last + 1;
         return add(text);
     }
@@ -148,7 +148,7 @@ template<class T> struct SrCells
 // date and person span two lines of memory, so a pass over thousands waits on memory without this.
 constexpr int kSrReadAhead = 16;
 
-template<class T> void srReadAhead(const QList<T> &list, int at)
+template<class T> void readAhead(const QList<T> &list, int at)
 {
     if (at + kSrReadAhead >= list.size())
         return;
@@ -161,8 +161,8 @@ template<class T> void srReadAhead(const QList<T> &list, int at)
 // the days are then read off in one pass, and the entries stay where they are. False (with the
 // cells to be made again) when the list is in another order.
 template<class T, class Each>
-bool srGroupedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people,
-                    SrNumbering &dates, Each &each)
+bool groupedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people, SrNumbering &dates,
+                  Each &each)
 {
     const int count = int(list.size());
     // A day per entry at most: one block, never grown and copied.
@@ -170,7 +170,7 @@ bool srGroupedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people
     int person = -1;
     int date = -1;
     for (int at = 0; at < count; ++at) {
-        srReadAhead(list, at);
+        readAhead(list, at);
         const T &entry = list[at];
         const int was = person;
         person = people.number(entry.employeeId, person);
@@ -202,15 +202,15 @@ bool srGroupedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people
 
 // Any other order: the places sorted by person by counting, then each person's by date.
 template<class T, class Each>
-void srSortedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people, SrNumbering &dates,
-                   Each &each)
+void sortCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people, SrNumbering &dates,
+               Each &each)
 {
     const int count = int(list.size());
     std::vector<std::pair<int, int>> keys(std::size_t(count), {0, 0});
     int person = -1;
     int date = -1;
     for (int at = 0; at < count; ++at) {
-        srReadAhead(list, at);
+        readAhead(list, at);
         const T &entry = list[at];
         person = people.number(entry.employeeId, person);
         date = dates.number(entry.date, date);
@@ -249,15 +249,15 @@ void srSortedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people,
 
 // Indexes a list by person and date. `each` sees every entry with its place, once.
 template<class T, class Each>
-SrCells<T> srCells(const QList<T> &list, SrNumbering &people, SrNumbering &dates, Each &&each)
+SrCells<T> cellsOf(const QList<T> &list, SrNumbering &people, SrNumbering &dates, Each &&each)
 {
     SrCells<T> cells;
     cells.items = list;
-    if (srGroupedCells(cells, list, people, dates, each))
+    if (groupedCells(cells, list, people, dates, each))
         return cells;
     cells = SrCells<T>();
     cells.items = list;
-    srSortedCells(cells, list, people, dates, each);
+    sortCells(cells, list, people, dates, each);
     return cells;
 }
 
@@ -298,7 +298,7 @@ RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
         data->people.add(staff[at].employeeId);
     }
     std::vector<char> changed(std::size_t(roster->shifts.size()), 0);
-    data->shifts = roster_index::srCells(roster->shifts, data->people, data->dates,
+    data->shifts = roster_index::cellsOf(roster->shifts, data->people, data->dates,
                                          [&changed](int at, const api::RosterShift &shift) {
                                              changed[std::size_t(at)] = shift.changed ? 1 : 0;
                                          });
@@ -312,12 +312,12 @@ RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
         }
     }
     if (roster->elsewhere)
-        data->elsewhere = roster_index::srCells(*roster->elsewhere, data->people, data->dates,
+        data->elsewhere = roster_index::cellsOf(*roster->elsewhere, data->people, data->dates,
                                                 roster_index::kSrNothing);
     if (roster->dateSets)
-        data->dateSets = roster_index::srCells(*roster->dateSets, data->people, data->dates,
+        data->dateSets = roster_index::cellsOf(*roster->dateSets, data->people, data->dates,
                                                roster_index::kSrNothing);
-    data->warnings = roster_index::srCells(roster->warnings, data->people, data->dates,
+    data->warnings = roster_index::cellsOf(roster->warnings, data->people, data->dates,
                                            roster_index::kSrNothing);
     m_data = std::move(data);
 }
@@ -380,11 +380,11 @@ QList<std::pair<qsizetype, qsizetype>> overlapsOf(const QList<TimedBlock> &block
 {
     QList<std::pair<qsizetype, qsizetype>> pairs;
     for (qsizetype i = 0; i < blocks.size(); ++i) {
-        const auto first = srSpan(blocks[i]);
+        const auto first = daySpan(blocks[i]);
         if (!first)
             continue;
         for (qsizetype j = i + 1; j < blocks.size(); ++j) {
-            const auto second = srSpan(blocks[j]);
+            const auto second = daySpan(blocks[j]);
             if (second && first->first < second->second && second->first < first->second)
                 pairs.append({i, j});
         }
@@ -429,7 +429,7 @@ ScheduleRosterKey weekKey(const QString &branchId, const QString &weekStart)
 }
 
 const platform::Family<platform::FutureProvider<api::RosterView>, ScheduleRosterKey>
-    scheduleRosterProvider{"scheduleRosterProvider", srLoadWeek, platform::kAutoDispose};
+    scheduleRosterProvider{"scheduleRosterProvider", loadRosterWeek, platform::kAutoDispose};
 
 } // namespace velto::team
 

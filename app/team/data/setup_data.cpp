@@ -14,7 +14,7 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<std::optional<StaffEmployees>> sdLoadEmployees(platform::Ref ref)
+QCoro::Task<std::optional<StaffEmployees>> loadSetupEmployees(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/employees"));
     if (!ref.watch(state::orgIdProvider))
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<StaffEmployees>> sdLoadEmployees(platform::Ref ref)
     co_return std::make_shared<const QList<api::Employee>>(std::move(list));
 }
 
-QCoro::Task<std::optional<StaffWorkShifts>> sdLoadShifts(platform::Ref ref)
+QCoro::Task<std::optional<StaffWorkShifts>> loadSetupShifts(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/work-shifts"));
     if (!ref.watch(state::orgIdProvider))
@@ -32,7 +32,7 @@ QCoro::Task<std::optional<StaffWorkShifts>> sdLoadShifts(platform::Ref ref)
     co_return std::make_shared<const QList<api::WorkShift>>(std::move(list));
 }
 
-QCoro::Task<std::optional<StaffSettings>> sdLoadSettings(platform::Ref ref)
+QCoro::Task<std::optional<StaffSettings>> loadSetupSettings(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/attendance/settings"));
     if (!ref.watch(state::orgIdProvider))
@@ -42,9 +42,9 @@ QCoro::Task<std::optional<StaffSettings>> sdLoadSettings(platform::Ref ref)
 }
 
 template<typename T>
-QCoro::Task<std::optional<T>> sdSetupRead(platform::Ref ref,
-                                          const platform::FutureProvider<std::optional<T>> *core,
-                                          const char *path)
+QCoro::Task<std::optional<T>> setupRead(platform::Ref ref,
+                                        const platform::FutureProvider<std::optional<T>> *core,
+                                        const char *path)
 {
     state::webCache(ref);
     state::readsPaths(ref, {QString::fromLatin1(path)});
@@ -53,28 +53,28 @@ QCoro::Task<std::optional<T>> sdSetupRead(platform::Ref ref,
     co_return co_await platform::watchFuture(ref, *core);
 }
 
-QCoro::Task<std::optional<StaffEmployees>> sdSetupEmployees(platform::Ref ref)
+QCoro::Task<std::optional<StaffEmployees>> setupEmployees(platform::Ref ref)
 {
-    return sdSetupRead(std::move(ref), &staffActiveEmployeesProvider, "/staff/employees");
+    return setupRead(std::move(ref), &staffActiveEmployeesProvider, "/staff/employees");
 }
 
-QCoro::Task<std::optional<StaffWorkShifts>> sdSetupShifts(platform::Ref ref)
+QCoro::Task<std::optional<StaffWorkShifts>> setupShifts(platform::Ref ref)
 {
-    return sdSetupRead(std::move(ref), &staffWorkShiftsProvider, "/staff/work-shifts");
+    return setupRead(std::move(ref), &staffWorkShiftsProvider, "/staff/work-shifts");
 }
 
-QCoro::Task<std::optional<StaffSettings>> sdSetupSettings(platform::Ref ref)
+QCoro::Task<std::optional<StaffSettings>> setupSettings(platform::Ref ref)
 {
-    return sdSetupRead(std::move(ref), &staffAttendanceSettingsProvider,
-                       "/staff/attendance/settings");
+    return setupRead(std::move(ref), &staffAttendanceSettingsProvider,
+                     "/staff/attendance/settings");
 }
 
-template<typename T> bool sdFirstLoadFailed(const platform::AsyncValue<T> &value)
+template<typename T> bool firstLoadFailed(const platform::AsyncValue<T> &value)
 {
     return value.hasError() && !value.hasValue() && !value.isRetrying();
 }
 
-template<typename T> T sdValue(const platform::AsyncValue<std::optional<T>> &value)
+template<typename T> T settledValue(const platform::AsyncValue<std::optional<T>> &value)
 {
     return value.value() && *value.value() ? **value.value() : T();
 }
@@ -82,17 +82,17 @@ template<typename T> T sdValue(const platform::AsyncValue<std::optional<T>> &val
 } // namespace
 
 const platform::FutureProvider<std::optional<StaffEmployees>> staffActiveEmployeesProvider{
-    "staffActiveEmployeesProvider", sdLoadEmployees, platform::kAutoDispose};
+    "staffActiveEmployeesProvider", loadSetupEmployees, platform::kAutoDispose};
 const platform::FutureProvider<std::optional<StaffWorkShifts>> staffWorkShiftsProvider{
-    "staffWorkShiftsProvider", sdLoadShifts, platform::kAutoDispose};
+    "staffWorkShiftsProvider", loadSetupShifts, platform::kAutoDispose};
 const platform::FutureProvider<std::optional<StaffSettings>> staffAttendanceSettingsProvider{
-    "staffAttendanceSettingsProvider", sdLoadSettings, platform::kAutoDispose};
+    "staffAttendanceSettingsProvider", loadSetupSettings, platform::kAutoDispose};
 const platform::FutureProvider<std::optional<StaffEmployees>> setupActiveEmployeesProvider{
-    "setupActiveEmployeesProvider", sdSetupEmployees, platform::kAutoDispose};
+    "setupActiveEmployeesProvider", setupEmployees, platform::kAutoDispose};
 const platform::FutureProvider<std::optional<StaffWorkShifts>> setupWorkShiftsProvider{
-    "setupWorkShiftsProvider", sdSetupShifts, platform::kAutoDispose};
+    "setupWorkShiftsProvider", setupShifts, platform::kAutoDispose};
 const platform::FutureProvider<std::optional<StaffSettings>> setupAttendanceSettingsProvider{
-    "setupAttendanceSettingsProvider", sdSetupSettings, platform::kAutoDispose};
+    "setupAttendanceSettingsProvider", setupSettings, platform::kAutoDispose};
 
 state::SetupProgress TeamSetupData::progress() const
 {
@@ -127,16 +127,16 @@ const platform::Provider<TeamSetupData> teamSetupDataProvider{
         TeamSetupData data;
         if (branches.value())
             data.branches = *branches.value();
-        data.employees = sdValue(employees);
-        data.workShifts = sdValue(shifts);
-        data.settings = sdValue(settings);
-        if (sdFirstLoadFailed(branches))
+        data.employees = settledValue(employees);
+        data.workShifts = settledValue(shifts);
+        data.settings = settledValue(settings);
+        if (firstLoadFailed(branches))
             data.error = branches.error();
-        else if (sdFirstLoadFailed(employees))
+        else if (firstLoadFailed(employees))
             data.error = employees.error();
-        else if (sdFirstLoadFailed(shifts))
+        else if (firstLoadFailed(shifts))
             data.error = shifts.error();
-        else if (sdFirstLoadFailed(settings))
+        else if (firstLoadFailed(settings))
             data.error = settings.error();
         return data;
     },
@@ -144,19 +144,19 @@ const platform::Provider<TeamSetupData> teamSetupDataProvider{
 
 namespace {
 
-template<typename R> void sdRetry(R &ref)
+template<typename R> void retryRead(R &ref)
 {
-    if (sdFirstLoadFailed(ref.read(state::branchesProvider)))
+    if (firstLoadFailed(ref.read(state::branchesProvider)))
         ref.invalidate(state::branchesProvider);
-    if (sdFirstLoadFailed(ref.read(setupActiveEmployeesProvider))) {
+    if (firstLoadFailed(ref.read(setupActiveEmployeesProvider))) {
         ref.invalidate(staffActiveEmployeesProvider);
         ref.invalidate(setupActiveEmployeesProvider);
     }
-    if (sdFirstLoadFailed(ref.read(setupWorkShiftsProvider))) {
+    if (firstLoadFailed(ref.read(setupWorkShiftsProvider))) {
         ref.invalidate(staffWorkShiftsProvider);
         ref.invalidate(setupWorkShiftsProvider);
     }
-    if (sdFirstLoadFailed(ref.read(setupAttendanceSettingsProvider))) {
+    if (firstLoadFailed(ref.read(setupAttendanceSettingsProvider))) {
         ref.invalidate(staffAttendanceSettingsProvider);
         ref.invalidate(setupAttendanceSettingsProvider);
     }
@@ -166,12 +166,12 @@ template<typename R> void sdRetry(R &ref)
 
 void retryTeamSetup(const platform::Ref &ref)
 {
-    sdRetry(ref);
+    retryRead(ref);
 }
 
 void retryTeamSetup(platform::ProviderContainer &container)
 {
-    sdRetry(container);
+    retryRead(container);
 }
 
 } // namespace velto::team

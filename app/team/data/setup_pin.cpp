@@ -24,7 +24,7 @@ struct SpPatterns
     QRegularExpression patterns[5];
 };
 
-const SpPatterns &spPatterns()
+const SpPatterns &pinPatterns()
 {
     static const SpPatterns compiled = [] {
         const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
@@ -48,7 +48,7 @@ const SpPatterns &spPatterns()
 
 #undef SP_NUM
 
-int spHex(char16_t c)
+int hexDigit(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -59,13 +59,13 @@ int spHex(char16_t c)
     return -1;
 }
 
-double spSixDecimals(double value)
+double sixDecimals(double value)
 {
     return std::floor(value * 1000000.0 + 0.5) / 1000000.0;
 }
 
 // toFixed(5) of the exact binary value: the nearest five-decimal text, a tie away from zero.
-QString spFixed5(double value)
+QString fixed5(double value)
 {
     char buffer[512];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
@@ -106,8 +106,8 @@ std::optional<QString> decodeUriComponent(const QString &text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        const int high = spHex(text[i + 1].unicode());
-        const int low = spHex(text[i + 2].unicode());
+        const int high = hexDigit(text[i + 1].unicode());
+        const int low = hexDigit(text[i + 2].unicode());
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes += char(high * 16 + low);
@@ -129,7 +129,7 @@ PinParse parsePin(const QString &text)
     if (normal.isEmpty())
         return {};
     const QString decoded = decodeUriComponent(normal).value_or(normal);
-    const SpPatterns &compiled = spPatterns();
+    const SpPatterns &compiled = pinPatterns();
     if (compiled.shortLink.match(decoded).hasMatch())
         return {std::nullopt, PinProblem::ShortLink};
     for (const QRegularExpression &pattern : compiled.patterns) {
@@ -141,14 +141,14 @@ PinParse parsePin(const QString &text)
         if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::fabs(latitude) > 90
             || std::fabs(longitude) > 180)
             return {std::nullopt, PinProblem::OutOfRange};
-        return {LatLng{spSixDecimals(latitude), spSixDecimals(longitude)}, PinProblem::None};
+        return {LatLng{sixDecimals(latitude), sixDecimals(longitude)}, PinProblem::None};
     }
     return {};
 }
 
 QString fmtLatLng(const LatLng &point)
 {
-    return spFixed5(point.latitude) + QStringLiteral(", ") + spFixed5(point.longitude);
+    return fixed5(point.latitude) + QStringLiteral(", ") + fixed5(point.longitude);
 }
 
 QUrl mapsLink(const LatLng &point)

@@ -11,7 +11,7 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<QList<api::LabourDay>> srLoadLabour(platform::Ref ref, ReportQuery query)
+QCoro::Task<QList<api::LabourDay>> loadLabour(platform::Ref ref, ReportQuery query)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/reports/labour-vs-sales"));
     // The sales side counts the orders: a voided order leaves it.
@@ -19,19 +19,19 @@ QCoro::Task<QList<api::LabourDay>> srLoadLabour(platform::Ref ref, ReportQuery q
     co_return co_await api->staff().labourVsSales(query.branchId, query.from, query.to);
 }
 
-QCoro::Task<QList<api::PayrollHistoryRow>> srLoadHistory(platform::Ref ref, ReportQuery query)
+QCoro::Task<QList<api::PayrollHistoryRow>> loadPayrollHistory(platform::Ref ref, ReportQuery query)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/reports/payroll-history"));
     co_return co_await api->staff().payrollHistory(query.branchId, query.from, query.to);
 }
 
-QCoro::Task<api::AdvancesReport> srLoadAdvances(platform::Ref ref, ReportQuery query)
+QCoro::Task<api::AdvancesReport> loadAdvancesReport(platform::Ref ref, ReportQuery query)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/reports/advances"));
     co_return co_await api->staff().advances(query.branchId, query.from, query.to);
 }
 
-QString srOneDecimal(double value)
+QString oneDecimal(double value)
 {
     return QString::number(value, 'f', 1) + QLatin1Char('%');
 }
@@ -44,11 +44,11 @@ AttendanceFilter reportAttendanceFilter(const ReportQuery &query)
 }
 
 const platform::Family<platform::FutureProvider<QList<api::LabourDay>>, ReportQuery>
-    labourVsSalesProvider{"labourVsSalesProvider", srLoadLabour, platform::kAutoDispose};
+    labourVsSalesProvider{"labourVsSalesProvider", loadLabour, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<QList<api::PayrollHistoryRow>>, ReportQuery>
-    payrollHistoryProvider{"payrollHistoryProvider", srLoadHistory, platform::kAutoDispose};
+    payrollHistoryProvider{"payrollHistoryProvider", loadPayrollHistory, platform::kAutoDispose};
 const platform::Family<platform::FutureProvider<api::AdvancesReport>, ReportQuery>
-    advancesReportProvider{"advancesReportProvider", srLoadAdvances, platform::kAutoDispose};
+    advancesReportProvider{"advancesReportProvider", loadAdvancesReport, platform::kAutoDispose};
 
 QStringList reportTabs(bool canReadAttendance, bool canReadPayroll, bool hasPos)
 {
@@ -68,14 +68,14 @@ QString labourShare(qint64 labour, qint64 sales)
 {
     if (sales < 1)
         return QStringLiteral(u"—");
-    return srOneDecimal(double(labour) / double(sales) * 100.0);
+    return oneDecimal(double(labour) / double(sales) * 100.0);
 }
 
 QString labourShareBp(std::optional<qint64> basisPoints)
 {
     if (!basisPoints)
         return QStringLiteral(u"—");
-    return srOneDecimal(double(*basisPoints) / 100.0);
+    return oneDecimal(double(*basisPoints) / 100.0);
 }
 
 QString withoutBidiMarks(QString text)

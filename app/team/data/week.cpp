@@ -16,7 +16,7 @@ namespace velto::team {
 
 namespace {
 
-std::optional<QDate> wkDate(const QString &date)
+std::optional<QDate> parsedDate(const QString &date)
 {
     const QStringList parts = date.split(QLatin1Char('-'));
     if (parts.size() != 3)
@@ -30,7 +30,7 @@ std::optional<QDate> wkDate(const QString &date)
     return day;
 }
 
-QString wkText(const QDate &date)
+QString dateText(const QDate &date)
 {
     return QStringLiteral("%1-%2-%3")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
@@ -38,7 +38,7 @@ QString wkText(const QDate &date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-int wkPosition(int day)
+int weekPosition(int day)
 {
     return (day + 1) % 7;
 }
@@ -47,15 +47,15 @@ int wkPosition(int day)
 
 QString weekStartOf(const QString &date)
 {
-    const auto day = wkDate(date);
+    const auto day = parsedDate(date);
     // Qt numbers Monday 1 … Sunday 7; Saturday is 6.
-    return day ? wkText(day->addDays(-((day->dayOfWeek() + 1) % 7))) : date;
+    return day ? dateText(day->addDays(-((day->dayOfWeek() + 1) % 7))) : date;
 }
 
 int weeksFromNow(const QString &week, const QString &today)
 {
-    const auto start = wkDate(weekStartOf(today));
-    const auto shown = wkDate(week);
+    const auto start = parsedDate(weekStartOf(today));
+    const auto shown = parsedDate(week);
     if (!start || !shown)
         return 0;
     const qint64 days = start->daysTo(*shown);
@@ -65,8 +65,8 @@ int weeksFromNow(const QString &week, const QString &today)
 
 QString addDays(const QString &date, int days)
 {
-    const auto day = wkDate(date);
-    return day ? wkText(day->addDays(days)) : date;
+    const auto day = parsedDate(date);
+    return day ? dateText(day->addDays(days)) : date;
 }
 
 QStringList weekDays(const QString &weekStart)
@@ -79,7 +79,7 @@ QStringList weekDays(const QString &weekStart)
 
 std::optional<int> weekdayOf(const QString &date)
 {
-    const auto day = wkDate(date);
+    const auto day = parsedDate(date);
     if (!day)
         return std::nullopt;
     return day->dayOfWeek() % 7;
@@ -102,7 +102,7 @@ QString summarizeDays(const QList<int> &days, const QStringList &shortNames,
     for (const int day : kSaturdayFirst) {
         if (!distinct.count(day))
             continue;
-        if (!runs.isEmpty() && wkPosition(runs.last().last()) + 1 == wkPosition(day))
+        if (!runs.isEmpty() && weekPosition(runs.last().last()) + 1 == weekPosition(day))
             runs.last().append(day);
         else
             runs.append(QList<int>{day});

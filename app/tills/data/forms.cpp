@@ -28,7 +28,7 @@ state::FormField tillAmountField(const state::FormKey<QString> &key, const QStri
         .mono();
 }
 
-void tfPut(boost::json::object &body, std::string_view wire, const QString &text)
+void putText(boost::json::object &body, std::string_view wire, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     body[wire] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
@@ -44,7 +44,7 @@ state::FormSpec openTillForm(const QString &tillId)
             .wireName(QStringLiteral("opening_cash")),
     };
     spec.finishBody = [tillId](boost::json::object &body, const state::FormDraft &) {
-        tfPut(body, "id", tillId);
+        putText(body, "id", tillId);
     };
     return spec;
 }
@@ -68,7 +68,7 @@ state::FormSpec cashMovementForm(const QString &clientRef)
         if (draft.value(tillKeys::direction) == QStringLiteral("out"))
             if (auto *amount = body.if_contains("amount"); amount && amount->is_int64())
                 *amount = -amount->as_int64();
-        tfPut(body, "client_ref", clientRef);
+        putText(body, "client_ref", clientRef);
     };
     return spec;
 }

@@ -9,6 +9,7 @@
 #include "mock/seed.h"
 #include "mock/server.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 #include "platform/provider_async.h"
 #include "shell/area_providers.h"
 #include "shell/kit_localization.h"
@@ -632,8 +633,10 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
     } else {
         qInfo("velto_dashboard: running on the service at %s", qPrintable(config.baseUrl));
     }
-    (void)openBehind(library, bridge, config, arabic, support, refusalWordsOf(containerSlot), held,
-                     openedPorts, opening, storeAlerts, booted.coreMayOpen);
+    platform::runDetached(openBehind(library, bridge, config, arabic, support,
+                                     refusalWordsOf(containerSlot), held, openedPorts, opening,
+                                     storeAlerts, booted.coreMayOpen),
+                          "open the native core");
 
     RealPorts &ports = booted.ports;
     ports.preferences = preferences;

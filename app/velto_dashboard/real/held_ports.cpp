@@ -1,5 +1,7 @@
 #include "velto_dashboard/real/held_ports.h"
 
+#include "platform/future.h"
+
 #include <QtGlobal>
 
 #include <stdexcept>
@@ -171,7 +173,9 @@ api::ApiStream HeldTransport::stream(api::ApiRequest request)
     });
     writer.setOnFirstRead(
         [self = shared_from_this(), request = std::move(request), writer, inner]() mutable {
-            (void)pumpWhenOpen(self, std::move(request), writer, inner, self->m_opening);
+            platform::runDetached(
+                pumpWhenOpen(self, std::move(request), writer, inner, self->m_opening),
+                "relay the request");
         });
     return std::move(stream);
 }

@@ -10,13 +10,13 @@ std::optional<int64_t> st_widened(const TriState<int32_t> &value)
     return value.has_value() ? std::optional<int64_t>(value.value()) : std::nullopt;
 }
 
-std::optional<std::string> st_uuid_text(const TriState<base::Uuid> &value)
+std::optional<std::string> uuid_text_of(const TriState<base::Uuid> &value)
 {
     return value.has_value() ? std::optional<std::string>(value.value().hyphenated())
                              : std::nullopt;
 }
 
-std::optional<std::string> st_time_text(const TriState<base::DateTime> &value)
+std::optional<std::string> time_text_of(const TriState<base::DateTime> &value)
 {
     return value.has_value() ? std::optional<std::string>(till_time_text(value.value()))
                              : std::nullopt;
@@ -90,15 +90,15 @@ TillRecord till_record_from_till(const Till &till)
     record.closing_cash_system = st_widened(till.closing_cash_system);
     record.cash_discrepancy = st_widened(till.cash_discrepancy);
     record.opened_at = till_time_text(till.opened_at);
-    record.closed_at = st_time_text(till.closed_at);
-    record.force_closed_at = st_time_text(till.force_closed_at);
+    record.closed_at = time_text_of(till.closed_at);
+    record.force_closed_at = time_text_of(till.force_closed_at);
     record.timezone = till.timezone.get();
-    record.device_id = st_uuid_text(till.device_id);
+    record.device_id = uuid_text_of(till.device_id);
     record.device_code = till.device_code.get();
     record.device_label = till.device_label.get();
     record.verification = std::string(till_verification_text(till.verification));
     record.opened_while_another_open = till.opened_while_another_open;
-    record.other_till_id = st_uuid_text(till.other_till_id);
+    record.other_till_id = uuid_text_of(till.other_till_id);
     record.reconciliation_status = till.reconciliation_status.get();
     record.disagreement_count = till.disagreement_count;
     record.open_bills_at_close = st_widened(till.open_bills_at_close);

@@ -64,7 +64,7 @@ std::string login_uuid(const json::object &o, const char *key)
     return uuid->hyphenated();
 }
 
-std::vector<std::string> me_texts(const json::object &o, const char *key)
+std::vector<std::string> text_list_of(const json::object &o, const char *key)
 {
     std::vector<std::string> out;
     if (const auto *v = o.if_contains(key); v && v->is_array())
@@ -74,7 +74,7 @@ std::vector<std::string> me_texts(const json::object &o, const char *key)
     return out;
 }
 
-authz::Limits me_limits(const json::value &v)
+authz::Limits limits_of(const json::value &v)
 {
     authz::Limits limits;
     if (!v.is_object())
@@ -175,11 +175,11 @@ std::optional<authz::AuthzGrants> authz_grants_of_me(const json::value &answer)
     if (!caps || !caps->is_array())
         return std::nullopt;
     authz::AuthzGrants grants;
-    grants.capabilities = me_texts(o, "capabilities");
-    grants.ask_manager = me_texts(o, "ask_manager");
+    grants.capabilities = text_list_of(o, "capabilities");
+    grants.ask_manager = text_list_of(o, "ask_manager");
     if (const auto *limits = o.if_contains("limits"); limits && limits->is_object())
         for (const auto &member : limits->get_object())
-            grants.limits[std::string(member.key())] = me_limits(member.value());
+            grants.limits[std::string(member.key())] = limits_of(member.value());
     if (const auto *owner = o.if_contains("owner"); owner && owner->is_bool())
         grants.owner = owner->get_bool();
     return grants;

@@ -39,7 +39,7 @@ namespace {
 
 // The body's "code" when it reads as a code (capitals, digits and underscores, at most 64): a
 // text of any other form may be a message.
-std::string rt_failure_code_of(const std::vector<uint8_t> &body)
+std::string stream_failure_code_of(const std::vector<uint8_t> &body)
 {
     const auto code = error_body_code(body);
     if (!code || code->empty() || code->size() > 64)
@@ -69,14 +69,14 @@ struct StreamTask
     base::CancelToken cancel; // a stopped stream calls its sink no more
 };
 
-std::optional<std::string> rt_last_id(const StreamTask &task)
+std::optional<std::string> stored_last_id(const StreamTask &task)
 {
     std::lock_guard g(task.shared->lock);
     const auto it = task.shared->last_ids.find(task.branch_id);
     return it == task.shared->last_ids.end() ? std::nullopt : it->second;
 }
 
-void rt_store_last_id(const StreamTask &task, std::optional<std::string> id)
+void store_last_id(const StreamTask &task, std::optional<std::string> id)
 {
     std::lock_guard g(task.shared->lock);
     task.shared->last_ids[task.branch_id] = std::move(id);
@@ -89,7 +89,7 @@ struct Connected
 };
 
 base::Task<tl::expected<Connected, CoreError>>
-rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> core)
+connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> core)
 {
     StreamTask &task = *task_ptr;
     NetClient &net = core->net();
@@ -106,7 +106,7 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
     request.headers.emplace_back("Accept", "text/event-stream");
     if (const auto token = net.token())
         request.headers.emplace_back("Authorization", "Bearer " + *token);
-    if (const auto last = rt_last_id(task))
+    if (const auto last = stored_last_id(task))
         request.headers.emplace_back("Last-Event-ID", *last);
     NetClient::add_defaults(request, *client);
     auto transport = client->transport;
@@ -132,15 +132,15 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
         const std::vector<uint8_t> bytes(valid.begin(), valid.end());
         // An outage's error keeps its code in its text only: the status and code are what an
         // event may tell of it.
-        co_return tl::unexpected(
-            net_error_from_response(status, bytes).with_answer(status, rt_failure_code_of(bytes)));
+        co_return tl::unexpected(net_error_from_response(status, bytes)
+                                     .with_answer(status, stream_failure_code_of(bytes)));
     }
     Connected out{std::chrono::steady_clock::now()};
     if (task.cancel.is_cancelled())
         co_return out;
     task.sink->on_connection(true);
     EventStreamParser parser;
-    std::optional<std::string> last = rt_last_id(task);
+    std::optional<std::string> last = stored_last_id(task);
     while (true) {
         auto reading = body.next();
         auto chunk = co_await std::move(reading);
@@ -151,7 +151,7 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
             co_return out;
         for (const auto &event : parsed.events) {
             realtime_note_event_id(last, event);
-            rt_store_last_id(task, last);
+            store_last_id(task, last);
             if (!event.data.empty())
                 task.sink->on_event(event.event, event.data);
             if (event.id
@@ -167,14 +167,14 @@ rt_connect_and_read(std::shared_ptr<StreamTask> task_ptr, std::shared_ptr<Core> 
     co_return out;
 }
 
-base::Task<bool> rt_supervise(std::shared_ptr<StreamTask> task)
+base::Task<bool> supervise_stream(std::shared_ptr<StreamTask> task)
 {
     int64_t attempt = 0;
     while (true) {
         auto core = task->core.lock();
         if (!core)
             co_return false;
-        auto connecting = rt_connect_and_read(task, std::move(core));
+        auto connecting = connect_and_read(task, std::move(core));
         auto connected = co_await std::move(connecting);
         if (task->cancel.is_cancelled())
             co_return false;
@@ -208,10 +208,10 @@ base::Task<bool> rt_supervise(std::shared_ptr<StreamTask> task)
     }
 }
 
-base::Task<void> rt_run(std::shared_ptr<StreamTask> task, base::CancelToken cancel)
+base::Task<void> run_stream(std::shared_ptr<StreamTask> task, base::CancelToken cancel)
 {
     try {
-        auto supervising = rt_supervise(task);
+        auto supervising = supervise_stream(task);
         auto racing = base::with_cancel(std::move(supervising), std::move(cancel));
         (void)co_await std::move(racing);
     } catch (const std::exception &) {
@@ -220,7 +220,7 @@ base::Task<void> rt_run(std::shared_ptr<StreamTask> task, base::CancelToken canc
     }
 }
 
-std::string rt_join(const std::vector<std::string> &topics)
+std::string join_topics(const std::vector<std::string> &topics)
 {
     std::string out;
     for (const auto &topic : topics)
@@ -299,7 +299,7 @@ void RealtimeStreams::start(const std::shared_ptr<Core> &core, boost::asio::io_c
     task->core = core;
     task->shared = shared_;
     task->branch_id = std::move(branch_id);
-    task->topics = rt_join(topics);
+    task->topics = join_topics(topics);
     task->sink = std::move(sink);
     task->finished = std::make_shared<std::atomic<bool>>(false);
     task->timer = options_.timer;
@@ -324,7 +324,7 @@ void RealtimeStreams::start(const std::shared_ptr<Core> &core, boost::asio::io_c
     if (previous)
         previous->cancel();
     core->set_realtime_task(cancel);
-    boost::asio::co_spawn(runtime, rt_run(std::move(task), cancel->token()),
+    boost::asio::co_spawn(runtime, run_stream(std::move(task), cancel->token()),
                           [](std::exception_ptr) {});
 }
 

@@ -29,7 +29,10 @@ inline std::string tar_entry(const std::string &name, const std::string &data, c
     return header + padded;
 }
 
-inline std::string tar_end() { return std::string(1024, '\0'); }
+inline std::string tar_end()
+{
+    return std::string(1024, '\0');
+}
 
 // An asset entry named by its own hash.
 inline std::string tar_asset(const std::string &bytes, const std::string &ext = "webp")

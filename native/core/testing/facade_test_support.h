@@ -7,8 +7,8 @@
 
 #include "base/clock.h"
 
-#include <boost/asio/async_result.hpp>
 #include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -26,7 +26,8 @@ inline std::shared_ptr<Core> facade_core(std::string locale = "en")
 {
     auto store = ledger::open_store("");
     EXPECT_TRUE(store);
-    return std::make_shared<Core>(*store, CoreConfig{"https://api.velto.test", "test", "", locale, "0.7.0"});
+    return std::make_shared<Core>(
+        *store, CoreConfig{"https://api.velto.test", "test", "", locale, "0.7.0"});
 }
 
 inline SessionState facade_session(std::optional<std::string> org = "org-1",
@@ -47,9 +48,12 @@ inline SessionState facade_session(std::optional<std::string> org = "org-1",
 }
 
 // Sleepers wake only when advance() moves the manual clock past their deadline.
-class ManualSyncTimer final : public SyncTimer {
+class ManualSyncTimer final : public SyncTimer
+{
 public:
-    explicit ManualSyncTimer(base::ManualClock &clock) : clock_(clock) {}
+    explicit ManualSyncTimer(base::ManualClock &clock)
+        : clock_(clock)
+    {}
 
     base::Task<void> sleep(std::chrono::nanoseconds duration) override
     {
@@ -57,7 +61,7 @@ public:
             auto executor = boost::asio::get_associated_executor(handler);
             auto held = std::make_shared<decltype(handler)>(std::move(handler));
             std::function<void()> fire = [executor, held]() {
-                boost::asio::post(executor, [held]() mutable { std::move(*held)(); });
+                boost::asio::post(executor, [held]() mutable { std::move (*held)(); });
             };
             std::lock_guard g(mutex_);
             sleepers_.push_back({clock_.steady_now() + duration, std::move(fire)});
@@ -92,7 +96,8 @@ public:
     bool wait_for_sleepers(std::size_t count)
     {
         std::unique_lock g(mutex_);
-        return changed_.wait_for(g, std::chrono::seconds(5), [&] { return sleepers_.size() >= count; });
+        return changed_.wait_for(g, std::chrono::seconds(5),
+                                 [&] { return sleepers_.size() >= count; });
     }
     std::size_t sleepers() const
     {
@@ -101,14 +106,15 @@ public:
     }
 
 private:
-    struct Sleeper {
+    struct Sleeper
+    {
         base::Clock::SteadyTime deadline;
         std::function<void()> fire;
     };
     base::ManualClock &clock_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::list<Sleeper> sleepers_;  // guarded by mutex_
+    std::list<Sleeper> sleepers_; // guarded by mutex_
 };
 
-}  // namespace velto::core::testing
+} // namespace velto::core::testing

@@ -16,18 +16,25 @@
 
 namespace velto::core::testing {
 
-class TestOutboxHost final : public OutboxHost {
+class TestOutboxHost final : public OutboxHost
+{
 public:
     // `executor`: where the client waits for its sockets (the runtime the drain runs on, as the
     // core's client does); none gives the client a thread of its own.
     TestOutboxHost(std::shared_ptr<Store> store, std::string base_url, std::string db_path = {},
                    std::optional<base::Executor> executor = std::nullopt)
-        : store_(std::move(store)), base_url_(std::move(base_url)), db_path_(std::move(db_path)),
-          http_(base::HttpClientOptions{std::chrono::milliseconds(2000), std::chrono::milliseconds(3000),
-                                        std::nullopt, std::nullopt, "core/0.1.0", {}, std::nullopt,
+        : store_(std::move(store))
+        , base_url_(std::move(base_url))
+        , db_path_(std::move(db_path))
+        , http_(base::HttpClientOptions{std::chrono::milliseconds(2000),
+                                        std::chrono::milliseconds(3000),
+                                        std::nullopt,
+                                        std::nullopt,
+                                        "core/0.1.0",
+                                        {},
+                                        std::nullopt,
                                         std::move(executor)})
-    {
-    }
+    {}
 
     Store &store() override { return *store_; }
     std::string db_path() const override { return db_path_; }
@@ -68,7 +75,8 @@ public:
         auto sending = http_.send(std::move(request));
         auto answer = co_await std::move(sending);
         if (!answer)
-            co_return tl::unexpected(ReplaySendFailure{CoreError::offline(answer.error().message()), std::nullopt, {}});
+            co_return tl::unexpected(
+                ReplaySendFailure{CoreError::offline(answer.error().message()), std::nullopt, {}});
         const std::vector<uint8_t> body(answer->body.begin(), answer->body.end());
         if (answer->status >= 200 && answer->status < 300) {
             std::optional<int64_t> seq;
@@ -86,10 +94,10 @@ public:
             if (const auto *m = o->if_contains("message"); m && m->is_string())
                 message = m->get_string();
         }
-        CoreError error = status == 401 ? CoreError::auth("TOKEN_EXPIRED")
-            : status == 403             ? CoreError::forbidden(code, message)
-            : status >= 500             ? CoreError::transient(message)
-                                        : CoreError::server(status, code, message);
+        CoreError error = status == 401   ? CoreError::auth("TOKEN_EXPIRED")
+                          : status == 403 ? CoreError::forbidden(code, message)
+                          : status >= 500 ? CoreError::transient(message)
+                                          : CoreError::server(status, code, message);
         co_return tl::unexpected(ReplaySendFailure{std::move(error), status, body});
     }
 
@@ -122,11 +130,10 @@ private:
     base::CurlHttpClient http_;
     NetClient *net_ = nullptr;
     mutable std::mutex mutex_;
-    std::optional<std::string> user_ = std::string("u1");  // guarded by mutex_
-    std::vector<std::string> logs_;                        // guarded by mutex_
+    std::optional<std::string> user_ = std::string("u1"); // guarded by mutex_
+    std::vector<std::string> logs_;                       // guarded by mutex_
     std::atomic<bool> token_{true};
     std::atomic<int64_t> skew_{0};
 };
 
-}  // namespace velto::core::testing
-
+} // namespace velto::core::testing

@@ -11,10 +11,9 @@ inline velto::base::Runtime &test_runtime()
     return runtime;
 }
 
-template <class T>
-T run(velto::base::Task<T> task)
+template<class T> T run(velto::base::Task<T> task)
 {
     return test_runtime().block_on(std::move(task));
 }
 
-}  // namespace velto::core::testing
+} // namespace velto::core::testing

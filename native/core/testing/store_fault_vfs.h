@@ -13,7 +13,8 @@
 
 namespace velto::core::testing {
 
-class FaultVfs {
+class FaultVfs
+{
 public:
     static constexpr const char *kName = "velto-faulty";
 
@@ -41,8 +42,9 @@ public:
     [[nodiscard]] int writes() const { return writes_.load(); }
 
 private:
-    struct File {
-        sqlite3_file base;  // first: SQLite sees a File as a sqlite3_file
+    struct File
+    {
+        sqlite3_file base; // first: SQLite sees a File as a sqlite3_file
         sqlite3_file *real;
     };
 
@@ -56,27 +58,38 @@ private:
         vfs_.zName = kName;
         vfs_.pAppData = this;
         vfs_.xOpen = &FaultVfs::open;
-        vfs_.xDelete = [](sqlite3_vfs *v, const char *name, int sync) { return real(v)->xDelete(real(v), name, sync); };
+        vfs_.xDelete = [](sqlite3_vfs *v, const char *name, int sync) {
+            return real(v)->xDelete(real(v), name, sync);
+        };
         vfs_.xAccess = [](sqlite3_vfs *v, const char *name, int flags, int *out) {
             return real(v)->xAccess(real(v), name, flags, out);
         };
         vfs_.xFullPathname = [](sqlite3_vfs *v, const char *name, int n, char *out) {
             return real(v)->xFullPathname(real(v), name, n, out);
         };
-        vfs_.xDlOpen = [](sqlite3_vfs *v, const char *name) { return real(v)->xDlOpen(real(v), name); };
-        vfs_.xDlError = [](sqlite3_vfs *v, int n, char *out) { real(v)->xDlError(real(v), n, out); };
-        vfs_.xDlSym = [](sqlite3_vfs *v, void *h, const char *s) { return real(v)->xDlSym(real(v), h, s); };
+        vfs_.xDlOpen
+            = [](sqlite3_vfs *v, const char *name) { return real(v)->xDlOpen(real(v), name); };
+        vfs_.xDlError
+            = [](sqlite3_vfs *v, int n, char *out) { real(v)->xDlError(real(v), n, out); };
+        vfs_.xDlSym
+            = [](sqlite3_vfs *v, void *h, const char *s) { return real(v)->xDlSym(real(v), h, s); };
         vfs_.xDlClose = [](sqlite3_vfs *v, void *h) { real(v)->xDlClose(real(v), h); };
-        vfs_.xRandomness = [](sqlite3_vfs *v, int n, char *out) { return real(v)->xRandomness(real(v), n, out); };
+        vfs_.xRandomness = [](sqlite3_vfs *v, int n, char *out) {
+            return real(v)->xRandomness(real(v), n, out);
+        };
         vfs_.xSleep = [](sqlite3_vfs *v, int us) { return real(v)->xSleep(real(v), us); };
-        vfs_.xCurrentTime = [](sqlite3_vfs *v, double *out) { return real(v)->xCurrentTime(real(v), out); };
-        vfs_.xGetLastError = [](sqlite3_vfs *v, int n, char *out) { return real(v)->xGetLastError(real(v), n, out); };
+        vfs_.xCurrentTime
+            = [](sqlite3_vfs *v, double *out) { return real(v)->xCurrentTime(real(v), out); };
+        vfs_.xGetLastError = [](sqlite3_vfs *v, int n, char *out) {
+            return real(v)->xGetLastError(real(v), n, out);
+        };
 
         std::memset(&methods_, 0, sizeof methods_);
         methods_.iVersion = 2;
         methods_.xClose = [](sqlite3_file *f) {
             auto *file = reinterpret_cast<File *>(f);
-            const int rc = file->real->pMethods ? file->real->pMethods->xClose(file->real) : SQLITE_OK;
+            const int rc
+                = file->real->pMethods ? file->real->pMethods->xClose(file->real) : SQLITE_OK;
             return rc;
         };
         methods_.xRead = [](sqlite3_file *f, void *buffer, int n, sqlite3_int64 offset) {
@@ -92,7 +105,9 @@ private:
             }
             return inner(f)->pMethods->xWrite(inner(f), buffer, n, offset);
         };
-        methods_.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) { return inner(f)->pMethods->xTruncate(inner(f), size); };
+        methods_.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) {
+            return inner(f)->pMethods->xTruncate(inner(f), size);
+        };
         methods_.xSync = [](sqlite3_file *f, int flags) {
             const Sync sync = instance().sync_.load();
             if (sync == Sync::memory)
@@ -102,27 +117,34 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             return rc;
         };
-        methods_.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) { return inner(f)->pMethods->xFileSize(inner(f), size); };
-        methods_.xLock = [](sqlite3_file *f, int level) { return inner(f)->pMethods->xLock(inner(f), level); };
-        methods_.xUnlock = [](sqlite3_file *f, int level) { return inner(f)->pMethods->xUnlock(inner(f), level); };
+        methods_.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) {
+            return inner(f)->pMethods->xFileSize(inner(f), size);
+        };
+        methods_.xLock
+            = [](sqlite3_file *f, int level) { return inner(f)->pMethods->xLock(inner(f), level); };
+        methods_.xUnlock = [](sqlite3_file *f, int level) {
+            return inner(f)->pMethods->xUnlock(inner(f), level);
+        };
         methods_.xCheckReservedLock = [](sqlite3_file *f, int *out) {
             return inner(f)->pMethods->xCheckReservedLock(inner(f), out);
         };
         methods_.xFileControl = [](sqlite3_file *f, int op, void *arg) {
             return inner(f)->pMethods->xFileControl(inner(f), op, arg);
         };
-        methods_.xSectorSize = [](sqlite3_file *f) { return inner(f)->pMethods->xSectorSize(inner(f)); };
-        methods_.xDeviceCharacteristics = [](sqlite3_file *f) {
-            return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
-        };
-        methods_.xShmMap = [](sqlite3_file *f, int page, int size, int extend, void volatile **out) {
-            return inner(f)->pMethods->xShmMap(inner(f), page, size, extend, out);
-        };
+        methods_.xSectorSize
+            = [](sqlite3_file *f) { return inner(f)->pMethods->xSectorSize(inner(f)); };
+        methods_.xDeviceCharacteristics
+            = [](sqlite3_file *f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); };
+        methods_.xShmMap
+            = [](sqlite3_file *f, int page, int size, int extend, void volatile **out) {
+                  return inner(f)->pMethods->xShmMap(inner(f), page, size, extend, out);
+              };
         methods_.xShmLock = [](sqlite3_file *f, int offset, int n, int flags) {
             return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
         };
         methods_.xShmBarrier = [](sqlite3_file *f) { inner(f)->pMethods->xShmBarrier(inner(f)); };
-        methods_.xShmUnmap = [](sqlite3_file *f, int del) { return inner(f)->pMethods->xShmUnmap(inner(f), del); };
+        methods_.xShmUnmap
+            = [](sqlite3_file *f, int del) { return inner(f)->pMethods->xShmUnmap(inner(f), del); };
         sqlite3_vfs_register(&vfs_, 0);
     }
 
@@ -135,7 +157,8 @@ private:
         file->real = reinterpret_cast<sqlite3_file *>(file + 1);
         const int rc = real(v)->xOpen(real(v), name, file->real, flags, out_flags);
         // SQLite calls xClose even after a failed open when pMethods is set.
-        file->base.pMethods = file->real->pMethods ? &static_cast<FaultVfs *>(v->pAppData)->methods_ : nullptr;
+        file->base.pMethods
+            = file->real->pMethods ? &static_cast<FaultVfs *>(v->pAppData)->methods_ : nullptr;
         return rc;
     }
 
@@ -149,4 +172,4 @@ private:
     std::atomic<Sync> sync_{Sync::real};
 };
 
-}  // namespace velto::core::testing
+} // namespace velto::core::testing

@@ -19,7 +19,8 @@
 namespace velto::core::testing {
 
 // A folder removed with everything in it when the test ends.
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder()
     {
@@ -29,8 +30,8 @@ public:
         std::error_code ec;
         const std::filesystem::path shm("/dev/shm");
         const auto root = std::filesystem::is_directory(shm, ec) && ::access("/dev/shm", W_OK) == 0
-            ? shm
-            : std::filesystem::temp_directory_path();
+                              ? shm
+                              : std::filesystem::temp_directory_path();
         path_ = root / ("velto-store-" + std::to_string(seed()) + "-" + std::to_string(seed()));
         std::filesystem::create_directories(path_);
     }
@@ -43,7 +44,10 @@ public:
     TempFolder &operator=(const TempFolder &) = delete;
 
     [[nodiscard]] const std::filesystem::path &path() const { return path_; }
-    [[nodiscard]] std::string file(const std::string &name) const { return (path_ / name).string(); }
+    [[nodiscard]] std::string file(const std::string &name) const
+    {
+        return (path_ / name).string();
+    }
 
 private:
     std::filesystem::path path_;
@@ -112,10 +116,10 @@ CREATE TABLE sync_rows (type TEXT NOT NULL, id TEXT NOT NULL, branch_id TEXT NOT
 // its ledger steps): a file at a ledger version has them.
 inline void add_later_outbox_columns(SQLite::Database &db)
 {
-    for (const char *column : {"next_attempt_at INTEGER NOT NULL DEFAULT 0", "synced_at INTEGER", "user_id TEXT",
-                               "clock_offset_ms INTEGER", "till_id TEXT", "device_id TEXT", "entity_type TEXT",
-                               "entity_id TEXT"})
+    for (const char *column : {"next_attempt_at INTEGER NOT NULL DEFAULT 0", "synced_at INTEGER",
+                               "user_id TEXT", "clock_offset_ms INTEGER", "till_id TEXT",
+                               "device_id TEXT", "entity_type TEXT", "entity_id TEXT"})
         (void)db.tryExec(std::string("ALTER TABLE outbox ADD COLUMN ") + column);
 }
 
-}  // namespace velto::core::testing
+} // namespace velto::core::testing

@@ -6,23 +6,25 @@ using velto::core::CoreError;
 
 TEST(CoreErrorDisplay, EachVariantHasItsExactTextForm)
 {
-    struct Row {
+    struct Row
+    {
         const char *name;
         CoreError error;
         const char *text;
     } rows[] = {
         {"offline", CoreError::offline("connect failed"), "offline: connect failed"},
         {"auth", CoreError::auth("TOKEN_EXPIRED"), "auth required: TOKEN_EXPIRED"},
-        {"forbidden joins code and message with one slash", CoreError::forbidden("NO_CAP", "denied"),
-         "forbidden: NO_CAP/denied"},
+        {"forbidden joins code and message with one slash",
+         CoreError::forbidden("NO_CAP", "denied"), "forbidden: NO_CAP/denied"},
         {"invalid", CoreError::invalid("branch_id", "session has no branch"),
          "invalid: branch_id: session has no branch"},
         // The empty field still leaves its colon and blank.
         {"invalid without a field", CoreError::invalid("", "bad"), "invalid: : bad"},
         // The message of a server error is never part of its text form.
-        {"server shows status and code only", CoreError::server(404, "Not Found", "the order is gone"),
-         "server 404: Not Found"},
-        {"transient", CoreError::transient("Service Unavailable"), "transient: Service Unavailable"},
+        {"server shows status and code only",
+         CoreError::server(404, "Not Found", "the order is gone"), "server 404: Not Found"},
+        {"transient", CoreError::transient("Service Unavailable"),
+         "transient: Service Unavailable"},
         {"internal", CoreError::internal("db: disk I/O error"), "internal: db: disk I/O error"},
         {"an empty message prints the prefix alone", CoreError::offline(""), "offline: "},
     };
@@ -55,7 +57,8 @@ TEST(CoreErrorValue, VariantIndexFollowsTheBridgeOrderAndReadersNameTheParts)
 
 TEST(CoreErrorValue, ACopyOutlivesTheOriginal)
 {
-    auto original = std::make_unique<CoreError>(CoreError::forbidden(std::string(40, 'c'), std::string(40, 'm')));
+    auto original = std::make_unique<CoreError>(
+        CoreError::forbidden(std::string(40, 'c'), std::string(40, 'm')));
     const CoreError copy = *original;
     original.reset();
     EXPECT_EQ(copy.display(), "forbidden: " + std::string(40, 'c') + "/" + std::string(40, 'm'));

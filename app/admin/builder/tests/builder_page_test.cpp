@@ -6,6 +6,7 @@
 #include "builder_harness.h"
 
 #include "kit/display.h"
+#include "platform/future.h"
 #include "shell/services.h"
 
 #include <QLabel>
@@ -59,13 +60,12 @@ struct PageHarness : BuilderHarness
     {
         auto guards = container->read(shell::dashLeaveGuardsProvider);
         auto answer = std::make_shared<std::optional<bool>>();
-        (void)[](std::shared_ptr<shell::DashLeaveGuards> g,
-                 std::shared_ptr<std::optional<bool>> out)
-            ->QCoro::Task<>
-        {
-            *out = co_await g->leave(QStringLiteral("/branch-setup"));
-        }
-        (guards, answer);
+        platform::runDetached(
+            [](std::shared_ptr<shell::DashLeaveGuards> g,
+               std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+                *out = co_await g->leave(QStringLiteral("/branch-setup"));
+            }(guards, answer),
+            "leave the page");
         settle();
         if (press)
             this->answer(*press);

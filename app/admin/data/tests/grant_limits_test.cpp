@@ -69,11 +69,10 @@ TEST(GrantLimits, EntriesBecomeTheCapabilitysLimitsOnly)
     EXPECT_FALSE(hasLimits(cleared));
 
     // A kind the capability does not take is dropped.
-    const auto refund = limitsFromEntries(
-        meta("refunds.create"),
-        {{QStringLiteral("max_amount"), QStringLiteral("500")},
-         {QStringLiteral("max_value"), QStringLiteral("9")}},
-        true);
+    const auto refund = limitsFromEntries(meta("refunds.create"),
+                                          {{QStringLiteral("max_amount"), QStringLiteral("500")},
+                                           {QStringLiteral("max_value"), QStringLiteral("9")}},
+                                          true);
     ASSERT_TRUE(refund);
     EXPECT_EQ(refund->maxAmount, 50000);
     EXPECT_FALSE(refund->maxValue);

@@ -57,7 +57,8 @@ TEST(ClientCall, EventStreamGoesThroughStreamWithItsBody)
 TEST(ClientCall, PathParametersMustFitTheTemplate)
 {
     const auto transport = std::make_shared<RecordingTransport>();
-    EXPECT_THROW((void)ProbeApi(transport).unassignWithOneSegment(), std::logic_error);
+    EXPECT_THROW(platform::testing::runTask(ProbeApi(transport).unassignWithOneSegment()),
+                 std::logic_error);
     EXPECT_TRUE(transport->requests.empty());
 }
 

@@ -161,12 +161,21 @@ TEST_F(DisciplineMock, AnApprovedSwapIsACoverAndAWaitingOneIsPending)
     record("e2", "2026-09-01", "present");
     record("e3", "2026-09-01", "present");
     MockTable &swaps = context->db().table(QStringLiteral("swaps"));
-    swaps.insert(json::object{{"id", "s1"}, {"status", "approved"}, {"requester_id", "e1"},
-                              {"peer_id", "e2"}, {"requester_date", "2026-09-05"}});
-    swaps.insert(json::object{{"id", "s2"}, {"status", "awaiting_peer"}, {"requester_id", "e1"},
-                              {"peer_id", "e3"}, {"requester_date", "2026-09-06"}});
-    swaps.insert(json::object{{"id", "s3"}, {"status", "approved"}, {"requester_id", "e1"},
-                              {"peer_id", "e3"}, {"requester_date", "2026-10-06"}});
+    swaps.insert(json::object{{"id", "s1"},
+                              {"status", "approved"},
+                              {"requester_id", "e1"},
+                              {"peer_id", "e2"},
+                              {"requester_date", "2026-09-05"}});
+    swaps.insert(json::object{{"id", "s2"},
+                              {"status", "awaiting_peer"},
+                              {"requester_id", "e1"},
+                              {"peer_id", "e3"},
+                              {"requester_date", "2026-09-06"}});
+    swaps.insert(json::object{{"id", "s3"},
+                              {"status", "approved"},
+                              {"requester_id", "e1"},
+                              {"peer_id", "e3"},
+                              {"requester_date", "2026-10-06"}});
     const json::value answer = jsonOf(report(Persona::Owner, "2026-09-01", "2026-09-30").body);
     EXPECT_EQ(rowOf(answer, "e1").at("covered_by_others").as_int64(), 1);
     EXPECT_EQ(rowOf(answer, "e2").at("covers_given").as_int64(), 1);

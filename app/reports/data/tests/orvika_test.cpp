@@ -5,6 +5,7 @@
 
 #include "api/exception.h"
 #include "platform/clock.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"

@@ -21,6 +21,7 @@
 #include "mock/server.h"
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "platform/microtask.h"
 #include "platform/testing/program_folder.h"
 #include "platform/testing/run_task.h"
@@ -556,7 +557,8 @@ protected:
             = container().read(shell::themePrefProvider) == shell::ThemePref::Dark
                   ? shell::ThemePref::Light
                   : shell::ThemePref::Dark;
-        (void)container().notifier(shell::themePrefProvider).set(theme);
+        platform::runDetached(container().notifier(shell::themePrefProvider).set(theme),
+                              "set the theme");
         settleQuietly();
         checkScreen(where + QStringLiteral(" after switching the language and the theme"));
     }
