@@ -29,6 +29,7 @@
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -312,3 +313,12 @@ kit::DashOverlayRoute *showBranchDialog(QWidget *context, platform::ProviderCont
 }
 
 } // namespace velto::admin
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kNewWarehouseOpens("branch-dialog", "/branches",
+                                                      "branches-new-warehouse");
+const velto::pages::DeclaredDialog kNewBranchOpens("branch-dialog", "/branches", "");
+
+} // namespace

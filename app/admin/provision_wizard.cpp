@@ -22,6 +22,7 @@
 
 #include "api/client/facade.h"
 #include "api/request.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 
@@ -241,3 +242,11 @@ kit::DashOverlayRoute *showProvisionWizard(QWidget *context, platform::ProviderC
 }
 
 } // namespace velto::admin
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kProvisionWizardOpens("provision-wizard", "/orgs", "orgs-new",
+                                                         "platform");
+
+} // namespace

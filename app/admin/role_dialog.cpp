@@ -12,6 +12,7 @@
 #include "state/i18n/providers.h"
 
 #include "api/client/facade.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 
@@ -128,3 +129,10 @@ kit::DashOverlayRoute *showRoleDialog(QWidget *context, platform::ProviderContai
 }
 
 } // namespace velto::admin
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kRoleDialogOpens("role-dialog", "/access/roles", "roles-new");
+
+} // namespace

@@ -18,6 +18,7 @@
 #include "state/session/state.h"
 
 #include "api/client/facade.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 
@@ -206,3 +207,10 @@ kit::DashOverlayRoute *showUserDialog(QWidget *context, platform::ProviderContai
 }
 
 } // namespace velto::admin
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kUserDialogOpens("user-dialog", "/access/users", "users-new");
+
+} // namespace

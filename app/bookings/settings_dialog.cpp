@@ -32,6 +32,7 @@
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -441,3 +442,11 @@ kit::DashOverlayRoute *showBookingSettingsDialog(QWidget *context,
 }
 
 } // namespace velto::bookings
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kBookingSettingsOpens("booking-settings-dialog", "/bookings",
+                                                         "bookings-settings", "branch");
+
+} // namespace

@@ -12,6 +12,7 @@
 
 #include "api/client/customers.h"
 #include "api/client/facade.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 
@@ -124,3 +125,11 @@ kit::DashOverlayRoute *showCustomerDialog(QWidget *context, platform::ProviderCo
 }
 
 } // namespace velto::customers
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kCustomerDialogOpens("customer-dialog", "/customers",
+                                                        "customers-add");
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "state/i18n/providers.h"
 
 #include "api/client/facade.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 
@@ -176,3 +177,13 @@ kit::DashOverlayRoute *showSectionDialog(QWidget *context, platform::ProviderCon
 }
 
 } // namespace velto::floor
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kAddTableOpens("floor-add-table", "/floor", "floor-lock",
+                                                  "branch", "floor-add-table-button");
+const velto::pages::DeclaredDialog kSectionDialogOpens("floor-section-dialog", "/floor",
+                                                       "floor-lock", "branch", "floor-add-section");
+
+} // namespace

@@ -26,6 +26,7 @@
 #include "design/clipped_text.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -349,3 +350,11 @@ kit::DashOverlayRoute *showVarianceReport(QWidget *context, platform::ProviderCo
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kStartCountOpens("count-scope-dialog", "/inventory/counts",
+                                                    "counts-start", "branch");
+
+} // namespace

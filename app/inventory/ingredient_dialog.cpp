@@ -21,6 +21,7 @@
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -435,3 +436,11 @@ void warmIngredientDialog(platform::ProviderContainer &container, const QString 
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kIngredientDialogOpens("ingredient-dialog",
+                                                          "/inventory/ingredients", "");
+
+} // namespace

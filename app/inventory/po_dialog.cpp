@@ -10,6 +10,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "pages/declared_dialogs.h"
 #include "state/catalog/ingredients.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -312,3 +313,11 @@ kit::DashOverlayRoute *showPurchaseOrderDialog(QWidget *context,
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kPurchaseOrderOpens("po-dialog", "/inventory/purchasing",
+                                                       "purchasing-new-order", "branch");
+
+} // namespace

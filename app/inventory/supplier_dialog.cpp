@@ -10,6 +10,7 @@
 #include "state/ports/till.h"
 
 #include "api/client/facade.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 
@@ -162,3 +163,12 @@ kit::DashOverlayRoute *showSupplierDialog(QWidget *context, platform::ProviderCo
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kSupplierDialogOpens("supplier-dialog", "/inventory/purchasing",
+                                                        "purchasing-tabs-suppliers", "",
+                                                        "purchasing-new-supplier");
+
+} // namespace

@@ -25,6 +25,7 @@
 #include "design/theme.h"
 #include "design/tokens/colors.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -304,3 +305,11 @@ kit::DashOverlayRoute *showRecordWasteDialog(QWidget *context,
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kRecordWasteOpens("waste-dialog", "/inventory/today",
+                                                     "today-log-waste", "branch");
+
+} // namespace

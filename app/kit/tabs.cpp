@@ -193,6 +193,9 @@ void DashTabStrip::rebuild()
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
         const DashTab &tab = m_tabs[i];
         auto *button = new TabButton(tab.label, i == 0, tab.value == m_active, row);
+        // Each tab named after its strip and its value, as an element of its own.
+        if (!objectName().isEmpty())
+            button->setObjectName(objectName() + QLatin1Char('-') + tab.value.toString());
         const QVariant value = tab.value;
         button->setOnTap([this, value] {
             if (m_onSelect)

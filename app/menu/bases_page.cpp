@@ -35,6 +35,7 @@
 #include "state/session/org_selection.h"
 
 #include "design/theme.h"
+#include "pages/declared_dialogs.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -647,3 +648,10 @@ kit::DashOverlayRoute *showBaseEditor(QWidget *context, platform::ProviderContai
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kBaseEditorOpens("base-editor", "/menu/bases", "bases-new");
+
+} // namespace

@@ -24,6 +24,7 @@
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -726,3 +727,10 @@ kit::DashOverlayRoute *showGroupEditorDialog(QWidget *context,
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kGroupEditorOpens("group-editor", "/menu/groups", "");
+
+} // namespace

@@ -23,6 +23,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/declared_dialogs.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
@@ -621,3 +622,11 @@ kit::DashOverlayRoute *showRuleDialog(QWidget *context, platform::ProviderContai
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kPackagingRuleOpens("rule-dialog", "/menu/packaging",
+                                                       "packaging-new");
+
+} // namespace

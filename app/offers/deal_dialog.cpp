@@ -28,6 +28,7 @@
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -495,3 +496,10 @@ kit::DashOverlayRoute *showDealDialog(QWidget *context, platform::ProviderContai
 }
 
 } // namespace velto::offers
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kDealDialogOpens("deal-dialog", "/menu/deals", "deals-new");
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
+#include "pages/declared_dialogs.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -194,3 +195,11 @@ kit::DashOverlayRoute *showDiscountDialog(QWidget *context, platform::ProviderCo
 }
 
 } // namespace velto::offers
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kDiscountDialogOpens("discount-dialog", "/discounts",
+                                                        "discounts-new");
+
+} // namespace

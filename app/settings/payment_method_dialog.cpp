@@ -11,6 +11,7 @@
 #include "state/session/org_selection.h"
 
 #include "api/client/facade.h"
+#include "pages/declared_dialogs.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -186,3 +187,11 @@ kit::DashOverlayRoute *showPaymentMethodDialog(QWidget *context,
 }
 
 } // namespace velto::settings
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kPaymentMethodOpens("pm-dialog", "/settings/payment-methods",
+                                                       "pm-add");
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "state/i18n/providers.h"
 
 #include "api/client/facade.h"
+#include "pages/declared_dialogs.h"
 
 namespace velto::settings {
 
@@ -120,3 +121,13 @@ kit::DashOverlayRoute *showStationDialog(QWidget *context, platform::ProviderCon
 }
 
 } // namespace velto::settings
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kNewStationOpens("station-dialog", "/settings/kitchen-stations",
+                                                    "kitchen-new-station", "branch");
+const velto::pages::DeclaredDialog kEditStationOpens("station-dialog", "/settings/kitchen-stations",
+                                                     "kitchen-edit-*", "branch");
+
+} // namespace

@@ -27,6 +27,7 @@
 #include "api/client/facade.h"
 #include "api/client/staff.h"
 #include "design/theme.h"
+#include "pages/declared_dialogs.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -407,3 +408,11 @@ void warmAddEmployee(platform::ProviderContainer &container)
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kAddEmployeeOpens("add-employee-dialog", "/staff/team",
+                                                     "board-add-employee");
+
+} // namespace

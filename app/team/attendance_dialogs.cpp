@@ -22,6 +22,7 @@
 #include "api/client/facade.h"
 #include "api/client/staff.h"
 #include "design/theme.h"
+#include "pages/declared_dialogs.h"
 
 #include <QDate>
 #include <QLabel>
@@ -556,3 +557,11 @@ void warmAttendanceAdd(platform::ProviderContainer &container)
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kAttendanceAddOpens("attendance-add", "/staff/attendance",
+                                                       "attendance-add-record");
+
+} // namespace

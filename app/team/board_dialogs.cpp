@@ -23,6 +23,7 @@
 #include "api/client/staff.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -514,3 +515,11 @@ kit::DashOverlayRoute *showPunchDialog(QWidget *context, platform::ProviderConta
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kBoardPunchOpens("board-punch", "/staff/team",
+                                                    "board-person-punch", "attendance-rules");
+
+} // namespace

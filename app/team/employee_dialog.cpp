@@ -14,6 +14,7 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/declared_dialogs.h"
 #include "platform/future.h"
 #include "state/authz/state.h"
 #include "state/format/dash_format.h"
@@ -411,3 +412,11 @@ QCoro::Task<bool> revokeEmployeePhone(QWidget *context, platform::ProviderContai
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kEmployeeDialogOpens("employee-dialog", "/staff/employees",
+                                                        "row:employees-table");
+
+} // namespace

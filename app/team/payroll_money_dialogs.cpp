@@ -23,6 +23,7 @@
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"
+#include "pages/declared_dialogs.h"
 
 #include <QPointer>
 
@@ -418,3 +419,12 @@ kit::DashOverlayRoute *showCorrectExpenseTagDialog(QWidget *context,
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kPayLineOpens("payroll-adjustment", "/staff/team",
+                                                 "board-pay-line");
+const velto::pages::DeclaredDialog kExpenseOpens("payroll-expense", "/staff/team", "board-expense");
+
+} // namespace

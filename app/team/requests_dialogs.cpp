@@ -21,6 +21,7 @@
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"
+#include "pages/declared_dialogs.h"
 
 namespace velto::team {
 
@@ -370,3 +371,13 @@ kit::DashOverlayRoute *showCancelRequestDialog(QWidget *context,
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kCancelRequestOpens("cancel-request", "/staff/requests",
+                                                       "requests-cancel");
+const velto::pages::DeclaredDialog kNewRequestOpens("new-request", "/staff/requests",
+                                                    "requests-new");
+
+} // namespace

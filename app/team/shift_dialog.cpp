@@ -27,6 +27,7 @@
 
 #include "api/client/facade.h"
 #include "api/client/staff.h"
+#include "pages/declared_dialogs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -473,3 +474,10 @@ kit::DashOverlayRoute *showShiftDialog(QWidget *context, platform::ProviderConta
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kShiftDialogOpens("shift-dialog", "/staff/shifts", "");
+
+} // namespace

@@ -19,6 +19,7 @@
 
 #include "design/icons.h"
 #include "design/tokens/typography.h"
+#include "pages/declared_dialogs.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -294,3 +295,11 @@ kit::DashOverlayRoute *showCashMovementDialog(QWidget *context,
 }
 
 } // namespace velto::tills
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kOpenTillOpens("open-till-dialog", "/tills", "open-till",
+                                                  "branch");
+
+} // namespace

@@ -16,9 +16,12 @@
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
+#include "kit/select.h"
+#include "kit/table.h"
 #include "kit/tabs.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/server.h"
+#include "pages/declared_dialogs.h"
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
@@ -36,6 +39,7 @@
 #include "state/data/stale_paths.h"
 #include "state/i18n/providers.h"
 #include "state/routes/table.h"
+#include "state/scope/state.h"
 #include "state/session/state.h"
 #include "state/testing/gateways.h"
 
@@ -55,6 +59,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -69,39 +74,6 @@ namespace {
 // The first screens wait for the demo seed and the native library; later pages for their reads.
 constexpr auto kFirstScreen = 120s;
 constexpr auto kPageSettle = 5s;
-
-// The dialogs that save which the dialog walk opens, each by the route that offers it and the
-// object name of the button that opens it (empty: the page header's primary action). A dialog
-// of another area joins the walk by a row here.
-struct WalkedDialog
-{
-    const char *route;
-    const char *opener;
-};
-
-constexpr WalkedDialog kWalkedDialogs[] = {
-    {"/customers", "customers-add"},
-    {"/menu/bases", "bases-new"},
-    {"/menu/packaging", "packaging-new"},
-    {"/menu/deals", "deals-new"},
-    {"/discounts", "discounts-new"},
-    {"/staff/team", "board-pay-line"},
-    {"/staff/team", "board-expense"},
-    {"/staff/team", "board-add-employee"},
-    {"/staff/team", "board-person-punch"},
-    {"/staff/requests", "requests-cancel"},
-    {"/settings/payment-methods", "pm-add"},
-    {"/branches", "branches-new-warehouse"},
-    {"/branches", ""},
-    {"/access/users", "users-new"},
-    {"/access/roles", "roles-new"},
-    {"/staff/employees", ""},
-    {"/staff/shifts", ""},
-    {"/staff/attendance", "attendance-add-record"},
-    {"/staff/requests", "requests-new"},
-    {"/inventory/ingredients", ""},
-    {"/menu/groups", ""},
-};
 
 class RouteWalk : public ::testing::Test
 {
@@ -242,7 +214,7 @@ protected:
                 [&] {
                     return !openFailure().empty()
                            || (container().read(state::currentSessionProvider).has_value()
-                               && shownPath() == QLatin1String("/"));
+                               && !shownPath().isEmpty() && shownPath() != QLatin1String("/login"));
                 },
                 kFirstScreen);
         } catch (const std::exception &e) {
@@ -250,7 +222,7 @@ protected:
         }
         ASSERT_EQ(openFailure(), std::string()) << "the core did not open";
         settleQuietly(kFirstScreen);
-        checkScreen(QStringLiteral("home after signing in"));
+        checkScreen(QStringLiteral("the first page after signing in"));
     }
 
     void signOut()
@@ -372,6 +344,12 @@ protected:
         primary->activate();
         settleQuietly();
         checkScreen(where + QStringLiteral(", opened \"") + label + QLatin1Char('"'));
+        // A dialog the walk over the dialogs does not know would escape its checks.
+        if (const pages::FormDialog *dialog = shownFormDialog()) {
+            EXPECT_TRUE(pages::isDeclaredDialog(dialog->objectName().toStdString()))
+                << where.toStdString() << ": \"" << label.toStdString() << "\" opens "
+                << dialog->objectName().toStdString() << ", which declares no opening";
+        }
         // A close that asks first ("discard?") opens one more overlay, dismissed in turn.
         for (int round = 0; round < 4 && !openOverlays().empty(); ++round) {
             for (kit::DashOverlayRoute *route : openOverlays())
@@ -393,29 +371,92 @@ protected:
         return shown;
     }
 
-    // Each way out of a dialog with edits asks first; a refused field shows its reason under it;
-    // a second press after the refusal sends nothing.
-    void walkDialog(const WalkedDialog &walked)
+    // What the opener's name names among the shown elements under `root` ("orders-row-*": the
+    // first shown whose name starts so).
+    [[nodiscard]] static kit::DashPressable *shownOpener(QWidget *root, std::string_view name)
     {
-        const QString where = QString::fromLatin1(walked.route);
-        SCOPED_TRACE(where.toStdString());
-        container().read(shell::dashRouterProvider)->go(where);
-        settleQuietly();
+        if (!root)
+            return nullptr;
+        const bool prefix = name.ends_with('*');
+        const QString wanted
+            = QString::fromUtf8(name.data(), qsizetype(name.size())).chopped(prefix ? 1 : 0);
+        for (kit::DashPressable *pressable : root->findChildren<kit::DashPressable *>())
+            if (pressable->isVisible() && pressable->isEnabled()
+                && (prefix ? pressable->objectName().startsWith(wanted)
+                           : pressable->objectName() == wanted))
+                return pressable;
+        return nullptr;
+    }
+
+    [[nodiscard]] kit::DashPressable *headerPrimary() const
+    {
         kit::DashPressable *opener = nullptr;
-        if (*walked.opener) {
-            opener
-                = pageSlot()->findChild<kit::DashPressable *>(QString::fromLatin1(walked.opener));
-        } else if (auto *header = pageSlot()->findChild<kit::DashPageHeader *>()) {
+        if (auto *header = pageSlot()->findChild<kit::DashPageHeader *>())
             for (kit::DashButton *button : header->findChildren<kit::DashButton *>())
                 if (button->isVisible() && button->isActive()
                     && button->variant() == kit::DashButtonVariant::Primary)
                     opener = button;
+        return opener;
+    }
+
+    // Leaves whatever is open, answering a question to leave with its own way out.
+    void closeOverlays()
+    {
+        const QString discard
+            = container().read(state::tProvider)(QStringLiteral("common.forms.leave"));
+        for (int round = 0; round < 4 && !openOverlays().empty(); ++round) {
+            for (kit::DashOverlayRoute *route : openOverlays())
+                route->dismiss();
+            settleQuietly();
+            for (kit::DashButton *button : window->findChildren<kit::DashButton *>())
+                if (button->isVisible() && button->label() == discard) {
+                    button->activate();
+                    break;
+                }
+            settleQuietly();
         }
-        ASSERT_NE(opener, nullptr) << "nothing opens the dialog";
-        opener->activate();
+    }
+
+    // Each way out of a dialog with edits asks first; a refused field shows its reason under it;
+    // a second press after the refusal sends nothing.
+    void walkDialog(const pages::DialogOpening &opening)
+    {
+        const QString where
+            = QString::fromUtf8(opening.route.data(), qsizetype(opening.route.size()));
+        const auto router = container().read(shell::dashRouterProvider);
+        // Each dialog from its page as it first shows, not as the dialog before left it.
+        if (shownPath() == where) {
+            router->go(QStringLiteral("/"));
+            settleQuietly();
+        }
+        router->go(where);
         settleQuietly();
+        if (opening.opener.starts_with("row:")) {
+            // A row's tap, as assistive technology activates it.
+            const std::string_view table = opening.opener.substr(4);
+            auto *rows = pageSlot()->findChild<kit::DashDataTable *>(
+                QString::fromUtf8(table.data(), qsizetype(table.size())));
+            ASSERT_TRUE(rows && rows->isVisible()) << "no " << table << " on " << opening.route;
+            ASSERT_GT(rows->grid()->accessibleRowCount(), 0) << table << " lists no row";
+            rows->grid()->activateRow(0);
+        } else {
+            kit::DashPressable *opener = opening.opener.empty()
+                                             ? headerPrimary()
+                                             : shownOpener(pageSlot(), opening.opener);
+            ASSERT_NE(opener, nullptr) << "nothing on " << opening.route << " opens the dialog";
+            opener->activate();
+        }
+        settleQuietly();
+        if (!opening.then.empty()) {
+            kit::DashPressable *then = shownOpener(window.get(), opening.then);
+            ASSERT_NE(then, nullptr)
+                << "no " << opening.then << " once " << opening.opener << " was pressed";
+            then->activate();
+            settleQuietly();
+        }
         QPointer<pages::FormDialog> dialog(shownFormDialog());
         ASSERT_TRUE(dialog) << "no form dialog opened";
+        ASSERT_EQ(dialog->objectName().toStdString(), opening.host) << "another dialog opened";
 
         // An edit: a digit reads in a text field and in a figure's alike.
         // The first declared field typed into that is shown, else any line shown.
@@ -427,11 +468,33 @@ protected:
         for (QLineEdit *line : dialog->findChildren<QLineEdit *>())
             if (!edit && line->isVisible() && line->isEnabled() && !line->isReadOnly())
                 edit = line;
-        ASSERT_NE(edit, nullptr) << "no field to type in";
-        edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("7"));
+        if (edit) {
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("7"));
+        } else {
+            // A dialog of choices only: its first shown select takes another option from its
+            // open list.
+            kit::DashSelect *choice = nullptr;
+            for (const state::FormField &field : dialog->draft().spec().fields)
+                if (kit::DashSelectField *select = dialog->form()->selectField(field.key);
+                    !choice && select && select->isVisible() && select->select()->isEnabled())
+                    choice = select->select();
+            ASSERT_NE(choice, nullptr) << "no field to type in or choose from";
+            edit = choice->trigger();
+            choice->trigger()->activate();
+            settleQuietly();
+            kit::DashOptionList *list = choice->openList();
+            ASSERT_NE(list, nullptr) << "the select did not open";
+            // The last shown option, which is another than the chosen one when there are two.
+            kit::DashPressable *other = nullptr;
+            for (kit::DashPressable *row : list->findChildren<kit::DashPressable *>())
+                if (row->isVisible() && row->isEnabled())
+                    other = row;
+            ASSERT_NE(other, nullptr) << "the select offers nothing";
+            other->activate();
+        }
         settleQuietly();
-        ASSERT_TRUE(dialog->unsaved()) << "typing made no edit";
+        ASSERT_TRUE(dialog->unsaved()) << "the edit made no change";
         const QString close = container().read(state::tProvider)(QStringLiteral("common.close"));
         const std::vector<std::pair<const char *, std::function<void()>>> ways = {
             {"cancel", [&] { dialog->cancelButton()->activate(); }},
@@ -498,20 +561,7 @@ protected:
         EXPECT_FALSE(dialog->busy()) << "a second press after the refusal sent the form";
         settleQuietly();
 
-        for (int round = 0; round < 4 && !openOverlays().empty(); ++round) {
-            for (kit::DashOverlayRoute *route : openOverlays())
-                route->dismiss();
-            settleQuietly();
-            // The question's own way to leave.
-            const QString discard
-                = container().read(state::tProvider)(QStringLiteral("common.forms.leave"));
-            for (kit::DashButton *button : window->findChildren<kit::DashButton *>())
-                if (button->isVisible() && button->label() == discard) {
-                    button->activate();
-                    break;
-                }
-            settleQuietly();
-        }
+        closeOverlays();
         EXPECT_TRUE(openOverlays().empty()) << "the dialog would not close";
     }
 
@@ -563,6 +613,46 @@ protected:
         checkScreen(where + QStringLiteral(" after switching the language and the theme"));
     }
 
+    // What a dialog needs standing before its opener shows, by the name its declaration gives.
+    void prepare(std::string_view needs)
+    {
+        // Platform support signs in for its own.
+        if (needs.empty() || needs == "platform")
+            return;
+        if (needs == "branch" || needs.starts_with("branch:")) {
+            // The first selling branch, or the one named ("branch:Zamalek"), as a manager picks
+            // it in the header.
+            const QString named
+                = needs == "branch"
+                      ? QString()
+                      : QString::fromUtf8(needs.substr(7).data(), qsizetype(needs.size() - 7));
+            const state::BranchList branches = container().read(state::activeBranchesProvider);
+            ASSERT_TRUE(branches) << "no branches";
+            const auto branch
+                = std::find_if(branches->begin(), branches->end(), [&](const api::Branch &b) {
+                      return state::isSelling(b)
+                             && (named.isEmpty() || b.name.contains(named, Qt::CaseInsensitive));
+                  });
+            ASSERT_NE(branch, branches->end()) << "no selling branch " << needs;
+            platform::testing::runTask(
+                container().notifier(state::scopeProvider).setBranch(branch->id));
+            settleQuietly();
+            return;
+        }
+        if (needs == "attendance-rules") {
+            // The board offers a punch only once the attendance rules are saved, which the demo
+            // leaves to its owner.
+            api::PutAttendanceSettingsRequest rules;
+            rules.lateDeductionTiers = QList<api::LateTier>{};
+            rules.absenceDeductionDays = 1.0;
+            (void)platform::testing::runTask(
+                container().read(state::apiProvider)->staff().putAttendanceSettings(rules));
+            state::markStale(container(), {QStringLiteral("/staff")});
+            return;
+        }
+        FAIL() << "no fixture gives \"" << needs << "\"";
+    }
+
     QTemporaryDir support;
     std::shared_ptr<state::testing::MemoryFileGateway> files
         = std::make_shared<state::testing::MemoryFileGateway>();
@@ -586,23 +676,25 @@ TEST_F(RouteWalk, EveryRouteAsTheOwnerThenAsABranchManager)
     signOut();
 }
 
-// As the owner, every listed dialog: Cancel, × and Escape with edits ask alike; a refused field
-// has its reason under it and a second press after the refusal sends nothing.
-TEST_F(RouteWalk, EveryListedDialogAsksBeforeLeavingAndHoldsItsRefusal)
+// Every declared dialog opened as its declaration says, as the owner (platform support for the
+// platform's own): Cancel, × and Escape with edits ask alike; a refused field has its reason
+// under it and a second press after the refusal sends nothing.
+TEST_F(RouteWalk, EveryDeclaredDialogAsksBeforeLeavingAndHoldsItsRefusal)
 {
-    ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("layla@oakrun.test")));
-    for (const WalkedDialog &walked : kWalkedDialogs) {
-        // The board offers a punch only once the attendance rules are saved, which the demo
-        // leaves to its owner.
-        if (std::string_view(walked.opener) == "board-person-punch") {
-            api::PutAttendanceSettingsRequest rules;
-            rules.lateDeductionTiers = QList<api::LateTier>{};
-            rules.absenceDeductionDays = 1.0;
-            (void)platform::testing::runTask(
-                container().read(state::apiProvider)->staff().putAttendanceSettings(rules));
-            state::markStale(container(), {QStringLiteral("/staff")});
+    ASSERT_FALSE(pages::declaredDialogs().empty());
+    for (const bool platform : {false, true}) {
+        if (platform)
+            signOut();
+        ASSERT_NO_FATAL_FAILURE(
+            signIn(platform ? QStringLiteral("platform") : QStringLiteral("layla@oakrun.test")));
+        for (const pages::DialogOpening &opening : pages::declaredDialogs()) {
+            if ((opening.needs == "platform") != platform)
+                continue;
+            SCOPED_TRACE(std::string(opening.host) + " on " + std::string(opening.route));
+            closeOverlays();
+            prepare(opening.needs);
+            walkDialog(opening);
         }
-        walkDialog(walked);
     }
 }
 
