@@ -427,36 +427,36 @@ BundlesReportPage::BundlesReportPage(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("bundles-page"));
-    pages::ReportSpec spec;
-    spec.path = kBundlesPath;
+    using Tabs = state::tabs::ReportsBundles;
+    // The combos and the deals: one report of either kind (the tab's name), exported as shown.
+    const auto kind = [this](const state::DashTabId &tab) {
+        return pages::ReportTab{
+            .view = [this, tab]() -> QWidget * {
+                // The export follows the kind shown, however the tab was chosen.
+                QMetaObject::invokeMethod(
+                    this, [this] { apply(); }, Qt::QueuedConnection);
+                return new BundlesView(m_container, tab.name());
+            },
+            .warm =
+                [this, tab] {
+                    if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab.name()))
+                        state::DashPrefetcher(m_container).warm(bundlesReportProvider(*key));
+                },
+            .exportNow = [this]() -> std::optional<pages::ReportExport> {
+                return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
+                                           QStringLiteral("bundles")};
+            },
+            .run = [this](bool excel,
+                          std::function<void()> done) { runExport(excel, std::move(done)); },
+        };
+    };
+    pages::ReportSpec spec
+        = pages::reportSpec<Tabs>({.combo = kind(Tabs::combo), .deal = kind(Tabs::deal)});
     spec.titleKey = QStringLiteral("reports.bundles.title");
     spec.noAccessKey = QStringLiteral("reports.noAccess");
     spec.name = QStringLiteral("bundles");
     spec.memoryKey = QStringLiteral("reports.bundles");
     spec.needs = QStringLiteral("reports.bundles");
-    // The combos and the deals: one report of either kind, exported as shown.
-    const auto kind = [this](const char *id) {
-        pages::ReportTab entry;
-        entry.id = QString::fromLatin1(id);
-        entry.view = [this, tab = entry.id]() -> QWidget * {
-            // The export follows the kind shown, however the tab was chosen.
-            QMetaObject::invokeMethod(
-                this, [this] { apply(); }, Qt::QueuedConnection);
-            return new BundlesView(m_container, tab);
-        };
-        entry.warm = [this, tab = entry.id] {
-            if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab))
-                state::DashPrefetcher(m_container).warm(bundlesReportProvider(*key));
-        };
-        entry.exportNow = [this]() -> std::optional<pages::ReportExport> {
-            return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
-                                       QStringLiteral("bundles")};
-        };
-        entry.run
-            = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); };
-        return entry;
-    };
-    spec.tabs = {kind("combo"), kind("deal")};
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -472,11 +472,11 @@ void BundlesReportPage::apply()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     (void)m_watcher.watch(state::currentScopeProvider);
     if (!authz.loaded() || !authz.can(QStringLiteral("reports.bundles")) || !m_report
-        || m_report->shownTab().isEmpty()) {
+        || m_report->shownTab().isNull()) {
         m_hasRows = false;
         return;
     }
-    const std::optional<BundlesKey> key = bundlesKeyOf(m_container, m_report->shownTab());
+    const std::optional<BundlesKey> key = bundlesKeyOf(m_container, m_report->shownTab().name());
     if (!key)
         return;
     const auto value = m_watcher.watch(bundlesReportProvider(*key));
@@ -487,7 +487,7 @@ void BundlesReportPage::apply()
         button->setExportEnabled(m_hasRows);
 }
 
-const QString &BundlesReportPage::shownTab() const
+state::DashTabId BundlesReportPage::shownTab() const
 {
     return m_report->shownTab();
 }
@@ -507,7 +507,7 @@ QWidget *BundlesReportPage::tabView() const
     return m_report->tabView();
 }
 
-void BundlesReportPage::selectTab(const QString &tab)
+void BundlesReportPage::selectTab(const state::DashTabId &tab)
 {
     m_report->selectTab(tab);
     apply();
@@ -522,7 +522,7 @@ void BundlesReportPage::runExport(bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const QString kind = m_report->shownTab();
+    const QString kind = m_report->shownTab().name();
     const std::optional<BundlesKey> key = bundlesKeyOf(m_container, kind);
     QList<BundlesRow> rows = m_rows ? *m_rows : QList<BundlesRow>();
     if (!key) {
