@@ -14,6 +14,7 @@
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
+#include "selling/phone_rule.h"
 
 #include "kit/display.h"
 #include "kit/equal_row.h"
@@ -26,6 +27,7 @@
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/session/org_selection.h"
 
 #include "design/clipped_text.h"
@@ -186,7 +188,8 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
 
     out.push_back(
         orgListPhoneColumn<api::Branch>(t(QStringLiteral("branches.phone")),
-                                        [](const api::Branch &branch) { return branch.phone; }));
+                                        [](const api::Branch &branch) { return branch.phone; },
+                                        selling::phoneRuleOf(m_container)));
 
     pages::ListColumn<api::Branch> zone;
     zone.key = QStringLiteral("timezone");
@@ -434,9 +437,12 @@ void BranchesPage::remove(const api::Branch &branch)
 state::ExcelConfig BranchesPage::workbook() const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    return pages::listWorkbook(t(QStringLiteral("branches.title")),
+    state::ExcelConfig workbook = pages::listWorkbook(t(QStringLiteral("branches.title")),
                                QStringLiteral("Velto-Branches"), m_list->exportColumns(),
                                m_branches.value_or(QList<api::Branch>()));
+    // The organisation's own people and branches.
+    workbook.cover = state::organisationCover(m_container);
+    return workbook;
 }
 
 } // namespace velto::admin

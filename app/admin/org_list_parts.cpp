@@ -8,6 +8,7 @@
 #include "kit/display.h"
 #include "kit/table_cells.h"
 #include "state/i18n/strings.h"
+#include "state/providers/export_cover.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -29,6 +29,7 @@
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/session/state.h"
 
 #include "design/clipped_text.h"
@@ -250,6 +251,8 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
     spec.columns = orgColumns(t, tr);
     spec.exportTitle = t(QStringLiteral("orgs.title"));
     spec.exportFilePrefix = QStringLiteral("Velto-Organizations");
+    // Every organisation the platform holds, not the one a scope shows.
+    spec.exportCover = [] { return state::ExportCover{QStringLiteral("all"), QString()}; };
 
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });

@@ -18,6 +18,7 @@
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
+#include "selling/phone_rule.h"
 
 #include "kit/display.h"
 #include "kit/page.h"
@@ -30,6 +31,7 @@
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/modules/linkable_users.h"
 #include "state/modules/state.h"
 #include "state/session/org_selection.h"
@@ -114,7 +116,8 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
     columns.push_back(email);
 
     columns.push_back(orgListPhoneColumn<api::UserPublic>(
-        t(QStringLiteral("users.phone")), [](const api::UserPublic &user) { return user.phone; }));
+        t(QStringLiteral("users.phone")), [](const api::UserPublic &user) { return user.phone; },
+        selling::phoneRuleOf(m_container)));
 
     pages::ListColumn<api::UserPublic> role;
     role.key = QStringLiteral("role");
@@ -409,8 +412,11 @@ void UsersPage::remove(const api::UserPublic &user)
 state::ExcelConfig UsersPage::workbook() const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    return pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
+    state::ExcelConfig workbook = pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
                                m_list->exportColumns(), m_users.value_or(QList<api::UserPublic>()));
+    // The organisation's own people and branches.
+    workbook.cover = state::organisationCover(m_container);
+    return workbook;
 }
 
 } // namespace velto::admin

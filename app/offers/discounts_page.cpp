@@ -24,6 +24,7 @@
 #include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -547,9 +548,11 @@ state::ExcelConfig DiscountsPage::workbook() const
         if (const QList<api::Discount> *list
             = m_container.read(discountsProvider(*m_orgId)).value())
             rows = *list;
-    return pages::listWorkbook(t(QStringLiteral("discounts.title")),
-                               QStringLiteral("Velto-Discounts"), m_list->exportColumns(),
-                               std::move(rows));
+    state::ExcelConfig config = pages::listWorkbook(t(QStringLiteral("discounts.title")),
+                                                    QStringLiteral("Velto-Discounts"),
+                                                    m_list->exportColumns(), std::move(rows));
+    config.cover = state::organisationCover(m_container);
+    return config;
 }
 
 kit::DashExportButton *DiscountsPage::exportButton() const

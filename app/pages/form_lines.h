@@ -106,6 +106,8 @@ struct FormLineAdd
 struct FormLinesSpec
 {
     QString addLabel; // "Add line" when empty
+    // The field's label over the lines; off where a card's title already names them.
+    bool heading = true;
     // No remove button while the list holds this many lines or fewer.
     int keepAtLeast = 0;
     // A new line's values, knowing the lines already there; the entry form's initial values
@@ -168,6 +170,8 @@ struct FormLinesSpec
 
 class FormLines : public QWidget
 {
+    Q_OBJECT
+
 public:
     // Installs itself as the view's editor of `key`, a SubForms field.
     FormLines(FormView &view, const state::FormKey<QVariantList> &key, state::Translator translator,

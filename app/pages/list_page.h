@@ -70,6 +70,9 @@ template<typename Row, typename Key, typename Answer> struct ListSpec
     // a list read whole first. No export when neither is given.
     QString exportTitle;
     QString exportFilePrefix;
+    // What the workbook says it covers (the organisation, every organisation) where that is not
+    // the scope's branch and the day.
+    std::function<state::ExportCover()> exportCover;
     std::function<QCoro::Task<>()> exportRun;
     std::function<void()> exportCsv;
 
@@ -133,8 +136,12 @@ public:
             exporting.excel = m_spec.exportRun;
             if (!exporting.excel)
                 exporting.excel = workbookExport(m_table, &m_container, [this] {
-                    return listWorkbook(m_spec.exportTitle, m_spec.exportFilePrefix,
-                                        exportColumns(), QList<Row>(m_rows.begin(), m_rows.end()));
+                    state::ExcelConfig workbook
+                        = listWorkbook(m_spec.exportTitle, m_spec.exportFilePrefix,
+                                       exportColumns(), QList<Row>(m_rows.begin(), m_rows.end()));
+                    if (m_spec.exportCover)
+                        workbook.cover = m_spec.exportCover();
+                    return workbook;
                 });
             m_export = new ListExport(m_table, std::move(exporting));
         }

@@ -17,6 +17,7 @@
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
 #include "platform/provider_container.h"
@@ -246,6 +247,7 @@ QCoro::Task<> KitchenRoutingPage::exportRouting()
     sheet.rows = m_categories;
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-Order-Routing");
+    config.cover = state::organisationCover(m_watcher.container());
     config.sheets = {state::ExcelSheet(std::move(sheet))};
     return runRoutingExport(this, &m_watcher.container(), std::move(config),
                             org.value_or(QString()), m_search, routing);

@@ -21,6 +21,7 @@
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/memory/remembered_state.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -348,6 +349,7 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
     // Every method, whatever the table's search shows.
     spec.exportTitle = t(QStringLiteral("settings.pm.title"));
     spec.exportFilePrefix = QStringLiteral("Velto-PaymentMethods");
+    spec.exportCover = [this] { return state::organisationCover(m_watcher.container()); };
     spec.emptyTitle = t(QStringLiteral("common.noResults"));
     spec.emptyIcon = QStringLiteral("credit-card");
     spec.emptyName = QStringLiteral("pm-empty");

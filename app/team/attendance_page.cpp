@@ -28,6 +28,7 @@
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
 #include "state/memory/remembered_state.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
 #include "api/client/branches.h"
@@ -89,8 +90,10 @@ QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *cont
         auto fetching = exportAttendance(container->read(state::transportProvider), filter);
         QList<api::AttendanceRecord> rows = co_await std::move(fetching);
         if (page) {
-            auto writing = pages::exportWorkbook(page, container,
-                                                 attendanceExcel(t, filter, std::move(rows)));
+            auto writing = pages::exportWorkbook(
+                page, container,
+                attendanceExcel(t, filter, std::move(rows),
+                                state::branchCover(*container, filter.branchId)));
             co_await std::move(writing);
         }
     } catch (...) {

@@ -346,8 +346,12 @@ QWidget *cashCard(const state::Translator &t, const state::DashFormat &format,
     }
     cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")),
                                   reportMoney(format, report.cashMovementsIn)));
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashOut")),
-                                  reportMoney(format, report.cashMovementsOut)));
+    // What went out of the drawer: pay-outs and the drops to the safe, which the service counts
+    // apart and the expected cash has already taken off.
+    auto *out = new ReportLine(t(QStringLiteral("tills.cashOut")),
+                               reportMoney(format, report.cashMovementsOut + report.safeDrops));
+    out->setObjectName(QStringLiteral("report-cash-out"));
+    cash.push_back(out);
     if (till.closingCashSystem)
         cash.push_back(new ReportLine(t(QStringLiteral("tills.expectedCash")),
                                       reportMoney(format, *till.closingCashSystem)));

@@ -309,7 +309,7 @@ TEST(FinancialPage, TheLedgerWorkbookHoldsTheRowsAsFiltered)
     EXPECT_EQ(rows.size(), 2u);
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(
-        QStringLiteral("Velto-Menu profitability-")));
+        QStringLiteral("Velto-Menu-profitability-b1-")));
     EXPECT_FALSE(view->ledgerExport()->button()->loading());
 }
 
