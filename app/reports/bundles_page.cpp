@@ -14,6 +14,7 @@
 #include "kit/overlays.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/table_column.h"
 
 #include "state/authz/authz.h"
 #include "state/data/core_providers.h"
@@ -51,26 +52,16 @@ QString bundlesMoney(const state::DashFormat &format, qint64 amount)
     return kit::dashFigure(format.fmtMoney(double(amount)));
 }
 
-kit::DashColumn bundlesColumn(const QString &key, const QString &label, double minWidth,
-                              std::function<QString(int)> value, bool numeric, int flex = 1)
-{
-    kit::DashColumn column;
-    column.key = key;
-    column.label = label;
-    column.value = std::move(value);
-    column.numeric = numeric;
-    column.minWidth = minWidth;
-    column.flex = flex;
-    return column;
-}
-
 kit::DashColumn bundlesFigure(const char *key, const QString &label, const BundleRows &rows,
                               qint64 BundlesRow::*field, std::function<QString(qint64)> text,
                               double minWidth)
 {
-    kit::DashColumn column = bundlesColumn(
-        QString::fromLatin1(key), label, minWidth,
-        [rows, field, text](int row) { return text(rows->at(row).*field); }, true);
+    kit::DashColumn column = kit::dashColumn(
+        {.key = key,
+         .heading = label,
+         .value = [rows, field, text](int row) { return text(rows->at(row).*field); },
+         .figure = true,
+         .width = {.least = minWidth}});
     column.sortKey
         = [rows, field](int row) { return kit::DashSortKey(double(rows->at(row).*field)); };
     return column;
@@ -89,17 +80,20 @@ std::vector<kit::DashColumn> bundlesColumns(const state::Translator &t,
     const auto money = [format](qint64 v) { return bundlesMoney(format, v); };
     const QString language = t.language();
     std::vector<kit::DashColumn> columns;
-    columns.push_back(bundlesColumn(
-        QStringLiteral("name"), col(combos ? "combo" : "deal"), 160,
-        [rows, language](int row) {
-            const BundlesRow &at = rows->at(row);
-            return bundleName(at.name, at.nameTranslations, language);
-        },
-        false, 2));
-    columns.back().phoneRole = kit::DashPhoneRole::Title;
-    // Beside the sidebar at 1280 its flex share cut "Buy 2 coffees, get a cookie free" while the
-    // counts beside it had room to spare.
-    columns.back().fitContentUpTo = 288;
+    columns.push_back(kit::dashColumn({.key = QStringLiteral("name"),
+                                       .heading = col(combos ? "combo" : "deal"),
+                                       .value =
+                                           [rows, language](int row) {
+                                               const BundlesRow &at = rows->at(row);
+                                               return bundleName(at.name, at.nameTranslations,
+                                                                 language);
+                                           },
+                                       // Beside the sidebar at 1280 its flex share cut "Buy 2
+                                       // coffees, get a cookie free" while the counts beside it
+                                       // had room to spare.
+                                       .width = {.least = 160, .flex = 2, .growTo = 288},
+                                       .overflow = kit::DashOverflow::Grow,
+                                       .phone = kit::DashPhoneRole::Title}));
     columns.push_back(bundlesFigure("sold", col(combos ? "sold" : "applied"), rows,
                                     &BundlesRow::sold, number, 80));
     columns.push_back(
@@ -128,21 +122,25 @@ std::vector<kit::DashColumn> bundlesColumns(const state::Translator &t,
         return kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(double(at.cost), bare))
                + QLatin1Char(' ') + format.currencyLabel();
     };
-    columns.push_back(bundlesColumn(
-        QStringLiteral("margin"), col("margin"), 80,
-        [rows, format](int row) {
-            const BundlesRow &at = rows->at(row);
-            if (at.costMissing)
-                return QStringLiteral("—");
-            const QString text = fmtRateWire(format, at.margin);
-            return text == u"—" ? text : kit::dashFigure(text);
-        },
-        true));
-    columns.back().sortKey = [rows](int row) -> kit::DashSortKey {
-        const BundlesRow &at = rows->at(row);
-        const std::optional<double> rate = at.costMissing ? std::nullopt : rateOfWire(at.margin);
-        return rate ? kit::DashSortKey(*rate) : kit::DashSortKey();
-    };
+    columns.push_back(
+        kit::dashColumn({.key = QStringLiteral("margin"),
+                         .heading = col("margin"),
+                         .value =
+                             [rows, format](int row) {
+                                 const BundlesRow &at = rows->at(row);
+                                 if (at.costMissing)
+                                     return QStringLiteral("—");
+                                 const QString text = fmtRateWire(format, at.margin);
+                                 return text == u"—" ? text : kit::dashFigure(text);
+                             },
+                         .figure = true,
+                         .width = {.least = 80},
+                         .sort = [rows](int row) -> kit::DashSortKey {
+                             const BundlesRow &at = rows->at(row);
+                             const std::optional<double> rate
+                                 = at.costMissing ? std::nullopt : rateOfWire(at.margin);
+                             return rate ? kit::DashSortKey(*rate) : kit::DashSortKey();
+                         }}));
     return columns;
 }
 
