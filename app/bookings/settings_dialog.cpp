@@ -421,10 +421,9 @@ void BookingSettingsDialog::buildHours()
                 input->setAccessibleName(
                     dayName + QLatin1Char(' ')
                     + (opening ? QStringLiteral("12:00") : QStringLiteral("23:00")));
-                m_hourInputs.insert(
-                    QString::number(dow)
-                        + (opening ? QStringLiteral("-open") : QStringLiteral("-close")),
-                    input);
+                const state::FormKey<QString> &end
+                    = opening ? bookingRuleKeys::open : bookingRuleKeys::close;
+                m_hourInputs.insert(QString::number(dow) + QLatin1Char('-') + end.name(), input);
                 input->setOnChanged([this, opening, dow](const QString &text) {
                     QList<api::HoursEntry> week = hoursOf(draft().value(bookingRuleKeys::hours));
                     for (api::HoursEntry &day : week)
@@ -462,10 +461,10 @@ void BookingSettingsDialog::markHours()
     const QList<api::HoursEntry> hours = hoursOf(draft().value(bookingRuleKeys::hours));
     std::optional<qint64> first;
     for (int i = 0; i < hours.size(); ++i) {
-        for (const QString &end : {QStringLiteral("open"), QStringLiteral("close")}) {
-            const bool bad = draft().entryError(QStringLiteral("hours"), i, end).has_value();
+        for (const state::FormKey<QString> &end : {bookingRuleKeys::open, bookingRuleKeys::close}) {
+            const bool bad = draft().entryError(bookingRuleKeys::hours, i, end).has_value();
             if (kit::DashTextInput *input
-                = m_hourInputs.value(QString::number(hours[i].dow) + QLatin1Char('-') + end))
+                = m_hourInputs.value(QString::number(hours[i].dow) + QLatin1Char('-') + end.name()))
                 input->setInvalid(bad);
             if (bad && (!first || hours[i].dow < *first))
                 first = hours[i].dow;

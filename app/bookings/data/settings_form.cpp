@@ -130,9 +130,9 @@ QList<api::HoursEntry> hoursOf(const QVariant &value)
     QList<api::HoursEntry> hours;
     for (const QVariant &entry : value.toList()) {
         const QVariantMap day = entry.toMap();
-        hours.append(api::HoursEntry{day.value(QStringLiteral("close")).toString(),
-                                     day.value(QStringLiteral("dow")).toString().toLongLong(),
-                                     day.value(QStringLiteral("open")).toString()});
+        hours.append(api::HoursEntry{day.value(bookingRuleKeys::close.name()).toString(),
+                                     day.value(bookingRuleKeys::dow.name()).toString().toLongLong(),
+                                     day.value(bookingRuleKeys::open.name()).toString()});
     }
     return hours;
 }
@@ -141,9 +141,9 @@ QVariant hoursValue(const QList<api::HoursEntry> &hours)
 {
     QVariantList entries;
     for (const api::HoursEntry &day : hours)
-        entries.append(QVariantMap{{QStringLiteral("dow"), QString::number(day.dow)},
-                                   {QStringLiteral("open"), day.open},
-                                   {QStringLiteral("close"), day.close}});
+        entries.append(QVariantMap{{bookingRuleKeys::dow.name(), QString::number(day.dow)},
+                                   {bookingRuleKeys::open.name(), day.open},
+                                   {bookingRuleKeys::close.name(), day.close}});
     return entries;
 }
 
