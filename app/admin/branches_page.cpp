@@ -186,10 +186,9 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
     address.exportWidth = 32;
     out.push_back(address);
 
-    out.push_back(
-        orgListPhoneColumn<api::Branch>(t(QStringLiteral("branches.phone")),
-                                        [](const api::Branch &branch) { return branch.phone; },
-                                        selling::phoneRuleOf(m_container)));
+    out.push_back(orgListPhoneColumn<api::Branch>(
+        t(QStringLiteral("branches.phone")), [](const api::Branch &branch) { return branch.phone; },
+        selling::phoneRuleOf(m_container)));
 
     pages::ListColumn<api::Branch> zone;
     zone.key = QStringLiteral("timezone");
@@ -437,9 +436,9 @@ void BranchesPage::remove(const api::Branch &branch)
 state::ExcelConfig BranchesPage::workbook() const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    state::ExcelConfig workbook = pages::listWorkbook(t(QStringLiteral("branches.title")),
-                               QStringLiteral("Velto-Branches"), m_list->exportColumns(),
-                               m_branches.value_or(QList<api::Branch>()));
+    state::ExcelConfig workbook
+        = pages::listWorkbook(t(QStringLiteral("branches.title")), QStringLiteral("Velto-Branches"),
+                              m_list->exportColumns(), m_branches.value_or(QList<api::Branch>()));
     // The organisation's own people and branches.
     workbook.cover = state::organisationCover(m_container);
     return workbook;

@@ -31,9 +31,9 @@
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
-#include "state/providers/export_cover.h"
 #include "state/modules/linkable_users.h"
 #include "state/modules/state.h"
+#include "state/providers/export_cover.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
@@ -412,8 +412,9 @@ void UsersPage::remove(const api::UserPublic &user)
 state::ExcelConfig UsersPage::workbook() const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    state::ExcelConfig workbook = pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
-                               m_list->exportColumns(), m_users.value_or(QList<api::UserPublic>()));
+    state::ExcelConfig workbook
+        = pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
+                              m_list->exportColumns(), m_users.value_or(QList<api::UserPublic>()));
     // The organisation's own people and branches.
     workbook.cover = state::organisationCover(m_container);
     return workbook;

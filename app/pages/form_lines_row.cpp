@@ -247,7 +247,9 @@ FormLines::Row FormLines::buildRow(int index)
         row.title->setObjectName(prefix + u'-' + at + QStringLiteral("-title"));
         row.title->setTextFormat(Qt::PlainText);
         row.title->setFont(design::DashType::bodyMedium().font());
-        column->addWidget(row.title);
+        // At the start edge by the layout: a title of digits alone reads left to right, and a
+        // label as wide as the line would set it at the left in Arabic too.
+        column->addWidget(row.title, 0, Qt::AlignLeading);
     }
     // The rows of cells as declared, else every shown field and then the figures on one row.
     std::vector<QStringList> rows

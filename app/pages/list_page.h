@@ -137,8 +137,8 @@ public:
             if (!exporting.excel)
                 exporting.excel = workbookExport(m_table, &m_container, [this] {
                     state::ExcelConfig workbook
-                        = listWorkbook(m_spec.exportTitle, m_spec.exportFilePrefix,
-                                       exportColumns(), QList<Row>(m_rows.begin(), m_rows.end()));
+                        = listWorkbook(m_spec.exportTitle, m_spec.exportFilePrefix, exportColumns(),
+                                       QList<Row>(m_rows.begin(), m_rows.end()));
                     if (m_spec.exportCover)
                         workbook.cover = m_spec.exportCover();
                     return workbook;

@@ -192,7 +192,9 @@ TEST(OrgsPageTest, TheWorkbookHoldsEveryOrganisationWithItsSlugAndTaxAsANumber)
     }
     EXPECT_TRUE(oakrun);
     ASSERT_EQ(h.files->saved.size(), 1u);
-    EXPECT_TRUE(h.files->saved[0].suggestedName.startsWith(QStringLiteral("Velto-Organizations")));
+    // Every organisation the platform holds, whatever branch a scope shows.
+    EXPECT_EQ(h.files->saved[0].suggestedName.toStdString(),
+              "Velto-Organizations-all-2026-05-12.xlsx");
 }
 
 TEST(OrgsPageTest, AnOwnerListsNothingAndAsksNothing)

@@ -627,6 +627,65 @@ TEST(Select, GroupsRepeatAfterAnotherGroup)
     EXPECT_EQ(texts, QStringList({"A", "B", "A"}));
 }
 
+// A field narrower than its choices (a kitchen station's long name in a 208-wide select): the
+// field ends the name in an ellipsis and reads it whole when held, and the open list is as wide
+// as its longest choice needs, so every choice reads whole there, up to a cap short of the window.
+TEST(Select, ALongChoiceReadsWholeInTheOpenListAndWhenTheFieldIsHeld)
+{
+    const QString longName = QStringLiteral("Cold drinks and pastry counter by the window");
+    struct Row
+    {
+        const char *name;
+        QString label;
+        bool wholeInList;
+    };
+    const Row rows[] = {
+        {"short", QStringLiteral("Bar"), true},
+        {"long", longName, true},
+        {"longer than any list", QString(300, QLatin1Char('W')), false},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (direction == Qt::RightToLeft ? " rtl" : ""));
+            Window w;
+            w.window.resize(1280, 700);
+            w.window.setLayoutDirection(direction);
+            auto *select = new DashSelect({opt("none", "Unassigned"), opt("s", row.label)},
+                                          "Station", &w.window);
+            select->setTriggerWidth(208);
+            select->setGeometry(600, 100, 208, 44);
+            select->show();
+            select->setValue("s");
+            QApplication::processEvents();
+            const bool cut = row.label != QStringLiteral("Bar");
+            EXPECT_EQ(select->trigger()->hint(), cut ? row.label : QString());
+
+            select->trigger()->activate();
+            QApplication::processEvents();
+            DashOptionList *list = select->openList();
+            ASSERT_TRUE(list);
+            const auto options = list->findChildren<DashPressable *>();
+            ASSERT_EQ(options.size(), 2);
+            // Within the list's hairline frame.
+            EXPECT_GE(list->width(), select->width() - 2);
+            EXPECT_EQ(options[1]->width() >= options[1]->sizeHint().width(), row.wholeInList);
+            EXPECT_LT(list->width(), w.window.width() / 2);
+            select->controller()->close();
+        }
+    }
+    // Wide enough again, the field holds no hint.
+    Window w;
+    auto *select = new DashSelect({opt("s", longName)}, "Station", &w.window);
+    select->setTriggerWidth(208);
+    select->setValue("s");
+    select->show();
+    QApplication::processEvents();
+    EXPECT_EQ(select->trigger()->hint(), longName);
+    select->setTriggerWidth(600);
+    QApplication::processEvents();
+    EXPECT_TRUE(select->trigger()->hint().isEmpty());
+}
+
 TEST(Select, RightToLeftPanelAlignsToTriggerRightEdge)
 {
     Window w;

@@ -12,6 +12,7 @@
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/save_bar_end.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -117,7 +118,8 @@ struct EditorHarness : pages::testing::AreaFixture
     std::string combo = comboJson("k1", "Lunch", 9000);
     QString id;
 
-    explicit EditorHarness(QString comboId, QList<QString> caps = kEditor)
+    explicit EditorHarness(QString comboId, QList<QString> caps = kEditor,
+                           const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/combos/")
                                                                     + comboId))
@@ -136,7 +138,8 @@ struct EditorHarness : pages::testing::AreaFixture
         };
         answer(QStringLiteral("POST /combos"), comboJson("k9", "Brunch", 12000));
         answer(QStringLiteral("DELETE /menu-items/k1"), "{}");
-        start();
+        start(language);
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
     }
@@ -946,6 +949,39 @@ TEST(ComboEditorTest, TheArabicDescriptionStandsAtTheRight)
     start.movePosition(QTextCursor::Start);
     // The first letter's place is in the right half of the field.
     EXPECT_GT(area->cursorRect(start).x(), area->viewport()->width() / 2);
+}
+
+// Scrolled to its end with an edit unsaved, the form's last line shows above the save bar: the
+// sales channels' link beside the price check, or the price check under the sections on a
+// narrow window, in both languages.
+TEST(ComboEditorTest, TheLastLineShowsAboveTheSaveBarAtTheEnd)
+{
+    for (const char *language : {"en", "ar"}) {
+        for (const int width : {1280, 700, 452}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            EditorHarness h(QStringLiteral("k1"), kEditor, QString::fromLatin1(language));
+            h.window.resize(width, 600);
+            ComboEditor *editor = h.open();
+            ASSERT_TRUE(editor);
+            editor->form().setValue(QStringLiteral("name"), QStringLiteral("Lunch special"));
+            settle();
+            ASSERT_TRUE(editor->dirty());
+            QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
+            ASSERT_TRUE(scroll && scroll->widget());
+            pages::testing::scrollToEnd(*editor);
+            settle();
+            ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+            const bool wide = editor->priceCheck()->parentWidget() != scroll->widget();
+            QWidget *last
+                = wide ? editor->findChild<QWidget *>(QStringLiteral("combo-link-channels"))
+                       : editor->priceCheck();
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(wide, width == 1280);
+            auto *bar = dynamic_cast<kit::DashSaveBar *>(editor->saveBar());
+            ASSERT_NE(bar, nullptr);
+            pages::testing::expectEndAboveSaveBar(*scroll->widget(), h.window, *bar, *last);
+        }
+    }
 }
 
 // A save keeps the form where the user was, where it jumped back to the top.
