@@ -138,7 +138,7 @@ void DashFormField::flashMessage(const QString &text)
     m_flash = text;
     const int flash = ++m_flashes;
     refresh();
-    QTimer::singleShot(2500, this, [this, flash] {
+    QTimer::singleShot(kDashRefusalShownMs, this, [this, flash] {
         if (flash != m_flashes)
             return;
         m_flash.clear();

@@ -375,9 +375,9 @@ bool MenuItemDialog::unsaved() const
     if (draft().dirty() || !m_item.recipe.isEmpty() || m_item.image
         || selectionKey(m_item.addonIds) != m_initialSelection)
         return true;
-    // The one free "one_size" row the dialog opens with is nothing typed.
+    // The one "one_size" row the dialog opens with, its price still blank, is nothing typed.
     return !(m_item.sizes.size() == 1 && m_item.sizes.first().label == kOneSizeLabel
-             && readPrice(m_item.sizes.first().price).piastres.value_or(0) == 0);
+             && m_item.sizes.first().price.trimmed().isEmpty());
 }
 
 kit::DashTextField *MenuItemDialog::labelField(int key) const

@@ -369,6 +369,17 @@ void DealDialog::refresh()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
+    // A figure typed and refused tells no rule: the words would price what cannot be saved.
+    const bool nForPrice = isNForPrice(draft());
+    for (const QString &key : nForPrice ? QStringList{dealKeys::qty.name(), dealKeys::price.name()}
+                                        : QStringList{dealKeys::qty.name(), dealKeys::get.name(),
+                                                      dealKeys::percent.name()}) {
+        if (!draft().text(key).trimmed().isEmpty() && draft().checkMessage(key)) {
+            m_rule->setText(t(QStringLiteral("deals.rule.refused")));
+            m_rule->setAccessibleDescription(m_rule->text());
+            return;
+        }
+    }
     const TypedMoney price = moneyIn(draft().value(dealKeys::price));
     std::optional<double> priceValue = 0.0;
     if (price.isInvalid())

@@ -250,8 +250,12 @@ void AllowListCard::rebuildChoices()
 void AllowListCard::refresh()
 {
     const bool restricted = m_draft.restricted();
+    // What the owner can take: the ticked methods the card offers. An id the branch no longer
+    // offers stays in the list and goes back with a save, but is no method to take.
     state::TranslateOptions counted;
-    counted.count = int(m_draft.ids().size());
+    counted.count
+        = int(std::count_if(m_options.begin(), m_options.end(),
+                            [this](const PmOption &o) { return m_draft.ids().contains(o.id); }));
     m_count->setText(restricted
                          ? m_t(QStringLiteral("settings.pm.availability.selectedCount"), counted)
                          : m_t(QStringLiteral("settings.pm.availability.inherits")));

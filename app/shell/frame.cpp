@@ -14,6 +14,7 @@
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
+#include "state/offline/saved_reads.h"
 #include "state/offline/state.h"
 #include "state/offline/store_alert.h"
 #include "state/scope/state.h"
@@ -133,7 +134,9 @@ DashOfflineBanner::DashOfflineBanner(platform::ProviderContainer &container, QWi
 void DashOfflineBanner::apply()
 {
     const auto offline = m_watcher.watch(state::offlineProvider);
-    if (!offline.savedAt) {
+    // Offline, it claims saved data only while a read on screen holds some, from its oldest save.
+    const auto saved = m_watcher.watch(state::savedReadsProvider).oldestShown();
+    if (!offline.savedAt || !saved) {
         m_text.clear();
         setFixedHeight(0);
         hide();
@@ -142,7 +145,7 @@ void DashOfflineBanner::apply()
     const auto t = m_watcher.watch(state::tProvider);
     const auto format = m_watcher.watch(state::formatProvider);
     state::TranslateOptions options;
-    const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(*offline.savedAt);
+    const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(*saved);
     options.args["time"] = format.fmtStamp(state::DateValue(instant)).toStdString();
     m_text = t(QStringLiteral("shell.offlineBanner"), options);
     setAccessibleName(m_text);

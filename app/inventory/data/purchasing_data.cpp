@@ -132,7 +132,7 @@ PoLineCheck checkPoLine(const PoLineText &line)
     if (!chosen && blankText(line.quantity) && blankText(line.total))
         return check;
     const state::TypedValue<double> quantity = state::readQuantity(line.quantity);
-    const state::TypedAmount total = state::readAmount(line.total);
+    const state::TypedAmount total = state::readAmount(line.total, kPoMoney);
     check.ingredientMissing = !chosen;
     check.quantityInvalid = !quantity.ok() || *quantity.value <= 0;
     check.totalInvalid = !total.ok();
@@ -231,13 +231,11 @@ std::shared_ptr<const state::FormSpec> poLineForm()
                         return QStringLiteral("common.forms.moreThanZero");
                     return std::nullopt;
                 }),
-            // Any decimals, rounded to the piastre as the service's clients do.
             state::moneyField(poLineKeys::total, QStringLiteral("inventory.purchasing.lineTotal"))
-                .amountRules(state::AmountRules{})
                 .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
                     if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
                         return std::nullopt;
-                    const state::TypedAmount total = state::readAmount(value.toString());
+                    const state::TypedAmount total = state::readAmount(value.toString(), kPoMoney);
                     if (!total.ok())
                         return QString::fromLatin1(state::amountRefusalKey(total.refusal));
                     return std::nullopt;
@@ -344,7 +342,7 @@ ReceiveTextCheck checkReceiveInput(const ReceiveLineText &line)
             check.quantity = quantity.value;
     }
     if (!blankText(line.total)) {
-        const state::TypedAmount total = state::readAmount(line.total);
+        const state::TypedAmount total = state::readAmount(line.total, kPoMoney);
         check.totalInvalid = !total.ok();
         if (total.ok())
             check.cost = total.piastres;
@@ -396,14 +394,12 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
                             state::numberRefusalKey(state::NumberKind::Quantity, quantity.refusal));
                     return std::nullopt;
                 }),
-            // Any decimals, rounded to the piastre.
             state::moneyField(receiveLineKeys::total,
                               QStringLiteral("inventory.purchasing.invoiceTotal"))
-                .amountRules(state::AmountRules{})
                 .check([](const QVariant &value, const state::FormDraft &) -> Check {
                     if (blankText(value.toString()))
                         return std::nullopt;
-                    const state::TypedAmount total = state::readAmount(value.toString());
+                    const state::TypedAmount total = state::readAmount(value.toString(), kPoMoney);
                     if (!total.ok())
                         return QString::fromLatin1(state::amountRefusalKey(total.refusal));
                     return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "api/client/purchasing.h"
 #include "platform/provider_container.h"
+#include "state/format/amount_text.h"
 #include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
@@ -85,6 +86,10 @@ extern const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsPro
 [[nodiscard]] QString poReference(const state::Translator &t, const api::PurchaseOrder &order);
 // Piastres as pounds with two decimals: 12345 → "123.45", -5 → "-0.05".
 [[nodiscard]] QString piastresToEgpFixed(std::int64_t piastres);
+
+// A line's and an invoice's money: pounds to the piastre, so a third decimal ("210.00210") is
+// refused as typed and read, never rounded away.
+inline constexpr state::AmountRules kPoMoney{false, true, 2, state::kMaxPiastres};
 
 // One line of the order dialog as typed.
 struct PoLineText

@@ -2,6 +2,7 @@
 // for what was typed (a field that does not read blocks the request and is marked), one
 // idempotency key for every try of one opening and a refetch after a lost answer, and the
 // orders tab's actions by status, in both directions.
+#include "inventory/data/purchasing_data.h"
 #include "inventory/po_dialog.h"
 #include "inventory/purchasing_page.h"
 #include "inventory/purchasing_tabs.h"
@@ -11,6 +12,7 @@
 #include "pages/list_export.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "api/exception.h"
 #include "design/tokens/spacing.h"
@@ -31,6 +33,7 @@
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/till_port.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -118,7 +121,7 @@ struct Harness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), kCatalog);
         answer(QStringLiteral("GET /purchasing/orgs/o1/suppliers"),
                R"([{"id":"s1","org_id":"o1","name":"Meadow Dairy","contact_name":"Mona",)"
-               R"("email":"mona@meadow.test","phone":"0100","is_active":true,)"
+               R"("email":"mona@meadow.test","phone":"01001234567","is_active":true,)"
                R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"}])");
         routes[QStringLiteral("POST /purchasing/branches/b1/orders")]
             = [this](const api::ApiRequest &) {
@@ -130,7 +133,9 @@ struct Harness : pages::testing::AreaFixture
             scope.branchId = std::nullopt;
         start(language,
               {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
-                  std::make_shared<state::testing::LocalCatalogPort>()))});
+                   std::make_shared<state::testing::LocalCatalogPort>())),
+               state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                   std::make_shared<state::testing::LocalTillPort>()))});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -441,6 +446,21 @@ TEST(ReceiveDialog, ARefusalOfTheLinesShowsUnderThem)
     EXPECT_FALSE(error->text().isEmpty());
 }
 
+// A history of 100,000 deliveries made a card each: the tab shows the first and tells the rest.
+TEST(ReceiveDialog, AHistoryOfAHundredThousandShowsTheFirstAndTellsTheRest)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /purchasing/orders/po1/receipts"),
+             pages::testing::manyRows(R"({"id":"r{i}","branch_id":"b1","is_return":false,)"
+                                      R"("received_at":"2026-05-02T09:00:00Z","received_by":"u1",)"
+                                      R"("received_by_name":null,"lines":[]})"));
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    dialog->openHistory(true);
+    settle();
+    pages::testing::expectFirstRowsAndTheRestTold(*dialog, QStringLiteral("receipt-r"));
+}
+
 TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
 {
     Harness h;
@@ -629,12 +649,16 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
         const char *shown;
         const char *flashed; // under the field, for a moment
         const char *why;     // under the field once Order is pressed
+        double sent;         // the quantity or the line's piastres sent, without a reason
     };
     const Row rows[] = {
-        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", ""},
-        {"a letter in the total", "4x", true, "4", "Only digits go here", ""},
-        {"a minus in the quantity", "-5", false, "-5", "", "Cannot be below zero"},
-        {"a minus in the total", "-20", true, "-20", "", "Cannot be below zero"},
+        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", "", 13},
+        {"a letter in the total", "4x", true, "4", "Only digits go here", "", 400},
+        // Money is kept to the piastre: a third decimal is refused as typed, never rounded.
+        {"a third decimal in the total", "210.00210", true, "210.00", "Use at most two decimals",
+         "", 21000},
+        {"a minus in the quantity", "-5", false, "-5", "", "Cannot be below zero", 0},
+        {"a minus in the total", "-20", true, "-20", "", "Cannot be below zero", 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -659,9 +683,9 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
             ASSERT_EQ(posts.size(), 1u);
             const json::object sent = json::parse(bodyOf(posts[0])).at("lines").at(0).as_object();
             if (row.total)
-                EXPECT_EQ(sent.at("line_cost").as_int64(), 400);
+                EXPECT_EQ(sent.at("line_cost").as_int64(), std::int64_t(row.sent));
             else
-                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), 13);
+                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), row.sent);
             continue;
         }
         EXPECT_TRUE(posts.empty());
@@ -677,11 +701,11 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(pages::testing::choose(lineSelect(dialog, 0, poLineKeys::ingredient),
                                        QStringLiteral("milk")));
-    typeInto(lineText(dialog, 0, poLineKeys::total)->input(), QStringLiteral("12.345"));
+    typeInto(lineText(dialog, 0, poLineKeys::total)->input(), QStringLiteral("12.34"));
     typeInto(lineText(dialog, 0, poLineKeys::quantity)->input(), QStringLiteral("500"));
     settle();
     // The user's total is never replaced by an estimate; the unit cost follows the quantity.
-    EXPECT_EQ(lineText(dialog, 0, poLineKeys::total)->input()->text(), QStringLiteral("12.345"));
+    EXPECT_EQ(lineText(dialog, 0, poLineKeys::total)->input()->text(), QStringLiteral("12.34"));
     EXPECT_TRUE(dialog->lines()->markLabel(0)->text().contains(QStringLiteral("0.02")))
         << dialog->lines()->markLabel(0)->text().toStdString();
     dialog->submit();
@@ -695,7 +719,7 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     EXPECT_EQ(posts[0].headers.value(state::kIdempotencyHeader),
               posts[1].headers.value(state::kIdempotencyHeader));
     EXPECT_FALSE(posts[0].headers.value(state::kIdempotencyHeader).isEmpty());
-    EXPECT_EQ(json::parse(bodyOf(posts[1])).at("lines").at(0).at("line_cost").as_int64(), 1235);
+    EXPECT_EQ(json::parse(bodyOf(posts[1])).at("lines").at(0).at("line_cost").as_int64(), 1234);
     EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
 }
 
@@ -831,7 +855,54 @@ TEST(SupplierDialog, EmptiedFieldsGoAsNull)
         = h.sent(QStringLiteral("PATCH"), QStringLiteral("/purchasing/suppliers/s1"));
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(bodyOf(patches[0]), R"({"contact_name":"Mona","email":null,"is_active":true,)"
-                                  R"("name":"Meadow Dairy","phone":"0100"})");
+                                  R"("name":"Meadow Dairy","phone":"01001234567"})");
+}
+
+// A supplier saved with the e-mail "bad@" and the phone "hello": both are held to the rules every
+// e-mail and phone field checks with, refused under their fields, and nothing is sent.
+TEST(SupplierDialog, AnEmailAndAPhoneGoThroughTheOneRules)
+{
+    struct Row
+    {
+        const char *name;
+        const char *email;
+        const char *phone;
+        const char *emailMessage; // none: taken
+        const char *phoneMessage;
+    };
+    const Row rows[] = {
+        {"neither reads", "bad@", "hello", "Enter a valid email",
+         "Not a phone number. Type it like 010 1234 5678."},
+        {"an address without its dot", "orders@nile", "", "Enter a valid email", nullptr},
+        {"a number too short", "", "0100", nullptr,
+         "Not a phone number. Type it like 010 1234 5678."},
+        {"both read", "orders@nile.test", "010 1234 5678", nullptr, nullptr},
+        {"both left empty", "", "", nullptr, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        h.answer(QStringLiteral("POST /purchasing/orgs/o1/suppliers"),
+                 R"({"id":"s2","org_id":"o1","name":"Nile Foods","is_active":true,)"
+                 R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"})");
+        h.route = showSupplierDialog(h.window.centralWidget(), *h.container, QStringLiteral("o1"));
+        settle();
+        auto *dialog = h.find<SupplierDialog>("supplier-dialog");
+        ASSERT_TRUE(dialog);
+        dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Nile Foods"));
+        dialog->draft().setValue(QStringLiteral("email"), QString::fromUtf8(row.email));
+        dialog->draft().setValue(QStringLiteral("phone"), QString::fromUtf8(row.phone));
+        EXPECT_EQ(dialog->draft().checkMessage(QStringLiteral("email")),
+                  row.emailMessage ? std::optional<QString>(QString::fromUtf8(row.emailMessage))
+                                   : std::nullopt);
+        EXPECT_EQ(dialog->draft().checkMessage(QStringLiteral("phone")),
+                  row.phoneMessage ? std::optional<QString>(QString::fromUtf8(row.phoneMessage))
+                                   : std::nullopt);
+        dialog->save();
+        settle();
+        EXPECT_EQ(h.posts("/purchasing/orgs/o1/suppliers").size(),
+                  !row.emailMessage && !row.phoneMessage ? 1U : 0U);
+    }
 }
 
 std::string listedOrder(const std::string &id, const std::string &status)
@@ -1105,6 +1176,41 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
     settle();
     EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
     EXPECT_FALSE(h.page->newOrderButton()->isEnabled());
+}
+
+// 100,000 suppliers' groups, or one group of 100,000 lines, made widgets for each: the tab shows
+// the first and tells the rest at each level.
+TEST(PurchasingPage, AReorderAnswerOfAHundredThousandShowsTheFirstAndTellsTheRest)
+{
+    const std::string line = R"({"org_ingredient_id":"i{i}","ingredient_name":"Milk {i}",)"
+                             R"("on_hand":0,"suggested_qty":1,"unit":"l"})";
+    const std::string lines = pages::testing::manyRows(line);
+    const struct
+    {
+        const char *name;
+        std::string answer;
+        QString within; // the widget the cut list is in
+        QString rowPrefix;
+    } cases[] = {
+        {"groups",
+         pages::testing::manyRows(R"({"supplier_id":"s{i}","supplier_name":"Dairy {i}","lines":[)"
+                                  R"({"org_ingredient_id":"milk","ingredient_name":"Milk",)"
+                                  R"("on_hand":0,"suggested_qty":1,"unit":"l"}]})"),
+         QString(), QStringLiteral("reorder-group-s")},
+        {"lines", R"([{"supplier_id":"s1","supplier_name":"Dairy","lines":)" + lines + "}]",
+         QStringLiteral("reorder-lines-0"), QString()},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        PageHarness h;
+        h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"), row.answer);
+        h.container->invalidate(reorderSuggestionsProvider(QStringLiteral("b1")));
+        h.page->setView(QStringLiteral("reorder"));
+        settle();
+        QWidget *within = row.within.isEmpty() ? h.page->reorderTab() : h.control(row.within);
+        ASSERT_TRUE(within);
+        pages::testing::expectFirstRowsAndTheRestTold(*within, row.rowPrefix);
+    }
 }
 
 } // namespace purchasing_tests

@@ -365,35 +365,46 @@ TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
     EXPECT_EQ(input.text(), "45");
 }
 
-// A refused key or paste says why under the field, and the next accepted edit takes the note
-// away; a filtered field nothing was refused to shows none.
-TEST(TextInput, CharacterFilterSaysWhyItRefusedUntilTheNextAcceptedEdit)
+// A refused key or paste says why under the field for a moment: a key typed straight after it
+// ("1e3" typed) leaves the reason standing, so the 13 the field holds is never shown without it;
+// the moment past, or the keyboard gone, the note goes. A filtered field nothing was refused to
+// shows none.
+TEST(TextInput, CharacterFilterSaysWhyItRefusedForAMoment)
 {
     const auto digit = [](QChar c) { return c.isDigit() && c.digitValue() >= 0; };
     QWidget window;
     auto *column = new QVBoxLayout(&window);
     auto *input = new DashTextInput;
+    auto *other = new DashTextInput;
     column->addWidget(input);
+    column->addWidget(other);
     input->setCharacterFilter(digit, QStringLiteral("Only digits go here"));
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto noteShown = [input] {
         return input->refusalLine() && input->refusalLine()->isVisible()
                    ? input->refusalLine()->text()
                    : QString();
     };
+    input->focusEditor();
     QTest::keyClicks(input->lineEdit(), "12");
     EXPECT_EQ(noteShown(), QString());
-    QTest::keyClicks(input->lineEdit(), "a");
-    EXPECT_EQ(input->text(), "12");
+    QTest::keyClicks(input->lineEdit(), "e3");
+    EXPECT_EQ(input->text(), "123");
     EXPECT_EQ(noteShown(), "Only digits go here");
-    QTest::keyClicks(input->lineEdit(), "3");
+    QTest::qWait(kDashRefusalShownMs + 200);
     EXPECT_EQ(noteShown(), QString());
     QApplication::clipboard()->setText("1e3");
     QTest::keyClick(input->lineEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(input->text(), "123");
     EXPECT_EQ(noteShown(), "Only digits go here");
-    QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
-    EXPECT_EQ(noteShown(), QString());
+    // A note of an earlier refusal does not cut a later one's moment short.
+    QTest::qWait(kDashRefusalShownMs / 2);
+    QTest::keyClicks(input->lineEdit(), "x");
+    QTest::qWait(kDashRefusalShownMs / 2 + 200);
+    EXPECT_EQ(noteShown(), "Only digits go here");
+    other->focusEditor();
+    QTRY_COMPARE(noteShown(), QString());
 }
 
 // With "2" selected, a refused key changes nothing: the selection stays, and the next accepted key

@@ -567,6 +567,67 @@ TEST(ComboPriceCheckTest, TheKeyIsThePricedPartAndTheBranch)
     EXPECT_EQ(comboEconomicsKey(*draft.economicsBody(described), std::nullopt), org);
 }
 
+// With a slot's count refused the check priced the combo without that slot and told confident
+// figures ("Customer saves −EGP 300.00", "Margin 90.1 %"). A refused count, surcharge or price
+// leaves nothing to price, and the check says it cannot be worked out; a blank price still only
+// asks for one.
+TEST(ComboPriceCheckTest, ARefusedFigureLeavesTheCheckUnworkedOut)
+{
+    struct Row
+    {
+        const char *name;
+        const char *price;
+        std::function<void(SlotDraft &)> change;
+        bool priced;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"all read", "90", [](SlotDraft &) {}, true, false},
+        {"a count past 10", "90", [](SlotDraft &s) { s.max = QStringLiteral("11"); }, false, true},
+        {"a count typed as a fraction", "90", [](SlotDraft &s) { s.min = QStringLiteral("1.5"); },
+         false, true},
+        {"a surcharge below zero", "90",
+         [](SlotDraft &s) { s.choices[0].surcharge = QStringLiteral("-5"); }, false, true},
+        {"a size's surcharge with a decimal comma", "90",
+         [](SlotDraft &s) {
+             s.choices[0]
+                 = s.choices[0].withSizeSurcharge(QStringLiteral("Large"), QStringLiteral("12,50"));
+         },
+         false, true},
+        {"a price below zero", "-5", [](SlotDraft &) {}, false, true},
+        {"no price yet", "", [](SlotDraft &) {}, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ComboDraft draft = ComboDraft::empty();
+        state::FormDraft general(
+            comboForm(), state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                                           QStringLiteral("en")));
+        general.setValue(QStringLiteral("price"), QString::fromLatin1(row.price));
+        draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
+        // A second slot, complete and read, that would be priced alone.
+        SlotDraft second = SlotDraft::empty();
+        second.choices[0].menuItemId = QStringLiteral("i2");
+        draft.slots_.push_back(second);
+        row.change(draft.slots_[0]);
+        EXPECT_EQ(draft.economicsBody(general).has_value(), row.priced);
+        EXPECT_EQ(draft.figuresRefused(general), row.refused);
+    }
+
+    EditorHarness h(QStringLiteral("new"));
+    ComboEditor *editor = h.open();
+    ComboDraft draft = editor->draft();
+    draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
+    draft.slots_[0].max = QStringLiteral("11");
+    editor->set(draft);
+    h.type(QStringLiteral("combo-price"), QStringLiteral("90"));
+    QTest::qWait(600);
+    settle();
+    EXPECT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::Refused);
+    EXPECT_TRUE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-refused")));
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics")).empty());
+}
+
 TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterTheWait)
 {
     EditorHarness h(QStringLiteral("new"));

@@ -74,7 +74,7 @@ state::FormField lpCount(const char *key, const char *label)
         .readWith(lpCountRead(key))
         .writeWith(lpCountWrite(key))
         .leftToRight()
-        .typing([](const QString &typed) { return state::typableWhole(typed); });
+        .typingNumber(state::NumberKind::Whole, state::wholeRules());
 }
 
 // "<label> (<unit>)": the count is of the programme's unit, named for the number typed.

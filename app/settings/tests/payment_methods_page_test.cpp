@@ -481,6 +481,54 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows
     EXPECT_LT(card->sizeHint().height(), tall);
 }
 
+// A teller's list held a method the branch no longer offers: the card said "1 method selected"
+// with no box ticked. It counts what the teller can take, and a save still sends the list whole.
+TEST(PaymentMethodsPageTest, AnAvailabilityCardCountsOnlyTheMethodsItOffers)
+{
+    PmHarness h;
+    h.open();
+    h.page->setTab(PmTab::Availability);
+    settle();
+    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    ASSERT_TRUE(card);
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto count = [&](int n) {
+        state::TranslateOptions counted;
+        counted.count = n;
+        return t(QStringLiteral("settings.pm.availability.selectedCount"), counted);
+    };
+    const auto shows = [card](const QString &text) {
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            if (label->isVisibleTo(card) && label->text() == text)
+                return true;
+        return false;
+    };
+    struct Row
+    {
+        const char *name;
+        QList<QString> stored;
+        int counted;
+    };
+    const Row rows[] = {
+        {"only a method no longer offered", {QStringLiteral("gone")}, 0},
+        {"one offered, one gone", {QStringLiteral("gone"), QStringLiteral("x1")}, 1},
+        {"both offered", {QStringLiteral("x1"), QStringLiteral("x2")}, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        card->show({row.stored, true}, {{"x1", "Cash"}, {"x2", "Card"}}, false, t);
+        settle();
+        EXPECT_TRUE(shows(count(row.counted)));
+        int ticked = 0;
+        for (const QString &id : {QStringLiteral("x1"), QStringLiteral("x2")})
+            ticked += card->choice(id)->value().value_or(false) ? 1 : 0;
+        EXPECT_EQ(ticked, row.counted);
+        EXPECT_EQ(card->draft().ids(), row.stored);
+    }
+}
+
 // The switch's label was its state ("All methods" beside a switch that was off): it is the
 // switch's name whichever way it stands.
 TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)

@@ -241,6 +241,27 @@ FormField &FormField::typing(std::function<bool(const QString &typed)> accepted,
     return *this;
 }
 
+FormField &FormField::typingNumber(NumberKind kind, NumberRules rules)
+{
+    if (kind == NumberKind::Whole || kind == NumberKind::Minutes)
+        rules.maxDecimals = 0;
+    accepts = [rules](const QString &typed) { return typableNumber(typed, rules); };
+    typingReason = [kind, rules](const QString &typed) {
+        return typingRefusalKey(typingRefusal(typed, rules), kind);
+    };
+    return *this;
+}
+
+FormField &FormField::typingDigits()
+{
+    accepts
+        = [](const QString &typed) { return digitsTypingRefusal(typed) == NumberRefusal::None; };
+    typingReason = [](const QString &typed) {
+        return typingRefusalKey(digitsTypingRefusal(typed), NumberKind::Whole);
+    };
+    return *this;
+}
+
 FormField &FormField::typingAs(std::function<std::optional<QString>(const QString &typed)> clean)
 {
     cleans = std::move(clean);

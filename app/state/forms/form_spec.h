@@ -182,6 +182,11 @@ struct FormField
     FormField &onPanel();
     FormField &typing(std::function<bool(const QString &typed)> accepted,
                       std::function<const char *(const QString &typed)> reason = {});
+    // Typed by the number grammar of that kind and rules: what it takes as typed and the
+    // grammar's reason for what it drops (whole kinds take no point).
+    FormField &typingNumber(NumberKind kind, NumberRules rules);
+    // Takes digits only (in any digit set), saying why it drops a sign, a point or a letter.
+    FormField &typingDigits();
     FormField &typingAs(std::function<std::optional<QString>(const QString &typed)> clean);
 
     // How the view shows the field, declared with it rather than patched on the built widget.

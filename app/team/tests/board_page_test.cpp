@@ -12,6 +12,7 @@
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
@@ -206,6 +207,20 @@ TEST(TeamBoard, CountsOpenFlagsAndAPunchForWhoeverMayBePunched)
 // On the Arabic board a Latin name ("Ali Mahmoud") stood at the row's far end, beside the pill,
 // while the line under it started at the right.
 // The heading's day reads as every other date does, never as the service's "2026-05-12".
+// 100,000 open flags made a row each: the list shows the first and tells the rest.
+TEST(TeamBoard, AHundredThousandFlagsShowTheFirstAndTellTheRest)
+{
+    BoardHarness h;
+    h.flags = pages::testing::manyRows(
+        R"({"id":"f{i}","kind":"left_mid_shift","employee_id":"e1","employee_name":"Mona",)"
+        R"("detected_at":"2026-05-12T08:00:00Z","minutes_away":25,)"
+        R"("suggested_deduction_piastres":1250})");
+    h.open();
+    auto *list = h.board->findChild<QWidget *>(QStringLiteral("board-flags-list"));
+    ASSERT_NE(list, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*list, QStringLiteral("board-flagrow-"));
+}
+
 TEST(TeamBoard, TheHeadingsDayIsFormatted)
 {
     for (const char *language : {"en", "ar"}) {
@@ -712,20 +727,34 @@ TEST(TeamFlagDialog, TheActionsOfferedFollowTheKindAndTheRights)
     }
 }
 
-TEST(TeamFlagDialog, AnAmountThatIsNoPiastreAboveZeroIsRefusedAndNothingSent)
+// Each refused amount says why in the number grammar's words, where all of them said "Type an
+// amount above zero"; nothing is sent.
+TEST(TeamFlagDialog, ARefusedAmountSaysItsOwnReasonAndNothingIsSent)
 {
-    const char *const typed[] = {"0", "0.004", "", "-5", "abc"};
-    for (const char *text : typed) {
-        SCOPED_TRACE(text);
+    const struct
+    {
+        const char *typed;
+        const char *reason;
+    } cases[] = {
+        {"0", "Must be more than zero"},
+        {"0.004", "Must be more than zero"},
+        {"", "Type an amount above zero"},
+        {"-5", "Cannot be below zero"},
+        {"12,50", "Use a point for decimals"},
+        {"99999999999999", "This amount is too large"},
+        {"abc", "Enter an amount in pounds, like 12.50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
         FlagHarness h;
         pages::FormDialog *dialog = h.open(boardFlag("left_mid_shift"));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->draft().text(QStringLiteral("amount")), QStringLiteral("12.5"));
-        (void)dialog->draft().setValue(QStringLiteral("amount"), QString::fromUtf8(text));
+        (void)dialog->draft().setValue(QStringLiteral("amount"), QString::fromUtf8(c.typed));
         h.press("deduct");
         EXPECT_TRUE(h.bodies().empty());
         EXPECT_EQ(dialog->draft().error(QStringLiteral("amount")),
-                  std::optional<QString>(QStringLiteral("Type an amount above zero")));
+                  std::optional<QString>(QString::fromUtf8(c.reason)));
     }
 }
 

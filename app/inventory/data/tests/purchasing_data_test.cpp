@@ -85,6 +85,10 @@ TEST(PurchasingData, AnOrderIsSentOnlyAsShown)
          {line("milk", "3", "75"), line("sugar", "2", "1.2.3")},
          "none",
          7500},
+        {"a total past the piastre blocks, never rounded",
+         {line("milk", "3", "75"), line("sugar", "2", "210.00210")},
+         "none",
+         7500},
         {"an empty total blocks", {line("milk", "3", "75"), line("sugar", "2", "")}, "none", 7500},
         {"a zero quantity blocks",
          {line("milk", "3", "75"), line("sugar", "0", "5")},
@@ -121,7 +125,7 @@ TEST(PurchasingData, AnOrderLineWithoutAUnitFallsBackToTheBaseUnitThenPieces)
     PoLineText known;
     known.ingredientId = QStringLiteral("milk");
     known.quantity = QStringLiteral("2");
-    known.total = QStringLiteral("12.345");
+    known.total = QStringLiteral("12.34");
     PoLineText unknown = known;
     unknown.ingredientId = QStringLiteral("gone");
     draft.lines = {known, unknown};
@@ -132,8 +136,7 @@ TEST(PurchasingData, AnOrderLineWithoutAUnitFallsBackToTheBaseUnitThenPieces)
     const json::array &lines = body->at("lines").as_array();
     EXPECT_EQ(lines[0].at("purchase_unit"), "l");
     EXPECT_EQ(lines[1].at("purchase_unit"), "pcs");
-    // 12.345 pounds are 1235 piastres, halves away from zero.
-    EXPECT_EQ(lines[0].at("line_cost").as_int64(), 1235);
+    EXPECT_EQ(lines[0].at("line_cost").as_int64(), 1234);
     EXPECT_EQ(body->at("supplier_id"), "s1");
 }
 
