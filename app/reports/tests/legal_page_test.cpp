@@ -804,16 +804,16 @@ TEST(LegalReportPage, TrailsOfAHundredThousandEntriesShowTheFirstAndTellTheRest)
     h.open();
     const struct
     {
-        const char *tab;
+        state::DashTabId tab;
         const char *card;
-    } cards[] = {{"discounts", "legal-by-reason"},
-                 {"discounts", "legal-by-issuer"},
-                 {"discounts", "legal-by-kind"},
-                 {"discounts", "legal-discount-sales"},
-                 {"deductionOverrides", "legal-history"}};
+    } cards[] = {{LegalTabs::discounts, "legal-by-reason"},
+                 {LegalTabs::discounts, "legal-by-issuer"},
+                 {LegalTabs::discounts, "legal-by-kind"},
+                 {LegalTabs::discounts, "legal-discount-sales"},
+                 {LegalTabs::deductionOverrides, "legal-history"}};
     for (const auto &each : cards) {
         SCOPED_TRACE(each.card);
-        h.page->selectTab(QString::fromLatin1(each.tab));
+        h.page->selectTab(each.tab);
         settle();
         auto *card = h.find<QWidget>(QString::fromLatin1(each.card));
         ASSERT_NE(card, nullptr);

@@ -193,7 +193,7 @@ TEST(LoyaltyReportPage, AHundredThousandCampaignsShowTheFirstAndTellTheRest)
     LoyaltyHarness h;
     h.answer(QStringLiteral("GET /loyalty/campaign-effectiveness"), campaigns + "]}");
     h.open();
-    h.select(QStringLiteral("campaigns"));
+    h.select(LoyaltyTabs::campaigns);
     auto *card = h.find<QWidget>(QStringLiteral("loyalty-campaigns"));
     ASSERT_NE(card, nullptr);
     int blocks = 0;
