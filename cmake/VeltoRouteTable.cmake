@@ -2,9 +2,12 @@
 # (the tabs of a route), navigation.tsv (the sidebar and the settings rail, placing routes) and
 # redirects.tsv (legacy addresses sent on to routes). Refuses a malformed row, a tab, navigation
 # entry or redirect naming no route, a redirect from a route's own path, and a route with an icon
-# that no navigation entry lists. Runs at configure and in script mode (the fixture test).
+# that no navigation entry lists. Also makes each route's tab handles (a struct per route with
+# tabs, named after its path: /reports/operations is state::tabs::ReportsOperations), refusing a
+# tab id that is not a C++ name and a tab twice on one route. Runs at configure and in script
+# mode (the fixture test).
 #   velto_route_table_code(<routes.tsv> <route_tabs.tsv> <navigation.tsv> <redirects.tsv>
-#                          <output .cpp>)
+#                          <output .cpp> <output tabs .h>)
 
 # A C++ string literal of a field; a quote or backslash would need escaping, so none is allowed.
 function(_velto_route_text out table field)
@@ -66,7 +69,69 @@ function(_velto_route_rows out table columns)
     set(${out} "${rows}" PARENT_SCOPE)
 endfunction()
 
-function(velto_route_table_code routes_table tabs_table navigation_table redirects_table output)
+# The struct naming a route's tabs: its path's words, each capitalised ("/reports/tills" is
+# ReportsTills).
+function(_velto_route_tabs_struct out path)
+    string(REGEX MATCHALL "[A-Za-z0-9]+" words "${path}")
+    set(name "")
+    foreach(word IN LISTS words)
+        string(SUBSTRING "${word}" 0 1 first)
+        string(SUBSTRING "${word}" 1 -1 rest)
+        string(TOUPPER "${first}" first)
+        string(APPEND name "${first}${rest}")
+    endforeach()
+    set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# The header of the tab handles: per route, a handle a tab, the entries a page gives (one member
+# a tab, in the table's order, so a tab left out or one the table lacks does not compile) and a
+# walk over them.
+function(_velto_route_tabs_header out tabbed_paths)
+    set(structs "")
+    foreach(path IN LISTS tabbed_paths)
+        _velto_route_tabs_struct(name "${path}")
+        string(MAKE_C_IDENTIFIER "${path}" slot)
+        set(handles "")
+        set(members "")
+        set(visits "")
+        foreach(id IN LISTS tab_ids_${slot})
+            string(APPEND handles
+                "    static constexpr DashTabKey<${name}> ${id}{\"${path}\", \"${id}\"};\n")
+            string(APPEND members "        Entry ${id};\n")
+            string(APPEND visits "        visit(${id}, std::move(entries.${id}));\n")
+        endforeach()
+        string(APPEND structs "
+// The tabs of ${path}, in the table's order.
+struct ${name}
+{
+    static constexpr const char *path = \"${path}\";
+${handles}
+    template<typename Entry> struct Entries
+    {
+${members}    };
+
+    // `visit(handle, entry)` for each tab, in the table's order.
+    template<typename Entry, typename Visit> static void each(Entries<Entry> &&entries, Visit &&visit)
+    {
+${visits}    }
+};
+")
+    endforeach()
+    set(${out} "// Made from route_tabs.tsv by cmake/VeltoRouteTable.cmake; edit that.
+#pragma once
+
+#include \"state/routes/tab_key.h\"
+
+#include <utility>
+
+namespace velto::state::tabs {
+${structs}
+} // namespace velto::state::tabs
+" PARENT_SCOPE)
+endfunction()
+
+function(velto_route_table_code routes_table tabs_table navigation_table redirects_table output
+         tabs_output)
     _velto_route_rows(route_lines ${routes_table} 14)
     set(route_rows "")
     set(route_paths "")
@@ -121,6 +186,7 @@ function(velto_route_table_code routes_table tabs_table navigation_table redirec
 
     _velto_route_rows(tab_lines ${tabs_table} 5)
     set(tab_rows "")
+    set(tabbed_paths "")
     foreach(line IN LISTS tab_lines)
         string(REPLACE "\t" ";" fields "${line}")
         list(GET fields 0 path)
@@ -131,6 +197,19 @@ function(velto_route_table_code routes_table tabs_table navigation_table redirec
         if(NOT path IN_LIST route_paths)
             message(FATAL_ERROR "route_tabs.tsv: ${path} is not a path of routes.tsv")
         endif()
+        # The id names the tab's handle and its member of the page's entries.
+        if(NOT id MATCHES "^[a-z][A-Za-z0-9]*$" OR id MATCHES "^(path|each)$")
+            message(FATAL_ERROR "route_tabs.tsv: the tab '${id}' of ${path} is not a name of "
+                "letters and digits")
+        endif()
+        string(MAKE_C_IDENTIFIER "${path}" slot)
+        if(id IN_LIST tab_ids_${slot})
+            message(FATAL_ERROR "route_tabs.tsv: ${path} has the tab ${id} twice")
+        endif()
+        if(NOT path IN_LIST tabbed_paths)
+            list(APPEND tabbed_paths "${path}")
+        endif()
+        list(APPEND tab_ids_${slot} "${id}")
         set(cells "")
         foreach(text_field IN ITEMS path id label_key)
             _velto_route_text(text route_tabs.tsv "${${text_field}}")
@@ -263,6 +342,8 @@ function(velto_route_table_code routes_table tabs_table navigation_table redirec
         string(APPEND redirect_rows "        {${row}},\n")
     endforeach()
 
+    _velto_route_tabs_header(tabs_header "${tabbed_paths}")
+    file(CONFIGURE OUTPUT ${tabs_output} CONTENT "${tabs_header}")
     file(CONFIGURE OUTPUT ${output} CONTENT
 "// Made from routes.tsv, route_tabs.tsv, navigation.tsv and redirects.tsv by
 // cmake/VeltoRouteTable.cmake; edit those.

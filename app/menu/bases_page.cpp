@@ -222,7 +222,6 @@ struct BaseSaveState
 namespace {
 
 const QString kBaseName = QStringLiteral("name");
-const QString kBaseLines = QStringLiteral("lines");
 
 // Every write of a base reaches the list, its usage and the catalogue.
 state::StalePaths baseStale()
@@ -240,11 +239,11 @@ QVariant baseLinesValue(const GridBlocks &blocks)
     for (const GridBlockPtr &block : blocks) {
         QVariantList lines;
         for (const GridLine &line : block->lines)
-            lines.append(QVariantMap{{QStringLiteral("ingredient_id"), line.ingredientId},
-                                     {QStringLiteral("qty"), line.qty},
-                                     {QStringLiteral("unit"), line.unit}});
+            lines.append(QVariantMap{{baseKeys::ingredient_id.name(), line.ingredientId},
+                                     {baseKeys::qty.name(), line.qty},
+                                     {baseKeys::unit.name(), line.unit}});
         columns.append(
-            QVariantMap{{QStringLiteral("key"), block->key}, {QStringLiteral("lines"), lines}});
+            QVariantMap{{baseKeys::key.name(), block->key}, {baseKeys::lines.name(), lines}});
     }
     return columns;
 }
@@ -254,13 +253,13 @@ GridBlocks baseLinesBlocks(const QVariant &value, const QString &allHeading)
     GridBlocks blocks;
     for (const QVariant &each : value.toList()) {
         const QVariantMap column = each.toMap();
-        const QString key = column.value(QStringLiteral("key")).toString();
+        const QString key = column.value(baseKeys::key.name()).toString();
         QList<GridLine> lines;
-        for (const QVariant &entry : column.value(QStringLiteral("lines")).toList()) {
+        for (const QVariant &entry : column.value(baseKeys::lines.name()).toList()) {
             const QVariantMap line = entry.toMap();
-            lines << GridLine{line.value(QStringLiteral("ingredient_id")).toString(),
-                              line.value(QStringLiteral("qty")).toString(),
-                              line.value(QStringLiteral("unit")).toString(), LineSource::Own};
+            lines << GridLine{line.value(baseKeys::ingredient_id.name()).toString(),
+                              line.value(baseKeys::qty.name()).toString(),
+                              line.value(baseKeys::unit.name()).toString(), LineSource::Own};
         }
         const QString label = key.startsWith(QStringLiteral("L:")) ? key.mid(2) : allHeading;
         blocks << std::make_shared<const GridBlock>(key, std::nullopt, label, std::nullopt,
@@ -390,7 +389,7 @@ state::FormSpec baseForm(const state::ScaleQty &scale)
                                                    : boost::json::value(arabic.toStdString());
             }),
         state::switchField(baseKeys::is_active, QStringLiteral("common.active")).startingAt(true),
-        state::subFormsField(kBaseLines, QStringLiteral("recipes.quantity"), baseColumnEntry())
+        state::subFormsField(baseKeys::lines, QStringLiteral("recipes.quantity"), baseColumnEntry())
             .startingAt(baseLinesValue(baseSeedBlocks(std::nullopt, scale)))
             .readWith([scale](const boost::json::object &record) {
                 return baseLinesValue(baseSeedBlocks(api::RecipeBaseOut::fromJson(record), scale));
@@ -481,7 +480,7 @@ BaseEditorDialog::BaseEditorDialog(platform::ProviderContainer &container,
         if (self)
             self->showRefusal(error);
     };
-    form()->setEditor(kBaseLines, std::move(editor));
+    form()->setEditor(baseKeys::lines, std::move(editor));
     if (base)
         load(base->toJson());
     BaseEditorDialog::follow();
@@ -528,7 +527,7 @@ void BaseEditorDialog::follow()
         }
     }
     setHint(m_description);
-    showLines(draft().value(kBaseLines));
+    showLines(draft().value(baseKeys::lines));
 }
 
 void BaseEditorDialog::showUsage(const api::RecipeBaseUsage &usage)
@@ -570,7 +569,7 @@ void BaseEditorDialog::showLines(const QVariant &value)
     QPointer<BaseEditorDialog> self(this);
     const auto edit = [self](const GridBlocks &blocks) {
         if (self)
-            (void)self->draft().setValue(kBaseLines, baseLinesValue(blocks));
+            (void)self->draft().setValue(baseKeys::lines, baseLinesValue(blocks).toList());
     };
     spec.onChanged = [edit](GridBlocks blocks) { edit(blocks); };
     spec.onAddLabel = [self, edit](QString label) {

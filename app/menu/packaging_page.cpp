@@ -50,6 +50,7 @@ inline constexpr state::FormKey<QString> match_category_id{"match_category_id"};
 inline constexpr state::FormKey<QString> match_size_label{"match_size_label"};
 inline constexpr state::FormKey<QString> match_item_id{"match_item_id"};
 inline constexpr state::FormKey<bool> is_active{"is_active"};
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
 } // namespace ruleKeys
 
 const QString kRulesEditRight = QStringLiteral("menu.items.edit");
@@ -318,17 +319,15 @@ QCoro::Task<> PackagingRulesPage::runDelete(QPointer<PackagingRulesPage> self,
 
 namespace {
 
-const QString kRuleLines = QStringLiteral("lines");
-
 // The grid's one column as the form's value: each line's ingredient, quantity as typed and unit.
 QVariant ruleLinesValue(const GridBlocks &blocks)
 {
     QVariantList lines;
     if (!blocks.isEmpty()) {
         for (const GridLine &line : blocks.first()->lines)
-            lines.append(QVariantMap{{QStringLiteral("ingredient_id"), line.ingredientId},
-                                     {QStringLiteral("qty"), line.qty},
-                                     {QStringLiteral("unit"), line.unit}});
+            lines.append(QVariantMap{{ruleKeys::ingredient_id.name(), line.ingredientId},
+                                     {ruleKeys::qty.name(), line.qty},
+                                     {ruleKeys::unit.name(), line.unit}});
     }
     return lines;
 }
@@ -338,9 +337,9 @@ GridBlocks ruleLinesBlocks(const QVariant &value, const QString &title)
     QList<GridLine> lines;
     for (const QVariant &each : value.toList()) {
         const QVariantMap line = each.toMap();
-        lines << GridLine{line.value(QStringLiteral("ingredient_id")).toString(),
-                          line.value(QStringLiteral("qty")).toString(),
-                          line.value(QStringLiteral("unit")).toString(), LineSource::Own};
+        lines << GridLine{line.value(ruleKeys::ingredient_id.name()).toString(),
+                          line.value(ruleKeys::qty.name()).toString(),
+                          line.value(ruleKeys::unit.name()).toString(), LineSource::Own};
     }
     return {std::make_shared<const GridBlock>(QStringLiteral("qty"), std::nullopt, title,
                                               std::nullopt, std::move(lines))};
@@ -410,7 +409,7 @@ state::FormSpec ruleForm()
                                    QStringLiteral("modeling.packaging.matchItem"))
             .emptyAs(state::EmptyAs::Null),
         state::switchField(ruleKeys::is_active, QStringLiteral("common.active")).startingAt(true),
-        state::subFormsField(kRuleLines, QStringLiteral("recipes.quantity"), ruleLineEntry())
+        state::subFormsField(ruleKeys::lines, QStringLiteral("recipes.quantity"), ruleLineEntry())
             .readWith([](const boost::json::object &record) {
                 const api::PackagingRuleOut rule = api::PackagingRuleOut::fromJson(record);
                 return ruleLinesValue(ruleSeedBlocks(&rule, QString()));
@@ -469,8 +468,8 @@ RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QSt
         if (self)
             self->showRefusal(error);
     };
-    form()->setEditor(kRuleLines, std::move(editor));
-    column()->addWidget(form()->takeField(kRuleLines));
+    form()->setEditor(ruleKeys::lines, std::move(editor));
+    column()->addWidget(form()->takeField(ruleKeys::lines));
     if (m_rule)
         load(m_rule->toJson());
     RuleDialog::follow();
@@ -558,7 +557,7 @@ void RuleDialog::follow()
         items.push_back(std::move(option));
     form()->setOptions(ruleKeys::match_category_id, std::move(categories));
     form()->setOptions(ruleKeys::match_item_id, std::move(items));
-    showLines(draft().value(kRuleLines));
+    showLines(draft().value(ruleKeys::lines));
 }
 
 void RuleDialog::showLines(const QVariant &value)
@@ -572,7 +571,7 @@ void RuleDialog::showLines(const QVariant &value)
     QPointer<RuleDialog> self(this);
     spec.onChanged = [self](GridBlocks blocks) {
         if (self)
-            (void)self->draft().setValue(kRuleLines, ruleLinesValue(blocks));
+            (void)self->draft().setValue(ruleKeys::lines, ruleLinesValue(blocks).toList());
     };
     spec.onSubmit = [self] {
         if (self)

@@ -59,9 +59,9 @@ QDate appToday(platform::ProviderContainer &container)
     return QDateTime::fromMSecsSinceEpoch(epochMs, zone).date();
 }
 
-QString textOf(const QVariantMap &window, const char *key)
+QString textOf(const QVariantMap &window, const state::AnyFormKey &key)
 {
-    return window.value(QLatin1String(key)).toString();
+    return window.value(key.name()).toString();
 }
 
 } // namespace
@@ -123,13 +123,13 @@ void WindowsEditor::change(QVariantList windows)
     });
 }
 
-void WindowsEditor::edit(int index, const QString &key, const QVariant &value)
+void WindowsEditor::edit(int index, const state::AnyFormKey &key, const QVariant &value)
 {
     QVariantList next = m_windows;
     if (index < 0 || index >= next.size())
         return;
     QVariantMap window = next[index].toMap();
-    window.insert(key, value);
+    window.insert(key.name(), value);
     next[index] = window;
     change(std::move(next));
 }
@@ -147,8 +147,8 @@ void WindowsEditor::refresh()
         parts << QString::fromStdString(boost::json::serialize(
             state::FormDraft::entryBody(*saleWindowForm(), windows[i].toMap())));
         for (const state::FormField &field : saleWindowForm()->fields)
-            parts
-                << m_draft.entryError(QStringLiteral("windows"), i, field.key).value_or(QString());
+            parts << m_draft.entryError(saleWindowsKeys::windows.name(), i, field.key)
+                         .value_or(QString());
     }
     const QString signature = parts.join(QChar(0x1f));
     if (signature == m_signature)
@@ -186,9 +186,9 @@ void WindowsEditor::refresh()
     }
 }
 
-void WindowsEditor::errorLine(QVBoxLayout *column, int index, const char *key)
+void WindowsEditor::errorLine(QVBoxLayout *column, int index, const state::AnyFormKey &key)
 {
-    if (const auto error = m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)))
+    if (const auto error = m_draft.entryError(saleWindowsKeys::windows, index, key))
         column->addWidget(offersErrorLabel(this, *error));
 }
 
@@ -210,7 +210,6 @@ QWidget *WindowsEditor::focusEntry(int index, const QString &key)
 
 QWidget *WindowsEditor::card(int index)
 {
-    using namespace window_keys;
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
@@ -250,7 +249,6 @@ QWidget *WindowsEditor::card(int index)
 
 void WindowsEditor::addDays(QVBoxLayout *column, int index)
 {
-    using namespace window_keys;
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
@@ -259,7 +257,7 @@ void WindowsEditor::addDays(QVBoxLayout *column, int index)
     auto *days = new QHBoxLayout;
     days->setSpacing(6);
     static const char *const names[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
-    const qint64 weekdays = textOf(window, kWeekdays).toLongLong();
+    const qint64 weekdays = textOf(window, windowKeys::weekdays).toLongLong();
     for (int bit = 0; bit < 7; ++bit) {
         const bool set = (weekdays & (qint64{1} << bit)) != 0;
         auto *chip = new kit::DashChoiceChip(
@@ -268,10 +266,10 @@ void WindowsEditor::addDays(QVBoxLayout *column, int index)
         chip->setMinimumSize(44, 44);
         chip->setPressEnabled(m_enabled);
         chip->setOnTap([this, index, weekdays, bit] {
-            edit(index, QLatin1String(kWeekdays), QString::number(weekdays ^ (qint64{1} << bit)));
+            edit(index, windowKeys::weekdays, QString::number(weekdays ^ (qint64{1} << bit)));
         });
         if (bit == 0)
-            keepControl(index, kWeekdays, chip);
+            keepControl(index, windowKeys::weekdays, chip);
         days->addWidget(chip);
     }
     const bool everyDay = (weekdays & 127) == 127;
@@ -280,24 +278,23 @@ void WindowsEditor::addDays(QVBoxLayout *column, int index)
     allDays->setVariant(kit::DashButtonVariant::Ghost);
     allDays->setEnabled(m_enabled);
     allDays->setAction([this, index, everyDay] {
-        edit(index, QLatin1String(kWeekdays), QString::number(everyDay ? 0 : 127));
+        edit(index, windowKeys::weekdays, QString::number(everyDay ? 0 : 127));
     });
     days->addWidget(allDays);
     days->addStretch(1);
     column->addLayout(days);
-    errorLine(column, index, kWeekdays);
+    errorLine(column, index, windowKeys::weekdays);
 }
 
 void WindowsEditor::addHours(QVBoxLayout *column, int index)
 {
-    using namespace window_keys;
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
     column->addWidget(
         kit::styledLabel(t(QStringLiteral("combos.windows.hours")), design::DashType::small()));
     auto *hours = new QHBoxLayout;
-    const QStringList range = window.value(QLatin1String(kHours)).toStringList();
+    const QStringList range = window.value(windowKeys::hours.name()).toStringList();
     for (const bool start : {true, false}) {
         auto *field = new kit::DashTimeField;
         field->setObjectName(QStringLiteral("window-%1-%2")
@@ -309,19 +306,19 @@ void WindowsEditor::addHours(QVBoxLayout *column, int index)
         field->setClearable(true);
         field->setFieldEnabled(m_enabled);
         if (!start) {
-            field->setInvalid(entryInvalid(index, kHours));
-            keepControl(index, kHours, field);
+            field->setInvalid(entryInvalid(index, windowKeys::hours));
+            keepControl(index, windowKeys::hours, field);
         }
         field->setOnChanged([this, index, range, start](const QString &typed) {
             QStringList next{range.value(0), range.value(1)};
             next[start ? 0 : 1] = hhmm(typed).value_or(QString());
-            edit(index, QLatin1String(kHours), next);
+            edit(index, windowKeys::hours, next);
         });
         hours->addWidget(field, 1);
     }
     column->addLayout(hours);
-    if (entryInvalid(index, kHours)) {
-        errorLine(column, index, kHours);
+    if (entryInvalid(index, windowKeys::hours)) {
+        errorLine(column, index, windowKeys::hours);
     } else if (!range.value(0).isEmpty() && !range.value(1).isEmpty()
                && range.value(1) < range.value(0)) {
         column->addWidget(kit::styledLabel(t(QStringLiteral("combos.windows.crossesMidnight")),
@@ -331,7 +328,6 @@ void WindowsEditor::addHours(QVBoxLayout *column, int index)
 
 void WindowsEditor::addDates(QVBoxLayout *column, int index)
 {
-    using namespace window_keys;
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     column->addWidget(
@@ -339,7 +335,8 @@ void WindowsEditor::addDates(QVBoxLayout *column, int index)
     auto *dates = new QHBoxLayout;
     const QDate today = appToday(m_container);
     for (const bool from : {true, false}) {
-        const char *key = from ? kFrom : kTo;
+        const state::AnyFormKey key = from ? state::AnyFormKey(windowKeys::valid_from)
+                                           : state::AnyFormKey(windowKeys::valid_to);
         auto *field = new kit::DashDateField;
         field->setLabel(t(from ? QStringLiteral("combos.windows.fromDate")
                                : QStringLiteral("combos.windows.toDate")));
@@ -349,31 +346,32 @@ void WindowsEditor::addDates(QVBoxLayout *column, int index)
         field->setInvalid(entryInvalid(index, key));
         keepControl(index, key, field);
         field->setOnChanged([this, index, key](const QDate &date) {
-            edit(index, QLatin1String(key), date.toString(QStringLiteral("yyyy-MM-dd")));
+            edit(index, key, date.toString(QStringLiteral("yyyy-MM-dd")));
         });
         dates->addWidget(field, 1);
     }
-    if (m_enabled && (!textOf(window, kFrom).isEmpty() || !textOf(window, kTo).isEmpty())) {
+    if (m_enabled
+        && (!textOf(window, windowKeys::valid_from).isEmpty()
+            || !textOf(window, windowKeys::valid_to).isEmpty())) {
         auto *clear = new kit::DashButton(t(QStringLiteral("combos.windows.clearDates")));
         clear->setVariant(kit::DashButtonVariant::Ghost);
         clear->setAction([this, index] {
             QVariantList next = m_windows;
             QVariantMap cleared = next[index].toMap();
-            cleared.insert(QLatin1String(kFrom), QString());
-            cleared.insert(QLatin1String(kTo), QString());
+            cleared.insert(windowKeys::valid_from.name(), QString());
+            cleared.insert(windowKeys::valid_to.name(), QString());
             next[index] = cleared;
             change(std::move(next));
         });
         dates->addWidget(clear);
     }
     column->addLayout(dates);
-    errorLine(column, index, kFrom);
-    errorLine(column, index, kTo);
+    errorLine(column, index, windowKeys::valid_from);
+    errorLine(column, index, windowKeys::valid_to);
 }
 
 void WindowsEditor::addBranch(QVBoxLayout *column, int index)
 {
-    using namespace window_keys;
     const state::Translator t = m_container.read(state::tProvider);
     const QVariantMap window = m_windows[index].toMap();
     const QString name = QString::number(index);
@@ -384,26 +382,26 @@ void WindowsEditor::addBranch(QVBoxLayout *column, int index)
     auto *branch
         = new kit::DashSelect(std::move(branchOptions), t(QStringLiteral("combos.windows.branch")));
     branch->setObjectName(QStringLiteral("window-branch-") + name);
-    branch->setValue(textOf(window, kBranch));
+    branch->setValue(textOf(window, windowKeys::branch));
     branch->setSelectEnabled(m_enabled);
     branch->setOnChanged([this, index](const QVariant &value) {
-        edit(index, QLatin1String(kBranch), value.toString());
+        edit(index, windowKeys::branch, value.toString());
     });
-    keepControl(index, kBranch, branch);
+    keepControl(index, windowKeys::branch, branch);
     column->addWidget(
         kit::styledLabel(t(QStringLiteral("combos.windows.branch")), design::DashType::small()));
     column->addWidget(branch);
-    errorLine(column, index, kBranch);
+    errorLine(column, index, windowKeys::branch);
 }
 
-void WindowsEditor::keepControl(int index, const char *key, QWidget *widget)
+void WindowsEditor::keepControl(int index, const state::AnyFormKey &key, QWidget *widget)
 {
-    m_controls.insert(QString::number(index) + u'/' + QLatin1String(key), widget);
+    m_controls.insert(QString::number(index) + u'/' + key.name(), widget);
 }
 
-bool WindowsEditor::entryInvalid(int index, const char *key) const
+bool WindowsEditor::entryInvalid(int index, const state::AnyFormKey &key) const
 {
-    return m_draft.entryError(QStringLiteral("windows"), index, QLatin1String(key)).has_value();
+    return m_draft.entryError(saleWindowsKeys::windows, index, key).has_value();
 }
 
 } // namespace velto::offers

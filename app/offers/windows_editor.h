@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pages/form_view.h"
+#include "state/forms/form_key.h"
 
 #include <QHash>
 #include <QList>
@@ -42,15 +43,15 @@ public:
 private:
     void refresh();
     void change(QVariantList windows);
-    void edit(int index, const QString &key, const QVariant &value);
+    void edit(int index, const state::AnyFormKey &key, const QVariant &value);
     QWidget *card(int index);
     void addDays(QVBoxLayout *column, int index);
     void addHours(QVBoxLayout *column, int index);
     void addDates(QVBoxLayout *column, int index);
     void addBranch(QVBoxLayout *column, int index);
-    void keepControl(int index, const char *key, QWidget *widget);
-    [[nodiscard]] bool entryInvalid(int index, const char *key) const;
-    void errorLine(QVBoxLayout *column, int index, const char *key);
+    void keepControl(int index, const state::AnyFormKey &key, QWidget *widget);
+    [[nodiscard]] bool entryInvalid(int index, const state::AnyFormKey &key) const;
+    void errorLine(QVBoxLayout *column, int index, const state::AnyFormKey &key);
     QWidget *focusEntry(int index, const QString &key);
 
     platform::ProviderContainer &m_container;

@@ -12,7 +12,6 @@
 #include "state/modules/state.h"
 #include "state/scope/state.h"
 
-#include <QLoggingCategory>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -69,37 +68,10 @@ std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &s
     return shown.front().id;
 }
 
-std::vector<QString> missingReportTabs(const ReportSpec &spec)
-{
-    std::vector<QString> missing;
-    for (const state::DashRouteTab &tab : state::dashRouteInfo(spec.path).tabs) {
-        const bool named = std::any_of(spec.tabs.begin(), spec.tabs.end(),
-                                       [&](const ReportTab &entry) { return entry.id == tab.id; });
-        if (!named)
-            missing.push_back(tab.id);
-    }
-    return missing;
-}
-
-namespace {
-
-Q_LOGGING_CATEGORY(reportTabLog, "velto.reports")
-
-// The spec as the page keeps it, a tab the route has and the spec forgot said loudly.
-ReportSpec checkedReport(ReportSpec spec)
-{
-    for (const QString &tab : missingReportTabs(spec))
-        qCCritical(reportTabLog, "the report %s has no entry for its tab \"%s\"",
-                   qPrintable(spec.path), qPrintable(tab));
-    return spec;
-}
-
-} // namespace
-
 ReportPage::ReportPage(platform::ProviderContainer &container, ReportSpec spec, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_spec(checkedReport(std::move(spec)))
+    , m_spec(std::move(spec))
     , m_watcher(this, container, [this] { apply(); })
 {
     m_outer = new QVBoxLayout(this);
@@ -138,7 +110,31 @@ kit::DashExportButton *ReportPage::exportButton() const
     return m_export;
 }
 
-void ReportPage::selectTab(const QString &tab)
+state::DashTabId ReportPage::shownTab() const
+{
+    const ReportTab *shown = m_shownTab.isEmpty() ? nullptr : entry(m_shownTab);
+    return shown ? shown->id : state::DashTabId();
+}
+
+state::DashTabId ReportPage::rememberedTab() const
+{
+    const ReportTab *remembered = entry(m_tab);
+    return remembered ? remembered->id : state::DashTabId();
+}
+
+void ReportPage::selectTab(const state::DashTabId &tab)
+{
+    if (!tab.isNull())
+        selectNamed(tab.name());
+}
+
+void ReportPage::warmTab(const state::DashTabId &tab)
+{
+    if (!tab.isNull())
+        warmNamed(tab.name());
+}
+
+void ReportPage::selectNamed(const QString &tab)
 {
     if (tab == m_tab)
         return;
@@ -149,7 +145,7 @@ void ReportPage::selectTab(const QString &tab)
 const ReportTab *ReportPage::entry(const QString &tab) const
 {
     for (const ReportTab &each : m_spec.tabs)
-        if (each.id == tab)
+        if (each.id.name() == tab)
             return &each;
     return nullptr;
 }
@@ -162,7 +158,7 @@ std::optional<ReportExport> ReportPage::exportWay(const QString &tab) const
     return declared->exportNow();
 }
 
-void ReportPage::warmTab(const QString &tab)
+void ReportPage::warmNamed(const QString &tab)
 {
     if (const ReportTab *declared = entry(tab); declared && declared->warm)
         declared->warm();
@@ -284,8 +280,8 @@ void ReportPage::apply()
     for (const state::DashRouteTab &each : shown)
         strip.push_back({each.id, t(each.labelKey)});
     m_tabs->setTabs(std::move(strip), tab);
-    m_tabs->setOnSelect([this](const QVariant &value) { selectTab(value.toString()); });
-    m_tabs->setOnIntent([this](const QVariant &value) { warmTab(value.toString()); });
+    m_tabs->setOnSelect([this](const QVariant &value) { selectNamed(value.toString()); });
+    m_tabs->setOnIntent([this](const QVariant &value) { warmNamed(value.toString()); });
 
     kit::DashPageHeaderSpec header;
     header.title = t(m_spec.titleKey);
@@ -302,7 +298,7 @@ void ReportPage::apply()
     const ReportTab *declared = entry(tab);
     if (declared && declared->filters)
         header.filters = declared->filters();
-    m_view = declared && declared->view ? declared->view() : new QWidget;
+    m_view = declared ? declared->view() : new QWidget;
     m_view->setObjectName(m_spec.name + QStringLiteral("-tab-") + tab);
     m_content = new kit::DashPageScaffold(std::move(header), m_view, kit::DashPageWidth::Full,
                                           false, this);

@@ -7,6 +7,7 @@
 
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
+#include "state/routes/route_tabs.h"
 #include "state/routes/table.h"
 
 #include <QPointer>
@@ -18,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class QVBoxLayout;
@@ -45,21 +48,43 @@ struct ReportExport
     QString queue;
 };
 
-// One tab of a report, the one declaration of it: found by its id of the route's tab table, its
-// view, what it reads ahead, and its export. A tab's entry answers for that tab alone, so a tab
-// the table gains and the page does not know shows no other tab's view or sheet.
+// A tab's view. Every tab has one, and it has no empty value: a page whose entries leave a tab of
+// its route out does not compile.
+class ReportView
+{
+public:
+    template<typename Make>
+    requires std::is_invocable_r_v<QWidget *, Make>
+    ReportView(Make make) // NOLINT: a view is declared as the function making it
+        : m_make(std::move(make))
+    {}
+    template<typename Unused = void> ReportView()
+    {
+        static_assert(!std::is_void_v<Unused>,
+                      "every tab of the route's tab table needs its entry, and every entry a view");
+    }
+
+    [[nodiscard]] QWidget *operator()() const { return m_make(); }
+
+private:
+    std::function<QWidget *()> m_make;
+};
+
+// One tab of a report, the one declaration of it: its view, what it reads ahead, and its export,
+// given as the member of the route's entries named as the tab (reportSpec, below).
 struct ReportTab
 {
-    QString id;
-    std::function<QWidget *()> view;
+    // The tab's handle; reportSpec sets it from the member the entry stands in.
+    state::DashTabId id = {};
+    ReportView view;
     // None: nothing to read ahead.
-    std::function<void()> warm;
+    std::function<void()> warm = {};
     // None: the tab has no export. With one, `run` makes it; a workbook calls `done` once its
     // export ended (a CSV file is given none).
-    std::function<std::optional<ReportExport>()> exportNow;
-    std::function<void(bool excel, std::function<void()> done)> run;
+    std::function<std::optional<ReportExport>()> exportNow = {};
+    std::function<void(bool excel, std::function<void()> done)> run = {};
     // Controls under the header while the tab shows; none for none.
-    std::function<QWidget *()> filters;
+    std::function<QWidget *()> filters = {};
 };
 
 struct ReportSpec
@@ -75,7 +100,7 @@ struct ReportSpec
     QString memoryKey;
     // A capability the whole report needs besides its tabs'; empty: one tab the user may open.
     QString needs;
-    // Each tab's entry.
+    // Each tab's entry, in the table's order.
     std::vector<ReportTab> tabs;
     // The tabs that do not fit one line go on another instead of past the edge.
     bool wrapTabs = false;
@@ -85,6 +110,29 @@ struct ReportSpec
     std::function<QString()> shapeMore;
 };
 
+// The spec of the route `Tabs` names (a struct of state/routes/route_tabs.h) with an entry for
+// each of its tabs, given by the tab's name:
+//
+//     using Tabs = state::tabs::ReportsTills;
+//     pages::ReportSpec spec = pages::reportSpec<Tabs>({
+//         .sessions = {.view = [this] { return new TillSessionsView(m_container); }},
+//         .sales = {.view = ..., .warm = ...},
+//         .timing = {.view = ...},
+//     });
+//
+// A tab left out, a name the table lacks or the tabs out of the table's order do not compile.
+template<typename Tabs>
+[[nodiscard]] ReportSpec reportSpec(typename Tabs::template Entries<ReportTab> entries)
+{
+    ReportSpec spec;
+    spec.path = QString::fromLatin1(Tabs::path);
+    Tabs::each(std::move(entries), [&spec](const state::DashTabId &id, ReportTab &&tab) {
+        tab.id = id;
+        spec.tabs.push_back(std::move(tab));
+    });
+    return spec;
+}
+
 // The tabs of the route the user may open: each whose needs he holds one of, or that needs none,
 // and whose module the organisation has (none of a module while the modules are not loaded).
 [[nodiscard]] std::vector<state::DashRouteTab>
@@ -93,24 +141,21 @@ reportTabs(const QString &path, const state::Authz &authz, const state::OrgModul
 [[nodiscard]] std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &shown,
                                                      const QString &remembered);
 
-// The tabs of the spec's route table that its entries do not name; the page shows an empty view
-// for one and says so in the log.
-[[nodiscard]] std::vector<QString> missingReportTabs(const ReportSpec &spec);
-
 class ReportPage : public QWidget
 {
 public:
     ReportPage(platform::ProviderContainer &container, ReportSpec spec, QWidget *parent = nullptr);
     ~ReportPage() override;
 
-    // The tab shown; empty while no tab shows.
-    [[nodiscard]] const QString &shownTab() const { return m_shownTab; }
-    [[nodiscard]] const QString &rememberedTab() const { return m_tab; }
+    // The tab shown; none while no tab shows.
+    [[nodiscard]] state::DashTabId shownTab() const;
+    // The tab the page remembers, shown or not; none when it remembers none of its tabs.
+    [[nodiscard]] state::DashTabId rememberedTab() const;
     [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
     [[nodiscard]] kit::DashExportButton *exportButton() const;
     [[nodiscard]] QWidget *tabView() const { return m_view; }
-    void selectTab(const QString &tab);
-    void warmTab(const QString &tab);
+    void selectTab(const state::DashTabId &tab);
+    void warmTab(const state::DashTabId &tab);
     void runExport(bool excel);
     // Runs a change of what the page remembers besides its tab, then remembers it.
     void remember(const std::function<void()> &change);
@@ -119,6 +164,9 @@ public:
 
 private:
     void apply();
+    // The tab strip's and the memory's tabs go by their names.
+    void selectNamed(const QString &tab);
+    void warmNamed(const QString &tab);
     // The tab's entry; null for a tab the spec does not declare.
     [[nodiscard]] const ReportTab *entry(const QString &tab) const;
     [[nodiscard]] std::optional<ReportExport> exportWay(const QString &tab) const;

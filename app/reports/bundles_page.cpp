@@ -14,6 +14,7 @@
 #include "kit/overlays.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/table_column.h"
 
 #include "platform/future.h"
 #include "state/authz/authz.h"
@@ -52,26 +53,16 @@ QString bundlesMoney(const state::DashFormat &format, qint64 amount)
     return kit::dashFigure(format.fmtMoney(double(amount)));
 }
 
-kit::DashColumn bundlesColumn(const QString &key, const QString &label, double minWidth,
-                              std::function<QString(int)> value, bool numeric, int flex = 1)
-{
-    kit::DashColumn column;
-    column.key = key;
-    column.label = label;
-    column.value = std::move(value);
-    column.numeric = numeric;
-    column.minWidth = minWidth;
-    column.flex = flex;
-    return column;
-}
-
 kit::DashColumn bundlesFigure(const char *key, const QString &label, const BundleRows &rows,
                               qint64 BundlesRow::*field, std::function<QString(qint64)> text,
                               double minWidth)
 {
-    kit::DashColumn column = bundlesColumn(
-        QString::fromLatin1(key), label, minWidth,
-        [rows, field, text](int row) { return text(rows->at(row).*field); }, true);
+    kit::DashColumn column = kit::dashColumn(
+        {.key = key,
+         .heading = label,
+         .value = [rows, field, text](int row) { return text(rows->at(row).*field); },
+         .figure = true,
+         .width = {.least = minWidth}});
     column.sortKey
         = [rows, field](int row) { return kit::DashSortKey(double(rows->at(row).*field)); };
     return column;
@@ -90,17 +81,20 @@ std::vector<kit::DashColumn> bundlesColumns(const state::Translator &t,
     const auto money = [format](qint64 v) { return bundlesMoney(format, v); };
     const QString language = t.language();
     std::vector<kit::DashColumn> columns;
-    columns.push_back(bundlesColumn(
-        QStringLiteral("name"), col(combos ? "combo" : "deal"), 160,
-        [rows, language](int row) {
-            const BundlesRow &at = rows->at(row);
-            return bundleName(at.name, at.nameTranslations, language);
-        },
-        false, 2));
-    columns.back().phoneRole = kit::DashPhoneRole::Title;
-    // Beside the sidebar at 1280 its flex share cut "Buy 2 coffees, get a cookie free" while the
-    // counts beside it had room to spare.
-    columns.back().fitContentUpTo = 288;
+    columns.push_back(kit::dashColumn({.key = QStringLiteral("name"),
+                                       .heading = col(combos ? "combo" : "deal"),
+                                       .value =
+                                           [rows, language](int row) {
+                                               const BundlesRow &at = rows->at(row);
+                                               return bundleName(at.name, at.nameTranslations,
+                                                                 language);
+                                           },
+                                       // Beside the sidebar at 1280 its flex share cut "Buy 2
+                                       // coffees, get a cookie free" while the counts beside it
+                                       // had room to spare.
+                                       .width = {.least = 160, .flex = 2, .growTo = 288},
+                                       .overflow = kit::DashOverflow::Grow,
+                                       .phone = kit::DashPhoneRole::Title}));
     columns.push_back(bundlesFigure("sold", col(combos ? "sold" : "applied"), rows,
                                     &BundlesRow::sold, number, 80));
     columns.push_back(
@@ -129,21 +123,25 @@ std::vector<kit::DashColumn> bundlesColumns(const state::Translator &t,
         return kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(double(at.cost), bare))
                + QLatin1Char(' ') + format.currencyLabel();
     };
-    columns.push_back(bundlesColumn(
-        QStringLiteral("margin"), col("margin"), 80,
-        [rows, format](int row) {
-            const BundlesRow &at = rows->at(row);
-            if (at.costMissing)
-                return QStringLiteral("—");
-            const QString text = fmtRateWire(format, at.margin);
-            return text == u"—" ? text : kit::dashFigure(text);
-        },
-        true));
-    columns.back().sortKey = [rows](int row) -> kit::DashSortKey {
-        const BundlesRow &at = rows->at(row);
-        const std::optional<double> rate = at.costMissing ? std::nullopt : rateOfWire(at.margin);
-        return rate ? kit::DashSortKey(*rate) : kit::DashSortKey();
-    };
+    columns.push_back(
+        kit::dashColumn({.key = QStringLiteral("margin"),
+                         .heading = col("margin"),
+                         .value =
+                             [rows, format](int row) {
+                                 const BundlesRow &at = rows->at(row);
+                                 if (at.costMissing)
+                                     return QStringLiteral("—");
+                                 const QString text = fmtRateWire(format, at.margin);
+                                 return text == u"—" ? text : kit::dashFigure(text);
+                             },
+                         .figure = true,
+                         .width = {.least = 80},
+                         .sort = [rows](int row) -> kit::DashSortKey {
+                             const BundlesRow &at = rows->at(row);
+                             const std::optional<double> rate
+                                 = at.costMissing ? std::nullopt : rateOfWire(at.margin);
+                             return rate ? kit::DashSortKey(*rate) : kit::DashSortKey();
+                         }}));
     return columns;
 }
 
@@ -429,36 +427,36 @@ BundlesReportPage::BundlesReportPage(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("bundles-page"));
-    pages::ReportSpec spec;
-    spec.path = kBundlesPath;
+    using Tabs = state::tabs::ReportsBundles;
+    // The combos and the deals: one report of either kind (the tab's name), exported as shown.
+    const auto kind = [this](const state::DashTabId &tab) {
+        return pages::ReportTab{
+            .view = [this, tab]() -> QWidget * {
+                // The export follows the kind shown, however the tab was chosen.
+                QMetaObject::invokeMethod(
+                    this, [this] { apply(); }, Qt::QueuedConnection);
+                return new BundlesView(m_container, tab.name());
+            },
+            .warm =
+                [this, tab] {
+                    if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab.name()))
+                        state::DashPrefetcher(m_container).warm(bundlesReportProvider(*key));
+                },
+            .exportNow = [this]() -> std::optional<pages::ReportExport> {
+                return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
+                                           QStringLiteral("bundles")};
+            },
+            .run
+            = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); },
+        };
+    };
+    pages::ReportSpec spec
+        = pages::reportSpec<Tabs>({.combo = kind(Tabs::combo), .deal = kind(Tabs::deal)});
     spec.titleKey = QStringLiteral("reports.bundles.title");
     spec.noAccessKey = QStringLiteral("reports.noAccess");
     spec.name = QStringLiteral("bundles");
     spec.memoryKey = QStringLiteral("reports.bundles");
     spec.needs = QStringLiteral("reports.bundles");
-    // The combos and the deals: one report of either kind, exported as shown.
-    const auto kind = [this](const char *id) {
-        pages::ReportTab entry;
-        entry.id = QString::fromLatin1(id);
-        entry.view = [this, tab = entry.id]() -> QWidget * {
-            // The export follows the kind shown, however the tab was chosen.
-            QMetaObject::invokeMethod(
-                this, [this] { apply(); }, Qt::QueuedConnection);
-            return new BundlesView(m_container, tab);
-        };
-        entry.warm = [this, tab = entry.id] {
-            if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab))
-                state::DashPrefetcher(m_container).warm(bundlesReportProvider(*key));
-        };
-        entry.exportNow = [this]() -> std::optional<pages::ReportExport> {
-            return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
-                                       QStringLiteral("bundles")};
-        };
-        entry.run
-            = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); };
-        return entry;
-    };
-    spec.tabs = {kind("combo"), kind("deal")};
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -474,11 +472,11 @@ void BundlesReportPage::apply()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     (void)m_watcher.watch(state::currentScopeProvider);
     if (!authz.loaded() || !authz.can(QStringLiteral("reports.bundles")) || !m_report
-        || m_report->shownTab().isEmpty()) {
+        || m_report->shownTab().isNull()) {
         m_hasRows = false;
         return;
     }
-    const std::optional<BundlesKey> key = bundlesKeyOf(m_container, m_report->shownTab());
+    const std::optional<BundlesKey> key = bundlesKeyOf(m_container, m_report->shownTab().name());
     if (!key)
         return;
     const auto value = m_watcher.watch(bundlesReportProvider(*key));
@@ -489,7 +487,7 @@ void BundlesReportPage::apply()
         button->setExportEnabled(m_hasRows);
 }
 
-const QString &BundlesReportPage::shownTab() const
+state::DashTabId BundlesReportPage::shownTab() const
 {
     return m_report->shownTab();
 }
@@ -509,7 +507,7 @@ QWidget *BundlesReportPage::tabView() const
     return m_report->tabView();
 }
 
-void BundlesReportPage::selectTab(const QString &tab)
+void BundlesReportPage::selectTab(const state::DashTabId &tab)
 {
     m_report->selectTab(tab);
     apply();
@@ -524,7 +522,7 @@ void BundlesReportPage::runExport(bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const QString kind = m_report->shownTab();
+    const QString kind = m_report->shownTab().name();
     const std::optional<BundlesKey> key = bundlesKeyOf(m_container, kind);
     QList<BundlesRow> rows = m_rows ? *m_rows : QList<BundlesRow>();
     if (!key) {

@@ -9,6 +9,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/routes/tab_key.h"
 
 #include <QList>
 #include <QWidget>
@@ -86,11 +87,11 @@ public:
                       QWidget *parent = nullptr);
     ~BundlesReportPage() override;
 
-    [[nodiscard]] const QString &shownTab() const;
+    [[nodiscard]] state::DashTabId shownTab() const;
     [[nodiscard]] kit::DashTabStrip *tabs() const;
     [[nodiscard]] kit::DashExportButton *exportButton() const;
     [[nodiscard]] QWidget *tabView() const;
-    void selectTab(const QString &tab);
+    void selectTab(const state::DashTabId &tab);
     void runExport(bool excel);
 
 private:

@@ -5,6 +5,7 @@
 #include "kit/display.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/table_column.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
@@ -116,19 +117,6 @@ const platform::Family<FinFuture<QList<api::MaterialCostTrendRow>>, FinRangeKey>
 stockFamily<api::MaterialCostTrendRow>(bool org)
 {
     return org ? finOrgTrendProvider : finBranchTrendProvider;
-}
-
-kit::DashColumn textColumn(const char *key, const QString &label, int flex, double minWidth,
-                           std::function<QString(int)> value, bool numeric = false)
-{
-    kit::DashColumn column;
-    column.key = QString::fromLatin1(key);
-    column.label = label;
-    column.flex = flex;
-    column.minWidth = minWidth;
-    column.numeric = numeric;
-    column.value = std::move(value);
-    return column;
 }
 
 } // namespace
@@ -336,16 +324,26 @@ std::vector<kit::DashColumn> spendColumns(const state::Translator &t,
                                           std::shared_ptr<const QList<api::SupplierSpendRow>> rows)
 {
     std::vector<kit::DashColumn> columns;
-    columns.push_back(textColumn("c0", t(QStringLiteral("reports.inventory.supplier")), 1, 120,
-                                 [rows](int row) { return rows->at(row).supplierName; }));
-    columns.back().phoneRole = kit::DashPhoneRole::Title;
-    columns.push_back(textColumn(
-        "c1", t(QStringLiteral("reports.inventory.orders")), 1, 120,
-        [rows, format](int row) { return format.fmtNumber(double(rows->at(row).orders)); }, true));
-    columns.push_back(textColumn(
-        "c2", t(QStringLiteral("reports.inventory.totalSpend")), 1, 120,
-        [rows, format](int row) { return format.fmtMoney(double(rows->at(row).totalSpend)); },
-        true));
+    columns.push_back(
+        kit::dashColumn({.key = "c0",
+                         .heading = t(QStringLiteral("reports.inventory.supplier")),
+                         .value = [rows](int row) { return rows->at(row).supplierName; },
+                         .width = {.least = 120},
+                         .phone = kit::DashPhoneRole::Title}));
+    columns.push_back(kit::dashColumn(
+        {.key = "c1",
+         .heading = t(QStringLiteral("reports.inventory.orders")),
+         .value
+         = [rows, format](int row) { return format.fmtNumber(double(rows->at(row).orders)); },
+         .figure = true,
+         .width = {.least = 120}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "c2",
+         .heading = t(QStringLiteral("reports.inventory.totalSpend")),
+         .value
+         = [rows, format](int row) { return format.fmtMoney(double(rows->at(row).totalSpend)); },
+         .figure = true,
+         .width = {.least = 120}}));
     return columns;
 }
 
@@ -354,19 +352,30 @@ trendColumns(const state::Translator &t, const state::DashFormat &format,
              std::shared_ptr<const QList<api::MaterialCostTrendRow>> rows)
 {
     std::vector<kit::DashColumn> columns;
-    columns.push_back(textColumn("ingredient", t(QStringLiteral("reports.inventory.ingredient")), 2,
-                                 160, [rows](int row) { return rows->at(row).ingredientName; }));
-    columns.back().phoneRole = kit::DashPhoneRole::Title;
-    columns.push_back(textColumn("supplier", t(QStringLiteral("reports.inventory.supplier")), 2,
-                                 140,
-                                 [rows](int row) { return rows->at(row).currentSupplierName; }));
-    columns.push_back(textColumn(
-        "cost", t(QStringLiteral("reports.inventory.currentCost")), 2, 140,
-        [rows, format](int row) { return format.fmtMoney(double(rows->at(row).currentCost)); },
-        true));
-    columns.push_back(textColumn(
-        "streak", t(QStringLiteral("reports.inventory.priceStreak")), 2, 210,
-        [rows, t, format](int row) { return finStreakText(t, format, rows->at(row)); }, true));
+    columns.push_back(
+        kit::dashColumn({.key = "ingredient",
+                         .heading = t(QStringLiteral("reports.inventory.ingredient")),
+                         .value = [rows](int row) { return rows->at(row).ingredientName; },
+                         .width = {.least = 160, .flex = 2},
+                         .phone = kit::DashPhoneRole::Title}));
+    columns.push_back(
+        kit::dashColumn({.key = "supplier",
+                         .heading = t(QStringLiteral("reports.inventory.supplier")),
+                         .value = [rows](int row) { return rows->at(row).currentSupplierName; },
+                         .width = {.least = 140, .flex = 2}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "cost",
+         .heading = t(QStringLiteral("reports.inventory.currentCost")),
+         .value
+         = [rows, format](int row) { return format.fmtMoney(double(rows->at(row).currentCost)); },
+         .figure = true,
+         .width = {.least = 140, .flex = 2}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "streak",
+         .heading = t(QStringLiteral("reports.inventory.priceStreak")),
+         .value = [rows, t, format](int row) { return finStreakText(t, format, rows->at(row)); },
+         .figure = true,
+         .width = {.least = 210, .flex = 2}}));
     columns.back().createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);
         auto *line = new QHBoxLayout(cell);
@@ -388,12 +397,16 @@ trendColumns(const state::Translator &t, const state::DashFormat &format,
               line->addStretch(1);
               line->addWidget(pill);
           };
-    columns.push_back(textColumn("suggestion", t(QStringLiteral("reports.inventory.suggestion")), 3,
-                                 280, [rows, t, format](int row) {
-                                     const auto &at = rows->at(row);
-                                     return at.cheaperSupplierName ? finSwitchText(t, format, at)
-                                                                   : QStringLiteral("—");
-                                 }));
+    columns.push_back(kit::dashColumn({.key = "suggestion",
+                                       .heading = t(QStringLiteral("reports.inventory.suggestion")),
+                                       .value =
+                                           [rows, t, format](int row) {
+                                               const auto &at = rows->at(row);
+                                               return at.cheaperSupplierName
+                                                          ? finSwitchText(t, format, at)
+                                                          : QStringLiteral("—");
+                                           },
+                                       .width = {.least = 280, .flex = 3}}));
     columns.back().createCell = columns[3].createCell;
     columns.back().bindCell
         = [rows, t, format](QWidget *cell, int row, const kit::DashCellContext &context) {

@@ -34,6 +34,8 @@ namespace {
 
 const QString kFinancialPath = QStringLiteral("/reports/financial");
 
+using FinTabs = state::tabs::ReportsFinancial;
+
 // The period chosen, as the scope names its preset: the exports' heading.
 QString periodLabel(const state::Translator &t, const state::Scope &scope)
 {
@@ -63,61 +65,46 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
     , m_navigator(std::move(navigator))
 {
     setObjectName(QStringLiteral("fin-page"));
-    pages::ReportSpec spec;
-    spec.path = kFinancialPath;
-    spec.titleKey = QStringLiteral("reports.financial.title");
-    spec.noAccessKey = QStringLiteral("reports.noAccess");
-    spec.name = QStringLiteral("fin");
-    spec.memoryKey = QStringLiteral("reports.financial");
     using Prefetcher = state::DashPrefetcher;
-    const auto tab = [this](const char *id, std::function<QWidget *()> view,
+    const auto tab = [this](std::function<QWidget *()> view,
                             std::function<void(Prefetcher &, const state::Scope &)> warm) {
-        pages::ReportTab entry;
-        entry.id = QString::fromLatin1(id);
-        entry.view = std::move(view);
-        entry.warm = [this, warm = std::move(warm)] {
-            Prefetcher prefetcher(m_container);
-            warm(prefetcher, m_container.read(state::currentScopeProvider));
-        };
-        return entry;
+        return pages::ReportTab{.view = std::move(view), .warm = [this, warm = std::move(warm)] {
+                                    Prefetcher prefetcher(m_container);
+                                    warm(prefetcher, m_container.read(state::currentScopeProvider));
+                                }};
     };
     // The stock tabs read the chosen scope's figures and export what they hold.
-    const auto stockTab
-        = [this, tab](const char *id, FinStock kind, std::function<QWidget *()> view) {
-              pages::ReportTab entry
-                  = tab(id, std::move(view),
-                        [this, kind](Prefetcher &prefetcher, const state::Scope &scope) {
-                            finWarmInventory(prefetcher, scope, kind, m_inv);
-                        });
-              entry.exportNow = [] {
-                  return std::optional(
-                      pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}});
-              };
-              entry.run = [this, kind](bool excel, std::function<void()> done) {
-                  exportInventory(kind, excel, std::move(done));
-              };
-              entry.filters = [this, kind] { return scopeFilter(kind); };
-              return entry;
-          };
-    pages::ReportTab channel = tab(
-        "channel", [this] { return new FinChannelTab(m_container); },
-        [](Prefetcher &prefetcher, const state::Scope &scope) {
-            prefetcher.warm(finChannelsProvider(finSalesRange(scope)));
-        });
+    const auto stockTab = [this, tab](FinStock kind, std::function<QWidget *()> view) {
+        pages::ReportTab entry
+            = tab(std::move(view), [this, kind](Prefetcher &prefetcher, const state::Scope &scope) {
+                  finWarmInventory(prefetcher, scope, kind, m_inv);
+              });
+        entry.exportNow = [] {
+            return std::optional(
+                pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}});
+        };
+        entry.run = [this, kind](bool excel, std::function<void()> done) {
+            exportInventory(kind, excel, std::move(done));
+        };
+        entry.filters = [this, kind] { return scopeFilter(kind); };
+        return entry;
+    };
+    pages::ReportTab channel = tab([this] { return new FinChannelTab(m_container); },
+                                   [](Prefetcher &prefetcher, const state::Scope &scope) {
+                                       prefetcher.warm(finChannelsProvider(finSalesRange(scope)));
+                                   });
     channel.exportNow = [] {
         return std::optional(pages::ReportExport{QStringLiteral("fin-channel-export"), true, {}});
     };
     channel.run = [this](bool excel, std::function<void()> done) {
         exportChannels(excel, std::move(done));
     };
-    spec.tabs = {
-        tab(
-            "profitability", [this] { return new ProfitabilityView(m_container, m_navigator); },
-            [](Prefetcher &prefetcher, const state::Scope &scope) {
-                prefetchFinancial(prefetcher, scope);
-            }),
-        tab(
-            "revenue",
+    pages::ReportSpec spec = pages::reportSpec<FinTabs>({
+        .profitability = tab([this] { return new ProfitabilityView(m_container, m_navigator); },
+                             [](Prefetcher &prefetcher, const state::Scope &scope) {
+                                 prefetchFinancial(prefetcher, scope);
+                             }),
+        .revenue = tab(
             [this] {
                 return new FinRevenueTab(m_container, m_gran, [this](const QString &gran) {
                     m_report->remember([&] { m_gran = gran; });
@@ -126,14 +113,19 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
             [this](Prefetcher &prefetcher, const state::Scope &scope) {
                 finWarmRevenue(prefetcher, scope, m_gran);
             }),
-        std::move(channel),
-        stockTab("valuation", FinStock::Valuation,
-                 [this] { return new FinValuationTab(m_container, m_inv); }),
-        stockTab("supplierSpend", FinStock::SupplierSpend,
-                 [this] { return new FinStockTable(m_container, m_inv, true); }),
-        stockTab("materialCostTrend", FinStock::MaterialCostTrend,
-                 [this] { return new FinStockTable(m_container, m_inv, false); }),
-    };
+        .channel = std::move(channel),
+        .valuation
+        = stockTab(FinStock::Valuation, [this] { return new FinValuationTab(m_container, m_inv); }),
+        .supplierSpend = stockTab(FinStock::SupplierSpend,
+                                  [this] { return new FinStockTable(m_container, m_inv, true); }),
+        .materialCostTrend
+        = stockTab(FinStock::MaterialCostTrend,
+                   [this] { return new FinStockTable(m_container, m_inv, false); }),
+    });
+    spec.titleKey = QStringLiteral("reports.financial.title");
+    spec.noAccessKey = QStringLiteral("reports.noAccess");
+    spec.name = QStringLiteral("fin");
+    spec.memoryKey = QStringLiteral("reports.financial");
     spec.rememberMore = [this] {
         return QVariantMap{{QStringLiteral("gran"), m_gran},
                            {QStringLiteral("inv"), inventoryScopeName(m_inv)}};
@@ -152,12 +144,12 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
 
 FinancialPage::~FinancialPage() = default;
 
-const QString &FinancialPage::shownTab() const
+state::DashTabId FinancialPage::shownTab() const
 {
     return m_report->shownTab();
 }
 
-const QString &FinancialPage::rememberedTab() const
+state::DashTabId FinancialPage::rememberedTab() const
 {
     return m_report->rememberedTab();
 }
@@ -169,12 +161,15 @@ kit::DashTabStrip *FinancialPage::tabs() const
 
 kit::DashExportButton *FinancialPage::channelExport() const
 {
-    return m_report->shownTab() == u"channel" ? m_report->exportButton() : nullptr;
+    return m_report->shownTab() == FinTabs::channel ? m_report->exportButton() : nullptr;
 }
 
 kit::DashExportButton *FinancialPage::inventoryExport() const
 {
-    return finIsInventoryTab(m_report->shownTab()) ? m_report->exportButton() : nullptr;
+    const state::DashTabId shown = m_report->shownTab();
+    const bool stock = shown == FinTabs::valuation || shown == FinTabs::supplierSpend
+                       || shown == FinTabs::materialCostTrend;
+    return stock ? m_report->exportButton() : nullptr;
 }
 
 kit::DashSegmentedControl *FinancialPage::scopeToggle() const
@@ -187,7 +182,7 @@ QWidget *FinancialPage::tabView() const
     return m_report->tabView();
 }
 
-void FinancialPage::selectTab(const QString &tab)
+void FinancialPage::selectTab(const state::DashTabId &tab)
 {
     m_report->selectTab(tab);
 }
@@ -205,7 +200,7 @@ void FinancialPage::selectInventoryScope(InventoryScope scope)
     m_report->rebuild();
 }
 
-void FinancialPage::warmTab(const QString &tab)
+void FinancialPage::warmTab(const state::DashTabId &tab)
 {
     m_report->warmTab(tab);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/routes/tab_key.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,8 +50,8 @@ public:
     ~FinancialPage() override;
 
     // The tab shown; empty while no tab shows.
-    [[nodiscard]] const QString &shownTab() const;
-    [[nodiscard]] const QString &rememberedTab() const;
+    [[nodiscard]] state::DashTabId shownTab() const;
+    [[nodiscard]] state::DashTabId rememberedTab() const;
     [[nodiscard]] kit::DashTabStrip *tabs() const;
     // The shown tab's export, when it is the channel tab or a stock tab.
     [[nodiscard]] kit::DashExportButton *channelExport() const;
@@ -59,8 +60,8 @@ public:
     [[nodiscard]] InventoryScope inventoryScope() const { return m_inv; }
     void selectInventoryScope(InventoryScope scope);
     [[nodiscard]] QWidget *tabView() const;
-    void selectTab(const QString &tab);
-    void warmTab(const QString &tab);
+    void selectTab(const state::DashTabId &tab);
+    void warmTab(const state::DashTabId &tab);
     // Exports the shown tab, when it has an export.
     void runExport(bool excel);
 

@@ -27,6 +27,22 @@ namespace velto::reports {
 
 namespace {
 
+using InvTabs = state::tabs::ReportsInventory;
+
+// The tab's period figures; none for low stock.
+std::optional<InvPeriodTab> invPeriodOf(const state::DashTabId &tab)
+{
+    if (tab == InvTabs::consumption)
+        return InvPeriodTab::Consumption;
+    if (tab == InvTabs::shrinkage)
+        return InvPeriodTab::Shrinkage;
+    if (tab == InvTabs::waste)
+        return InvPeriodTab::Waste;
+    if (tab == InvTabs::poLeadTime)
+        return InvPeriodTab::LeadTime;
+    return std::nullopt;
+}
+
 bool invCanRead(const state::Authz &authz)
 {
     return authz.can(QStringLiteral("inventory.read"));
@@ -113,29 +129,28 @@ void InventoryReportsPage::apply()
                                                   kit::DashPageWidth::Full, false, this);
         }
         if (!m_content) {
-            pages::ReportSpec spec;
-            spec.path = QStringLiteral("/reports/inventory");
+            pages::ReportSpec spec = pages::reportSpec<InvTabs>({
+                .consumption = periodTab(InvPeriodTab::Consumption,
+                                         [this] {
+                                             return new InvPeriodTable(
+                                                 m_container, InvPeriodTab::Consumption, m_of);
+                                         }),
+                .shrinkage = periodTab(InvPeriodTab::Shrinkage,
+                                       [this] {
+                                           return new InvPeriodTable(m_container,
+                                                                     InvPeriodTab::Shrinkage, m_of);
+                                       }),
+                .waste = periodTab(
+                    InvPeriodTab::Waste,
+                    [this] { return new InvPeriodTable(m_container, InvPeriodTab::Waste, m_of); }),
+                .poLeadTime = periodTab(InvPeriodTab::LeadTime,
+                                        [this] { return new InvLeadTimeView(m_container, m_of); }),
+                .lowStock = lowStockTab(),
+            });
             spec.titleKey = QStringLiteral("reports.inventory.title");
             spec.noAccessKey = QStringLiteral("reports.noAccess");
             spec.name = QStringLiteral("inv");
             spec.memoryKey = QStringLiteral("reports.inventory");
-            spec.tabs = {
-                periodTab("consumption", InvPeriodTab::Consumption,
-                          [this] {
-                              return new InvPeriodTable(m_container, InvPeriodTab::Consumption,
-                                                        m_of);
-                          }),
-                periodTab("shrinkage", InvPeriodTab::Shrinkage,
-                          [this] {
-                              return new InvPeriodTable(m_container, InvPeriodTab::Shrinkage, m_of);
-                          }),
-                periodTab(
-                    "waste", InvPeriodTab::Waste,
-                    [this] { return new InvPeriodTable(m_container, InvPeriodTab::Waste, m_of); }),
-                periodTab("poLeadTime", InvPeriodTab::LeadTime,
-                          [this] { return new InvLeadTimeView(m_container, m_of); }),
-                lowStockTab(),
-            };
             spec.rememberMore = [this] {
                 return QVariantMap{{QStringLiteral("scope"), inventoryScopeName(m_of)}};
             };
@@ -161,14 +176,13 @@ void InventoryReportsPage::apply()
 void InventoryReportsPage::applyExport()
 {
     kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr;
-    if (!button || m_report->shownTab().isEmpty())
-        return;
-    const auto shown = m_periodTabs.find(m_report->shownTab());
-    if (shown == m_periodTabs.end())
+    const std::optional<InvPeriodTab> shown
+        = button ? invPeriodOf(m_report->shownTab()) : std::nullopt;
+    if (!shown)
         return;
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     const bool keyed = invKey(scope, m_of).has_value();
-    button->setExportEnabled(keyed && rowCount(shown->second, true) > 0);
+    button->setExportEnabled(keyed && rowCount(*shown, true) > 0);
 }
 
 int InventoryReportsPage::rowCount(InvPeriodTab tab, bool watch)
@@ -204,13 +218,9 @@ void InventoryReportsPage::viewChanged()
         this, [this] { apply(); }, Qt::QueuedConnection);
 }
 
-pages::ReportTab InventoryReportsPage::periodTab(const char *id, InvPeriodTab kind,
-                                                 std::function<QWidget *()> view)
+pages::ReportTab InventoryReportsPage::periodTab(InvPeriodTab kind, std::function<QWidget *()> view)
 {
-    pages::ReportTab entry;
-    entry.id = QString::fromLatin1(id);
-    m_periodTabs[entry.id] = kind;
-    entry.view = [this, view = std::move(view)]() -> QWidget * {
+    pages::ReportTab entry{.view = [this, view = std::move(view)]() -> QWidget * {
         viewChanged();
         const state::Scope scope = m_container.read(state::currentScopeProvider);
         if (invKey(scope, m_of))
@@ -225,7 +235,7 @@ pages::ReportTab InventoryReportsPage::periodTab(const char *id, InvPeriodTab ki
         column->addWidget(empty);
         column->addStretch(1);
         return host;
-    };
+    }};
     entry.warm = [this, kind] { warm(kind, m_of); };
     entry.exportNow = [this, kind]() -> std::optional<pages::ReportExport> {
         const state::Scope now = m_container.read(state::currentScopeProvider);
@@ -242,17 +252,18 @@ pages::ReportTab InventoryReportsPage::periodTab(const char *id, InvPeriodTab ki
 
 pages::ReportTab InventoryReportsPage::lowStockTab()
 {
-    pages::ReportTab entry;
-    entry.id = QStringLiteral("lowStock");
-    entry.view = [this] {
-        viewChanged();
-        return new InvLowStockTab(m_container);
+    return pages::ReportTab{
+        .view =
+            [this] {
+                viewChanged();
+                return new InvLowStockTab(m_container);
+            },
+        .warm =
+            [this] {
+                if (const auto key = lowStockKey(m_container.read(state::currentScopeProvider)))
+                    state::DashPrefetcher(m_container).warm(invLowStockProvider(*key));
+            },
     };
-    entry.warm = [this] {
-        if (const auto key = lowStockKey(m_container.read(state::currentScopeProvider)))
-            state::DashPrefetcher(m_container).warm(invLowStockProvider(*key));
-    };
-    return entry;
 }
 
 QWidget *InventoryReportsPage::scopeFilter(InvPeriodTab tab)

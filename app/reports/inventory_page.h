@@ -64,7 +64,7 @@ private:
     void applyExport();
     // A tab of the period's figures of the chosen scope, read once a branch or the organisation
     // is chosen; and the branch's low stock.
-    pages::ReportTab periodTab(const char *id, InvPeriodTab kind, std::function<QWidget *()> view);
+    pages::ReportTab periodTab(InvPeriodTab kind, std::function<QWidget *()> view);
     pages::ReportTab lowStockTab();
     void viewChanged();
     QWidget *scopeFilter(InvPeriodTab tab);
@@ -81,8 +81,6 @@ private:
     QWidget *m_content = nullptr;
     pages::ReportPage *m_report = nullptr;
     QPointer<kit::DashSegmentedControl> m_toggle;
-    // The period tabs by their ids, as declared: the export of the tab shown.
-    std::map<QString, InvPeriodTab> m_periodTabs;
 };
 
 } // namespace velto::reports

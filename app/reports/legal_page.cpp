@@ -406,71 +406,77 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     , m_container(container)
 {
     setObjectName(QStringLiteral("legal-page"));
-    pages::ReportSpec spec;
-    spec.path = QStringLiteral("/reports/legal");
+    using Tabs = state::tabs::ReportsLegal;
+    pages::ReportTab tax{
+        .view =
+            [this] {
+                return new LegalTaxView(m_container, [this](const api::TaxReport *report) {
+                    m_tax.reset();
+                    if (report)
+                        m_tax = *report;
+                    if (kit::DashExportButton *button
+                        = m_report ? m_report->exportButton() : nullptr)
+                        button->setExportEnabled(m_tax && legalTaxShown(*m_tax));
+                });
+            },
+        .warm =
+            [this] {
+                if (const auto query = opsOrgRange(m_container.read(state::currentScopeProvider)))
+                    state::DashPrefetcher(m_container).warm(legalTaxProvider(*query));
+            },
+        .exportNow = [this]() -> std::optional<pages::ReportExport> {
+            return pages::ReportExport{QStringLiteral("legal-export-tax"),
+                                       m_tax && legalTaxShown(*m_tax), QStringLiteral("legal")};
+        },
+        .run = [this](bool excel,
+                      std::function<void()> done) { runExport(Tabs::tax, excel, std::move(done)); },
+    };
+    // The audit trails: one list each, read and exported alike; the tab's name is the trail's.
+    const auto audit = [this](const state::DashTabId &tab) {
+        const QString trail = tab.name();
+        return pages::ReportTab{
+            .view =
+                [this, trail] {
+                    return new LegalAuditView(m_container, trail, [this](bool any) {
+                        if (kit::DashExportButton *button
+                            = m_report ? m_report->exportButton() : nullptr)
+                            button->setExportEnabled(any);
+                    });
+                },
+            .warm =
+                [this, trail] {
+                    const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
+                    if (query && legalAuditBuilt(trail))
+                        state::DashPrefetcher(m_container)
+                            .warm(legalAuditProvider(LegalAuditKey{trail, *query}));
+                },
+            .exportNow = [this, trail]() -> std::optional<pages::ReportExport> {
+                return pages::ReportExport{QStringLiteral("legal-export-") + trail,
+                                           legalAuditShown(auditOnScreen(trail)),
+                                           QStringLiteral("legal")};
+            },
+            .run
+            = [this, tab](bool excel,
+                          std::function<void()> done) { runExport(tab, excel, std::move(done)); },
+        };
+    };
+    pages::ReportSpec spec = pages::reportSpec<Tabs>({
+        .tax = std::move(tax),
+        .refunds = audit(Tabs::refunds),
+        .voids = audit(Tabs::voids),
+        .discounts = audit(Tabs::discounts),
+        .waivers = audit(Tabs::waivers),
+        .priceOverrides = audit(Tabs::priceOverrides),
+        .manualDeductions = audit(Tabs::manualDeductions),
+        .deductionOverrides = audit(Tabs::deductionOverrides),
+        .loyaltyAdjustments = audit(Tabs::loyaltyAdjustments),
+        .attendanceCorrections = audit(Tabs::attendanceCorrections),
+    });
     spec.titleKey = QStringLiteral("reports.legal.title");
     spec.noAccessKey = QStringLiteral("reports.noAccess");
     spec.name = QStringLiteral("legal");
     spec.memoryKey = QStringLiteral("reports.legal");
     spec.needs = QStringLiteral("reports.legal");
-    pages::ReportTab tax;
-    tax.id = QStringLiteral("tax");
-    tax.view = [this] {
-        return new LegalTaxView(m_container, [this](const api::TaxReport *report) {
-            m_tax.reset();
-            if (report)
-                m_tax = *report;
-            if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
-                button->setExportEnabled(m_tax && legalTaxShown(*m_tax));
-        });
-    };
-    tax.warm = [this] {
-        if (const auto query = opsOrgRange(m_container.read(state::currentScopeProvider)))
-            state::DashPrefetcher(m_container).warm(legalTaxProvider(*query));
-    };
-    tax.exportNow = [this]() -> std::optional<pages::ReportExport> {
-        return pages::ReportExport{QStringLiteral("legal-export-tax"),
-                                   m_tax && legalTaxShown(*m_tax), QStringLiteral("legal")};
-    };
-    tax.run = [this](bool excel, std::function<void()> done) {
-        runExport(QStringLiteral("tax"), excel, std::move(done));
-    };
-    // The audit trails: one list each, read and exported alike.
-    const auto audit = [this](const char *id) {
-        pages::ReportTab entry;
-        entry.id = QString::fromLatin1(id);
-        entry.view = [this, tab = entry.id] {
-            return new LegalAuditView(m_container, tab, [this](bool any) {
-                if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
-                    button->setExportEnabled(any);
-            });
-        };
-        entry.warm = [this, tab = entry.id] {
-            const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
-            if (query && legalAuditBuilt(tab))
-                state::DashPrefetcher(m_container)
-                    .warm(legalAuditProvider(LegalAuditKey{tab, *query}));
-        };
-        entry.exportNow = [this, tab = entry.id]() -> std::optional<pages::ReportExport> {
-            return pages::ReportExport{QStringLiteral("legal-export-") + tab,
-                                       legalAuditShown(auditOnScreen(tab)),
-                                       QStringLiteral("legal")};
-        };
-        entry.run = [this, tab = entry.id](bool excel, std::function<void()> done) {
-            runExport(tab, excel, std::move(done));
-        };
-        return entry;
-    };
-    spec.tabs = {std::move(tax),
-                 audit("refunds"),
-                 audit("voids"),
-                 audit("discounts"),
-                 audit("waivers"),
-                 audit("priceOverrides"),
-                 audit("manualDeductions"),
-                 audit("deductionOverrides"),
-                 audit("loyaltyAdjustments"),
-                 audit("attendanceCorrections")};
     // Ten trails do not fit one line beside the sidebar: the last ones go on a second line
     // rather than stand cut at the edge.
     spec.wrapTabs = true;
@@ -482,7 +488,7 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
 
 LegalReportPage::~LegalReportPage() = default;
 
-const QString &LegalReportPage::shownTab() const
+state::DashTabId LegalReportPage::shownTab() const
 {
     return m_report->shownTab();
 }
@@ -502,7 +508,7 @@ QWidget *LegalReportPage::tabView() const
     return m_report->tabView();
 }
 
-void LegalReportPage::selectTab(const QString &tab)
+void LegalReportPage::selectTab(const state::DashTabId &tab)
 {
     m_report->selectTab(tab);
 }
@@ -512,22 +518,22 @@ void LegalReportPage::runExport(bool excel)
     m_report->runExport(excel);
 }
 
-std::optional<api::AuditReport> LegalReportPage::auditOnScreen(const QString &tab) const
+std::optional<api::AuditReport> LegalReportPage::auditOnScreen(const QString &trail) const
 {
     const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
     if (!query)
         return std::nullopt;
-    const auto value = m_container.read(legalAuditProvider(LegalAuditKey{tab, *query}));
+    const auto value = m_container.read(legalAuditProvider(LegalAuditKey{trail, *query}));
     if (!value.value())
         return std::nullopt;
     return *value.value();
 }
 
-void LegalReportPage::runExport(const QString &tab, bool excel, std::function<void()> done)
+void LegalReportPage::runExport(const state::DashTabId &tab, bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
     state::ExcelConfig config;
-    if (tab == u"tax") {
+    if (tab == state::tabs::ReportsLegal::tax) {
         if (!m_tax) {
             if (done)
                 done();
@@ -541,13 +547,14 @@ void LegalReportPage::runExport(const QString &tab, bool excel, std::function<vo
             = {legalTaxSheetOf(t, t(QStringLiteral("reports.legal.tax.rateNote"), rate), *m_tax)};
     } else {
         // The trail on screen, as it is; before it has come there is nothing to write.
-        std::optional<api::AuditReport> report = auditOnScreen(tab);
+        const QString trail = tab.name();
+        std::optional<api::AuditReport> report = auditOnScreen(trail);
         if (report)
-            report->byReason = legalReasonLines(t, tab, report->byReason);
-        const QString label = t(QStringLiteral("reports.legal.tabs.") + tab);
+            report->byReason = legalReasonLines(t, trail, report->byReason);
+        const QString label = t(QStringLiteral("reports.legal.tabs.") + trail);
         config.filePrefix = legalFilePrefix(label);
         config.sheets
-            = legalAuditSheets(t, legalAmountOf(tab), label, t(legalReasonHeadingKey(tab)),
+            = legalAuditSheets(t, legalAmountOf(trail), label, t(legalReasonHeadingKey(trail)),
                                report.value_or(api::AuditReport{}));
     }
     FinSheets sheets = [config] { return legalConfig(config); };

@@ -10,6 +10,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/routes/tab_key.h"
 
 #include <QWidget>
 
@@ -77,16 +78,16 @@ public:
                     QWidget *parent = nullptr);
     ~LegalReportPage() override;
 
-    [[nodiscard]] const QString &shownTab() const;
+    [[nodiscard]] state::DashTabId shownTab() const;
     [[nodiscard]] kit::DashTabStrip *tabs() const;
     [[nodiscard]] kit::DashExportButton *exportButton() const;
     [[nodiscard]] QWidget *tabView() const;
-    void selectTab(const QString &tab);
+    void selectTab(const state::DashTabId &tab);
     void runExport(bool excel);
 
 private:
-    void runExport(const QString &tab, bool excel, std::function<void()> done);
-    [[nodiscard]] std::optional<api::AuditReport> auditOnScreen(const QString &tab) const;
+    void runExport(const state::DashTabId &tab, bool excel, std::function<void()> done);
+    [[nodiscard]] std::optional<api::AuditReport> auditOnScreen(const QString &trail) const;
 
     platform::ProviderContainer &m_container;
     pages::ReportPage *m_report = nullptr;

@@ -149,13 +149,14 @@ shell::DashRoute loyaltyReportRoute()
     return pages::pageRoute<LoyaltyReportPage>(QStringLiteral("/reports/loyalty"));
 }
 
-LoyaltyTabView::LoyaltyTabView(platform::ProviderContainer &container, QString tab, QWidget *parent)
+LoyaltyTabView::LoyaltyTabView(platform::ProviderContainer &container, state::DashTabId tab,
+                               QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_tab(std::move(tab))
+    , m_tab(tab)
     , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("loyalty-view-") + m_tab);
+    setObjectName(QStringLiteral("loyalty-view-") + m_tab.name());
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     apply();
@@ -164,9 +165,10 @@ LoyaltyTabView::LoyaltyTabView(platform::ProviderContainer &container, QString t
 void LoyaltyTabView::apply()
 {
     QString shape;
-    QWidget *next = m_tab == u"campaigns"   ? campaigns(shape)
-                    : m_tab == u"liability" ? liability(shape)
-                                            : overview(shape);
+    using Tabs = state::tabs::ReportsLoyalty;
+    QWidget *next = m_tab == Tabs::campaigns   ? campaigns(shape)
+                    : m_tab == Tabs::liability ? liability(shape)
+                                               : overview(shape);
     if (!next)
         return;
     delete m_body;
@@ -336,29 +338,32 @@ void LoyaltyReportPage::apply()
         = lisGate(m_container, authz, loyaltyAllowed, t(QStringLiteral("reports.loyalty.title")), t,
                   QStringLiteral("loyalty"), this);
     if (!m_content) {
-        pages::ReportSpec spec;
-        spec.path = QStringLiteral("/reports/loyalty");
+        using Tabs = state::tabs::ReportsLoyalty;
+        platform::ProviderContainer *container = &m_container;
+        const auto tab = [container](const state::DashTabId &id, auto read) {
+            return pages::ReportTab{
+                .view = [container, id] { return new LoyaltyTabView(*container, id); },
+                .warm =
+                    [container, read] {
+                        const LoyaltyKey key
+                            = loyaltyKeyOf(container->read(state::currentScopeProvider));
+                        state::DashPrefetcher(*container).warm(read(key));
+                    },
+            };
+        };
+        pages::ReportSpec spec = pages::reportSpec<Tabs>({
+            .overview = tab(Tabs::overview,
+                            [](const LoyaltyKey &key) { return loyaltyBehaviorProvider(key); }),
+            .campaigns = tab(Tabs::campaigns,
+                             [](const LoyaltyKey &key) { return loyaltyCampaignsProvider(key); }),
+            .liability = tab(Tabs::liability,
+                             [](const LoyaltyKey &key) { return loyaltyLiabilityProvider(key); }),
+        });
         spec.titleKey = QStringLiteral("reports.loyalty.title");
         spec.noAccessKey = QStringLiteral("reports.noAccess");
         spec.name = QStringLiteral("loyalty");
         spec.memoryKey = QStringLiteral("reports.loyalty");
         spec.needs = QStringLiteral("loyalty.members.list");
-        platform::ProviderContainer *container = &m_container;
-        const auto tab = [container](const char *id, auto read) {
-            pages::ReportTab entry;
-            entry.id = QString::fromLatin1(id);
-            entry.view = [container, id = entry.id] { return new LoyaltyTabView(*container, id); };
-            entry.warm = [container, read] {
-                const LoyaltyKey key = loyaltyKeyOf(container->read(state::currentScopeProvider));
-                state::DashPrefetcher(*container).warm(read(key));
-            };
-            return entry;
-        };
-        spec.tabs = {
-            tab("overview", [](const LoyaltyKey &key) { return loyaltyBehaviorProvider(key); }),
-            tab("campaigns", [](const LoyaltyKey &key) { return loyaltyCampaignsProvider(key); }),
-            tab("liability", [](const LoyaltyKey &key) { return loyaltyLiabilityProvider(key); }),
-        };
         m_report = new pages::ReportPage(m_container, std::move(spec), this);
         m_content = m_report;
     }

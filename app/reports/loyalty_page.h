@@ -8,6 +8,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/routes/tab_key.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -30,7 +31,8 @@ namespace velto::reports {
 class LoyaltyTabView : public QWidget
 {
 public:
-    LoyaltyTabView(platform::ProviderContainer &container, QString tab, QWidget *parent = nullptr);
+    LoyaltyTabView(platform::ProviderContainer &container, state::DashTabId tab,
+                   QWidget *parent = nullptr);
 
     [[nodiscard]] QWidget *body() const { return m_body; }
 
@@ -41,7 +43,7 @@ private:
     [[nodiscard]] QWidget *liability(QString &shape);
 
     platform::ProviderContainer &m_container;
-    QString m_tab;
+    state::DashTabId m_tab;
     platform::widgets::ProviderWatcher m_watcher;
     QString m_shape;
     QPointer<QWidget> m_body;

@@ -132,73 +132,73 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
     , m_navigator(std::move(navigator))
 {
     setObjectName(QStringLiteral("ops-page"));
-    pages::ReportSpec spec;
-    spec.path = QStringLiteral("/reports/operations");
+    using Tabs = state::tabs::ReportsOperations;
+    const auto listTab = [this](const state::DashTabId &tab, OpsListKind kind, OpsSheetsRead sheets,
+                                auto warm) {
+        return pages::ReportTab{
+            .view = [this, kind] { return new OpsListView(m_container, kind); },
+            .warm =
+                [this, warm] {
+                    warm(m_container.read(state::currentScopeProvider),
+                         state::DashPrefetcher(m_container));
+                },
+            .exportNow = [this, tab]() -> std::optional<pages::ReportExport> {
+                const state::Scope scope = m_container.read(state::currentScopeProvider);
+                // One workbook at a time, whichever tab asked.
+                return pages::ReportExport{QStringLiteral("ops-export-") + tab.name(),
+                                           tab != Tabs::branches || scope.orgId.has_value(),
+                                           QStringLiteral("ops")};
+            },
+            .run =
+                [this, tab, sheets](bool excel, std::function<void()> done) {
+                    opsRunExport(this, m_container, tab.name(), sheets, excel, std::move(done));
+                },
+        };
+    };
+    pages::ReportSpec spec = pages::reportSpec<Tabs>({
+        .tables = {.view = [this] { return new OpsTablesView(m_container); },
+                   .warm =
+                       [this] {
+                           const state::Scope scope = m_container.read(state::currentScopeProvider);
+                           const state::Translator t = m_container.read(state::tProvider);
+                           state::DashPrefetcher(m_container)
+                               .warm(opsTablesProvider(opsTablesKey(scope, t.language())));
+                       }},
+        .overview = {.view = [this] { return new OpsOverviewView(m_container); },
+                     .warm =
+                         [this] {
+                             const state::Scope scope
+                                 = m_container.read(state::currentScopeProvider);
+                             const state::ItemIds excluded
+                                 = m_container.read(state::excludedItemsProvider(scope.orgId));
+                             state::DashPrefetcher(m_container)
+                                 .warm(opsSalesProvider(
+                                     opsSalesKey(scope, state::excludeItemsParam(excluded))));
+                         }},
+        .items = listTab(Tabs::items, OpsListKind::Items, opsItemsExport,
+                         [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                             prefetcher.warm(opsItemsProvider(finSalesRange(scope)));
+                             prefetcher.warm(opsAddonsProvider(finSalesRange(scope)));
+                         }),
+        .tellers = listTab(Tabs::tellers, OpsListKind::Tellers, opsTellersExport,
+                           [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                               prefetcher.warm(opsTellersProvider(finSalesRange(scope)));
+                           }),
+        .waiters = listTab(Tabs::waiters, OpsListKind::Waiters, opsWaitersExport,
+                           [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                               prefetcher.warm(opsWaitersProvider(finSalesRange(scope)));
+                           }),
+        .branches = listTab(Tabs::branches, OpsListKind::Branches, opsBranchesExport,
+                            [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
+                                if (const auto org = opsOrgRange(scope))
+                                    prefetcher.warm(opsBranchesProvider(*org));
+                            }),
+    });
     spec.titleKey = QStringLiteral("reports.operations.title");
     spec.noAccessKey = QStringLiteral("reports.noAccess");
     spec.name = QStringLiteral("ops");
     spec.memoryKey = QStringLiteral("reports.operations");
     spec.needs = QStringLiteral("orders.read");
-    const auto listTab = [this](const char *id, OpsListKind kind, OpsSheetsRead sheets, auto warm) {
-        const QString tab = QString::fromLatin1(id);
-        pages::ReportTab entry;
-        entry.id = tab;
-        entry.view = [this, kind] { return new OpsListView(m_container, kind); };
-        entry.warm = [this, warm] {
-            warm(m_container.read(state::currentScopeProvider), state::DashPrefetcher(m_container));
-        };
-        entry.exportNow = [this, tab]() -> std::optional<pages::ReportExport> {
-            const state::Scope scope = m_container.read(state::currentScopeProvider);
-            // One workbook at a time, whichever tab asked.
-            return pages::ReportExport{QStringLiteral("ops-export-") + tab,
-                                       tab != u"branches" || scope.orgId.has_value(),
-                                       QStringLiteral("ops")};
-        };
-        entry.run = [this, tab, sheets](bool excel, std::function<void()> done) {
-            opsRunExport(this, m_container, tab, sheets, excel, std::move(done));
-        };
-        return entry;
-    };
-    pages::ReportTab tables;
-    tables.id = QStringLiteral("tables");
-    tables.view = [this] { return new OpsTablesView(m_container); };
-    tables.warm = [this] {
-        const state::Scope scope = m_container.read(state::currentScopeProvider);
-        const state::Translator t = m_container.read(state::tProvider);
-        state::DashPrefetcher(m_container)
-            .warm(opsTablesProvider(opsTablesKey(scope, t.language())));
-    };
-    pages::ReportTab overview;
-    overview.id = QStringLiteral("overview");
-    overview.view = [this] { return new OpsOverviewView(m_container); };
-    overview.warm = [this] {
-        const state::Scope scope = m_container.read(state::currentScopeProvider);
-        const state::ItemIds excluded = m_container.read(state::excludedItemsProvider(scope.orgId));
-        state::DashPrefetcher(m_container)
-            .warm(opsSalesProvider(opsSalesKey(scope, state::excludeItemsParam(excluded))));
-    };
-    spec.tabs = {
-        std::move(tables),
-        std::move(overview),
-        listTab("items", OpsListKind::Items, opsItemsExport,
-                [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
-                    prefetcher.warm(opsItemsProvider(finSalesRange(scope)));
-                    prefetcher.warm(opsAddonsProvider(finSalesRange(scope)));
-                }),
-        listTab("tellers", OpsListKind::Tellers, opsTellersExport,
-                [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
-                    prefetcher.warm(opsTellersProvider(finSalesRange(scope)));
-                }),
-        listTab("waiters", OpsListKind::Waiters, opsWaitersExport,
-                [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
-                    prefetcher.warm(opsWaitersProvider(finSalesRange(scope)));
-                }),
-        listTab("branches", OpsListKind::Branches, opsBranchesExport,
-                [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
-                    if (const auto org = opsOrgRange(scope))
-                        prefetcher.warm(opsBranchesProvider(*org));
-                }),
-    };
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -207,7 +207,7 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
 
 OperationsPage::~OperationsPage() = default;
 
-const QString &OperationsPage::shownTab() const
+state::DashTabId OperationsPage::shownTab() const
 {
     return m_report->shownTab();
 }
@@ -227,7 +227,7 @@ QWidget *OperationsPage::tabView() const
     return m_report->tabView();
 }
 
-void OperationsPage::selectTab(const QString &tab)
+void OperationsPage::selectTab(const state::DashTabId &tab)
 {
     m_report->selectTab(tab);
 }
@@ -237,7 +237,7 @@ void OperationsPage::runExport(bool excel)
     m_report->runExport(excel);
 }
 
-void OperationsPage::warmTab(const QString &tab)
+void OperationsPage::warmTab(const state::DashTabId &tab)
 {
     m_report->warmTab(tab);
 }

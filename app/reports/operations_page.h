@@ -8,6 +8,7 @@
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
+#include "state/routes/tab_key.h"
 
 #include <QWidget>
 
@@ -42,12 +43,12 @@ public:
                    QWidget *parent = nullptr);
     ~OperationsPage() override;
 
-    [[nodiscard]] const QString &shownTab() const;
+    [[nodiscard]] state::DashTabId shownTab() const;
     [[nodiscard]] kit::DashTabStrip *tabs() const;
     [[nodiscard]] kit::DashExportButton *exportButton() const;
     [[nodiscard]] QWidget *tabView() const;
-    void selectTab(const QString &tab);
-    void warmTab(const QString &tab);
+    void selectTab(const state::DashTabId &tab);
+    void warmTab(const state::DashTabId &tab);
     void runExport(bool excel);
 
 private:

@@ -11,6 +11,7 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/table_column.h"
 #include "shell/table_history_opener.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
@@ -43,21 +44,6 @@ void tvClear(QLayout *box)
             tvClear(inner);
         delete item;
     }
-}
-
-kit::DashColumn tvColumn(const char *key, const QString &label, std::function<QString(int)> value,
-                         bool numeric, double minWidth)
-{
-    kit::DashColumn column;
-    column.key = QString::fromLatin1(key);
-    column.label = label;
-    column.value = std::move(value);
-    column.numeric = numeric;
-    column.minWidth = minWidth;
-    // A figure is never cut, whatever the least width.
-    if (numeric)
-        column.fitContentUpTo = 200;
-    return column;
 }
 
 } // namespace
@@ -266,43 +252,62 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
     const auto at = [rows](int row) -> const OpsTableRow & { return rows->at(row); };
     state::NumberOptions dp2;
     dp2.maxDp = 2;
-    std::vector<kit::DashColumn> columns{tvColumn(
-        "table", t(QStringLiteral("tablesInsights.table")), [at](int row) { return at(row).table; },
-        false, 72)};
-    columns.front().phoneRole = kit::DashPhoneRole::Title;
+    std::vector<kit::DashColumn> columns{
+        kit::dashColumn({.key = "table",
+                         .heading = t(QStringLiteral("tablesInsights.table")),
+                         .value = [at](int row) { return at(row).table; },
+                         .width = {.least = 72},
+                         .phone = kit::DashPhoneRole::Title})};
     // Across branches the rows are read by branch and table, so they carry no section.
     if (allBranches)
-        columns.push_back(tvColumn(
-            "branch", t(QStringLiteral("tablesInsights.branch")),
-            [at](int row) { return at(row).branch; }, false, 104));
+        columns.push_back(kit::dashColumn({.key = "branch",
+                                           .heading = t(QStringLiteral("tablesInsights.branch")),
+                                           .value = [at](int row) { return at(row).branch; },
+                                           .width = {.least = 104}}));
     else
-        columns.push_back(tvColumn(
-            "section", t(QStringLiteral("tablesInsights.section")),
-            [at](int row) { return at(row).section; }, false, 96));
-    columns.push_back(tvColumn(
-        "turns", t(QStringLiteral("tablesInsights.turns")),
-        [at, format](int row) { return format.fmtNumber(at(row).turns); }, true, 80));
-    columns.push_back(tvColumn(
-        "turns_per_day", t(QStringLiteral("tablesInsights.turnsPerDay")),
-        [at, format, dp2](int row) { return format.fmtNumber(at(row).turnsPerDay, dp2); }, true,
-        96));
-    columns.push_back(tvColumn(
-        "covers", t(QStringLiteral("tablesInsights.covers")),
-        [at, format](int row) { return format.fmtNumber(at(row).covers); }, true, 80));
-    columns.push_back(tvColumn(
-        "table_revenue", t(QStringLiteral("tablesInsights.revenue")),
-        [at, format](int row) { return format.fmtMoney(at(row).tableRevenue); }, true, 144));
-    columns.push_back(tvColumn(
-        "revenue_per_cover", t(QStringLiteral("tablesInsights.revenuePerCover")),
-        [at, format](int row) { return format.fmtMoney(at(row).revenuePerCover); }, true, 152));
-    kit::DashColumn dwell = tvColumn(
-        "avg_dwell_minutes", t(QStringLiteral("tablesInsights.avgDwell")),
-        [at, arabic = format.isArabic()](int row) {
-            return fmtDwell(at(row).avgDwellMinutes, arabic);
-        },
-        true, 112);
-    // Dwell sorts by its minutes, not by the text it shows ("1h 05m").
-    dwell.sortKey = [at](int row) { return kit::DashSortKey(at(row).avgDwellMinutes); };
+        columns.push_back(kit::dashColumn({.key = "section",
+                                           .heading = t(QStringLiteral("tablesInsights.section")),
+                                           .value = [at](int row) { return at(row).section; },
+                                           .width = {.least = 96}}));
+    columns.push_back(
+        kit::dashColumn({.key = "turns",
+                         .heading = t(QStringLiteral("tablesInsights.turns")),
+                         .value = [at, format](int row) { return format.fmtNumber(at(row).turns); },
+                         .figure = true,
+                         .width = {.least = 80}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "turns_per_day",
+         .heading = t(QStringLiteral("tablesInsights.turnsPerDay")),
+         .value = [at, format, dp2](int row) { return format.fmtNumber(at(row).turnsPerDay, dp2); },
+         .figure = true,
+         .width = {.least = 96}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "covers",
+         .heading = t(QStringLiteral("tablesInsights.covers")),
+         .value = [at, format](int row) { return format.fmtNumber(at(row).covers); },
+         .figure = true,
+         .width = {.least = 80}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "table_revenue",
+         .heading = t(QStringLiteral("tablesInsights.revenue")),
+         .value = [at, format](int row) { return format.fmtMoney(at(row).tableRevenue); },
+         .figure = true,
+         .width = {.least = 144}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "revenue_per_cover",
+         .heading = t(QStringLiteral("tablesInsights.revenuePerCover")),
+         .value = [at, format](int row) { return format.fmtMoney(at(row).revenuePerCover); },
+         .figure = true,
+         .width = {.least = 152}}));
+    kit::DashColumn dwell = kit::dashColumn(
+        {.key = "avg_dwell_minutes",
+         .heading = t(QStringLiteral("tablesInsights.avgDwell")),
+         .value = [at, arabic = format.isArabic()](
+                      int row) { return fmtDwell(at(row).avgDwellMinutes, arabic); },
+         .figure = true,
+         .width = {.least = 112},
+         // Dwell sorts by its minutes, not by the text it shows ("1h 05m").
+         .sort = [at](int row) { return kit::DashSortKey(at(row).avgDwellMinutes); }});
     columns.push_back(std::move(dwell));
     m_table->setColumns(std::move(columns));
     m_table->setLoading(waiting);

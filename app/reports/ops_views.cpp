@@ -12,6 +12,7 @@
 #include "kit/equal_row.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "kit/table_column.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
 #include "state/errors/request_error.h"
@@ -77,33 +78,6 @@ kit::DashChartCard *opsCard(const QString &title, QWidget *body, const char *nam
     card->setObjectName(QString::fromLatin1(name));
     card->setChart(body);
     return card;
-}
-
-// The width the table keeps beside a sorted column's heading for its mark.
-constexpr double kOpsSortMark = 14;
-
-kit::DashColumn opsColumn(const char *key, const QString &label, std::function<QString(int)> value,
-                          bool numeric, int flex = 1, double minWidth = 120)
-{
-    kit::DashColumn column;
-    column.key = QString::fromLatin1(key);
-    column.label = label;
-    column.value = std::move(value);
-    column.numeric = numeric;
-    column.flex = flex;
-    // A heading is never cut: "Items per order" stood in a column held at its least width. It is
-    // shown in capitals inside the cell's padding, with room for the sort mark.
-    const QFontMetricsF heading(design::DashType::tableHeader().font());
-    const double headingWidth = std::ceil(heading.horizontalAdvance(label.toUpper()))
-                                + 2 * design::VeltoSpace::lg + kOpsSortMark;
-    column.minWidth = std::max(minWidth, headingWidth);
-    if (numeric) {
-        // A figure is never cut: a revenue of six figures was wider than the least width.
-        column.fitContentUpTo = 200;
-    } else {
-        column.phoneRole = kit::DashPhoneRole::Title;
-    }
-    return column;
 }
 
 kit::DashDataTable *opsTable(const char *name, const state::Translator &t, int pageSize = 50)
@@ -469,44 +443,55 @@ void OpsListView::applyItems()
     const auto itemRows = opsRows(items);
     opsBind(
         m_tables[0], items, itemRows,
-        {opsColumn(
-             "name", t(QStringLiteral("reports.operations.name")),
-             [itemRows, language](int row) {
-                 const auto &at = itemRows->at(row);
-                 return translatedName(at.itemName, at.itemNameTranslations, language);
-             },
-             false, 3),
-         opsColumn(
-             "total", t(QStringLiteral("reports.operations.items.totalSold")),
-             [itemRows, format](int row) {
-                 return format.fmtNumber(double(itemRows->at(row).totalQty));
-             },
-             true)},
+        {kit::dashColumn({.key = "name",
+                          .heading = t(QStringLiteral("reports.operations.name")),
+                          .value =
+                              [itemRows, language](int row) {
+                                  const auto &at = itemRows->at(row);
+                                  return translatedName(at.itemName, at.itemNameTranslations,
+                                                        language);
+                              },
+                          .width = {.least = 120, .flex = 3},
+                          .phone = kit::DashPhoneRole::Title}),
+         kit::dashColumn({.key = "total",
+                          .heading = t(QStringLiteral("reports.operations.items.totalSold")),
+                          .value =
+                              [itemRows, format](int row) {
+                                  return format.fmtNumber(double(itemRows->at(row).totalQty));
+                              },
+                          .figure = true,
+                          .width = {.least = 120}})},
         [itemRows](int row) { return QVariant(itemRows->at(row).itemId); }, t,
         [container, key] { container->invalidate(opsItemsProvider(key)); });
     const auto addons = m_watcher.watch(opsAddonsProvider(key));
     const auto addonRows = opsRows(addons);
     opsBind(
         m_tables[1], addons, addonRows,
-        {opsColumn(
-             "name", t(QStringLiteral("reports.operations.name")),
-             [addonRows, language](int row) {
-                 const auto &at = addonRows->at(row);
-                 return translatedName(at.addonName, at.addonNameTranslations, language);
-             },
-             false, 3),
-         opsColumn(
-             "sold", t(QStringLiteral("reports.operations.sold")),
-             [addonRows, format](int row) {
-                 return format.fmtNumber(double(addonRows->at(row).quantitySold));
-             },
-             true),
-         opsColumn(
-             "revenue", t(QStringLiteral("reports.operations.revenue")),
-             [addonRows, format](int row) {
-                 return format.fmtMoney(double(addonRows->at(row).revenue));
-             },
-             true)},
+        {kit::dashColumn({.key = "name",
+                          .heading = t(QStringLiteral("reports.operations.name")),
+                          .value =
+                              [addonRows, language](int row) {
+                                  const auto &at = addonRows->at(row);
+                                  return translatedName(at.addonName, at.addonNameTranslations,
+                                                        language);
+                              },
+                          .width = {.least = 120, .flex = 3},
+                          .phone = kit::DashPhoneRole::Title}),
+         kit::dashColumn({.key = "sold",
+                          .heading = t(QStringLiteral("reports.operations.sold")),
+                          .value =
+                              [addonRows, format](int row) {
+                                  return format.fmtNumber(double(addonRows->at(row).quantitySold));
+                              },
+                          .figure = true,
+                          .width = {.least = 120}}),
+         kit::dashColumn(
+             {.key = "revenue",
+              .heading = t(QStringLiteral("reports.operations.revenue")),
+              .value = [addonRows, format](
+                           int row) { return format.fmtMoney(double(addonRows->at(row).revenue)); },
+              .figure = true,
+              .width = {.least = 120}})},
         [addonRows](int row) { return QVariant(addonRows->at(row).addonItemId); }, t,
         [container, key] { container->invalidate(opsAddonsProvider(key)); });
 }
@@ -532,28 +517,42 @@ void OpsListView::applyTellers()
     const auto at = [rows](int row) -> const api::TellerStats & { return rows->at(row); };
     opsBind(
         m_tables[0], value, rows,
-        {opsColumn(
-             "name", t(QStringLiteral("reports.operations.tellers.teller")),
-             [at](int row) { return at(row).tellerName; }, false, 2),
-         opsColumn(
-             "orders", t(QStringLiteral("reports.operations.orders")),
-             [at, format](int row) { return format.fmtNumber(double(at(row).orders)); }, true, 1,
-             80),
-         opsColumn(
-             "revenue", t(QStringLiteral("reports.operations.revenue")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); }, true),
-         opsColumn(
-             "aov", t(QStringLiteral("reports.operations.aov")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
-             true),
-         opsColumn(
-             "voided", t(QStringLiteral("reports.operations.voided")),
-             [at, format](int row) { return format.fmtNumber(double(at(row).voided)); }, true, 1,
-             96),
-         opsColumn(
-             "tills", t(QStringLiteral("reports.operations.tellers.tills")),
-             [at, format](int row) { return format.fmtNumber(double(at(row).shifts)); }, true, 1,
-             80)},
+        {kit::dashColumn({.key = "name",
+                          .heading = t(QStringLiteral("reports.operations.tellers.teller")),
+                          .value = [at](int row) { return at(row).tellerName; },
+                          .width = {.least = 120, .flex = 2},
+                          .phone = kit::DashPhoneRole::Title}),
+         kit::dashColumn(
+             {.key = "orders",
+              .heading = t(QStringLiteral("reports.operations.orders")),
+              .value = [at, format](int row) { return format.fmtNumber(double(at(row).orders)); },
+              .figure = true,
+              .width = {.least = 80}}),
+         kit::dashColumn(
+             {.key = "revenue",
+              .heading = t(QStringLiteral("reports.operations.revenue")),
+              .value = [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); },
+              .figure = true,
+              .width = {.least = 120}}),
+         kit::dashColumn(
+             {.key = "aov",
+              .heading = t(QStringLiteral("reports.operations.aov")),
+              .value
+              = [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+              .figure = true,
+              .width = {.least = 120}}),
+         kit::dashColumn(
+             {.key = "voided",
+              .heading = t(QStringLiteral("reports.operations.voided")),
+              .value = [at, format](int row) { return format.fmtNumber(double(at(row).voided)); },
+              .figure = true,
+              .width = {.least = 96}}),
+         kit::dashColumn(
+             {.key = "tills",
+              .heading = t(QStringLiteral("reports.operations.tellers.tills")),
+              .value = [at, format](int row) { return format.fmtNumber(double(at(row).shifts)); },
+              .figure = true,
+              .width = {.least = 80}})},
         [at](int row) { return QVariant(at(row).tellerId); }, t, retry);
 }
 
@@ -592,36 +591,53 @@ void OpsListView::applyWaiters()
     const auto at = [rows](int row) -> const api::WaiterStats & { return rows->at(row); };
     opsBind(
         m_tables[0], value, rows,
-        {opsColumn(
-             "name", t(QStringLiteral("reports.operations.waiters.waiter")),
-             [at](int row) { return at(row).waiterName; }, false, 2),
-         opsColumn(
-             "orders", t(QStringLiteral("reports.operations.orders")),
-             [at, format](int row) { return format.fmtNumber(double(at(row).orders)); }, true, 1,
-             80),
-         opsColumn(
-             "revenue", t(QStringLiteral("reports.operations.revenue")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); }, true),
-         opsColumn(
-             "aov", t(QStringLiteral("reports.operations.aov")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
-             true),
-         opsColumn(
-             "items", t(QStringLiteral("reports.operations.itemsSold")),
-             [at, format](int row) { return format.fmtNumber(double(at(row).lineItems)); }, true, 1,
-             96),
-         opsColumn(
-             "ipo", t(QStringLiteral("reports.operations.waiters.itemsPerOrder")),
-             [at, format](int row) {
-                 state::NumberOptions options;
-                 options.maxDp = 1;
-                 return format.fmtNumber(at(row).avgItemsPerOrder, options);
-             },
-             true, 1, 96),
-         opsColumn(
-             "voided", t(QStringLiteral("reports.operations.voided")),
-             [at, format](int row) { return format.fmtNumber(double(at(row).voided)); }, true, 1,
-             96)},
+        {kit::dashColumn({.key = "name",
+                          .heading = t(QStringLiteral("reports.operations.waiters.waiter")),
+                          .value = [at](int row) { return at(row).waiterName; },
+                          .width = {.least = 120, .flex = 2},
+                          .phone = kit::DashPhoneRole::Title}),
+         kit::dashColumn(
+             {.key = "orders",
+              .heading = t(QStringLiteral("reports.operations.orders")),
+              .value = [at, format](int row) { return format.fmtNumber(double(at(row).orders)); },
+              .figure = true,
+              .width = {.least = 80}}),
+         kit::dashColumn(
+             {.key = "revenue",
+              .heading = t(QStringLiteral("reports.operations.revenue")),
+              .value = [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); },
+              .figure = true,
+              .width = {.least = 120}}),
+         kit::dashColumn(
+             {.key = "aov",
+              .heading = t(QStringLiteral("reports.operations.aov")),
+              .value
+              = [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+              .figure = true,
+              .width = {.least = 120}}),
+         kit::dashColumn(
+             {.key = "items",
+              .heading = t(QStringLiteral("reports.operations.itemsSold")),
+              .value
+              = [at, format](int row) { return format.fmtNumber(double(at(row).lineItems)); },
+              .figure = true,
+              .width = {.least = 96}}),
+         kit::dashColumn({.key = "ipo",
+                          .heading = t(QStringLiteral("reports.operations.waiters.itemsPerOrder")),
+                          .value =
+                              [at, format](int row) {
+                                  state::NumberOptions options;
+                                  options.maxDp = 1;
+                                  return format.fmtNumber(at(row).avgItemsPerOrder, options);
+                              },
+                          .figure = true,
+                          .width = {.least = 96}}),
+         kit::dashColumn(
+             {.key = "voided",
+              .heading = t(QStringLiteral("reports.operations.voided")),
+              .value = [at, format](int row) { return format.fmtNumber(double(at(row).voided)); },
+              .figure = true,
+              .width = {.least = 96}})},
         [at](int row) { return QVariant(at(row).waiterId); }, t, retry);
 }
 
@@ -652,24 +668,39 @@ void OpsListView::applyBranches()
     const auto at = [rows](int row) -> const api::BranchComparison & { return rows->at(row); };
     opsBind(
         m_tables[0], value, rows,
-        {opsColumn(
-             "name", t(QStringLiteral("reports.operations.branches.branch")),
-             [at](int row) { return at(row).branchName; }, false, 2),
-         opsColumn(
-             "orders", t(QStringLiteral("reports.operations.orders")),
-             [at, format](int row) { return format.fmtNumber(double(at(row).totalOrders)); }, true,
-             1, 80),
-         opsColumn(
-             "revenue", t(QStringLiteral("reports.operations.revenue")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).totalRevenue)); }, true),
-         opsColumn(
-             "aov", t(QStringLiteral("reports.operations.aov")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
-             true),
-         opsColumn(
-             "void", t(QStringLiteral("reports.operations.branches.voidRate")),
-             [at, format](int row) { return format.fmtPercent(at(row).voidRatePct / 100.0); }, true,
-             1, 96)},
+        {kit::dashColumn({.key = "name",
+                          .heading = t(QStringLiteral("reports.operations.branches.branch")),
+                          .value = [at](int row) { return at(row).branchName; },
+                          .width = {.least = 120, .flex = 2},
+                          .phone = kit::DashPhoneRole::Title}),
+         kit::dashColumn(
+             {.key = "orders",
+              .heading = t(QStringLiteral("reports.operations.orders")),
+              .value
+              = [at, format](int row) { return format.fmtNumber(double(at(row).totalOrders)); },
+              .figure = true,
+              .width = {.least = 80}}),
+         kit::dashColumn(
+             {.key = "revenue",
+              .heading = t(QStringLiteral("reports.operations.revenue")),
+              .value
+              = [at, format](int row) { return format.fmtMoney(double(at(row).totalRevenue)); },
+              .figure = true,
+              .width = {.least = 120}}),
+         kit::dashColumn(
+             {.key = "aov",
+              .heading = t(QStringLiteral("reports.operations.aov")),
+              .value
+              = [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+              .figure = true,
+              .width = {.least = 120}}),
+         kit::dashColumn(
+             {.key = "void",
+              .heading = t(QStringLiteral("reports.operations.branches.voidRate")),
+              .value
+              = [at, format](int row) { return format.fmtPercent(at(row).voidRatePct / 100.0); },
+              .figure = true,
+              .width = {.least = 96}})},
         [at](int row) { return QVariant(at(row).branchId); }, t, retry);
 }
 

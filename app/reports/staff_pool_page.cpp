@@ -14,6 +14,7 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
+#include "kit/table_column.h"
 
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -140,124 +141,135 @@ void staffOverCell(QWidget *cell, const state::Translator &t, const api::StaffDr
     staffCellAdd(cell, both);
 }
 
-kit::DashColumn staffColumn(const char *key, QString label, std::function<QString(int)> value,
-                            bool numeric, int flex, double minWidth)
-{
-    kit::DashColumn column;
-    column.key = QString::fromLatin1(key);
-    column.label = std::move(label);
-    column.value = std::move(value);
-    column.numeric = numeric;
-    column.flex = flex;
-    column.minWidth = minWidth;
-    return column;
-}
-
 std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
                                                const state::DashFormat &format,
                                                const Drinks &drinks, bool showDates,
                                                bool ordersOpen)
 {
     std::vector<kit::DashColumn> columns;
-    columns.push_back(staffColumn(
-        "time", t(sp("colTime")),
-        [drinks, format, showDates](int row) {
-            const api::StaffDrink &d = drinks->at(row);
-            const QString time = format.fmtTime(d.recordedAt);
-            return kit::dashFigure(showDates ? fmtBusinessDate(format, d.businessDate)
-                                                   + QStringLiteral(" · ") + time
-                                             : time);
-        },
-        true, 1, showDates ? 208 : 104));
-    columns.back().align = kit::DashAlign::Start;
-    columns.back().sortKey = [drinks](int row) {
-        return kit::DashSortKey(double(drinks->at(row).recordedAt.time_since_epoch().count()));
-    };
-    columns.push_back(staffColumn(
-        "item", t(sp("colItem")),
-        [drinks, t](int row) { return staffDrinkItemText(drinks->at(row), t); }, false, 2, 176));
-    columns.back().phoneRole = kit::DashPhoneRole::Title;
-    columns.push_back(staffColumn(
-        "note", t(sp("colNote")),
-        [drinks, format, t](int row) {
-            const api::StaffDrink &d = drinks->at(row);
-            const StaffDrinkMoney money = staffDrinkMoney(d);
-            if (!money.reportedCompMinor)
-                return d.note;
-            state::TranslateOptions figures;
-            figures.args["reported"]
-                = format.fmtMoney(double(*money.reportedCompMinor)).toStdString();
-            figures.args["server"] = format.fmtMoney(double(money.compMinor)).toStdString();
-            return d.note + QStringLiteral(" — ") + t(sp("compMismatch"), figures);
-        },
-        false, 3, 176));
-    columns.push_back(staffColumn(
-        "comp", t(sp("colComp")),
-        [drinks, format, t](int row) {
-            const StaffDrinkMoney money = staffDrinkMoney(drinks->at(row));
-            if (!money.priced)
-                return QStringLiteral("—");
-            const QString shown = staffMoney(format, money.compMinor);
-            return money.reportedCompMinor
-                       ? shown + QStringLiteral(" · ") + t(sp("compMismatchBadge"))
-                       : shown;
-        },
-        true, 1, 120));
+    columns.push_back(kit::dashColumn(
+        {.key = "time",
+         .heading = t(sp("colTime")),
+         .value =
+             [drinks, format, showDates](int row) {
+                 const api::StaffDrink &d = drinks->at(row);
+                 const QString time = format.fmtTime(d.recordedAt);
+                 return kit::dashFigure(showDates ? fmtBusinessDate(format, d.businessDate)
+                                                        + QStringLiteral(" · ") + time
+                                                  : time);
+             },
+         .figure = true,
+         .width = {.least = showDates ? 208.0 : 104.0},
+         .align = kit::DashAlign::Start,
+         .sort =
+             [drinks](int row) {
+                 return kit::DashSortKey(
+                     double(drinks->at(row).recordedAt.time_since_epoch().count()));
+             }}));
+    columns.push_back(kit::dashColumn(
+        {.key = "item",
+         .heading = t(sp("colItem")),
+         .value = [drinks, t](int row) { return staffDrinkItemText(drinks->at(row), t); },
+         .width = {.least = 176, .flex = 2},
+         .phone = kit::DashPhoneRole::Title}));
+    columns.push_back(kit::dashColumn(
+        {.key = "note",
+         .heading = t(sp("colNote")),
+         .value =
+             [drinks, format, t](int row) {
+                 const api::StaffDrink &d = drinks->at(row);
+                 const StaffDrinkMoney money = staffDrinkMoney(d);
+                 if (!money.reportedCompMinor)
+                     return d.note;
+                 state::TranslateOptions figures;
+                 figures.args["reported"]
+                     = format.fmtMoney(double(*money.reportedCompMinor)).toStdString();
+                 figures.args["server"] = format.fmtMoney(double(money.compMinor)).toStdString();
+                 return d.note + QStringLiteral(" — ") + t(sp("compMismatch"), figures);
+             },
+         .width = {.least = 176, .flex = 3}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "comp",
+         .heading = t(sp("colComp")),
+         .value =
+             [drinks, format, t](int row) {
+                 const StaffDrinkMoney money = staffDrinkMoney(drinks->at(row));
+                 if (!money.priced)
+                     return QStringLiteral("—");
+                 const QString shown = staffMoney(format, money.compMinor);
+                 return money.reportedCompMinor
+                            ? shown + QStringLiteral(" · ") + t(sp("compMismatchBadge"))
+                            : shown;
+             },
+         .figure = true,
+         .width = {.least = 120},
+         .sort =
+             [drinks](int row) {
+                 const std::optional<qint64> comp = drinks->at(row).compMinor;
+                 return comp ? kit::DashSortKey(double(*comp)) : kit::DashSortKey();
+             }}));
     columns.back().createCell = staffStackCell;
     columns.back().bindCell
         = [drinks, format, t](QWidget *cell, int row, const kit::DashCellContext &) {
               staffMoneyCell(cell, t, format, drinks->at(row), false);
           };
-    columns.back().sortKey = [drinks](int row) {
-        const std::optional<qint64> comp = drinks->at(row).compMinor;
-        return comp ? kit::DashSortKey(double(*comp)) : kit::DashSortKey();
-    };
-    columns.push_back(staffColumn(
-        "extras", t(sp("colExtras")),
-        [drinks, format](int row) {
-            const StaffDrinkMoney money = staffDrinkMoney(drinks->at(row));
-            return money.priced ? staffMoney(format, money.extrasMinor) : QStringLiteral("—");
-        },
-        true, 1, 136));
+    columns.push_back(kit::dashColumn(
+        {.key = "extras",
+         .heading = t(sp("colExtras")),
+         .value =
+             [drinks, format](int row) {
+                 const StaffDrinkMoney money = staffDrinkMoney(drinks->at(row));
+                 return money.priced ? staffMoney(format, money.extrasMinor) : QStringLiteral("—");
+             },
+         .figure = true,
+         .width = {.least = 136}}));
     columns.back().giveWay = 3;
     columns.back().createCell = staffStackCell;
     columns.back().bindCell
         = [drinks, format, t](QWidget *cell, int row, const kit::DashCellContext &) {
               staffMoneyCell(cell, t, format, drinks->at(row), true);
           };
-    columns.push_back(staffColumn(
-        "cost", t(sp("colCost")),
-        [drinks, format](int row) { return staffMoney(format, drinks->at(row).costMinor); }, true,
-        1, 104));
+    columns.push_back(kit::dashColumn(
+        {.key = "cost",
+         .heading = t(sp("colCost")),
+         .value
+         = [drinks, format](int row) { return staffMoney(format, drinks->at(row).costMinor); },
+         .figure = true,
+         .width = {.least = 104}}));
     // Beside the sidebar at 1280 the table scrolled sideways and cut its rows: the figures the
     // summary above also gives, and the way to the order a row's tap opens, give way first.
     columns.back().giveWay = 2;
-    columns.push_back(staffColumn(
-        "overspent", t(sp("colOver")),
-        [drinks, t](int row) {
-            const api::StaffDrink &d = drinks->at(row);
-            if (!d.overspent)
-                return QString();
-            return d.overspentOnReplay
-                       ? t(sp("overBadge")) + QStringLiteral(" · ") + t(sp("overOnReplay"))
-                       : t(sp("overBadge"));
-        },
-        false, 1, 152));
-    columns.back().align = kit::DashAlign::End;
+    columns.push_back(kit::dashColumn({.key = "overspent",
+                                       .heading = t(sp("colOver")),
+                                       .value =
+                                           [drinks, t](int row) {
+                                               const api::StaffDrink &d = drinks->at(row);
+                                               if (!d.overspent)
+                                                   return QString();
+                                               return d.overspentOnReplay
+                                                          ? t(sp("overBadge"))
+                                                                + QStringLiteral(" · ")
+                                                                + t(sp("overOnReplay"))
+                                                          : t(sp("overBadge"));
+                                           },
+                                       .width = {.least = 152},
+                                       .align = kit::DashAlign::End}));
     columns.back().createCell = staffStackCell;
     columns.back().bindCell = [drinks, t](QWidget *cell, int row, const kit::DashCellContext &) {
         staffOverCell(cell, t, drinks->at(row));
     };
     // Only where the orders sheet opens for the user; a row with an order opens it.
     if (ordersOpen) {
-        columns.push_back(staffColumn(
-            "order", t(sp("colOrder")),
-            [drinks, t](int row) {
-                const std::optional<QString> &order = drinks->at(row).orderId;
-                return order && !order->isEmpty() ? t(sp("viewOrder")) : QString();
-            },
-            false, 1, 120));
-        columns.back().sortable = false;
+        columns.push_back(kit::dashColumn(
+            {.key = "order",
+             .heading = t(sp("colOrder")),
+             .value =
+                 [drinks, t](int row) {
+                     const std::optional<QString> &order = drinks->at(row).orderId;
+                     return order && !order->isEmpty() ? t(sp("viewOrder")) : QString();
+                 },
+             .width = {.least = 120},
+             .sortable = false}));
         columns.back().giveWay = 1;
     }
     return columns;

@@ -86,37 +86,36 @@ TillsReportPage::TillsReportPage(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("tills-page"));
-    pages::ReportSpec spec;
-    spec.path = QStringLiteral("/reports/tills");
+    // Every tab reads the sessions of the period and exports the sessions of the answer on
+    // screen; each shows them its own way.
+    const auto tab = [this](std::function<QWidget *()> view) {
+        return pages::ReportTab{
+            .view = std::move(view),
+            .warm =
+                [this] {
+                    const state::Scope scope = m_container.read(state::currentScopeProvider);
+                    state::DashPrefetcher(m_container)
+                        .warm(tillSessionsProvider(finSalesRange(scope)));
+                },
+            .exportNow = [this]() -> std::optional<pages::ReportExport> {
+                return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
+                                           QStringLiteral("tills")};
+            },
+            .run = [this](bool excel,
+                          std::function<void()> done) { runExport(excel, std::move(done)); },
+            .filters = [this] { return new TillsCountLine(m_container); },
+        };
+    };
+    pages::ReportSpec spec = pages::reportSpec<state::tabs::ReportsTills>({
+        .sessions = tab([this] { return new TillSessionsView(m_container); }),
+        .sales = tab([this] { return new TillSalesView(m_container); }),
+        .timing = tab([this] { return new TillTimingView(m_container); }),
+    });
     spec.titleKey = QStringLiteral("reports.tills.title");
     spec.noAccessKey = QStringLiteral("reports.noAccess");
     spec.name = QStringLiteral("tills");
     spec.memoryKey = QStringLiteral("reports.tills");
     spec.needs = QStringLiteral("till.read.branch");
-    // Every tab reads the sessions of the period and exports the sessions of the answer on
-    // screen; each shows them its own way.
-    const auto tab = [this](const char *id, std::function<QWidget *()> view) {
-        pages::ReportTab entry;
-        entry.id = QString::fromLatin1(id);
-        entry.view = std::move(view);
-        entry.warm = [this] {
-            const state::Scope scope = m_container.read(state::currentScopeProvider);
-            state::DashPrefetcher(m_container).warm(tillSessionsProvider(finSalesRange(scope)));
-        };
-        entry.exportNow = [this]() -> std::optional<pages::ReportExport> {
-            return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
-                                       QStringLiteral("tills")};
-        };
-        entry.run
-            = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); };
-        entry.filters = [this] { return new TillsCountLine(m_container); };
-        return entry;
-    };
-    spec.tabs = {
-        tab("sessions", [this] { return new TillSessionsView(m_container); }),
-        tab("sales", [this] { return new TillSalesView(m_container); }),
-        tab("timing", [this] { return new TillTimingView(m_container); }),
-    };
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -139,7 +138,7 @@ void TillsReportPage::apply()
         button->setExportEnabled(m_hasRows);
 }
 
-const QString &TillsReportPage::shownTab() const
+state::DashTabId TillsReportPage::shownTab() const
 {
     return m_report->shownTab();
 }
@@ -159,7 +158,7 @@ QWidget *TillsReportPage::tabView() const
     return m_report->tabView();
 }
 
-void TillsReportPage::selectTab(const QString &tab)
+void TillsReportPage::selectTab(const state::DashTabId &tab)
 {
     m_report->selectTab(tab);
     apply();

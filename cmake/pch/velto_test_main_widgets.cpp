@@ -1,6 +1,6 @@
 // Test main of the app's widgets libraries: one QApplication, offscreen unless the caller chose a
-// platform. A page asking its form for a field the form does not declare, or a report without an
-// entry for a tab of its route, fails the test it runs in, whichever test opened the page.
+// platform. A page asking its form for a field the form does not declare fails the test it runs
+// in, whichever test opened the page.
 #include <QApplication>
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -15,8 +15,7 @@ QtMessageHandler gPrevious = nullptr;
 void failOnPageFault(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtCriticalMsg && context.category
-        && (std::strcmp(context.category, "velto.forms") == 0
-            || std::strcmp(context.category, "velto.reports") == 0))
+        && std::strcmp(context.category, "velto.forms") == 0)
         ADD_FAILURE() << context.category << ": " << text.toStdString();
     if (gPrevious)
         gPrevious(type, context, text);

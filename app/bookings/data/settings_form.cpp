@@ -166,7 +166,7 @@ QList<api::HoursEntry> hoursOf(const QVariant &value)
         if (!day.value(bookingRuleKeys::isOpen.name()).toBool())
             continue;
         hours.append(api::HoursEntry{day.value(bookingRuleKeys::close.name()).toString(),
-                                     day.value(QStringLiteral("dow")).toString().toLongLong(),
+                                     day.value(bookingRuleKeys::dow.name()).toString().toLongLong(),
                                      day.value(bookingRuleKeys::open.name()).toString()});
     }
     return hours;

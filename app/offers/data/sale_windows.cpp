@@ -38,12 +38,10 @@ state::FormSpec windowSpec()
     using state::FormDraft;
     state::FormSpec spec;
     spec.fields = {
-        state::providerSelectField(QLatin1String(window_keys::kBranch),
-                                   QStringLiteral("combos.windows.branch"))
+        state::providerSelectField(windowKeys::branch, QStringLiteral("combos.windows.branch"))
             .wireName(QStringLiteral("branch_id"))
             .emptyAs(state::EmptyAs::Null),
-        state::numberField(QLatin1String(window_keys::kWeekdays),
-                           QStringLiteral("combos.windows.days"))
+        state::numberField(windowKeys::weekdays, QStringLiteral("combos.windows.days"))
             .startingAt(QStringLiteral("127"))
             .readWith([](const json::object &record) -> QVariant {
                 const json::value *value = record.if_contains("weekdays");
@@ -54,8 +52,7 @@ state::FormSpec windowSpec()
                     return QStringLiteral("combos.errors.noDays");
                 return std::nullopt;
             }),
-        state::timeRangeField(QLatin1String(window_keys::kHours),
-                              QStringLiteral("combos.windows.hours"))
+        state::timeRangeField(windowKeys::hours, QStringLiteral("combos.windows.hours"))
             .wireName(QStringLiteral("starts_at"), QStringLiteral("ends_at"))
             .emptyAs(state::EmptyAs::Null)
             .readWith([](const json::object &record) -> QVariant {
@@ -72,13 +69,12 @@ state::FormSpec windowSpec()
                     return QStringLiteral("combos.errors.hoursSame");
                 return std::nullopt;
             }),
-        state::dateField(QLatin1String(window_keys::kFrom),
-                         QStringLiteral("combos.windows.fromDate"))
+        state::dateField(windowKeys::valid_from, QStringLiteral("combos.windows.fromDate"))
             .emptyAs(state::EmptyAs::Null),
-        state::dateField(QLatin1String(window_keys::kTo), QStringLiteral("combos.windows.toDate"))
+        state::dateField(windowKeys::valid_to, QStringLiteral("combos.windows.toDate"))
             .emptyAs(state::EmptyAs::Null)
             .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
-                const QString from = draft.text(QLatin1String(window_keys::kFrom));
+                const QString from = draft.value(windowKeys::valid_from);
                 const QString to = value.toString();
                 if (!from.isEmpty() && !to.isEmpty() && from > to)
                     return QStringLiteral("combos.errors.datesOrder");

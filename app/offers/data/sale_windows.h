@@ -29,14 +29,15 @@ inline constexpr state::FormKey<QVariantList> windows{"windows"};
 // prefix + "-" + a counter shared by every prefix: unique while the app runs.
 [[nodiscard]] QString newOffersKey(const QString &prefix);
 
-// The members of one window's entry in the form.
-namespace window_keys {
-inline constexpr char kBranch[] = "branch";     // branch id, empty: every branch
-inline constexpr char kWeekdays[] = "weekdays"; // day mask as text, bit 0 Sunday
-inline constexpr char kHours[] = "hours";       // {start, end} as "HH:MM", both empty for all day
-inline constexpr char kFrom[] = "valid_from";   // "YYYY-MM-DD" or empty
-inline constexpr char kTo[] = "valid_to";
-} // namespace window_keys
+// The fields of one window's entry in the form.
+namespace windowKeys {
+inline constexpr state::FormKey<QString> branch{"branch"};     // branch id, empty: every branch
+inline constexpr state::FormKey<QString> weekdays{"weekdays"}; // day mask as text, bit 0 Sunday
+// {start, end} as "HH:MM", both empty for all day.
+inline constexpr state::FormKey<QStringList> hours{"hours"};
+inline constexpr state::FormKey<QString> valid_from{"valid_from"}; // "YYYY-MM-DD" or empty
+inline constexpr state::FormKey<QString> valid_to{"valid_to"};
+} // namespace windowKeys
 
 // One window: no day, one time without the other or two equal times, and dates in the wrong
 // order are refused under their field. A start after the end is a window past midnight. Every

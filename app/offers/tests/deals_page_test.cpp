@@ -497,9 +497,8 @@ TEST(DealsPageTest, AWindowsRefusalShowsUnderThatWindow)
     state::TranslateOptions named;
     named.args["field"] = t(QStringLiteral("combos.windows.hours")).toStdString();
     const QString expected = t(QStringLiteral("errors.codes.DEAL_INVALID"), named);
-    EXPECT_EQ(dialog->form().entryError(QStringLiteral("windows"), 1, QStringLiteral("hours")),
-              expected);
-    EXPECT_FALSE(dialog->form().entryError(QStringLiteral("windows"), 0, QStringLiteral("hours")));
+    EXPECT_EQ(dialog->form().entryError(saleWindowsKeys::windows, 1, windowKeys::hours), expected);
+    EXPECT_FALSE(dialog->form().entryError(saleWindowsKeys::windows, 0, windowKeys::hours));
     const auto shownIn = [&](const char *card) {
         QWidget *window = dialog->findChild<QWidget *>(QLatin1String(card));
         if (!window)

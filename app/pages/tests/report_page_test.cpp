@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMainWindow>
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace velto::pages {
@@ -21,7 +20,8 @@ namespace {
 
 using testing::settle;
 
-const QString kReportPath = QStringLiteral("/reports/financial");
+using Tabs = state::tabs::ReportsFinancial;
+const QString kReportPath = QString::fromLatin1(Tabs::path);
 
 state::Authz authzWith(QList<QString> capabilities)
 {
@@ -45,20 +45,22 @@ TEST(ReportPageTest, TabsFollowTheCapabilitiesOfTheRoutesTabTable)
     };
     const state::OrgModulesState none = modulesOf({});
     EXPECT_EQ(ids(reportTabs(kReportPath, authzWith({"orders.read"}), none)),
-              (std::vector<QString>{"profitability", "revenue", "channel"}));
+              (std::vector<QString>{Tabs::profitability.name(), Tabs::revenue.name(),
+                                    Tabs::channel.name()}));
     EXPECT_EQ(
         ids(reportTabs(kReportPath, authzWith({"inventory.read", "purchasing.orders.read"}), none)),
-        (std::vector<QString>{"valuation", "supplierSpend", "materialCostTrend"}));
+        (std::vector<QString>{Tabs::valuation.name(), Tabs::supplierSpend.name(),
+                              Tabs::materialCostTrend.name()}));
     EXPECT_TRUE(reportTabs(kReportPath, authzWith({}), none).empty());
     // A tab that needs nothing shows to everyone.
     EXPECT_EQ(reportTabs(QStringLiteral("/reports/operations"), authzWith({}), none).size(), 6u);
 
     const auto shown = reportTabs(kReportPath, authzWith({"orders.read", "inventory.read"}), none);
-    EXPECT_EQ(reportActiveTab(shown, QStringLiteral("valuation")), QStringLiteral("valuation"));
-    EXPECT_EQ(reportActiveTab(shown, QStringLiteral("gone")), QStringLiteral("profitability"));
+    EXPECT_EQ(reportActiveTab(shown, Tabs::valuation.name()), Tabs::valuation.name());
+    EXPECT_EQ(reportActiveTab(shown, QStringLiteral("gone")), Tabs::profitability.name());
     const auto later = reportTabs(kReportPath, authzWith({"inventory.read"}), none);
-    EXPECT_EQ(reportActiveTab(later, QStringLiteral("profitability")), QStringLiteral("valuation"));
-    EXPECT_EQ(reportActiveTab({}, QStringLiteral("valuation")), std::nullopt);
+    EXPECT_EQ(reportActiveTab(later, Tabs::profitability.name()), Tabs::valuation.name());
+    EXPECT_EQ(reportActiveTab({}, Tabs::valuation.name()), std::nullopt);
 }
 
 TEST(ReportPageTest, ATabOfAModuleShowsOnlyWhenTheOrganisationHasIt)
@@ -110,33 +112,39 @@ struct ReportHarness : testing::AreaFixture
         window.resize(1280, 800);
         window.show();
     }
+    // A tab whose view is a label of its name and whose warm-up and export say so; all but the
+    // first share one export queue.
+    ReportTab tab(const state::DashTabId &id, bool exports)
+    {
+        ReportTab entry{.view = [id] { return new QLabel(id.name()); },
+                        .warm = [this, id] { warmed.push_back(id.name()); }};
+        if (exports) {
+            entry.exportNow = [id] {
+                return std::optional(ReportExport{QStringLiteral("fin-export-") + id.name(), true,
+                                                  QStringLiteral("workbooks")});
+            };
+            entry.run = [this, id](bool excel, std::function<void()> done) {
+                exported.emplace_back(id.name(), excel);
+                if (excel)
+                    pendingDone = std::move(done);
+            };
+        }
+        return entry;
+    }
     ReportPage *open()
     {
-        ReportSpec spec;
-        spec.path = kReportPath;
+        ReportSpec spec = reportSpec<Tabs>({
+            .profitability = tab(Tabs::profitability, false),
+            .revenue = tab(Tabs::revenue, true),
+            .channel = tab(Tabs::channel, true),
+            .valuation = tab(Tabs::valuation, true),
+            .supplierSpend = tab(Tabs::supplierSpend, true),
+            .materialCostTrend = tab(Tabs::materialCostTrend, true),
+        });
         spec.titleKey = QStringLiteral("reports.financial.title");
         spec.noAccessKey = QStringLiteral("reports.noAccess");
         spec.name = QStringLiteral("fin");
         spec.memoryKey = QStringLiteral("reports.financial");
-        // Every tab of the table: its label as its view, all but the first sharing one queue.
-        for (const state::DashRouteTab &each : state::dashRouteInfo(kReportPath).tabs) {
-            ReportTab tab;
-            tab.id = each.id;
-            tab.view = [id = each.id] { return new QLabel(id); };
-            tab.warm = [this, id = each.id] { warmed.push_back(id); };
-            if (each.id != u"profitability") {
-                tab.exportNow = [id = each.id] {
-                    return std::optional(ReportExport{QStringLiteral("fin-export-") + id, true,
-                                                      QStringLiteral("workbooks")});
-                };
-                tab.run = [this, id = each.id](bool excel, std::function<void()> done) {
-                    exported.emplace_back(id, excel);
-                    if (excel)
-                        pendingDone = std::move(done);
-                };
-            }
-            spec.tabs.push_back(std::move(tab));
-        }
         delete page;
         page = new ReportPage(*container, std::move(spec));
         window.setCentralWidget(page);
@@ -150,22 +158,26 @@ TEST(ReportPageTest, ARememberedTabComesBackAndAnUnopenedReportSaysSo)
     {
         ReportHarness h({});
         h.open();
-        EXPECT_TRUE(h.page->shownTab().isEmpty());
+        EXPECT_TRUE(h.page->shownTab().isNull());
         EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("fin-restricted")));
     }
     ReportHarness h({QStringLiteral("orders.read")});
     h.open();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("profitability"));
+    EXPECT_EQ(h.page->shownTab(), Tabs::profitability);
     ASSERT_TRUE(h.page->tabs());
     EXPECT_EQ(h.page->tabs()->buttons().size(), 3u);
     EXPECT_EQ(h.page->tabView()->objectName(), QStringLiteral("fin-tab-profitability"));
-    h.page->warmTab(QStringLiteral("channel"));
+    h.page->warmTab(Tabs::channel);
     EXPECT_EQ(h.warmed, std::vector<QString>{"channel"});
-    h.page->selectTab(QStringLiteral("channel"));
+    h.page->selectTab(Tabs::channel);
     settle();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("channel"));
+    EXPECT_EQ(h.page->shownTab(), Tabs::channel);
     h.open();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("channel"));
+    EXPECT_EQ(h.page->shownTab(), Tabs::channel);
+    EXPECT_EQ(h.page->rememberedTab(), Tabs::channel);
+    // A tab of another route that shares a tab's name is not that tab.
+    EXPECT_NE(h.page->shownTab(), state::tabs::ReportsLoyalty::campaigns);
+    EXPECT_NE(state::tabs::ReportsOperations::overview, state::tabs::ReportsLoyalty::overview);
 }
 
 TEST(ReportPageTest, EachTabExportsItsOwnAndOneWorkbookIsMadeAtATime)
@@ -176,7 +188,7 @@ TEST(ReportPageTest, EachTabExportsItsOwnAndOneWorkbookIsMadeAtATime)
     h.page->runExport(true);
     EXPECT_TRUE(h.exported.empty());
 
-    h.page->selectTab(QStringLiteral("channel"));
+    h.page->selectTab(Tabs::channel);
     settle();
     ASSERT_TRUE(h.page->exportButton());
     EXPECT_EQ(h.page->exportButton()->objectName(), QStringLiteral("fin-export-channel"));
@@ -188,7 +200,7 @@ TEST(ReportPageTest, EachTabExportsItsOwnAndOneWorkbookIsMadeAtATime)
     EXPECT_EQ(h.exported,
               (std::vector<std::pair<QString, bool>>{{"channel", true}, {"channel", false}}));
     // The queue is busy on another tab of it too, until the workbook is done.
-    h.page->selectTab(QStringLiteral("revenue"));
+    h.page->selectTab(Tabs::revenue);
     settle();
     ASSERT_TRUE(h.page->exportButton());
     EXPECT_TRUE(h.page->exportButton()->button()->loading());
@@ -199,81 +211,30 @@ TEST(ReportPageTest, EachTabExportsItsOwnAndOneWorkbookIsMadeAtATime)
     EXPECT_EQ(h.exported.back(), (std::pair<QString, bool>{"revenue", true}));
 }
 
-// Entries per tab: each tab answers with its own view, warm-up and export; a tab of the route's
-// table the entries forget shows nothing of another tab's and is said loudly when the page is made.
-TEST(ReportPageTest, EntriesAnswerForTheirOwnTabAndAForgottenTabIsRefused)
+// Entries per tab: each tab answers with its own view, warm-up and export, and each entry takes the
+// handle of the member it stands in (a tab left out or unknown does not compile: see
+// velto_report_tabs_refused).
+TEST(ReportPageTest, EachEntryAnswersForItsOwnTab)
 {
     ReportHarness h({QStringLiteral("orders.read")});
-    const auto entry = [&h](const char *id, bool exports) {
-        ReportTab tab;
-        tab.id = QString::fromLatin1(id);
-        tab.view = [id] { return new QLabel(QString::fromLatin1(id)); };
-        tab.warm = [&h, id] { h.warmed.push_back(QString::fromLatin1(id)); };
-        if (exports) {
-            tab.exportNow = [id] {
-                return std::optional(ReportExport{QStringLiteral("fin-export-") + id, true, {}});
-            };
-            tab.run = [&h, id](bool excel, std::function<void()>) {
-                h.exported.emplace_back(QString::fromLatin1(id), excel);
-            };
-        }
-        return tab;
-    };
-    const auto open = [&h](std::vector<ReportTab> tabs) {
-        ReportSpec spec;
-        spec.path = kReportPath;
-        spec.titleKey = QStringLiteral("reports.financial.title");
-        spec.noAccessKey = QStringLiteral("reports.noAccess");
-        spec.name = QStringLiteral("fin");
-        spec.memoryKey = QStringLiteral("reports.financial.entries");
-        spec.tabs = std::move(tabs);
-        delete h.page;
-        h.page = new ReportPage(*h.container, std::move(spec));
-        h.window.setCentralWidget(h.page);
-        settle();
-    };
-    const std::vector<ReportTab> whole
-        = {entry("profitability", false), entry("revenue", true),
-           entry("channel", true),        entry("valuation", true),
-           entry("supplierSpend", true),  entry("materialCostTrend", true)};
-    {
-        ReportSpec spec;
-        spec.path = kReportPath;
-        spec.tabs = whole;
-        EXPECT_TRUE(missingReportTabs(spec).empty());
-        spec.tabs.erase(spec.tabs.begin() + 2);
-        EXPECT_EQ(missingReportTabs(spec), std::vector<QString>{"channel"});
-    }
-    // The text of the label a tab's view is, or holds; empty for a view without one.
+    h.open();
     const auto shown = [&h]() -> QString {
-        QWidget *view = h.page->tabView();
-        if (auto *label = qobject_cast<QLabel *>(view))
-            return label->text();
-        auto *inner = view ? view->findChild<QLabel *>() : nullptr;
-        return inner ? inner->text() : QString();
+        auto *label = qobject_cast<QLabel *>(h.page->tabView());
+        return label ? label->text() : QString();
     };
-    open(whole);
     EXPECT_EQ(shown(), QStringLiteral("profitability"));
-    EXPECT_EQ(h.page->exportButton(), nullptr);
-    h.page->selectTab(QStringLiteral("revenue"));
+    h.page->selectTab(Tabs::revenue);
     settle();
-    h.page->warmTab(QStringLiteral("channel"));
+    EXPECT_EQ(shown(), QStringLiteral("revenue"));
+    EXPECT_EQ(h.page->tabView()->objectName(), QStringLiteral("fin-tab-revenue"));
+    h.page->warmTab(Tabs::channel);
     h.page->runExport(false);
     EXPECT_EQ(h.warmed, std::vector<QString>{"channel"});
     EXPECT_EQ(h.exported, (std::vector<std::pair<QString, bool>>{{"revenue", false}}));
-
-    // The channel tab forgotten: refused when the page is made, and choosing it shows no other
-    // tab's view and exports nothing.
-    std::vector<ReportTab> forgetful = whole;
-    forgetful.erase(forgetful.begin() + 2);
-    EXPECT_NONFATAL_FAILURE(open(forgetful), "no entry for its tab \"channel\"");
-    h.page->selectTab(QStringLiteral("channel"));
+    // A tab the user may not open is not shown when chosen; the page stays on its tab.
+    h.page->selectTab(Tabs::valuation);
     settle();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("channel"));
-    EXPECT_EQ(shown(), QString());
-    h.exported.clear();
-    h.page->runExport(true);
-    EXPECT_TRUE(h.exported.empty());
+    EXPECT_EQ(h.page->shownTab(), Tabs::profitability);
 }
 
 } // namespace

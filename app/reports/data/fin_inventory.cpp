@@ -100,11 +100,6 @@ const platform::Family<FinFuture<QList<api::DecisionOut>>, FinDecisionsKey> finD
 const platform::Family<FinFuture<QList<api::UserPublic>>, QString> finUsersProvider{
     "finUsersProvider", loadUsers, platform::kAutoDispose};
 
-bool finIsInventoryTab(const QString &tab)
-{
-    return tab == u"valuation" || tab == u"supplierSpend" || tab == u"materialCostTrend";
-}
-
 std::optional<QString> finInventoryId(const state::Scope &scope, InventoryScope inventory)
 {
     return inventory == InventoryScope::Branch ? scope.branchId : scope.orgId;

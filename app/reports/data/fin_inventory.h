@@ -57,8 +57,6 @@ extern const platform::Family<FinFuture<QList<api::DecisionOut>>, FinDecisionsKe
 // Keyed by the organisation: who took a decision.
 extern const platform::Family<FinFuture<QList<api::UserPublic>>, QString> finUsersProvider;
 
-// The stock tabs: valuation, supplier spend and material cost trend.
-[[nodiscard]] bool finIsInventoryTab(const QString &tab);
 // The id a stock tab reads for: the scope's branch or its organisation; none when that is absent.
 [[nodiscard]] std::optional<QString> finInventoryId(const state::Scope &scope,
                                                     InventoryScope inventory);

@@ -15,6 +15,7 @@
 
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
+#include "state/routes/route_tabs.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/gateways/export.h"
@@ -32,6 +33,8 @@
 
 namespace velto::reports {
 namespace {
+
+using BundlesTabs = state::tabs::ReportsBundles;
 
 using pages::testing::queryValue;
 using pages::testing::settle;
@@ -126,7 +129,7 @@ TEST(BundlesReportPage, OnlyBundleReadersSeeItAndTheKindIsRemembered)
     }
     BundlesHarness h;
     h.open();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("combo"));
+    EXPECT_EQ(h.page->shownTab(), BundlesTabs::combo);
     const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles"));
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(queryValue(sent.back(), QStringLiteral("kind")), QStringLiteral("combo"));
@@ -134,13 +137,13 @@ TEST(BundlesReportPage, OnlyBundleReadersSeeItAndTheKindIsRemembered)
     // Business days, not instants.
     EXPECT_EQ(queryValue(sent.back(), QStringLiteral("from")).size(), 10);
     EXPECT_EQ(queryValue(sent.back(), QStringLiteral("to")).size(), 10);
-    h.page->selectTab(QStringLiteral("deal"));
+    h.page->selectTab(BundlesTabs::deal);
     settle();
     EXPECT_EQ(queryValue(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles")).back(),
                          QStringLiteral("kind")),
               QStringLiteral("deal"));
     h.reopen();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("deal"));
+    EXPECT_EQ(h.page->shownTab(), BundlesTabs::deal);
     // Deals are applied, not sold, and name a deal.
     ASSERT_NE(h.view(), nullptr);
     EXPECT_EQ(h.column("name")->label, QStringLiteral("Deal"));
@@ -297,7 +300,7 @@ TEST(BundlesReportPage, AComboRowOpensItsMixAndADealRowDoesNot)
     EXPECT_LT(mocha, latte);
     EXPECT_TRUE(texts.contains(QStringLiteral("—")));
 
-    h.page->selectTab(QStringLiteral("deal"));
+    h.page->selectTab(BundlesTabs::deal);
     settle();
     const std::size_t before
         = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles/combos/c1/mix")).size();
@@ -329,7 +332,7 @@ TEST(BundlesReportPage, EveryDealsNameShowsWholeBesideTheSidebar)
         BundlesHarness h;
         h.answer(QStringLiteral("GET /reports/bundles"), deals);
         h.open(QString::fromLatin1(language));
-        h.page->selectTab(QStringLiteral("deal"));
+        h.page->selectTab(BundlesTabs::deal);
         // 1280 less the sidebar.
         h.window.resize(1024, 900);
         for (int i = 0; i < 3; ++i)

@@ -8,6 +8,8 @@
 #include "reports/fin_tabs.h"
 #include "reports/tests/financial_harness.h"
 
+#include "state/routes/route_tabs.h"
+
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -24,6 +26,8 @@
 
 namespace velto::reports {
 namespace {
+
+using FinTabs = state::tabs::ReportsFinancial;
 
 const QList<QString> kStock{QStringLiteral("orders.read"), QStringLiteral("inventory.read"),
                             QStringLiteral("purchasing.orders.read")};
@@ -79,7 +83,7 @@ TEST(FinancialStock, TheValuationSumsCategoriesAndTheScopeOnlyShowsOnStockTabs)
         h.open(QString::fromLatin1(language));
         EXPECT_EQ(h.page->scopeToggle(), nullptr);
         EXPECT_EQ(h.page->inventoryExport(), nullptr);
-        h.page->selectTab(QStringLiteral("valuation"));
+        h.page->selectTab(FinTabs::valuation);
         settle();
         ASSERT_NE(h.page->scopeToggle(), nullptr);
         ASSERT_NE(h.page->inventoryExport(), nullptr);
@@ -134,7 +138,7 @@ TEST(FinancialStock, TheLoadingStripGoesWhenTheValuationAnswers)
 {
     StockHarness h;
     h.open();
-    h.page->selectTab(QStringLiteral("valuation"));
+    h.page->selectTab(FinTabs::valuation);
     settle();
     auto *tab = dynamic_cast<FinValuationTab *>(h.page->tabView());
     ASSERT_NE(tab, nullptr);
@@ -155,7 +159,7 @@ TEST(FinancialStock, WithoutABranchTheBranchScopeShowsNothingAndAsksNothing)
     StockHarness h;
     h.scope.branchId.reset();
     h.open();
-    h.page->selectTab(QStringLiteral("valuation"));
+    h.page->selectTab(FinTabs::valuation);
     settle();
     // No branch: the organisation is where the page starts; the branch is chosen by hand.
     EXPECT_EQ(h.page->inventoryScope(), InventoryScope::Org);
@@ -173,7 +177,7 @@ TEST(FinancialStock, SpendAndTrendRowsAndAnEmptyExportWritesNoFile)
 {
     StockHarness h;
     h.open();
-    h.page->selectTab(QStringLiteral("supplierSpend"));
+    h.page->selectTab(FinTabs::supplierSpend);
     settle();
     auto *spend = dynamic_cast<FinStockTable *>(h.page->tabView());
     ASSERT_NE(spend, nullptr);
@@ -189,7 +193,7 @@ TEST(FinancialStock, SpendAndTrendRowsAndAnEmptyExportWritesNoFile)
     EXPECT_TRUE(h.workbooks->specs.empty());
 
     h.page->selectInventoryScope(InventoryScope::Branch);
-    h.page->selectTab(QStringLiteral("materialCostTrend"));
+    h.page->selectTab(FinTabs::materialCostTrend);
     settle();
     auto *trend = dynamic_cast<FinStockTable *>(h.page->tabView());
     ASSERT_NE(trend, nullptr);

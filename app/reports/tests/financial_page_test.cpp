@@ -20,6 +20,7 @@
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/tabs.h"
+#include "state/routes/route_tabs.h"
 #include "state/exports/gather.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/gateways.h"
@@ -39,6 +40,8 @@
 namespace velto::reports {
 namespace {
 
+using FinTabs = state::tabs::ReportsFinancial;
+
 std::size_t tabCount(const FinancialPage &page)
 {
     return page.tabs() ? page.tabs()->buttons().size() : 0;
@@ -49,32 +52,32 @@ TEST(FinancialPage, TabsFollowTheCapabilitiesAndTheRememberedTabComesBack)
     {
         FinancialHarness h(QList<QString>{});
         h.open();
-        EXPECT_TRUE(h.page->shownTab().isEmpty());
+        EXPECT_TRUE(h.page->shownTab().isNull());
         EXPECT_NE(h.find<QWidget>(QStringLiteral("fin-restricted")), nullptr);
     }
     {
         // Stock alone opens the valuation; the remembered tab is kept for when it shows again.
         FinancialHarness h(QList<QString>{QStringLiteral("inventory.read")});
         h.open();
-        EXPECT_EQ(h.page->shownTab(), QStringLiteral("valuation"));
-        EXPECT_EQ(h.page->rememberedTab(), QStringLiteral("profitability"));
+        EXPECT_EQ(h.page->shownTab(), FinTabs::valuation);
+        EXPECT_EQ(h.page->rememberedTab(), FinTabs::profitability);
         EXPECT_EQ(tabCount(*h.page), 1u);
     }
     FinancialHarness h;
     h.open();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("profitability"));
+    EXPECT_EQ(h.page->shownTab(), FinTabs::profitability);
     EXPECT_EQ(tabCount(*h.page), 3u);
     EXPECT_EQ(h.find<kit::DashExportButton>(QStringLiteral("fin-channel-export")), nullptr);
-    h.page->selectTab(QStringLiteral("channel"));
+    h.page->selectTab(FinTabs::channel);
     settle();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("channel"));
+    EXPECT_EQ(h.page->shownTab(), FinTabs::channel);
     EXPECT_NE(h.find<kit::DashExportButton>(QStringLiteral("fin-channel-export")), nullptr);
     // A page opened again in the same app starts on the tab last chosen.
     delete h.page;
     h.page = new FinancialPage(*h.container, h.navigator, &h.window);
     h.window.setCentralWidget(h.page);
     settle();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("channel"));
+    EXPECT_EQ(h.page->shownTab(), FinTabs::channel);
 }
 
 TEST(FinancialPage, ATabIsReadBeforeItIsOpened)
@@ -83,10 +86,10 @@ TEST(FinancialPage, ATabIsReadBeforeItIsOpened)
     h.open();
     const QString channels = QStringLiteral("/reports/branches/b1/channel-breakdown");
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), channels).empty());
-    h.page->warmTab(QStringLiteral("channel"));
+    h.page->warmTab(FinTabs::channel);
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("GET"), channels).size(), 1u);
-    h.page->selectTab(QStringLiteral("channel"));
+    h.page->selectTab(FinTabs::channel);
     settle();
     // The warm answer is shown; nothing is read twice.
     EXPECT_EQ(h.sent(QStringLiteral("GET"), channels).size(), 1u);
@@ -454,7 +457,7 @@ TEST(FinancialPage, TheChannelTabSortsFiguresByValueAndExportsAFreshRead)
 {
     FinancialHarness h;
     h.open();
-    h.page->selectTab(QStringLiteral("channel"));
+    h.page->selectTab(FinTabs::channel);
     settle();
     auto *table = h.find<kit::DashDataTable>(QStringLiteral("fin-channel-table"));
     ASSERT_NE(table, nullptr);
@@ -477,7 +480,7 @@ TEST(FinancialPage, AFailedChannelExportWritesNoFile)
 {
     FinancialHarness h;
     h.open();
-    h.page->selectTab(QStringLiteral("channel"));
+    h.page->selectTab(FinTabs::channel);
     settle();
     h.routes[QStringLiteral("GET /reports/branches/b1/channel-breakdown")]
         = [](const api::ApiRequest &) -> api::ApiResponse {

@@ -20,6 +20,7 @@
 #include "design/clipped_text.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
+#include "state/routes/route_tabs.h"
 #include "state/exports/gather.h"
 #include "state/modules/state.h"
 #include "state/testing/gateways.h"
@@ -36,6 +37,8 @@
 
 namespace velto::reports {
 namespace {
+
+using InvTabs = state::tabs::ReportsInventory;
 
 using pages::testing::settle;
 
@@ -183,7 +186,7 @@ TEST(InventoryReportsPage, LeadTimeNeedsPurchasingRightsAndARememberedLeadTimeFa
     {
         InvHarness h;
         h.open();
-        h.page->report()->selectTab(QStringLiteral("poLeadTime"));
+        h.page->report()->selectTab(InvTabs::poLeadTime);
         settle();
         auto *lead = dynamic_cast<InvLeadTimeView *>(h.view());
         ASSERT_NE(lead, nullptr);
@@ -192,7 +195,7 @@ TEST(InventoryReportsPage, LeadTimeNeedsPurchasingRightsAndARememberedLeadTimeFa
     }
     InvHarness h;
     h.open();
-    h.page->report()->selectTab(QStringLiteral("poLeadTime"));
+    h.page->report()->selectTab(InvTabs::poLeadTime);
     settle();
     const QString path = QStringLiteral("/reports/branches/b1/po-lead-time");
     const std::size_t asked = h.sent(QStringLiteral("GET"), path).size();
@@ -201,8 +204,8 @@ TEST(InventoryReportsPage, LeadTimeNeedsPurchasingRightsAndARememberedLeadTimeFa
     h.capabilities = QList<QString>{QStringLiteral("inventory.read")};
     h.open();
     EXPECT_FALSE(h.tabIds().contains(QStringLiteral("poLeadTime")));
-    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("consumption"));
-    h.page->report()->warmTab(QStringLiteral("poLeadTime"));
+    EXPECT_EQ(h.page->report()->shownTab(), InvTabs::consumption);
+    h.page->report()->warmTab(InvTabs::poLeadTime);
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("GET"), path).size(), asked);
 }
@@ -211,17 +214,17 @@ TEST(InventoryReportsPage, TheTabAndTheScopeAreRememberedAndTheScopePicksTheRead
 {
     InvHarness h;
     h.open();
-    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("consumption"));
+    EXPECT_EQ(h.page->report()->shownTab(), InvTabs::consumption);
     EXPECT_EQ(h.page->inventoryScope(), InventoryScope::Branch);
     EXPECT_FALSE(
         h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/consumption")).empty());
-    h.page->report()->selectTab(QStringLiteral("shrinkage"));
+    h.page->report()->selectTab(InvTabs::shrinkage);
     h.page->selectInventoryScope(InventoryScope::Org);
     settle();
     EXPECT_FALSE(
         h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/shrinkage")).empty());
     h.reopen();
-    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("shrinkage"));
+    EXPECT_EQ(h.page->report()->shownTab(), InvTabs::shrinkage);
     EXPECT_EQ(h.page->inventoryScope(), InventoryScope::Org);
     EXPECT_NE(h.page->scopeToggle(), nullptr);
 }
@@ -240,7 +243,7 @@ TEST(InventoryReportsPage, WithoutABranchThePeriodTabsAskForOneAndLowStockListsT
     settle(100);
     EXPECT_TRUE(h.files->saved.empty());
 
-    h.page->report()->selectTab(QStringLiteral("lowStock"));
+    h.page->report()->selectTab(InvTabs::lowStock);
     settle();
     // No toggle and no header export on low stock; its own export sits in its table.
     EXPECT_EQ(h.page->scopeToggle(), nullptr);
@@ -260,25 +263,25 @@ TEST(InventoryReportsPage, RowsShowTheirReasonsQuantitiesAndMoneyAsWorded)
 {
     const struct
     {
-        const char *tab;
+        state::DashTabId tab;
         int rows;
         const char *column;
         int row;
         const char *text;
     } cases[] = {
-        {"consumption", 2, "qty", 0, "12.5 L"},
-        {"consumption", 2, "value", 1, "—"},
-        {"consumption", 2, "ingredient", 1, "Cups <b>12oz</b>"},
-        {"shrinkage", 2, "reason", 0, "Other"},
-        {"shrinkage", 2, "reason", 1, "gremlins"},
+        {InvTabs::consumption, 2, "qty", 0, "12.5 L"},
+        {InvTabs::consumption, 2, "value", 1, "—"},
+        {InvTabs::consumption, 2, "ingredient", 1, "Cups <b>12oz</b>"},
+        {InvTabs::shrinkage, 2, "reason", 0, "Other"},
+        {InvTabs::shrinkage, 2, "reason", 1, "gremlins"},
         // Two waste rows of one ingredient and reason stay two rows.
-        {"waste", 2, "reason", 1, "Expired"},
+        {InvTabs::waste, 2, "reason", 1, "Expired"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.tab) + " " + c.column);
+        SCOPED_TRACE(std::string(c.tab.name().data()) + " " + c.column);
         InvHarness h;
         h.open();
-        h.page->report()->selectTab(QString::fromLatin1(c.tab));
+        h.page->report()->selectTab(c.tab);
         settle();
         ASSERT_NE(h.table(), nullptr);
         ASSERT_EQ(int(h.table()->processed().size()), c.rows);
@@ -290,7 +293,7 @@ TEST(InventoryReportsPage, LowStockMarksNothingLeftAsOutAndTheRestAsLow)
 {
     InvHarness h;
     h.open();
-    h.page->report()->selectTab(QStringLiteral("lowStock"));
+    h.page->report()->selectTab(InvTabs::lowStock);
     settle();
     // A branch is chosen: no branch column.
     for (const kit::DashColumn *column : h.table()->visibleColumns())
@@ -324,7 +327,7 @@ TEST(InventoryReportsPage, LowStockShowsEverySuppliersWholeName)
                       "ingredient_name":"Oat milk","on_hand":-350,"par_min":4000,
                       "suggested_qty":9350,"unit":"ml","supplier_name":"Harbor Wholesale"}])json");
         h.open(QString::fromLatin1(language), 1280, 256);
-        h.page->report()->selectTab(QStringLiteral("lowStock"));
+        h.page->report()->selectTab(InvTabs::lowStock);
         for (int i = 0; i < 3; ++i)
             settle();
         kit::DashDataTable *table = h.table();
@@ -396,7 +399,7 @@ TEST(InventoryReportsPage, AnotherTabExportsItsOwnAnswerWithItsReasonsInWords)
 {
     InvHarness h;
     h.open();
-    h.page->report()->selectTab(QStringLiteral("waste"));
+    h.page->report()->selectTab(InvTabs::waste);
     settle();
     h.page->report()->runExport(false);
     settle(200);
@@ -451,7 +454,7 @@ TEST(InventoryReportsPage, InArabicTheWordsAreArabicAndFiguresStayLeftToRight)
     EXPECT_TRUE(qty->value(0).startsWith(QChar(0x2066)));
     EXPECT_TRUE(qty->value(0).contains(QStringLiteral("12.5")));
     EXPECT_TRUE(qty->value(0).contains(QStringLiteral("لتر"))) << qty->value(0).toStdString();
-    h.page->report()->selectTab(QStringLiteral("lowStock"));
+    h.page->report()->selectTab(InvTabs::lowStock);
     settle();
     EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("low-stock-critical")).size(), 1);
 }

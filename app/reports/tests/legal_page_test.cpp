@@ -16,6 +16,7 @@
 #include "design/clipped_text.h"
 #include "design/hold_hint.h"
 #include "design/theme.h"
+#include "state/routes/route_tabs.h"
 #include "state/exports/gather.h"
 #include "state/modules/state.h"
 #include "state/scope/state.h"
@@ -35,6 +36,8 @@
 
 namespace velto::reports {
 namespace {
+
+using LegalTabs = state::tabs::ReportsLegal;
 
 using pages::testing::settle;
 
@@ -119,7 +122,7 @@ TEST(LegalReportPage, OnlyTheTrailsOfTheOrganisationsModulesShow)
         EXPECT_EQ(names, (QStringList{QStringLiteral("Manual deductions"),
                                       QStringLiteral("Deduction overrides"),
                                       QStringLiteral("Attendance corrections")}));
-        EXPECT_EQ(h.page->shownTab(), QStringLiteral("manualDeductions"));
+        EXPECT_EQ(h.page->shownTab(), LegalTabs::manualDeductions);
         EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/tax")).empty());
     }
     {
@@ -137,7 +140,7 @@ TEST(LegalReportPage, TheTaxTabShowsSixFiguresWithTaxableSalesAfterDiscounts)
 {
     LegalHarness h;
     h.open();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("tax"));
+    EXPECT_EQ(h.page->shownTab(), LegalTabs::tax);
     ASSERT_NE(h.strip(), nullptr);
     ASSERT_EQ(h.page->findChildren<kit::DashStatCard *>().size(), 6);
     auto *note = h.find<QLabel>(QStringLiteral("legal-rate-note"));
@@ -301,23 +304,23 @@ TEST(LegalReportPage, AFailedReadShowsItsErrorAndTheRetryReadsAgain)
 {
     struct Case
     {
-        const char *tab;
+        state::DashTabId tab;
         const char *route;
         bool refused;
         const char *recovered;
     };
     const Case cases[] = {
-        {"tax", "GET /reports/orgs/o1/tax", true, nullptr},
-        {"tax", "GET /reports/orgs/o1/tax", false, nullptr},
-        {"voids", "GET /reports/orgs/o1/voids-audit", true,
+        {LegalTabs::tax, "GET /reports/orgs/o1/tax", true, nullptr},
+        {LegalTabs::tax, "GET /reports/orgs/o1/tax", false, nullptr},
+        {LegalTabs::voids, "GET /reports/orgs/o1/voids-audit", true,
          R"({"total_count":1,"total_amount_minor":700,
              "by_reason":[{"label":"Spilt","count":1,"amount_minor":700}],"by_issuer":[]})"},
-        {"voids", "GET /reports/orgs/o1/voids-audit", false,
+        {LegalTabs::voids, "GET /reports/orgs/o1/voids-audit", false,
          R"({"total_count":1,"total_amount_minor":700,
              "by_reason":[{"label":"Spilt","count":1,"amount_minor":700}],"by_issuer":[]})"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.tab) + (c.refused ? " refused" : " unreadable"));
+        SCOPED_TRACE(std::string(c.tab.name().data()) + (c.refused ? " refused" : " unreadable"));
         LegalHarness h;
         int calls = 0;
         bool fail = true;
@@ -334,8 +337,8 @@ TEST(LegalReportPage, AFailedReadShowsItsErrorAndTheRetryReadsAgain)
                                          : QByteArray::fromStdString(recovered)};
         };
         h.open();
-        if (QString::fromLatin1(c.tab) != u"tax") {
-            h.page->selectTab(QString::fromLatin1(c.tab));
+        if (c.tab != LegalTabs::tax) {
+            h.page->selectTab(c.tab);
             settle();
         }
         for (int i = 0; i < 20 && !h.page->findChild<kit::DashErrorState *>(); ++i)
@@ -371,9 +374,9 @@ TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
     h.answer(QStringLiteral("GET /reports/orgs/o1/refunds-audit"),
              R"({"total_count":0,"total_amount_minor":0,"by_reason":[],"by_issuer":[]})");
     h.open();
-    h.page->selectTab(QStringLiteral("voids"));
+    h.page->selectTab(LegalTabs::voids);
     settle();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("voids"));
+    EXPECT_EQ(h.page->shownTab(), LegalTabs::voids);
     ASSERT_NE(h.strip(), nullptr);
     auto *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
     ASSERT_NE(reasons, nullptr);
@@ -397,7 +400,7 @@ TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
     EXPECT_TRUE(lines[1].contains(QStringLiteral("No reason given")));
     EXPECT_TRUE(lines[3].contains(QStringLiteral("Wrong order")));
 
-    h.page->selectTab(QStringLiteral("refunds"));
+    h.page->selectTab(LegalTabs::refunds);
     settle();
     EXPECT_EQ(h.find<QWidget>(QStringLiteral("legal-by-reason")), nullptr);
     bool empty = false;
@@ -443,7 +446,7 @@ TEST(LegalReportPage, LoyaltyAdjustmentsAreCountedInNoUnitWhateverTheProgrammeCo
                  R"("default_reward_cost":6,"earn_include_tax":false,"earn_on_discounted":false,)"
                  R"("earn_piastres_per_point":100,"require_otp":false})");
         h.open(QString::fromLatin1(language));
-        h.page->selectTab(QStringLiteral("loyaltyAdjustments"));
+        h.page->selectTab(LegalTabs::loyaltyAdjustments);
         settle();
         QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
         QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
@@ -478,22 +481,24 @@ TEST(LegalReportPage, ALineWithoutABranchIsTheWholeOrganisationsNotAMissingReaso
 {
     struct Case
     {
-        const char *tab;
+        state::DashTabId tab;
         const char *path;
         const char *line;
         const char *language;
         QString shown;
     };
     const Case cases[] = {
-        {"loyaltyAdjustments", "loyalty-adjustments-audit", R"({"label":"unspecified")", "en",
+        {LegalTabs::loyaltyAdjustments, "loyalty-adjustments-audit", R"({"label":"unspecified")",
+         "en",
          QStringLiteral("Whole organisation")},
-        {"loyaltyAdjustments", "loyalty-adjustments-audit", R"({"label":"unspecified")", "ar",
+        {LegalTabs::loyaltyAdjustments, "loyalty-adjustments-audit", R"({"label":"unspecified")",
+         "ar",
          QStringLiteral("المؤسسة كلها")},
-        {"attendanceCorrections", "attendance-corrections-audit",
+        {LegalTabs::attendanceCorrections, "attendance-corrections-audit",
          R"({"label":"unspecified","code":"unspecified")", "en", QStringLiteral("No reason given")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.tab) + " " + c.language);
+        SCOPED_TRACE(std::string(c.tab.name().data()) + " " + c.language);
         LegalHarness h(
             QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("hr.attendance.read")});
         h.answer(QStringLiteral("GET /reports/orgs/o1/") + QString::fromLatin1(c.path),
@@ -502,7 +507,7 @@ TEST(LegalReportPage, ALineWithoutABranchIsTheWholeOrganisationsNotAMissingReaso
                           {"label":"Zamalek","count":1,"amount_minor":0}],
                      "by_issuer":[{"label":"Layla","count":2,"amount_minor":0}]})");
         h.open(QString::fromLatin1(c.language));
-        h.page->selectTab(QString::fromLatin1(c.tab));
+        h.page->selectTab(c.tab);
         settle();
         QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
         ASSERT_NE(reasons, nullptr);
@@ -533,7 +538,7 @@ TEST(LegalReportPage, ALongReasonOrNameIsCutNotWideningItsCard)
                      + R"(","count":1,"amount_minor":700}],"by_issuer":[{"label":")" + name
                      + R"(","count":1,"amount_minor":700}]})");
         h.open(QStringLiteral("en"), width);
-        h.page->selectTab(QStringLiteral("voids"));
+        h.page->selectTab(LegalTabs::voids);
         settle();
         QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
         QWidget *issuers = h.find<QWidget>(QStringLiteral("legal-by-issuer"));
@@ -582,7 +587,7 @@ TEST(LegalReportPage, ALongPresetNameIsCutBesideTheSalesAmount)
                              "preset_name":")"
                  + preset + R"("}]})");
     h.open(QStringLiteral("en"), 700);
-    h.page->selectTab(QStringLiteral("discounts"));
+    h.page->selectTab(LegalTabs::discounts);
     settle();
     QWidget *sales = h.find<QWidget>(QStringLiteral("legal-discount-sales"));
     ASSERT_NE(sales, nullptr);
@@ -625,9 +630,9 @@ TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
                              "amount_after_piastres":5000}]})");
     h.open();
 
-    h.page->selectTab(QStringLiteral("attendanceCorrections"));
+    h.page->selectTab(LegalTabs::attendanceCorrections);
     settle();
-    ASSERT_EQ(h.page->shownTab(), QStringLiteral("attendanceCorrections"));
+    ASSERT_EQ(h.page->shownTab(), LegalTabs::attendanceCorrections);
     // Corrections have no amount: one figure, and no money beside a reason. The figure takes the
     // first of four cells on a wide page and of two on a narrow one, at the start edge, not the
     // page's whole width.
@@ -656,14 +661,14 @@ TEST(LegalReportPage, EachTrailShowsItsAmountsAsWhatTheyMeasure)
     for (const QString &text : texts)
         EXPECT_FALSE(text.contains(QStringLiteral("EGP"))) << text.toStdString();
 
-    h.page->selectTab(QStringLiteral("loyaltyAdjustments"));
+    h.page->selectTab(LegalTabs::loyaltyAdjustments);
     settle();
     reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));
     ASSERT_NE(reasons, nullptr);
     EXPECT_TRUE(legalTextsIn(reasons).contains(QStringLiteral("25")));
 
     // A waiver made and undone leaves no row, but its history shows, names as plain text.
-    h.page->selectTab(QStringLiteral("deductionOverrides"));
+    h.page->selectTab(LegalTabs::deductionOverrides);
     settle();
     QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
     ASSERT_NE(history, nullptr);
@@ -701,7 +706,7 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
                  "history":[{"action":"override","at":"2026-05-03T09:00:00Z","deduction_id":"d1",
                              "amount_before_piastres":900}]})");
     h.open();
-    h.page->selectTab(QStringLiteral("discounts"));
+    h.page->selectTab(LegalTabs::discounts);
     settle();
     QWidget *kinds = h.find<QWidget>(QStringLiteral("legal-by-kind"));
     ASSERT_NE(kinds, nullptr);
@@ -746,7 +751,7 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
         EXPECT_EQ(card->icon(), QString::fromLatin1(each.icon)) << each.card;
     }
 
-    h.page->selectTab(QStringLiteral("deductionOverrides"));
+    h.page->selectTab(LegalTabs::deductionOverrides);
     settle();
     auto *history = h.find<kit::DashChartCard>(QStringLiteral("legal-history"));
     ASSERT_NE(history, nullptr);
@@ -799,16 +804,16 @@ TEST(LegalReportPage, TrailsOfAHundredThousandEntriesShowTheFirstAndTellTheRest)
     h.open();
     const struct
     {
-        const char *tab;
+        state::DashTabId tab;
         const char *card;
-    } cards[] = {{"discounts", "legal-by-reason"},
-                 {"discounts", "legal-by-issuer"},
-                 {"discounts", "legal-by-kind"},
-                 {"discounts", "legal-discount-sales"},
-                 {"deductionOverrides", "legal-history"}};
+    } cards[] = {{LegalTabs::discounts, "legal-by-reason"},
+                 {LegalTabs::discounts, "legal-by-issuer"},
+                 {LegalTabs::discounts, "legal-by-kind"},
+                 {LegalTabs::discounts, "legal-discount-sales"},
+                 {LegalTabs::deductionOverrides, "legal-history"}};
     for (const auto &each : cards) {
         SCOPED_TRACE(each.card);
-        h.page->selectTab(QString::fromLatin1(each.tab));
+        h.page->selectTab(each.tab);
         settle();
         auto *card = h.find<QWidget>(QString::fromLatin1(each.card));
         ASSERT_NE(card, nullptr);
@@ -840,7 +845,7 @@ TEST(LegalReportPage, AHistoryEventShowsItsActorDayAndReason)
                  "by_issuer":[],
                  "by_kind":[{"label":"manual_percent","count":1,"amount_minor":1500}]})");
     h.open();
-    h.page->selectTab(QStringLiteral("deductionOverrides"));
+    h.page->selectTab(LegalTabs::deductionOverrides);
     settle();
     QWidget *history = h.find<QWidget>(QStringLiteral("legal-history"));
     ASSERT_NE(history, nullptr);
@@ -862,7 +867,7 @@ TEST(LegalReportPage, AHistoryEventShowsItsActorDayAndReason)
     EXPECT_EQ(reason->text(), QStringLiteral("Renewing my national ID first thing."));
     EXPECT_EQ(reason->textFormat(), Qt::PlainText);
 
-    h.page->selectTab(QStringLiteral("discounts"));
+    h.page->selectTab(LegalTabs::discounts);
     settle();
     QWidget *kinds = h.find<QWidget>(QStringLiteral("legal-by-kind"));
     QWidget *reasons = h.find<QWidget>(QStringLiteral("legal-by-reason"));

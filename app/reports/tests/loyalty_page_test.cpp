@@ -16,6 +16,7 @@
 #include "design/hold_hint.h"
 
 #include "api/exception.h"
+#include "state/routes/route_tabs.h"
 #include "state/i18n/providers.h"
 
 #include <QLabel>
@@ -25,6 +26,8 @@
 
 namespace velto::reports {
 namespace {
+
+using LoyaltyTabs = state::tabs::ReportsLoyalty;
 
 using pages::testing::queryValue;
 using pages::testing::settle;
@@ -75,7 +78,7 @@ struct LoyaltyHarness : pages::testing::AreaFixture
         window.show();
         settle();
     }
-    void select(const QString &tab)
+    void select(const state::DashTabId &tab)
     {
         page->report()->selectTab(tab);
         settle();
@@ -113,8 +116,8 @@ TEST(LoyaltyReportPage, EveryReadCarriesTheBranchOnlyWhenOneIsChosen)
         LoyaltyHarness h;
         h.scope.branchId = c.branch;
         h.open();
-        h.select(QStringLiteral("campaigns"));
-        h.select(QStringLiteral("liability"));
+        h.select(LoyaltyTabs::campaigns);
+        h.select(LoyaltyTabs::liability);
         for (const char *path :
              {"/loyalty/behavior", "/loyalty/campaign-effectiveness", "/loyalty/liability-trend"}) {
             SCOPED_TRACE(path);
@@ -131,10 +134,10 @@ TEST(LoyaltyReportPage, TheTabIsRemembered)
 {
     LoyaltyHarness h;
     h.open();
-    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("overview"));
-    h.select(QStringLiteral("liability"));
+    EXPECT_EQ(h.page->report()->shownTab(), LoyaltyTabs::overview);
+    h.select(LoyaltyTabs::liability);
     h.reopen();
-    EXPECT_EQ(h.page->report()->shownTab(), QStringLiteral("liability"));
+    EXPECT_EQ(h.page->report()->shownTab(), LoyaltyTabs::liability);
     EXPECT_NE(h.find<LiabilityChart>(QStringLiteral("liability-chart")), nullptr);
 }
 
@@ -158,7 +161,7 @@ TEST(LoyaltyReportPage, CampaignsListEveryRowUnlessNoneSentAnything)
 {
     LoyaltyHarness h;
     h.open();
-    h.select(QStringLiteral("campaigns"));
+    h.select(LoyaltyTabs::campaigns);
     ASSERT_NE(h.find<QWidget>(QStringLiteral("campaign-winback")), nullptr);
     // A code without a name of its own shows as the code, its zero row included.
     const QStringList promo = h.texts(QStringLiteral("campaign-spring_promo"));
@@ -174,7 +177,7 @@ TEST(LoyaltyReportPage, CampaignsListEveryRowUnlessNoneSentAnything)
                 R"({"from":"2026-04-30T21:00:00Z","to":"2026-05-07T20:59:59Z","campaigns":[
                 {"campaign":"winback","return_rate":0,"returned_within_30d":0,"sent":0}]})");
     none.open();
-    none.select(QStringLiteral("campaigns"));
+    none.select(LoyaltyTabs::campaigns);
     EXPECT_NE(none.find<QWidget>(QStringLiteral("loyalty-no-campaigns")), nullptr);
     EXPECT_EQ(none.find<QWidget>(QStringLiteral("campaign-winback")), nullptr);
 }
@@ -190,7 +193,7 @@ TEST(LoyaltyReportPage, AHundredThousandCampaignsShowTheFirstAndTellTheRest)
     LoyaltyHarness h;
     h.answer(QStringLiteral("GET /loyalty/campaign-effectiveness"), campaigns + "]}");
     h.open();
-    h.select(QStringLiteral("campaigns"));
+    h.select(LoyaltyTabs::campaigns);
     auto *card = h.find<QWidget>(QStringLiteral("loyalty-campaigns"));
     ASSERT_NE(card, nullptr);
     int blocks = 0;
@@ -215,7 +218,7 @@ TEST(LoyaltyReportPage, ALongCampaignCodeIsCutBesideItsWholeRate)
                  + code.toStdString()
                  + R"(","return_rate":0.25,"returned_within_30d":1,"sent":4}]})");
     h.open();
-    h.select(QStringLiteral("campaigns"));
+    h.select(LoyaltyTabs::campaigns);
     QWidget *block = h.find<QWidget>(QStringLiteral("campaign-") + code);
     ASSERT_NE(block, nullptr);
     auto *name = block->findChild<QLabel *>(QStringLiteral("campaign-name"));
@@ -233,7 +236,7 @@ TEST(LoyaltyReportPage, TheBalanceNamesItsUnitAndABarPerWeek)
 {
     LoyaltyHarness h;
     h.open();
-    h.select(QStringLiteral("liability"));
+    h.select(LoyaltyTabs::liability);
     auto *chart = h.find<LiabilityChart>(QStringLiteral("liability-chart"));
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->labelledBars().last(), 1);
@@ -245,7 +248,7 @@ TEST(LoyaltyReportPage, TheBalanceNamesItsUnitAndABarPerWeek)
     // bare form, so the line names it as the unit rather than after "من" ("of a visit").
     LoyaltyHarness ar;
     ar.open(QStringLiteral("ar"));
-    ar.select(QStringLiteral("liability"));
+    ar.select(LoyaltyTabs::liability);
     EXPECT_TRUE(ar.texts(QStringLiteral("loyalty-liability"))
                     .contains(QStringLiteral("ما يملكه الأعضاء في نهاية كل أسبوع (الوحدة: زيارة)")))
         << ar.texts(QStringLiteral("loyalty-liability")).join(u'|').toStdString();
@@ -264,7 +267,7 @@ TEST(LoyaltyReportPage, AFailedReadOffersARetryThatReadsAgain)
         throw api::ApiException(400, std::nullopt, QStringLiteral("Bad request: nope"));
     };
     h.open();
-    h.select(QStringLiteral("liability"));
+    h.select(LoyaltyTabs::liability);
     for (int i = 0; i < 20 && !h.find<kit::DashErrorState>(QString()); ++i)
         settle();
     QWidget *card = h.find<QWidget>(QStringLiteral("loyalty-liability"));

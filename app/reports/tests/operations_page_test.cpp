@@ -21,6 +21,7 @@
 #include "kit/table.h"
 #include "shell/customer_sheet_opener.h"
 #include "shell/table_history_opener.h"
+#include "state/routes/route_tabs.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/ports/till.h"
@@ -39,6 +40,8 @@
 
 namespace velto::reports {
 namespace {
+
+using OpsTabs = state::tabs::ReportsOperations;
 
 namespace json = boost::json;
 using pages::testing::bodyOf;
@@ -127,9 +130,9 @@ TEST(OperationsPage, OnlyOrderReadersSeeItAndTheTabIsRemembered)
     }
     OperationsHarness h;
     h.open();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("tables"));
+    EXPECT_EQ(h.page->shownTab(), OpsTabs::tables);
     EXPECT_EQ(h.page->exportButton(), nullptr);
-    h.page->selectTab(QStringLiteral("tellers"));
+    h.page->selectTab(OpsTabs::tellers);
     settle();
     ASSERT_NE(h.page->exportButton(), nullptr);
     delete h.page;
@@ -139,14 +142,14 @@ TEST(OperationsPage, OnlyOrderReadersSeeItAndTheTabIsRemembered)
         &h.window);
     h.window.setCentralWidget(h.page);
     settle();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("tellers"));
+    EXPECT_EQ(h.page->shownTab(), OpsTabs::tellers);
 }
 
 TEST(OperationsPage, TellersDrawTheTenRichestAndListEveryOne)
 {
     OperationsHarness h;
     h.open();
-    h.page->selectTab(QStringLiteral("tellers"));
+    h.page->selectTab(OpsTabs::tellers);
     settle();
     auto *view = dynamic_cast<OpsListView *>(h.page->tabView());
     ASSERT_NE(view, nullptr);
@@ -180,7 +183,7 @@ TEST(OperationsPage, ATellersFiguresStandWhole)
                   "revenue":31896800,"avg_order_value":22947,"voided":17,"shifts":29}])");
     h.open();
     h.window.resize(1024, 900);
-    h.page->selectTab(QStringLiteral("tellers"));
+    h.page->selectTab(OpsTabs::tellers);
     settle();
     auto *view = dynamic_cast<OpsListView *>(h.page->tabView());
     ASSERT_NE(view, nullptr);
@@ -209,7 +212,7 @@ TEST(OperationsPage, WaiterHeadingsStandWhole)
     h.open();
     // The page's width in a 1280 window beside the sidebar.
     h.window.resize(1024, 900);
-    h.page->selectTab(QStringLiteral("waiters"));
+    h.page->selectTab(OpsTabs::waiters);
     settle();
     auto *view = dynamic_cast<OpsListView *>(h.page->tabView());
     ASSERT_NE(view, nullptr);
@@ -283,7 +286,7 @@ TEST(OperationsPage, TheOverviewOffersTheExcludedItemsOnItsItemsFigure)
                  "subtotal":0,"top_items":[],"total_discount":0,"total_orders":4,
                  "total_revenue":1000,"total_tax":100,"voided_orders":0})");
     h.open();
-    h.page->selectTab(QStringLiteral("overview"));
+    h.page->selectTab(OpsTabs::overview);
     settle();
     auto *exclude = h.find<QWidget>(QStringLiteral("ops-exclude"));
     ASSERT_NE(exclude, nullptr);
@@ -307,9 +310,11 @@ TEST(OperationsPage, TheStripsShowEveryFigureAndLabelWhole)
         int width;
         int sidebar;
     } cases[] = {{"en", 1280, 256}, {"ar", 1280, 256}, {"en", 700, 0}, {"ar", 700, 0}};
-    for (const char *tab : {"tables", "overview"}) {
+    const state::DashTabId figureTabs[] = {OpsTabs::tables, OpsTabs::overview};
+    for (const state::DashTabId &tab : figureTabs) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(tab) + " " + c.language + " " + std::to_string(c.width));
+            SCOPED_TRACE(std::string(tab.name().data()) + " " + c.language + " "
+                         + std::to_string(c.width));
             OperationsHarness h;
             h.answer(QStringLiteral("POST /metrics/query"), metrics);
             h.answer(QStringLiteral("GET /reports/branches/b1/sales"),
@@ -318,7 +323,7 @@ TEST(OperationsPage, TheStripsShowEveryFigureAndLabelWhole)
                          "total_orders":8921,"total_revenue":189102300,"total_tax":23201364,
                          "voided_orders":117})");
             h.open(QString::fromLatin1(c.language), c.width, c.sidebar);
-            h.page->selectTab(QString::fromLatin1(tab));
+            h.page->selectTab(tab);
             for (int i = 0; i < 3; ++i)
                 settle();
             kit::DashLedgerStrip *strip = nullptr;
@@ -346,7 +351,7 @@ TEST(OperationsPage, NoWaiterCoverageWithoutOrders)
 {
     OperationsHarness h;
     h.open();
-    h.page->selectTab(QStringLiteral("waiters"));
+    h.page->selectTab(OpsTabs::waiters);
     settle();
     auto *note = h.find<QLabel>(QStringLiteral("ops-waiters-coverage"));
     ASSERT_NE(note, nullptr);

@@ -14,6 +14,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/table.h"
+#include "state/routes/route_tabs.h"
 #include "state/exports/gather.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
@@ -39,6 +40,8 @@
 
 namespace velto::reports {
 namespace {
+
+using TillsTabs = state::tabs::ReportsTills;
 
 using pages::testing::queryValue;
 using pages::testing::settle;
@@ -145,7 +148,7 @@ TEST(TillsReportPage, OnlyBranchTillReadersSeeItAndTheTabIsRemembered)
     }
     TillsHarness h;
     h.open();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("sessions"));
+    EXPECT_EQ(h.page->shownTab(), TillsTabs::sessions);
     const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/tills"));
     ASSERT_FALSE(sent.empty());
     EXPECT_FALSE(queryValue(sent.front(), QStringLiteral("from")).isEmpty());
@@ -153,10 +156,10 @@ TEST(TillsReportPage, OnlyBranchTillReadersSeeItAndTheTabIsRemembered)
     auto *count = h.find<QWidget>(QStringLiteral("tills-count"));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->findChild<QLabel *>()->text(), QStringLiteral("5 sessions"));
-    h.page->selectTab(QStringLiteral("timing"));
+    h.page->selectTab(TillsTabs::timing);
     settle();
     h.reopen();
-    EXPECT_EQ(h.page->shownTab(), QStringLiteral("timing"));
+    EXPECT_EQ(h.page->shownTab(), TillsTabs::timing);
     EXPECT_NE(h.find<QWidget>(QStringLiteral("tills-hour-chart")), nullptr);
 }
 
@@ -215,7 +218,7 @@ TEST(TillsReportPage, ARefusedRangeOffersNoRetryAndAFailureDoes)
             throw api::ApiException(status, std::nullopt, QStringLiteral("down"));
         };
         h.open();
-        h.page->selectTab(QStringLiteral("sales"));
+        h.page->selectTab(TillsTabs::sales);
         kit::DashErrorState *error = nullptr;
         for (int i = 0; i < 20 && !(error = tillFound<kit::DashErrorState>(h.page->tabView())); ++i)
             settle();
@@ -284,7 +287,7 @@ TEST(TillsReportPage, TheSalesTabListsTheTopTwentyUntilAskedForAll)
             rows.push_back(tillJson(i, "closed", "0", 1000 + i));
         h.answer(QStringLiteral("GET /reports/branches/b1/tills"), tillsJson(rows));
         h.open();
-        h.page->selectTab(QStringLiteral("sales"));
+        h.page->selectTab(TillsTabs::sales);
         settle();
         auto *view = dynamic_cast<TillSalesView *>(h.page->tabView());
         ASSERT_NE(view, nullptr);
@@ -313,7 +316,7 @@ TEST(TillsReportPage, ASessionsLineStartsWhereTheArabicPageReadsFrom)
         SCOPED_TRACE(language);
         TillsHarness h;
         h.open(QString::fromLatin1(language));
-        h.page->selectTab(QStringLiteral("sales"));
+        h.page->selectTab(TillsTabs::sales);
         settle();
         auto *who = h.find<QLabel>(QStringLiteral("till-rank-who"));
         ASSERT_NE(who, nullptr);
@@ -361,7 +364,7 @@ TEST(TillsReportPage, InArabicTheCountIsArabicAndTheHourChartRunsLeftToRight)
 {
     TillsHarness h;
     h.open(QStringLiteral("ar"));
-    h.page->selectTab(QStringLiteral("timing"));
+    h.page->selectTab(TillsTabs::timing);
     settle();
     auto *count = h.find<QWidget>(QStringLiteral("tills-count"));
     ASSERT_NE(count, nullptr);

@@ -136,6 +136,17 @@ public:
                                                     const QString &entryKey) const;
     // The list's first entry field, in entry then declared order, with an error to show.
     [[nodiscard]] std::optional<std::pair<int, QString>> firstEntryError(const QString &key) const;
+    // The same by the list's and the entry field's handles.
+    [[nodiscard]] std::optional<QString> entryError(const FormKey<QVariantList> &list, int index,
+                                                    const AnyFormKey &entry) const
+    {
+        return entryError(list.name(), index, entry.name());
+    }
+    [[nodiscard]] std::optional<std::pair<int, QString>>
+    firstEntryError(const FormKey<QVariantList> &list) const
+    {
+        return firstEntryError(list.name());
+    }
 
     // Shows the checks' messages of these fields only (a wizard's step); answers whether they
     // all pass.

@@ -1,11 +1,20 @@
 #include "state/routes/table.h"
 
+#include "state/routes/tab_key.h"
 #include "state/routes/table_rows.h"
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 
 namespace velto::state {
+
+std::ostream &operator<<(std::ostream &out, const DashTabId &tab)
+{
+    if (tab.isNull())
+        return out << "none";
+    return out << tab.route().data() << '#' << tab.name().data();
+}
 
 const std::vector<QString> &dashRouteGroups()
 {

@@ -38,12 +38,16 @@ set(add_redirect_from_route redirects "/a\t/\tnone\t\n")
 set(expected_redirect_from_route "redirects.tsv: /a is a route's own path")
 set(add_redirect_query redirects "/older\t/\tsome\t\n")
 set(expected_redirect_query "redirects.tsv: the query of /older is none, keys or all, not 'some'")
+set(add_tab_name tabs "/a\tlow-stock\tnav.low\t\t\n")
+set(expected_tab_name "route_tabs.tsv: the tab 'low-stock' of /a is not a name of letters and digits")
+set(add_tab_twice tabs "/a\tall\tnav.again\t\t\n")
+set(expected_tab_twice "route_tabs.tsv: /a has the tab all twice")
 set(add_short_row navigation "page\t\t\t/\t\t0\n")
 set(expected_short_row "navigation.tsv: 6 columns instead of 7")
 
 foreach(case IN ITEMS good unknown_path unlisted no_icon tab_path empty_section stray_setting
                       stray_page unknown_kind redirect_nowhere redirect_from_route redirect_query
-                      short_row)
+                      tab_name tab_twice short_row)
     set(dir ${WORK}/${case})
     file(REMOVE_RECURSE ${dir})
     foreach(table IN ITEMS routes tabs navigation redirects)
@@ -74,6 +78,12 @@ foreach(case IN ITEMS good unknown_path unlisted no_icon tab_path empty_section 
         endif()
         if(NOT code MATCHES "\\{\"/old\", \"/a\", \"keys\", \\{\"id\", \"tab\"\\}\\}")
             message(FATAL_ERROR "good: the redirect's row is not in the code:\n${code}")
+        endif()
+        # The route's tabs become its handles and the members of a page's entries.
+        file(READ ${dir}/route_tabs.h header)
+        if(NOT header MATCHES "struct A\n{[^}]*DashTabKey<A> all\\{\"/a\", \"all\"\\};"
+           OR NOT header MATCHES "Entry all;")
+            message(FATAL_ERROR "good: the tab's handle is not in the header:\n${header}")
         endif()
     elseif(result EQUAL 0)
         message(FATAL_ERROR "${case}: faulty tables were taken")

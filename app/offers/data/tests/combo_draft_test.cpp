@@ -424,17 +424,17 @@ TEST(SaleWindowsTest, EachWindowsCheckStandsUnderItsOwnField)
         for (auto it = row.changes.begin(); it != row.changes.end(); ++it)
             faulty.insert(it.key(), it.value());
         // The faulty window second: its error must not land on the first.
-        general.setValue(QStringLiteral("windows"), QVariantList{newSaleWindow(), faulty});
+        general.setValue(saleWindowsKeys::windows, QVariantList{newSaleWindow(), faulty});
         EXPECT_EQ(general.beginSubmit(), row.field == nullptr);
         for (const state::FormField &field : saleWindowForm()->fields) {
-            EXPECT_FALSE(general.entryError(QStringLiteral("windows"), 0, field.key));
+            EXPECT_FALSE(general.entryError(saleWindowsKeys::windows.name(), 0, field.key));
             const bool expected = row.field && field.key == QLatin1String(row.field);
-            EXPECT_EQ(general.entryError(QStringLiteral("windows"), 1, field.key),
+            EXPECT_EQ(general.entryError(saleWindowsKeys::windows.name(), 1, field.key),
                       expected ? std::optional(QString::fromLatin1(row.message)) : std::nullopt)
                 << field.key.toStdString();
         }
         if (row.field) {
-            EXPECT_EQ(general.firstEntryError(QStringLiteral("windows")),
+            EXPECT_EQ(general.firstEntryError(saleWindowsKeys::windows),
                       std::pair(1, QString::fromLatin1(row.field)));
         }
     }

@@ -150,9 +150,9 @@ TEST(DealDraftTest, ChecksEachFieldByItsKind)
               QStringLiteral("deals.errors.poolTarget"));
     state::FormDraft tried = dealDraft();
     EXPECT_FALSE(tried.beginSubmit());
-    EXPECT_EQ(tried.entryError(QStringLiteral("pool"), 0, QStringLiteral("item")),
+    EXPECT_EQ(tried.entryError(dealKeys::pool, 0, dealKeys::item),
               QStringLiteral("deals.errors.poolTarget"));
-    EXPECT_EQ(tried.firstEntryError(QStringLiteral("pool")), std::pair(0, QStringLiteral("item")));
+    EXPECT_EQ(tried.firstEntryError(dealKeys::pool), std::pair(0, dealKeys::item.name()));
 
     using Values = std::initializer_list<std::pair<const char *, QVariant>>;
     PoolEntryDraft picked = PoolEntryDraft::empty();

@@ -1,5 +1,7 @@
 #include "state/routes/table.h"
 
+#include "state/routes/route_tabs.h"
+
 #include "platform/testing/table_rows.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,42 @@ TEST(RouteTableTest, RouteDetails)
     EXPECT_EQ(dashRouteInfo("/reports/legal").tabs[6].module, QString("sulvane"));
     EXPECT_EQ(dashRouteInfo("/reports/legal").module, std::nullopt);
     EXPECT_THROW((void)dashRouteInfo("/nowhere"), std::out_of_range);
+}
+
+// The handles made from route_tabs.tsv name each route's tabs as the table reads them, in its
+// order: a page's entries stand in the same places as the tabs the user is shown.
+template<typename Tabs> std::vector<QString> handleNames()
+{
+    std::vector<QString> names;
+    Tabs::each(typename Tabs::template Entries<int>{},
+               [&names](const DashTabId &tab, int) { names.push_back(tab.name()); });
+    return names;
+}
+
+template<typename Tabs> void expectHandlesOfTheTable()
+{
+    SCOPED_TRACE(Tabs::path);
+    std::vector<QString> table;
+    for (const DashRouteTab &tab : dashRouteInfo(QString::fromLatin1(Tabs::path)).tabs)
+        table.push_back(tab.id);
+    EXPECT_EQ(handleNames<Tabs>(), table);
+}
+
+TEST(RouteTableTest, TabHandlesFollowTheTabTable)
+{
+    expectHandlesOfTheTable<tabs::ReportsOperations>();
+    expectHandlesOfTheTable<tabs::ReportsFinancial>();
+    expectHandlesOfTheTable<tabs::ReportsInventory>();
+    expectHandlesOfTheTable<tabs::ReportsLegal>();
+    expectHandlesOfTheTable<tabs::ReportsLoyalty>();
+    expectHandlesOfTheTable<tabs::ReportsBundles>();
+    expectHandlesOfTheTable<tabs::ReportsTills>();
+
+    // A handle is its route's tab: the same name on two routes is two tabs.
+    EXPECT_EQ(tabs::ReportsLoyalty::overview, tabs::ReportsLoyalty::overview);
+    EXPECT_NE(tabs::ReportsLoyalty::overview, tabs::ReportsOperations::overview);
+    EXPECT_NE(DashTabId(), tabs::ReportsLoyalty::overview);
+    EXPECT_EQ(DashTabId(), DashTabId());
 }
 
 } // namespace
