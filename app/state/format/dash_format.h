@@ -3,6 +3,7 @@
 // missing value; Arabic keeps numbers left to right with direction isolates.
 #pragma once
 
+#include "api/piastres.h"
 #include "state/format/number_text.h"
 #include "state/format/time_zones.h"
 #include "state/i18n/strings.h"
@@ -19,8 +20,16 @@ namespace velto::state {
 
 using Clock = std::function<Instant()>;
 
+// Money is piastres in one type from the answer to the screen (api/piastres.h).
+using api::checkedSum;
+using api::Piastres;
+using api::PiastresOverflow;
+
 enum class PeriodGranularity { Hourly, Daily, Monthly, PeakHours, PeakDays };
 
+// How an amount is written: with the currency or bare, between fractionDigits (2 by default) and
+// maxFractionDigits pound decimals (fewer round the piastres, halves away from zero), and with
+// "+" before a gain when signedValue.
 struct MoneyOptions
 {
     bool currency = true;
@@ -56,10 +65,26 @@ public:
     [[nodiscard]] QString currencyLabel() const;
     [[nodiscard]] QString comma() const;
 
-    [[nodiscard]] QString fmtMoney(std::optional<double> amount,
+    // The one way money is written, exactly over the whole 64-bit range; none is "—".
+    [[nodiscard]] QString fmtMoney(std::optional<Piastres> amount,
                                    const MoneyOptions &options = {}) const;
-    [[nodiscard]] QString fmtMoneySigned(std::optional<double> amount) const;
-    [[nodiscard]] QString fmtMoneyCompact(std::optional<double> amount) const;
+    [[nodiscard]] QString fmtMoneySigned(std::optional<Piastres> amount) const;
+    // MIGRATION: goes once every amount is piastres.
+    [[nodiscard]] QString fmtMoney(std::optional<double> amount,
+                                   const MoneyOptions &options = {}) const
+    {
+        return fmtMoney(amount ? Piastres::nearest(*amount) : std::nullopt, options);
+    }
+    [[nodiscard]] QString fmtMoneySigned(std::optional<double> amount) const
+    {
+        return fmtMoneySigned(amount ? Piastres::nearest(*amount) : std::nullopt);
+    }
+    [[nodiscard]] QString fmtMoneyCompact(std::optional<double> amount) const
+    {
+        return fmtMoneyCompact(amount ? Piastres::nearest(*amount) : std::nullopt);
+    }
+    // Pounds in thousands, millions, ... with one decimal ("EGP 1.2K"), for chart scales.
+    [[nodiscard]] QString fmtMoneyCompact(std::optional<Piastres> amount) const;
 
     [[nodiscard]] QString fmtNumber(std::optional<double> value,
                                     const NumberOptions &options = {}) const;
