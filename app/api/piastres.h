@@ -29,11 +29,12 @@ public:
     {}
     // A double says nothing of its unit or its rounding: read it with nearest(), or as typed
     // pounds through the amount reader.
-    template<class F, std::enable_if_t<std::is_floating_point_v<F>, int> = 0>
-    Piastres(F) = delete;
+    template<class F, std::enable_if_t<std::is_floating_point_v<F>, int> = 0> Piastres(F) = delete;
 
     [[nodiscard]] constexpr std::int64_t value() const noexcept { return m_value; }
     [[nodiscard]] constexpr bool isZero() const noexcept { return m_value == 0; }
+    [[nodiscard]] constexpr bool isNegative() const noexcept { return m_value < 0; }
+    [[nodiscard]] constexpr bool isPositive() const noexcept { return m_value > 0; }
 
     [[nodiscard]] static constexpr Piastres max() noexcept
     {
@@ -104,6 +105,12 @@ template<class Range> [[nodiscard]] std::optional<Piastres> checkedSum(const Ran
         sum = *next;
     }
     return sum;
+}
+
+// An integer amount that may be missing, as a fake service or a test holds it.
+[[nodiscard]] constexpr std::optional<Piastres> optionalPiastres(std::optional<std::int64_t> value)
+{
+    return value ? std::optional(Piastres(*value)) : std::nullopt;
 }
 
 // For test failures: "1234 piastres".

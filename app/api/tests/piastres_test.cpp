@@ -45,8 +45,7 @@ TEST(PiastresTest, SumOfAnAnswerSaysWhenItPassesTheRange)
     EXPECT_EQ(checkedSum(std::vector{Piastres(100), Piastres(-30), Piastres(5)}), Piastres(75));
     EXPECT_EQ(checkedSum(std::vector{Piastres::max(), Piastres(1), Piastres(-5)}), std::nullopt);
     // Back inside the range by the end counts only if no step passed it.
-    EXPECT_EQ(checkedSum(std::vector{Piastres::max(), Piastres(-1), Piastres(1)}),
-              Piastres::max());
+    EXPECT_EQ(checkedSum(std::vector{Piastres::max(), Piastres(-1), Piastres(1)}), Piastres::max());
 }
 
 TEST(PiastresTest, DividedByRoundsHalvesAwayFromZero)

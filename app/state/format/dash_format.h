@@ -3,8 +3,8 @@
 // missing value; Arabic keeps numbers left to right with direction isolates.
 #pragma once
 
-#include "api/piastres.h"
 #include "state/format/number_text.h"
+#include "state/format/piastres.h"
 #include "state/format/time_zones.h"
 #include "state/i18n/strings.h"
 
@@ -19,11 +19,6 @@
 namespace velto::state {
 
 using Clock = std::function<Instant()>;
-
-// Money is piastres in one type from the answer to the screen (api/piastres.h).
-using api::checkedSum;
-using api::Piastres;
-using api::PiastresOverflow;
 
 enum class PeriodGranularity { Hourly, Daily, Monthly, PeakHours, PeakDays };
 
