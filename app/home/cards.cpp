@@ -323,7 +323,7 @@ void HomeRevenueTrendCard::update()
             continue;
         labels << utc.fmtPeriodNamed(*point.period.wallClock,
                                      hourly ? QStringLiteral("hourly") : QStringLiteral("daily"));
-        values.push_back(double(point.revenue));
+        values.push_back(double(point.revenue.value()));
     }
     if (labels.isEmpty()) {
         showFailed();
@@ -512,7 +512,7 @@ void HomePaymentMixCard::build(const HomeData &data)
     auto *lines = tight<QVBoxLayout>(legend, 8);
     for (std::size_t i = 0; i < slices.size(); ++i)
         lines->addWidget(new LegendLine(
-            *chartSlices[i].color, chartSlices[i].label, format.fmtMoney(double(slices[i].value)),
+            *chartSlices[i].color, chartSlices[i].label, format.fmtMoney(slices[i].value),
             homeLegendShare(format, total > 0 ? double(slices[i].value) / total : 0.0), legend));
     column->addWidget(legend);
     setBody(content);
@@ -603,8 +603,7 @@ void HomeBranchPerformanceCard::build(const HomeData &data)
         middle->addWidget(bar);
         line->addLayout(middle, 1);
         auto *value = new kit::DashConciseValue(
-            format.fmtMoney(double(entry.row.totalRevenue)),
-            format.fmtMoneyCompact(double(entry.row.totalRevenue)),
+            format.fmtMoney(entry.row.totalRevenue), format.fmtMoneyCompact(entry.row.totalRevenue),
             DashType::monoStrong().withSize(DashType::body().size), row);
         line->addWidget(value);
         column->addWidget(new HomeReveal(row, int(i), std::chrono::milliseconds(40)));

@@ -148,8 +148,8 @@ void HomeMarginWatchCard::update()
     auto *headline = new QWidget(content);
     headline->setObjectName(QStringLiteral("home-watch-headline"));
     auto *wrap = tightWrap(headline, 10, 4);
-    auto *margin = text(format.fmtMoney(double(watch->totals.marginKnown)),
-                        DashType::statFigure(24), colors.text, headline);
+    auto *margin = text(format.fmtMoney(watch->totals.marginKnown), DashType::statFigure(24),
+                        colors.text, headline);
     margin->setObjectName(QStringLiteral("home-watch-margin"));
     wrap->addWidget(margin);
     if (watch->totals.marginPct)

@@ -65,7 +65,7 @@ std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading
               return out;
           };
     std::vector<kit::DashLedgerItem> items{
-        item("revenue", t(QStringLiteral("dashboard.revenue")), kpis.revenue,
+        item("revenue", t(QStringLiteral("dashboard.revenue")), kpis.revenue.value(),
              kit::DashStatFormat::Money, "coins"),
         item("orders", t(QStringLiteral("nav.orders")), kpis.orders, kit::DashStatFormat::Number,
              "receipt"),
@@ -75,8 +75,8 @@ std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading
              kit::DashStatFormat::Number, "ban",
              kpis.voided >= 1 ? design::DashTone::Warning : design::DashTone::Neutral),
     };
-    if (kpis.tips != 0 && !failed)
-        items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), kpis.tips,
+    if (!kpis.tips.isZero() && !failed)
+        items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), kpis.tips.value(),
                              kit::DashStatFormat::Money, "hand-coins"));
     return items;
 }

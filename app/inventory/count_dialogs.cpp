@@ -373,7 +373,7 @@ private:
                                           : state::kMissingText,
                             countSignInk(line.variance)));
         row->setText(4, 0,
-                     figure(line.varianceValue ? format.fmtMoney(double(*line.varianceValue))
+                     figure(line.varianceValue ? format.fmtMoney(*line.varianceValue)
                                                : state::kMissingText));
         QString reason = state::kMissingText;
         if (line.varianceReason) {

@@ -515,7 +515,7 @@ void PurchaseOrderDialog::refresh()
     const bool entryFirst = draft().firstEntryError(key).has_value();
     m_linesError->setText(listError.value_or(QString()));
     m_linesError->setVisible(listError.has_value() && !entryFirst);
-    m_total->setText(state::ltr(format.fmtMoney(double(purchaseOrderTotal(texts)))));
+    m_total->setText(state::ltr(format.fmtMoney(purchaseOrderTotal(texts))));
 }
 
 void PurchaseOrderDialog::addLine()

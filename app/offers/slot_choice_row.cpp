@@ -251,8 +251,8 @@ QWidget *SlotsEditor::choicePicker(const ChoiceDraft &choice, const ChoiceErrors
             kit::DashOption option = kit::dashOption(item.id, item.name);
             const QString category = m_options.categoryName(item.categoryId).value_or(QString());
             const QString cheapest = item.sizes.isEmpty()
-                                         ? format.fmtMoney(std::nullopt)
-                                         : format.fmtMoney(double(item.sizes.front().price));
+                                         ? state::kMissingText
+                                         : format.fmtMoney(item.sizes.front().price);
             option.detail
                 = category.isEmpty() ? cheapest : category + QStringLiteral(" · ") + cheapest;
             option.keywords = category + QLatin1Char(' ') + cheapest;
@@ -410,8 +410,7 @@ QWidget *SlotsEditor::otherSizes(const ChoiceDraft &choice, const ChoiceErrors &
             bare.currency = false;
             state::TranslateOptions amount;
             amount.args["amount"]
-                = format.fmtMoney(double(std::max<qint64>(0, *price - *basePrice)), bare)
-                      .toStdString();
+                = format.fmtMoney(std::max<qint64>(0, *price - *basePrice), bare).toStdString();
             extra->setPlaceholder(t(QStringLiteral("combos.choice.differenceAmount"), amount));
         } else {
             extra->setPlaceholder(t(QStringLiteral("combos.choice.difference")));

@@ -361,18 +361,18 @@ std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
     columns.push_back(soldColumn(t, format, rows));
     columns.push_back(figureColumn(
         "revenue", "reports.columns.revenue", t,
-        [format](const Row &row) { return format.fmtMoney(double(row.revenue)); },
+        [format](const Row &row) { return format.fmtMoney(row.revenue); },
         [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 96, rows));
     columns.push_back(figureColumn(
         "cost", "reports.columns.cost", t,
         [format](const Row &row) {
-            return row.cost ? format.fmtMoney(double(*row.cost)) : QStringLiteral("—");
+            return row.cost ? format.fmtMoney(*row.cost) : QStringLiteral("—");
         },
         [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 96, rows));
     columns.push_back(figureColumn(
         "margin", "reports.columns.margin", t,
         [format](const Row &row) {
-            return row.margin ? format.fmtMoney(double(*row.margin)) : QStringLiteral("—");
+            return row.margin ? format.fmtMoney(*row.margin) : QStringLiteral("—");
         },
         [](const Row &row, const kit::DashCellContext &c) {
             return row.margin && *row.margin < 0 ? c.colors->danger : c.colors->text;

@@ -160,7 +160,7 @@ QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
     QString signature = t.language() + QString::number(state::awaitingFirst(value))
                         + QString::number(state::failedFirst(value));
     for (const Row &row : ranked)
-        signature += id(row) + QString::number(revenue(row));
+        signature += id(row) + QString::number(revenue(row).value());
     if (signature == shown)
         return nullptr;
     shown = signature;
@@ -170,7 +170,7 @@ QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
     std::vector<double> values;
     for (const Row &row : ranked) {
         labels << label(row);
-        values.push_back(double(revenue(row)));
+        values.push_back(double(revenue(row).value()));
     }
     return opsHBars(name, labels, values, color, format, t);
 }
@@ -204,7 +204,7 @@ QWidget *opsTopItems(const QList<api::ItemSales> &top, const state::DashFormat &
                                 + t(QStringLiteral("reports.operations.sold")));
         sold->setFont(design::DashType::small().font());
         line->addWidget(sold);
-        QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(double(entry.revenue))));
+        QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(entry.revenue)));
         revenue->setFont(design::DashType::monoStrong().font());
         revenue->setMinimumWidth(96);
         revenue->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
@@ -259,9 +259,10 @@ void OpsOverviewView::apply()
     }
     const api::BranchSalesReport *report = value.value();
     const bool loading = state::awaitingFirst(value);
-    const qint64 aov = report ? m_container.read(state::tillPortProvider)
-                                    ->averageTicket(report->totalRevenue, report->totalOrders)
-                              : 0;
+    const qint64 aov
+        = report ? m_container.read(state::tillPortProvider)
+                       ->averageTicket(report->totalRevenue.value(), report->totalOrders)
+                 : 0;
     const auto item = [&](const char *id, const char *label, kit::DashStatFormat shape,
                           const char *icon, design::DashTone tone, qint64 figure) {
         kit::DashLedgerItem out;
@@ -278,9 +279,9 @@ void OpsOverviewView::apply()
     using Tone = design::DashTone;
     std::vector<kit::DashLedgerItem> items{
         item("revenue", "reports.operations.revenue", F::Money, "coins", Tone::Neutral,
-             report ? report->totalRevenue : 0),
+             report ? report->totalRevenue.value() : 0),
         item("tax", "reports.operations.tax", F::Money, "percent", Tone::Info,
-             report ? report->totalTax : 0),
+             report ? report->totalTax.value() : 0),
         item("orders", "reports.operations.orders", F::Number, "receipt", Tone::Accent,
              report ? report->totalOrders : 0),
         item("line_items", "reports.operations.itemsSold", F::Number, "shopping-basket", Tone::Info,
@@ -318,7 +319,7 @@ void OpsOverviewView::apply()
     for (const auto &[method, amount] : slices)
         signature += method + QString::number(amount);
     for (const auto &[name, revenue] : categories)
-        signature += name + QString::number(revenue);
+        signature += name + QString::number(revenue.value());
     for (const api::ItemSales &entry : top)
         signature += entry.menuItemId + QString::number(entry.quantitySold);
     if (signature == m_signature)
@@ -349,7 +350,7 @@ void OpsOverviewView::apply()
         std::vector<double> values;
         for (const auto &[name, revenue] : categories) {
             labels << name;
-            values.push_back(double(revenue));
+            values.push_back(double(revenue.value()));
         }
         byCategory
             = opsHBars("ops-by-category", labels, values, kit::opsChartColor(colors, 0), format, t);
@@ -492,7 +493,7 @@ void OpsListView::applyItems()
          opsColumn(
              "revenue", t(QStringLiteral("reports.operations.revenue")),
              [addonRows, format](int row) {
-                 return format.fmtMoney(double(addonRows->at(row).revenue));
+                 return format.fmtMoney(addonRows->at(row).revenue);
              },
              true)},
         [addonRows](int row) { return QVariant(addonRows->at(row).addonItemId); }, t,
@@ -529,10 +530,10 @@ void OpsListView::applyTellers()
              80),
          opsColumn(
              "revenue", t(QStringLiteral("reports.operations.revenue")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); }, true),
+             [at, format](int row) { return format.fmtMoney(at(row).revenue); }, true),
          opsColumn(
              "aov", t(QStringLiteral("reports.operations.aov")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+             [at, format](int row) { return format.fmtMoney(at(row).avgOrderValue); },
              true),
          opsColumn(
              "voided", t(QStringLiteral("reports.operations.voided")),
@@ -589,10 +590,10 @@ void OpsListView::applyWaiters()
              80),
          opsColumn(
              "revenue", t(QStringLiteral("reports.operations.revenue")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); }, true),
+             [at, format](int row) { return format.fmtMoney(at(row).revenue); }, true),
          opsColumn(
              "aov", t(QStringLiteral("reports.operations.aov")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+             [at, format](int row) { return format.fmtMoney(at(row).avgOrderValue); },
              true),
          opsColumn(
              "items", t(QStringLiteral("reports.operations.itemsSold")),
@@ -649,10 +650,10 @@ void OpsListView::applyBranches()
              1, 80),
          opsColumn(
              "revenue", t(QStringLiteral("reports.operations.revenue")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).totalRevenue)); }, true),
+             [at, format](int row) { return format.fmtMoney(at(row).totalRevenue); }, true),
          opsColumn(
              "aov", t(QStringLiteral("reports.operations.aov")),
-             [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+             [at, format](int row) { return format.fmtMoney(at(row).avgOrderValue); },
              true),
          opsColumn(
              "void", t(QStringLiteral("reports.operations.branches.voidRate")),

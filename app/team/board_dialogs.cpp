@@ -155,7 +155,7 @@ public:
         form()->setDescription(
             boardKeys::amount,
             t(QStringLiteral("board.suggested"),
-              textArgs({{"amount", format.fmtMoney(double(m_flag.suggestedDeductionPiastres))}})));
+              textArgs({{"amount", format.fmtMoney(m_flag.suggestedDeductionPiastres)}})));
         if (leftShift) {
             m_excuses = new QWidget;
             auto *halves = new QHBoxLayout(m_excuses);

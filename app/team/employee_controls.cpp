@@ -258,7 +258,7 @@ void SalaryCalculator::refresh()
         m_firstPay->setText(t(QStringLiteral("sulvane.firstPay"),
                               textArgs({{"from", format.fmtDate(state::readDateText(first->from))},
                                         {"to", format.fmtDate(state::readDateText(first->to))},
-                                        {"amount", format.fmtMoney(double(first->amount))}})));
+                                        {"amount", format.fmtMoney(first->amount)}})));
     m_firstPay->setVisible(first.has_value());
     m_noteLabel->setText(m_note);
     m_noteLabel->setVisible(!m_note.isEmpty());

@@ -56,8 +56,8 @@ QWidget *paCapNote(const api::SalaryAdvance &advance, bool everywhere, const sta
     if (advance.capPiastres) {
         QLabel *figures
             = rulesText(t(QStringLiteral("sulvane.capFigures"),
-                          textArgs({{"owed", format.fmtMoney(double(advance.outstandingPiastres))},
-                                    {"cap", format.fmtMoney(double(*advance.capPiastres))}})),
+                          textArgs({{"owed", format.fmtMoney(advance.outstandingPiastres)},
+                                    {"cap", format.fmtMoney(*advance.capPiastres)}})),
                         true, true);
         // A figure never breaks across lines.
         figures->setWordWrap(false);
@@ -119,8 +119,7 @@ void AdvancesTab::apply()
             for (const api::SalaryAdvance &advance : advances) {
                 state::TranslateOptions count;
                 count.count = double(advance.installments);
-                count.args
-                    = textArgs({{"amount", format.fmtMoney(double(advance.amountPiastres))}}).args;
+                count.args = textArgs({{"amount", format.fmtMoney(advance.amountPiastres)}}).args;
                 QStringList meta{t(QStringLiteral("sulvane.advanceMeta"), count)};
                 if (advance.reason && !advance.reason->isEmpty())
                     meta << *advance.reason;
@@ -130,8 +129,7 @@ void AdvancesTab::apply()
                 if (advance.status == u"approved")
                     trailing.push_back(payrollFigure(
                         t(QStringLiteral("sulvane.remaining"),
-                          textArgs(
-                              {{"amount", format.fmtMoney(double(advance.remainingPiastres))}})),
+                          textArgs({{"amount", format.fmtMoney(advance.remainingPiastres)}})),
                         true));
                 trailing.push_back(new kit::DashStatusPill(
                     state::textOr(t, QStringLiteral("staff.req_") + advance.status, advance.status),
@@ -213,7 +211,7 @@ void ExpensesTab::apply()
                     expense.handedByName.value_or(QString())};
                 meta.removeAll(QString());
                 std::vector<QWidget *> trailing{
-                    payrollFigure(format.fmtMoney(double(expense.amountPiastres)))};
+                    payrollFigure(format.fmtMoney(expense.amountPiastres))};
                 if (everywhere && expense.via == u"till") {
                     auto *correct = new kit::DashButton(t(QStringLiteral("sulvane.correctTag")));
                     correct->setObjectName(QStringLiteral("expense-correct-") + expense.id);

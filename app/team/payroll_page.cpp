@@ -533,7 +533,7 @@ void PayrollBody::approve()
     const int days = daysStillToCome(shown.period->endDate, teamTodayIsoOf(m_container));
     // A count of people reads in the plural its language gives it ("1 person").
     state::TranslateOptions totals = textArgs({{"people", QString::number(shown.stats.people)},
-                                               {"net", format.fmtMoney(double(shown.stats.net))}});
+                                               {"net", format.fmtMoney(shown.stats.net)}});
     totals.count = double(shown.stats.people);
     QString message = t(QStringLiteral("sulvaneOps.approveTotals"), totals) + u' '
                       + t(QStringLiteral("sulvane.approveHint"));
@@ -594,8 +594,8 @@ void PayrollBody::addBanners(const PayrollShown &shown)
         m_column->addWidget(
             buildNotice(t(QStringLiteral("sulvane.unsettledTitle"),
                           textArgs({{"month", monthLabel(format, entry.startsOn, entry.endsOn)}})),
-                        status + QStringLiteral(" · ") + format.fmtMoney(double(entry.netPiastres)),
-                        open, QStringLiteral("payroll-unsettled-") + id, true));
+                        status + QStringLiteral(" · ") + format.fmtMoney(entry.netPiastres), open,
+                        QStringLiteral("payroll-unsettled-") + id, true));
     }
 }
 

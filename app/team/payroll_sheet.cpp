@@ -191,7 +191,7 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
         texts->addWidget(noteLabel);
     }
     box->addLayout(texts, 1);
-    QLabel *amount = payrollFigure(format.fmtMoneySigned(double(line.piastres)));
+    QLabel *amount = payrollFigure(format.fmtMoneySigned(line.piastres));
     amount->setObjectName(QStringLiteral("payslip-line-amount"));
     amount->setLayoutDirection(Qt::LeftToRight);
     QFont mono = amount->font();
@@ -284,16 +284,15 @@ void PayslipSheet::apply()
     auto *netLine = new QHBoxLayout(netContent);
     netLine->setContentsMargins(0, 0, 0, 0);
     netLine->addWidget(rulesText(t(QStringLiteral("sulvane.net")), false, false), 1);
-    QLabel *netFigure = payrollFigure(format.fmtMoney(double(row->netPiastres)));
+    QLabel *netFigure = payrollFigure(format.fmtMoney(row->netPiastres));
     netFigure->setObjectName(QStringLiteral("payslip-net"));
     netLine->addWidget(netFigure);
     net->setChild(netContent);
     m_column->addWidget(net);
     if (row->carryOutPiastres > 0) {
-        QLabel *carry
-            = rulesText(t(QStringLiteral("sulvane.carryHint"),
-                          textArgs({{"amount", format.fmtMoney(double(row->carryOutPiastres))}})),
-                        true, true);
+        QLabel *carry = rulesText(t(QStringLiteral("sulvane.carryHint"),
+                                    textArgs({{"amount", format.fmtMoney(row->carryOutPiastres)}})),
+                                  true, true);
         carry->setObjectName(QStringLiteral("payslip-carry"));
         m_column->addWidget(carry);
     }

@@ -308,7 +308,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     const state::Translator t = container.read(state::tProvider);
     const auto tr = [&container] { return container.read(state::tProvider); };
     const auto money = [&container](qint64 piastres) {
-        return container.read(state::formatProvider).fmtMoney(double(piastres));
+        return container.read(state::formatProvider).fmtMoney(piastres);
     };
     std::vector<pages::ListColumn<SlipRow>> columns;
     pages::ListColumn<SlipRow> name;

@@ -386,7 +386,7 @@ TEST(TillsReportCells, DatesAreEachRowsOwnAndPaintedFiguresKeepTheirEdge)
         list[i].businessDate = QString::fromLatin1(dates[i]);
         list[i].status = QStringLiteral("closed");
         list[i].closedAt = api::ApiDateTime(std::chrono::seconds(1778000000 + i * 3600));
-        list[i].cashDiscrepancy = -500;
+        list[i].cashDiscrepancy = api::Piastres(-500);
     }
     const auto rows = std::make_shared<const QList<api::TillSessionRow>>(list);
     const std::vector<kit::DashColumn> columns = tillColumns(t, format, rows);
@@ -459,7 +459,7 @@ TEST(TillsReportCells, PaintedCellsShowTheirOwnRowAfterOthersWerePainted)
         list[i].status = QStringLiteral("closed");
         // Rows 0 and 2 share their figures: equal cells.
         list[i].closedAt = api::ApiDateTime(std::chrono::seconds(1778000000 + (i % 2) * 7200));
-        list[i].cashDiscrepancy = variances[i];
+        list[i].cashDiscrepancy = api::optionalPiastres(variances[i]);
     }
     const auto rows = std::make_shared<const QList<api::TillSessionRow>>(list);
     const std::vector<kit::DashColumn> columns = tillColumns(t, format, rows);

@@ -1946,12 +1946,12 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
     const auto t = fixture.container->read(state::tProvider);
     const auto format = fixture.container->read(state::formatProvider);
     state::DeliverySalesReport report;
-    report.totalRevenue = 10000;
+    report.totalRevenue = api::Piastres(10000);
     for (const auto &[channel, revenue] :
          {std::pair{"in_mall", 10000}, std::pair{"outside", 0}, std::pair{"drone", 0}}) {
         state::DeliveryChannelSales sales;
         sales.channel = QString::fromLatin1(channel);
-        sales.revenue = revenue;
+        sales.revenue = api::Piastres(revenue);
         report.channels.push_back(sales);
     }
     auto *w = host(1280);
@@ -2006,12 +2006,12 @@ TEST_F(ShellWidgetTest, DeliveryChannelAmountsStayAboveTheirBars)
         const auto t = fixture.container->read(state::tProvider);
         const auto format = fixture.container->read(state::formatProvider);
         state::DeliverySalesReport report;
-        report.totalRevenue = 2227500;
+        report.totalRevenue = api::Piastres(2227500);
         for (const auto &[channel, revenue] :
              {std::pair{"in_mall", 735000}, std::pair{"outside", 1492500}}) {
             state::DeliveryChannelSales sales;
             sales.channel = QString::fromLatin1(channel);
-            sales.revenue = revenue;
+            sales.revenue = api::Piastres(revenue);
             sales.orders = 30;
             report.channels.push_back(sales);
         }

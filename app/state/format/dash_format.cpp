@@ -144,13 +144,14 @@ QString DashFormat::fmtMoney(std::optional<Piastres> amount, const MoneyOptions 
 {
     if (!amount)
         return kMissingText;
-    const int maximum = std::max(
-        0, options.maxFractionDigits ? *options.maxFractionDigits
-                                     : std::max(2, options.fractionDigits.value_or(2)));
+    const int maximum
+        = std::max(0, options.maxFractionDigits ? *options.maxFractionDigits
+                                                : std::max(2, options.fractionDigits.value_or(2)));
     const int minimum = std::clamp(options.fractionDigits.value_or(2), 0, maximum);
     const std::int64_t value = amount->value();
     // The magnitude as unsigned, so the 64-bit minimum is written too.
-    std::uint64_t magnitude = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    std::uint64_t magnitude
+        = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
     // Fewer than two pound decimals round the piastres, halves away from zero. 2^63 + 50 fits.
     if (maximum < 2) {
         const std::uint64_t unit = maximum == 0 ? 100 : 10;

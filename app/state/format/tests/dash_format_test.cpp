@@ -237,10 +237,12 @@ TEST_F(DashFormatTest, ArabicShapesKeepNumbersLeftToRight)
 {
     const QString lrm(QChar(0x200E));
     const std::pair<QString, QString> cases[] = {
-        {arabic.fmtMoneyCompact(Piastres(123456)), kLtrOpen + "1.2K" + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoneyCompact(Piastres(123456)),
+         kLtrOpen + "1.2K" + kClose + QStringLiteral(u" ج.م")},
         {arabic.fmtMoneyCompact(Piastres(-40)),
          kLtrOpen + QStringLiteral(u"−0.4") + kClose + QStringLiteral(u" ج.م")},
-        {arabic.fmtMoneySigned(Piastres(500)), kLtrOpen + "+5.00" + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoneySigned(Piastres(500)),
+         kLtrOpen + "+5.00" + kClose + QStringLiteral(u" ج.م")},
         {arabic.fmtMoney(std::optional<Piastres>()), QStringLiteral(u"—")},
         {arabic.fmtPercent(-0.5), lrm + QStringLiteral(u"−50") + lrm + "%" + lrm},
         {arabic.fmtShare(1, 4), "25" + lrm + "%" + lrm},
