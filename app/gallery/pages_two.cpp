@@ -130,8 +130,12 @@ QWidget *chartsPage(bool ar)
         series.push_back(std::move(one));
     }
     line->setData(labels, series);
-    line->setAxisFormat([formats](double v) { return formats.moneyCompact(qint64(v * 100)); });
-    line->setTipFormat([formats](double v) { return formats.money(qint64(v * 100)); });
+    line->setAxisFormat([money = formats.money()](double pounds) {
+        return money.fmtMoneyCompact(state::Piastres::nearest(pounds * 100));
+    });
+    line->setTipFormat([money = formats.money()](double pounds) {
+        return money.fmtMoney(state::Piastres::nearest(pounds * 100));
+    });
     auto *lineCard = new DashChartCard(text2(ar, "Sales by branch", "المبيعات حسب الفرع"));
     lineCard->setSubtitle(text2(ar, "Last 30 days", "آخر 30 يومًا"));
     auto *lineBox = new QWidget;
@@ -162,8 +166,13 @@ QWidget *chartsPage(bool ar)
     for (int i = 0; i < 4; ++i)
         slices.push_back({text2(ar, methods[i][0], methods[i][1]), shares[i], std::nullopt});
     donut->setSlices(slices);
-    donut->setFormat([formats](double v) { return formats.money(qint64(v * 100), 0); });
-    donut->setCenter(formats.moneyCompact(qint64(96500 * 100)), text2(ar, "Collected", "المحصّل"));
+    donut->setFormat([money = formats.money()](double pounds) {
+        state::MoneyOptions whole;
+        whole.maxFractionDigits = 0;
+        return money.fmtMoney(state::Piastres::nearest(pounds * 100), whole);
+    });
+    donut->setCenter(formats.money().fmtMoneyCompact(state::Piastres(96500 * 100)),
+                     text2(ar, "Collected", "المحصّل"));
     auto *donutCard = new DashChartCard(text2(ar, "Payment methods", "طرق الدفع"));
     donutCard->setChart(donut);
     grid->addWidget(donutCard, 1, 0);
@@ -371,7 +380,9 @@ QWidget *cellsPage(bool ar)
     columns[2].key = "price";
     columns[2].label = text2(ar, "Price", "السعر");
     columns[2].numeric = true;
-    columns[2].value = [rows, formats](int i) { return formats.money((*rows)[i].price); };
+    columns[2].value = [rows, money = formats.money()](int i) {
+        return money.fmtMoney(state::Piastres((*rows)[i].price));
+    };
     columns[3].key = "available";
     columns[3].label = text2(ar, "Available", "متاح");
     columns[3].width = 120;

@@ -121,7 +121,9 @@ QWidget *costRow(DashRulesPort &rules, const QString &name, std::optional<qint64
     layout->setSpacing(VeltoSpace::sm);
     if (!name.isEmpty())
         layout->addWidget(smallText(name, c.textMuted, false));
-    layout->addWidget(smallText(cost ? formats.money(*cost) : QStringLiteral("—"), c.text, true));
+    layout->addWidget(smallText(
+        formats.money().fmtMoney(cost ? std::optional(state::Piastres(*cost)) : std::nullopt),
+        c.text, true));
     if (cost && !missing)
         layout->addWidget(new DashFoodCostChip(rules, *cost, price, row));
     if (missing)

@@ -35,10 +35,20 @@ std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitForm
 {
     switch (format) {
     case DashStatFormat::Money:
+        // A counting figure passes through fractions of a piastre: each is written as the
+        // nearest whole one.
         return {
-            [formats](double v) { return formats.money(qint64(std::llround(v))); },
-            [formats](double v) { return formats.money(qint64(std::llround(v)), 0); },
-            [formats](double v) { return formats.moneyCompact(qint64(std::llround(v))); },
+            [money = formats.money()](double v) {
+                return money.fmtMoney(state::Piastres::nearest(v));
+            },
+            [money = formats.money()](double v) {
+                state::MoneyOptions whole;
+                whole.maxFractionDigits = 0;
+                return money.fmtMoney(state::Piastres::nearest(v), whole);
+            },
+            [money = formats.money()](double v) {
+                return money.fmtMoneyCompact(state::Piastres::nearest(v));
+            },
         };
     case DashStatFormat::Percent:
         return {[formats](double v) { return formats.percent(v); }};

@@ -258,29 +258,9 @@ QString DashKitFormats::figure(double value, int maxDecimals, int minDecimals) c
     return value < 0 ? QStringLiteral("-") + body : body;
 }
 
-QString DashKitFormats::money(std::optional<qint64> minor, int maxFractionDigits) const
+state::DashFormat DashKitFormats::money() const
 {
-    if (!minor)
-        return QStringLiteral("—");
-    const double amount = double(*minor) / 100.0;
-    const QString body
-        = formatUnsigned(std::abs(amount), maxFractionDigits, qMin(maxFractionDigits, 2));
-    QString plain = body;
-    plain.remove(QLatin1Char(','));
-    const QString sign = (amount < 0 && plain.toDouble() != 0.0) ? kMinus : QString();
-    if (arabic())
-        return ltr(sign + body) + QLatin1Char(' ') + currencyLabel();
-    return sign + currencyLabel() + QLatin1Char(' ') + body;
-}
-
-QString DashKitFormats::moneyCompact(qint64 minor) const
-{
-    const double amount = double(minor) / 100.0;
-    const QString body = compactUnsigned(std::abs(amount), false);
-    const QString sign = (amount < 0 && body != QLatin1String("0")) ? kMinus : QString();
-    if (arabic())
-        return ltr(sign + body) + QLatin1Char(' ') + currencyLabel();
-    return sign + currencyLabel() + QLatin1Char(' ') + body;
+    return state::DashFormat(m_language, {}, nullptr);
 }
 
 QString DashKitFormats::number(double value) const

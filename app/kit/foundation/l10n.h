@@ -4,6 +4,8 @@
 // error-to-text function, to every kit widget below a root. Without a scope the kit speaks from
 // its built-in English and Arabic tables and has no rules.
 
+#include "state/format/dash_format.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -141,8 +143,9 @@ public:
 
     // US English grouping and point, Latin digits, between minDecimals and maxDecimals digits.
     [[nodiscard]] QString figure(double value, int maxDecimals = 2, int minDecimals = 0) const;
-    [[nodiscard]] QString money(std::optional<qint64> minor, int maxFractionDigits = 2) const;
-    [[nodiscard]] QString moneyCompact(qint64 minor) const;
+    // The app's one formatter in this language, for the money a widget shows. It holds no zone
+    // rules: its dates and times are not for use.
+    [[nodiscard]] state::DashFormat money() const;
     [[nodiscard]] QString number(double value) const;
     [[nodiscard]] QString numberCompact(double value) const;
     [[nodiscard]] QString percent(double fraction) const;

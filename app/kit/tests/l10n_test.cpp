@@ -101,23 +101,16 @@ TEST(KitStrings, TranslatorGetsCountAsPluralCount)
     EXPECT_FALSE(seenCount);
 }
 
-TEST(KitFormats, Money)
+TEST(KitFormats, MoneyIsTheAppsFormatterInTheScopesLanguage)
 {
     const DashKitFormats en("en", "EGP");
-    EXPECT_EQ(en.money(123456), "EGP 1,234.56");
-    EXPECT_EQ(en.money(150000), "EGP 1,500.00");
-    EXPECT_EQ(en.money(150000, 0), "EGP 1,500");
-    EXPECT_EQ(en.money(-5), "\u2212EGP 0.05");
-    EXPECT_EQ(en.money(-1, 0), "EGP 0");
-    EXPECT_EQ(en.money(std::nullopt), "—");
-    // Halves round away from zero, as on a till receipt, not to the even neighbour.
-    EXPECT_EQ(en.money(250, 0), "EGP 3");
-    EXPECT_EQ(en.money(-250, 0), "\u2212EGP 3");
-    EXPECT_EQ(en.money(150, 0), "EGP 2");
+    EXPECT_EQ(en.money().fmtMoney(velto::state::Piastres(123456)), "EGP 1,234.56");
+    EXPECT_EQ(en.money().fmtMoney(std::nullopt), "—");
     EXPECT_EQ(en.figure(0.125), "0.13");
     EXPECT_EQ(en.figure(2.5, 0), "3");
     const DashKitFormats ar("ar", "EGP");
-    EXPECT_EQ(ar.money(123456), kLri + "1,234.56" + kPdi + " ج.م");
+    EXPECT_EQ(ar.money().fmtMoney(velto::state::Piastres(123456)),
+              kLri + "1,234.56" + kPdi + " ج.م");
     EXPECT_EQ(DashKitFormats("ar", "XYZ").currencyLabel(), "XYZ");
     EXPECT_EQ(DashKitFormats("en", "SAR").currencyLabel(), "SAR");
 }
@@ -125,10 +118,6 @@ TEST(KitFormats, Money)
 TEST(KitFormats, CompactAndNumbers)
 {
     const DashKitFormats en("en", "EGP");
-    EXPECT_EQ(en.moneyCompact(123456789), "EGP 1.2M");
-    EXPECT_EQ(en.moneyCompact(95000), "EGP 950");
-    EXPECT_EQ(en.moneyCompact(1200000), "EGP 12K");
-    EXPECT_EQ(en.moneyCompact(-4), "EGP 0");
     EXPECT_EQ(en.number(-1234), "\u22121,234");
     EXPECT_EQ(en.percent(0.256), "25.6%");
     const DashKitFormats ar("ar", "EGP");

@@ -421,7 +421,8 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
     for (const kit::DashPressable *face : card->findChildren<kit::DashPressable *>())
         faces << face->accessibleName();
     EXPECT_TRUE(faces.contains(h.container->read(state::tProvider)(QStringLiteral("common.price"))
-                               + QStringLiteral(": ") + formats.money(espresso.basePrice)))
+                               + QStringLiteral(": ")
+                               + formats.money().fmtMoney(state::Piastres(espresso.basePrice))))
         << faces.join(QStringLiteral(" | ")).toStdString();
     // The cost line under the card writes its money the same way.
     ASSERT_FALSE(espresso.skuCosts.isEmpty());
@@ -429,7 +430,8 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
     QStringList texts;
     for (const QLabel *label : card->findChildren<QLabel *>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains(formats.money(*espresso.skuCosts[0].cost)))
+    EXPECT_TRUE(
+        texts.contains(formats.money().fmtMoney(state::Piastres(*espresso.skuCosts[0].cost))))
         << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
