@@ -508,14 +508,15 @@ void PurchaseOrderDialog::refresh()
                   .toStdString();
         line->unitCost->setText(
             t(QStringLiteral("inventory.purchasing.unitCostLocked"), options) + QStringLiteral(": ")
-            + state::ltr(unitCost ? format.fmtMoney(*unitCost) : state::kMissingText));
+            + state::ltr(unitCost ? format.fmtMoney(state::Piastres::nearest(*unitCost))
+                                  : state::kMissingText));
     }
     // A list with no line to send says so under the lines.
     const std::optional<QString> listError = draft().error(key);
     const bool entryFirst = draft().firstEntryError(key).has_value();
     m_linesError->setText(listError.value_or(QString()));
     m_linesError->setVisible(listError.has_value() && !entryFirst);
-    m_total->setText(state::ltr(format.fmtMoney(purchaseOrderTotal(texts))));
+    m_total->setText(state::ltr(format.fmtMoney(state::Piastres(purchaseOrderTotal(texts)))));
 }
 
 void PurchaseOrderDialog::addLine()

@@ -572,8 +572,9 @@ void ReceiveDialog::buildHistory()
             row->addWidget(name, 1);
             row->addWidget(
                 figure(signedQuantity(format, t, line.quantity, stockUnitOf(line)), card));
-            row->addWidget(figure(
-                line.lineCost ? format.fmtMoney(*line.lineCost) : state::kMissingText, card));
+            row->addWidget(figure(line.lineCost ? format.fmtMoney(state::Piastres(*line.lineCost))
+                                                : state::kMissingText,
+                                  card));
             row->addWidget(figure(line.unitCostExact ? format.fmtNumber(*line.unitCostExact / 100.0,
                                                                         state::NumberOptions{6, 6})
                                                      : state::kMissingText,

@@ -440,9 +440,9 @@ void StudioModifiersSection::rebuild()
             auto *wrap = new kit::DashWrapLayout(chips, 6, 6);
             for (const AttachOption &option : d.groupOptions) {
                 const std::optional<QString> price
-                    = option.optionPrice > 0
-                          ? std::optional<QString>(format.fmtMoneySigned(option.optionPrice))
-                          : std::nullopt;
+                    = option.optionPrice > 0 ? std::optional<QString>(
+                          format.fmtMoneySigned(state::Piastres(option.optionPrice)))
+                                             : std::nullopt;
                 auto *chip = new StudioOptionChip(option.optionName, price);
                 chip->setObjectName(QStringLiteral("chip-") + d.groupId + QLatin1Char('-')
                                     + option.optionId);
@@ -481,9 +481,10 @@ void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachD
             auto *optionName = new QLabel(option.optionName);
             optionName->setFont(design::DashType::smallMedium().font());
             wrap->addWidget(optionName);
-            const QString price = option.optionPrice > 0
-                                      ? format.fmtMoneySigned(option.optionPrice)
-                                      : QStringLiteral("+") + format.fmtMoney(option.optionPrice);
+            const QString price
+                = option.optionPrice > 0
+                      ? format.fmtMoneySigned(state::Piastres(option.optionPrice))
+                      : QStringLiteral("+") + format.fmtMoney(state::Piastres(option.optionPrice));
             wrap->addWidget(new StudioHint(price));
             QString recipe;
             if (option.optionRecipe.isEmpty()) {
@@ -498,7 +499,7 @@ void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachD
             wrap->addWidget(new StudioHint(recipe));
             if (option.costPiastres) {
                 QString cost = t(QStringLiteral("menu.groups.studio.cost")) + QLatin1Char(' ')
-                               + format.fmtMoney(*option.costPiastres);
+                               + format.fmtMoney(state::Piastres(*option.costPiastres));
                 if (option.costIncomplete)
                     cost += QLatin1Char('+');
                 wrap->addWidget(new StudioHint(cost));

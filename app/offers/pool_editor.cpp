@@ -255,7 +255,7 @@ QWidget *PoolEditor::row(int index, const std::optional<QString> &error)
         std::vector<kit::DashOption> choices;
         for (const ItemOption &item : m_options.items()) {
             kit::DashOption option = kit::dashOption(item.id, item.name);
-            option.detail = format.fmtMoney(item.sizes.front().price);
+            option.detail = format.fmtMoney(state::Piastres(item.sizes.front().price));
             option.group = m_options.categoryName(item.categoryId).value_or(QString());
             choices.push_back(std::move(option));
         }

@@ -722,8 +722,8 @@ void OrderSheet::addIngredients(SheetLine *view, const api::OrderItemFull &line,
                                   ->lineCost(deduction.quantity, found->second));
         }
         if (cost)
-            texts.push_back(
-                {QStringLiteral("deduction-cost"), format.fmtMoney(*cost), false, true});
+            texts.push_back({QStringLiteral("deduction-cost"),
+                             format.fmtMoney(state::Piastres::nearest(*cost)), false, true});
         auto *row = new SheetLine(std::move(texts), {}, 12, 0, m_lineShapes);
         row->setObjectName(QStringLiteral("deduction-row"));
         view->addBelow(row);

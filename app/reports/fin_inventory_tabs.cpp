@@ -264,7 +264,7 @@ void FinValuationTab::apply()
         const qint64 scale = std::max<qint64>(0, categories.front().total);
         for (const FinCategoryTotal &category : categories)
             entries->addWidget(categoryEntry(
-                category.category, format.fmtMoney(category.total), category.total, scale));
+                category.category, format.fmtMoney(state::Piastres(category.total)), category.total, scale));
         m_body = new kit::DashCard(list);
         m_body->setObjectName(QStringLiteral("fin-by-category"));
     } else {
@@ -341,7 +341,7 @@ std::vector<kit::DashColumn> spendColumns(const state::Translator &t,
         [rows, format](int row) { return format.fmtNumber(double(rows->at(row).orders)); }, true));
     columns.push_back(textColumn(
         "c2", t(QStringLiteral("reports.inventory.totalSpend")), 1, 120,
-        [rows, format](int row) { return format.fmtMoney(rows->at(row).totalSpend); },
+        [rows, format](int row) { return format.fmtMoney(state::Piastres(rows->at(row).totalSpend)); },
         true));
     return columns;
 }
@@ -359,7 +359,7 @@ trendColumns(const state::Translator &t, const state::DashFormat &format,
                                  [rows](int row) { return rows->at(row).currentSupplierName; }));
     columns.push_back(textColumn(
         "cost", t(QStringLiteral("reports.inventory.currentCost")), 2, 140,
-        [rows, format](int row) { return format.fmtMoney(rows->at(row).currentCost); },
+        [rows, format](int row) { return format.fmtMoney(state::Piastres(rows->at(row).currentCost)); },
         true));
     columns.push_back(textColumn(
         "streak", t(QStringLiteral("reports.inventory.priceStreak")), 2, 210,

@@ -125,7 +125,7 @@ void FinChannelTab::apply()
                 values.push_back(double(row.revenue.value()));
             }
             chart->setData(labels, values, kit::dashSeriesColor(this, 0));
-            chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(v); });
+            chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
             chart->setTooltip(
                 [format, rows](int row) { return format.fmtMoney(rows->at(row).revenue); });
             state = chart;
@@ -334,10 +334,10 @@ void FinRevenueTab::apply()
                            {kit::DashSeries{t(titles[i]), *series[i],
                                             kit::dashSeriesColor(this, int(i == 0 ? 0 : i + 1))}});
             chart->setAxisFormat([format, money](double v) {
-                return money ? format.fmtMoneyCompact(v) : format.fmtNumber(v);
+                return money ? format.fmtMoneyCompact(state::Piastres::nearest(v)) : format.fmtNumber(v);
             });
             chart->setTipFormat([format, money](double v) {
-                return money ? format.fmtMoney(v) : format.fmtNumber(v, {0, 1});
+                return money ? format.fmtMoney(state::Piastres::nearest(v)) : format.fmtNumber(v, {0, 1});
             });
             shown = chart;
         }

@@ -186,10 +186,10 @@ void OpsTablesView::rebuildCharts(bool waiting)
         }
         const auto shown = std::make_shared<const std::vector<double>>(values);
         chart->setData(labels, values, kit::opsChartColor(colors, 1));
-        chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(v); });
+        chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
         const QString revenue = t(QStringLiteral("tablesInsights.revenue"));
         chart->setTooltip([shown, format, revenue](int row) {
-            return revenue + QStringLiteral(": ") + format.fmtMoney(shown->at(std::size_t(row)));
+            return revenue + QStringLiteral(": ") + format.fmtMoney(state::Piastres::nearest(shown->at(std::size_t(row))));
         });
         top = chart;
     }
@@ -290,10 +290,10 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
         [at, format](int row) { return format.fmtNumber(at(row).covers); }, true, 80));
     columns.push_back(tvColumn(
         "table_revenue", t(QStringLiteral("tablesInsights.revenue")),
-        [at, format](int row) { return format.fmtMoney(at(row).tableRevenue); }, true, 144));
+        [at, format](int row) { return format.fmtMoney(state::Piastres::nearest(at(row).tableRevenue)); }, true, 144));
     columns.push_back(tvColumn(
         "revenue_per_cover", t(QStringLiteral("tablesInsights.revenuePerCover")),
-        [at, format](int row) { return format.fmtMoney(at(row).revenuePerCover); }, true, 152));
+        [at, format](int row) { return format.fmtMoney(state::Piastres::nearest(at(row).revenuePerCover)); }, true, 152));
     kit::DashColumn dwell = tvColumn(
         "avg_dwell_minutes", t(QStringLiteral("tablesInsights.avgDwell")),
         [at, arabic = format.isArabic()](int row) {

@@ -141,10 +141,10 @@ QWidget *opsHBars(const char *name, QStringList labels, std::vector<double> valu
     chart->setObjectName(QString::fromLatin1(name));
     const auto shown = std::make_shared<const std::vector<double>>(values);
     chart->setData(std::move(labels), std::move(values), color);
-    chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(v); });
+    chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
     const QString revenue = t(QStringLiteral("reports.operations.revenue"));
     chart->setTooltip([shown, format, revenue](int row) {
-        return revenue + QStringLiteral(": ") + format.fmtMoney(shown->at(std::size_t(row)));
+        return revenue + QStringLiteral(": ") + format.fmtMoney(state::Piastres::nearest(shown->at(std::size_t(row))));
     });
     return chart;
 }
@@ -340,7 +340,7 @@ void OpsOverviewView::apply()
             parts.push_back({paymentMethodLabel(t, method), double(amount),
                              kit::opsPaymentColor(colors, method, index++)});
         donut->setSlices(std::move(parts));
-        donut->setFormat([format](double v) { return format.fmtMoney(v); });
+        donut->setFormat([format](double v) { return format.fmtMoney(state::Piastres::nearest(v)); });
         donut->setMinimumHeight(288);
         payment = donut;
     }

@@ -253,8 +253,7 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
     end->addWidget(total, 0, Qt::AlignTrailing);
     QString cost
         = t(sdsKey("cost")) + QStringLiteral(": ")
-          + kit::dashFigure(format.fmtMoney(
-              line.lineCost ? std::optional<double>(double(line.lineCost->value())) : std::nullopt));
+          + kit::dashFigure(format.fmtMoney(line.lineCost));
     if (line.costMissing)
         cost += QStringLiteral(" · ") + t(sdsKey("costMissing"));
     QLabel *costLabel = staffPlain(cost, design::DashType::small(), true);

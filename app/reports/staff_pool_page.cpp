@@ -51,7 +51,7 @@ QString staffMoney(const state::DashFormat &format, std::optional<qint64> minor)
 {
     if (!minor)
         return QStringLiteral("—");
-    return kit::dashFigure(format.fmtMoney(*minor));
+    return kit::dashFigure(format.fmtMoney(state::Piastres(*minor)));
 }
 
 QWidget *staffStackCell(QWidget *parent)
@@ -186,8 +186,8 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
                 return d.note;
             state::TranslateOptions figures;
             figures.args["reported"]
-                = format.fmtMoney(*money.reportedCompMinor).toStdString();
-            figures.args["server"] = format.fmtMoney(money.compMinor).toStdString();
+                = format.fmtMoney(state::Piastres(*money.reportedCompMinor)).toStdString();
+            figures.args["server"] = format.fmtMoney(state::Piastres(money.compMinor)).toStdString();
             return d.note + QStringLiteral(" — ") + t(sp("compMismatch"), figures);
         },
         false, 3, 176));

@@ -687,7 +687,7 @@ void ImportPeopleDialog::updatePreview()
         const NewPerson *at = person(line);
         if (!at)
             return QString();
-        return mayPay && at->salaryPiastres ? format.fmtMoney(*at->salaryPiastres)
+        return mayPay && at->salaryPiastres ? format.fmtMoney(state::Piastres(*at->salaryPiastres))
                                             : QStringLiteral("—");
     };
 
@@ -758,7 +758,7 @@ QWidget *ImportPeopleDialog::phoneCard(int line)
         texts->addWidget(ipLabel(isolated(QLatin1Char('+') + digits), content, std::nullopt, true));
         texts->addWidget(ipLabel(branchName, content, c.textMuted));
         texts->addWidget(ipLabel(m_mayPay && person.salaryPiastres
-                                     ? format.fmtMoney(*person.salaryPiastres)
+                                     ? format.fmtMoney(state::Piastres(*person.salaryPiastres))
                                      : QStringLiteral("—"),
                                  content, c.textMuted));
     }

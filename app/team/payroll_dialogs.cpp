@@ -199,12 +199,12 @@ private:
         }
         if (!touched())
             fill(payrollKeys::method, markPaidMethodOf(m_shown.payMethod));
-        setHint(
-            t(QStringLiteral("sulvaneOps.markPaidAmount"),
-              textArgs({{"amount", format.fmtMoney(m_shown.netPiastres)}, {"name", m_shown.name}}))
-            + u' '
-            + t(first ? QStringLiteral("sulvaneOps.markPaidFirst")
-                      : QStringLiteral("sulvane.markPaidHint")));
+        setHint(t(QStringLiteral("sulvaneOps.markPaidAmount"),
+                  textArgs({{"amount", format.fmtMoney(state::Piastres(m_shown.netPiastres))},
+                            {"name", m_shown.name}}))
+                + u' '
+                + t(first ? QStringLiteral("sulvaneOps.markPaidFirst")
+                          : QStringLiteral("sulvane.markPaidHint")));
     }
 
     bool m_first;

@@ -102,7 +102,7 @@ private:
                         method.isEmpty()
                             ? t(QStringLiteral("sulvane.unpaid"))
                             : state::textOr(t, QStringLiteral("sulvane.pay_") + method, method));
-                    row->setValue(format.fmtMoney(slip.netPiastres), true);
+                    row->setValue(format.fmtMoney(state::Piastres(slip.netPiastres)), true);
                     card->addRow(row);
                 }
                 return card;
@@ -204,9 +204,9 @@ void HistoryTab::apply()
                 .warm(payrollOlderSlipsProvider(unsettled ? olderKey(period)
                                                           : OlderKey{false, period.id}));
         });
-        QWidget *row
-            = payrollRichRow(period.name, {}, subtitle,
-                             {payrollFigure(format.fmtMoney(period.totalNetPiastres)), pill, open});
+        QWidget *row = payrollRichRow(
+            period.name, {}, subtitle,
+            {payrollFigure(format.fmtMoney(state::Piastres(period.totalNetPiastres))), pill, open});
         row->setObjectName(QStringLiteral("history-") + period.id);
         card->addRow(row);
     }

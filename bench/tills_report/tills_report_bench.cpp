@@ -300,9 +300,9 @@ double plainStepMs(Bench &bench, std::vector<PlainSession> &records)
         const PlainSession &s = records[std::size_t(r)];
         QStringList texts = {s.businessDate, s.branchName, s.branchCode, s.tellerName, s.openedAt};
         for (const qint64 figure : s.figures)
-            texts << bench.format.fmtMoney(figure);
+            texts << bench.format.fmtMoney(state::Piastres(figure));
         for (const auto &closing : s.closing)
-            texts << (closing ? bench.format.fmtMoney(*closing) : QStringLiteral("—"));
+            texts << (closing ? bench.format.fmtMoney(state::Piastres(*closing)) : QStringLiteral("—"));
         texts << s.closedAt;
         for (int c = 0; c < texts.size() && c < 17; ++c)
             painter.drawText(QRectF(c * cell, 200 + r * pitch, cell, pitch), Qt::AlignVCenter,

@@ -147,14 +147,16 @@ TEST_F(Strings, SignalSentences)
         {"below_target", R"({"margin_pct":58.3,"target_pct":60,"adaptive_bar":2})",
          "Margin 58.3% is below the 60.0% target (target raised 2.0 points for this item)"},
         {"price_candidate", R"({"suggested_price":6500,"elasticity":null})",
-         "Try a price of " + format.fmtMoney(6500)},
+         "Try a price of " + format.fmtMoney(state::Piastres(6500))},
         {"price_candidate",
          R"({"suggested_price":6500,"elasticity":0.8,"expected_margin_per_day_delta":-5})",
-         "A price of " + format.fmtMoney(6500) + " could add " + format.fmtMoney(0) + " a day"},
+         "A price of " + format.fmtMoney(state::Piastres(6500)) + " could add "
+             + format.fmtMoney(state::Piastres(0)) + " a day"},
         {"price_candidate", R"({"caution":true,"last_margin_per_day_delta":-1200})",
-         "The last price change cost " + format.fmtMoney(1200) + " a day; change with care"},
+         "The last price change cost " + format.fmtMoney(state::Piastres(1200))
+             + " a day; change with care"},
         {"price_candidate", R"({"caution":"true","suggested_price":100})",
-         "Try a price of " + format.fmtMoney(100)},
+         "Try a price of " + format.fmtMoney(state::Piastres(100))},
         {"cost_spike", R"({"pct":12.25})", " cost rose 12.3%"},
         {"mystery_kind", R"({})", "mystery_kind"},
     };

@@ -351,7 +351,7 @@ TEST(MenuItemDialog, TheBuildersEstimateIsTheCostTheSavedItemShows)
     for (const QString &label : labels)
         for (const api::SkuCost &sku : page.data.front().skuCosts)
             if (sku.sizeLabel == label && sku.cost)
-                after << format.fmtMoney(*sku.cost);
+                after << format.fmtMoney(state::Piastres(*sku.cost));
     EXPECT_EQ(after, before);
 }
 

@@ -91,7 +91,7 @@ struct GridHarness : testing::MenuFixture
         const IngredientIndex index = indexIngredients(ingredients);
         const auto cost = estimateLines(*rules, index, lines);
         const state::DashFormat format = container->read(state::formatProvider);
-        return QStringLiteral("≈ ") + state::ltr(format.fmtMoney(cost->piastres))
+        return QStringLiteral("≈ ") + state::ltr(format.fmtMoney(state::Piastres(cost->piastres)))
                + QStringLiteral(" · ")
                + state::ltr(format.fmtPercent(*rules->margin(price, cost->piastres)));
     }

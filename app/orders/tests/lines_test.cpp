@@ -159,10 +159,11 @@ TEST(OrderSheetSummary, CostAmountsStayWholeWithTheirBounds)
     const SummaryLine &strip = lines.back();
     ASSERT_EQ(strip.key, QStringLiteral("cogs"));
     const QString nbsp(QChar(0x00A0));
-    const QString cost = QStringLiteral("≥") + nbsp + noBreak(format.fmtMoney(5373.0));
+    const QString cost
+        = QStringLiteral("≥") + nbsp + noBreak(format.fmtMoney(state::Piastres(5373)));
     EXPECT_TRUE(strip.label.endsWith(QStringLiteral(": ") + cost)) << strip.label.toStdString();
-    EXPECT_TRUE(
-        strip.value.contains(QStringLiteral(": ≤") + nbsp + noBreak(format.fmtMoney(4627.0))))
+    EXPECT_TRUE(strip.value.contains(QStringLiteral(": ≤") + nbsp
+                                     + noBreak(format.fmtMoney(state::Piastres(4627)))))
         << strip.value.toStdString();
 }
 

@@ -845,7 +845,7 @@ TEST(OrdersPriceFlag, TheExpectedTotalShowsOnlyWhenItDiffers)
     EXPECT_EQ(priceFlagHint(t, format, order), first);
     order.priceExpectedTotal = api::Piastres(12000);
     state::TranslateOptions options;
-    options.args["amount"] = format.fmtMoney(12000.0).toStdString();
+    options.args["amount"] = format.fmtMoney(state::Piastres(12000)).toStdString();
     EXPECT_EQ(priceFlagHint(t, format, order),
               first + QLatin1Char(' ') + t(QStringLiteral("orders.offlinePriceExpected"), options));
 }

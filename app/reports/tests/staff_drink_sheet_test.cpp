@@ -128,7 +128,7 @@ struct StaffSheetHarness : pages::testing::AreaFixture
     }
     [[nodiscard]] QString money(qint64 minor) const
     {
-        return plain(container->read(state::formatProvider).fmtMoney(minor));
+        return plain(container->read(state::formatProvider).fmtMoney(state::Piastres(minor)));
     }
 };
 

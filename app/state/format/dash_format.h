@@ -64,20 +64,6 @@ public:
     [[nodiscard]] QString fmtMoney(std::optional<Piastres> amount,
                                    const MoneyOptions &options = {}) const;
     [[nodiscard]] QString fmtMoneySigned(std::optional<Piastres> amount) const;
-    // MIGRATION: goes once every amount is piastres.
-    [[nodiscard]] QString fmtMoney(std::optional<double> amount,
-                                   const MoneyOptions &options = {}) const
-    {
-        return fmtMoney(amount ? Piastres::nearest(*amount) : std::nullopt, options);
-    }
-    [[nodiscard]] QString fmtMoneySigned(std::optional<double> amount) const
-    {
-        return fmtMoneySigned(amount ? Piastres::nearest(*amount) : std::nullopt);
-    }
-    [[nodiscard]] QString fmtMoneyCompact(std::optional<double> amount) const
-    {
-        return fmtMoneyCompact(amount ? Piastres::nearest(*amount) : std::nullopt);
-    }
     // Pounds in thousands, millions, ... with one decimal ("EGP 1.2K"), for chart scales.
     [[nodiscard]] QString fmtMoneyCompact(std::optional<Piastres> amount) const;
 
