@@ -14,6 +14,7 @@
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
+#include "selling/phone_rule.h"
 
 #include "kit/display.h"
 #include "kit/equal_row.h"
@@ -186,7 +187,8 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
 
     out.push_back(
         orgListPhoneColumn<api::Branch>(t(QStringLiteral("branches.phone")),
-                                        [](const api::Branch &branch) { return branch.phone; }));
+                                        [](const api::Branch &branch) { return branch.phone; },
+                                        selling::phoneRuleOf(m_container)));
 
     pages::ListColumn<api::Branch> zone;
     zone.key = QStringLiteral("timezone");

@@ -23,10 +23,16 @@ namespace velto::admin {
 namespace {
 
 QCoro::Task<pages::FormSaved> saveDevice(std::shared_ptr<api::DashboardApi> api, QString id,
-                                         api::UpdateDeviceRequest request)
+                                         api::UpdateDeviceRequest request, state::Translator t)
 {
-    (void)co_await api->devices().updateDevice(id, std::move(request));
-    co_return pages::FormSaved{};
+    const api::Device saved = co_await api->devices().updateDevice(id, std::move(request));
+    // Named as the list shows it: its code, and its label when it has one.
+    QString name = saved.code;
+    if (saved.label && !saved.label->isEmpty())
+        name += QStringLiteral(" · ") + *saved.label;
+    state::TranslateOptions named;
+    named.args["name"] = name.toStdString();
+    co_return pages::FormSaved{std::nullopt, t(QStringLiteral("devices.saved"), named), {}};
 }
 
 QCoro::Task<pages::FormSaved> issueCode(std::shared_ptr<api::DashboardApi> api,
@@ -66,8 +72,8 @@ pages::FormHostSpec deviceHost(platform::ProviderContainer &container, const api
                                QPointer<QWidget> opener)
 {
     pages::FormHostSpec host = ddHost(container, "device-dialog", stale::devices(), opener);
-    host.successText = container.read(state::tProvider)(QStringLiteral("common.savedChanges"));
-    host.save = [id = device.id](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+    host.save = [id = device.id, t = container.read(state::tProvider)](
+                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
         const auto text = [&body](const char *key) {
             const boost::json::value *value = body.if_contains(key);
             return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str())
@@ -76,7 +82,8 @@ pages::FormHostSpec deviceHost(platform::ProviderContainer &container, const api
         const boost::json::value *retired = body.if_contains("retired");
         return saveDevice(std::move(api), id,
                           deviceUpdate(text("code"), text("label"),
-                                       retired && retired->is_bool() && retired->get_bool()));
+                                       retired && retired->is_bool() && retired->get_bool()),
+                          t);
     };
     return host;
 }

@@ -293,6 +293,19 @@ void DevicesPage::buildDevices()
     m_devices = std::make_unique<DeviceList>(m_container, m_watcher, m_navigator, std::move(spec),
                                              [this] { apply(); });
     m_devices->table()->setObjectName(QStringLiteral("devices-table"));
+    m_devicesView = m_devices->table();
+}
+
+void DevicesPage::offerDeviceEdits(bool offered)
+{
+    if (m_editsOffered == offered)
+        return;
+    m_editsOffered = offered;
+    // A device is changed with the right to edit branches; without it no pencil is offered.
+    if (!offered) {
+        m_devices->table()->setActionsCell({}, {}, 0);
+        return;
+    }
     m_devices->table()->setActionsCell(
         adminActionsCell,
         [this](QWidget *cell, int row, const kit::DashCellContext &) {
@@ -307,7 +320,6 @@ void DevicesPage::buildDevices()
             bindAdminActions(cell, {edit});
         },
         adminActionsWidth(1));
-    m_devicesView = m_devices->table();
 }
 
 void DevicesPage::buildCodes()
@@ -650,6 +662,7 @@ void DevicesPage::apply()
     (void)m_watcher.watch(state::tProvider);
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
     m_canEditBranches = m_watcher.watch(state::authzProvider).can(QStringLiteral("branches.edit"));
+    offerDeviceEdits(m_canEditBranches);
     const DevicesSearch current = search();
     m_tabs->setValue(current.clients ? QStringLiteral("clients") : QStringLiteral("devices"));
     m_pickBranch->setVisible(!current.clients && !m_branchId);

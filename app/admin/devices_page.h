@@ -56,6 +56,7 @@ private:
 
     void buildDevices();
     void buildCodes();
+    void offerDeviceEdits(bool offered);
     void buildClients();
     [[nodiscard]] QWidget *buildClientsToolbar();
     void apply();
@@ -71,6 +72,7 @@ private:
     std::unique_ptr<ClientList> m_clients;
     std::optional<QString> m_branchId;
     bool m_canEditBranches = false;
+    std::optional<bool> m_editsOffered;
     QString m_kpisShown;
     QString m_emptyShown;
     kit::DashSegmentedControl *m_tabs = nullptr;

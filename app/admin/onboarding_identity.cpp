@@ -188,9 +188,15 @@ void OnbIdentityStep::saved(bool ok)
 
 void OnbIdentityStep::refreshBar()
 {
-    // A wizard step is always there to be saved: its save moves the wizard on.
-    if (m_bar)
-        m_bar->setState(true, m_draft->dirty(), m_draft->submitting());
+    // A wizard step is always there to be saved: its save moves the wizard on. Untouched, its
+    // values are the café's own, which "Not saved yet" would deny: the bar asks to check them.
+    if (!m_bar)
+        return;
+    const bool busy = m_draft->dirty() || m_draft->submitting();
+    m_bar->setState(true, m_draft->dirty(), m_draft->submitting(),
+                    busy ? std::nullopt
+                         : std::optional<QString>(m_container.read(state::tProvider)(
+                             QStringLiteral("onboarding.steps.org_profile.checkThenSave"))));
 }
 
 } // namespace velto::admin

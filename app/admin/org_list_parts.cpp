@@ -8,6 +8,7 @@
 #include "kit/display.h"
 #include "kit/table_cells.h"
 #include "state/i18n/strings.h"
+#include "state/providers/export_cover.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -98,7 +99,11 @@ void OrgListExport::run()
     m_changed();
     // The export goes with its page: the page owns this, so a page still there means this is.
     const QPointer<QWidget> page(m_page);
-    auto task = pages::exportWorkbook(page, &m_container, m_workbook());
+    // The organisation's own people and branches.
+    state::ExcelConfig workbook = m_workbook();
+    if (!workbook.cover)
+        workbook.cover = state::organisationCover(m_container);
+    auto task = pages::exportWorkbook(page, &m_container, std::move(workbook));
     QCoro::connect(std::move(task), m_page, [this, page] {
         if (!page)
             return;

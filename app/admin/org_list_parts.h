@@ -10,6 +10,7 @@
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 #include "state/exports/excel.h"
+#include "state/format/phone_text.h"
 
 #include <QList>
 #include <QString>
@@ -99,26 +100,38 @@ template<typename Row>
     return std::nullopt;
 }
 
-// The phone column: searchable whatever the first row holds, an absent phone being empty text.
+// The phone column: shown as every page shows a number (`rule` reads it), searchable as it is
+// shown and as it was typed, an absent phone being empty text.
 template<typename Row>
 [[nodiscard]] pages::ListColumn<Row>
-orgListPhoneColumn(const QString &label, std::function<std::optional<QString>(const Row &)> phoneOf)
+orgListPhoneColumn(const QString &label, std::function<std::optional<QString>(const Row &)> phoneOf,
+                   state::PhoneRule rule)
 {
+    const auto shown = [phoneOf, rule](const Row &row) -> std::optional<QString> {
+        const std::optional<QString> phone = phoneOf(row);
+        if (!phone || phone->isEmpty())
+            return phone;
+        return state::formatPhoneDisplay(rule, phone);
+    };
     pages::ListColumn<Row> phone;
     phone.key = QStringLiteral("phone");
     phone.label = label;
-    phone.text = [phoneOf](const Row &row) { return phoneOf(row).value_or(QString()); };
+    phone.text = [phoneOf, shown](const Row &row) {
+        const QString typed = phoneOf(row).value_or(QString());
+        const QString display = shown(row).value_or(QString());
+        return typed == display ? typed : display + QLatin1Char(' ') + typed;
+    };
     phone.flex = 2;
     phone.minWidth = 150;
     phone.align = kit::DashAlign::Start;
     phone.createCell = [](QWidget *parent) { return orgListCell(parent, 0); };
-    phone.bindCell = [phoneOf](QWidget *cell, const Row &row, const kit::DashCellContext &context) {
-        bindOrgListPhone(cell, phoneOf(row), context);
+    phone.bindCell = [shown](QWidget *cell, const Row &row, const kit::DashCellContext &context) {
+        bindOrgListPhone(cell, shown(row), context);
     };
     phone.exportType = state::ExcelColumnType::Text;
     phone.exportWidth = 18;
     phone.exportValue
-        = [phoneOf](const Row &row) { return state::ExportValue(orgListTextOrDash(phoneOf(row))); };
+        = [shown](const Row &row) { return state::ExportValue(orgListTextOrDash(shown(row))); };
     return phone;
 }
 

@@ -29,6 +29,7 @@
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/session/state.h"
 
 #include "design/clipped_text.h"
@@ -444,10 +445,12 @@ void OrgsPage::exportAll()
     apply();
     const state::Translator t = m_container.read(state::tProvider);
     QPointer<OrgsPage> self(this);
-    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container,
-                                      pages::listWorkbook(t(QStringLiteral("orgs.title")),
-                                                          QStringLiteral("Velto-Organizations"),
-                                                          m_list->exportColumns(), *m_orgs));
+    state::ExcelConfig workbook
+        = pages::listWorkbook(t(QStringLiteral("orgs.title")), QStringLiteral("Velto-Organizations"),
+                              m_list->exportColumns(), *m_orgs);
+    // Every organisation the platform holds, not the one a scope shows.
+    workbook.cover = state::ExportCover{QStringLiteral("all"), QString()};
+    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, std::move(workbook));
     QCoro::connect(std::move(task), this, [self] {
         if (!self)
             return;

@@ -530,7 +530,10 @@ void ReviewPage::apply()
     const std::vector<qint64> chosen = selectedOpen();
     m_showSwitch->setValue(m_showReviewed);
     m_selectAllBox->setVisible(m_canReview);
-    m_selectAll->setValue(!open.empty() && chosen.size() == open.size());
+    // Some ticked, not all: mixed, not empty.
+    m_selectAll->setValue(!open.empty() && chosen.size() == open.size() ? std::optional<bool>(true)
+                          : chosen.empty()                              ? std::optional<bool>(false)
+                                                                        : std::nullopt);
     m_selectAll->setPressEnabled(!open.empty());
     m_bulkBar->setVisible(m_canReview && !chosen.empty());
     state::TranslateOptions count;

@@ -58,12 +58,13 @@ public:
     void review(const api::ReplayFlag &flag);
     void bulkReview();
     void setNote(const QString &note) { m_note = note; }
+    // The flags not reviewed yet, which the bulk review covers.
+    [[nodiscard]] std::vector<api::ReplayFlag> openFlags() const;
 
 private:
     QWidget *buildBulkBar(const state::Translator &t);
     using List = pages::ListPage<api::ReplayFlag, bool, QList<api::ReplayFlag>>;
 
-    [[nodiscard]] std::vector<api::ReplayFlag> openFlags() const;
     [[nodiscard]] std::vector<qint64> selectedOpen() const;
     void apply();
     void reviewEnded(qint64 id, const std::exception_ptr &failure);

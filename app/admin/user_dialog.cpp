@@ -13,6 +13,7 @@
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
@@ -71,6 +72,20 @@ std::optional<QString> udOrgOf(platform::ProviderContainer &container,
     return user && user->orgId ? user->orgId : container.read(state::orgIdProvider);
 }
 
+// The branch a branch manager's new account joins: the one the scope shows, else the manager's
+// own. The service shows a branch manager only the people of their branches, so an account made
+// in none was created out of their sight.
+std::optional<QString> udBranchOf(platform::ProviderContainer &container,
+                                  const std::optional<api::UserPublic> &user)
+{
+    const state::SessionValue session = container.read(state::currentSessionProvider);
+    if (user || !session || session->user.role != QLatin1String("branch_manager"))
+        return std::nullopt;
+    if (auto branch = container.read(state::currentScopeProvider).branchId)
+        return branch;
+    return session->user.branchId;
+}
+
 pages::FormHostSpec udHost(platform::ProviderContainer &container,
                            const std::optional<api::UserPublic> &user)
 {
@@ -106,7 +121,8 @@ pages::FormDialogSpec udFrame(const state::Translator &t, bool editing)
 UserDialog::UserDialog(platform::ProviderContainer &container, std::optional<api::UserPublic> user,
                        kit::DashOverlayRoute *route)
     : FormDialog(container, route,
-                 userForm(!user, !user && isPlatformSession(container), udOrgOf(container, user)),
+                 userForm(!user, !user && isPlatformSession(container), udOrgOf(container, user),
+                          udBranchOf(container, user)),
                  udHost(container, user),
                  udFrame(container.read(state::tProvider), user.has_value()))
     , m_user(std::move(user))

@@ -18,6 +18,7 @@
 #include "pages/confirm.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
+#include "selling/phone_rule.h"
 
 #include "kit/display.h"
 #include "kit/page.h"
@@ -114,7 +115,8 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
     columns.push_back(email);
 
     columns.push_back(orgListPhoneColumn<api::UserPublic>(
-        t(QStringLiteral("users.phone")), [](const api::UserPublic &user) { return user.phone; }));
+        t(QStringLiteral("users.phone")), [](const api::UserPublic &user) { return user.phone; },
+        selling::phoneRuleOf(m_container)));
 
     pages::ListColumn<api::UserPublic> role;
     role.key = QStringLiteral("role");

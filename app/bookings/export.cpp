@@ -10,6 +10,7 @@
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 
 namespace velto::bookings {
 
@@ -69,8 +70,8 @@ QCoro::Task<> exportBookingDay(QPointer<QWidget> page, platform::ProviderContain
         sheet.columns = bookingExportColumns(t, selling::phoneRuleOf(*container));
         sheet.rows = filterBookings(day, filter);
         state::ExcelConfig config;
-        config.filePrefix = QStringLiteral("Velto-Bookings-") + date;
-        config.meta = date;
+        config.filePrefix = QStringLiteral("Velto-Bookings");
+        config.cover = state::branchCover(*container, branchId, state::ExportDays{date, date});
         config.sheets = {state::ExcelSheet(std::move(sheet))};
         co_await pages::exportWorkbook(page, container, std::move(config));
     } catch (...) {

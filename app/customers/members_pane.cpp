@@ -24,6 +24,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -305,6 +306,7 @@ QCoro::Task<> exportMemberRows(QPointer<QWidget> pane, platform::ProviderContain
         sheet.rows = std::move(rows);
         state::ExcelConfig config;
         config.filePrefix = QStringLiteral("Velto-Loyalty-Members");
+        config.cover = state::organisationCover(*container);
         config.sheets = {state::ExcelSheet(std::move(sheet))};
         co_await pages::exportWorkbook(pane, container, std::move(config));
     } catch (...) {

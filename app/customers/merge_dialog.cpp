@@ -58,7 +58,7 @@ pages::FormHostSpec mergeHost(QPointer<QWidget> opener)
     pages::FormHostSpec host;
     host.name = QStringLiteral("merge-dialog");
     host.fieldPrefix = QStringLiteral("merge");
-    host.stale = stale::people();
+    host.stale = stale::merge();
     host.toastFallback = std::move(opener);
     return host;
 }
@@ -75,7 +75,7 @@ pages::FormDialogSpec mergeFrame(const state::Translator &t, const api::Customer
 }
 
 // One customer to merge with: the check of the picked one, the name in its own direction, a
-// star for members and the phone as stored.
+// star for members and the phone as every page shows it.
 class MergeOptionRow : public kit::DashPressable
 {
 public:
@@ -105,7 +105,7 @@ public:
             row->addWidget(new design::VeltoIcon(QStringLiteral("star"), 14));
         row->addStretch(1);
         if (customer.phone && !customer.phone->isEmpty()) {
-            auto *phone = selling::phoneText(rule, *customer.phone, true);
+            auto *phone = selling::phoneText(rule, *customer.phone);
             phone->setObjectName(QStringLiteral("merge-option-phone"));
             phone->setMinimumWidth(phone->sizeHint().width());
             row->addWidget(phone);

@@ -23,6 +23,7 @@
 #include "state/data/query_cache.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -101,6 +102,7 @@ QCoro::Task<> exportCustomers(QPointer<QWidget> page, platform::ProviderContaine
         sheet.rows = std::move(rows);
         state::ExcelConfig config;
         config.filePrefix = QStringLiteral("Velto-Customers");
+        config.cover = state::organisationCover(*container);
         config.sheets = {state::ExcelSheet(std::move(sheet))};
         co_await pages::exportWorkbook(page, container, std::move(config));
     } catch (...) {

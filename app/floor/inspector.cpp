@@ -576,9 +576,10 @@ void FloorTableHistory::apply()
         m_layout->addWidget(gone);
         return;
     }
-    m_layout->addWidget(new TableHistoryPanel(m_container,
-                                              FloorHistoryKey{id, m_target.from, m_target.to},
-                                              selling::customerSheetControl(this, m_container)));
+    m_layout->addWidget(new TableHistoryPanel(
+        m_container, FloorHistoryKey{id, m_target.from, m_target.to},
+        selling::customerSheetControlOr(this, m_container, m_target.openCustomer,
+                                        m_target.warmCustomer)));
 }
 
 void FloorInspector::commitLabel(const QString &text)

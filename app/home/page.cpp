@@ -252,6 +252,22 @@ void HomeRoute::update()
             m_modulesError = error;
         }
     }
+    // Without an organisation every figure would read zero: the page asks for one instead.
+    const QString language = m_watcher.watch(state::tProvider).language();
+    const bool pick = !orgId;
+    if (pick && (!m_pickOrg || m_pickOrgLanguage != language)) {
+        delete m_pickOrg;
+        auto *empty = new kit::DashEmptyState(
+            m_container.read(state::tProvider)(QStringLiteral("dashboard.pickOrg")), QString(),
+            QStringLiteral("building-2"), nullptr, false, this);
+        empty->setObjectName(QStringLiteral("home-pick-org"));
+        m_layout->addWidget(empty);
+        m_pickOrg = empty;
+        m_pickOrgLanguage = language;
+    } else if (!pick) {
+        delete m_pickOrg;
+    }
+    show = show && !pick;
     if (show && !m_page) {
         m_page = new HomePage(m_container, this);
         m_layout->addWidget(m_page);

@@ -95,6 +95,8 @@ public:
     explicit HomeRoute(platform::ProviderContainer &container, QWidget *parent = nullptr);
     [[nodiscard]] HomePage *page() const { return m_page; }
     [[nodiscard]] QWidget *modulesError() const { return m_modulesError; }
+    // Shown in the page's place while no organisation is chosen (platform support signed in).
+    [[nodiscard]] QWidget *pickOrg() const { return m_pickOrg; }
 
 private:
     void update();
@@ -104,6 +106,8 @@ private:
     QPointer<HomePage> m_page;
     QPointer<QWidget> m_modulesError;
     QString m_modulesErrorShown;
+    QPointer<QWidget> m_pickOrg;
+    QString m_pickOrgLanguage;
 };
 
 } // namespace velto::home

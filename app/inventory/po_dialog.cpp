@@ -46,7 +46,7 @@ QCoro::Task<pages::FormSaved> sendOrder(std::shared_ptr<api::DashboardApi> api,
         std::move(api), container, std::move(branchId), std::move(body));
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions options;
-    options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
+    options.args["ref"] = poReference(t, saved).toStdString();
     co_return pages::FormSaved{
         std::nullopt, t(QStringLiteral("inventory.purchasing.orderCreated"), options), {}};
 }

@@ -1,5 +1,6 @@
 #include "inventory/po_number_input.h"
 
+#include "inventory/data/purchasing_data.h"
 #include "state/format/amount_text.h"
 
 namespace velto::inventory {
@@ -8,13 +9,13 @@ namespace {
 
 state::NumberRefusal typingRefusalOf(state::NumberKind kind, const QString &text)
 {
-    return kind == state::NumberKind::Money ? state::amountTypingRefusal(text, {})
+    return kind == state::NumberKind::Money ? state::amountTypingRefusal(text, kPoMoney)
                                             : state::typingRefusal(text, state::quantityRules());
 }
 
 state::NumberRefusal readingRefusalOf(state::NumberKind kind, const QString &text)
 {
-    return kind == state::NumberKind::Money ? state::readAmount(text).refusal
+    return kind == state::NumberKind::Money ? state::readAmount(text, kPoMoney).refusal
                                             : state::readQuantity(text).refusal;
 }
 

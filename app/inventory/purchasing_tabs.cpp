@@ -120,8 +120,10 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     pages::ListColumn<api::PurchaseOrder> reference;
     reference.key = QStringLiteral("reference");
     reference.label = t(QStringLiteral("inventory.purchasing.reference"));
-    reference.text = [](const api::PurchaseOrder &row) {
-        return state::ltr(poReference(row.id, row.reference));
+    reference.text = [tr](const api::PurchaseOrder &row) {
+        // A stored reference reads left to right; a named order reads in the page's words.
+        return row.reference && !row.reference->isEmpty() ? state::ltr(*row.reference)
+                                                          : poReference(tr(), row);
     };
     reference.minWidth = 100;
     reference.phoneRole = kit::DashPhoneRole::Title;
@@ -270,8 +272,9 @@ PurchaseOrdersTab::PurchaseOrdersTab(platform::ProviderContainer &container,
     };
     spec.context = [this] { return QStringList{m_branchId.value_or(QString())}; };
     spec.rowKey = [](const api::PurchaseOrder &row) { return QVariant(row.id); };
-    spec.rowLabel
-        = [](const api::PurchaseOrder &row) { return poReference(row.id, row.reference); };
+    spec.rowLabel = [this](const api::PurchaseOrder &row) {
+        return poReference(m_container.read(state::tProvider), row);
+    };
     spec.onRowTap = [this](const api::PurchaseOrder &row) { open(row.id); };
     spec.onRowIntent = [this](const api::PurchaseOrder &row) {
         state::DashPrefetcher(m_container).warm(purchaseOrderProvider(row.id));
@@ -366,7 +369,7 @@ void PurchaseOrdersTab::cancel(const api::PurchaseOrder &order)
 {
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
-    options.args["ref"] = poReference(order.id, order.reference).toStdString();
+    options.args["ref"] = poReference(t, order).toStdString();
     auto *route = kit::showDashConfirm(
         this, t(QStringLiteral("inventory.purchasing.cancelTitle"), options),
         t(QStringLiteral("inventory.purchasing.cancelConsequence")),

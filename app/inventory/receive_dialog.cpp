@@ -49,7 +49,7 @@ QCoro::Task<pages::FormSaved> sendReceive(platform::ProviderContainer *container
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions options;
     options.count = lines;
-    options.args["ref"] = poReference(saved.id, saved.reference).toStdString();
+    options.args["ref"] = poReference(t, saved).toStdString();
     co_return pages::FormSaved{
         std::nullopt, t(QStringLiteral("inventory.purchasing.receivedLines"), options), {}};
 }
@@ -505,16 +505,16 @@ void ReceiveDialog::openHistory(bool open)
         buildHistory();
 }
 
-QString ReceiveDialog::stockUnitOf(const api::GoodsReceiptLine &line) const
+const api::PurchaseOrderLine *ReceiveDialog::orderedLineOf(const api::GoodsReceiptLine &line) const
 {
     if (!m_order)
-        return {};
+        return nullptr;
     for (const api::PurchaseOrderLine &ordered : m_order->lines) {
         if (line.purchaseOrderLineId ? ordered.id == *line.purchaseOrderLineId
                                      : ordered.orgIngredientId == line.orgIngredientId)
-            return ordered.unit;
+            return &ordered;
     }
-    return {};
+    return nullptr;
 }
 
 void ReceiveDialog::buildHistory()
@@ -570,15 +570,31 @@ void ReceiveDialog::buildHistory()
             auto *row = new QHBoxLayout;
             auto *name = new design::VeltoClippedText(line.ingredientName, card);
             row->addWidget(name, 1);
-            row->addWidget(
-                figure(signedQuantity(format, t, line.quantity, stockUnitOf(line)), card));
+            // The service counts a delivery in the stock unit and prices it by that unit: a line
+            // ordered by the kilogram reads in kilograms at its price per kilogram, as ordered,
+            // not in grams at a six-decimal cost.
+            const api::PurchaseOrderLine *ordered = orderedLineOf(line);
+            const double per
+                = ordered && !ordered->purchaseUnit.isEmpty() && ordered->unitsPerPurchaseUnit > 0
+                      ? ordered->unitsPerPurchaseUnit
+                      : 0;
+            const QString unit = per > 0   ? ordered->purchaseUnit
+                                 : ordered ? ordered->unit
+                                           : QString();
+            row->addWidget(figure(
+                signedQuantity(format, t, per > 0 ? line.quantity / per : line.quantity, unit),
+                card));
             row->addWidget(figure(line.lineCost ? format.fmtMoney(state::Piastres(*line.lineCost))
                                                 : state::kMissingText,
                                   card));
-            row->addWidget(figure(line.unitCostExact ? format.fmtNumber(*line.unitCostExact / 100.0,
-                                                                        state::NumberOptions{6, 6})
-                                                     : state::kMissingText,
-                                  card));
+            QString cost = state::kMissingText;
+            if (line.unitCostExact && per > 0)
+                cost = format.fmtMoney(*line.unitCostExact * per);
+            else if (line.unitCostExact)
+                cost = format.fmtNumber(*line.unitCostExact / 100.0, state::NumberOptions{6, 6});
+            auto *unitCost = figure(cost, card);
+            unitCost->setObjectName(QStringLiteral("receipt-unit-cost"));
+            row->addWidget(unitCost);
             column->addLayout(row);
         }
         m_historyColumn->addWidget(card);

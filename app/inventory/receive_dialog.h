@@ -80,7 +80,9 @@ private:
                                  const QHash<QString, ReceiveLineText> &carry);
     void buildHistory();
     // The stock unit a delivery's quantity is counted in: its order line's.
-    [[nodiscard]] QString stockUnitOf(const api::GoodsReceiptLine &line) const;
+    // The order's line a delivered line was received against; null when the order has none.
+    [[nodiscard]] const api::PurchaseOrderLine *
+    orderedLineOf(const api::GoodsReceiptLine &line) const;
     void refresh();
     [[nodiscard]] QList<ReceiveLineText> typed() const;
     [[nodiscard]] bool pastReceiving() const;

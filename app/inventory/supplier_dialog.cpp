@@ -2,9 +2,12 @@
 
 #include "inventory/data/inventory_queries.h"
 
+#include "state/format/email_text.h"
 #include "state/forms/form_body.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
+#include "state/ports/till.h"
 
 #include "api/client/facade.h"
 
@@ -26,7 +29,7 @@ constexpr int kSupplierDialogWidth = 512;
 
 QCoro::Task<pages::FormSaved> saveSupplier(std::shared_ptr<api::DashboardApi> api, QString orgId,
                                            std::optional<QString> supplierId,
-                                           boost::json::object body)
+                                           boost::json::object body, state::Translator t)
 {
     api::Supplier saved;
     if (supplierId)
@@ -35,7 +38,10 @@ QCoro::Task<pages::FormSaved> saveSupplier(std::shared_ptr<api::DashboardApi> ap
     else
         saved = co_await api->purchasing().createSupplier(
             state::requestOf<api::CreateSupplierRequest>(body), orgId);
-    co_return pages::FormSaved{saved.toJson(), {}, {}};
+    state::TranslateOptions named;
+    named.args["name"] = saved.name.toStdString();
+    co_return pages::FormSaved{
+        saved.toJson(), t(QStringLiteral("inventory.purchasing.supplierSaved"), named), {}};
 }
 
 pages::FormHostSpec supplierHost(platform::ProviderContainer &container, const QString &orgId,
@@ -47,11 +53,10 @@ pages::FormHostSpec supplierHost(platform::ProviderContainer &container, const Q
     host.name = QStringLiteral("supplier-dialog");
     host.fieldPrefix = QStringLiteral("supplier");
     host.stale = stale::stock();
-    host.successText = t(QStringLiteral("common.savedChanges"));
     host.toastFallback = std::move(opener);
-    host.save = [orgId, id = supplier ? std::optional<QString>(supplier->id) : std::nullopt](
-                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return saveSupplier(std::move(api), orgId, id, std::move(body));
+    host.save = [orgId, id = supplier ? std::optional<QString>(supplier->id) : std::nullopt,
+                 t](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return saveSupplier(std::move(api), orgId, id, std::move(body), t);
     };
     return host;
 }
@@ -68,7 +73,7 @@ pages::FormDialogSpec supplierFrame(const state::Translator &t, bool editing)
 
 } // namespace
 
-state::FormSpec supplierForm(bool editing)
+state::FormSpec supplierForm(bool editing, const state::PhoneRule &phones)
 {
     state::FormSpec spec;
     spec.fields = {
@@ -80,14 +85,29 @@ state::FormSpec supplierForm(bool editing)
                          QStringLiteral("inventory.purchasing.contactName"))
             .emptyAs(state::EmptyAs::Null)
             .maxLength(120),
+        // "bad@" and "hello" were saved as a supplier's e-mail and phone: both go through the
+        // rules every e-mail and phone field checks with.
         state::textField(supplierKeys::email, QStringLiteral("inventory.purchasing.email"))
             .emptyAs(state::EmptyAs::Null)
             .maxLength(160)
-            .leftToRight(),
+            .leftToRight()
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                const QString email = value.toString().trimmed();
+                if (!email.isEmpty() && !state::isEmailAddress(email))
+                    return QStringLiteral("auth.errors.invalidEmail");
+                return std::nullopt;
+            }),
         state::textField(supplierKeys::phone, QStringLiteral("inventory.purchasing.phone"))
             .emptyAs(state::EmptyAs::Null)
             .maxLength(40)
-            .leftToRight(),
+            .leftToRight()
+            .check([phones](const QVariant &value,
+                            const state::FormDraft &) -> std::optional<QString> {
+                const QString phone = value.toString().trimmed();
+                if (!phone.isEmpty() && phones && !state::canonicalPhone(phones, phone))
+                    return QStringLiteral("inputs.phoneBad");
+                return std::nullopt;
+            }),
     };
     spec.sideBySide = {{{QStringLiteral("email"), QStringLiteral("phone")}}};
     if (editing)
@@ -101,7 +121,8 @@ state::FormSpec supplierForm(bool editing)
 SupplierDialog::SupplierDialog(platform::ProviderContainer &container, QString orgId,
                                std::optional<api::Supplier> supplier, kit::DashOverlayRoute *route,
                                QPointer<QWidget> opener)
-    : FormDialog(container, route, supplierForm(supplier.has_value()),
+    : FormDialog(container, route,
+                 supplierForm(supplier.has_value(), state::tillPhoneRule(container)),
                  supplierHost(container, orgId, supplier, std::move(opener)),
                  supplierFrame(container.read(state::tProvider), supplier.has_value()))
     , m_orgId(std::move(orgId))

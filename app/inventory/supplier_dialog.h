@@ -6,6 +6,7 @@
 
 #include "api/client/purchasing.h"
 #include "pages/form_dialog.h"
+#include "state/format/phone_text.h"
 
 #include <optional>
 
@@ -27,8 +28,9 @@ private:
 };
 
 // The supplier form: "name" trimmed and required; "contact_name", "email" and "phone" null when
-// empty; "is_active" only when editing.
-[[nodiscard]] state::FormSpec supplierForm(bool editing);
+// empty, an e-mail held to the one address rule and a phone to `phones`; "is_active" only when
+// editing.
+[[nodiscard]] state::FormSpec supplierForm(bool editing, const state::PhoneRule &phones = {});
 
 kit::DashOverlayRoute *showSupplierDialog(QWidget *context, platform::ProviderContainer &container,
                                           QString orgId,

@@ -475,7 +475,9 @@ void TransferDrawer::dispatched(std::optional<api::StockTransfer> sent, std::exc
         rebuild();
         return;
     }
-    kit::DashToast::success(this, t(QStringLiteral("inventory.transfers.dispatchedToast")));
+    state::TranslateOptions named;
+    named.args["ref"] = sent->reference.toStdString();
+    kit::DashToast::success(this, t(QStringLiteral("inventory.transfers.dispatchedToast"), named));
     show(*sent);
 }
 

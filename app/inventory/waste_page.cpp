@@ -25,6 +25,7 @@
 #include "state/format/typed_number.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
 #include "design/clipped_text.h"
@@ -257,9 +258,20 @@ QCoro::Task<> runWasteExport(QPointer<WastePage> page, platform::ProviderContain
         },
         [container, branchKey = std::move(branchKey),
          t](state::ExportGatherWatch watch) -> QCoro::Task<state::ExcelConfig> {
+            // The period of the page's card, taken as the export starts: the file holds the
+            // waste of that period with its totals by reason, as the card shows them.
+            WasteRangeKey range = wasteRange(container->read(state::currentScopeProvider));
+            range.id = branchKey;
+            state::ExportCover cover
+                = state::branchCover(*container, branchKey, state::scopePeriodDays(*container));
             QList<api::StockMovement> rows = co_await fetchWholeWasteLog(
                 container->read(state::transportProvider), branchKey, std::move(watch));
-            co_return wasteWorkbook(t, std::move(rows));
+            const QList<api::WasteReportRow> report
+                = co_await platform::readFuture(*container, wasteReportProvider(range));
+            state::ExcelConfig config
+                = wasteWorkbook(t, wasteInPeriod(std::move(rows), range), wasteByReason(report));
+            config.cover = std::move(cover);
+            co_return config;
         },
         [page] { page->exportFinished(); });
     co_await std::move(exporting);
@@ -353,9 +365,10 @@ kit::DashDataTable *WastePage::table() const
 void WastePage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // Side by side from 1024 wide, else the table above the reasons.
+    // Side by side from 1200 wide, else the table above the reasons: beside the sidebar at 1280
+    // (1024 of page) the reasons left the table too little room, and it scrolled sideways.
     const auto direction
-        = event->size().width() >= 1024 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        = event->size().width() >= 1200 ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (m_split->direction() != direction)
         m_split->setDirection(direction);
 }

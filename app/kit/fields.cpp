@@ -188,8 +188,8 @@ void DashTextInput::buildEditor()
                                                  [this](QChar c) { return !m_accepts(c); });
                 // A key or a paste outside the field's class is refused whole: stripped, a paste
                 // of "1e300" read 1300.
-                showRefusal(foreign);
                 if (foreign) {
+                    showRefusal(true);
                     undo();
                     return;
                 }
@@ -209,6 +209,11 @@ void DashTextInput::buildEditor()
                     m_line->setCursorPosition(keptBeforeCursor);
                     text = kept;
                 }
+            }
+            if (m_textAccepts && !m_textAccepts(text)) {
+                showRefusal(true, m_textRefusal ? m_textRefusal(text) : QString());
+                undo();
+                return;
             }
             if (m_onChanged)
                 m_onChanged(text);
@@ -352,9 +357,19 @@ void DashTextInput::setCharacterFilter(std::function<bool(QChar)> accepts, const
         showRefusal(false);
 }
 
-void DashTextInput::showRefusal(bool refused)
+void DashTextInput::setTextFilter(std::function<bool(const QString &)> accepts,
+                                  std::function<QString(const QString &)> reason)
 {
-    if (!refused || m_refusal.isEmpty()) {
+    m_textAccepts = std::move(accepts);
+    m_textRefusal = std::move(reason);
+    if (!m_textAccepts)
+        showRefusal(false);
+}
+
+void DashTextInput::showRefusal(bool refused, const QString &why)
+{
+    const QString &note = why.isEmpty() ? m_refusal : why;
+    if (!refused || note.isEmpty()) {
         if (m_refusalLine)
             m_refusalLine->hide();
         return;
@@ -377,7 +392,7 @@ void DashTextInput::showRefusal(bool refused)
     palette.setColor(QPalette::WindowText, c.errorText());
     m_refusalLine->setPalette(palette);
     m_refusalLine->setLayoutDirection(layoutDirection());
-    m_refusalLine->setText(m_refusal);
+    m_refusalLine->setText(note);
     m_refusalLine->adjustSize();
     // Under the shell, at its reading edge.
     const QPoint under = layoutDirection() == Qt::RightToLeft
@@ -386,6 +401,10 @@ void DashTextInput::showRefusal(bool refused)
                              : m_shell->mapToGlobal(QPoint(0, m_shell->height()));
     m_refusalLine->move(under + QPoint(0, VeltoSpace::xs));
     m_refusalLine->show();
+    QTimer::singleShot(kDashRefusalShownMs, this, [this, shown = ++m_refusals] {
+        if (shown == m_refusals && m_refusalLine)
+            m_refusalLine->hide();
+    });
 }
 
 void DashTextInput::setIcon(const QString &icon)

@@ -20,6 +20,10 @@ class QPlainTextEdit;
 
 namespace velto::kit {
 
+// How long a field says why it dropped a keystroke or a paste: a moment, whatever is typed next,
+// so a key typed straight after the refused one does not take the reason away unread.
+inline constexpr int kDashRefusalShownMs = 2500;
+
 class DashIcon;
 class DashPressable;
 
@@ -96,9 +100,14 @@ public:
     void setSelectAllOnFocus(bool selectAll);
     void setTextDirection(std::optional<Qt::LayoutDirection> direction);
     // Only characters it accepts get in: a typed key outside them is dropped, a paste holding
-    // any is refused whole, and `reason` stands under the field until the next accepted edit.
-    // None lets everything in.
+    // any is refused whole, and `reason` stands under the field for a moment (kDashRefusalShownMs)
+    // while the field keeps the keyboard. None lets everything in.
     void setCharacterFilter(std::function<bool(QChar)> accepts, const QString &reason);
+    // What the whole text of a one-line field may become as it is typed (a number's grammar):
+    // an edit it refuses changes nothing, and `reason` of the refused text stands under the field
+    // for a moment.
+    void setTextFilter(std::function<bool(const QString &)> accepts,
+                       std::function<QString(const QString &)> reason);
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool isMultiline() const;
@@ -126,7 +135,8 @@ private:
     void refreshLabel();
     void applyStyle();
     void onEditorFocus(bool focused);
-    void showRefusal(bool refused);
+    // Shows `why` (the character filter's reason when empty) under the field, or hides it.
+    void showRefusal(bool refused, const QString &why = {});
 
     DashFieldShell *m_shell;
     QLabel *m_labelLine = nullptr;
@@ -142,6 +152,9 @@ private:
     std::function<void(const QString &)> m_onChanged;
     std::function<bool(QChar)> m_accepts;
     QString m_refusal;
+    std::function<bool(const QString &)> m_textAccepts;
+    std::function<QString(const QString &)> m_textRefusal;
+    int m_refusals = 0; // counts the notes shown, so only the latest one's moment hides it
     QString m_lineNow;
     std::function<void(const QString &)> m_onSubmitted;
     std::function<void(bool)> m_onFocusChange;

@@ -6,6 +6,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/icon.h"
 #include "kit/number_input.h"
 #include "kit/time.h"
 #include "state/format/dash_format.h"
@@ -137,7 +138,7 @@ void DashFormField::flashMessage(const QString &text)
     m_flash = text;
     const int flash = ++m_flashes;
     refresh();
-    QTimer::singleShot(2500, this, [this, flash] {
+    QTimer::singleShot(kDashRefusalShownMs, this, [this, flash] {
         if (flash != m_flashes)
             return;
         m_flash.clear();
@@ -230,6 +231,29 @@ void DashTextField::setMultiline(int minLines, int maxLines)
                               + 2 * VeltoSpace::md);
 }
 
+void DashTextField::setShortInput(int width, const QString &unitAfter)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    const int at = column->indexOf(m_input);
+    if (at < 0)
+        return;
+    column->removeWidget(m_input);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(VeltoSpace::sm);
+    m_input->setFixedWidth(width);
+    row->addWidget(m_input);
+    if (!unitAfter.isEmpty()) {
+        m_unit = formLabel(design::DashType::body());
+        m_unit->setWordWrap(false);
+        m_unit->setText(unitAfter);
+        colour(m_unit, design::VeltoColors::of(this).textMuted);
+        row->addWidget(m_unit);
+    }
+    row->addStretch(1);
+    column->insertLayout(at, row);
+}
+
 DashNumberField::DashNumberField(QWidget *parent)
     : DashFormField(parent)
     , m_input(new DashNumberInput)
@@ -297,24 +321,53 @@ DashSwitchField::DashSwitchField(const QString &label, const QString &descriptio
 {
     setBare(true);
     auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(VeltoSpace::lg);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(VeltoSpace::xxs);
+    m_row = new QHBoxLayout(row);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(VeltoSpace::lg);
+    m_texts = new QVBoxLayout;
+    m_texts->setSpacing(VeltoSpace::xxs);
     auto *title = formLabel(design::DashType::bodyMedium());
     title->setText(label);
-    texts->addWidget(title);
-    if (!description.isEmpty()) {
-        auto *text = formLabel(design::DashType::body());
-        text->setText(description);
-        colour(text, design::VeltoColors::of(this).textMuted);
-        texts->addWidget(text);
-    }
-    layout->addLayout(texts, 1);
-    layout->addWidget(m_switch, 0, Qt::AlignTop);
+    m_texts->addWidget(title);
+    m_row->addLayout(m_texts, 1);
+    m_row->addWidget(m_switch, 0, Qt::AlignTop);
     m_switch->setLabel(label);
+    setHint(description);
     setInput(row, {});
+}
+
+void DashSwitchField::setHint(const QString &hint)
+{
+    if (!m_hint && hint.isEmpty())
+        return;
+    if (!m_hint) {
+        m_hint = formLabel(design::DashType::body());
+        colour(m_hint, design::VeltoColors::of(this).textMuted);
+        m_texts->addWidget(m_hint);
+    }
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
+}
+
+QString DashSwitchField::hint() const
+{
+    return m_hint ? m_hint->text() : QString();
+}
+
+void DashSwitchField::setIcon(const QString &glyph)
+{
+    delete m_icon;
+    m_icon = nullptr;
+    if (glyph.isEmpty())
+        return;
+    // Beside the label's first line.
+    auto *slot = new QWidget;
+    auto *inside = new QVBoxLayout(slot);
+    inside->setContentsMargins(0, 2, 0, 0);
+    inside->addWidget(new DashIcon(glyph, 16));
+    m_row->setSpacing(VeltoSpace::md);
+    m_row->insertWidget(0, slot, 0, Qt::AlignTop);
+    m_icon = slot;
 }
 
 namespace {
@@ -464,7 +517,9 @@ DashBilingualField::DashBilingualField(const QString &label, bool multiline, QWi
 {
     m_english->setLabel(label);
     m_english->input()->setTextDirection(Qt::LeftToRight);
-    m_arabic->setLabel(dashStrings(parent).arabicLabel(label));
+    m_label = label;
+    m_arabicLabel = dashStrings(parent).arabicLabel(label);
+    m_arabic->setLabel(m_arabicLabel);
     m_arabic->input()->setTextDirection(Qt::RightToLeft);
     if (multiline) {
         m_english->setMultiline(3, 8);
@@ -494,6 +549,31 @@ void DashBilingualField::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     arrange();
+}
+
+void DashBilingualField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange)
+        followScope();
+}
+
+void DashBilingualField::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Made before it joined its dialog, it spoke the words of no scope.
+    followScope();
+}
+
+void DashBilingualField::followScope()
+{
+    if (m_arabic->labelText() != m_arabicLabel)
+        return;
+    const QString label = dashStrings(this).arabicLabel(m_label);
+    if (label == m_arabicLabel)
+        return;
+    m_arabicLabel = label;
+    m_arabic->setLabel(label);
 }
 
 } // namespace velto::kit

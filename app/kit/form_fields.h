@@ -14,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace velto::kit {
 
@@ -50,6 +52,7 @@ public:
     [[nodiscard]] std::optional<QString> message() const;
     [[nodiscard]] bool invalid() const { return message().has_value(); }
     [[nodiscard]] QLabel *labelWidget() const { return m_label; }
+    [[nodiscard]] const QString &labelText() const { return m_labelText; }
     [[nodiscard]] QLabel *messageWidget() const { return m_message; }
 
 private:
@@ -88,11 +91,15 @@ public:
     void setPlaceholder(const QString &placeholder);
     // Multiline text area (between minLines and maxLines lines).
     void setMultiline(int minLines, int maxLines);
+    // The input keeps `width` at the field's start, with `unitAfter` ("%") beside it.
+    void setShortInput(int width, const QString &unitAfter = {});
     [[nodiscard]] DashTextInput *input() const { return m_input; }
     [[nodiscard]] const QString &value() const { return m_value; }
+    [[nodiscard]] QLabel *unitLabel() const { return m_unit; }
 
 private:
     QString m_value;
+    QLabel *m_unit = nullptr;
     std::function<void(const QString &)> m_onChanged;
     DashTextInput *m_input;
 };
@@ -146,9 +153,18 @@ public:
     DashSwitchField(const QString &label, const QString &description = {},
                     QWidget *parent = nullptr);
     [[nodiscard]] DashSwitch *toggle() const { return m_switch; }
+    // The line under the label saying what the switch does; none when empty.
+    void setHint(const QString &hint);
+    [[nodiscard]] QString hint() const;
+    // A glyph at the row's start (a channel's icon in a list of switch rows).
+    void setIcon(const QString &glyph);
 
 private:
     DashSwitch *m_switch;
+    QHBoxLayout *m_row = nullptr;
+    QVBoxLayout *m_texts = nullptr;
+    QLabel *m_hint = nullptr;
+    QWidget *m_icon = nullptr;
 };
 
 class DashCheckboxField : public DashFormField
@@ -215,11 +231,18 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void arrange();
+    // The Arabic half's marked label in the words of the scope the field stands in, unless a
+    // caller labelled it otherwise.
+    void followScope();
     DashTextField *m_english;
     DashTextField *m_arabic;
+    QString m_label;
+    QString m_arabicLabel;
     bool m_sideBySide = true;
 };
 

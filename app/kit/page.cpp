@@ -34,6 +34,21 @@ using design::VeltoSpace;
 namespace {
 
 const char *const kEmbeddedProperty = "dashEmbeddedPages";
+
+// A header's actions replaced: those left out leave `owner` (and its row), which would otherwise
+// show or delete them with its own; the new ones without a parent are owner's until laid out.
+void replaceActions(std::vector<QWidget *> &held, std::vector<QWidget *> actions, QWidget *owner,
+                    const QWidget *row)
+{
+    for (QWidget *old : held)
+        if (old && std::find(actions.begin(), actions.end(), old) == actions.end()
+            && (old->parentWidget() == owner || (row && old->parentWidget() == row)))
+            old->setParent(nullptr);
+    held = std::move(actions);
+    for (QWidget *action : held)
+        if (action && !action->parentWidget())
+            action->setParent(owner);
+}
 const QString kScrollIdentifier = QStringLiteral("dash.page.scroll");
 
 class RefreshHolder : public QObject
@@ -314,6 +329,25 @@ void DashPageHeader::setTitle(const QString &title)
         m_title->setText(title);
 }
 
+void DashPageHeader::setActions(std::vector<QWidget *> actions)
+{
+    replaceActions(m_spec.actions, std::move(actions), this, m_actionBox);
+    if (!m_built)
+        return;
+    auto *row = m_actionBox ? static_cast<DashWrapLayout *>(m_actionBox->layout()) : nullptr;
+    // A header gaining its first action, or losing its last, lays out again.
+    if (!row || m_spec.actions.empty()) {
+        rebuild();
+        return;
+    }
+    while (QLayoutItem *item = row->takeAt(0))
+        delete item;
+    for (QWidget *action : m_spec.actions)
+        row->addWidget(action);
+    if (m_refresh)
+        row->addWidget(m_refresh);
+}
+
 void DashPageHeader::rebuild()
 {
     // The caller's widgets stay; everything the header made for itself goes.
@@ -491,6 +525,13 @@ void DashPageScaffold::setTitle(const QString &title)
     m_spec.title = title;
     if (m_header)
         m_header->setTitle(title);
+}
+
+void DashPageScaffold::setActions(std::vector<QWidget *> actions)
+{
+    if (m_header)
+        m_header->setActions(actions);
+    replaceActions(m_spec.actions, std::move(actions), this, nullptr);
 }
 
 void DashPageScaffold::showEvent(QShowEvent *event)

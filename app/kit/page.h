@@ -117,6 +117,11 @@ public:
     [[nodiscard]] QLabel *titleLabel() const { return m_title; }
     // A title that follows what the page edits; kept across the header's own rebuilds.
     void setTitle(const QString &title);
+    // Puts these in place of the actions, in the one wrapping row the refresh control ends: a
+    // page whose actions change with what it holds never nests a row of its own there, which
+    // would wrap apart from the refresh and stand it on a row of its own. Those left out are the
+    // caller's to delete.
+    void setActions(std::vector<QWidget *> actions);
     // Builds the header now (its scopes must be above it).
     void ensureBuilt()
     {
@@ -154,6 +159,8 @@ public:
     [[nodiscard]] DashPageHeader *header() const { return m_header; }
     [[nodiscard]] QScrollArea *scrollArea() const { return m_scroll; }
     void setTitle(const QString &title);
+    // As the header's, before or after the header is built.
+    void setActions(std::vector<QWidget *> actions);
     [[nodiscard]] DashPagePadding padding() const { return m_padding; }
     [[nodiscard]] std::optional<int> pendingOffset() const { return m_pending; }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTextOption>
 #include <QTimer>
 
@@ -42,6 +43,23 @@ bool DashOption::matches(const QString &query) const
 
 namespace {
 
+// The widest an open list grows for its longest option; past it the options end in an ellipsis.
+constexpr double kWidestList = 420;
+
+// The width an option's row takes to show it whole.
+double optionRowWidth(const DashOption &option, bool selected)
+{
+    const QFontMetricsF body(design::DashType::body().withWeight(selected ? 600 : 400).font());
+    double width = VeltoSpace::md + VeltoSize::icon + VeltoSpace::md
+                   + body.horizontalAdvance(option.label) + VeltoSpace::md;
+    if (design::iconExists(option.icon))
+        width += VeltoSize::icon + VeltoSpace::md;
+    if (!option.detail.isEmpty())
+        width += VeltoSpace::md
+                 + QFontMetricsF(design::DashType::small().font()).horizontalAdvance(option.detail);
+    return width;
+}
+
 class OptionRow : public DashPressable
 {
 public:
@@ -59,17 +77,7 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        const QFontMetricsF body(
-            design::DashType::body().withWeight(m_selected ? 600 : 400).font());
-        double width = VeltoSpace::md + VeltoSize::icon + VeltoSpace::md
-                       + body.horizontalAdvance(m_option.label) + VeltoSpace::md;
-        if (design::iconExists(m_option.icon))
-            width += VeltoSize::icon + VeltoSpace::md;
-        if (!m_option.detail.isEmpty())
-            width += VeltoSpace::md
-                     + QFontMetricsF(design::DashType::small().font())
-                           .horizontalAdvance(m_option.detail);
-        return QSize(int(std::ceil(width)), VeltoSize::menuRow);
+        return QSize(int(std::ceil(optionRowWidth(m_option, m_selected))), VeltoSize::menuRow);
     }
 
     [[nodiscard]] bool highlighted() const { return m_highlighted; }
@@ -343,8 +351,45 @@ void DashSelectTrigger::setText(const QString &text, bool isPlaceholder)
     m_text = text;
     m_placeholder = isPlaceholder;
     refreshLabel();
+    refreshCut();
     updateGeometry();
     update();
+}
+
+QFont DashSelectTrigger::textFont() const
+{
+    return design::DashType::body().withWeight(m_bold ? 500 : 400).font();
+}
+
+double DashSelectTrigger::chromeWidth() const
+{
+    // The padding at both ends, the chevron and its gap, and the leading icon's run if any.
+    double used = 2.0 * VeltoSpace::mdPlus + VeltoSize::icon + VeltoSpace::sm;
+    if (design::iconExists(m_icon))
+        used += VeltoSize::icon + VeltoSpace::sm;
+    return used;
+}
+
+double DashSelectTrigger::textRoom(double width) const
+{
+    return std::max(0.0, width - chromeWidth());
+}
+
+bool DashSelectTrigger::textCut() const
+{
+    return QFontMetricsF(textFont()).horizontalAdvance(m_text) > textRoom(width()) + 0.5;
+}
+
+void DashSelectTrigger::refreshCut()
+{
+    // A choice too long for the field ends in an ellipsis; held, it reads whole.
+    setHint(textCut() ? m_text : QString());
+}
+
+void DashSelectTrigger::resizeEvent(QResizeEvent *event)
+{
+    DashPressable::resizeEvent(event);
+    refreshCut();
 }
 
 void DashSelectTrigger::setInvalid(bool invalid)
@@ -362,6 +407,7 @@ void DashSelectTrigger::setWarning(bool warning)
 void DashSelectTrigger::setIcon(const QString &icon)
 {
     m_icon = icon;
+    refreshCut();
     updateGeometry();
     update();
 }
@@ -381,6 +427,7 @@ void DashSelectTrigger::setLabel(const QString &label)
 void DashSelectTrigger::setBold(bool bold)
 {
     m_bold = bold;
+    refreshCut();
     update();
 }
 
@@ -412,11 +459,8 @@ void DashSelectTrigger::refreshLabel()
 
 QSize DashSelectTrigger::sizeHint() const
 {
-    const QFontMetricsF metrics(design::DashType::body().withWeight(m_bold ? 500 : 400).font());
-    double width = VeltoSpace::mdPlus + metrics.horizontalAdvance(m_text) + VeltoSpace::sm
-                   + VeltoSize::icon + VeltoSpace::mdPlus;
-    if (design::iconExists(m_icon))
-        width += VeltoSize::icon + VeltoSpace::sm;
+    const double text = QFontMetricsF(textFont()).horizontalAdvance(m_text);
+    const double width = text + chromeWidth();
     return QSize(std::max(int(std::ceil(width)), int(m_minWidth)), VeltoSize::touch);
 }
 
@@ -467,14 +511,15 @@ void DashSelectTrigger::paintFace(QPainter &painter, const QRectF &rect,
                                iconColor, c.surface, rtl);
         x += iconRun;
     }
-    const double textWidth = std::max(0.0, rect.width() - x - pad - iconRun);
-    const QFont font = design::DashType::body().withWeight(m_bold ? 500 : 400).font();
+    const double textWidth = textRoom(rect.width());
+    const QFont font = textFont();
     painter.setFont(font);
     painter.setPen(m_placeholder ? c.textFaint : c.text);
     // The painter starts in the application's direction, not the field's: an Arabic date laid
-    // out left to right puts its day after the year.
+    // out left to right puts its day after the year. A text of the other script takes its own,
+    // so that its ellipsis and its closing marks end it (a station's English name in Arabic).
     QTextOption option(Qt::AlignVCenter | dashStartEdge(layoutDirection()));
-    option.setTextDirection(layoutDirection());
+    option.setTextDirection(dashParagraphDirectionOf(m_text).value_or(layoutDirection()));
     option.setWrapMode(QTextOption::NoWrap);
     painter.drawText(slot(x, textWidth),
                      QFontMetricsF(font).elidedText(m_text, Qt::ElideRight, textWidth), option);
@@ -621,6 +666,14 @@ void DashSelect::refresh()
 
 QWidget *DashSelect::buildPanel(DashPopoverController *controller)
 {
+    // The list is as wide as its longest option needs, up to a cap: a field narrower than its
+    // choices (a station's long name) still shows each whole once open.
+    double widest = m_searchable ? VeltoSize::popoverSearch : VeltoSize::popoverNarrow;
+    for (const DashOption &option : m_options)
+        widest = std::max(widest, optionRowWidth(option, option.value == m_value)
+                                      + 2.0 * (VeltoSpace::xs + VeltoSpace::hairline)
+                                      + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    m_popover->setWidth(std::min(widest, kWidestList));
     QPointer<DashPopoverController> control(controller);
     auto *list = new DashOptionList(
         m_options, [this](const QVariant &v) { return v == m_value; },

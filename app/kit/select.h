@@ -111,9 +111,17 @@ public:
 
 protected:
     void paintFace(QPainter &painter, const QRectF &rect, const DashPressState &state) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void refreshLabel();
+    void refreshCut();
+    [[nodiscard]] QFont textFont() const;
+    // What the trigger's width holds besides its text.
+    [[nodiscard]] double chromeWidth() const;
+    // The room the text has in a trigger of that width.
+    [[nodiscard]] double textRoom(double width) const;
+    [[nodiscard]] bool textCut() const;
 
     QString m_text;
     QString m_label;

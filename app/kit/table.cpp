@@ -684,6 +684,9 @@ void DashDataTable::rebuildBody()
         auto *list = new QVBoxLayout(m_body);
         list->setContentsMargins(0, 0, 0, 0);
         list->setSpacing(VeltoSpace::md);
+        // Cards keep their own height, packed from the top: a table taller than its few cards
+        // stretched a lone one to the viewport's height.
+        list->setAlignment(Qt::AlignTop);
         m_bodyLayout->addWidget(m_body);
         fillPhoneList();
     } else if (kind == 1 && m_empty) {

@@ -558,4 +558,11 @@ void DashImageUploader::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
+void DashImageUploader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Made in a box that joined the page later, it read the words of no scope until now.
+    refresh();
+}
+
 } // namespace velto::kit

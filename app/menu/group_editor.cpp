@@ -121,8 +121,10 @@ QCoro::Task<pages::FormSaved> sendGroup(platform::ProviderContainer *container,
     if (onSaved)
         onSaved(saved);
     const state::Translator t = container->read(state::tProvider);
+    state::TranslateOptions named;
+    named.args["name"] = saved.name.toStdString();
     co_return pages::FormSaved{
-        std::nullopt, t(QStringLiteral("common.savedChanges")), {}, QVariant(saved.id)};
+        std::nullopt, t(QStringLiteral("menu.groups.saved"), named), {}, QVariant(saved.id)};
 }
 
 pages::FormHostSpec groupHost()
@@ -192,6 +194,7 @@ GroupMessages GroupEditorDialog::messages() const
     m.priceMin = t(QStringLiteral("menu.groups.editor.priceMin"));
     m.notANumber = t(QStringLiteral("menu.groups.editor.notANumber"));
     m.commaDecimal = t(QStringLiteral("common.forms.commaDecimal"));
+    m.priceTooLarge = t(QStringLiteral("menu.priceTooLarge"));
     return m;
 }
 
@@ -508,17 +511,14 @@ void GroupEditorDialog::buildPick(QVBoxLayout *pick)
     m_upTo->setFixedWidth(72);
     m_upTo->setLabel(t(QStringLiteral("menu.groups.editor.upToCount")));
     m_upTo->setInputEnabled(enabled);
-    // Digits only, of either script, kept in Latin ones.
-    m_upTo->setOnChanged([this](const QString &typed) {
-        QString digits;
-        for (const QChar c : state::latinDigits(typed)) {
-            if (c.isDigit())
-                digits += c;
-        }
-        edit([&](GroupDraft &d) { d.upTo = digits; });
-        if (digits != typed)
-            m_upTo->setValue(digits);
-    });
+    // Typed as the field declares, saying why it drops a key.
+    if (const state::FormField *declared = draft().spec().field(QStringLiteral("up_to")))
+        m_upTo->setTextFilter(pages::typingFilter(*declared),
+                              [field = *declared, t](const QString &typed) {
+                                  return pages::typingRefusalText(field, typed, t);
+                              });
+    m_upTo->setOnChanged(
+        [this](const QString &typed) { edit([&](GroupDraft &d) { d.upTo = typed; }); });
     m_upTo->setOnSubmitted([this](const QString &) { save(); });
     m_upToError = smallText(QString(), colors.danger);
     pick->addWidget(m_pickControls);

@@ -190,7 +190,7 @@ pages::FormDialogSpec itemFrame(const state::Translator &t, bool editing)
 MenuItemDialog::MenuItemDialog(platform::ProviderContainer &container, QString orgId,
                                std::optional<QString> categoryId, kit::DashOverlayRoute *route,
                                QWidget *parent, std::optional<QString> itemId)
-    : FormDialog(container, route, newItemForm(categoryId),
+    : FormDialog(container, route, newItemForm(categoryId, itemId.has_value()),
                  itemHost(container.read(state::tProvider)),
                  itemFrame(container.read(state::tProvider), itemId.has_value()), parent)
     , m_itemId(std::move(itemId))
@@ -375,9 +375,9 @@ bool MenuItemDialog::unsaved() const
     if (draft().dirty() || !m_item.recipe.isEmpty() || m_item.image
         || selectionKey(m_item.addonIds) != m_initialSelection)
         return true;
-    // The one free "one_size" row the dialog opens with is nothing typed.
+    // The one "one_size" row the dialog opens with, its price still blank, is nothing typed.
     return !(m_item.sizes.size() == 1 && m_item.sizes.first().label == kOneSizeLabel
-             && readPrice(m_item.sizes.first().price).piastres.value_or(0) == 0);
+             && m_item.sizes.first().price.trimmed().isEmpty());
 }
 
 kit::DashTextField *MenuItemDialog::labelField(int key) const

@@ -37,7 +37,9 @@ ItemSizesSection::ItemSizesSection(platform::ProviderContainer &container, QWidg
     : QWidget(parent)
     , m_container(container)
     , m_t(container.read(state::tProvider))
-    , m_sizes({ItemSizeRow{m_nextKey++, kOneSizeLabel, QStringLiteral("0")}})
+    // No price until one is typed: a blank price is refused, where a "0" standing in the field
+    // put the item on sale for nothing without anyone typing it.
+    , m_sizes({ItemSizeRow{m_nextKey++, kOneSizeLabel, QString()}})
 {
     m_currency = m_t(QStringLiteral("common.price")) + QStringLiteral(" (")
                  + container.read(state::formatProvider).currencyLabel() + QLatin1Char(')');
@@ -224,7 +226,7 @@ void ItemSizesSection::add()
 {
     if (isSinglePrice(m_sizes))
         m_sizes.first().label.clear();
-    m_sizes.append(ItemSizeRow{m_nextKey++, QString(), QStringLiteral("0")});
+    m_sizes.append(ItemSizeRow{m_nextKey++, QString(), QString()});
     build();
     refresh();
     changed(false);

@@ -34,6 +34,7 @@
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -97,7 +98,9 @@ QCoro::Task<> exportMenu(QPointer<QWidget> page, platform::ProviderContainer *co
             std::shared_ptr<api::DashboardApi> api
                 = state::apiWithHeaders(container->read(state::transportProvider));
             QList<api::MenuItemWithCosts> items = co_await readMenuForExport(api, query);
-            co_return menuWorkbook(t, std::move(items), categories, addons);
+            state::ExcelConfig config = menuWorkbook(t, std::move(items), categories, addons);
+            config.cover = state::organisationCover(*container);
+            co_return config;
         });
     co_await std::move(exporting);
 }

@@ -88,9 +88,7 @@ state::FormSpec scaleForm(const state::Translator &t, const GridBlocks &blocks,
         state::numberField(scaleKeys::factor, QStringLiteral("modeling.grid.factor"))
             .startingAt(QStringLiteral("1"))
             .leftToRight()
-            .typing([](const QString &typed) {
-                return state::typableQuantity(typed, scaleFactorRules());
-            })
+            .typingNumber(state::NumberKind::Quantity, scaleFactorRules())
             .check([](const QVariant &value, const state::FormDraft &) {
                 return scaleFactorRefusal(value.toString());
             }),

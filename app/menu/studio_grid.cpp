@@ -316,8 +316,12 @@ QString StudioRecipeGrid::costLine(const Pass &pass, const ColumnCost &cost) con
                    + state::ltr(format.fmtMoney(state::Piastres(cost.piastres)));
     if (!cost.complete)
         text += QStringLiteral(" · ") + t(QStringLiteral("menu.studio.recipe.incomplete"));
-    else if (cost.marginRatio)
-        text += QStringLiteral(" · ") + state::ltr(format.fmtPercent(*cost.marginRatio));
+    else if (cost.marginRatio) {
+        // Named: under "Cost" a bare percent read as the cost's share, which the menu's cards show.
+        state::TranslateOptions margin;
+        margin.args["pct"] = state::ltr(format.fmtPercent(*cost.marginRatio)).toStdString();
+        text += QStringLiteral(" · ") + t(QStringLiteral("modeling.preview.margin"), margin);
+    }
     return text;
 }
 

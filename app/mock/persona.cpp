@@ -65,6 +65,8 @@ bool hasRole(const MockCapability &row, std::string_view role)
            != row.defaultRoles.end();
 }
 
+constexpr std::string_view kVoiderGrants[] = {"orders.void"};
+
 constexpr std::string_view kLimitedKeys[]
     = {"branches.read",    "orders.read",    "menu.categories.read", "menu.items.read",
        "menu.addons.read", "customers.view", "reports.read",         "till.read"};
@@ -96,7 +98,7 @@ std::vector<std::string> computeCapabilities(Persona persona)
         break;
     case Persona::Voider:
         byRole("teller");
-        keys.emplace_back("orders.void");
+        keys.insert(keys.end(), std::begin(kVoiderGrants), std::end(kVoiderGrants));
         break;
     case Persona::Limited:
         keys.assign(std::begin(kLimitedKeys), std::end(kLimitedKeys));
@@ -288,6 +290,13 @@ const CapabilitySet &personaCapabilities(Persona persona)
 bool personaCan(Persona persona, std::string_view capability)
 {
     return persona == Persona::Platform || personaCapabilities(persona).contains(capability);
+}
+
+bool personaGrantedBeyondRole(Persona persona, std::string_view capability)
+{
+    return persona == Persona::Voider
+           && std::find(std::begin(kVoiderGrants), std::end(kVoiderGrants), capability)
+                  != std::end(kVoiderGrants);
 }
 
 std::optional<Persona> personaByUserId(const QString &userId)

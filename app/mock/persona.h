@@ -69,6 +69,9 @@ private:
 [[nodiscard]] const CapabilitySet &personaCapabilities(Persona persona);
 // The platform persona can do anything, even keys the catalogue lacks.
 [[nodiscard]] bool personaCan(Persona persona, std::string_view capability);
+// A capability granted to the persona beyond its role's, which carries none of the role's limits
+// (the voider's "orders.void" reaches any order of his branch, whatever its age or teller).
+[[nodiscard]] bool personaGrantedBeyondRole(Persona persona, std::string_view capability);
 // The first persona in declaration order with that user id.
 [[nodiscard]] std::optional<Persona> personaByUserId(const QString &userId);
 // The seed person key behind a persona's user; empty for the platform persona.

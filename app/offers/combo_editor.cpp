@@ -375,7 +375,8 @@ void ComboEditor::refreshPriceCheck()
         = m_econBody ? std::optional(comboEconomicsKey(*m_econBody, m_branchId)) : std::nullopt;
     const QList<SlotDraft> slotList = m_v.slots_;
     m_priceCheck->check(
-        key, scope, [options](const QString &id) { return options.itemName(id); },
+        key, !key && m_v.figuresRefused(*m_formDraft), scope,
+        [options](const QString &id) { return options.itemName(id); },
         [slotList](const QString &id) -> std::optional<QString> {
             for (const SlotDraft &slot : slotList) {
                 if (slot.id && *slot.id == id && !slot.name.isEmpty())

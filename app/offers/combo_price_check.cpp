@@ -119,10 +119,12 @@ ComboPriceCheck::ComboPriceCheck(platform::ProviderContainer &container, QWidget
     apply();
 }
 
-void ComboPriceCheck::check(const std::optional<QString> &key, const QString &scopeLabel,
-                            ComboNameLookup itemName, ComboNameLookup slotName)
+void ComboPriceCheck::check(const std::optional<QString> &key, bool refused,
+                            const QString &scopeLabel, ComboNameLookup itemName,
+                            ComboNameLookup slotName)
 {
     m_key = key;
+    m_refused = refused && !key;
     m_scopeLabel = scopeLabel;
     m_itemName = std::move(itemName);
     m_slotName = std::move(slotName);
@@ -141,12 +143,15 @@ void ComboPriceCheck::apply()
     QString signature = t.language();
     std::function<QWidget *()> build;
     if (!m_key) {
-        m_shown = Shown::NeedsInput;
-        signature += QStringLiteral("|input");
-        build = [t, c] {
-            auto *muted = tinted(t(QStringLiteral("combos.econ.needsInput")),
+        // A refused figure is said as such, as a field's refusal is: the worth is unknown.
+        m_shown = m_refused ? Shown::Refused : Shown::NeedsInput;
+        signature += m_refused ? QStringLiteral("|refused") : QStringLiteral("|input");
+        build = [t, c, refused = m_refused] {
+            auto *muted = tinted(t(refused ? QStringLiteral("combos.econ.refused")
+                                           : QStringLiteral("combos.econ.needsInput")),
                                  design::DashType::body(), c.textMuted);
-            muted->setObjectName(QStringLiteral("econ-needs-input"));
+            muted->setObjectName(refused ? QStringLiteral("econ-refused")
+                                         : QStringLiteral("econ-needs-input"));
             return muted;
         };
     } else {

@@ -22,11 +22,12 @@ class ComboPriceCheck : public QWidget
 public:
     explicit ComboPriceCheck(platform::ProviderContainer &container, QWidget *parent = nullptr);
 
-    // key: none while the draft cannot be priced yet.
-    void check(const std::optional<QString> &key, const QString &scopeLabel,
+    // key: none while the draft cannot be priced yet; refused: none because a figure it depends
+    // on is refused, so the check cannot be worked out.
+    void check(const std::optional<QString> &key, bool refused, const QString &scopeLabel,
                ComboNameLookup itemName, ComboNameLookup slotName);
 
-    enum class Shown { NeedsInput, Loading, Failed, Figures };
+    enum class Shown { NeedsInput, Refused, Loading, Failed, Figures };
     [[nodiscard]] Shown shown() const { return m_shown; }
 
 private:
@@ -36,6 +37,7 @@ private:
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
     std::optional<QString> m_key;
+    bool m_refused = false;
     QString m_scopeLabel;
     ComboNameLookup m_itemName;
     ComboNameLookup m_slotName;

@@ -93,9 +93,12 @@ QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContain
         }
         if (self)
             ComboSave::saved(*self, saved, created);
-        if (toasts)
-            kit::DashToast::success(toasts, t(created ? QStringLiteral("combos.created")
-                                                      : QStringLiteral("common.savedChanges")));
+        if (toasts) {
+            state::TranslateOptions named;
+            named.args["name"] = saved.name.toStdString();
+            kit::DashToast::success(toasts, created ? t(QStringLiteral("combos.created"))
+                                                    : t(QStringLiteral("combos.saved"), named));
+        }
         state::markStale(*container, stale::offers());
         if (created && self) {
             const QString path = comboListPath() + QLatin1Char('/') + saved.id;

@@ -138,17 +138,6 @@ ComboSettingsForm::ComboSettingsForm(platform::ProviderContainer &container, QSt
         column()->insertWidget(0, note);
         saveBar()->hide();
     }
-    // The channels are the form's first fields: their heading and hint stand above it.
-    auto *head = new QWidget(this);
-    head->setObjectName(QStringLiteral("cmb-channels"));
-    auto *lines = new QVBoxLayout(head);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(4);
-    lines->addWidget(cmbHeading(t(QStringLiteral("combos.settings.channelsTitle")),
-                                design::DashType::sectionTitle(), head));
-    lines->addWidget(cmbHeading(t(QStringLiteral("combos.settings.channelsHint")),
-                                design::DashType::small(), head));
-    column()->insertWidget(column()->indexOf(form()), head);
     auto *card = new kit::DashCard(nullptr, this, kit::DashBreakpoints::isPhone(this) ? 16 : 20);
     card->setObjectName(QStringLiteral("cmb-branches"));
     auto *inside = new QWidget;

@@ -62,7 +62,14 @@ QCoro::Task<pages::FormSaved> runDealSave(platform::ProviderContainer *container
         dealSaved(**saved);
     if (failure)
         std::rethrow_exception(failure);
-    co_return pages::FormSaved{(*saved)->toJson(), {}, {}};
+    // A change is named; a new deal says so in the host's own words.
+    QString text;
+    if (id) {
+        state::TranslateOptions named;
+        named.args["name"] = (*saved)->name.toStdString();
+        text = container->read(state::tProvider)(QStringLiteral("deals.saved"), named);
+    }
+    co_return pages::FormSaved{(*saved)->toJson(), text, {}};
 }
 
 pages::FormHostSpec dealHost(const state::Translator &t, bool creating, QPointer<QWidget> opener)
@@ -71,8 +78,8 @@ pages::FormHostSpec dealHost(const state::Translator &t, bool creating, QPointer
     host.name = QStringLiteral("deal-dialog");
     host.fieldPrefix = QStringLiteral("deal");
     host.stale = stale::offers();
-    host.successText
-        = t(creating ? QStringLiteral("deals.created") : QStringLiteral("common.savedChanges"));
+    if (creating)
+        host.successText = t(QStringLiteral("deals.created"));
     host.errorText = [t](const std::exception_ptr &failure) { return dealErrorText(failure, t); };
     host.toastFallback = std::move(opener);
     return host;
@@ -362,6 +369,17 @@ void DealDialog::refresh()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
+    // A figure typed and refused tells no rule: the words would price what cannot be saved.
+    const bool nForPrice = isNForPrice(draft());
+    for (const QString &key : nForPrice ? QStringList{dealKeys::qty.name(), dealKeys::price.name()}
+                                        : QStringList{dealKeys::qty.name(), dealKeys::get.name(),
+                                                      dealKeys::percent.name()}) {
+        if (!draft().text(key).trimmed().isEmpty() && draft().checkMessage(key)) {
+            m_rule->setText(t(QStringLiteral("deals.rule.refused")));
+            m_rule->setAccessibleDescription(m_rule->text());
+            return;
+        }
+    }
     const TypedMoney price = moneyIn(draft().value(dealKeys::price));
     std::optional<double> priceValue = 0.0;
     if (price.isInvalid())

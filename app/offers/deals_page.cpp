@@ -88,12 +88,13 @@ QString poolOf(const state::Translator &t, const api::DealRule &deal, const Menu
     return text;
 }
 
-QString windowsOf(const state::Translator &t, const api::DealRule &deal, const MenuOptions &options)
+QString windowsOf(const state::Translator &t, const state::DashFormat &format,
+                  const api::DealRule &deal, const MenuOptions &options)
 {
     if (deal.windows.isEmpty())
         return t(QStringLiteral("combos.windows.always"));
     if (deal.windows.size() == 1)
-        return windowSummary(t, deal.windows.front(), [&options](const QString &id) {
+        return windowSummary(t, format, deal.windows.front(), [&options](const QString &id) {
             return options.branchName(id).value_or(QString());
         });
     state::TranslateOptions count;
@@ -201,8 +202,10 @@ std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderCont
     // and short of more room the branch it holds in, last, is the part cut.
     auto when = twoLineColumn(
         "when", "deals.col.when", "deal-when",
-        [tr, options](const api::DealRule &deal) { return windowsOf(tr(), deal, options()); }, 4,
-        false);
+        [tr, format, options](const api::DealRule &deal) {
+            return windowsOf(tr(), format(), deal, options());
+        },
+        4, false);
     when.fitContentUpTo = kDealTextRoom;
     when.cellWidth = [text = when.text](const api::DealRule &deal, QWidget *) {
         const QString shown = text(deal);

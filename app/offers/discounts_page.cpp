@@ -24,6 +24,7 @@
 #include "state/authz/state.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -553,6 +554,7 @@ void DiscountsPage::exportAll()
     state::ExcelConfig config = pages::listWorkbook(t(QStringLiteral("discounts.title")),
                                                     QStringLiteral("Velto-Discounts"),
                                                     m_list->exportColumns(), std::move(rows));
+    config.cover = state::organisationCover(m_container);
     QPointer<DiscountsPage> self(this);
     auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, std::move(config));
     QCoro::connect(std::move(task), this, [self] {

@@ -375,8 +375,10 @@ std::vector<kit::DashMenuItem> OrdersPage::rowActions(const api::Order &order)
         };
         items.push_back(customer);
     }
-    // A void the user may not perform is refused by the service; the dialog shows it.
-    if (order.status == QStringLiteral("completed")) {
+    // Offered to who may void; a grant's limits (own orders, their age) are the service's to
+    // refuse, and the dialog shows it.
+    if (order.status == QStringLiteral("completed")
+        && m_container.read(state::authzProvider).can(QStringLiteral("orders.void"))) {
         kit::DashMenuItem voidItem;
         voidItem.label = t(QStringLiteral("orders.void"));
         voidItem.icon = QStringLiteral("ban");

@@ -263,7 +263,9 @@ void OrderSheet::apply()
         pillRow->insertWidget(pillRow->count() - 1, badge);
     }
     m_subtitle->setText(format.fmtDateTimeFull(state::Instant(order.createdAt)));
-    m_void->setVisible(order.status == QStringLiteral("completed") && bool(m_onVoid));
+    // Offered to who may void; the service still holds a grant's limits (own orders, their age).
+    m_void->setVisible(order.status == QStringLiteral("completed") && bool(m_onVoid)
+                       && m_watcher.watch(state::authzProvider).can(QStringLiteral("orders.void")));
     m_body = buildBody(order, catalog);
     m_bodyLayout->addWidget(m_body);
 }

@@ -6,7 +6,7 @@
 
 #include "kit/form_fields.h"
 #include "kit/select.h"
-#include "state/authz/gates.h"
+#include "state/errors/request_error.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -48,7 +48,7 @@ pages::FormHostSpec voidHost(platform::ProviderContainer &container, const QStri
     host.stale = stale::orderVoided(orderId);
     host.successText = t(QStringLiteral("orders.voidedToast"));
     host.errorText
-        = [t](const std::exception_ptr &failure) { return state::errorMessage(failure, t); };
+        = [t](const std::exception_ptr &failure) { return state::requestErrorText(failure, t); };
     host.toastFallback = std::move(opener);
     host.save
         = [orderId, pageDraft](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {

@@ -8,9 +8,26 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include <QCoroTask>
+
 namespace velto::pages {
+
+namespace {
+
+// The user chose to drop the edits: they go now, so nothing that outlives the question (the page
+// made again in another language, which takes over what is typed) brings them back.
+QCoro::Task<bool> fpLeaveDropping(std::function<QCoro::Task<bool>()> ask, QPointer<FormPage> page)
+{
+    const bool leave = co_await ask();
+    if (leave && page)
+        page->discard();
+    co_return leave;
+}
+
+} // namespace
 
 FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form, FormHostSpec host,
                    FormPageSpec page, QWidget *parent)
@@ -23,7 +40,12 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     m_column->setSpacing(16);
     buildForm(m_column);
     m_column->addStretch(1);
-    m_guard = new shell::DashLeaveGuard(content, leavingQuestion(this, container), this);
+    m_guard = new shell::DashLeaveGuard(
+        content,
+        [ask = leavingQuestion(this, container), self = QPointer<FormPage>(this)] {
+            return fpLeaveDropping(ask, self);
+        },
+        this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_guard);

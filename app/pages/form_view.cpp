@@ -120,23 +120,24 @@ void FormView::placeSideBySide(const state::FieldRow &spec)
 {
     auto *row = new FormPairRow;
     row->setSpacing(12);
+    QBoxLayout *column = nullptr;
     int at = -1;
     for (const QString &key : spec.keys) {
         QWidget *widget = declares(key) ? fieldWidget(key) : nullptr;
-        if (!widget)
+        const auto [box, index] = widget ? holderOf(widget) : std::pair<QBoxLayout *, int>{};
+        if (!box || (column && box != column))
             continue;
         // A field on its panel or in its card moves with it: the frame alone left an empty
         // grey panel behind in the column.
-        while (m_column->indexOf(widget) < 0 && widget->parentWidget()
-               && widget->parentWidget() != this)
+        while (box->indexOf(widget) < 0 && widget->parentWidget())
             widget = widget->parentWidget();
-        const int index = m_column->indexOf(widget);
-        if (at < 0 || (index >= 0 && index < at))
+        column = box;
+        if (at < 0 || index < at)
             at = index;
-        m_column->removeWidget(widget);
+        box->removeWidget(widget);
         row->addWidget(widget, 1, Qt::AlignTop);
     }
-    m_column->insertLayout(std::max(at, 0), row);
+    (column ? column : m_column)->insertLayout(std::max(at, 0), row);
     m_rows.emplace_back(row, spec);
     arrange();
 }
@@ -188,6 +189,8 @@ QWidget *FormView::takeField(const QString &key)
     if (!widget)
         return nullptr;
     m_column->removeWidget(widget);
+    for (const Card &made : m_cards)
+        made.column->removeWidget(widget);
     for (const auto &entry : m_rows)
         entry.first->removeWidget(widget);
     widget->setParent(nullptr);
@@ -216,11 +219,11 @@ void FormView::setEditor(const QString &key, FormEditor editor)
     for (Entry &entry : m_entries) {
         if (entry.key != key)
             continue;
-        const int index = m_column->indexOf(entry.frame);
+        const auto [box, index] = holderOf(entry.frame);
         editor.widget->setObjectName(entry.frame->objectName());
-        if (index >= 0) {
-            m_column->insertWidget(index, editor.widget);
-            m_column->removeWidget(entry.frame);
+        if (box && box->indexOf(entry.frame) == index) {
+            box->insertWidget(index, editor.widget);
+            box->removeWidget(entry.frame);
         }
         entry.frame->deleteLater();
         // The default widgets go with their frame; the page's editor shows value and error now.
@@ -246,6 +249,8 @@ void FormView::setFieldVisible(const QString &key, bool visible)
     // A field only some forms of the page declare is shown or hidden where it is.
     if (QWidget *widget = declares(key) ? fieldWidget(key) : nullptr)
         widget->setVisible(visible);
+    if (QWidget *line = m_dividers.value(key))
+        line->setVisible(visible);
 }
 
 void FormView::setFieldEnabled(const QString &key, bool enabled)

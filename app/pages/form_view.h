@@ -27,6 +27,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
@@ -99,6 +100,12 @@ public:
     void setFieldVisible(const QString &key, bool visible);
     void setFieldEnabled(const QString &key, bool enabled);
     void setDescription(const QString &key, const QString &description);
+    // A widget of the page's own (a group's heading, a note) placed just before or after the
+    // field, in whatever column holds it (the form's, a card's, a row's). The view owns it then.
+    void placeBefore(const QString &key, QWidget *widget);
+    void placeAfter(const QString &key, QWidget *widget);
+    // The card a declared `FieldCard` made, by its name; none for another name.
+    [[nodiscard]] QWidget *card(const QString &name) const;
     void setPlaceholder(const QString &key, const QString &placeholder);
     // The day the date fields' calendars open on and mark as today (the branch's business day,
     // not the computer's date).
@@ -203,6 +210,13 @@ protected:
 
 private:
     struct Entry;
+    struct Card
+    {
+        const state::FieldCard *spec = nullptr;
+        QWidget *card = nullptr;
+        QVBoxLayout *column = nullptr;
+        bool filled = false;
+    };
 
     void build(const state::FormField &field);
     void buildText(Entry &entry, const state::FormField &field);
@@ -214,6 +228,13 @@ private:
     void applyLook(Entry &entry, const state::FormField &field);
     void changed(const QString &key);
     void arrange();
+    // Where a field's frame goes as it is built: its card's column (made at its first field), or
+    // the form's.
+    [[nodiscard]] QBoxLayout *columnFor(const QString &key);
+    // The box layout holding the widget (or the card, panel or row-mate it stands in) and its
+    // place there; none when the view does not hold it.
+    [[nodiscard]] std::pair<QBoxLayout *, int> holderOf(QWidget *widget) const;
+    void place(const QString &key, QWidget *widget, int offset);
     void edit(const QString &key, const QVariant &value);
     void typedInto(const QString &key, const QString &typed,
                    const std::function<bool(const QString &)> &accepts,
@@ -227,7 +248,9 @@ private:
     QVBoxLayout *m_column;
     std::vector<Entry> m_entries;
     std::vector<std::pair<QBoxLayout *, state::FieldRow>> m_rows; // side-by-side rows
-    QPointer<QWidget> m_window; // watched for its width while a row is measured by it
+    std::vector<Card> m_cards;
+    QHash<QString, QWidget *> m_dividers; // above a divided card's field
+    QPointer<QWidget> m_window;           // watched for its width while a row is measured by it
     bool m_applying = false;
     std::function<void(const QString &)> m_onChanged;
     std::function<void()> m_onSubmit;

@@ -229,10 +229,11 @@ void FormView::build(const state::FormField &field)
     if (entry.segments)
         entry.segments->setObjectName(name);
     applyLook(entry, field);
+    QBoxLayout *column = columnFor(key);
     if (field.carded) {
         auto *card = new kit::DashCard(entry.frame, nullptr, design::VeltoSpace::lg);
         card->setObjectName(name + QStringLiteral("-card"));
-        m_column->addWidget(card);
+        column->addWidget(card);
     } else if (field.panelled) {
         auto *panel = new FormPanel;
         panel->setObjectName(name + QStringLiteral("-panel"));
@@ -240,10 +241,17 @@ void FormView::build(const state::FormField &field)
         inside->setContentsMargins(design::VeltoSpace::md, design::VeltoSpace::md,
                                    design::VeltoSpace::md, design::VeltoSpace::md);
         inside->addWidget(entry.frame);
-        m_column->addWidget(panel);
+        column->addWidget(panel);
     } else {
-        m_column->addWidget(entry.frame);
+        column->addWidget(entry.frame);
     }
+    // Headed by its card, the field's own label would say the same again.
+    for (const state::FieldCard &card : m_draft.spec().cards)
+        if (card.titleKey.isEmpty() && card.keys == QStringList{key} && entry.message) {
+            entry.message->setLabel({});
+            if (entry.text)
+                entry.text->input()->setLabel(label(field));
+        }
     m_entries.push_back(std::move(entry));
 }
 
@@ -252,6 +260,9 @@ void FormView::applyLook(Entry &entry, const state::FormField &field)
     const state::FieldLook &look = field.look;
     const QString placeholder
         = look.placeholderKey.isEmpty() ? look.placeholderText : m_t(look.placeholderKey);
+    // Names in two languages are typed from the first, whichever the direction.
+    if (entry.bilingual && look.autofocus)
+        entry.bilingual->english()->input()->setAutofocus(true);
     if (entry.text) {
         kit::DashTextInput *input = entry.text->input();
         // Masking makes the editor again: first, so the direction set next stays.
@@ -281,6 +292,10 @@ void FormView::applyLook(Entry &entry, const state::FormField &field)
     } else if (entry.select && !placeholder.isEmpty()) {
         entry.select->select()->setPlaceholder(placeholder);
     }
+    if (entry.toggle && !look.icon.isEmpty())
+        entry.toggle->setIcon(look.icon);
+    if (entry.text && look.inputWidth > 0)
+        entry.text->setShortInput(look.inputWidth, look.unitAfter);
     if (look.optionalNote && entry.message)
         entry.message->setLabelNote(QStringLiteral("(") + m_t(QStringLiteral("common.optional"))
                                     + QStringLiteral(")"));
@@ -292,15 +307,20 @@ void FormView::showLooks()
         if (!entry.field)
             continue;
         const state::FieldLook &look = entry.field->look;
-        if (look.labelKey) {
-            const QString text = m_t(look.labelKey(m_draft));
+        if (look.labelKey || look.labelText) {
+            const QString text
+                = look.labelText ? look.labelText(m_draft, m_t) : m_t(look.labelKey(m_draft));
             if (entry.segments)
                 entry.segments->setLabel(text);
             if (entry.message)
                 entry.message->setLabel(text);
         }
-        if (look.hintKey && entry.message)
+        if (look.hintKey && entry.toggle) {
+            const QString key = look.hintKey(m_draft);
+            entry.toggle->setHint(key.isEmpty() ? QString() : m_t(key));
+        } else if (look.hintKey && entry.message) {
             entry.message->setDescription(m_t(look.hintKey(m_draft)));
+        }
     }
 }
 

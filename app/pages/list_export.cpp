@@ -7,6 +7,7 @@
 #include "shell/services.h"
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/providers/exporter.h"
 
 #include "platform/provider_async.h"
@@ -50,6 +51,10 @@ QCoro::Task<> exportWorkbook(QPointer<QWidget> page, platform::ProviderContainer
                              state::ExcelConfig config)
 {
     const state::Translator t = container->read(state::tProvider);
+    // A list names the scope's branch (or all branches) and the day it was made unless its
+    // export names what it covers itself; taken before anything is awaited.
+    if (!config.cover)
+        config.cover = state::scopeCover(*container);
     try {
         std::optional<api::PublicBrand> brand;
         try {

@@ -33,8 +33,9 @@ runExcelExport(QPointer<QWidget> context, std::shared_ptr<const state::DashExpor
 // either language.
 [[nodiscard]] QString savedPathText(const QString &path);
 
-// The rows of a list, with the organisation's logo, through runExcelExport. Never throws: a
-// failure ends as an error toast on the page.
+// The rows of a list, with the organisation's logo, through runExcelExport, named by the scope's
+// branch and the day unless `config` says what it covers. Never throws: a failure ends as an error
+// toast on the page.
 [[nodiscard]] QCoro::Task<> exportWorkbook(QPointer<QWidget> page,
                                            platform::ProviderContainer *container,
                                            state::ExcelConfig config);

@@ -8,6 +8,7 @@
 #include "state/format/period_range.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
+#include "state/modules/state.h"
 #include "state/scope/state.h"
 
 #include <QLoggingCategory>
@@ -27,14 +28,32 @@ QString periodLabel(const state::Translator &t, const state::Scope &scope)
     return t(state::presetLabelKey(scope.preset), options);
 }
 
-} // namespace
-
-std::vector<state::DashRouteTab> reportTabs(const QString &path, const state::Authz &authz)
+// The tabs the user's capabilities open, whatever the organisation's modules.
+std::vector<state::DashRouteTab> tabsOfAccess(const QString &path, const state::Authz &authz)
 {
     std::vector<state::DashRouteTab> shown;
     for (const state::DashRouteTab &tab : state::dashRouteInfo(path).tabs)
         if (tab.needs.empty() || authz.canAny(tab.needs))
             shown.push_back(tab);
+    return shown;
+}
+
+bool tabsNeedModules(const QString &path)
+{
+    const auto &tabs = state::dashRouteInfo(path).tabs;
+    return std::any_of(tabs.begin(), tabs.end(),
+                       [](const state::DashRouteTab &tab) { return tab.module.has_value(); });
+}
+
+} // namespace
+
+std::vector<state::DashRouteTab> reportTabs(const QString &path, const state::Authz &authz,
+                                            const state::OrgModulesState &modules)
+{
+    std::vector<state::DashRouteTab> shown;
+    for (state::DashRouteTab &tab : tabsOfAccess(path, authz))
+        if (!tab.module || (modules.loaded && modules.has(*tab.module)))
+            shown.push_back(std::move(tab));
     return shown;
 }
 
@@ -208,18 +227,26 @@ void ReportPage::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
-    const std::vector<state::DashRouteTab> shown = reportTabs(m_spec.path, authz);
+    // Only a report with a tab of a module reads the organisation's modules.
+    const state::OrgModulesState modules = tabsNeedModules(m_spec.path)
+                                               ? m_watcher.watch(state::orgModulesProvider)
+                                               : state::OrgModulesState{{}, true, nullptr};
+    const std::vector<state::DashRouteTab> shown = reportTabs(m_spec.path, authz, modules);
     const bool opens = m_spec.needs.isEmpty() || authz.can(m_spec.needs);
     const std::optional<QString> active
         = authz.loaded() && opens ? reportActiveTab(shown, m_tab) : std::nullopt;
+    // Tabs the user may open that the organisation's modules hold back (or while they load): the
+    // page without tabs, not the access gate.
+    const bool heldBack
+        = authz.loaded() && opens && !active && !tabsOfAccess(m_spec.path, authz).empty();
     QStringList ids;
     for (const state::DashRouteTab &tab : shown)
         ids << tab.id;
-    const QString shape = t.language() + u'|' + QString::number(authz.loaded())
-                          + QString::number(authz.failed()) + u'|' + ids.join(u',') + u'|'
-                          + active.value_or(QString()) + u'|' + state::presetLabelKey(scope.preset)
-                          + u'|' + scope.orgId.value_or(QString()) + u'|'
-                          + (m_spec.shapeMore ? m_spec.shapeMore() : QString());
+    const QString shape
+        = t.language() + u'|' + QString::number(authz.loaded()) + QString::number(authz.failed())
+          + QString::number(heldBack) + u'|' + ids.join(u',') + u'|' + active.value_or(QString())
+          + u'|' + state::presetLabelKey(scope.preset) + u'|' + scope.orgId.value_or(QString())
+          + u'|' + (m_spec.shapeMore ? m_spec.shapeMore() : QString());
     if (shape == m_shape)
         return;
     m_shape = shape;
@@ -239,6 +266,17 @@ void ReportPage::apply()
         } else {
             m_content = new QWidget(this);
         }
+        m_outer->addWidget(m_content);
+        return;
+    }
+    if (heldBack) {
+        kit::DashPageHeaderSpec header;
+        header.title = t(m_spec.titleKey);
+        header.subtitle = periodLabel(t, scope);
+        auto *empty = new QWidget;
+        empty->setObjectName(m_spec.name + QStringLiteral("-no-tabs"));
+        m_content = new kit::DashPageScaffold(std::move(header), empty, kit::DashPageWidth::Full,
+                                              false, this);
         m_outer->addWidget(m_content);
         return;
     }

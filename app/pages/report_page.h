@@ -1,7 +1,8 @@
 // The report page scaffold, beside the list scaffold: the tabs of the route's tab table that the
-// user's capabilities open, the tab remembered per page, the period under the title, an export per
-// tab, a tab read ahead on intent, and the access gate in place of the tabs while the user's
-// access is not settled or opens none. The area gives each tab's view and export.
+// user's capabilities and the organisation's modules open, the tab remembered per page, the period
+// under the title, an export per tab, a tab read ahead on intent, and the access gate in place of
+// the tabs while the user's access is not settled or opens none. The area gives each tab's view and
+// export.
 #pragma once
 
 #include "platform/provider_container.h"
@@ -23,6 +24,7 @@ class QVBoxLayout;
 
 namespace velto::state {
 class Authz;
+struct OrgModulesState;
 class DashMemo;
 class DashRememberedState;
 } // namespace velto::state
@@ -89,9 +91,10 @@ struct ReportSpec
     std::function<QString()> shapeMore;
 };
 
-// The tabs of the route the user may open: each whose needs he holds one of, or that needs none.
-[[nodiscard]] std::vector<state::DashRouteTab> reportTabs(const QString &path,
-                                                          const state::Authz &authz);
+// The tabs of the route the user may open: each whose needs he holds one of, or that needs none,
+// and whose module the organisation has (none of a module while the modules are not loaded).
+[[nodiscard]] std::vector<state::DashRouteTab>
+reportTabs(const QString &path, const state::Authz &authz, const state::OrgModulesState &modules);
 // The remembered tab when it shows, else the first shown; none when no tab shows.
 [[nodiscard]] std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &shown,
                                                      const QString &remembered);

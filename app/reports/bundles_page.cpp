@@ -21,6 +21,7 @@
 #include "state/errors/request_error.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
 #include "design/tokens/colors.h"
@@ -545,9 +546,9 @@ void BundlesReportPage::runExport(bool excel, std::function<void()> done)
         return;
     }
     state::ExcelConfig config;
-    config.filePrefix = bundlesFileStem(kind, key->from, key->to);
-    // The stem names the period: a day stamped after it read as the period's end twice.
-    config.datedName = false;
+    config.filePrefix = bundlesFileStem(kind);
+    config.cover
+        = state::branchCover(m_container, key->branchId, state::ExportDays{key->from, key->to});
     config.sheets = {bundlesExportSheet(t, format, kind, key->from, key->to, std::move(rows))};
     FinSheets sheets = [config] { return bundlesConfig(config); };
     platform::ProviderContainer *container = &m_container;

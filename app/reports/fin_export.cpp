@@ -5,16 +5,36 @@
 #include "kit/toast.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/providers/exporter.h"
 
 namespace velto::reports {
+
+namespace {
+
+// A report covers the scope's branch and period unless its export says otherwise; taken as the
+// export starts.
+std::optional<state::ExportCover> finCover(platform::ProviderContainer *container)
+{
+    try {
+        return state::scopeCover(*container, state::scopePeriodDays(*container));
+    } catch (const std::invalid_argument &) {
+        // A period whose bounds do not read: the file is named by its branch and its day.
+        return state::scopeCover(*container);
+    }
+}
+
+} // namespace
 
 QCoro::Task<> finExcel(QPointer<QWidget> page, platform::ProviderContainer *container,
                        FinSheets sheets, std::function<void()> done)
 {
     const state::Translator t = container->read(state::tProvider);
+    const std::optional<state::ExportCover> cover = finCover(container);
     try {
         state::ExcelConfig config = co_await sheets();
+        if (!config.cover)
+            config.cover = cover;
         if (page)
             co_await pages::exportWorkbook(page, container, std::move(config));
     } catch (...) {
@@ -30,8 +50,11 @@ QCoro::Task<> finCsv(QPointer<QWidget> page, platform::ProviderContainer *contai
                      FinSheets sheets)
 {
     const state::Translator t = container->read(state::tProvider);
+    const std::optional<state::ExportCover> cover = finCover(container);
     try {
         state::ExcelConfig config = co_await sheets();
+        if (!config.cover)
+            config.cover = cover;
         if (!page)
             co_return;
         const auto exporter = container->read(state::exporterProvider);

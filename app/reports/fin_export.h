@@ -1,5 +1,7 @@
 // The financial report's two ways out: a workbook (with the shop's logo, a toast while it is made)
-// and a CSV file of its first sheet. Neither throws: a failure ends as an error toast on the page.
+// and a CSV file of its first sheet, each named and headed by the scope's branch and period unless
+// the sheets give a cover of their own. Neither throws: a failure ends as an error toast on the
+// page.
 #pragma once
 
 #include "state/exports/excel.h"

@@ -19,6 +19,7 @@
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
 #include <QHBoxLayout>
@@ -434,6 +435,8 @@ void InvLowStockTab::exportRows(bool excel)
     const state::Translator t = m_container.read(state::tProvider);
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-") + t(QStringLiteral("reports.inventory.lowStock"));
+    // The stock as it is now: named by the day it was made, not the period.
+    config.cover = state::scopeCover(m_container);
     config.sheets = {lowStockExportSheet(t, rows, key->org)};
     FinSheets sheets = [config] { return invExportConfig(config); };
     QPointer<QWidget> self(this);

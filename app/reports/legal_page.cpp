@@ -190,9 +190,11 @@ shell::DashRoute legalReportRoute()
     return pages::pageRoute<LegalReportPage>(QStringLiteral("/reports/legal"));
 }
 
-LegalTaxView::LegalTaxView(platform::ProviderContainer &container, QWidget *parent)
+LegalTaxView::LegalTaxView(platform::ProviderContainer &container,
+                           std::function<void(const api::TaxReport *)> shown, QWidget *parent)
     : QWidget(parent)
     , m_watcher(this, container, [this] { apply(); })
+    , m_shown(std::move(shown))
     , m_box(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("legal-tax"));
@@ -210,6 +212,8 @@ void LegalTaxView::apply()
     QWidget *body = nullptr;
     QString builtFor = t.language();
     if (!query) {
+        if (m_shown)
+            m_shown(nullptr);
         builtFor += QStringLiteral("|no-org");
         if (builtFor == m_builtFor)
             return;
@@ -217,6 +221,8 @@ void LegalTaxView::apply()
     } else {
         const auto value = m_watcher.watch(legalTaxProvider(*query));
         const api::TaxReport *report = value.value();
+        if (m_shown)
+            m_shown(finFailed(value) ? nullptr : report);
         builtFor += u'|' + QString::number(quintptr(report)) + u'|'
                     + QString::number(finFailed(value)) + QString::number(value.isLoading());
         if (builtFor == m_builtFor)
@@ -328,7 +334,7 @@ void LegalAuditView::apply()
             if (kind != LegalAmount::None) {
                 const bool points = kind == LegalAmount::Points;
                 items[1].id = QStringLiteral("amount");
-                items[1].label = t(points ? QStringLiteral("reports.legal.trails.points")
+                items[1].label = t(points ? QStringLiteral("reports.legal.trails.adjusted")
                                           : QStringLiteral("reports.legal.eventAmount"));
                 items[1].value = double(report->totalAmountMinor);
                 items[1].format = points ? kit::DashStatFormat::Number : kit::DashStatFormat::Money;
@@ -397,7 +403,6 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
                                  std::shared_ptr<platform::widgets::PageNavigator>, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("legal-page"));
     pages::ReportSpec spec;
@@ -409,7 +414,15 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     spec.needs = QStringLiteral("reports.legal");
     pages::ReportTab tax;
     tax.id = QStringLiteral("tax");
-    tax.view = [this] { return new LegalTaxView(m_container); };
+    tax.view = [this] {
+        return new LegalTaxView(m_container, [this](const api::TaxReport *report) {
+            m_tax.reset();
+            if (report)
+                m_tax = *report;
+            if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
+                button->setExportEnabled(m_tax && legalTaxShown(*m_tax));
+        });
+    };
     tax.warm = [this] {
         if (const auto query = opsOrgRange(m_container.read(state::currentScopeProvider)))
             state::DashPrefetcher(m_container).warm(legalTaxProvider(*query));
@@ -464,27 +477,9 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_report);
-    apply();
 }
 
 LegalReportPage::~LegalReportPage() = default;
-
-void LegalReportPage::apply()
-{
-    // Nothing is read for a user the gate keeps out.
-    const state::Authz authz = m_watcher.watch(state::authzProvider);
-    if (!authz.loaded() || !authz.can(QStringLiteral("reports.legal")))
-        return;
-    const auto query = opsOrgRange(m_watcher.watch(state::currentScopeProvider));
-    m_tax.reset();
-    if (query) {
-        const auto value = m_watcher.watch(legalTaxProvider(*query));
-        if (value.value())
-            m_tax = *value.value();
-    }
-    if (kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr)
-        button->setExportEnabled(m_tax && legalTaxShown(*m_tax));
-}
 
 const QString &LegalReportPage::shownTab() const
 {
@@ -509,7 +504,6 @@ QWidget *LegalReportPage::tabView() const
 void LegalReportPage::selectTab(const QString &tab)
 {
     m_report->selectTab(tab);
-    apply();
 }
 
 void LegalReportPage::exportTab(bool excel)
@@ -550,7 +544,7 @@ void LegalReportPage::runExport(const QString &tab, bool excel, std::function<vo
         if (report)
             report->byReason = legalReasonLines(t, tab, report->byReason);
         const QString label = t(QStringLiteral("reports.legal.tabs.") + tab);
-        config.filePrefix = QStringLiteral("Velto-") + label;
+        config.filePrefix = legalFilePrefix(label);
         config.sheets
             = legalAuditSheets(t, legalAmountOf(tab), label, t(legalReasonHeadingKey(tab)),
                                report.value_or(api::AuditReport{}));

@@ -35,12 +35,16 @@ namespace velto::reports {
 class LegalTaxView : public QWidget
 {
 public:
-    explicit LegalTaxView(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    // `shown` hears the report on screen (null while none), which the export writes.
+    explicit LegalTaxView(platform::ProviderContainer &container,
+                          std::function<void(const api::TaxReport *)> shown = {},
+                          QWidget *parent = nullptr);
 
 private:
     void apply();
 
     platform::widgets::ProviderWatcher m_watcher;
+    std::function<void(const api::TaxReport *)> m_shown;
     QVBoxLayout *m_box;
     QWidget *m_body = nullptr;
     QString m_builtFor;
@@ -81,12 +85,10 @@ public:
     void exportTab(bool excel);
 
 private:
-    void apply();
     void runExport(const QString &tab, bool excel, std::function<void()> done);
     [[nodiscard]] std::optional<api::AuditReport> auditOnScreen(const QString &tab) const;
 
     platform::ProviderContainer &m_container;
-    platform::widgets::ProviderWatcher m_watcher;
     pages::ReportPage *m_report = nullptr;
     // The tax report on screen, which the export writes; none while it has not come.
     std::optional<api::TaxReport> m_tax;

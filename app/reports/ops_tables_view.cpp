@@ -1,6 +1,7 @@
 #include "reports/ops_tables_view.h"
 
 #include "reports/data/operations.h"
+#include "reports/ops_sheets.h"
 
 #include "kit/chart_hbars.h"
 #include "kit/charts.h"
@@ -328,10 +329,18 @@ kit::DashOverlayRoute *OpsTablesView::openTable(int row)
             } else if (!opener || !opener->panel) {
                 body = new QLabel(t(QStringLiteral("tablesInsights.tableGone")));
             } else {
-                shell::TableHistoryTarget target{
-                    *scope.branchId,  table.section,
-                    table.table,      scope.range.from(),
-                    scope.range.to(), t(QStringLiteral("tablesInsights.tableGone"))};
+                shell::TableHistoryTarget target;
+                target.branchId = *scope.branchId;
+                target.section = table.section;
+                target.label = table.table;
+                target.from = scope.range.from();
+                target.to = scope.range.to();
+                target.goneText = t(QStringLiteral("tablesInsights.tableGone"));
+                // Without the customers area, a guest opens the report's own sheet.
+                target.openCustomer = [](QWidget *context, const QString &customerId) {
+                    (void)showOpsCustomerSheet(context, customerId);
+                };
+                target.warmCustomer = warmOpsCustomer;
                 body = opener->panel(this, target);
             }
             body->setObjectName(QStringLiteral("ops-table-history"));

@@ -49,7 +49,9 @@ void pvClear(QLayout *box)
 
 std::optional<double> changeOf(qint64 now, qint64 before)
 {
-    if (before < 1)
+    // A previous period holding under a hundredth of this one's is almost empty: a change against
+    // it ("558,308.8 %") says nothing, so none is shown.
+    if (before < 1 || double(before) * 100.0 < double(now))
         return std::nullopt;
     return double(now - before) / double(before);
 }

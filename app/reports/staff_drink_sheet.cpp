@@ -368,7 +368,8 @@ QWidget *sdsBody(const api::OrderFull &order, state::CatalogPort &rules, const s
     if (order.status == u"voided" && order.voidReason) {
         auto *inner = new QWidget;
         QVBoxLayout *rows = sdsColumn(inner, 4);
-        rows->addWidget(staffPlain(t(sdsKey("status.voided")), design::DashType::bodyStrong()));
+        rows->addWidget(staffPlain(t(QStringLiteral("reports.orderStatus.voided")),
+                                   design::DashType::bodyStrong()));
         rows->addWidget(
             staffPlain(state::textOr(t, QStringLiteral("orders.voidReasons.") + *order.voidReason,
                                      *order.voidReason),
@@ -455,7 +456,7 @@ void StaffDrinkOrderSheet::apply()
             = state::orderDisplayRef(order->displayNumber, order->orderNumber, order->orderRef);
         spec.subtitle = format.fmtDateTimeFull(state::Instant(order->createdAt));
         auto *pill = new kit::DashStatusPill(
-            state::textOr(t, sdsKey("status.") + order->status, order->status),
+            state::textOr(t, QStringLiteral("reports.orderStatus.") + order->status, order->status),
             kit::DashStatusPill::toneFor(order->status, kit::DashTone::Success));
         pill->setObjectName(QStringLiteral("sds-status"));
         spec.headerTrailing = pill;

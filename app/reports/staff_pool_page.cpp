@@ -219,6 +219,7 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
             return money.priced ? staffMoney(format, money.extrasMinor) : QStringLiteral("—");
         },
         true, 1, 136));
+    columns.back().giveWay = 3;
     columns.back().createCell = staffStackCell;
     columns.back().bindCell
         = [drinks, format, t](QWidget *cell, int row, const kit::DashCellContext &) {
@@ -228,6 +229,9 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
         "cost", t(sp("colCost")),
         [drinks, format](int row) { return staffMoney(format, drinks->at(row).costMinor); }, true,
         1, 104));
+    // Beside the sidebar at 1280 the table scrolled sideways and cut its rows: the figures the
+    // summary above also gives, and the way to the order a row's tap opens, give way first.
+    columns.back().giveWay = 2;
     columns.push_back(staffColumn(
         "overspent", t(sp("colOver")),
         [drinks, t](int row) {
@@ -254,6 +258,7 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
             },
             false, 1, 120));
         columns.back().sortable = false;
+        columns.back().giveWay = 1;
     }
     return columns;
 }

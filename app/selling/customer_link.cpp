@@ -44,6 +44,27 @@ CustomerLinkControl customerSheetControl(QWidget *context, platform::ProviderCon
                         container.read(state::authzProvider).can(QStringLiteral("customers.view")));
 }
 
+CustomerLinkControl
+customerSheetControlOr(QWidget *context, platform::ProviderContainer &container,
+                       std::function<void(QWidget *context, const QString &customerId)> open,
+                       std::function<void(QWidget *context, const QString &customerId)> warm)
+{
+    if (container.read(shell::customerSheetOpenerProvider) || !open)
+        return customerSheetControl(context, container);
+    CustomerLinkControl control;
+    control.enabled = container.read(state::authzProvider).can(QStringLiteral("customers.view"));
+    QPointer<QWidget> guard(context);
+    control.open = [guard, open = std::move(open)](const QString &customerId) {
+        if (guard)
+            open(guard, customerId);
+    };
+    control.warm = [guard, warm = std::move(warm)](const QString &customerId) {
+        if (guard && warm)
+            warm(guard, customerId);
+    };
+    return control;
+}
+
 CustomerLinkControl memberSheetControl(QWidget *context, platform::ProviderContainer &container)
 {
     return sheetControl(context, container, true);

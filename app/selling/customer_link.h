@@ -28,6 +28,12 @@ struct CustomerLinkControl
 // when the authorisation changes.
 [[nodiscard]] CustomerLinkControl customerSheetControl(QWidget *context,
                                                        platform::ProviderContainer &container);
+// The same, or where the app has no customer sheet, the caller's own (`open`, `warm`; none of
+// them: no link), for users who may view customers.
+[[nodiscard]] CustomerLinkControl
+customerSheetControlOr(QWidget *context, platform::ProviderContainer &container,
+                       std::function<void(QWidget *context, const QString &customerId)> open,
+                       std::function<void(QWidget *context, const QString &customerId)> warm);
 // The same sheet for a loyalty member, offered whenever the sheet exists.
 [[nodiscard]] CustomerLinkControl memberSheetControl(QWidget *context,
                                                      platform::ProviderContainer &container);

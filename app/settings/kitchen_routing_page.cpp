@@ -17,6 +17,7 @@
 #include "state/exports/gather.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
 #include "platform/provider_container.h"
@@ -251,6 +252,7 @@ void KitchenRoutingPage::exportRouting()
     sheet.rows = m_categories;
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-Order-Routing");
+    config.cover = state::organisationCover(m_watcher.container());
     config.sheets = {state::ExcelSheet(std::move(sheet))};
     m_exporting = true;
     if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))

@@ -17,6 +17,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace velto::settings {
 
 namespace {
@@ -128,8 +130,22 @@ void KitchenStationsPage::chooseMode(const QString &mode)
                             *m_branchId, mode);
 }
 
+bool KitchenStationsPage::keptAsDefault(const api::KitchenStation &station) const
+{
+    // The default station takes the tickets no route sends elsewhere: deleted while another
+    // station stands, those categories would go nowhere. Another one becomes the default first.
+    if (!station.isDefault || !m_list)
+        return false;
+    const auto &rows = m_list->rows();
+    return std::any_of(rows.begin(), rows.end(), [&station](const api::KitchenStation &listed) {
+        return listed.id != station.id;
+    });
+}
+
 void KitchenStationsPage::remove(const api::KitchenStation &station)
 {
+    if (keptAsDefault(station))
+        return;
     (void)runStationRemove(QPointer<KitchenStationsPage>(this), &m_watcher.container(), station);
 }
 
@@ -234,7 +250,15 @@ void KitchenStationsPage::build(const state::Translator &t, const QString &branc
             trash->setObjectName(QStringLiteral("kitchen-delete-") + station->id);
             trash->setVariant(kit::DashButtonVariant::Ghost);
             trash->setShowTooltip(true);
-            trash->setAction([this, copy = *station] { remove(copy); });
+            if (keptAsDefault(*station)) {
+                // Not offered: on hold it says why and what to do first.
+                trash->setPressEnabled(false);
+                state::TranslateOptions named;
+                named.args["name"] = station->name.toStdString();
+                trash->setHint(t(QStringLiteral("settings.kitchen.defaultStationKept"), named));
+            } else {
+                trash->setAction([this, copy = *station] { remove(copy); });
+            }
             cell->layout()->addWidget(trash);
         },
         kStationActionsWidth);

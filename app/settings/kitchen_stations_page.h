@@ -37,6 +37,8 @@ public:
     [[nodiscard]] const List *list() const { return m_list.get(); }
     // The mode bar's choice, as the user makes it.
     void chooseMode(const QString &mode);
+    // The default station is not offered for deletion while another station stands.
+    [[nodiscard]] bool keptAsDefault(const api::KitchenStation &station) const;
     void remove(const api::KitchenStation &station);
     // Opens the station dialog through the address ("new" or a station id).
     void edit(const QString &value);

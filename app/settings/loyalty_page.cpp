@@ -11,6 +11,7 @@
 #include "pages/form_view.h"
 #include "selling/data/labels.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -160,10 +161,11 @@ LoyaltyProgramPane::LoyaltyProgramPane(platform::ProviderContainer &container,
     m_scope->orgId = std::move(orgId);
     m_scope->branchId = std::move(branchId);
     addGroups();
-    // Platform staff see whether the pass channels are set up.
+    // Platform staff see whether the pass channels are set up, under the pass's own fields.
     if (container.read(state::authzProvider).platform()) {
         m_wallet = new LoyaltyWalletPanel(container, m_scope->branchId, this);
-        column()->addWidget(m_wallet);
+        form()->placeAfter(QStringLiteral("terms"), m_wallet);
+        form()->placeAfter(QStringLiteral("terms"), new design::VeltoHairline(true));
     }
     LoyaltyProgramPane::follow();
     showCounted();
@@ -178,11 +180,13 @@ void LoyaltyProgramPane::previewBirthday()
     }
     if (!m_preview) {
         m_preview = new LoyaltyBirthdayPreview(m_container, this);
-        column()->insertWidget(column()->indexOf(form()) + 1, m_preview);
+        form()->placeAfter(QStringLiteral("birthday_message_ar"), m_preview);
     }
     boost::json::object record = m_scope->loaded;
-    record["program_name"]
-        = draft().value(loyaltyProgramKeys::program_name).trimmed().toStdString();
+    // A name being retyped greets with the stored one meanwhile.
+    if (const QString name = draft().value(loyaltyProgramKeys::program_name).trimmed();
+        !name.isEmpty())
+        record["program_name"] = name.toStdString();
     record["mode"] = draft().value(loyaltyProgramKeys::mode).toStdString();
     if (const auto gift = loyaltyCount(draft().text(QStringLiteral("birthday_reward_amount"))))
         record["birthday_reward_amount"] = *gift;
@@ -216,38 +220,35 @@ void LoyaltyProgramPane::addGroups()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    auto *fields = qobject_cast<QBoxLayout *>(form()->layout());
-    // A group's heading and hint stand above its first field.
-    const auto group
-        = [&](const char *firstKey, const char *name, const char *title, const char *hint) {
-              QWidget *first = form()->fieldWidget(QString::fromLatin1(firstKey));
-              const int at = fields && first ? fields->indexOf(first) : -1;
-              if (at < 0)
-                  return;
-              auto *head = new QWidget(form());
-              head->setObjectName(QStringLiteral("loyalty-group-") + QLatin1String(name));
-              auto *lines = new QVBoxLayout(head);
-              lines->setContentsMargins(0, 8, 0, 0);
-              lines->setSpacing(4);
-              QLabel *heading = lyText(t(QString::fromLatin1(title)),
-                                       design::DashType::sectionTitle(), colors.text, head);
-              heading->setAccessibleDescription(heading->text());
-              lines->addWidget(heading);
-              lines->addWidget(lyText(t(QString::fromLatin1(hint)), design::DashType::body(),
-                                      colors.textMuted, head));
-              fields->insertWidget(at, head);
-          };
-    group("mode", "collecting", "settings.loyalty.whatTheyCollect",
-          "settings.loyalty.whatTheyCollectHint");
-    group("balance_cap_enabled", "limits", "settings.loyalty.limits",
-          "settings.loyalty.limitsHint");
-    group("require_otp", "signup", "settings.loyalty.signUp", "settings.loyalty.signUpHint");
-    group("terms", "passes", "settings.loyalty.passes", "settings.loyalty.passesHint");
+    // The limits are a group of their own inside the collecting card.
+    auto *limits = new QWidget;
+    limits->setObjectName(QStringLiteral("loyalty-group-limits"));
+    auto *lines = new QVBoxLayout(limits);
+    lines->setContentsMargins(0, 8, 0, 0);
+    lines->setSpacing(4);
+    QLabel *heading = lyText(t(QStringLiteral("settings.loyalty.limits")),
+                             design::DashType::sectionTitle(), colors.text, limits);
+    heading->setAccessibleDescription(heading->text());
+    lines->addWidget(heading);
+    lines->addWidget(lyText(t(QStringLiteral("settings.loyalty.limitsHint")),
+                            design::DashType::body(), colors.textMuted, limits));
+    form()->placeBefore(QStringLiteral("balance_cap_enabled"), limits);
+
     m_tipsNote = addNote(QStringLiteral("earn_include_tax"),
                          t(QStringLiteral("settings.loyalty.tipsNeverEarn")),
                          QStringLiteral("loyalty-tips-note"));
+    // A stamps programme says which items stamp, and that a free item earns none; placed in turn
+    // after the switch, so the last placed stands first.
+    m_freeItemNote = addNote(QStringLiteral("stamp_per_line_item"),
+                             t(QStringLiteral("settings.loyalty.stampFreeItemHint")),
+                             QStringLiteral("loyalty-stamp-free-item"));
+    m_stampWhich = addNote(QStringLiteral("stamp_per_line_item"),
+                           t(QStringLiteral("settings.loyalty.stampPerItemWhich")),
+                           QStringLiteral("loyalty-stamp-which"));
+    m_capDerived
+        = addNote(QStringLiteral("balance_cap"), QString(), QStringLiteral("loyalty-cap-derived"));
     // Without a geofenced branch, a pass never comes up by itself near a branch.
-    m_noGeofence = new QWidget(form());
+    m_noGeofence = new QWidget;
     m_noGeofence->setObjectName(QStringLiteral("loyalty-no-geofence"));
     auto *notice = new QHBoxLayout(m_noGeofence);
     notice->setContentsMargins(0, 0, 0, 0);
@@ -261,11 +262,7 @@ void LoyaltyProgramPane::addGroups()
     words->addWidget(lyText(t(QStringLiteral("settings.loyalty.noGeofenceHint")),
                             design::DashType::small(), colors.textMuted, m_noGeofence));
     notice->addLayout(words, 1);
-    const int terms = fields ? fields->indexOf(form()->fieldWidget(QStringLiteral("terms"))) : -1;
-    if (terms >= 0)
-        fields->insertWidget(terms + 1, m_noGeofence);
-    else if (fields)
-        fields->addWidget(m_noGeofence);
+    form()->placeAfter(QStringLiteral("terms"), m_noGeofence);
     m_noGeofence->hide();
 
     m_actions = new QWidget(this);
@@ -290,22 +287,23 @@ void LoyaltyProgramPane::addGroups()
                            });
     });
     wrap->addWidget(m_revert);
+    // After a refused save, beside the buttons: the refusals stand under their fields above.
+    m_fixErrors = lyText(t(QStringLiteral("settings.loyalty.fixErrors")), design::DashType::small(),
+                         colors.errorText(), m_actions);
+    m_fixErrors->setObjectName(QStringLiteral("loyalty-fix-errors"));
+    m_fixErrors->setWordWrap(false);
+    m_fixErrors->setAccessibleDescription(m_fixErrors->text());
+    wrap->addWidget(m_fixErrors);
     column()->insertWidget(column()->indexOf(form()) + 1, m_actions);
 }
 
 QLabel *LoyaltyProgramPane::addNote(const QString &afterKey, const QString &text,
                                     const QString &name)
 {
-    auto *fields = qobject_cast<QBoxLayout *>(form()->layout());
-    QWidget *after = form()->fieldWidget(afterKey);
     QLabel *note = lyText(text, design::DashType::small(),
-                          design::VeltoTheme::of(this).colors().textMuted, form());
+                          design::VeltoTheme::of(this).colors().textMuted, nullptr);
     note->setObjectName(name);
-    const int at = fields && after ? fields->indexOf(after) : -1;
-    if (at >= 0)
-        fields->insertWidget(at + 1, note);
-    else if (fields)
-        fields->addWidget(note);
+    form()->placeAfter(afterKey, note);
     return note;
 }
 
@@ -336,7 +334,6 @@ void LoyaltyProgramPane::showCounted()
     }
     if (!m_actions)
         return;
-    const state::Translator t = m_container.read(state::tProvider);
     // Points are earned on the amount paid, how is asked only of a points programme; the stamp
     // rule only of a stamps one.
     const bool points = draft().value(loyaltyProgramKeys::mode) != u"visits";
@@ -344,15 +341,9 @@ void LoyaltyProgramPane::showCounted()
         form()->setFieldVisible(QString::fromLatin1(key), points);
     form()->setFieldVisible(loyaltyProgramKeys::stamp_per_line_item, !points);
     m_tipsNote->setVisible(points);
-    const QString mode = points ? QStringLiteral("points") : QStringLiteral("visits");
-    // The cost and the cap are counted in the programme's unit.
-    for (const char *key : {"default_reward_cost", "balance_cap"}) {
-        const std::optional<qint64> typed = loyaltyCount(draft().text(QString::fromLatin1(key)));
-        state::TranslateOptions unit;
-        unit.args["unit"] = selling::loyaltyUnitLabel(t, mode, typed.value_or(0)).toStdString();
-        form()->setDescription(QString::fromLatin1(key),
-                               t(QStringLiteral("settings.loyalty.countedIn"), unit));
-    }
+    m_stampWhich->setVisible(!points && draft().value(loyaltyProgramKeys::stamp_per_line_item));
+    m_freeItemNote->setVisible(!points);
+    showCapNote(points);
     const boost::json::value *geofenced = m_scope->loaded.if_contains("geofenced_branches");
     m_noGeofence->setVisible(
         m_loaded && (!geofenced || !geofenced->is_number() || geofenced->to_number<double>() <= 0));
@@ -362,7 +353,40 @@ void LoyaltyProgramPane::showCounted()
     m_saveOwn->setPressEnabled(!busy());
     m_revert->setVisible(m_editable && m_loaded && m_scope->branchId && !m_inherited);
     m_revert->setPressEnabled(!busy());
-    m_actions->setVisible(m_saveOwn->isVisibleTo(m_actions) || m_revert->isVisibleTo(m_actions));
+    // Once a save was refused by the checks, until they pass: beside the bar's buttons while it
+    // shows (there are edits), else beside the row's.
+    const bool errors = m_editable && draft().tried() && draft().firstError().has_value();
+    if (errors && draft().dirty())
+        saveBar()->setState(draft().isNew(), true, draft().submitting(), m_fixErrors->text());
+    m_fixErrors->setVisible(errors && !draft().dirty());
+    m_actions->setVisible(m_saveOwn->isVisibleTo(m_actions) || m_revert->isVisibleTo(m_actions)
+                          || m_fixErrors->isVisibleTo(m_actions));
+}
+
+void LoyaltyProgramPane::showCapNote(bool points)
+{
+    // With the cap on and left empty, the service caps balances by itself: the note says at
+    // what, in the programme's unit.
+    const bool shown = m_loaded && draft().value(loyaltyProgramKeys::balance_cap_enabled)
+                       && draft().text(QStringLiteral("balance_cap")).trimmed().isEmpty();
+    m_capDerived->setVisible(shown);
+    if (!shown)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    const boost::json::value *cap = m_scope->loaded.if_contains("effective_balance_cap");
+    if (!cap || !cap->is_number()) {
+        m_capDerived->setText(t(QStringLiteral("settings.loyalty.capBalanceNoRewards")));
+        return;
+    }
+    const qint64 amount = cap->is_int64() ? cap->get_int64() : qint64(cap->to_number<double>());
+    state::TranslateOptions args;
+    args.args["amount"]
+        = kit::dashFigure(
+              QString::number(amount) + QLatin1Char(' ')
+              + selling::loyaltyUnitLabel(
+                  t, points ? QStringLiteral("points") : QStringLiteral("visits"), amount))
+              .toStdString();
+    m_capDerived->setText(t(QStringLiteral("settings.loyalty.capBalanceDerived"), args));
 }
 
 void LoyaltyProgramPane::follow()
@@ -382,16 +406,21 @@ void LoyaltyProgramPane::follow()
     const bool inherited = loyaltySettingsInherited(*value, m_scope->branchId);
     m_inherited = inherited;
     showCounted();
-    const QString noteKey = !m_editable ? QStringLiteral("settings.loyalty.readOnly")
-                            : inherited ? QStringLiteral("settings.loyalty.inherited")
-                                        : QString();
-    delete m_note.data();
-    if (!noteKey.isEmpty()) {
-        auto *note = new SetupNote(t(noteKey), this);
-        note->setObjectName(QStringLiteral("loyalty-program-note"));
-        column()->insertWidget(0, note);
-        m_note = note;
-    }
+    // A reader of a branch that follows is told both: that it may only read, and whose
+    // programme it reads.
+    delete m_readOnlyNote.data();
+    delete m_inheritedNote.data();
+    const auto note = [this, &t](const char *key, const char *name, int at) {
+        auto *made = new SetupNote(t(QString::fromLatin1(key)), this);
+        made->setObjectName(QString::fromLatin1(name));
+        column()->insertWidget(at, made);
+        return made;
+    };
+    if (!m_editable)
+        m_readOnlyNote = note("settings.loyalty.readOnly", "loyalty-program-note", 0);
+    if (inherited)
+        m_inheritedNote
+            = note("settings.loyalty.inherited", "loyalty-inherited-note", m_editable ? 0 : 1);
     previewBirthday();
 }
 
@@ -577,11 +606,18 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     // Until the programme's first record is in and the page's first frame is out, a skeleton
     // holds the form's place: the form is long, and made before that frame it held the frame back
     // (a failed read counts as in). Typing carried over from another pane needs the form now.
-    const bool unread
-        = state::awaitingFirst(m_watcher.watch(selling::loyaltySettingsProvider(m_branchId)));
+    const auto read = m_watcher.watch(selling::loyaltySettingsProvider(m_branchId));
+    const bool unread = state::awaitingFirst(read);
+    // Without a record there is no programme to show: the failure, and a retry.
+    const bool failed = m_tab == LoyaltyTab::Program && !keepsEdits && !read.hasValue()
+                        && read.hasError() && !unread;
     const bool awaitingProgramme
         = m_tab == LoyaltyTab::Program && !keepsEdits && (unread || !m_frame->passed());
-    const QString shape = awaitingProgramme ? made + QStringLiteral("-awaiting") : made;
+    const QString shape
+        = failed
+              ? made + (read.isLoading() ? QStringLiteral("-retrying") : QStringLiteral("-failed"))
+          : awaitingProgramme ? made + QStringLiteral("-awaiting")
+                              : made;
     if (m_paneShape == shape && m_pane)
         return;
     m_paneShape = shape;
@@ -590,7 +626,9 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     auto *host = m_paneBox->parentWidget();
     switch (m_tab) {
     case LoyaltyTab::Program:
-        if (awaitingProgramme)
+        if (failed)
+            pane = programmeFailed(host, read.isLoading(), read.error());
+        else if (awaitingProgramme)
             pane = programmeSkeleton(host);
         else
             pane = new LoyaltyProgramPane(container, m_orgId, m_branchId, m_access.canEditProgram,
@@ -636,6 +674,22 @@ QWidget *LoyaltyPage::programmeSkeleton(QWidget *parent)
     for (int i = 0; i < kProgrammeSkeletonFields; ++i)
         lines->addWidget(kit::dashSkeleton(std::nullopt, 64, 8, skeleton));
     return skeleton;
+}
+
+QWidget *LoyaltyPage::programmeFailed(QWidget *parent, bool retrying,
+                                      const std::exception_ptr &error)
+{
+    platform::ProviderContainer *container = &m_watcher.container();
+    const state::Translator t = container->read(state::tProvider);
+    auto *failed = new kit::DashErrorState(
+        state::requestErrorText(error, t),
+        [container, branchId = m_branchId] {
+            container->invalidate(selling::loyaltySettingsProvider(branchId));
+        },
+        retrying, true, parent, t(QStringLiteral("settings.loyalty.loadFailed")),
+        t(QStringLiteral("common.retry")));
+    failed->setObjectName(QStringLiteral("loyalty-program-failed"));
+    return failed;
 }
 
 QWidget *LoyaltyPage::signUpCard(QWidget *parent)

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,7 @@ private:
     // The groups' headings and notes between the fields, and the actions under them.
     void addGroups();
     QLabel *addNote(const QString &afterKey, const QString &text, const QString &name);
+    void showCapNote(bool points);
     LoyaltyProgramPane(platform::ProviderContainer &container,
                        std::shared_ptr<LoyaltyProgramScope> scope, QString orgId,
                        std::optional<QString> branchId, bool editable, QWidget *parent);
@@ -74,11 +76,16 @@ private:
     std::shared_ptr<LoyaltyProgramScope> m_scope;
     bool m_editable = true;
     bool m_loaded = false;
-    QPointer<QWidget> m_note;
+    QPointer<QWidget> m_readOnlyNote;
+    QPointer<QWidget> m_inheritedNote;
     QPointer<LoyaltyBirthdayPreview> m_preview;
     QPointer<LoyaltyWalletPanel> m_wallet;
     bool m_inherited = false;
     QLabel *m_tipsNote = nullptr;
+    QLabel *m_stampWhich = nullptr;
+    QLabel *m_freeItemNote = nullptr;
+    QLabel *m_capDerived = nullptr;
+    QLabel *m_fixErrors = nullptr;
     QWidget *m_noGeofence = nullptr;
     QWidget *m_actions = nullptr;
     kit::DashButton *m_saveOwn = nullptr;
@@ -106,6 +113,8 @@ private:
     void build();
     void buildPane(bool keepsEdits = false);
     [[nodiscard]] QWidget *programmeSkeleton(QWidget *parent);
+    [[nodiscard]] QWidget *programmeFailed(QWidget *parent, bool retrying,
+                                           const std::exception_ptr &error);
     [[nodiscard]] QWidget *signUpCard(QWidget *parent);
     void warmRewards(state::DashPrefetcher &prefetcher);
 

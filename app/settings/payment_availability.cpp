@@ -134,6 +134,7 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle,
     names->addWidget(m_count);
     header->addLayout(names, 1);
     m_restrictText = plainLabel(frame, design::DashType::small());
+    m_restrictText->setObjectName(QStringLiteral("allow-restrict-label"));
     header->addWidget(m_restrictText);
     m_switch = new kit::DashSwitch(frame);
     m_switch->setObjectName(QStringLiteral("allow-restrict"));
@@ -249,14 +250,17 @@ void AllowListCard::rebuildChoices()
 void AllowListCard::refresh()
 {
     const bool restricted = m_draft.restricted();
+    // What the owner can take: the ticked methods the card offers. An id the branch no longer
+    // offers stays in the list and goes back with a save, but is no method to take.
     state::TranslateOptions counted;
-    counted.count = int(m_draft.ids().size());
+    counted.count
+        = int(std::count_if(m_options.begin(), m_options.end(),
+                            [this](const PmOption &o) { return m_draft.ids().contains(o.id); }));
     m_count->setText(restricted
                          ? m_t(QStringLiteral("settings.pm.availability.selectedCount"), counted)
                          : m_t(QStringLiteral("settings.pm.availability.inherits")));
-    m_restrictText->setText(m_t(restricted
-                                    ? QStringLiteral("settings.pm.availability.onlySelected")
-                                    : QStringLiteral("settings.pm.availability.allMethods")));
+    // The switch's name, whichever way it stands: its knob and the count say which.
+    m_restrictText->setText(m_t(QStringLiteral("settings.pm.availability.restrict")));
     m_switch->setValue(restricted);
     m_switch->setLabel(m_t(QStringLiteral("settings.pm.availability.restrict")));
     m_switch->setControlEnabled(!m_readOnly);

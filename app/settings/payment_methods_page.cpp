@@ -21,6 +21,7 @@
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
 #include "state/memory/remembered_state.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 #include "state/session/org_selection.h"
 
@@ -212,6 +213,7 @@ void PaymentMethodsPage::exportList()
     auto config = pages::listWorkbook(t(QStringLiteral("settings.pm.title")),
                                       QStringLiteral("Velto-PaymentMethods"),
                                       m_list->exportColumns(), *m_listed);
+    config.cover = state::organisationCover(m_watcher.container());
     (void)runPmExport(this, &m_watcher.container(), std::move(config), [this] {
         m_exporting = false;
         m_export->setLoading(false);

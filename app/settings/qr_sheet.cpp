@@ -26,6 +26,8 @@ constexpr double kImageGap = 6;
 constexpr double kLabelHeight = 24;
 constexpr double kLabelPoints = 18;
 constexpr int kColumns = 3;
+// The side, in pixels, a code's image is blown up to at least before it is embedded.
+constexpr double kSharpSide = 1024;
 
 QFont sheetFont()
 {
@@ -50,13 +52,21 @@ void paintTile(QPainter &painter, const QrSheetCell &cell, const QrSheetEntry &e
         if (const auto drawing = platform::svg_print::svgDrawing(svg, Qt::KeepAspectRatio))
             drawing->render(painter, cell.image);
     } else if (!raster.isNull()) {
-        // The modules stay sharp: no smoothing between the service's pixels.
+        // The modules stay sharp: no smoothing between the service's pixels, and no lossy
+        // compression of them in the file (a JPEG's blur left codes a scanner could not read).
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::LosslessImageRendering, true);
         const QSizeF fitted = QSizeF(raster.size()).scaled(cell.image.size(), Qt::KeepAspectRatio);
         const QRectF target(cell.image.center().x() - fitted.width() / 2,
                             cell.image.center().y() - fitted.height() / 2, fitted.width(),
                             fitted.height());
-        painter.drawImage(target, raster);
+        // Each module made a whole block of pixels before it is placed: a reader that scales
+        // the image by an odd factor then still finds square modules with sharp edges.
+        const int blocks = std::max(1, int(std::ceil(kSharpSide / std::max(1, raster.width()))));
+        painter.drawImage(target, blocks == 1
+                                      ? raster
+                                      : raster.scaled(raster.size() * blocks, Qt::KeepAspectRatio,
+                                                      Qt::FastTransformation));
     }
     painter.setPen(Qt::black);
     painter.drawText(cell.label, Qt::AlignCenter, entry.label);

@@ -7,6 +7,7 @@
 #include "shell/services.h"
 
 #include "state/authz/gates.h"
+#include "state/format/email_text.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
 #include "state/session/state.h"
@@ -40,19 +41,11 @@ namespace velto::shell {
 
 namespace d = velto::design;
 
-bool isValidEmail(const QString &text)
-{
-    // \z: "$" would also match before a final line break.
-    static const QRegularExpression pattern(QStringLiteral("\\A[^\\s@]+@[^\\s@]+\\.[^\\s@]+\\z"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(text).hasMatch();
-}
-
 bool isValidSignInLogin(const QString &text)
 {
     static const QRegularExpression name(QStringLiteral("\\A[^\\s@]+\\z"),
                                          QRegularExpression::UseUnicodePropertiesOption);
-    return isValidEmail(text) || name.match(text).hasMatch();
+    return state::isEmailAddress(text) || name.match(text).hasMatch();
 }
 
 SignInLayout signInLayout(double windowWidth)

@@ -22,10 +22,8 @@ class DashTextInput;
 
 namespace velto::shell {
 
-// Exactly one "@", no white space, something before it, and a dot after it with text on both sides.
-[[nodiscard]] bool isValidEmail(const QString &text);
-// What the sign-in takes: an e-mail address, or a login name without "@" or white space (the
-// platform staff's "platform" has no address).
+// What the sign-in takes: an e-mail address (state::isEmailAddress), or a login name without "@" or
+// white space (the platform staff's "platform" has no address).
 [[nodiscard]] bool isValidSignInLogin(const QString &text);
 
 struct SignInLayout

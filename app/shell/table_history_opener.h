@@ -24,6 +24,10 @@ struct TableHistoryTarget
     QString to;
     // Shown when the branch has no such table, or more than one.
     QString goneText;
+    // The guest's sheet the caller shows when the app has no customers area's sheet to open (and
+    // what it reads ahead of a press); none leaves the names unlinked then.
+    std::function<void(QWidget *context, const QString &customerId)> openCustomer;
+    std::function<void(QWidget *context, const QString &customerId)> warmCustomer;
 };
 
 struct TableHistoryOpener

@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -373,10 +374,20 @@ void ApprovalsQueue::apply()
     rebuild();
 }
 
+void ApprovalsQueue::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The rows are laid out for the width they were built at: past the phone's breakpoint they
+    // are built again, or a widened window kept the narrow rows until something else changed.
+    if (m_builtNarrow && *m_builtNarrow != kit::DashBreakpoints::isPhone(this) && !m_opening)
+        rebuild();
+}
+
 void ApprovalsQueue::rebuild()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
+    m_builtNarrow = kit::DashBreakpoints::isPhone(this);
     m_hold->stop();
     m_restTimer->stop();
     m_rest.clear();

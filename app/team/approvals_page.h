@@ -71,6 +71,9 @@ public:
     void approvePicked();
     void resumed();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void apply();
     void rebuild();
@@ -117,6 +120,8 @@ private:
     bool m_restSelectable = false;
     kit::DashListCard *m_card = nullptr;
     QWidget *m_reserve = nullptr;
+    // Whether the rows were laid out for a phone's width; none before the first build.
+    std::optional<bool> m_builtNarrow;
 };
 
 // The approvals page: the gate (any capability that decides something) around the queue.

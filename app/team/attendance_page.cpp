@@ -28,6 +28,7 @@
 #include "state/i18n/providers.h"
 #include "state/memory/list_memory.h"
 #include "state/memory/remembered_state.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
 #include "api/client/branches.h"
@@ -89,8 +90,10 @@ QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *cont
         auto fetching = exportAttendance(container->read(state::transportProvider), filter);
         QList<api::AttendanceRecord> rows = co_await std::move(fetching);
         if (page) {
-            auto writing = pages::exportWorkbook(page, container,
-                                                 attendanceExcel(t, filter, std::move(rows)));
+            auto writing = pages::exportWorkbook(
+                page, container,
+                attendanceExcel(t, filter, std::move(rows),
+                                state::branchCover(*container, filter.branchId)));
             co_await std::move(writing);
         }
     } catch (...) {
@@ -345,6 +348,9 @@ void AttendancePage::addFigureColumns(
     worked.numeric = true;
     worked.sortKey = [count](const api::AttendanceRecord &r) { return count(r.workedMinutes); };
     worked.minWidth = 96;
+    // Beside the sidebar the day's times and lateness come first: the sums give way, the
+    // overtime before the hours worked, rather than the rows scroll sideways.
+    worked.giveWay = 2;
     worked.searchable = false;
     columns.push_back(worked);
     addLatenessColumns(columns);
@@ -382,6 +388,7 @@ void AttendancePage::addLatenessColumns(
     overtime.numeric = true;
     overtime.sortKey = [count](const api::AttendanceRecord &r) { return count(r.overtimeMinutes); };
     overtime.minWidth = 88;
+    overtime.giveWay = 1;
     overtime.searchable = false;
     columns.push_back(overtime);
 }

@@ -69,7 +69,7 @@ std::optional<QString> bdBodyText(const boost::json::object &body, const char *k
 }
 
 // Money on the flag is a deduction from pay: it must read as at least one piastre, so "0" and
-// "0.004" are refused like any text that is no amount.
+// "0.004" are refused as worth nothing.
 state::FormSpec bdFlagForm(const api::AttendanceFlag &flag)
 {
     const state::AmountRules rules{false, false, std::nullopt, state::kMaxPiastres};
@@ -91,8 +91,12 @@ state::FormSpec bdFlagForm(const api::AttendanceFlag &flag)
             .countingWhile(deducting)
             .check(
                 [rules](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                    if (!state::readAmount(value.toString(), rules).ok())
+                    // Each refusal in the grammar's words; only an empty amount asks for one.
+                    const state::TypedAmount amount = state::readAmount(value.toString(), rules);
+                    if (amount.blank())
                         return QStringLiteral("board.badAmount");
+                    if (!amount.ok())
+                        return QString::fromLatin1(state::amountRefusalKey(amount.refusal));
                     return std::nullopt;
                 }),
         state::textField(boardKeys::reason, QStringLiteral("board.deductReason"))

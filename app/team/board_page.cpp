@@ -192,6 +192,12 @@ TeamBoard::TeamBoard(platform::ProviderContainer &container,
     m_monthClosed->setPalette(muted);
     m_monthClosed->hide();
     presenceColumn->addWidget(m_monthClosed);
+    m_rulesFirst = new kit::DashLabel(t(QStringLiteral("board.punchAfterRules")));
+    m_rulesFirst->setObjectName(QStringLiteral("board-punch-after-rules"));
+    m_rulesFirst->setWordWrap(true);
+    m_rulesFirst->setPalette(muted);
+    m_rulesFirst->hide();
+    presenceColumn->addWidget(m_rulesFirst);
     m_presence = bpHost(presenceColumn, QStringLiteral("board-presence"));
     column->addWidget(presence);
     column->addStretch(1);
@@ -307,7 +313,11 @@ void TeamBoard::apply()
     }
     busy = m_watcher.watch(setupActiveEmployeesProvider).isLoading() || busy;
     busy = m_watcher.watch(setupWorkShiftsProvider).isLoading() || busy;
-    busy = m_watcher.watch(setupAttendanceSettingsProvider).isLoading() || busy;
+    const auto settings = m_watcher.watch(setupAttendanceSettingsProvider);
+    busy = settings.isLoading() || busy;
+    // The service takes no punch, in or out, until the rules are saved: none is offered then.
+    const std::optional<StaffSettings> *rules = settings.value();
+    const bool rulesUnsaved = rules && *rules && **rules && !(**rules)->rulesSavedAt;
     m_refresh->setBusy(busy);
 
     bool monthClosed = false;
@@ -332,13 +342,16 @@ void TeamBoard::apply()
                                        + dayShown
                                  : t(QStringLiteral("board.rightNow")));
     m_presenceTitle->setObjectName(QStringLiteral("board-presence-title"));
+    m_monthClosed->setText(t(QStringLiteral("board.todayMonthClosed")));
     m_monthClosed->setVisible(punch && monthClosed);
+    m_rulesFirst->setText(t(QStringLiteral("board.punchAfterRules")));
+    m_rulesFirst->setVisible(punch && rulesUnsaved && !monthClosed);
     showCards(presence, flags, int(open.size()));
     showFlags(flags, open, edit);
     // The day's records say who is covered and whether the month is closed: the people are put
     // up once they are in, not once without them and again with them.
     if (todayKnown)
-        showPresence(presence, today, punch && !monthClosed);
+        showPresence(presence, today, punch && !monthClosed && !rulesUnsaved);
 }
 
 void TeamBoard::resizeEvent(QResizeEvent *event)

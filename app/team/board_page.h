@@ -77,6 +77,7 @@ private:
     kit::DashButton *m_addEmployee = nullptr;
     class QLabel *m_presenceTitle = nullptr;
     class QLabel *m_monthClosed = nullptr;
+    class QLabel *m_rulesFirst = nullptr;
     QWidget *m_cards = nullptr;
     std::vector<kit::DashStatCard *> m_cardWidgets; // the cards shown, in their order
     int m_cardsPerRow = -1;

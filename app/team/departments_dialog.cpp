@@ -205,7 +205,7 @@ DepartmentsDialog::DepartmentsDialog(platform::ProviderContainer &container,
     QPointer<kit::DashOverlayRoute> guard(route);
     close->setAction([guard] {
         if (guard)
-            guard->pop();
+            guard->dismiss();
     });
     kit::DashSurfaceSpec surface;
     surface.title = t(QStringLiteral("staff.departments"));
@@ -215,6 +215,10 @@ DepartmentsDialog::DepartmentsDialog(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
+    // A name typed and not added is asked about, whichever way out is taken.
+    QPointer<DepartmentAddLine> line(m_addLine);
+    pages::guardLeavingWhile(
+        route, this, [line] { return line && line->draft().dirty(); }, t);
     apply();
 }
 

@@ -34,6 +34,7 @@
 #include "state/exports/gather.h"
 #include "state/gateways/files.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/providers/exporter.h"
 #include "state/scope/state.h"
 
@@ -111,7 +112,8 @@ QCoro::Task<> ppSaveCsv(QPointer<QWidget> page, platform::ProviderContainer *con
         auto request = container->read(state::apiProvider)->staff().exportPeriodCsv(period.id);
         const QString text = co_await std::move(request);
         const auto files = container->read(state::fileGatewayProvider);
-        auto saving = state::saveText(*files, text, payrollCsvName(period));
+        auto saving = state::saveText(
+            *files, text, payrollCsvName(period, state::organisationCover(*container).place));
         (void)co_await std::move(saving);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
@@ -736,8 +738,8 @@ void PayrollBody::exportLists()
         return;
     const PayrollShown shown = m_container.read(payrollShownProvider);
     const state::Translator t = m_container.read(state::tProvider);
-    PayLists lists = payListsConfig(m_container.read(state::formatProvider), std::nullopt,
-                                    shown.employees, shown.period, shown.rows, t);
+    PayLists lists = payListsConfig(std::nullopt, shown.employees, shown.period, shown.rows, t,
+                                    state::organisationCover(m_container));
     // Nobody owed money is dropped without a word.
     if (!lists.leftOff.isEmpty())
         kit::DashToast::warning(

@@ -48,10 +48,26 @@ QString ppFigure(const QString &text)
     return QStringLiteral("<span dir=\"ltr\">") + ppEsc(text) + QStringLiteral("</span>");
 }
 
+// A line of the slip: its label at the page's start edge and its amount at the end edge, as the
+// payslip sheet has them. The cells run left to right whatever the page's direction, so in Arabic
+// the amount's cell comes first.
+QString ppRow(bool rtl, const QString &labelStyle, const QString &label, const QString &amountStyle,
+              const QString &amount)
+{
+    const QString labelCell
+        = QStringLiteral("<td align=\"%1\" %2>%3</td>")
+              .arg(rtl ? QStringLiteral("right") : QStringLiteral("left"), labelStyle, label);
+    const QString amountCell
+        = QStringLiteral("<td align=\"%1\" %2>%3</td>")
+              .arg(rtl ? QStringLiteral("left") : QStringLiteral("right"), amountStyle, amount);
+    return QStringLiteral("<tr>") + (rtl ? amountCell + labelCell : labelCell + amountCell)
+           + QStringLiteral("</tr>");
+}
+
 QString ppHtml(const PayslipDoc &doc)
 {
     const QString dir = doc.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr");
-    // Start and end sides follow the page's direction; amounts stay on the right.
+    // Start and end sides follow the page's direction.
     const QString start = doc.rtl ? QStringLiteral("right") : QStringLiteral("left");
     QString html = QStringLiteral("<html dir=\"%1\"><body style=\"font-family:'IBM Plex Sans "
                                   "Arabic'; font-size:11pt;\">")
@@ -92,25 +108,27 @@ QString ppHtml(const PayslipDoc &doc)
         const QString style = line.waived
                                   ? QStringLiteral("color:#888888; text-decoration:line-through; ")
                                   : QString();
-        html
-            += QStringLiteral("<tr><td align=\"left\" style=\"%1border-bottom:1px solid #DDDDDD;\">"
-                              "%2</td><td align=\"right\" style=\"%1border-bottom:1px solid "
-                              "#DDDDDD; white-space:nowrap;\">%3</td></tr>")
-                   .arg(style, label, ppFigure(line.amount));
+        html += ppRow(doc.rtl,
+                      QStringLiteral("style=\"%1border-bottom:1px solid #DDDDDD;\"").arg(style),
+                      label,
+                      QStringLiteral("style=\"%1border-bottom:1px solid #DDDDDD; "
+                                     "white-space:nowrap;\"")
+                          .arg(style),
+                      ppFigure(line.amount));
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td "
                            "style=\"background-color:#111111; font-size:2pt;\">&nbsp;</td></tr>"
                            "</table>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"6\">");
-    html += QStringLiteral("<tr><td align=\"left\" style=\"font-size:16pt; font-weight:bold;\">%1"
-                           "</td><td align=\"right\" style=\"font-size:16pt; font-weight:bold; "
-                           "white-space:nowrap;\">%2</td></tr>")
-                .arg(ppEsc(doc.netLabel), ppFigure(doc.netText));
+    html += ppRow(doc.rtl, QStringLiteral("style=\"font-size:16pt; font-weight:bold;\""),
+                  ppEsc(doc.netLabel),
+                  QStringLiteral("style=\"font-size:16pt; font-weight:bold; white-space:nowrap;\""),
+                  ppFigure(doc.netText));
     if (doc.carryOutLabel)
-        html += QStringLiteral("<tr><td align=\"left\">%1</td><td align=\"right\" "
-                               "style=\"white-space:nowrap;\">%2</td></tr>")
-                    .arg(ppEsc(*doc.carryOutLabel), ppFigure(doc.carryOutText.value_or(QString())));
+        html += ppRow(doc.rtl, QString(), ppEsc(*doc.carryOutLabel),
+                      QStringLiteral("style=\"white-space:nowrap;\""),
+                      ppFigure(doc.carryOutText.value_or(QString())));
     html += QStringLiteral("</table></body></html>");
     return html;
 }

@@ -51,13 +51,28 @@ QLabel *payrollFigure(const QString &text, bool muted)
     return label;
 }
 
-void payrollClear(QVBoxLayout *column)
+namespace {
+
+// A nested layout's widgets belong to the layout's widget, not to the layout: deleting the layout
+// alone left them standing where they were drawn.
+void payrollClearLayout(QLayout *layout)
 {
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            payrollClearLayout(inner);
+        }
         delete item;
     }
+}
+
+} // namespace
+
+void payrollClear(QVBoxLayout *column)
+{
+    payrollClearLayout(column);
 }
 
 QWidget *payrollAddButton(const QString &label, const QString &name, std::function<void()> action,

@@ -6,6 +6,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "shell/services.h"
+#include "state/authz/state.h"
 #include "state/i18n/providers.h"
 
 #include "design/theme.h"
@@ -43,15 +44,17 @@ void RulesFirstBanner::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const TeamSetupData data = m_watcher.watch(teamSetupDataProvider);
+    const bool mayEdit = m_watcher.watch(state::authzProvider).can(QStringLiteral("hr.rules.edit"));
     std::optional<QString> target;
     if (data.settings && !data.settings->rulesSavedAt) {
         const state::SetupProgress progress = data.progress();
         target = progress.loaded && progress.done < 3 ? kSetupPath : kRulesPath;
     }
-    if (target == m_target && t.language() == m_language)
+    if (target == m_target && mayEdit == m_mayEdit && t.language() == m_language)
         return;
     const bool appeared = target && !m_target;
     m_target = target;
+    m_mayEdit = mayEdit;
     m_language = t.language();
     delete m_body;
     m_body = nullptr;
@@ -77,7 +80,9 @@ void RulesFirstBanner::build()
     row->addWidget(icon, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *title = new kit::DashLabel(t(QStringLiteral("sulvane.rulesFirstTitle")), m_body);
+    auto *title = new kit::DashLabel(t(m_mayEdit ? QStringLiteral("sulvane.rulesFirstTitle")
+                                                 : QStringLiteral("staff.rulesNotSetAsk")),
+                                     m_body);
     title->setObjectName(QStringLiteral("rules-first-title"));
     title->setFont(design::DashType::bodyStrong().font());
     title->setWordWrap(true);
@@ -86,6 +91,10 @@ void RulesFirstBanner::build()
     texts->addWidget(title);
     texts->addWidget(hint);
     row->addLayout(texts, 1);
+    setAccessibleName(title->text());
+    layout()->addWidget(m_body);
+    if (!m_mayEdit)
+        return;
     const bool setup = m_target == kSetupPath;
     m_button = new kit::DashButton(t(setup ? QStringLiteral("sulvane.setupFinish")
                                            : QStringLiteral("sulvane.rulesFirstAction")),
@@ -96,8 +105,6 @@ void RulesFirstBanner::build()
     shell::prefetchOnIntent(m_button, path);
     m_button->setAction([this, path] { m_navigator->go(path); });
     row->addWidget(m_button, 0, Qt::AlignVCenter);
-    setAccessibleName(title->text());
-    layout()->addWidget(m_body);
 }
 
 void RulesFirstBanner::paintEvent(QPaintEvent *)

@@ -19,6 +19,7 @@
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
 #include "state/modules/state.h"
+#include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
 #include "platform/clock.h"
@@ -78,10 +79,11 @@ void srpWarm(platform::ProviderContainer &container, const QString &tab, const R
 } // namespace
 
 ReportTabView::ReportTabView(platform::ProviderContainer &container, std::function<void()> retry,
-                             QWidget *parent)
+                             state::ExportCover cover, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_retry(std::move(retry))
+    , m_cover(std::move(cover))
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -120,6 +122,7 @@ void ReportTabView::setContent(ReportTabContent content, const ReportReadState &
             }
             auto *widget = new ReportTable(m_container, table.emptyText, m_retry);
             widget->setObjectName(QStringLiteral("report-table-") + table.model.name());
+            widget->setCover(m_cover);
             m_column->addWidget(widget);
             m_tables.push_back(widget);
         }
@@ -345,10 +348,14 @@ bool StaffReportsBody::showTab(const QString &tab, const ReportQuery &query)
         = tab + u'|' + query.branchId.value_or(QString()) + u'|' + query.from + u'|' + query.to;
     const bool fresh = key != m_contentKey || !m_tabView;
     if (fresh) {
-        m_tabView = new ReportTabView(m_container, [this] {
-            if (m_invalidate)
-                m_invalidate();
-        });
+        m_tabView = new ReportTabView(
+            m_container,
+            [this] {
+                if (m_invalidate)
+                    m_invalidate();
+            },
+            state::branchCover(m_container, query.branchId,
+                               state::ExportDays{query.from, query.to}));
         m_tabView->setObjectName(QStringLiteral("reports-tab-") + tab);
         showContent(key, m_tabView);
     }

@@ -87,8 +87,9 @@ private:
 class ReportTabView : public QWidget
 {
 public:
+    // `cover`: the branch and days of the tab's query, which its tables' files are named by.
     ReportTabView(platform::ProviderContainer &container, std::function<void()> retry,
-                  QWidget *parent = nullptr);
+                  state::ExportCover cover, QWidget *parent = nullptr);
     void setContent(ReportTabContent content, const ReportReadState &state);
     [[nodiscard]] const std::vector<ReportTable *> &tables() const { return m_tables; }
     [[nodiscard]] QWidget *cards() const { return m_cards; }
@@ -96,6 +97,7 @@ public:
 private:
     platform::ProviderContainer &m_container;
     std::function<void()> m_retry;
+    state::ExportCover m_cover;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_cards = nullptr;
     QString m_cardsSignature;

@@ -137,7 +137,9 @@ void ReportTable::exportCsv()
 {
     if (m_model.rowCount() == 0)
         return;
-    (void)rtExport(QPointer<QWidget>(this), &m_container, m_model.csvConfig());
+    state::ExcelConfig config = m_model.csvConfig();
+    config.cover = m_cover;
+    (void)rtExport(QPointer<QWidget>(this), &m_container, std::move(config));
 }
 
 QWidget *reportCards(std::vector<kit::DashStatCardSpec> cards, int perRow,

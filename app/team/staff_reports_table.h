@@ -57,6 +57,8 @@ public:
 
     // The rows at hand and the read's state; the table keeps its search and sort.
     void setReport(ReportModel model, const ReportReadState &state);
+    // Where and when the report's rows are from, which its CSV's name says.
+    void setCover(state::ExportCover cover) { m_cover = std::move(cover); }
     [[nodiscard]] const ReportModel &model() const { return m_model; }
     [[nodiscard]] kit::DashButton *csvButton() const { return m_csv; }
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
@@ -71,6 +73,7 @@ private:
     QString m_emptyText;
     std::function<void()> m_retry;
     ReportModel m_model;
+    std::optional<state::ExportCover> m_cover;
     QString m_columnsSignature;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_tableBox = nullptr;

@@ -194,7 +194,9 @@ TillsPage::TillsPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.tills"));
     header.subtitle = t(QStringLiteral("tills.subtitle"));
-    header.actions = {m_export, m_openTill};
+    // Export keeps the end edge: "Open till" coming back after a close stands beside it, and a
+    // click meant for Export still finds it.
+    header.actions = {m_openTill, m_export};
     header.filters = m_list->filterBar();
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *layout = new QVBoxLayout(this);
@@ -279,13 +281,16 @@ void TillsPage::apply()
     (void)m_watcher.watch(state::formatProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool branch = scope.branchId.has_value();
+    // The open bills are the tickets' figures: not asked of a person who may not read tickets.
+    const bool billsReadable = authz.can(QStringLiteral("tickets.read"));
     platform::AsyncValue<QList<api::Till>> open;
     platform::AsyncValue<api::OpenBillsNotice> notice;
     m_currentTill.reset();
     if (branch) {
         const auto preFill = m_watcher.watch(tillPreFillProvider(*scope.branchId));
         open = m_watcher.watch(openTillsProvider(*scope.branchId));
-        notice = m_watcher.watch(openBillsNoticeProvider(*scope.branchId));
+        if (billsReadable)
+            notice = m_watcher.watch(openBillsNoticeProvider(*scope.branchId));
         if (preFill.value() && preFill.value()->hasOpenTill)
             m_currentTill = preFill.value()->openTill;
     }
@@ -296,7 +301,8 @@ void TillsPage::apply()
     m_openNow->setVisible(branch);
     if (branch) {
         const bool listFailed = !m_list->shown() && !m_list->awaiting();
-        rebuildKpis(tillsKpiItems(t, open, notice, m_rows, m_list->awaiting(), listFailed),
+        rebuildKpis(tillsKpiItems(t, open, billsReadable ? &notice : nullptr, m_rows,
+                                  m_list->awaiting(), listFailed),
                     notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value())
                                    : std::nullopt);
         showKpisError(t, *scope.branchId, state::failedFirst(open) || state::failedFirst(notice),

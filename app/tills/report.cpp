@@ -339,10 +339,14 @@ QWidget *cashCard(const state::Translator &t, const state::DashFormat &format,
                                                          design::DashType::small(), colors.text));
         cash.push_back(box);
     }
-    cash.push_back(
-        new ReportLine(t(QStringLiteral("tills.cashIn")), format.fmtMoney(report.cashMovementsIn)));
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashOut")),
-                                  format.fmtMoney(report.cashMovementsOut)));
+    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")),
+                                  format.fmtMoney(report.cashMovementsIn)));
+    // What went out of the drawer: pay-outs and the drops to the safe, which the service counts
+    // apart and the expected cash has already taken off.
+    auto *out = new ReportLine(t(QStringLiteral("tills.cashOut")),
+                               format.fmtMoney(report.cashMovementsOut + report.safeDrops));
+    out->setObjectName(QStringLiteral("report-cash-out"));
+    cash.push_back(out);
     if (till.closingCashSystem)
         cash.push_back(new ReportLine(t(QStringLiteral("tills.expectedCash")),
                                       format.fmtMoney(*till.closingCashSystem)));
@@ -403,7 +407,8 @@ std::optional<QString> orderRangeText(const api::OrderNumberRange &range)
     if (!range.first)
         return std::nullopt;
     QString text = rangeNumber(range, *range.first);
-    if (range.last)
+    // One order is one number, not a range of it to itself.
+    if (range.last && *range.last != *range.first)
         text += QStringLiteral(" – ") + rangeNumber(range, *range.last);
     return text;
 }

@@ -150,28 +150,16 @@ TillsSearch TillsSearch::fromQuery(const TillsQuery &query)
     return search;
 }
 
-std::vector<kit::DashLedgerItem>
-tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
-              const platform::AsyncValue<api::OpenBillsNotice> &notice,
-              const QList<api::Till> &listed, bool listAwaiting, bool listFailed)
+namespace {
+
+void appendBillItems(const state::Translator &t,
+                     const platform::AsyncValue<api::OpenBillsNotice> &notice,
+                     std::vector<kit::DashLedgerItem> &items)
 {
     using design::DashTone;
-    const bool openFailed = state::failedFirst(open);
     const bool noticeFailed = state::failedFirst(notice);
-    const int openCount = open.value() ? int(open.value()->size()) : 0;
     const api::OpenBillsNotice *bills = notice.value();
     const bool noticeAwaiting = state::awaitingFirst(notice);
-    std::vector<kit::DashLedgerItem> items;
-
-    kit::DashLedgerItem openItem;
-    openItem.id = QStringLiteral("open");
-    openItem.label = t(QStringLiteral("tills.openNow"));
-    if (!openFailed)
-        openItem.value = openCount;
-    openItem.icon = QStringLiteral("clock");
-    openItem.tone = openCount >= 1 && !openFailed ? DashTone::Success : DashTone::Neutral;
-    openItem.loading = state::awaitingFirst(open);
-    items.push_back(openItem);
 
     kit::DashLedgerItem billsItem;
     billsItem.id = QStringLiteral("bills");
@@ -198,7 +186,14 @@ tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::
     oldItem.tone = old >= 1 ? DashTone::Warning : DashTone::Neutral;
     oldItem.loading = noticeAwaiting;
     items.push_back(oldItem);
+}
 
+std::vector<kit::DashLedgerItem> appendFlaggedItem(const state::Translator &t,
+                                                   const QList<api::Till> &listed,
+                                                   bool listAwaiting, bool listFailed,
+                                                   std::vector<kit::DashLedgerItem> items)
+{
+    using design::DashTone;
     kit::DashLedgerItem flaggedItem;
     flaggedItem.id = QStringLiteral("flagged");
     flaggedItem.label = t(QStringLiteral("tills.flaggedKpi"));
@@ -209,6 +204,32 @@ tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::
     flaggedItem.loading = listAwaiting;
     items.push_back(flaggedItem);
     return items;
+}
+
+} // namespace
+
+std::vector<kit::DashLedgerItem>
+tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
+              const platform::AsyncValue<api::OpenBillsNotice> *readable,
+              const QList<api::Till> &listed, bool listAwaiting, bool listFailed)
+{
+    using design::DashTone;
+    const bool openFailed = state::failedFirst(open);
+    const int openCount = open.value() ? int(open.value()->size()) : 0;
+    std::vector<kit::DashLedgerItem> items;
+
+    kit::DashLedgerItem openItem;
+    openItem.id = QStringLiteral("open");
+    openItem.label = t(QStringLiteral("tills.openNow"));
+    if (!openFailed)
+        openItem.value = openCount;
+    openItem.icon = QStringLiteral("clock");
+    openItem.tone = openCount >= 1 && !openFailed ? DashTone::Success : DashTone::Neutral;
+    openItem.loading = state::awaitingFirst(open);
+    items.push_back(openItem);
+    if (readable)
+        appendBillItems(t, *readable, items);
+    return appendFlaggedItem(t, listed, listAwaiting, listFailed, std::move(items));
 }
 
 QString openBillsText(const state::Translator &t, const state::DashFormat &format,
@@ -591,22 +612,16 @@ tillsColumns(platform::ProviderContainer &container,
     pages::ListColumn<api::Till> device;
     device.key = QStringLiteral("device");
     device.label = t(QStringLiteral("tills.device"));
-    device.text = [](const api::Till &till) {
-        if (till.deviceCode && !till.deviceCode->isEmpty() && till.deviceLabel
-            && !till.deviceLabel->isEmpty())
-            return *till.deviceCode + QStringLiteral("  ") + *till.deviceLabel;
-        if (till.deviceCode && !till.deviceCode->isEmpty())
-            return *till.deviceCode;
-        if (till.deviceLabel && !till.deviceLabel->isEmpty())
-            return *till.deviceLabel;
-        return state::kMissingText;
-    };
+    device.text = tillDeviceText;
     device.flex = 2;
     device.minWidth = 110;
     device.exportType = T::Text;
-    device.exportWidth = 10;
-    device.exportValue
-        = [](const api::Till &till) { return ExportValue(till.deviceCode.value_or(QString())); };
+    device.exportWidth = 22;
+    // The device as the page names it, code and name.
+    device.exportValue = [](const api::Till &till) {
+        const QString text = tillDeviceText(till);
+        return ExportValue(text == state::kMissingText ? QString() : text);
+    };
     columns.push_back(device);
     pages::ListColumn<api::Till> status;
     status.key = QStringLiteral("status");
@@ -663,19 +678,21 @@ tillsColumns(platform::ProviderContainer &container,
     flagged.inTable = false;
     flagged.exportType = T::Text;
     flagged.exportWidth = 10;
+    // What the page counts as a flagged till: opened while another was open, or its
+    // reconciliation disagreed.
     flagged.exportValue = [](const api::Till &till) {
-        return ExportValue(till.openedWhileAnotherOpen ? QStringLiteral(u"✓") : QString());
+        return ExportValue(isFlaggedTill(till) ? QStringLiteral(u"✓") : QString());
     };
     columns.push_back(flagged);
     pages::ListColumn<api::Till> reconciliation;
     reconciliation.key = QStringLiteral("reconciliation");
     reconciliation.label = t(QStringLiteral("tills.reconciliation.title"));
     reconciliation.inTable = false;
-    reconciliation.exportType = T::Text;
+    reconciliation.exportType = T::Integer;
     reconciliation.exportWidth = 10;
     reconciliation.exportValue = [](const api::Till &till) {
-        return ExportValue(till.disagreementCount != 0 ? QString::number(till.disagreementCount)
-                                                       : QString());
+        return till.disagreementCount != 0 ? ExportValue(std::int64_t(till.disagreementCount))
+                                           : ExportValue();
     };
     columns.push_back(reconciliation);
     return columns;

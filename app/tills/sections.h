@@ -45,10 +45,11 @@ struct TillsSearch
 };
 
 // The four cards of the strip: open now, open bills, old bills, flagged. A card whose read failed
-// has no figure ("—"), never 0.
+// has no figure ("—"), never 0. Without `notice` (the bills are not the person's to read) the two
+// bill cards are left out.
 [[nodiscard]] std::vector<kit::DashLedgerItem>
 tillsKpiItems(const state::Translator &t, const platform::AsyncValue<QList<api::Till>> &open,
-              const platform::AsyncValue<api::OpenBillsNotice> &notice,
+              const platform::AsyncValue<api::OpenBillsNotice> *notice,
               const QList<api::Till> &listed, bool listAwaiting, bool listFailed = false);
 
 // The open-bills line's main text.

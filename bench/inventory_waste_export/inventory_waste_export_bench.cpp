@@ -4,8 +4,9 @@
 // waste workbook, described by the exporter and written by the bridge's writer. The baseline:
 // the same 100 answer bodies parsed with Boost.JSON into plain rows and written with bare
 // libxlsxwriter in constant-memory mode, the same cells (the same serial dates in the branch's
-// zone, the same words) with the same formats, each look made once as the app's writer makes it,
-// widths and title rows. Medians of several runs.
+// zone, the same words, each row's cost and their total) with the same formats, each look made
+// once as the app's writer makes it, widths and title rows, and the reasons' sheet beside it.
+// Medians of several runs.
 
 #include "common/bare_xlsx.h"
 #include "common/benchmarks.h"
@@ -39,6 +40,7 @@
 #include <xlsxwriter.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -133,6 +135,8 @@ std::vector<std::string> recordedPages()
             = n % 4 >= 2 ? json::value("#" + std::to_string(1000 + n % 900)) : json::value(nullptr);
         row["waste_subject_kind"] = n % 5 == 0 ? "menu_item" : "ingredient";
         row["waste_subject_name"] = n % 5 == 0 ? json::value("Flat white") : json::value(nullptr);
+        row["waste_size_label"] = n % 5 == 0 ? json::value("Medium") : json::value(nullptr);
+        row["waste_value_minor"] = std::int64_t(std::floor((1.0 + (n % 40) * 0.25) * 1250 + 0.5));
         movements.insert(std::move(row), false);
     }
     std::vector<std::string> pages;
@@ -168,7 +172,7 @@ std::size_t oursBytes(const std::vector<std::string> &pages, const state::DashEx
     QList<api::StockMovement> rows = platform::testing::runTask(
         inventory::fetchWholeWasteLog(transport, mock::SeedIds::zamalek()));
     const std::string description = json::serialize(
-        exporter.workbookSpec(inventory::wasteWorkbook(t, std::move(rows))).toJson());
+        exporter.workbookSpec(inventory::wasteWorkbook(t, std::move(rows), {})).toJson());
     auto file = bridge::write_workbook(description, std::nullopt);
     if (!file) {
         std::fprintf(stderr, "inventory_waste_export: export failed: %s\n",
@@ -188,6 +192,8 @@ struct BareRow
     std::string_view ingredient;
     double quantity = 0;
     std::string_view unit;
+    std::optional<double> cost; // pounds
+    std::string_view size;
     std::string_view reason;
     std::string_view by;
     std::string_view approvedBy;
@@ -203,6 +209,12 @@ struct BareSheet
 {
     std::string title;
     std::string subtitle;
+    std::string totals;
+    // The reasons' sheet: its tab name, subtitle and headers.
+    std::string reasonsName;
+    std::string reasonsSubtitle;
+    std::vector<std::string> reasonsHeaders;
+    std::vector<double> reasonsWidths;
     std::vector<std::string> headers;
     std::vector<double> widths;
     std::vector<std::optional<std::string>> numFmts;
@@ -217,12 +229,20 @@ BareSheet bareSheet(const state::DashExporter &exporter, const state::Translator
     api::StockMovement one;
     one.quantity = -1;
     QList<api::StockMovement> rows{one};
-    const state::WorkbookSpec spec = exporter.workbookSpec(inventory::wasteWorkbook(t, rows));
+    const state::WorkbookSpec spec = exporter.workbookSpec(inventory::wasteWorkbook(t, rows, {}));
     const json::value described = spec.toJson();
     const json::object &sheet = described.at("sheets").at(0).as_object();
     BareSheet out;
     out.title = std::string(sheet.at("title").as_string());
     out.subtitle = std::string(sheet.at("subtitle").as_string());
+    out.totals = std::string(sheet.at("totals_row").at(0).as_string());
+    const json::object &reasons = described.at("sheets").at(1).as_object();
+    out.reasonsName = std::string(reasons.at("name").as_string());
+    out.reasonsSubtitle = std::string(reasons.at("subtitle").as_string());
+    for (const json::value &column : reasons.at("columns").as_array()) {
+        out.reasonsHeaders.push_back(std::string(column.at("header").as_string()));
+        out.reasonsWidths.push_back(column.at("width").to_number<double>());
+    }
     for (const json::value &column : sheet.at("columns").as_array()) {
         out.headers.push_back(std::string(column.at("header").as_string()));
         const json::value *width = column.as_object().if_contains("width");
@@ -292,11 +312,15 @@ BareRow bareRow(const json::object &row)
     r.ingredient = textOf(row, "ingredient_name");
     r.quantity = std::fabs(row.at("quantity").to_number<double>()) + 0.0;
     r.unit = textOf(row, "unit");
+    if (const json::value *cost = row.if_contains("waste_value_minor"); cost && cost->is_number())
+        r.cost = cost->to_number<double>() / 100.0;
     r.reason = textOf(row, "reason");
     r.by = textOf(row, "created_by_name");
     r.approvedBy = textOf(row, "approved_by_name");
-    if (textOf(row, "waste_subject_kind") == "menu_item")
+    if (textOf(row, "waste_subject_kind") == "menu_item") {
         r.item = textOf(row, "waste_subject_name");
+        r.size = textOf(row, "waste_size_label");
+    }
     r.source = bareSource(textOf(row, "source_type"), textOf(row, "waste_source"));
     r.device = textOf(row, "device_name");
     r.order = textOf(row, "order_display_number");
@@ -367,6 +391,7 @@ std::size_t bareBytes(const std::vector<std::string> &pages, const BareSheet &sh
     options.max_depth = 512;
     std::string a, b, c, d, e, g, h, k, m;
     std::size_t i = 0;
+    double costs = 0;
     for (const std::string &page : pages) {
         block.resize(std::max(block.size(), 2 * page.size() + 4096));
         json::monotonic_resource pool(block.data(), block.size());
@@ -385,19 +410,56 @@ std::size_t bareBytes(const std::vector<std::string> &pages, const BareSheet &sh
             worksheet_write_string(ws, row, 2, bareText(r.ingredient, a), f[2]);
             worksheet_write_number(ws, row, 3, r.quantity, f[3]);
             worksheet_write_string(ws, row, 4, bareWord(sheet.units, r.unit, b), f[4]);
-            worksheet_write_string(ws, row, 5,
+            if (r.cost) {
+                worksheet_write_number(ws, row, 5, *r.cost, f[5]);
+                costs += *r.cost;
+            } else {
+                worksheet_write_blank(ws, row, 5, f[5]);
+            }
+            worksheet_write_string(ws, row, 6,
                                    r.reason.empty() ? sheet.missing.c_str()
                                                     : bareWord(sheet.reasons, r.reason, c),
-                                   f[5]);
-            worksheet_write_string(ws, row, 6,
-                                   r.by.empty() ? sheet.missing.c_str() : bareText(r.by, d), f[6]);
-            worksheet_write_string(ws, row, 7, bareText(r.approvedBy, e), f[7]);
-            worksheet_write_string(ws, row, 8, bareText(r.item, g), f[8]);
-            worksheet_write_string(ws, row, 9, bareWord(sheet.sources, r.source, h), f[9]);
-            worksheet_write_string(ws, row, 10, bareText(r.device, k), f[10]);
-            worksheet_write_string(ws, row, 11, bareText(r.order, m), f[11]);
+                                   f[6]);
+            worksheet_write_string(ws, row, 7,
+                                   r.by.empty() ? sheet.missing.c_str() : bareText(r.by, d), f[7]);
+            worksheet_write_string(ws, row, 8, bareText(r.approvedBy, e), f[8]);
+            if (r.size.empty()) {
+                worksheet_write_string(ws, row, 9, bareText(r.item, g), f[9]);
+            } else {
+                g.assign(r.item).append(" (").append(r.size).append(")");
+                worksheet_write_string(ws, row, 9, g.c_str(), f[9]);
+            }
+            worksheet_write_string(ws, row, 10, bareWord(sheet.sources, r.source, h), f[10]);
+            worksheet_write_string(ws, row, 11, bareText(r.device, k), f[11]);
+            worksheet_write_string(ws, row, 12, bareText(r.order, m), f[12]);
         }
     }
+    // The totals row: the label, and the costs' sum with its figure.
+    const auto last = lxw_row_t(7 + i);
+    lxw_format *totals = looks.get(10, true, kWhite, kBrand, LXW_ALIGN_CENTER, nullptr);
+    lxw_format *money = looks.get(10, true, kWhite, kBrand, LXW_ALIGN_CENTER,
+                                  sheet.numFmts[5] ? sheet.numFmts[5]->c_str() : nullptr);
+    worksheet_set_row(ws, last, 32 * 0.75, nullptr);
+    for (lxw_col_t col = 0; col < columns; ++col) {
+        if (col == 5) {
+            const std::string formula = "SUM(F8:F" + std::to_string(last) + ")";
+            worksheet_write_formula_num(ws, last, col, formula.c_str(), money, costs);
+        } else {
+            worksheet_write_string(ws, last, col, col == 0 ? sheet.totals.c_str() : "", totals);
+        }
+    }
+    // The reasons' sheet, headed as the first.
+    lxw_worksheet *reasons = workbook_add_worksheet(wb, sheet.reasonsName.c_str());
+    const auto reasonColumns = lxw_col_t(6);
+    for (lxw_col_t col = 0; col < reasonColumns; ++col)
+        worksheet_set_column(reasons, col, col,
+                             col < sheet.reasonsWidths.size() ? sheet.reasonsWidths[col] : 18.0,
+                             nullptr);
+    worksheet_merge_range(reasons, 0, 0, 0, reasonColumns - 1, sheet.title.c_str(), title);
+    worksheet_merge_range(reasons, 1, 0, 1, reasonColumns - 1, sheet.reasonsSubtitle.c_str(),
+                          subtitle);
+    for (lxw_col_t col = 0; col < lxw_col_t(sheet.reasonsHeaders.size()); ++col)
+        worksheet_write_string(reasons, 6, col, sheet.reasonsHeaders[col].c_str(), header);
     return file.finish();
 }
 
@@ -421,8 +483,8 @@ int main(int argc, char **argv)
                               QStringLiteral("en"));
     const state::DashExporter exporter(nullptr, nullptr, format, t);
     const BareSheet sheet = bareSheet(exporter, t);
-    if (sheet.headers.size() != 12) {
-        std::fprintf(stderr, "inventory_waste_export: the sheet has %zu columns, not 12\n",
+    if (sheet.headers.size() != 13) {
+        std::fprintf(stderr, "inventory_waste_export: the sheet has %zu columns, not 13\n",
                      sheet.headers.size());
         return 1;
     }

@@ -258,8 +258,10 @@ void BranchBuilder::toItemRouting()
 void BranchBuilder::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    // The wide and narrow layouts and the header's history label follow the window.
-    m_headerSignature.clear();
+    // The wide and narrow layouts and the header's history label follow the window (the
+    // header's signature holds the label's width). The header is not made again on every
+    // resize: made again, its actions wait a turn to show, the page's height changes with them,
+    // and the page resized again would make them again without end.
     refresh();
 }
 

@@ -162,7 +162,7 @@ private:
     std::exception_ptr m_unreadable; // the newest answer's plan did not read
 
     kit::DashPageScaffold *m_scaffold = nullptr;
-    QWidget *m_actions = nullptr;
+    std::vector<QWidget *> m_headerActions; // in the page header, made again as they change
     QWidget *m_banner = nullptr;
     QWidget *m_card = nullptr;
     BuilderToolbar *m_toolbar = nullptr;

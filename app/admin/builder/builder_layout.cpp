@@ -11,7 +11,6 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
 #include "kit/page.h"
 
@@ -201,17 +200,6 @@ void BranchBuilder::build()
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("builder.title"));
     header.subtitle = t(QStringLiteral("builder.subtitle"));
-    m_actions = new QWidget;
-    m_actions->setObjectName(QStringLiteral("bb-actions"));
-    // The actions wrap (4 apart both ways) rather than cut their labels when the header is short
-    // of room: an unsaved plan's "History", "Discard" and "Save…" read whole.
-    auto *actionsLine = new kit::DashWrapLayout(m_actions, VeltoSpace::xs, VeltoSpace::xs);
-    actionsLine->setContentsMargins(0, 0, 0, 0);
-    actionsLine->setEndAligned(true);
-    QSizePolicy actionsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    actionsPolicy.setHeightForWidth(true);
-    m_actions->setSizePolicy(actionsPolicy);
-    header.actions = {m_actions};
     m_scaffold
         = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, true, this);
     auto *outer = new QVBoxLayout(this);

@@ -35,6 +35,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace velto::admin {
 
 namespace {
@@ -174,56 +177,60 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
     if (signature == m_headerSignature)
         return;
     m_headerSignature = signature;
-    QLayout *line = m_actions->layout();
-    while (QLayoutItem *item = line->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
+    // The old actions go; the new ones stand in the header's own row, beside its refresh.
+    for (QWidget *widget : std::exchange(m_headerActions, {})) {
+        widget->hide();
+        widget->deleteLater();
     }
+    std::vector<QWidget *> &line = m_headerActions;
     const state::Translator t = m_container.read(state::tProvider);
     const VeltoColors &colors = VeltoColors::of(this);
     const bool dirty = m_draft.dirty();
     if (dirty) {
-        auto *unsaved = new QWidget(m_actions);
+        auto *unsaved = new QWidget;
         unsaved->setObjectName(QStringLiteral("bb-unsaved"));
         auto *mark = new QHBoxLayout(unsaved);
-        mark->setContentsMargins(0, 0, VeltoSpace::sm, 0);
+        mark->setContentsMargins(0, 0, 0, 0);
         mark->setSpacing(VeltoSpace::xs);
         auto *dot = new kit::DashIcon(QStringLiteral("circle-dot"), 14, unsaved);
         dot->setColor(colors.warning);
         mark->addWidget(dot);
         mark->addWidget(kit::styledLabel(t(QStringLiteral("builder.unsaved")), DashType::small(),
                                          colors.textMuted, unsaved));
-        line->addWidget(unsaved);
+        line.push_back(unsaved);
     }
-    const auto icon = [this, line](const char *key, const char *glyph, const QString &tip,
-                                   std::function<void()> action) {
-        auto *button = new kit::DashIconButton(QString::fromLatin1(glyph), tip, m_actions);
+    // The camera's three buttons stay together, close as a toolbar's.
+    auto *zoom = new QWidget;
+    zoom->setObjectName(QStringLiteral("bb-zoom"));
+    auto *zoomRow = new QHBoxLayout(zoom);
+    zoomRow->setContentsMargins(0, 0, 0, 0);
+    zoomRow->setSpacing(VeltoSpace::xs);
+    line.push_back(zoom);
+    const auto icon = [](QWidget *parent, const char *key, const char *glyph, const QString &tip,
+                         std::function<void()> action) {
+        auto *button = new kit::DashIconButton(QString::fromLatin1(glyph), tip, parent);
         button->setObjectName(QString::fromLatin1(key));
         button->setVariant(kit::DashButtonVariant::Ghost);
         button->setAction(std::move(action));
-        line->addWidget(button);
         return button;
     };
-    icon("bb-zoom-out", "minus", t(QStringLiteral("floor.zoomOut")),
-         [this] { m_viewport.zoomBy(0.8); });
-    icon("bb-fit", "maximize-2", t(QStringLiteral("floor.fit")), [this] { frame(); });
-    icon("bb-zoom-in", "plus", t(QStringLiteral("floor.zoomIn")),
-         [this] { m_viewport.zoomBy(1.25); });
+    zoomRow->addWidget(icon(zoom, "bb-zoom-out", "minus", t(QStringLiteral("floor.zoomOut")),
+                            [this] { m_viewport.zoomBy(0.8); }));
+    zoomRow->addWidget(
+        icon(zoom, "bb-fit", "maximize-2", t(QStringLiteral("floor.fit")), [this] { frame(); }));
+    zoomRow->addWidget(icon(zoom, "bb-zoom-in", "plus", t(QStringLiteral("floor.zoomIn")),
+                            [this] { m_viewport.zoomBy(1.25); }));
 
     const bool historyOn = current && current->saved;
     kit::DashButton *history = nullptr;
     if (bbHeaderWide()) {
-        history = new kit::DashButton(t(QStringLiteral("builder.history")), m_actions);
+        history = new kit::DashButton(t(QStringLiteral("builder.history")));
         history->setVariant(kit::DashButtonVariant::Ghost);
         history->setIcon(QStringLiteral("history"));
-        line->addWidget(history);
     } else {
-        history = icon("bb-history", "history", t(QStringLiteral("builder.history")), {});
+        history = icon(nullptr, "bb-history", "history", t(QStringLiteral("builder.history")), {});
     }
+    line.push_back(history);
     history->setObjectName(QStringLiteral("bb-history"));
     if (!m_historyController)
         m_historyController = new kit::DashPopoverController(this);
@@ -253,28 +260,28 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
     history->setPressEnabled(historyOn);
 
     auto *lock = new kit::DashButton(
-        t(m_editing ? QStringLiteral("floor.editing") : QStringLiteral("floor.locked")), m_actions);
+        t(m_editing ? QStringLiteral("floor.editing") : QStringLiteral("floor.locked")));
     lock->setObjectName(QStringLiteral("bb-lock"));
     lock->setVariant(m_editing ? kit::DashButtonVariant::Primary : kit::DashButtonVariant::Outline);
     lock->setIcon(m_editing ? QStringLiteral("lock-open") : QStringLiteral("lock"));
     lock->setChecked(m_editing);
     lock->setAction([this] { setEditing(!m_editing); });
-    line->addWidget(lock);
+    line.push_back(lock);
     if (dirty) {
-        auto *discard = new kit::DashButton(t(QStringLiteral("builder.discard")), m_actions);
+        auto *discard = new kit::DashButton(t(QStringLiteral("builder.discard")));
         discard->setObjectName(QStringLiteral("bb-discard"));
         discard->setVariant(kit::DashButtonVariant::Ghost);
         discard->setAction([this] { m_draft.discard(); });
         discard->setPressEnabled(!m_saving);
-        line->addWidget(discard);
-        auto *save = new kit::DashButton(t(QStringLiteral("builder.saveEllipsis")), m_actions);
+        line.push_back(discard);
+        auto *save = new kit::DashButton(t(QStringLiteral("builder.saveEllipsis")));
         save->setObjectName(QStringLiteral("bb-save"));
         save->setVariant(kit::DashButtonVariant::Primary);
         save->setAction([this] { openReview(); });
         save->setPressEnabled(blocking == 0 && !m_saving && current);
         if (blocking > 0) {
             // A disabled button takes no focus: its reason sits on a focusable holder.
-            auto *fixFirst = new QWidget(m_actions);
+            auto *fixFirst = new QWidget;
             fixFirst->setObjectName(QStringLiteral("bb-fix-first"));
             fixFirst->setToolTip(t(QStringLiteral("builder.fixFirst")));
             fixFirst->setAccessibleDescription(t(QStringLiteral("builder.fixFirst")));
@@ -283,11 +290,12 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
             holder->setContentsMargins(0, 0, 0, 0);
             save->setParent(fixFirst);
             holder->addWidget(save);
-            line->addWidget(fixFirst);
+            line.push_back(fixFirst);
         } else {
-            line->addWidget(save);
+            line.push_back(save);
         }
     }
+    m_scaffold->setActions(m_headerActions);
 }
 
 bool BranchBuilder::bbHeaderWide() const

@@ -1,7 +1,6 @@
 #include "admin/data/org_form.h"
 
 #include "state/format/dash_format.h"
-#include "state/format/digits.h"
 #include "state/format/number_kinds.h"
 #include "state/format/typed_number.h"
 #include "state/forms/form_body.h"
@@ -85,14 +84,7 @@ state::FormField ofPercentField(const char *key, const char *wire, const char *l
         .wireName(QString::fromLatin1(wire))
         .leftToRight()
         .startingAt(QStringLiteral("0"))
-        .typing([](const QString &typed) {
-            for (const QChar c : typed) {
-                if (!state::isTypedDigit(c) && c != QLatin1Char('-') && c != QLatin1Char('.')
-                    && c.unicode() != 0x066B)
-                    return false;
-            }
-            return true;
-        })
+        .typingNumber(state::NumberKind::Percent, state::signedRules())
         .check(ofPercentCheck)
         .readWith(ofPercentOf(wire))
         .writeWith(ofFractionAs(wire));
@@ -178,6 +170,9 @@ std::optional<double> typedPercent(const QString &text)
 
 std::optional<QString> percentRefusal(const QString &text)
 {
+    // A decimal comma says what to type instead, as in every number field.
+    if (state::readNumber(text).refusal == state::NumberRefusal::CommaDecimal)
+        return QStringLiteral("common.forms.commaDecimal");
     const std::optional<double> percent = typedPercent(text);
     if (!percent || !(*percent >= 0 && *percent <= 100))
         return QStringLiteral("orgs.editor.taxRateRange");

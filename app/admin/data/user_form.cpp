@@ -2,20 +2,19 @@
 
 #include "admin/data/users_queries.h"
 
+#include "state/format/email_text.h"
 #include "state/format/menu_text.h"
 #include "state/forms/form_draft.h"
 
 #include <QRegularExpression>
 
+#include <boost/json/array.hpp>
+#include <boost/json/string.hpp>
+
 namespace velto::admin {
 
-bool looksLikeEmail(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"));
-    return pattern.match(text).hasMatch();
-}
-
-state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QString> &org)
+state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QString> &org,
+                         const std::optional<QString> &branch)
 {
     const auto till
         = [](const state::FormDraft &draft) { return isTillRole(draft.value(userKeys::role)); };
@@ -67,7 +66,7 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
             .check([till](const QVariant &value,
                           const state::FormDraft &draft) -> std::optional<QString> {
                 const QString email = value.toString();
-                if (!email.isEmpty() && !looksLikeEmail(email))
+                if (!email.isEmpty() && !state::isEmailAddress(email))
                     return QStringLiteral("auth.errors.invalidEmail");
                 if (email.isEmpty() && (!till(draft) || !draft.value(userKeys::password).isEmpty()))
                     return QStringLiteral("users.emailRequired");
@@ -110,10 +109,17 @@ state::FormSpec userForm(bool creating, bool chooseOrg, const std::optional<QStr
          true},
         {{QStringLiteral("email"), QStringLiteral("password")}, 640, true},
     };
-    if (creating && !chooseOrg && org)
-        spec.finishBody = [org = *org](boost::json::object &body, const state::FormDraft &) {
-            const QByteArray utf8 = org.toUtf8();
-            body["org_id"] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
+    const auto jsonText = [](const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        return boost::json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    };
+    if (creating && ((!chooseOrg && org) || branch))
+        spec.finishBody = [org = chooseOrg ? std::nullopt : org, branch,
+                           jsonText](boost::json::object &body, const state::FormDraft &) {
+            if (org)
+                body["org_id"] = jsonText(*org);
+            if (branch)
+                body["branch_ids"] = boost::json::array{jsonText(*branch)};
         };
     return spec;
 }

@@ -3,7 +3,8 @@
 // e-mail only with a password; any other role needs an e-mail, and a password when created. An
 // empty PIN or password leaves the stored one; an empty e-mail or phone clears it. The labels
 // and hints of the credentials follow the role; a new account goes to `org` unless the form
-// picks its organisation (`chooseOrg`).
+// picks its organisation (`chooseOrg`), and joins `branch` when one is given (a branch manager
+// sees and manages only the people of their branches).
 #pragma once
 
 #include "state/forms/form_key.h"
@@ -25,8 +26,7 @@ inline constexpr state::FormKey<bool> is_active{"is_active"};
 } // namespace userKeys
 
 [[nodiscard]] state::FormSpec userForm(bool creating, bool chooseOrg = false,
-                                       const std::optional<QString> &org = std::nullopt);
-// "auth.errors.invalidEmail" for text that is not one address.
-[[nodiscard]] bool looksLikeEmail(const QString &text);
+                                       const std::optional<QString> &org = std::nullopt,
+                                       const std::optional<QString> &branch = std::nullopt);
 
 } // namespace velto::admin

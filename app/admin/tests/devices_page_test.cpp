@@ -21,6 +21,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/table.h"
+#include "kit/toast.h"
 #include "mock/admin/register.h"
 #include "mock/admin/seed.h"
 #include "mock/seed_ids.h"
@@ -118,6 +119,26 @@ TEST(DevicesPageTest, ABranchListsItsDevicesAppsAndCodesInBothLanguages)
             EXPECT_TRUE(devices.contains(QString::fromUtf8(shown))) << shown;
         ASSERT_TRUE(h.page->codesSection()->isVisible());
         EXPECT_TRUE(h.texts(h.page->codesTable()).contains(QStringLiteral("9182 6354")));
+    }
+}
+
+// A branch manager was offered a pencil on every device and its Save was refused: without the
+// right to edit branches no device is offered for editing.
+TEST(DevicesPageTest, OnlyWhoMayEditBranchesIsOfferedADevicesEditor)
+{
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may ? "may edit branches" : "may not");
+        DevicesHarness h;
+        if (!may)
+            h.capabilities = QList<QString>{QStringLiteral("branches.read")};
+        h.open();
+        QStringList pencils;
+        for (const QWidget *widget : h.page->devicesTable()->findChildren<QWidget *>())
+            if (widget->objectName().startsWith(QLatin1String("device-edit-")))
+                pencils << widget->objectName();
+        EXPECT_EQ(pencils.isEmpty(), !may) << pencils.join(u',').toStdString();
+        // The devices themselves still show.
+        EXPECT_TRUE(h.texts(h.page->devicesTable()).contains(QStringLiteral("Counter 1")));
     }
 }
 
@@ -485,8 +506,13 @@ TEST(DevicesPageTest, TheEditorSavesTheCodeInUpperCaseAndClearsABlankLabel)
     EXPECT_NE(body.find("\"code\":\"T7\""), std::string::npos) << body;
     EXPECT_NE(body.find("\"label\":null"), std::string::npos) << body;
     EXPECT_EQ(h.window.findChild<QWidget *>("device-dialog"), nullptr);
-    // The table shows the saved code.
+    // The table shows the saved code, and the toast names the device ("Changes saved" named none).
     EXPECT_TRUE(h.texts(h.page->devicesTable()).contains(QStringLiteral("T7")));
+    QStringList said;
+    if (auto *layer = kit::DashToastLayer::of(&h.window, false))
+        for (const auto &entry : layer->entries())
+            said << entry->title;
+    EXPECT_TRUE(said.contains(QStringLiteral("Device T7 saved"))) << said.join(u'|').toStdString();
 }
 
 } // namespace devices_tests

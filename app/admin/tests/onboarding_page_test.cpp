@@ -20,6 +20,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/overlays.h"
+#include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
 #include "mock/admin/register.h"
@@ -499,6 +500,11 @@ TEST(OnboardingPage, SavingTheIdentitySendsTheNameAndCurrencyAndMovesOn)
     auto *step = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
     ASSERT_TRUE(step);
     ASSERT_TRUE(onbWaitFor([&] { return !step->draft().text(QStringLiteral("name")).isEmpty(); }));
+    // Untouched, the bar said "Not saved yet" of the café's own name: it asks to check it.
+    kit::DashSaveBar *bar = step->saveBar();
+    ASSERT_TRUE(bar);
+    const auto &words = *h.strings->table(QStringLiteral("en"));
+    EXPECT_EQ(bar->message(), words.at("onboarding.steps.org_profile.checkThenSave"));
     (void)step->draft().setValue(QStringLiteral("name"), QStringLiteral("  Teyvo Garden  "));
     (void)step->draft().setValue(QStringLiteral("currency_code"), QStringLiteral("USD"));
     step->save();

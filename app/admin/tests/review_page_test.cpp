@@ -7,6 +7,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/table.h"
 #include "mock/admin/register.h"
 #include "mock/seed_ids.h"
@@ -120,6 +121,24 @@ TEST(ReviewPageTest, ABulkReviewOfEveryOpenFlagLeavesNoneOpen)
         EXPECT_FALSE(button->objectName().startsWith(QLatin1String("review-mark-"))
                      && button->isVisible());
     }
+}
+
+// "Select all" stayed empty with some rows ticked: it shows the mixed state then.
+TEST(ReviewPageTest, SelectAllIsMixedWhileSomeRowsAreTicked)
+{
+    ReviewHarness h;
+    h.open();
+    const std::vector<api::ReplayFlag> open = h.page->openFlags();
+    ASSERT_GT(open.size(), 1u);
+    auto *all = h.page->findChild<kit::DashCheckbox *>(QStringLiteral("review-select-all"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->value(), std::optional<bool>(false));
+    h.page->toggle(open.front().id);
+    settle();
+    EXPECT_EQ(all->value(), std::nullopt);
+    h.page->selectAll(true);
+    settle();
+    EXPECT_EQ(all->value(), std::optional<bool>(true));
 }
 
 TEST(ReviewPageTest, OneFlagIsMarkedReviewedAlone)

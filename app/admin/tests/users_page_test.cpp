@@ -586,6 +586,62 @@ TEST(UserDialogTest, EditingLeavesEmptyCredentialsAndClearsThePhone)
     EXPECT_FALSE(h.dialog);
 }
 
+// The Zamalek branch manager created "QA Teller" and was told so, but the service shows a branch
+// manager only the people of their branches and the account joined none: it never appeared. A
+// branch manager's new account joins the branch the scope shows, else the manager's own.
+TEST(UserDialogTest, ABranchManagersNewAccountJoinsTheirBranch)
+{
+    struct Row
+    {
+        const char *name;
+        const char *role;
+        std::optional<QString> scopeBranch;
+        std::optional<QString> ownBranch;
+        std::optional<QString> joins; // none: no branch_ids in the body
+    };
+    const Row rows[] = {
+        {"manager in the scope's branch", "branch_manager", QStringLiteral("b2"),
+         QStringLiteral("b1"), QStringLiteral("b2")},
+        {"manager, all branches in scope", "branch_manager", std::nullopt, QStringLiteral("b1"),
+         QStringLiteral("b1")},
+        // An owner sees everyone: the account stays in the organisation as the service places it.
+        {"owner", "org_admin", QStringLiteral("b2"), std::nullopt, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogHarness h;
+        h.scope.branchId = row.scopeBranch;
+        auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
+        gateway->restored
+            = state::testing::makeSession(QStringLiteral("me"), QString::fromLatin1(row.role),
+                                          QStringLiteral("o1"), row.ownBranch);
+        h.extra.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
+        h.answer(QStringLiteral("POST /users"), R"({"user":{"id":"u9","name":"QA Teller",
+            "role":"teller","is_active":true}})");
+        h.open();
+        (void)platform::testing::runTask(
+            platform::readFuture(*h.container, state::sessionProvider));
+        showUserDialog(h.page, *h.container, std::nullopt);
+        settle();
+        h.dialog = static_cast<UserDialog *>(h.window.findChild<QWidget *>("user-dialog"));
+        ASSERT_TRUE(h.dialog);
+        state::FormDraft &draft = h.dialog->draft();
+        draft.setValue(QStringLiteral("name"), QStringLiteral("QA Teller"));
+        draft.setValue(QStringLiteral("pin"), QStringLiteral("518376"));
+        h.dialog->submit();
+        settle();
+        const auto sent = h.sent(QStringLiteral("POST"), QStringLiteral("/users"));
+        ASSERT_EQ(sent.size(), 1U);
+        const boost::json::object body = boost::json::parse(bodyOf(sent[0])).as_object();
+        if (row.joins)
+            EXPECT_EQ(body.at("branch_ids"),
+                      boost::json::array{boost::json::string(row.joins->toStdString())});
+        else
+            EXPECT_FALSE(body.contains("branch_ids"));
+        EXPECT_EQ(body.at("org_id"), "o1");
+    }
+}
+
 } // namespace users_tests
 } // namespace velto::admin
 

@@ -1,7 +1,6 @@
 #include "bookings/data/form.h"
 
 #include "bookings/data/day.h"
-#include "state/format/digits.h"
 #include "state/format/number_kinds.h"
 #include "state/forms/form_spec.h"
 
@@ -74,12 +73,6 @@ QString textOf(const boost::json::value *value)
     return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
 }
 
-// Whole numbers only, in any digit set the readers take.
-bool digitsOnly(const QString &typed)
-{
-    return state::allTypedDigits(typed);
-}
-
 std::optional<QString> guestNameCheck(const QVariant &value, const state::FormDraft &)
 {
     if (value.toString().trimmed().isEmpty())
@@ -102,7 +95,7 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
         state::numberField(bookingKeys::party, QStringLiteral("bookings.party"))
             .wireName(QStringLiteral("party_size"))
             .startingAt(QStringLiteral("2"))
-            .typing(digitsOnly),
+            .typingDigits(),
         state::textField(bookingKeys::start, QStringLiteral("bookings.time"))
             .wireName(QStringLiteral("starts_at")),
         state::textField(bookingKeys::customTime, QStringLiteral("bookings.customTime"))
@@ -138,7 +131,7 @@ state::FormSpec bookingForm(const selling::PhoneRule &phone, const QString &bran
         state::numberField(bookingKeys::duration, QStringLiteral("bookings.duration"))
             .wireName(QStringLiteral("duration_minutes"))
             .emptyAs(state::EmptyAs::Null)
-            .typing(digitsOnly),
+            .typingDigits(),
         state::textField(bookingKeys::notes, QStringLiteral("bookings.notes"))
             .untrimmed()
             .emptyAs(editing ? state::EmptyAs::Value : state::EmptyAs::Null),

@@ -81,6 +81,18 @@ bool typableFigure(const QString &typed)
     return !refused || refused->reason != state::NumberRefusal::TooLarge;
 }
 
+const char *figureTypingReason(const QString &typed)
+{
+    state::NumberRules whole = figureRules();
+    whole.maxDecimals = 0;
+    const state::NumberRefusal why = state::typingRefusal(typed, whole);
+    if (why != state::NumberRefusal::None)
+        return state::typingRefusalKey(why, state::NumberKind::Whole);
+    return typableFigure(typed)
+               ? ""
+               : state::numberRefusalKey(state::NumberKind::Whole, state::NumberRefusal::TooLarge);
+}
+
 api::BookingSettings settingsToSend(api::BookingSettings settings)
 {
     settings.explicitNulls.clear();

@@ -74,6 +74,13 @@ state::StalePaths stale::people()
     return {QStringLiteral("/customers"), QStringLiteral("/loyalty/")};
 }
 
+state::StalePaths stale::merge()
+{
+    state::StalePaths paths = people();
+    paths.push_back(QStringLiteral("/orders"));
+    return paths;
+}
+
 state::StalePaths stale::erasure()
 {
     state::StalePaths paths = people();

@@ -150,6 +150,8 @@ extern const platform::Family<platform::FutureProvider<api::GoogleObjectDump>, Q
 // not its view is still shown.
 namespace stale {
 [[nodiscard]] state::StalePaths people();
+// A merge: people(), and the orders it moved with their customer's name to the customer kept.
+[[nodiscard]] state::StalePaths merge();
 // An erasure: people(), and the orders and bookings that showed the customer's name.
 [[nodiscard]] state::StalePaths erasure();
 } // namespace stale

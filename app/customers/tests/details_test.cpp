@@ -129,6 +129,8 @@ TEST(CustomerLedger, LabelsAndTonesByKindAndSource)
         {"redeem", "manual", "manual", LedgerTone::Manual},
         {"earn", "birthday", "birthday", LedgerTone::Gift},
         {"earn", "winback", "winback", LedgerTone::Gift},
+        // A merge's move of the balance was the raw badge "adjust".
+        {"adjust", "merge", "merge", LedgerTone::Manual},
         {"bonus", "campaign", nullptr, LedgerTone::Earn},
     };
     for (const auto &row : cases) {

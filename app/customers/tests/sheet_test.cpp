@@ -19,6 +19,8 @@
 #include "state/data/header_transport.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
+#include "state/ports/till.h"
+#include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
 
 #include <QApplication>
@@ -97,7 +99,9 @@ struct SheetHarness : pages::testing::AreaFixture
                     "phone_verified":false,"table_ids":[],"table_labels":[]})";
             return state::testing::jsonAnswer(json + "]");
         };
-        start(language);
+        // The till rules read phone numbers, as the app's do.
+        start(language, {state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                            std::make_shared<state::testing::LocalTillPort>()))});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -673,6 +677,9 @@ TEST(CustomerDialogs, MergeOptionsOpenAtTheirRowsHeightWithWholePhones)
             for (auto *phone : surface->findChildren<design::VeltoClippedText *>(
                      QStringLiteral("merge-option-phone"))) {
                 EXPECT_FALSE(phone->isCut()) << phone->text().toStdString();
+                // As the customer list shows it: the picker showed the digits as stored.
+                EXPECT_TRUE(phone->text().contains(QStringLiteral("+20 156 784 495")))
+                    << phone->text().toStdString();
                 ++phones;
             }
             EXPECT_EQ(phones, 12);

@@ -5,13 +5,16 @@
 #include "floor/inspector.h"
 
 #include "design/clipped_text.h"
+#include "kit/buttons.h"
 #include "mock/reports/register.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
+#include "selling/customer_link.h"
 #include "shell/area.h"
+#include "shell/customer_sheet_opener.h"
 #include "shell/table_history_opener.h"
 #include "state/testing/fake_transport.h"
 
@@ -60,6 +63,19 @@ const char *kHistory = R"({"table_id":"x","label":"T1","from":"2026-05-01T00:00:
   "to":"2026-05-07T00:00:00Z","sittings":[],"settled_count":0,"covers":0,"total_minor":0,
   "average_bill_minor":0,"average_minutes":0,"turns_per_day_x100":0})";
 
+shell::TableHistoryTarget targetOf(const pages::testing::AreaFixture &fixture,
+                                   const char *sectionName, const char *label)
+{
+    shell::TableHistoryTarget target;
+    target.branchId = QStringLiteral("b1");
+    target.section = QString::fromUtf8(sectionName);
+    target.label = QString::fromUtf8(label);
+    target.from = fixture.scope.range.from();
+    target.to = fixture.scope.range.to();
+    target.goneText = QStringLiteral("gone");
+    return target;
+}
+
 TEST(FloorTableHistory, TheOneTableOfTheSectionAndLabelOverThePeriod)
 {
     struct Case
@@ -94,9 +110,7 @@ TEST(FloorTableHistory, TheOneTableOfTheSectionAndLabelOverThePeriod)
         platform::widgets::setProviderContainer(&window, fixture.container.get());
         const auto opener = fixture.container->read(shell::tableHistoryOpenerProvider);
         ASSERT_TRUE(opener && opener->panel);
-        const shell::TableHistoryTarget target{
-            QStringLiteral("b1"),       QString::fromUtf8(c.section), QString::fromUtf8(c.label),
-            fixture.scope.range.from(), fixture.scope.range.to(),     QStringLiteral("gone")};
+        const shell::TableHistoryTarget target = targetOf(fixture, c.section, c.label);
         QWidget *panel = opener->panel(&window, target);
         window.setCentralWidget(panel);
         window.show();
@@ -123,6 +137,69 @@ TEST(FloorTableHistory, TheOneTableOfTheSectionAndLabelOverThePeriod)
     }
 }
 
+// A guest's name links to the customers area's sheet when the app has one; without it, to the
+// caller's own sheet (the operations report's); without the right to view customers, to none.
+TEST(FloorTableHistory, AGuestOpensTheCallersSheetWhereTheAppHasNoneOfItsOwn)
+{
+    struct Case
+    {
+        const char *name;
+        bool customersArea;
+        bool mayView;
+        const char *opened; // whose sheet a press opens; nullptr: the name is no link
+    } cases[] = {
+        {"no customers area", false, true, "caller"},
+        {"the customers area", true, true, "customers"},
+        {"may not view customers", false, false, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+        fixture.capabilities
+            = c.mayView ? QList<QString>{QStringLiteral("customers.view")} : QList<QString>{};
+        fixture.answer(QStringLiteral("GET /floor/sections"),
+                       "[" + section("s1", "Main hall") + "]");
+        fixture.answer(QStringLiteral("GET /floor/tables"), "[" + table("t1", "T1", "s1") + "]");
+        boost::json::object history = boost::json::parse(kHistory).as_object();
+        history["sittings"] = boost::json::parse(
+            R"([{"customer_id":"c1","customer_name":"Mona","guest_count":2,"minutes":50,
+                 "open_ticket_id":"k1","opened_at":"2026-05-02T10:00:00Z",
+                 "seated_at":"2026-05-02T10:00:00Z","status":"settled","total_amount":15000}])");
+        fixture.answer(QStringLiteral("GET /floor/tables/t1/history"),
+                       boost::json::serialize(history));
+        std::vector<QString> opened;
+        std::vector<platform::Override> extra = floorArea().overrides;
+        if (c.customersArea) {
+            shell::CustomerSheetOpener sheet;
+            sheet.open = [&opened](QWidget *, const QString &id, bool, std::optional<QString>,
+                                   std::function<void()>) { opened.push_back("customers " + id); };
+            extra.push_back(shell::customerSheetOpenerProvider.overrideWithValue(
+                std::optional<shell::CustomerSheetOpener>(sheet)));
+        }
+        fixture.start(QStringLiteral("en"), extra);
+        QMainWindow window;
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        shell::TableHistoryTarget target = targetOf(fixture, "Main hall", "T1");
+        target.openCustomer
+            = [&opened](QWidget *, const QString &id) { opened.push_back("caller " + id); };
+        QWidget *panel
+            = fixture.container->read(shell::tableHistoryOpenerProvider)->panel(&window, target);
+        window.setCentralWidget(panel);
+        window.show();
+        settle();
+        auto *link = dynamic_cast<selling::CustomerLink *>(
+            window.findChild<QWidget *>(QStringLiteral("customer-link")));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->isLink(), c.opened != nullptr);
+        if (!c.opened)
+            continue;
+        link->button()->activate();
+        settle();
+        EXPECT_EQ(opened,
+                  std::vector<QString>{QString::fromLatin1(c.opened) + QStringLiteral(" c1")});
+    }
+}
+
 // On a demo service without the floor's own answers, the reports' stand-ins answer the tables,
 // sections and history the operations report's tables view opens.
 TEST(FloorTableHistory, ReadsTheReportsStandInsWhereTheFloorDoesNotAnswer)
@@ -142,12 +219,10 @@ TEST(FloorTableHistory, ReadsTheReportsStandInsWhereTheFloorDoesNotAnswer)
     platform::widgets::setProviderContainer(&window, fixture.container.get());
     const auto opener = fixture.container->read(shell::tableHistoryOpenerProvider);
     ASSERT_TRUE(opener && opener->panel);
-    const shell::TableHistoryTarget target{mock::SeedIds::zamalek(),
-                                           QStringLiteral("Main hall"),
-                                           QStringLiteral("T2"),
-                                           QStringLiteral("2026-09-08T00:00:00Z"),
-                                           QStringLiteral("2026-10-08T00:00:00Z"),
-                                           QStringLiteral("gone")};
+    shell::TableHistoryTarget target = targetOf(fixture, "Main hall", "T2");
+    target.branchId = mock::SeedIds::zamalek();
+    target.from = QStringLiteral("2026-09-08T00:00:00Z");
+    target.to = QStringLiteral("2026-10-08T00:00:00Z");
     QWidget *panel = opener->panel(&window, target);
     window.setCentralWidget(panel);
     window.show();

@@ -285,6 +285,18 @@ struct PageHarness : test::HomeFixture
     }
 };
 
+// The home route alone in a 1280 window, once it settled.
+HomeRoute *showHomeRoute(test::HomeFixture &fixture, QMainWindow &window)
+{
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *route = new HomeRoute(*fixture.container, &window);
+    window.setCentralWidget(route);
+    window.resize(1280, 900);
+    window.show();
+    test::settle();
+    return route;
+}
+
 // When the organisation's modules do not load, the page says what failed and offers retry, which
 // asks again; it never stands empty.
 TEST(HomeRouteTest, AFailedModulesReadShowsWhatFailedWithRetry)
@@ -293,12 +305,7 @@ TEST(HomeRouteTest, AFailedModulesReadShowsWhatFailedWithRetry)
     fixture.fail(QStringLiteral("/orgs/o1/modules"), 500);
     fixture.start();
     QMainWindow window;
-    platform::widgets::setProviderContainer(&window, fixture.container.get());
-    auto *route = new HomeRoute(*fixture.container, &window);
-    window.setCentralWidget(route);
-    window.resize(1280, 900);
-    window.show();
-    test::settle();
+    HomeRoute *route = showHomeRoute(fixture, window);
     EXPECT_FALSE(route->page());
     auto *error = dynamic_cast<kit::DashErrorState *>(route->modulesError());
     ASSERT_TRUE(error);
@@ -310,6 +317,23 @@ TEST(HomeRouteTest, AFailedModulesReadShowsWhatFailedWithRetry)
     EXPECT_GT(fixture.count(QStringLiteral("/orgs/o1/modules")), asked);
     EXPECT_FALSE(route->modulesError());
     EXPECT_TRUE(route->page());
+}
+
+// Platform support signed in with no organisation picked got a dashboard of zeros: the page asks
+// for an organisation instead.
+TEST(HomeRouteTest, WithoutAnOrganisationThePageAsksForOne)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        test::HomeFixture fixture;
+        fixture.scope.orgId.reset();
+        fixture.start(QString::fromLatin1(language));
+        QMainWindow window;
+        HomeRoute *route = showHomeRoute(fixture, window);
+        EXPECT_FALSE(route->page());
+        ASSERT_TRUE(route->pickOrg());
+        EXPECT_TRUE(route->pickOrg()->isVisible());
+    }
 }
 
 // The margin watch's answer with one item on each list.

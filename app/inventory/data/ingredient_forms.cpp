@@ -55,7 +55,7 @@ state::FormField quantityField(const QString &key, const QString &labelKey)
             return refusalOf(state::NumberKind::Quantity,
                              state::readQuantity(value.toString()).refusal);
         })
-        .typing([](const QString &typed) { return state::typableQuantity(typed); });
+        .typingNumber(state::NumberKind::Quantity, state::quantityRules());
 }
 
 state::FormField costField()
@@ -75,7 +75,7 @@ state::FormField costField()
             return refusalOf(state::NumberKind::FineCost,
                              state::readFineCost(value.toString()).refusal);
         })
-        .typing(state::typableFineCost);
+        .typingNumber(state::NumberKind::FineCost, state::NumberRules{});
 }
 
 } // namespace

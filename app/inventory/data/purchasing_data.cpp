@@ -103,11 +103,15 @@ const InventoryQuery<QList<api::GoodsReceipt>> poReceiptsProvider{
 const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsProvider{
     "reorderSuggestionsProvider", loadSuggestions, platform::kAutoDispose};
 
-QString poReference(const QString &id, const std::optional<QString> &reference)
+QString poReference(const state::Translator &t, const api::PurchaseOrder &order)
 {
-    if (reference && !reference->isEmpty())
-        return *reference;
-    return QLatin1Char('#') + id.left(8);
+    if (order.reference && !order.reference->isEmpty())
+        return *order.reference;
+    if (!order.supplierName || order.supplierName->trimmed().isEmpty())
+        return t(QStringLiteral("inventory.purchasing.unreferencedOrder"));
+    state::TranslateOptions named;
+    named.args["supplier"] = order.supplierName->toStdString();
+    return t(QStringLiteral("inventory.purchasing.supplierOrder"), named);
 }
 
 QString piastresToEgpFixed(std::int64_t piastres)
@@ -121,6 +125,21 @@ QString piastresToEgpFixed(std::int64_t piastres)
     return negative ? QLatin1Char('-') + text : text;
 }
 
+namespace {
+
+bool typablePoMoney(const QString &typed)
+{
+    return state::typableAmount(typed, kPoMoney);
+}
+
+const char *poMoneyTypingReason(const QString &typed)
+{
+    return state::typingRefusalKey(state::amountTypingRefusal(typed, kPoMoney),
+                                   state::NumberKind::Money);
+}
+
+} // namespace
+
 PoLineCheck checkPoLine(const PoLineText &line)
 {
     PoLineCheck check;
@@ -128,7 +147,7 @@ PoLineCheck checkPoLine(const PoLineText &line)
     if (!chosen && blankText(line.quantity) && blankText(line.total))
         return check;
     const state::TypedValue<double> quantity = state::readQuantity(line.quantity);
-    const state::TypedAmount total = state::readAmount(line.total);
+    const state::TypedAmount total = state::readAmount(line.total, kPoMoney);
     check.ingredientMissing = !chosen;
     check.quantityInvalid = !quantity.ok() || *quantity.value <= 0;
     check.totalInvalid = !total.ok();
@@ -228,10 +247,11 @@ std::shared_ptr<const state::FormSpec> poLineForm()
                 }),
             state::textField(QStringLiteral("total"),
                              QStringLiteral("inventory.purchasing.lineTotal"))
+                .typing(typablePoMoney, poMoneyTypingReason)
                 .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
                     if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
                         return std::nullopt;
-                    const state::TypedAmount total = state::readAmount(value.toString());
+                    const state::TypedAmount total = state::readAmount(value.toString(), kPoMoney);
                     if (!total.ok())
                         return QString::fromLatin1(state::amountRefusalKey(total.refusal));
                     return std::nullopt;
@@ -338,7 +358,7 @@ ReceiveTextCheck checkReceiveInput(const ReceiveLineText &line)
             check.quantity = quantity.value;
     }
     if (!blankText(line.total)) {
-        const state::TypedAmount total = state::readAmount(line.total);
+        const state::TypedAmount total = state::readAmount(line.total, kPoMoney);
         check.totalInvalid = !total.ok();
         if (total.ok())
             check.cost = total.piastres;
@@ -392,10 +412,11 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
                 }),
             state::textField(QStringLiteral("total"),
                              QStringLiteral("inventory.purchasing.invoiceTotal"))
+                .typing(typablePoMoney, poMoneyTypingReason)
                 .check([](const QVariant &value, const state::FormDraft &) -> Check {
                     if (blankText(value.toString()))
                         return std::nullopt;
-                    const state::TypedAmount total = state::readAmount(value.toString());
+                    const state::TypedAmount total = state::readAmount(value.toString(), kPoMoney);
                     if (!total.ok())
                         return QString::fromLatin1(state::amountRefusalKey(total.refusal));
                     return std::nullopt;

@@ -8,6 +8,7 @@
 
 #include "api/client/purchasing.h"
 #include "platform/provider_container.h"
+#include "state/format/amount_text.h"
 #include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
@@ -70,10 +71,15 @@ extern const InventoryQuery<api::PurchaseOrderFull> purchaseOrderProvider;
 extern const InventoryQuery<QList<api::GoodsReceipt>> poReceiptsProvider;
 extern const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsProvider;
 
-// The reference as stored when there is one, else "#" and the first eight characters of the id.
-[[nodiscard]] QString poReference(const QString &id, const std::optional<QString> &reference);
+// The reference as stored when there is one; else the order named by its supplier, never by the
+// first characters of its id ("#086e990a" said nothing to anyone).
+[[nodiscard]] QString poReference(const state::Translator &t, const api::PurchaseOrder &order);
 // Piastres as pounds with two decimals: 12345 → "123.45", -5 → "-0.05".
 [[nodiscard]] QString piastresToEgpFixed(std::int64_t piastres);
+
+// A line's and an invoice's money: pounds to the piastre, so a third decimal ("210.00210") is
+// refused as typed and read, never rounded away.
+inline constexpr state::AmountRules kPoMoney{false, true, 2, state::kMaxPiastres};
 
 // One line of the order dialog as typed.
 struct PoLineText

@@ -25,8 +25,8 @@ state::ExcelConfig ordersWorkbook(const state::Translator &t,
     state::ExcelSheetData<api::PurchaseOrder> sheet{title, title};
     sheet.columns = {
         Column{t(QStringLiteral("inventory.purchasing.reference")),
-               [](const api::PurchaseOrder &row) -> state::ExportValue {
-                   return poReference(row.id, row.reference);
+               [t](const api::PurchaseOrder &row) -> state::ExportValue {
+                   return poReference(t, row);
                },
                Type::Text, 20},
         Column{t(QStringLiteral("inventory.purchasing.supplier")),

@@ -136,14 +136,34 @@ QCoro::Task<QList<api::StockMovement>> fetchWholeWasteLog(api::ApiTransportPtr t
     co_return co_await state::fetchAllPages<api::StockMovement>(std::move(page), std::move(watch));
 }
 
-state::ExcelConfig wasteWorkbook(const state::Translator &t, QList<api::StockMovement> rows)
+QList<api::StockMovement> wasteInPeriod(QList<api::StockMovement> rows, const WasteRangeKey &range)
+{
+    const std::optional<api::ApiDateTime> from = api::parseApiDateTime(range.from.toStdString());
+    const std::optional<api::ApiDateTime> to = api::parseApiDateTime(range.to.toStdString());
+    rows.removeIf([&](const api::StockMovement &m) {
+        return (from && m.createdAt < *from) || (to && m.createdAt > *to);
+    });
+    return rows;
+}
+
+QString wasteItemText(const api::StockMovement &movement)
+{
+    if (!wasteFromItem(movement))
+        return {};
+    const QString &size = movement.wasteSizeLabel.value_or(QString());
+    return size.isEmpty()
+               ? *movement.wasteSubjectName
+               : *movement.wasteSubjectName + QStringLiteral(" (") + size + QLatin1Char(')');
+}
+
+namespace {
+
+QList<state::ExcelColumn<api::StockMovement>> wasteLogColumns(const state::Translator &t)
 {
     using Column = state::ExcelColumn<api::StockMovement>;
     using Type = state::ExcelColumnType;
     using Row = api::StockMovement;
-    const QString title = t(QStringLiteral("inventory.waste.title"));
-    state::ExcelSheetData<Row> sheet{title, title};
-    sheet.columns = {
+    return {
         Column{t(QStringLiteral("common.date")),
                [](const Row &m) -> state::ExportValue { return state::Instant(wasteWhen(m)); },
                Type::DateTime, 20},
@@ -164,6 +184,14 @@ state::ExcelConfig wasteWorkbook(const state::Translator &t, QList<api::StockMov
         Column{t(QStringLiteral("inventory.waste.unit")),
                [t](const Row &m) -> state::ExportValue { return unitLabel(t, m.unit); }, Type::Text,
                10},
+        // What the waste cost, so that the period's total and its reasons add up from the rows.
+        Column{t(QStringLiteral("inventory.waste.valueColumn")),
+               [](const Row &m) -> state::ExportValue {
+                   if (!m.wasteValueMinor)
+                       return std::monostate{};
+                   return std::int64_t(*m.wasteValueMinor);
+               },
+               Type::Money, 16, true},
         Column{t(QStringLiteral("inventory.waste.reason")),
                [t](const Row &m) -> state::ExportValue {
                    return m.reason && !m.reason->isEmpty() ? wasteReasonLabel(t, *m.reason)
@@ -177,10 +205,7 @@ state::ExcelConfig wasteWorkbook(const state::Translator &t, QList<api::StockMov
                [](const Row &m) { return wasteTextOr(m.approvedByName, QString()); }, Type::Text,
                18},
         Column{t(QStringLiteral("inventory.waste.item")),
-               [](const Row &m) -> state::ExportValue {
-                   return wasteFromItem(m) ? *m.wasteSubjectName : QString();
-               },
-               Type::Text, 22},
+               [](const Row &m) -> state::ExportValue { return wasteItemText(m); }, Type::Text, 26},
         Column{t(QStringLiteral("inventory.waste.source")),
                [t](const Row &m) -> state::ExportValue {
                    return wasteSourceLabel(t, wasteSource(m.sourceType, m.wasteSource));
@@ -190,12 +215,46 @@ state::ExcelConfig wasteWorkbook(const state::Translator &t, QList<api::StockMov
                [](const Row &m) { return wasteTextOr(m.deviceName, QString()); }, Type::Text, 12},
         Column{t(QStringLiteral("inventory.waste.orderColumn")),
                [](const Row &m) { return wasteTextOr(m.orderDisplayNumber, QString()); },
-               Type::Text, 12},
+               Type::Text, 16},
     };
-    sheet.rows = std::move(rows);
+}
+
+} // namespace
+
+state::ExcelConfig wasteWorkbook(const state::Translator &t, QList<api::StockMovement> rows,
+                                 QList<WasteReasonTotal> reasons)
+{
+    const QString title = t(QStringLiteral("inventory.waste.title"));
+    state::ExcelSheetData<api::StockMovement> log{title, title};
+    log.columns = wasteLogColumns(t);
+    log.rows = std::move(rows);
+    log.totals = true;
+    // The page's card, figure for figure: a reason without a known value is left empty.
+    using Reason = WasteReasonTotal;
+    const QString byReason = t(QStringLiteral("inventory.waste.byReason"));
+    state::ExcelSheetData<Reason> reasonSheet{byReason, title};
+    reasonSheet.subtitle = byReason;
+    reasonSheet.columns = {
+        state::ExcelColumn<Reason>{t(QStringLiteral("inventory.waste.reason")),
+                                   [t](const Reason &r) -> state::ExportValue {
+                                       return state::textOr(
+                                           t, QStringLiteral("inventory.waste.reasons.") + r.reason,
+                                           r.reason);
+                                   },
+                                   state::ExcelColumnType::Text, 28},
+        state::ExcelColumn<Reason>{t(QStringLiteral("inventory.waste.valueColumn")),
+                                   [](const Reason &r) -> state::ExportValue {
+                                       if (!r.hasValue)
+                                           return std::monostate{};
+                                       return std::int64_t(r.value);
+                                   },
+                                   state::ExcelColumnType::Money, 18, true},
+    };
+    reasonSheet.rows = std::move(reasons);
+    reasonSheet.totals = true;
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-Waste");
-    config.sheets = {state::ExcelSheet(std::move(sheet))};
+    config.sheets = {state::ExcelSheet(std::move(log)), state::ExcelSheet(std::move(reasonSheet))};
     return config;
 }
 

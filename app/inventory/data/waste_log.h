@@ -70,7 +70,16 @@ wasteReceivedLate(api::ApiDateTime createdAt, const std::optional<api::ApiDateTi
 fetchWholeWasteLog(api::ApiTransportPtr transport, QString branchKey,
                    state::ExportGatherWatch watch = {});
 
+// The movements recorded within the report's period, as the report counts them.
+[[nodiscard]] QList<api::StockMovement> wasteInPeriod(QList<api::StockMovement> rows,
+                                                      const WasteRangeKey &range);
+// The menu item a waste was recorded against, with its size: "Latte (Medium)"; empty for none.
+[[nodiscard]] QString wasteItemText(const api::StockMovement &movement);
+
+// The waste log's rows with what each cost, and the period's totals by reason as the page's card
+// has them (`reasons`, from wasteByReason).
 [[nodiscard]] state::ExcelConfig wasteWorkbook(const state::Translator &t,
-                                               QList<api::StockMovement> rows);
+                                               QList<api::StockMovement> rows,
+                                               QList<WasteReasonTotal> reasons);
 
 } // namespace velto::inventory

@@ -202,14 +202,16 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     const QString id = h.row(0).orgIngredientId;
     const auto widgets = h.window.findChildren<QWidget *>().size();
     field->clear();
-    QTest::keyClicks(field, QStringLiteral("1a2 "));
-    EXPECT_EQ(field->text(), QStringLiteral("12"));
-    // The refused keys say why under the field: the one widget the keystrokes add.
+    QTest::keyClicks(field, QStringLiteral("1e3 "));
+    EXPECT_EQ(field->text(), QStringLiteral("13"));
+    // The refused keys say why under the field, still after the key typed next, so the 13 the
+    // field holds instead of 1e3 is never shown without it: the one widget the keystrokes add.
     auto *input = h.editor()->table()->rowWidget(0)->findChildren<kit::DashTextInput *>().value(0);
     ASSERT_TRUE(input && input->refusalLine());
     EXPECT_FALSE(input->refusalLine()->isHidden());
     EXPECT_EQ(input->refusalLine()->text(),
               h.container->read(state::tProvider)(QStringLiteral("common.forms.digitsOnly")));
+    field->setText(QStringLiteral("12"));
     // A comma stays, to be refused as a decimal comma rather than dropped to make 1250.
     QTest::keyClicks(field, QStringLiteral(","));
     EXPECT_EQ(field->text(), QStringLiteral("12,"));
@@ -218,7 +220,6 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     // Arabic-Indic digits and the Arabic decimal separator get in and read.
     type(field, QStringLiteral("٫٥"));
     EXPECT_EQ(h.editor()->session().counts().value(id), QStringLiteral("12٫٥"));
-    EXPECT_TRUE(input->refusalLine()->isHidden());
     EXPECT_EQ(h.window.findChildren<QWidget *>().size(), widgets + 1);
     // The line is far off its books: it is flagged and asks for a reason at once.
     auto *reason = h.editor()->table()->rowWidget(0)->findChild<kit::DashSelect *>(
@@ -230,6 +231,8 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     Harness::wait(CountSession::kDebounceMs + 200);
     EXPECT_FALSE(h.editor()->session().isUnsaved(id));
     EXPECT_EQ(boost::json::parse(h.servedCount(id)).to_number<double>(), 12.5);
+    // Its moment past, the reason goes.
+    QTRY_VERIFY_WITH_TIMEOUT(input->refusalLine()->isHidden(), kit::kDashRefusalShownMs + 1000);
 }
 
 // The rows filtered while "All" stayed selected: the picked segment is the one shown.

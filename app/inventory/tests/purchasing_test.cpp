@@ -30,6 +30,7 @@
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/till_port.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -117,7 +118,7 @@ struct Harness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /inventory/orgs/o1/catalog"), kCatalog);
         answer(QStringLiteral("GET /purchasing/orgs/o1/suppliers"),
                R"([{"id":"s1","org_id":"o1","name":"Meadow Dairy","contact_name":"Mona",)"
-               R"("email":"mona@meadow.test","phone":"0100","is_active":true,)"
+               R"("email":"mona@meadow.test","phone":"01001234567","is_active":true,)"
                R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"}])");
         routes[QStringLiteral("POST /purchasing/branches/b1/orders")]
             = [this](const api::ApiRequest &) {
@@ -129,7 +130,9 @@ struct Harness : pages::testing::AreaFixture
             scope.branchId = std::nullopt;
         start(language,
               {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
-                  std::make_shared<state::testing::LocalCatalogPort>()))});
+                   std::make_shared<state::testing::LocalCatalogPort>())),
+               state::tillPortProvider.overrideWithValue(std::shared_ptr<state::TillPort>(
+                   std::make_shared<state::testing::LocalTillPort>()))});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -448,10 +451,12 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
         R"([{"id":"r1","branch_id":"b1","is_return":true,"received_at":"2026-05-02T09:00:00Z",)"
         R"("received_by":"u1","received_by_name":null,"lines":[)"
         R"({"id":"g1","ingredient_name":"Full cream milk","line_cost":null,)"
-        R"("org_ingredient_id":"i-l1","purchase_order_line_id":"l1","quantity":-2,)"
+        R"("org_ingredient_id":"i-l1","purchase_order_line_id":"l1","quantity":-2000,)"
         R"("unit_cost_exact":null},)"
-        R"({"id":"g2","ingredient_name":"Hot cup lid","line_cost":500,)"
-        R"("org_ingredient_id":"i-l2","quantity":3,"unit_cost_exact":166.666667}]}])");
+        R"({"id":"g2","ingredient_name":"Hot cup lid","line_cost":14000,)"
+        R"("org_ingredient_id":"i-l2","quantity":5000,"unit_cost_exact":2.8},)"
+        R"({"id":"g3","ingredient_name":"Straws","line_cost":500,)"
+        R"("org_ingredient_id":"i-gone","quantity":3,"unit_cost_exact":166.666667}]}])");
     ReceiveDialog *dialog = h.openReceive();
     ASSERT_TRUE(dialog);
     dialog->openHistory(true);
@@ -468,9 +473,14 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
     for (const QLabel *label : receipt->findChildren<QLabel *>())
         texts.append(label->text());
     const QString all = texts.join(QLatin1Char('|'));
-    // Counted in the order line's stock unit, found by the line or else by the ingredient.
-    EXPECT_TRUE(all.contains(QStringLiteral("\u22122 g"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("+3 g"))) << all.toStdString();
+    // Counted in the unit the line was ordered in (the service counts grams of a line ordered by
+    // the kilogram), found by the line or else by the ingredient, at its price per that unit.
+    EXPECT_TRUE(all.contains(QStringLiteral("\u22122 kg"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("+5 kg"))) << all.toStdString();
+    const state::DashFormat format = h.container->read(state::formatProvider);
+    EXPECT_TRUE(all.contains(format.fmtMoney(2800.0))) << all.toStdString();
+    // A line the order no longer holds keeps the service's figures.
+    EXPECT_TRUE(all.contains(QStringLiteral("+3"))) << all.toStdString();
     // Without a name, who received it is the id the service gave.
     EXPECT_TRUE(texts.contains(QStringLiteral("u1"))) << all.toStdString();
     // The date keeps its own language's order, not forced left to right.
@@ -595,12 +605,16 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
         const char *shown;
         const char *flashed; // under the field, for a moment
         const char *why;     // the line's reason once Order is pressed
+        double sent;         // the quantity or the line's piastres sent, without a reason
     };
     const Row rows[] = {
-        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", ""},
-        {"a letter in the total", "4x", true, "4", "Only digits go here", ""},
-        {"a minus in the quantity", "-5", false, "-5", "", "Ordered: Cannot be below zero"},
-        {"a minus in the total", "-20", true, "-20", "", "Line total: Cannot be below zero"},
+        {"a letter in the quantity", "1e3", false, "13", "Only digits go here", "", 13},
+        {"a letter in the total", "4x", true, "4", "Only digits go here", "", 400},
+        // Money is kept to the piastre: a third decimal is refused as typed, never rounded.
+        {"a third decimal in the total", "210.00210", true, "210.00", "Use at most two decimals",
+         "", 21000},
+        {"a minus in the quantity", "-5", false, "-5", "", "Ordered: Cannot be below zero", 0},
+        {"a minus in the total", "-20", true, "-20", "", "Line total: Cannot be below zero", 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -624,9 +638,9 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
             ASSERT_EQ(posts.size(), 1u);
             const json::object sent = json::parse(bodyOf(posts[0])).at("lines").at(0).as_object();
             if (row.total)
-                EXPECT_EQ(sent.at("line_cost").as_int64(), 400);
+                EXPECT_EQ(sent.at("line_cost").as_int64(), std::int64_t(row.sent));
             else
-                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), 13);
+                EXPECT_DOUBLE_EQ(sent.at("quantity_ordered").to_number<double>(), row.sent);
             continue;
         }
         EXPECT_TRUE(posts.empty());
@@ -644,11 +658,11 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     ASSERT_TRUE(dialog);
     const int id = dialog->lines()[0]->id;
     dialog->chooseIngredient(id, QStringLiteral("milk"));
-    typeInto(dialog->lines()[0]->total, QStringLiteral("12.345"));
+    typeInto(dialog->lines()[0]->total, QStringLiteral("12.34"));
     typeInto(dialog->lines()[0]->quantity, QStringLiteral("500"));
     settle();
     // The user's total is never replaced by an estimate.
-    EXPECT_EQ(dialog->lines()[0]->total->text(), QStringLiteral("12.345"));
+    EXPECT_EQ(dialog->lines()[0]->total->text(), QStringLiteral("12.34"));
     dialog->submit();
     settle();
     EXPECT_TRUE(h.route && !h.route->isFinished());
@@ -660,7 +674,7 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     EXPECT_EQ(posts[0].headers.value(state::kIdempotencyHeader),
               posts[1].headers.value(state::kIdempotencyHeader));
     EXPECT_FALSE(posts[0].headers.value(state::kIdempotencyHeader).isEmpty());
-    EXPECT_EQ(json::parse(bodyOf(posts[1])).at("lines").at(0).at("line_cost").as_int64(), 1235);
+    EXPECT_EQ(json::parse(bodyOf(posts[1])).at("lines").at(0).at("line_cost").as_int64(), 1234);
     EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
 }
 
@@ -773,7 +787,54 @@ TEST(SupplierDialog, EmptiedFieldsGoAsNull)
         = h.sent(QStringLiteral("PATCH"), QStringLiteral("/purchasing/suppliers/s1"));
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(bodyOf(patches[0]), R"({"contact_name":"Mona","email":null,"is_active":true,)"
-                                  R"("name":"Meadow Dairy","phone":"0100"})");
+                                  R"("name":"Meadow Dairy","phone":"01001234567"})");
+}
+
+// A supplier saved with the e-mail "bad@" and the phone "hello": both are held to the rules every
+// e-mail and phone field checks with, refused under their fields, and nothing is sent.
+TEST(SupplierDialog, AnEmailAndAPhoneGoThroughTheOneRules)
+{
+    struct Row
+    {
+        const char *name;
+        const char *email;
+        const char *phone;
+        const char *emailMessage; // none: taken
+        const char *phoneMessage;
+    };
+    const Row rows[] = {
+        {"neither reads", "bad@", "hello", "Enter a valid email",
+         "Not a phone number. Type it like 010 1234 5678."},
+        {"an address without its dot", "orders@nile", "", "Enter a valid email", nullptr},
+        {"a number too short", "", "0100", nullptr,
+         "Not a phone number. Type it like 010 1234 5678."},
+        {"both read", "orders@nile.test", "010 1234 5678", nullptr, nullptr},
+        {"both left empty", "", "", nullptr, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        h.answer(QStringLiteral("POST /purchasing/orgs/o1/suppliers"),
+                 R"({"id":"s2","org_id":"o1","name":"Nile Foods","is_active":true,)"
+                 R"("created_at":"2026-01-12T09:00:00Z","updated_at":"2026-01-12T09:00:00Z"})");
+        h.route = showSupplierDialog(h.window.centralWidget(), *h.container, QStringLiteral("o1"));
+        settle();
+        auto *dialog = h.find<SupplierDialog>("supplier-dialog");
+        ASSERT_TRUE(dialog);
+        dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Nile Foods"));
+        dialog->draft().setValue(QStringLiteral("email"), QString::fromUtf8(row.email));
+        dialog->draft().setValue(QStringLiteral("phone"), QString::fromUtf8(row.phone));
+        EXPECT_EQ(dialog->draft().checkMessage(QStringLiteral("email")),
+                  row.emailMessage ? std::optional<QString>(QString::fromUtf8(row.emailMessage))
+                                   : std::nullopt);
+        EXPECT_EQ(dialog->draft().checkMessage(QStringLiteral("phone")),
+                  row.phoneMessage ? std::optional<QString>(QString::fromUtf8(row.phoneMessage))
+                                   : std::nullopt);
+        dialog->save();
+        settle();
+        EXPECT_EQ(h.posts("/purchasing/orgs/o1/suppliers").size(),
+                  !row.emailMessage && !row.phoneMessage ? 1U : 0U);
+    }
 }
 
 std::string listedOrder(const std::string &id, const std::string &status)
@@ -835,8 +896,10 @@ TEST(PurchasingPage, EachStatusOffersItsActions)
             EXPECT_FALSE(h.control(QStringLiteral("po-receive-") + QLatin1String(id)));
             EXPECT_FALSE(h.control(QStringLiteral("po-place-") + QLatin1String(id)));
         }
-        // An order without a reference is named by its id's first eight characters.
-        EXPECT_EQ(h.page->ordersTab()->table()->rowLabelOf(0), QStringLiteral("#d0000001"));
+        // An order without a reference is named by its supplier ("#d0000001" said nothing).
+        EXPECT_FALSE(h.page->ordersTab()->table()->rowLabelOf(0).contains(u'#'));
+        EXPECT_TRUE(
+            h.page->ordersTab()->table()->rowLabelOf(0).contains(QStringLiteral("Meadow Dairy")));
     }
 }
 
@@ -922,10 +985,10 @@ TEST(PurchasingPage, CancellingAsksWithTheReferenceAndADeclineSendsNothing)
         settle();
         auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
         ASSERT_TRUE(confirm);
-        // No reference: the id's first eight characters name the order.
+        // No reference: the supplier names the order, not its id.
         bool named = false;
         for (const QLabel *label : confirm->findChildren<QLabel *>())
-            named = named || label->text().contains(QStringLiteral("#o0000002"));
+            named = named || label->text().contains(QStringLiteral("Meadow Dairy order"));
         EXPECT_TRUE(named);
         static_cast<kit::DashButton *>(confirmed ? confirm->confirmButton()
                                                  : confirm->cancelButton())

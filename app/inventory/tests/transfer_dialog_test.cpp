@@ -248,9 +248,10 @@ TEST(TransferDialog, EachPressSendsItsStepsOnce)
         std::size_t dispatches;
         const char *toast;
     };
+    // Each toast names the transfer it saved ("Transfer sent" named none).
     const Case cases[] = {
-        {"draft", false, 0, "Transfer saved"},
-        {"send", true, 1, "Transfer sent"},
+        {"draft", false, 0, "Transfer TR-9 saved"},
+        {"send", true, 1, "Transfer TR-9 sent"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,9 +13,11 @@
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
+#include "state/testing/gateways.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,11 @@ const std::string kWasteRows
 
 struct Harness : pages::testing::AreaFixture
 {
+    std::shared_ptr<state::testing::RecordingExportGateway> workbooks
+        = std::make_shared<state::testing::RecordingExportGateway>();
+    std::shared_ptr<state::testing::MemoryFileGateway> files
+        = std::make_shared<state::testing::MemoryFileGateway>();
+    std::string exportRows; // the whole log the export reads, when set
     QMainWindow window;
     WastePage *page = nullptr;
     int pagesRead = 0;
@@ -68,6 +75,11 @@ struct Harness : pages::testing::AreaFixture
                                 progressShown = toast->title;
                             pressCancel();
                         }
+                        if (!exportRows.empty())
+                            return state::testing::jsonAnswer(
+                                request.query.values(u"offset").value(0) == QStringLiteral("0")
+                                    ? exportRows
+                                    : "[]");
                         std::string rows = "[";
                         for (int i = 0; i < 500; ++i)
                             rows += (i ? "," : "") + wasteRow("p" + std::to_string(i), "Milk", "");
@@ -85,7 +97,11 @@ struct Harness : pages::testing::AreaFixture
             scope.branchId = std::nullopt;
         start(language,
               {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
-                  std::make_shared<state::testing::LocalCatalogPort>()))});
+                   std::make_shared<state::testing::LocalCatalogPort>())),
+               state::exportGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::ExportGateway>(workbooks)),
+               state::fileGatewayProvider.overrideWithValue(
+                   std::shared_ptr<state::FileGateway>(files))});
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -115,6 +131,22 @@ struct Harness : pages::testing::AreaFixture
         return keys;
     }
 };
+
+// Beside the sidebar at 1280 the page has 1024 of room: the waste table beside the reasons
+// scrolled sideways and cut its rows; it stands whole, the reasons below it.
+TEST(WastePage, BesideTheSidebarTheTableFitsWithoutScrollingSideways)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language);
+        h.window.resize(1024, 800);
+        settle();
+        kit::DashTableGrid *grid = h.page->table()->grid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(h.columns().contains(QStringLiteral("created_by_name")));
+    }
+}
 
 TEST(WastePage, ABranchsWasteShowsItsSourceLateArrivalAndReasonsInBothDirections)
 {
@@ -200,6 +232,53 @@ TEST(WastePage, TheExportReadsTheWholeLogAndItsCancelStopsWithinAPage)
     EXPECT_FALSE(h.page->exporting());
     for (const auto &toast : h.toasts())
         EXPECT_NE(toast->kind, kit::DashToastKind::Success) << toast->title.toStdString();
+}
+
+// The waste workbook had no money column, so the page's total for the period and its figures by
+// reason could not be checked from it, and it named neither branch nor period: it holds the
+// period's waste with what each cost, the card's totals by reason, the item with its size, and
+// says where and when in its name and first rows.
+TEST(WastePage, TheWorkbookAddsUpToThePeriodsCard)
+{
+    Harness h;
+    // One waste inside the fixture's period (1 to 7 May), from a menu item; one after it.
+    h.exportRows = "["
+                   + wasteRow("w3", "Milk",
+                              R"(,"created_at":"2026-05-03T09:00:00Z","waste_value_minor":1000,)"
+                              R"("waste_subject_kind":"menu_item","waste_subject_name":"Latte",)"
+                              R"("waste_size_label":"Medium","order_display_number":"ZM-1")")
+                   + "," + wasteRow("w4", "Ice", R"(,"waste_value_minor":2000)") + "]";
+    h.page->exportWholeLog();
+    settle();
+    ASSERT_EQ(h.workbooks->specs.size(), 1u);
+    const boost::json::array &sheets = h.workbooks->specs[0].at("sheets").as_array();
+    ASSERT_EQ(sheets.size(), 2u);
+    const boost::json::object &log = sheets[0].as_object();
+    const boost::json::array &headers = log.at("columns").as_array();
+    std::size_t cost = headers.size(), item = headers.size();
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const auto header = headers[i].at("header").as_string();
+        if (header == "Cost")
+            cost = i;
+        if (header == "Menu item")
+            item = i;
+    }
+    ASSERT_LT(cost, headers.size());
+    ASSERT_LT(item, headers.size());
+    const boost::json::array &rows = log.at("rows").as_array();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(cost).to_number<double>(), 10.0);
+    EXPECT_EQ(rows[0].at(item).as_string(), "Latte (Medium)");
+    EXPECT_TRUE(log.at("totals_row").at(cost).is_object()); // a sum
+    EXPECT_EQ(log.at("subtitle").as_string().subview(0, 15), "Branch: b1  · ");
+    // The card's figures, largest first, and their total.
+    const boost::json::object &reasons = sheets[1].as_object();
+    EXPECT_EQ(boost::json::serialize(reasons.at("rows")), R"([["Theft",2E1],["Expired",1E1]])");
+    EXPECT_TRUE(reasons.at("totals_row").at(1).is_object());
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    // The fixture's period ends at 23:59 UTC on the 7th, which is the 8th in Cairo.
+    EXPECT_EQ(h.files->saved[0].suggestedName.toStdString(),
+              "Velto-Waste-b1-2026-05-01_to_2026-05-08.xlsx");
 }
 
 } // namespace waste_page_tests

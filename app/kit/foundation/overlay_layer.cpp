@@ -1,5 +1,6 @@
 #include "kit/foundation/overlay_layer.h"
 
+#include "design/states.h"
 #include "design/tokens/motion.h"
 
 #include <QApplication>
@@ -60,6 +61,19 @@ bool DashOverlayEntry::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// A surface still loading shows skeletons where its content will stand.
+bool showsSkeleton(const QWidget &surface)
+{
+    const QList<QWidget *> children = surface.findChildren<QWidget *>();
+    return std::any_of(children.begin(), children.end(), [&surface](const QWidget *child) {
+        return dynamic_cast<const design::SkeletonBlock *>(child) && child->isVisibleTo(&surface);
+    });
+}
+
+} // namespace
+
 void DashOverlayEntry::dismiss()
 {
     if (m_options.onDismiss)
@@ -84,7 +98,10 @@ void DashOverlayEntry::relayout()
                                      m_surface->minimumSizeHint().height()));
         place = placeFor(preferred);
     }
-    if (m_options.keepStillUnderPointer && m_placed && m_placedHost == size()
+    // Content that replaced a loading state is placed afresh: nobody was at the skeletons'
+    // controls, and keeping their top stood the loaded dialog low in the window.
+    const bool loading = m_options.keepStillUnderPointer && showsSkeleton(*m_surface);
+    if (m_options.keepStillUnderPointer && m_placed && !m_placedLoading && m_placedHost == size()
         && m_placed->width() == place.width()) {
         // The edge nearer the pointer stays: pressing Save as messages appear above it keeps
         // the bottom, typing in a top field keeps the top. Without the pointer on it the top
@@ -98,6 +115,7 @@ void DashOverlayEntry::relayout()
     }
     m_placed = place;
     m_placedHost = size();
+    m_placedLoading = loading;
     QRect shown = place;
     if (m_progress < 1.0) {
         if (m_options.transition == DashOverlayTransition::SlideFromEnd) {

@@ -38,7 +38,8 @@ struct DashOverlayOptions
     bool rightToLeft = false;
     // Set (to the host's margin) for a surface that should not move under the pointer: while the
     // pointer is over it, a change of its own size (a message under a field) keeps the edge
-    // nearer the pointer where it was, within that margin. A host resize places it afresh.
+    // nearer the pointer where it was, within that margin. A host resize, or content replacing
+    // a loading state, places it afresh.
     std::optional<int> keepStillUnderPointer;
 };
 
@@ -72,6 +73,7 @@ private:
     double m_progress = 1.0;
     std::optional<QRect> m_placed;
     QSize m_placedHost;
+    bool m_placedLoading = false;
 };
 
 class DashOverlayLayer : public QWidget

@@ -280,19 +280,24 @@ bool DashLabel::paintsItself(const QPainter &painter) const
 
 namespace {
 
-// The width of the spaces ending a right-to-left line, which drawText leaves out when it sets
-// the line at the right edge. Each space was shaped in the face the font's fallback gives that
-// character, whatever face drew the text before it (a figure font's Arabic letters, a mark the
-// label's face lacks), so they are measured on their own in the label's font.
-qreal trailingSpaces(const QTextLine &line, const QString &text, const QFont &font)
+// The widths of the spaces ending each line, which drawText leaves out when it sets a
+// right-to-left line at the right edge: laid out once more with its trailing spaces counted, each
+// line is wider by exactly what its spaces were shaped to (in the face and script of the run they
+// end, which no measure of the spaces alone gives).
+std::vector<qreal> trailingSpaceWidths(QTextLayout &layout, const QFont &font, bool wrapped,
+                                       int width, qreal stopAt)
 {
-    const int end = line.textStart() + line.textLength();
-    int start = end;
-    while (start > line.textStart() && text.at(start - 1).isSpace())
-        --start;
-    if (start == end)
-        return 0;
-    return QFontMetricsF(font).horizontalAdvance(text.mid(start, end - start));
+    const QTextOption plain = layout.textOption();
+    QTextOption counted = plain;
+    counted.setFlags(plain.flags() | QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(counted);
+    (void)layOutLines(layout, font, wrapped, width, stopAt);
+    std::vector<qreal> widths;
+    widths.reserve(std::size_t(layout.lineCount()));
+    for (int i = 0; i < layout.lineCount(); ++i)
+        widths.push_back(layout.lineAt(i).naturalTextWidth());
+    layout.setTextOption(plain);
+    return widths;
 }
 
 } // namespace
@@ -301,6 +306,11 @@ void DashLabel::layOutToPaint(const design::KeptLinesKey &key, int flags)
 {
     QTextLayout &layout = shaped();
     const QRectF box(0, 0, key.width, key.height);
+    const bool rightToLeft = key.direction == Qt::RightToLeft;
+    const std::vector<qreal> counted
+        = rightToLeft && (flags & Qt::AlignRight)
+              ? trailingSpaceWidths(layout, key.font, m_measured.wrapped, key.width, box.height())
+              : std::vector<qreal>();
     // No line is started below the box.
     const auto [height, widest]
         = layOutLines(layout, key.font, m_measured.wrapped, key.width, box.height());
@@ -317,14 +327,15 @@ void DashLabel::layOutToPaint(const design::KeptLinesKey &key, int flags)
         left = (box.width() - widest) / 2;
     painted.origin = QPointF(0, top);
     painted.bound = QRectF(left, top, widest, height);
-    const QString &text = layout.text();
-    const bool rightToLeft = key.direction == Qt::RightToLeft;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         const qreal advance = line.horizontalAdvance();
+        const qreal spaces = std::size_t(i) < counted.size()
+                                 ? counted[std::size_t(i)] - line.naturalTextWidth()
+                                 : 0;
         qreal x = 0;
         if (flags & Qt::AlignRight)
-            x = box.width() - advance - (rightToLeft ? trailingSpaces(line, text, key.font) : 0);
+            x = box.width() - advance - spaces;
         else if (flags & Qt::AlignHCenter)
             x = (box.width() - advance) / 2;
         painted.offsets.push_back(x);

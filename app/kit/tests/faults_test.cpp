@@ -337,7 +337,8 @@ std::vector<int> inkRuns(const QImage &image, int from, int to)
 
 // A select's (and the date field's) text was laid out in the application's direction, left to
 // right, inside an Arabic field: "08 أكتوبر 2026" showed its day after the year. A figure written
-// first must stand at the right edge of a right-to-left field.
+// first must stand at the right edge of a right-to-left field, and at the left of a left-to-right
+// one (whose text reads left to right; an Arabic text takes its own direction).
 TEST(KitFaults, SelectTextReadsInTheFieldsDirection)
 {
     velto::design::ensureVeltoFonts();
@@ -346,7 +347,9 @@ TEST(KitFaults, SelectTextReadsInTheFieldsDirection)
         QWidget window;
         window.setLayoutDirection(direction);
         auto *trigger = new DashSelectTrigger(&window);
-        trigger->setText(QStringLiteral("1234   ا"), false);
+        trigger->setText(direction == Qt::RightToLeft ? QStringLiteral("1234   ا")
+                                                      : QStringLiteral("1234   l"),
+                         false);
         trigger->setGeometry(0, 0, 300, 44);
         const QImage image = trigger->grab().toImage();
         // The chevron stands at the end edge; only the text's side is read.
@@ -358,5 +361,61 @@ TEST(KitFaults, SelectTextReadsInTheFieldsDirection)
             EXPECT_GT(runs.back(), runs.front() * 2);
         else
             EXPECT_GT(runs.front(), runs.back() * 2);
+    }
+}
+
+// A choice in the other script, cut: a station's English name in an Arabic field showed its
+// ellipsis before its first word ("…Cold drinks"), and an Arabic name in an English field
+// likewise. The ellipsis (dots on the base line) ends the text in its own direction; the tall
+// letters start it.
+TEST(KitFaults, ACutSelectTextEndsWhereItsOwnScriptEnds)
+{
+    velto::design::ensureVeltoFonts();
+    struct Row
+    {
+        Qt::LayoutDirection field;
+        QString text;
+    };
+    const Row rows[] = {
+        {Qt::RightToLeft, QString(60, QLatin1Char('W'))},
+        {Qt::LeftToRight, QString(60, QChar(0x0644))},
+    };
+    for (const Row &row : rows) {
+        const bool rtl = row.field == Qt::RightToLeft;
+        SCOPED_TRACE(rtl ? "latin in right to left" : "arabic in left to right");
+        QWidget window;
+        window.setLayoutDirection(row.field);
+        auto *trigger = new DashSelectTrigger(&window);
+        trigger->setText(row.text, false);
+        trigger->setGeometry(0, 0, 208, 44);
+        const QImage image = trigger->grab().toImage();
+        // The chevron stands at the end edge; only the text's side is read.
+        const int from = rtl ? 60 : 4;
+        const int to = rtl ? 204 : 150;
+        const QRgb ground = image.pixel(image.width() / 2, 2);
+        // The highest inked row of a column, or the image's height when it has no ink.
+        const auto top = [&](int x) {
+            for (int y = 4; y < image.height() - 4; ++y)
+                if (qGray(image.pixel(x, y)) < qGray(ground) - 60)
+                    return y;
+            return image.height();
+        };
+        int first = from;
+        while (first < to && top(first) == image.height())
+            ++first;
+        int last = to - 1;
+        while (last > first && top(last) == image.height())
+            --last;
+        ASSERT_LT(first + 12, last);
+        // The highest ink of the few columns at each end of the text.
+        int leftTop = image.height();
+        int rightTop = image.height();
+        for (int i = 0; i < 6; ++i) {
+            leftTop = std::min(leftTop, top(first + i));
+            rightTop = std::min(rightTop, top(last - i));
+        }
+        const int ellipsisTop = rtl ? rightTop : leftTop;
+        const int lettersTop = rtl ? leftTop : rightTop;
+        EXPECT_GT(ellipsisTop, lettersTop + 4);
     }
 }

@@ -238,6 +238,52 @@ TEST(FormFields, TimezonesAndBilingualLayout)
     EXPECT_EQ(field->arabic()->labelWidget()->text(), "Name (ع)");
 }
 
+// The combo editor's picture box, made in a box that joined the page later, kept the words of no
+// scope after a language switch: once shown it speaks the scope's.
+TEST(FormFields, AnUploaderSpeaksTheScopeItIsShownIn)
+{
+    for (const char *language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        QWidget window;
+        const DashKitStrings strings = DashKitStrings::forLanguage(QString::fromLatin1(language));
+        DashKitLocalizations::install(
+            &window,
+            DashKitLocalizations(
+                strings,
+                DashKitFormats(QString::fromLatin1(language), QStringLiteral("EGP"), nullptr), {}));
+        auto *uploader = new DashImageUploader;
+        auto *box = new QWidget;
+        (new QVBoxLayout(box))->addWidget(uploader);
+        box->setParent(&window);
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(uploader->emptyBox()->accessibleName(), strings.uploadChoose());
+    }
+}
+
+// A bilingual field made before its dialog joined the Arabic window marked its Arabic half in the
+// words of no scope ("(ع)") while the fields made in place read "(عربي)".
+TEST(FormFields, ABilingualFieldMarksItsArabicHalfInTheScopeItJoins)
+{
+    QWidget window;
+    const DashKitStrings arabic = DashKitStrings::forLanguage(QStringLiteral("ar"));
+    DashKitLocalizations::install(
+        &window,
+        DashKitLocalizations(
+            arabic, DashKitFormats(QStringLiteral("ar"), QStringLiteral("EGP"), nullptr), {}));
+    auto *field = new DashBilingualField("Name");
+    auto *named = new DashBilingualField("Title");
+    named->arabic()->setLabel("Title in Arabic"); // a caller's own label stays
+    auto *body = new QWidget;
+    field->setParent(body);
+    named->setParent(body);
+    body->setParent(&window);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(field->arabic()->labelWidget()->text(), arabic.arabicLabel("Name"));
+    EXPECT_EQ(named->arabic()->labelWidget()->text(), "Title in Arabic");
+}
+
 TEST(FormFields, CheckboxFieldReportsTheOppositeValue)
 {
     DashCheckboxField field("Print receipts", "On every paid order");

@@ -365,35 +365,46 @@ TEST(TextInput, CharacterFilterDropsTypedKeysAndRefusesForeignPastes)
     EXPECT_EQ(input.text(), "45");
 }
 
-// A refused key or paste says why under the field, and the next accepted edit takes the note
-// away; a filtered field nothing was refused to shows none.
-TEST(TextInput, CharacterFilterSaysWhyItRefusedUntilTheNextAcceptedEdit)
+// A refused key or paste says why under the field for a moment: a key typed straight after it
+// ("1e3" typed) leaves the reason standing, so the 13 the field holds is never shown without it;
+// the moment past, or the keyboard gone, the note goes. A filtered field nothing was refused to
+// shows none.
+TEST(TextInput, CharacterFilterSaysWhyItRefusedForAMoment)
 {
     const auto digit = [](QChar c) { return c.isDigit() && c.digitValue() >= 0; };
     QWidget window;
     auto *column = new QVBoxLayout(&window);
     auto *input = new DashTextInput;
+    auto *other = new DashTextInput;
     column->addWidget(input);
+    column->addWidget(other);
     input->setCharacterFilter(digit, QStringLiteral("Only digits go here"));
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const auto noteShown = [input] {
         return input->refusalLine() && input->refusalLine()->isVisible()
                    ? input->refusalLine()->text()
                    : QString();
     };
+    input->focusEditor();
     QTest::keyClicks(input->lineEdit(), "12");
     EXPECT_EQ(noteShown(), QString());
-    QTest::keyClicks(input->lineEdit(), "a");
-    EXPECT_EQ(input->text(), "12");
+    QTest::keyClicks(input->lineEdit(), "e3");
+    EXPECT_EQ(input->text(), "123");
     EXPECT_EQ(noteShown(), "Only digits go here");
-    QTest::keyClicks(input->lineEdit(), "3");
+    QTest::qWait(kDashRefusalShownMs + 200);
     EXPECT_EQ(noteShown(), QString());
     QApplication::clipboard()->setText("1e3");
     QTest::keyClick(input->lineEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(input->text(), "123");
     EXPECT_EQ(noteShown(), "Only digits go here");
-    QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
-    EXPECT_EQ(noteShown(), QString());
+    // A note of an earlier refusal does not cut a later one's moment short.
+    QTest::qWait(kDashRefusalShownMs / 2);
+    QTest::keyClicks(input->lineEdit(), "x");
+    QTest::qWait(kDashRefusalShownMs / 2 + 200);
+    EXPECT_EQ(noteShown(), "Only digits go here");
+    other->focusEditor();
+    QTRY_COMPARE(noteShown(), QString());
 }
 
 // With "2" selected, a refused key changes nothing: the selection stays, and the next accepted key
@@ -625,6 +636,65 @@ TEST(Select, GroupsRepeatAfterAnotherGroup)
     for (QLabel *label : headings)
         texts << label->text();
     EXPECT_EQ(texts, QStringList({"A", "B", "A"}));
+}
+
+// A field narrower than its choices (a kitchen station's long name in a 208-wide select): the
+// field ends the name in an ellipsis and reads it whole when held, and the open list is as wide
+// as its longest choice needs, so every choice reads whole there, up to a cap short of the window.
+TEST(Select, ALongChoiceReadsWholeInTheOpenListAndWhenTheFieldIsHeld)
+{
+    const QString longName = QStringLiteral("Cold drinks and pastry counter by the window");
+    struct Row
+    {
+        const char *name;
+        QString label;
+        bool wholeInList;
+    };
+    const Row rows[] = {
+        {"short", QStringLiteral("Bar"), true},
+        {"long", longName, true},
+        {"longer than any list", QString(300, QLatin1Char('W')), false},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const Row &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (direction == Qt::RightToLeft ? " rtl" : ""));
+            Window w;
+            w.window.resize(1280, 700);
+            w.window.setLayoutDirection(direction);
+            auto *select = new DashSelect({opt("none", "Unassigned"), opt("s", row.label)},
+                                          "Station", &w.window);
+            select->setTriggerWidth(208);
+            select->setGeometry(600, 100, 208, 44);
+            select->show();
+            select->setValue("s");
+            QApplication::processEvents();
+            const bool cut = row.label != QStringLiteral("Bar");
+            EXPECT_EQ(select->trigger()->hint(), cut ? row.label : QString());
+
+            select->trigger()->activate();
+            QApplication::processEvents();
+            DashOptionList *list = select->openList();
+            ASSERT_TRUE(list);
+            const auto options = list->findChildren<DashPressable *>();
+            ASSERT_EQ(options.size(), 2);
+            // Within the list's hairline frame.
+            EXPECT_GE(list->width(), select->width() - 2);
+            EXPECT_EQ(options[1]->width() >= options[1]->sizeHint().width(), row.wholeInList);
+            EXPECT_LT(list->width(), w.window.width() / 2);
+            select->controller()->close();
+        }
+    }
+    // Wide enough again, the field holds no hint.
+    Window w;
+    auto *select = new DashSelect({opt("s", longName)}, "Station", &w.window);
+    select->setTriggerWidth(208);
+    select->setValue("s");
+    select->show();
+    QApplication::processEvents();
+    EXPECT_EQ(select->trigger()->hint(), longName);
+    select->setTriggerWidth(600);
+    QApplication::processEvents();
+    EXPECT_TRUE(select->trigger()->hint().isEmpty());
 }
 
 TEST(Select, RightToLeftPanelAlignsToTriggerRightEdge)

@@ -1,4 +1,5 @@
 #include "kit/buttons.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/overlays.h"
@@ -272,6 +273,53 @@ TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)
             QApplication::processEvents();
         EXPECT_LE(std::abs(surface->geometry().center().y() - w.window.height() / 2), 1);
     }
+}
+
+// A dialog that opens on a loading state kept the loading state's top once its content came,
+// standing the loaded dialog low in the window with empty room above its header: content that
+// replaces skeletons is centred again; growth after that keeps still as before.
+TEST(Overlays, ADialogCentresOnceItsContentReplacesTheLoadingState)
+{
+    velto::design::DashMotion::setReduced(true);
+    const std::shared_ptr<void> motionBack(
+        nullptr, [](void *) { velto::design::DashMotion::setReduced(false); });
+    OverlayWindow w(1280);
+    w.window.resize(1280, 800);
+    QWidget *loading = nullptr;
+    QVBoxLayout *column = nullptr;
+    showDashDialog(&w.window, [&](DashOverlayRoute *) {
+        auto *box = new QWidget;
+        column = new QVBoxLayout(box);
+        column->addWidget(new QLabel(QStringLiteral("Receive delivery")));
+        loading = dashSkeleton(std::nullopt, 40, 8);
+        column->addWidget(loading);
+        box->setMinimumWidth(300);
+        return box;
+    });
+    ASSERT_TRUE(loading);
+    QWidget *surface = w.layer()->top()->surface();
+    const auto settleLayout = [] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    ASSERT_FALSE(surface->underMouse());
+    const int centre = w.window.height() / 2;
+    ASSERT_LE(std::abs(surface->geometry().center().y() - centre), 1);
+    delete loading;
+    auto *lines = new QLabel(QStringLiteral("Vanilla syrup"));
+    lines->setFixedHeight(400);
+    column->addWidget(lines);
+    settleLayout();
+    ASSERT_GT(surface->height(), 400);
+    EXPECT_LE(std::abs(surface->geometry().center().y() - centre), 1);
+
+    // A message under the loaded content keeps the top where it is.
+    const int top = surface->geometry().top();
+    auto *message = new QLabel(QStringLiteral("Enter a number"));
+    message->setFixedHeight(60);
+    column->addWidget(message);
+    settleLayout();
+    EXPECT_EQ(surface->geometry().top(), top);
 }
 
 // A dialog whose body wraps text takes the height the text needs at the dialog's width before it

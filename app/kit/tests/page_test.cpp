@@ -276,3 +276,57 @@ TEST(PageScaffold, AnUnshownHeaderOwnsItsActions)
     delete scaffold;
     EXPECT_TRUE(action.isNull());
 }
+
+// Actions a page puts in place later stand in the header's one row, the refresh still last
+// beside them; those left out leave the header, before it is built and after.
+TEST(PageScaffold, ActionsPutInPlaceLaterShareTheRefreshRow)
+{
+    QWidget window;
+    window.resize(1200, 600);
+    DashPageRefresh refresh([](const std::function<void()> &finished) { finished(); });
+    DashPageRefresh::install(&window, &refresh);
+    auto *layout = new QVBoxLayout(&window);
+    DashPageHeaderSpec spec;
+    spec.title = "Branch setup";
+    auto *early = new DashButton("Locked");
+    spec.actions = {early};
+    auto *page = new DashPageScaffold(spec, new QLabel("body"), DashPageWidth::Full, true);
+    layout->addWidget(page);
+    // Before the header is built.
+    auto *first = new DashButton("Editing");
+    page->setActions({first});
+    window.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(page->header()->refreshButton());
+    EXPECT_FALSE(early->isVisible());
+    EXPECT_TRUE(first->isVisible());
+    delete early;
+
+    std::vector<QWidget *> later;
+    for (const char *label : {"Unsaved", "History", "Editing", "Discard", "Save…"})
+        later.push_back(new DashButton(QString::fromUtf8(label)));
+    page->setActions(later);
+    QApplication::processEvents();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(page->header()->isAncestorOf(first));
+    delete first;
+    DashIconButton *refreshButton = page->header()->refreshButton();
+    for (QWidget *action : later) {
+        EXPECT_TRUE(action->isVisible());
+        EXPECT_EQ(action->y(), refreshButton->y());
+    }
+    // The refresh ends the row at the end side.
+    EXPECT_GT(refreshButton->x(), later.back()->x());
+
+    // Down to none, then back to some.
+    page->setActions({});
+    QApplication::processEvents();
+    for (QWidget *action : later)
+        EXPECT_FALSE(action->isVisible());
+    EXPECT_TRUE(page->header()->refreshButton()->isVisible());
+    page->setActions({later.front()});
+    QApplication::processEvents();
+    EXPECT_TRUE(later.front()->isVisible());
+    for (std::size_t i = 1; i < later.size(); ++i)
+        delete later[i];
+}

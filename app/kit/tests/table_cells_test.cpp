@@ -628,6 +628,17 @@ protected:
     DashDataTable *m_table = nullptr;
 };
 
+// A single purchase order at 700 was a card the viewport's height: a lone card keeps its own
+// height in a tall table.
+TEST_F(TablePhoneFields, ALoneCardKeepsItsOwnHeight)
+{
+    const DashColumn title = titleColumn("name", QStringLiteral("PO-1041"));
+    QWidget *card = showRow({title, fieldColumn(title, "supplier")});
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->height(), card->sizeHint().height());
+    EXPECT_LT(card->height(), 450);
+}
+
 // A phone on a right-to-left card reads in its own order.
 TEST_F(TablePhoneFields, APhoneReadsLeftToRightOnARightToLeftCard)
 {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velto::menu {
 
@@ -64,10 +65,10 @@ void OptionDraft::togglePerSize(bool on, const QStringList &sizeLabels,
 
 int GroupDraft::upToCount() const
 {
-    const double value = state::jsNumber(upTo);
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<int>(std::trunc(std::clamp(value, -2147483648.0, 2147483647.0)));
+    // The whole-number grammar, so a count that does not read counts as none.
+    const state::TypedValue<std::int64_t> count = state::readWhole(upTo);
+    return count.ok() ? int(std::min<std::int64_t>(*count.value, std::numeric_limits<int>::max()))
+                      : 0;
 }
 
 PickRule GroupDraft::pickRule() const
@@ -179,11 +180,24 @@ GroupErrors validateGroup(const GroupDraft &draft, const GroupMessages &messages
         const QString prefix = QStringLiteral("options.%1.").arg(i);
         if (option.name.trimmed().isEmpty())
             set(prefix + QStringLiteral("name"), messages.required);
+        // A price is refused with the money grammar's reason: "12,50" is a decimal comma, not
+        // "not a number".
         const state::TypedAmount price = readPrice(option.price);
-        if (price.refusal == state::AmountRefusal::Negative)
-            set(prefix + QStringLiteral("price"), messages.priceMin);
-        else if (!price.ok() && !price.blank())
-            set(prefix + QStringLiteral("price"), messages.notANumber);
+        if (!price.ok() && !price.blank()) {
+            switch (price.refusal) {
+            case state::AmountRefusal::Negative:
+                set(prefix + QStringLiteral("price"), messages.priceMin);
+                break;
+            case state::AmountRefusal::CommaDecimal:
+                set(prefix + QStringLiteral("price"), messages.commaDecimal);
+                break;
+            case state::AmountRefusal::TooLarge:
+                set(prefix + QStringLiteral("price"), messages.priceTooLarge);
+                break;
+            default:
+                set(prefix + QStringLiteral("price"), messages.notANumber);
+            }
+        }
         if (swaps && option.swapIngredientId.isEmpty())
             set(prefix + QStringLiteral("swap_ingredient_id"), messages.swapNeedsIngredient);
         if (draft.effect != GroupEffect::Adds)
@@ -316,17 +330,23 @@ state::FormSpec groupForm()
              state::fieldOption(QStringLiteral("any"), QStringLiteral("menu.groups.pick.any"))})
             .startingAt(defaults.value(kPick)),
         // The count of an up-to pick; a swap group is always exactly one.
+        // Typed and read by the whole-number grammar: a minus stays to be refused, never
+        // dropped to make -7 a 7.
         state::textField(kUpTo, QStringLiteral("menu.groups.editor.upToCount"))
             .startingAt(defaults.value(kUpTo))
-            .check(
-                [](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {
-                    GroupDraft counted;
-                    counted.upTo = value.toString();
-                    if (draft.text(kEffect) != u"swaps" && draft.text(kPick) == u"upTo"
-                        && counted.upToCount() < 1)
-                        return QStringLiteral("menu.groups.editor.maxAtLeastOne");
+            .typingNumber(state::NumberKind::Whole, state::wholeRules())
+            .check([](const QVariant &value,
+                      const state::FormDraft &draft) -> std::optional<QString> {
+                if (draft.text(kEffect) == u"swaps" || draft.text(kPick) != u"upTo")
                     return std::nullopt;
-                }),
+                const state::TypedValue<std::int64_t> count = state::readWhole(value.toString());
+                if (!count.ok() && !count.blank())
+                    return QString::fromLatin1(
+                        state::numberRefusalKey(state::NumberKind::Whole, count.refusal));
+                if (count.blank() || *count.value < 1)
+                    return QStringLiteral("menu.groups.editor.maxAtLeastOne");
+                return std::nullopt;
+            }),
     };
     return spec;
 }

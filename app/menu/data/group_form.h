@@ -84,6 +84,7 @@ struct GroupMessages
     QString priceMin;
     QString notANumber;
     QString commaDecimal; // a comma that does not group thousands ("12,5")
+    QString priceTooLarge;
 };
 
 // Error key ("name", "options.2.lines.0.quantity", ...) to message, in the order found.

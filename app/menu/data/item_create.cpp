@@ -126,11 +126,14 @@ std::optional<qint64> itemSizePrice(
     return unitPrice(entries, label, rule);
 }
 
-state::FormSpec newItemForm(const std::optional<QString> &category)
+state::FormSpec newItemForm(const std::optional<QString> &category, bool editing)
 {
+    state::FormField names = menuNamesField();
+    if (!editing)
+        names.focusedFirst();
     state::FormSpec spec;
     spec.fields = {
-        menuNamesField(),
+        names,
         state::bilingualField(newItemKeys::description, QStringLiteral("common.description")),
         state::providerSelectField(newItemKeys::category_id, QStringLiteral("common.category"))
             .required()

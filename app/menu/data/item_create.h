@@ -60,7 +60,10 @@ struct ItemSizeRow
 // The item's own fields as one declared form: the names and descriptions in both languages,
 // the category (required; opened from a category's page, that one) and whether it is active. The
 // sizes, recipe, picture and add-ons are the dialog's own rows.
-[[nodiscard]] state::FormSpec newItemForm(const std::optional<QString> &category = std::nullopt);
+// `editing`: a stored item's, which a focus would count as touched and keep from a newer record;
+// a new one takes the keyboard in its name.
+[[nodiscard]] state::FormSpec newItemForm(const std::optional<QString> &category = std::nullopt,
+                                          bool editing = false);
 
 // What a save would refuse in the sizes, as text keys.
 struct ItemFormProblems

@@ -39,10 +39,8 @@ bool typableGroupedPrice(const QString &typed)
 
 state::NumberRefusal priceTypingRefusal(const QString &typed)
 {
-    // No price is below zero: a sign is refused as it is typed.
-    const QString trimmed = typed.trimmed();
-    if (trimmed.startsWith(u'-') || trimmed.startsWith(QChar(0x2212)))
-        return state::NumberRefusal::Negative;
+    // As the money grammar types: a leading minus stays, so "-5" is refused whole as below zero
+    // rather than becoming the 5 typed after a dropped sign.
     if (state::typableAmount(typed, priceRules()))
         return state::NumberRefusal::None;
     const state::NumberRefusal why = state::amountTypingRefusal(typed, priceRules());

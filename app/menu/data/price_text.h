@@ -22,10 +22,9 @@ namespace velto::menu {
 // every money field; "12,5" stays on screen to be refused with its reason.
 [[nodiscard]] std::optional<QString> typedPrice(const QString &typed);
 // Whether a price field may hold the text while it is typed: the money grammar's filter with a
-// price's two decimals, and no sign.
+// price's two decimals. A leading minus stays, to be refused as below zero when the price is read.
 [[nodiscard]] bool typableGroupedPrice(const QString &typed);
-// Why typableGroupedPrice refuses `typed`: a sign as below zero, the rest as the money grammar
-// says; None when it takes it.
+// Why typableGroupedPrice refuses `typed`, as the money grammar says; None when it takes it.
 [[nodiscard]] state::NumberRefusal priceTypingRefusal(const QString &typed);
 // A recipe quantity or size factor as the quantity kind reads it; NaN when it reads as none, so a
 // line sums and scales as unreadable ("2abc" is none, "١٨٠" is 180).

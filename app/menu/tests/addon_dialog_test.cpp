@@ -181,6 +181,31 @@ TEST(AddonDialog, ThePriceShownIsThePriceSaved)
     EXPECT_EQ(body.at("price").to_number<qint64>(), 755);
 }
 
+// "-5" typed in the price lost its minus and became 5, with "Enter a number" under it, and 5 could
+// be saved. The minus stays, the price is refused as below zero under its field, and nothing goes.
+TEST(AddonDialog, AMinusStaysAndThePriceIsRefusedAsBelowZero)
+{
+    AddonHarness h;
+    AddonDialog *dialog = h.openDialog(std::nullopt);
+    ASSERT_NE(dialog, nullptr);
+    AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Vanilla shot"));
+    QLineEdit *line = dialog->priceField()->input()->lineEdit();
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("-5"));
+    EXPECT_EQ(line->text(), QStringLiteral("-5"));
+    EXPECT_EQ(dialog->priceField()->flashed(), QString());
+    const auto groups = h.service.groups(false);
+    const auto group = std::find_if(groups.begin(), groups.end(), [](const api::GroupOut &g) {
+        return g.legacyAddonType.has_value();
+    });
+    ASSERT_NE(group, groups.end());
+    dialog->chooseGroup(group->id);
+    dialog->save();
+    settle();
+    EXPECT_TRUE(h.service.writes().isEmpty());
+    EXPECT_EQ(dialog->priceField()->message(), QStringLiteral("Cannot be below zero"));
+}
+
 TEST(AddonDialog, ClearingTheArabicNameOfAnAddOnClearsItInTheService)
 {
     // The patch used to leave the translations out when the Arabic name was emptied, so the

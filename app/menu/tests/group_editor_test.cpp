@@ -483,6 +483,36 @@ TEST(GroupEditor, AStoppingCountOrCategoryTakesTheKeyboard)
     EXPECT_TRUE(h.transport->writes.isEmpty());
 }
 
+// The count is typed by the whole-number grammar: a point is dropped with its reason under the
+// field, a minus stays and the save refuses it as below zero, where the minus was stripped and
+// -7 saved as 7.
+TEST(GroupEditor, TheUpToCountIsTypedAndReadByTheWholeNumberGrammar)
+{
+    EditorHarness h;
+    h.openEditor(std::nullopt);
+    h.dialog->edit([](GroupDraft &d) {
+        d.name = QStringLiteral("Syrups");
+        d.pick = PickKind::UpTo;
+    });
+    auto *count = h.dialog->findChild<kit::DashTextInput *>(QStringLiteral("group-up_to"));
+    ASSERT_TRUE(count);
+    count->focusEditor();
+    count->lineEdit()->clear();
+    QTest::keyClicks(count->lineEdit(), "2.");
+    EXPECT_EQ(count->text(), QStringLiteral("2"));
+    ASSERT_TRUE(count->refusalLine());
+    EXPECT_TRUE(count->refusalLine()->isVisible());
+    EXPECT_EQ(count->refusalLine()->text(), QStringLiteral("Enter a whole number"));
+    count->lineEdit()->clear();
+    QTest::keyClicks(count->lineEdit(), "-7");
+    EXPECT_EQ(count->text(), QStringLiteral("-7"));
+    h.dialog->save();
+    settle();
+    EXPECT_EQ(h.dialog->draft().error(QStringLiteral("up_to")),
+              QStringLiteral("Cannot be below zero"));
+    EXPECT_TRUE(h.transport->writes.isEmpty());
+}
+
 // A message shown under a field follows a language switch made while the editor is open.
 TEST(GroupEditor, AShownMessageFollowsALanguageSwitch)
 {

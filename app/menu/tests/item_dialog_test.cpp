@@ -85,6 +85,20 @@ struct ItemDialogHarness : testing::MenuFixture
     }
 };
 
+// New item opened without the keyboard in its first field.
+TEST(MenuItemDialog, ANewItemIsTypedFromItsName)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        ItemDialogHarness h(QString::fromLatin1(language));
+        MenuItemDialog *dialog = h.openDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->window()->activateWindow();
+        settle();
+        EXPECT_TRUE(dialog->names()->english()->input()->editor()->hasFocus());
+    }
+}
+
 TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
 {
     ItemDialogHarness h;
@@ -97,9 +111,12 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     EXPECT_TRUE(h.service.writes().isEmpty());
     EXPECT_TRUE(dialog->names()->english()->message().has_value());
     EXPECT_TRUE(dialog->categoryField()->message().has_value());
+    // The price starts blank: an item went on sale at EGP 0.00 with no price typed.
+    const int first = dialog->item().sizes.first().key;
+    EXPECT_TRUE(dialog->item().sizes.first().price.isEmpty());
+    EXPECT_EQ(dialog->priceField(first)->message(), QStringLiteral("This field is required"));
 
     // Adding a size leaves the single price: its row keeps the price and loses its label.
-    const int first = dialog->item().sizes.first().key;
     ItemDialogHarness::typeInto(dialog->priceField(first), QStringLiteral("12.5"));
     EXPECT_EQ(dialog->item().sizes.first().price, QStringLiteral("12.5"));
     dialog->addSize();
@@ -110,7 +127,7 @@ TEST(MenuItemDialog, ASaveNeedsANameACategoryAndLabelledPricedSizes)
     EXPECT_TRUE(dialog->item().sizes[0].label.isEmpty());
     EXPECT_EQ(dialog->priceField(first)->price(), QStringLiteral("12.5"));
     const int second = dialog->item().sizes[1].key;
-    EXPECT_EQ(dialog->item().sizes[1].price, QStringLiteral("0"));
+    EXPECT_TRUE(dialog->item().sizes[1].price.isEmpty());
     dialog->save();
     settle();
     EXPECT_TRUE(dialog->labelField(first)->message().has_value());
@@ -160,7 +177,8 @@ TEST(MenuItemDialog, APriceFieldShowsOnlyWhatTheItemHolds)
          QStringLiteral("12.5")},
         {"letters typed", QString(), QStringLiteral("1a2b"), false, QStringLiteral("12")},
         {"a third decimal", QString(), QStringLiteral("7.555"), false, QStringLiteral("7.55")},
-        {"a sign", QString(), QStringLiteral("-5"), false, QStringLiteral("5")},
+        // A minus stays, to be refused as below zero: dropped, "-5" became 5.
+        {"a sign", QString(), QStringLiteral("-5"), false, QStringLiteral("-5")},
         {"Arabic digits", QString(), QStringLiteral("١٢٫٥"), true, QStringLiteral("١٢٫٥")},
     };
     for (const Case &c : cases) {
@@ -267,8 +285,7 @@ TEST(MenuItemDialog, LeavingWithSomethingTypedAsksFirst)
     settle();
     ASSERT_TRUE(alive);
     EXPECT_FALSE(alive->isFinished());
-    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
-                                QStringLiteral("0"));
+    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key), QString());
     ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Cortado"));
     EXPECT_TRUE(dialog->unsaved());
     ItemDialogHarness::typeInto(dialog->names()->english(), QString());
@@ -391,6 +408,8 @@ TEST(MenuItemDialog, ARefusalAtTheSizesThenSaveLeavesOneItem)
     MenuItemDialog *dialog = h.openDialog(h.firstCategory());
     ASSERT_NE(dialog, nullptr);
     ItemDialogHarness::typeInto(dialog->names()->english(), QStringLiteral("Resumed latte"));
+    ItemDialogHarness::typeInto(dialog->priceField(dialog->item().sizes.first().key),
+                                QStringLiteral("20"));
     h.service.refuse = [](const api::ApiRequest &request) {
         return request.path.endsWith(QStringLiteral("/sizes"));
     };

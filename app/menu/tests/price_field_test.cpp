@@ -2,6 +2,8 @@
 // owner's price, and the money grammar's reason stands under the field.
 #include "menu/menu_controls.h"
 
+#include "menu/data/price_text.h"
+
 #include "kit/fields.h"
 #include "pages/testing/area_fixture.h"
 
@@ -52,11 +54,15 @@ TEST(MenuPriceField, ARefusedKeyOrPasteSaysTheGrammarsReasonAndKeepsThePrice)
         EXPECT_EQ(field.flashed(), t(QString::fromLatin1(c.reason)));
         EXPECT_FALSE(field.flashed().isEmpty());
     }
-    // A sign is refused as below zero.
+    // "-5" lost its minus as typed and became 5: the sign stays, and the price it makes is
+    // refused as below zero when read.
     MenuPriceField field(t, QStringLiteral("EGP"), QString(), [](const QString &) {});
-    QTest::keyClicks(field.input()->lineEdit(), "-");
-    EXPECT_EQ(field.input()->text(), QString());
-    EXPECT_EQ(field.flashed(), t(QStringLiteral("common.forms.cantBeNegative")));
+    QTest::keyClicks(field.input()->lineEdit(), "-5");
+    EXPECT_EQ(field.input()->text(), QStringLiteral("-5"));
+    EXPECT_EQ(field.price(), QStringLiteral("-5"));
+    EXPECT_EQ(field.flashed(), QString());
+    EXPECT_EQ(priceRefusalKey(field.price()), QStringLiteral("common.forms.notNegative"));
+    EXPECT_EQ(t(*priceRefusalKey(field.price())), QStringLiteral("Cannot be below zero"));
 }
 
 } // namespace

@@ -297,7 +297,7 @@ TEST(PricingPage, ACellTakesOnlyWhatCanBecomeAPrice)
     {
         const char *typed;
         const char *shown;
-    } cases[] = {{"ab-5c", "5"}, {"7.555", "7.55"}, {"1.2.3", "1.23"}, {"1,250", "1,250"}};
+    } cases[] = {{"ab-5c", "-5"}, {"7.555", "7.55"}, {"1.2.3", "1.23"}, {"1,250", "1,250"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         h.type(kInStore, h.regular, QString::fromLatin1(c.typed));

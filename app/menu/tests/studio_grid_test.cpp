@@ -91,8 +91,9 @@ struct GridHarness : testing::MenuFixture
         const IngredientIndex index = indexIngredients(ingredients);
         const auto cost = estimateLines(*rules, index, lines);
         const state::DashFormat format = container->read(state::formatProvider);
+        // The margin by its name: a bare percent under "Cost" read as the cost's share.
         return QStringLiteral("≈ ") + state::ltr(format.fmtMoney(state::Piastres(cost->piastres)))
-               + QStringLiteral(" · ")
+               + QStringLiteral(" · margin ")
                + state::ltr(format.fmtPercent(*rules->margin(price, cost->piastres)));
     }
 };

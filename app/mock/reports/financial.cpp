@@ -172,14 +172,16 @@ json::array peakPoints(MockDb &db, const std::vector<MockHeldRow> &orders, const
 
 namespace {
 
-// The sizes whose cost follows one ingredient's rising price.
-void addCostSpikes(std::vector<json::object> &rows)
+// The sizes whose cost follows one ingredient's rising price, when the orders received show it
+// rising: the ingredient as the catalogue names it and the rise running at the end of its costs.
+void addCostSpikes(std::vector<json::object> &rows, const std::vector<ReportPriceRun> &priceRuns)
 {
     static const struct
     {
         const char16_t *item;
-        const char *size, *ingredient;
-    } spikes[] = {{u"avocado", "one_size", "avocados"}, {u"latte", "Regular", "whole_milk"}};
+        const char *size;
+        const char16_t *ingredient;
+    } spikes[] = {{u"latte", "Regular", u"full_milk"}, {u"cappuccino", "Regular", u"full_milk"}};
     for (json::object &row : rows) {
         if (row.at("quantity_sold").as_int64() <= 0)
             continue;
@@ -187,12 +189,18 @@ void addCostSpikes(std::vector<json::object> &rows)
             if (selling::textAt(row, "menu_item_id") != MockSeed::menuItemId(spike.item)
                 || selling::textAt(row, "size_label") != QLatin1String(spike.size))
                 continue;
-            const ReportIngredient &ingredient = reportIngredient(spike.ingredient);
+            const QString ingredient = MenuSeedIds::ingredient(QStringView(spike.ingredient));
+            const auto run
+                = std::find_if(priceRuns.begin(), priceRuns.end(), [&](const ReportPriceRun &r) {
+                      return r.ingredientId == ingredient;
+                  });
+            if (run == priceRuns.end() || reportRises(run->costs) == 0)
+                continue;
             json::object flag;
             flag["kind"] = "cost_spike";
             flag["link"] = "studio_recipe";
-            flag["params"] = json::object{{"ingredient", jsonString(seedText(ingredient.name))},
-                                          {"pct", reportRound(ingredient.streakPct())}};
+            flag["params"] = json::object{{"ingredient", jsonString(run->name)},
+                                          {"pct", reportRound(reportRisePct(run->costs))}};
             row.at("flags").as_array().push_back(std::move(flag));
         }
     }
@@ -220,10 +228,11 @@ void suppress(std::vector<json::object> &rows, const std::vector<LedgerSuppressi
 json::object marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,
                                 std::optional<qint64> to, const home::SalesSums &sums,
                                 const home::SalesSums &previous, const TargetInForce &target,
-                                const std::vector<LedgerSuppression> &suppressions)
+                                const std::vector<LedgerSuppression> &suppressions,
+                                const std::vector<ReportPriceRun> &priceRuns)
 {
     home::MarginLedger ledger = home::marginLedger(sums, previous, from.has_value(), target.pct);
-    addCostSpikes(ledger.rows);
+    addCostSpikes(ledger.rows, priceRuns);
     suppress(ledger.rows, suppressions);
     classifyLedgerRows(ledger.rows);
     json::object out;

@@ -3,6 +3,8 @@
 // ledger against the target in force, with each sold row's popularity and class.
 #pragma once
 
+#include "mock/reports/report_stock.h"
+
 #include "mock/db.h"
 #include "mock/home/margin.h"
 #include "mock/home/sums.h"
@@ -62,13 +64,15 @@ struct LedgerSuppression
     QString signalKind;
 };
 
-// Rows sold of a menu size whose main ingredient's price kept rising carry a cost spike (the
-// ingredient and its rise); a signal a decision names is left out.
+// Rows sold of a menu size whose main ingredient's delivered price is rising (`priceRuns`, the
+// stock seed's) carry a cost spike (the ingredient and its rise); a signal a decision names is
+// left out.
 [[nodiscard]] boost::json::object
 marginLedgerReport(const QString &branchId, bool current, std::optional<qint64> from,
                    std::optional<qint64> to, const home::SalesSums &sums,
                    const home::SalesSums &previous, const TargetInForce &target,
-                   const std::vector<LedgerSuppression> &suppressions = {});
+                   const std::vector<LedgerSuppression> &suppressions = {},
+                   const std::vector<ReportPriceRun> &priceRuns = {});
 
 // The orders' sales in 24 hour buckets or 7 weekday buckets of the zone, each averaged over
 // `days`.

@@ -1,7 +1,5 @@
 #include "mock/reports/inventory.h"
 
-#include "mock/reports/report_stock.h"
-
 #include "mock/home/handlers.h"
 
 #include "mock/db.h"
@@ -63,19 +61,18 @@ std::vector<QString> invOrgBranchesSeen(const MockRequest &request)
     return branches;
 }
 
-using InvBuild = json::value (*)(MockDb &, const std::vector<QString> &, InvBound, InvBound);
+using InvBuild = json::array (*)(MockDb &, const std::vector<QString> &, InvBound, InvBound);
 
 // A report's branch form over the branch in the path (every branch seen for the all-branches
-// id) and its organisation form over every branch of the organisation; a dated one reads the
-// period.
+// id) and its organisation form over every branch of the organisation, both over the period.
 void invRead(MockServer &server, const char *branchOperation, const char *orgOperation,
-             InvBuild build, MockRole role = MockRole::Owner, bool dated = true)
+             InvBuild build, MockRole role = MockRole::Owner)
 {
-    const auto answer = [build, dated](const MockRequest &request, MockDb &db,
-                                       const std::vector<QString> &branches) {
-        const auto [from, to] = dated ? invPeriod(request) : std::pair<InvBound, InvBound>{};
-        return MockResponse::ok(build(db, branches, from, to));
-    };
+    const auto answer
+        = [build](const MockRequest &request, MockDb &db, const std::vector<QString> &branches) {
+              const auto [from, to] = invPeriod(request);
+              return MockResponse::ok(build(db, branches, from, to));
+          };
     server.onOperation(
         branchOperation,
         [answer](const MockRequest &request) {
@@ -98,75 +95,34 @@ void invRead(MockServer &server, const char *branchOperation, const char *orgOpe
         role);
 }
 
-// One purchase order as received: its lines' branch and supplier, created with its earliest line
-// ordered and received with its latest line in.
-struct InvReceivedOrder
-{
-    QString id;
-    QString branchId;
-    std::string_view supplierKey;
-    qint64 createdAt = 0;
-    qint64 receivedAt = 0;
-};
-
-std::vector<InvReceivedOrder> invBuildReceivedOrders()
-{
-    std::vector<InvReceivedOrder> orders;
-    std::map<QString, std::size_t> byId;
-    for (const ReportDelivery &line : reportDeliveries()) {
-        auto [found, added] = byId.try_emplace(line.poId, orders.size());
-        if (added) {
-            orders.push_back(
-                {line.poId, line.branchId, line.supplierKey, line.orderedAt, line.receivedAt});
-            continue;
-        }
-        InvReceivedOrder &order = orders[found->second];
-        order.createdAt = std::min(order.createdAt, line.orderedAt);
-        order.receivedAt = std::max(order.receivedAt, line.receivedAt);
-    }
-    return orders;
-}
-
-const std::vector<InvReceivedOrder> &invReceivedOrders()
-{
-    static const std::vector<InvReceivedOrder> orders = invBuildReceivedOrders();
-    return orders;
-}
-
-// The deliveries to the listed branches received in the period, earliest first.
-template<typename Visit>
-void invDeliveriesIn(std::span<const ReportDelivery> deliveries,
-                     const std::vector<QString> &branches, InvBound from, InvBound to,
-                     Visit &&visit)
-{
-    for (const ReportDelivery &line : deliveries) {
-        if (reportListed(branches, line.branchId) && reportWithin(line.receivedAt, from, to))
-            visit(line);
-    }
-}
-
 } // namespace
 
-json::object inventoryPoLeadTime(const std::vector<QString> &branches, InvBound from, InvBound to)
+json::object inventoryPoLeadTime(MockDb &db, const std::vector<QString> &branches, InvBound from,
+                                 InvBound to)
 {
+    // The id is empty for an order without a supplier id: an optional text here trips GCC's
+    // uninitialised-use warning inside the sort.
     struct Supplier
     {
-        std::string_view key;
+        QString id;
+        QString name;
         double days = 0;
         qint64 orders = 0;
     };
     std::vector<Supplier> suppliers;
-    std::map<std::string_view, std::size_t> byKey;
+    std::map<QString, std::size_t> byKey;
     double allDays = 0;
     qint64 all = 0;
-    for (const InvReceivedOrder &order : invReceivedOrders()) {
-        if (!reportListed(branches, order.branchId) || !reportWithin(order.receivedAt, from, to))
-            continue;
+    for (const ReportReceivedOrder &order : reportReceivedOrders(db, branches, from, to)) {
         // Whole seconds, as a fraction of days.
         const double days = double((order.receivedAt - order.createdAt) / 1000) / 86400.0;
-        auto [found, added] = byKey.try_emplace(order.supplierKey, suppliers.size());
+        const QString key
+            = order.supplierId.isEmpty() ? u'~' + order.supplierName : order.supplierId;
+        auto [found, added] = byKey.try_emplace(key, suppliers.size());
         if (added)
-            suppliers.push_back({order.supplierKey});
+            suppliers.push_back({order.supplierId,
+                                 reportSupplierName(db, order.supplierId, order.supplierName), 0,
+                                 0});
         Supplier &supplier = suppliers[found->second];
         supplier.days += days;
         ++supplier.orders;
@@ -178,12 +134,12 @@ json::object inventoryPoLeadTime(const std::vector<QString> &branches, InvBound 
     });
     json::array rows;
     for (const Supplier &supplier : suppliers) {
-        const ReportSupplier &seeded = reportSupplier(supplier.key);
         json::object row;
         row["avg_lead_time_days"] = supplier.days / double(supplier.orders);
         row["orders_received"] = supplier.orders;
-        row["supplier_id"] = jsonString(seeded.id());
-        row["supplier_name"] = jsonString(seedText(seeded.name));
+        if (!supplier.id.isEmpty())
+            row["supplier_id"] = jsonString(supplier.id);
+        row["supplier_name"] = jsonString(supplier.name);
         rows.push_back(std::move(row));
     }
     json::object answer;
@@ -196,121 +152,65 @@ json::object inventoryPoLeadTime(const std::vector<QString> &branches, InvBound 
     return answer;
 }
 
-json::array inventoryLowStock(MockDb &db, const std::vector<QString> &branches)
-{
-    MockTable &names = db.table(QStringLiteral("branches"));
-    std::vector<json::object> rows;
-    for (const QString &branch : branches) {
-        const MockRow found = names.find(branch);
-        const QString branchName = found ? textAt(*found, "name") : QString();
-        const double scale = reportBranchScale(branch);
-        for (const ReportIngredient &ingredient : reportIngredients()) {
-            const double parMin = reportRound(scale * ingredient.reorderLevel);
-            const double onHand = reportOnHand(branch, ingredient.key);
-            if (parMin <= 0 || onHand > parMin)
-                continue;
-            const double parMax = reportRound(ingredient.reorderLevel * 3.0 * scale);
-            const ReportSupplier &supplier = reportSupplier(ingredient.supplierKey);
-            json::object row;
-            row["branch_id"] = jsonString(branch);
-            row["branch_name"] = jsonString(branchName);
-            row["ingredient_name"] = jsonString(seedText(ingredient.name));
-            row["on_hand"] = onHand;
-            row["org_ingredient_id"] = jsonString(ingredient.id());
-            row["par_max"] = parMax;
-            row["par_min"] = parMin;
-            row["suggested_qty"] = reportRound(std::max(0.0, parMax - onHand));
-            row["supplier_id"] = jsonString(supplier.id());
-            row["supplier_name"] = jsonString(seedText(supplier.name));
-            row["unit"] = jsonString(seedText(ingredient.unit));
-            rows.push_back(std::move(row));
-        }
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const json::object &a, const json::object &b) {
-        const QString aBranch = textAt(a, "branch_name"), bBranch = textAt(b, "branch_name");
-        if (aBranch != bBranch)
-            return aBranch < bBranch;
-        return textAt(a, "ingredient_name") < textAt(b, "ingredient_name");
-    });
-    return json::array(rows.begin(), rows.end());
-}
-
-json::array inventorySupplierSpend(const std::vector<QString> &branches, InvBound from, InvBound to)
+json::array inventorySupplierSpend(MockDb &db, const std::vector<QString> &branches, InvBound from,
+                                   InvBound to)
 {
     struct Spend
     {
-        std::string_view key;
+        QString id;
+        QString name;
         qint64 total = 0;
         std::set<QString> orders;
     };
     std::vector<Spend> spends;
-    std::map<std::string_view, std::size_t> byKey;
-    invDeliveriesIn(reportDeliveries(), branches, from, to, [&](const ReportDelivery &line) {
-        auto [found, added] = byKey.try_emplace(line.supplierKey, spends.size());
+    std::map<QString, std::size_t> byKey;
+    for (const ReportDelivery &delivery : reportDeliveries(db, branches, from, to)) {
+        const QString key
+            = delivery.supplierId.isEmpty() ? u'~' + delivery.supplierName : delivery.supplierId;
+        auto [found, added] = byKey.try_emplace(key, spends.size());
         if (added)
-            spends.push_back({line.supplierKey, 0, {}});
+            spends.push_back({delivery.supplierId,
+                              reportSupplierName(db, delivery.supplierId, delivery.supplierName),
+                              0,
+                              {}});
         Spend &spend = spends[found->second];
-        spend.total += qint64(std::llround(line.quantity * double(line.unitCost)));
-        spend.orders.insert(line.poId);
-    });
+        spend.total += delivery.lineCost;
+        spend.orders.insert(delivery.orderId);
+    }
     std::stable_sort(spends.begin(), spends.end(),
                      [](const Spend &a, const Spend &b) { return a.total > b.total; });
     json::array rows;
     for (const Spend &spend : spends) {
-        const ReportSupplier &supplier = reportSupplier(spend.key);
         json::object row;
         row["orders"] = qint64(spend.orders.size());
-        row["supplier_id"] = jsonString(supplier.id());
-        row["supplier_name"] = jsonString(seedText(supplier.name));
+        if (!spend.id.isEmpty())
+            row["supplier_id"] = jsonString(spend.id);
+        row["supplier_name"] = jsonString(spend.name);
         row["total_spend"] = spend.total;
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-json::array inventoryMaterialCostTrend(const std::vector<QString> &branches, InvBound from,
-                                       InvBound to)
-{
-    return materialCostTrendOf(reportDeliveries(), branches, from, to);
-}
-
-json::array materialCostTrendOf(std::span<const ReportDelivery> deliveries,
-                                const std::vector<QString> &branches, InvBound from, InvBound to)
+json::array inventoryMaterialCostTrend(MockDb &db, const std::vector<QString> &branches,
+                                       InvBound from, InvBound to)
 {
     std::vector<std::pair<double, json::object>> kept;
-    for (const ReportIngredient &ingredient : reportIngredients()) {
-        std::vector<qint64> costs;
-        qint64 lastAt = 0;
-        invDeliveriesIn(deliveries, branches, from, to, [&](const ReportDelivery &line) {
-            // Whole hours since the last cost taken: 48 h 59 min is still the same cycle.
-            if (line.ingredientKey != ingredient.key
-                || (!costs.empty() && (line.receivedAt - lastAt) / kStockHourMs <= 48))
-                return;
-            costs.push_back(line.unitCost);
-            lastAt = line.receivedAt;
-        });
-        int streak = 0;
-        for (std::size_t i = costs.size(); i >= 2 && costs[i - 1] > costs[i - 2]; --i)
-            ++streak;
+    for (const ReportPriceRun &run : reportPriceRuns(db, branches, from, to)) {
+        const int streak = reportRises(run.costs);
         if (streak < 3)
             continue;
-        const qint64 current = costs.back();
-        const qint64 base = costs[costs.size() - 1 - std::size_t(streak)];
-        const double rise = reportRound(double(current - base) / double(base) * 100.0);
-        const ReportSupplier &supplier = reportSupplier(ingredient.supplierKey);
+        const qint64 current = run.costs.back();
+        const qint64 base = run.costs[run.costs.size() - 1 - std::size_t(streak)];
+        const double rise = reportRound(reportRisePct(run.costs));
         json::object row;
         row["base_cost"] = base;
-        if (ingredient.alternative && ingredient.alternative->unitCost < current) {
-            const ReportSupplier &cheaper = reportSupplier(ingredient.alternative->supplierKey);
-            row["cheaper_cost"] = ingredient.alternative->unitCost;
-            row["cheaper_supplier_id"] = jsonString(cheaper.id());
-            row["cheaper_supplier_name"] = jsonString(seedText(cheaper.name));
-        }
         row["current_cost"] = current;
-        row["current_supplier_id"] = jsonString(supplier.id());
-        row["current_supplier_name"] = jsonString(seedText(supplier.name));
-        row["ingredient_name"] = jsonString(seedText(ingredient.name));
-        row["org_ingredient_id"] = jsonString(ingredient.id());
+        if (!run.supplierId.isEmpty())
+            row["current_supplier_id"] = jsonString(run.supplierId);
+        row["current_supplier_name"] = jsonString(run.supplierName);
+        row["ingredient_name"] = jsonString(run.name);
+        row["org_ingredient_id"] = jsonString(run.ingredientId);
         row["pct_increase"] = rise;
         row["streak_length"] = streak;
         kept.emplace_back(rise, std::move(row));
@@ -325,28 +225,12 @@ json::array materialCostTrendOf(std::span<const ReportDelivery> deliveries,
 
 void registerInventoryReportsMocks(MockServer &server)
 {
-    invRead(server, "branch_consumption", "org_consumption",
-            [](MockDb &, const std::vector<QString> &branches, InvBound from, InvBound to) {
-                return json::value(inventoryConsumption(branches, from, to));
-            });
-    invRead(server, "branch_shrinkage", "org_shrinkage",
-            [](MockDb &, const std::vector<QString> &branches, InvBound from, InvBound to) {
-                return json::value(inventoryShrinkageReport(branches, from, to));
-            });
-    // The inventory demo owns the waste log and the stock levels and answers those routes where
-    // it does; these stand in for the rest.
-    invRead(
-        server, "branch_waste_report", "org_waste_report",
-        [](MockDb &, const std::vector<QString> &branches, InvBound from, InvBound to) {
-            return json::value(inventoryWasteReport(branches, from, to));
-        },
-        MockRole::Fallback);
-    invRead(
-        server, "branch_low_stock", "org_low_stock",
-        [](MockDb &db, const std::vector<QString> &branches, InvBound, InvBound) {
-            return json::value(inventoryLowStock(db, branches));
-        },
-        MockRole::Fallback, false);
+    invRead(server, "branch_consumption", "org_consumption", inventoryConsumption);
+    invRead(server, "branch_shrinkage", "org_shrinkage", inventoryShrinkageReport);
+    // The inventory demo owns the waste log and the stock levels: it answers a branch's waste and
+    // both low-stock reads; the organisation's waste stands here, over the same log.
+    invRead(server, "branch_waste_report", "org_waste_report", inventoryWasteReport,
+            MockRole::Fallback);
     server.onOperation("branch_po_lead_time", [](const MockRequest &request) {
         const QString branch = request.param(QStringLiteral("branch_id"));
         request.requireCap("purchasing.orders.read", branch == home::kAllBranches
@@ -356,10 +240,11 @@ void registerInventoryReportsMocks(MockServer &server)
         home::seedHomeTables(db);
         const auto branches = home::reportBranches(request, db, branch);
         const auto [from, to] = invPeriod(request);
-        return MockResponse::ok(inventoryPoLeadTime(branches, from, to));
+        return MockResponse::ok(inventoryPoLeadTime(db, branches, from, to));
     });
-    // Supplier spend and the cost trend read the seeded deliveries.
-    using InvPurchasing = json::array (*)(const std::vector<QString> &, InvBound, InvBound);
+    // Supplier spend and the cost trend read the purchase orders received.
+    using InvPurchasing
+        = json::array (*)(MockDb &, const std::vector<QString> &, InvBound, InvBound);
     const std::pair<const char *, InvPurchasing> purchasing[]
         = {{"supplier_spend", inventorySupplierSpend},
            {"material_cost_trend", inventoryMaterialCostTrend}};
@@ -372,21 +257,21 @@ void registerInventoryReportsMocks(MockServer &server)
             home::seedHomeTables(db);
             const auto branches = home::reportBranches(request, db, branch);
             const auto [from, to] = invPeriod(request);
-            return MockResponse::ok(build(branches, from, to));
+            return MockResponse::ok(build(db, branches, from, to));
         });
         server.onOperation(std::string("org_") + name, [build](const MockRequest &request) {
             request.requireCap("purchasing.orders.read");
             request.requireSameOrg(request.param(QStringLiteral("org_id")));
             const auto branches = invOrgBranchesSeen(request);
             const auto [from, to] = invPeriod(request);
-            return MockResponse::ok(build(branches, from, to));
+            return MockResponse::ok(build(request.db(), branches, from, to));
         });
     }
     server.onOperation("org_po_lead_time", [](const MockRequest &request) {
         request.requireCap("purchasing.orders.read");
         const auto branches = invOrgBranchesSeen(request);
         const auto [from, to] = invPeriod(request);
-        return MockResponse::ok(inventoryPoLeadTime(branches, from, to));
+        return MockResponse::ok(inventoryPoLeadTime(request.db(), branches, from, to));
     });
 }
 

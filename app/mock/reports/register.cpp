@@ -163,9 +163,12 @@ void registerFinancialMocks(MockServer &server,
         const auto suppressions = decisions->suppressing(
             request.orgId(),
             branchId == kAllBranches ? std::nullopt : std::optional<QString>(branchId));
-        return MockResponse::ok(marginLedgerReport(
-            branchId, current, from, to, rollup->sumsIn(branches, from, to), previous,
-            targets->inForce(request.orgId(), branchId), suppressions));
+        // A price is the supplier's: its run is read over every branch the caller sees.
+        return MockResponse::ok(
+            marginLedgerReport(branchId, current, from, to, rollup->sumsIn(branches, from, to),
+                               previous, targets->inForce(request.orgId(), branchId), suppressions,
+                               reportPriceRuns(db, home::reportBranches(request, db, kAllBranches),
+                                               std::nullopt, std::nullopt)));
     });
     server.onOperation("get_margin_targets", [targets](const MockRequest &request) {
         request.requireCap("orders.read");

@@ -121,24 +121,29 @@ MockResponse CustomersBackend::merge(const MockRequest &request) const
         const qint64 moved = intAt(*going, "visits_balance");
         if (moved != 0) {
             MockTable &ledger = m_db->table(QStringLiteral("loyalty_ledger"));
-            auto entry = [&](const QString &customer, qint64 points, const QString &other) {
+            // Each row stands at its own customer's branch and names the other customer.
+            auto entry = [&](const json::object &customer, qint64 points,
+                             const json::object &other) {
                 json::object row;
                 row["id"] = jsonString(m_db->newId(QStringLiteral("loyalty_ledger")));
-                row["branch_id"] = jsonString(SeedIds::heliopolis());
-                row["branch_name"] = "Heliopolis";
+                const QString branch = textAt(customer, "branch_id");
+                row["branch_id"] = jsonString(branch);
+                const MockRow place = m_db->table(QStringLiteral("branches")).find(branch);
+                row["branch_name"]
+                    = place && has(*place, "name") ? place->at("name") : json::value(nullptr);
                 row["created_at"] = jsonString(now);
                 row["created_by"] = jsonString(personaUserId(request.persona()));
                 row["created_by_name"] = jsonString(personaFullName(request.persona()));
                 row["currency"] = "visits";
                 row["kind"] = "adjust";
-                row["note"] = jsonString(QStringLiteral("Merged with member ") + other);
+                row["note"] = jsonString(QStringLiteral("Merged with ") + textAt(other, "name"));
                 row["points"] = points;
                 row["source"] = "merge";
-                row["customer_id"] = jsonString(customer);
+                row["customer_id"] = jsonString(textAt(customer, "id"));
                 ledger.insert(row, false);
             };
-            entry(id, -moved, *into);
-            entry(*into, moved, id);
+            entry(*going, -moved, *kept);
+            entry(*kept, moved, *going);
             (*kept)["visits_balance"] = intAt(*kept, "visits_balance") + moved;
             if (const MockRow member = m_db->table(QStringLiteral("loyalty_members")).find(id))
                 (*member)["left_at"] = jsonString(now);
@@ -160,8 +165,10 @@ MockResponse CustomersBackend::merge(const MockRequest &request) const
     for (const MockRow &order :
          m_db->table(QStringLiteral("orders")).where([&](const json::object &row) {
              return textAt(row, "customer_id") == id;
-         }))
+         })) {
         (*order)["customer_id"] = jsonString(*into);
+        (*order)["customer_name"] = k.contains("name") ? k.at("name") : json::value(nullptr);
+    }
     m_db->table(QStringLiteral("orders")).changed();
     json::object copy = *going;
     copy["merged_into"] = jsonString(*into);

@@ -255,7 +255,9 @@ public:
         const std::vector<QString> kinds = personaRoleKinds(persona);
         const bool teller
             = std::find(kinds.begin(), kinds.end(), QStringLiteral("teller")) != kinds.end();
-        if (teller) {
+        // The teller role's own grant reaches only the teller's fresh orders; one granted beyond
+        // the role has no such limit.
+        if (teller && !personaGrantedBeyondRole(persona, "orders.void")) {
             const std::optional<qint64> created = instantAt(*row, "created_at");
             if (textAt(*row, "teller_id") != userId || !created
                 || request.nowMs() - *created > 10 * kMillisPerMinute)

@@ -1,5 +1,7 @@
 #include "mock/selling/staff_drinks_seed.h"
 
+#include <QSet>
+
 #include "mock/clock.h"
 #include "mock/random.h"
 #include "mock/recipe_seed.h"
@@ -422,6 +424,17 @@ QStringList staffPoolEligibleItemIds()
     for (const std::string_view key : kEligible)
         ids << MockSeed::menuItemId(seedText(key));
     return ids;
+}
+
+bool isStaffPoolOrder(const QString &orderId)
+{
+    static const QSet<QString> ids = [] {
+        QSet<QString> out;
+        for (const MockPackedRowRef &order : staffDrinksRows().orders)
+            out.insert(mockText(order->id()));
+        return out;
+    }();
+    return ids.contains(orderId);
 }
 
 void loadStaffDrinksSeed(MockDb &db)

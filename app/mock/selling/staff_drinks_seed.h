@@ -34,6 +34,8 @@ struct StaffDrinksRows
     std::map<QString, qint64> cashByTill;
 };
 [[nodiscard]] const StaffDrinksRows &staffDrinksRows();
+// Whether the order is one the staff pool rang: numbered from 500, apart from its till's own run.
+[[nodiscard]] bool isStaffPoolOrder(const QString &orderId);
 
 // The packed rows as JSON, the orders with their lines under "items", for the tests. Built on
 // first use, kept for the process.

@@ -6,6 +6,7 @@
 #include "mock/seed_ids.h"
 #include "mock/seed_tables.h"
 #include "mock/selling/deductions.h"
+#include "mock/selling/staff_drinks_seed.h"
 #include "mock/selling/support.h"
 #include "mock/selling/tills_rules.h"
 
@@ -181,7 +182,9 @@ json::object tillReport(MockDb &db, const json::object &till, qint64 nowMs)
     std::optional<QString> device;
     for (const MockRow &order : orders) {
         const std::optional<qint64> number = optIntAt(*order, "order_number");
-        if (!number)
+        // The staff pool's drinks carry numbers of their own (from 500): the range is the till's
+        // own run, which a drink would stretch to hundreds of orders that were never rung.
+        if (!number || isStaffPoolOrder(textAt(*order, "id")))
             continue;
         first = first ? std::min(*first, *number) : *number;
         last = last ? std::max(*last, *number) : *number;

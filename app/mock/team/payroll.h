@@ -84,5 +84,8 @@ boost::json::object &payCurrentPeriod(MockDb &db, state::SulvanePort &pay, const
 // Whether a bonus or deduction row counts in the window.
 [[nodiscard]] bool payLineIn(const boost::json::object &row, const QString &start,
                              const QString &end);
+// A bonus or deduction as a payslip's breakdown lists it, at the amount it comes to.
+[[nodiscard]] boost::json::object payBreakdownLine(const boost::json::object &row,
+                                                   std::int64_t amount);
 
 } // namespace velto::mock::team

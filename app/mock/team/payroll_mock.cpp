@@ -31,11 +31,14 @@ void prSeedPayslips(MockDb &db)
     MockTable &payslips = db.table(kPayslips);
     const MockRows periods = db.table(kPeriods).rows();
     const MockRows employees = db.table(QStringLiteral("employees")).rows();
+    const MockRows adjustments = db.table(QStringLiteral("adjustments")).rows();
     for (const MockRow &period : periods) {
         if (teamText(*period, "status") == u"draft")
             continue;
         const QString periodId = teamText(*period, "id");
+        const QString start = teamText(*period, "start_date");
         const QString end = teamText(*period, "end_date");
+        std::int64_t totalNet = 0;
         for (const MockRow &employee : employees) {
             const json::value *onPayroll = employee->if_contains("on_payroll");
             if (teamText(*employee, "org_id") != teamText(*period, "org_id") || !onPayroll
@@ -45,6 +48,22 @@ void prSeedPayslips(MockDb &db)
             const std::int64_t base = payInt(*employee, "base_salary_piastres");
             const std::int64_t days = end.mid(8, 2).toLongLong();
             const QString method = teamText(*employee, "pay_method");
+            // The month's approved bonuses and deductions were taken in its run: a paid month
+            // without them left a deduction the legal trail records out of every payroll.
+            std::int64_t bonuses = 0, deductions = 0;
+            json::array bonusLines, deductionLines;
+            for (const MockRow &line : adjustments) {
+                if (line->at("employee_id") != employee->at("id") || !payLineIn(*line, start, end)
+                    || mockUnset(*line, "amount_piastres"))
+                    continue;
+                const std::int64_t amount = payInt(*line, "amount_piastres");
+                const bool bonus = teamText(*line, "kind") == u"bonus";
+                (bonus ? bonusLines : deductionLines).push_back(payBreakdownLine(*line, amount));
+                if (mockUnset(*line, "waived_at"))
+                    (bonus ? bonuses : deductions) += amount;
+            }
+            const std::int64_t net = base + bonuses - deductions;
+            totalNet += net;
             payslips.put(json::object{
                 {"id", jsonString(mockUuid(QStringLiteral("payslip:") + periodId + QLatin1Char(':')
                                            + teamText(*employee, "id")))},
@@ -58,13 +77,13 @@ void prSeedPayslips(MockDb &db)
                 {"late_minutes", 0},
                 {"overtime_minutes", 0},
                 {"overtime_piastres", 0},
-                {"bonuses_piastres", 0},
-                {"deductions_piastres", 0},
+                {"bonuses_piastres", bonuses},
+                {"deductions_piastres", deductions},
                 {"advance_installment_piastres", 0},
-                {"net_piastres", base},
+                {"net_piastres", net},
                 {"carry_out_piastres", 0},
-                {"breakdown", json::object{{"bonuses", json::array()},
-                                           {"deductions", json::array()},
+                {"breakdown", json::object{{"bonuses", std::move(bonusLines)},
+                                           {"deductions", std::move(deductionLines)},
                                            {"advances", json::array()},
                                            {"paid_days", days},
                                            {"window_days", days},
@@ -77,7 +96,10 @@ void prSeedPayslips(MockDb &db)
                 {"_applied", json::array()},
             });
         }
+        // The month's total is what its payslips pay.
+        (*period)["total_net_piastres"] = totalNet;
     }
+    db.table(kPeriods).changed();
 }
 
 // A period of the caller's organisation.

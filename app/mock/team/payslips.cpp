@@ -75,27 +75,6 @@ struct PsAccount
     std::vector<const json::object *> advances;
 };
 
-json::object psBreakdownLine(const json::object &row, std::int64_t amount)
-{
-    json::object line{
-        {"id", teamValue(row, "id")},
-        {"reason", teamValue(row, "reason")},
-        {"piastres", amount},
-        {"source", teamValue(row, "source")},
-        {"effective_date", teamValue(row, "effective_date")},
-        {"recurring", teamValue(row, "recurring")},
-        {"reason_code", teamValue(row, "reason_code")},
-        {"reason_vars", teamValue(row, "reason_vars")},
-    };
-    if (!mockUnset(row, "override_reason"))
-        line["override_reason"] = row.at("override_reason");
-    if (!mockUnset(row, "waived_at")) {
-        line["waived"] = true;
-        line["waive_reason"] = teamValue(row, "waive_reason");
-    }
-    return line;
-}
-
 } // namespace
 
 PayWide payDivide(PayWide numerator, PayWide denominator)
@@ -152,6 +131,27 @@ bool payLineIn(const json::object &row, const QString &start, const QString &end
 {
     const std::string from = start.toStdString(), to = end.toStdString();
     return psLineIn(row, from, to);
+}
+
+json::object payBreakdownLine(const json::object &row, std::int64_t amount)
+{
+    json::object line{
+        {"id", teamValue(row, "id")},
+        {"reason", teamValue(row, "reason")},
+        {"piastres", amount},
+        {"source", teamValue(row, "source")},
+        {"effective_date", teamValue(row, "effective_date")},
+        {"recurring", teamValue(row, "recurring")},
+        {"reason_code", teamValue(row, "reason_code")},
+        {"reason_vars", teamValue(row, "reason_vars")},
+    };
+    if (!mockUnset(row, "override_reason"))
+        line["override_reason"] = row.at("override_reason");
+    if (!mockUnset(row, "waived_at")) {
+        line["waived"] = true;
+        line["waive_reason"] = teamValue(row, "waive_reason");
+    }
+    return line;
 }
 
 namespace {
@@ -286,7 +286,7 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
                 amount = pay.percentOfSalary(base, row.at("percent_of_base").to_number<double>())
                              .value_or(0);
             const bool bonus = psView(row, "kind") == "bonus";
-            (bonus ? bonuses : deductions).push_back(psBreakdownLine(row, amount));
+            (bonus ? bonuses : deductions).push_back(payBreakdownLine(row, amount));
             if (mockUnset(row, "waived_at"))
                 (bonus ? bonusSum : deductionSum) += amount;
         }

@@ -304,6 +304,64 @@ void TeamPaySeed::buildAdjustments(const TeamSeed &seed, state::SulvanePort &pay
         }
         m_adjustments.push_back(std::move(row));
     }
+    buildRecordedDeductions(seed);
+}
+
+// The manual deductions the legal report's trail records (the reports demo's legal seed): each
+// is the payroll's own approved deduction, taken in the pay run of its month. The trail's
+// deduction without an amount ("Late for opening, third time this month") is in no run: nothing
+// was priced to take.
+void TeamPaySeed::buildRecordedDeductions(const TeamSeed &seed)
+{
+    struct Recorded
+    {
+        const char16_t *person;
+        std::int64_t pounds;
+        int month, day, hour, minute; // Cairo time
+        const char *reason;
+        bool oakrun;
+    };
+    static constexpr Recorded kRecorded[] = {
+        {u"youssef", 75, 9, 14, 16, 20, "Broken glassware", true},
+        {u"ali", 120, 9, 22, 23, 40, "Cash shortage at close", true},
+        {u"hassan", 45, 10, 1, 23, 25, "Cash shortage at close", true},
+        {u"heba", 250, 9, 29, 12, 0, "Uniform not returned", true},
+        {u"salma", 50, 10, 6, 18, 5, "Broken glassware", true},
+        {u"mostafa", 60, 8, 25, 23, 10, "Cash shortage at close", true},
+        {u"sayed", 150, 9, 18, 14, 0, "Damaged baking trays", false},
+        {u"aya", 35, 10, 3, 21, 30, "Cash shortage at close", false},
+    };
+    for (const Recorded &line : kRecorded) {
+        const QString id = SeedIds::employee(QStringView(line.person));
+        const json::object *person = nullptr;
+        for (const json::object *staff : seed.staff())
+            if (teamText(*staff, "id") == id)
+                person = staff;
+        if (!person)
+            continue;
+        const qint64 created
+            = MockClock::fromCairoMs(2026, line.month, line.day, line.hour, line.minute);
+        const json::string owner
+            = jsonString(line.oakrun ? SeedIds::owner() : SeedIds::sulvaneOwner());
+        m_adjustments.push_back(json::object{
+            {"id", jsonString(TeamSeedIds::adjustment(QStringLiteral("recorded:")
+                                                      + QString::fromUtf16(line.person)))},
+            {"employee_id", person->at("id")},
+            {"employee_name", person->at("name")},
+            {"kind", "deduction"},
+            {"amount_piastres", line.pounds * 100},
+            {"value_piastres", line.pounds * 100},
+            {"effective_date", jsonString(MockClock::cairoDate(created))},
+            {"reason", line.reason},
+            {"source", "manual"},
+            {"status", "approved"},
+            {"recurring", false},
+            {"created_at", spIso(created)},
+            {"created_by", owner},
+            {"decided_at", spIso(created)},
+            {"decided_by", owner},
+        });
+    }
 }
 
 void TeamPaySeed::buildCorrections()

@@ -48,6 +48,7 @@ private:
     void buildAdvances(const TeamSeed &seed);
     void buildExpenseAdvances(const TeamSeed &seed);
     void buildAdjustments(const TeamSeed &seed, state::SulvanePort &pay);
+    void buildRecordedDeductions(const TeamSeed &seed);
     void buildCorrections();
 
     std::vector<boost::json::object> m_periods;

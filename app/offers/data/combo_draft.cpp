@@ -287,6 +287,15 @@ QString ComboDraft::fingerprint() const
     return QString::fromStdString(json::serialize(print));
 }
 
+bool ComboDraft::figuresRefused(const state::FormDraft &general) const
+{
+    const bool priceRefused = !general.text(QStringLiteral("price")).trimmed().isEmpty()
+                              && !general.piastres(QStringLiteral("price"));
+    return priceRefused || std::any_of(slots_.begin(), slots_.end(), [](const SlotDraft &slot) {
+               return !slotFiguresRead(slot);
+           });
+}
+
 std::optional<json::object> ComboDraft::economicsBody(const state::FormDraft &general) const
 {
     const std::optional<qint64> price = general.piastres(QStringLiteral("price"));
@@ -295,13 +304,17 @@ std::optional<json::object> ComboDraft::economicsBody(const state::FormDraft &ge
     json::array slotList;
     for (qsizetype i = 0; i < slots_.size(); ++i) {
         const SlotDraft &slot = slots_[i];
+        // A count or a surcharge the slot refuses leaves the combo's worth unknown: priced
+        // without that slot, the check told a saving and a margin the combo does not have.
+        if (!slotFiguresRead(slot))
+            return std::nullopt;
         QList<ChoiceDraft> usable;
         for (const ChoiceDraft &choice : slot.choices) {
             if (!choice.targetId().isEmpty())
                 usable.push_back(choice);
         }
-        // A count the slot refuses (out of 0 to 10, a min over the max) is no count to price.
-        if (usable.isEmpty() || !readPickRange(slot).ok())
+        // A slot with nothing chosen yet is left out of what can be priced so far.
+        if (usable.isEmpty())
             continue;
         const QString shownName = slot.name.isEmpty() ? QStringLiteral("—") : slot.name;
         slotList.push_back(api::writeModel(slot.toWire(i, shownName, usable)));

@@ -97,9 +97,13 @@ struct ComboDraft
     // Compact JSON of every typed field in order; row keys are left out, so two reads of the
     // same combo agree.
     [[nodiscard]] QString fingerprint() const;
-    // The price check request of what can be priced so far; nullopt while nothing can.
+    // The price check request of what can be priced so far; nullopt while nothing can, or while
+    // a figure it depends on is refused (figuresRefused).
     [[nodiscard]] std::optional<boost::json::object>
     economicsBody(const state::FormDraft &general) const;
+    // A figure the price check depends on is typed and refused: the price, a slot's count or a
+    // surcharge.
+    [[nodiscard]] bool figuresRefused(const state::FormDraft &general) const;
 };
 
 } // namespace velto::offers

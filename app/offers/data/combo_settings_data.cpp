@@ -233,6 +233,7 @@ state::FormSpec comboSettingsForm()
         spec.fields.push_back(
             state::switchField(QString::fromLatin1(info.wire), QString::fromLatin1(info.labelKey))
                 .hint(QString::fromLatin1(info.hintKey))
+                .withIcon(QString::fromLatin1(info.icon))
                 .readWith([wire](const json::object &record) {
                     const json::value *channels = record.if_contains("channels");
                     const json::value *value = channels && channels->is_object()
@@ -259,6 +260,7 @@ state::FormSpec comboSettingsForm()
             })
             .range(std::nullopt, std::nullopt)
             .leftToRight()
+            .shortInput(144, QStringLiteral("%"))
             .placeholder(QStringLiteral("combos.settings.noWarning"))
             .hint(QStringLiteral("combos.settings.minMarginHint"))
             .readWith([](const json::object &record) {
@@ -277,8 +279,18 @@ state::FormSpec comboSettingsForm()
                 else
                     body["min_margin"] = nullptr;
             }));
-    spec.sideBySide.push_back({{QStringLiteral("pos"), QStringLiteral("qr")}, 560});
-    spec.sideBySide.push_back({{QStringLiteral("online"), QStringLiteral("delivery")}, 560});
+    // One card of switch rows, a line between them; the margin in a card of its own.
+    state::FieldCard channels;
+    channels.name = QStringLiteral("cmb-channels");
+    channels.titleKey = QStringLiteral("combos.settings.channelsTitle");
+    channels.hintKey = QStringLiteral("combos.settings.channelsHint");
+    channels.divided = true;
+    for (const ComboChannelInfo &info : kComboChannels)
+        channels.keys << QString::fromLatin1(info.wire);
+    state::FieldCard margin;
+    margin.name = QStringLiteral("cmb-margin-card");
+    margin.keys = QStringList{kMargin};
+    spec.cards = {channels, margin};
     return spec;
 }
 

@@ -91,6 +91,18 @@ PickRange readPickRange(const SlotDraft &slot)
     return range;
 }
 
+bool slotFiguresRead(const SlotDraft &slot)
+{
+    if (!readPickRange(slot).ok())
+        return false;
+    return std::all_of(slot.choices.begin(), slot.choices.end(), [](const ChoiceDraft &choice) {
+        return surchargeOk(choice.surcharge)
+               && std::all_of(
+                   choice.sizeSurcharges.begin(), choice.sizeSurcharges.end(),
+                   [](const SizeSurchargeDraft &size) { return surchargeOk(size.surcharge); });
+    });
+}
+
 bool SlotErrors::isEmpty() const
 {
     return !name && !min && !max && !choices && !defaultItem

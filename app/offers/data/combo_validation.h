@@ -54,6 +54,8 @@ struct PickRange
     [[nodiscard]] bool ok() const { return !minError && !maxError; }
 };
 [[nodiscard]] PickRange readPickRange(const SlotDraft &slot);
+// Whether every figure of the slot a price depends on reads: its counts and each surcharge.
+[[nodiscard]] bool slotFiguresRead(const SlotDraft &slot);
 
 [[nodiscard]] ComboErrors validateCombo(const ComboDraft &draft);
 // Every slot takes a fixed count of one picked item.

@@ -174,9 +174,17 @@ QString weekdaysLabel(const state::Translator &t, qint64 mask)
     return names.join(t(QStringLiteral("combos.listSeparator")));
 }
 
-QString windowSummary(const state::Translator &t, const api::SaleWindow &window,
+QString windowSummary(const state::Translator &t, const state::DashFormat &format,
+                      const api::SaleWindow &window,
                       const std::function<QString(const QString &)> &branchName)
 {
+    // A day as every other date reads; one that does not read stays as the service sent it.
+    const auto day = [&format](const std::optional<QString> &text) {
+        if (!text)
+            return QStringLiteral("…");
+        const auto instant = state::readDateText(*text);
+        return instant ? format.fmtDate(instant) : state::ltr(*text);
+    };
     QStringList parts{weekdaysLabel(t, window.weekdays.value_or(127))};
     const QString starts = window.startsAt.value_or(QString());
     const QString ends = window.endsAt.value_or(QString());
@@ -188,8 +196,8 @@ QString windowSummary(const state::Translator &t, const api::SaleWindow &window,
     }
     if (window.validFrom || window.validTo) {
         state::TranslateOptions options;
-        options.args = {{"from", window.validFrom.value_or(QStringLiteral("…")).toStdString()},
-                        {"to", window.validTo.value_or(QStringLiteral("…")).toStdString()}};
+        options.args = {{"from", day(window.validFrom).toStdString()},
+                        {"to", day(window.validTo).toStdString()}};
         parts.push_back(t(QStringLiteral("combos.windows.datesRange"), options));
     }
     if (!window.branchId) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "api/client/menu_items.h"
+#include "state/format/dash_format.h"
 #include "state/format/number_kinds.h"
 
 #include <QString>
@@ -68,7 +69,8 @@ struct TypedMoney
 // What a window's summary puts between its parts.
 inline constexpr QStringView kWindowPartGap = u" · ";
 // Days · hours · dates · branch, for the offers lists.
-[[nodiscard]] QString windowSummary(const state::Translator &t, const api::SaleWindow &window,
+[[nodiscard]] QString windowSummary(const state::Translator &t, const state::DashFormat &format,
+                                    const api::SaleWindow &window,
                                     const std::function<QString(const QString &)> &branchName);
 
 } // namespace velto::offers

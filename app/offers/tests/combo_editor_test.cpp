@@ -12,6 +12,7 @@
 
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/save_bar_end.h"
 
 #include "api/exception.h"
 #include "kit/buttons.h"
@@ -117,7 +118,8 @@ struct EditorHarness : pages::testing::AreaFixture
     std::string combo = comboJson("k1", "Lunch", 9000);
     QString id;
 
-    explicit EditorHarness(QString comboId, QList<QString> caps = kEditor)
+    explicit EditorHarness(QString comboId, QList<QString> caps = kEditor,
+                           const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/combos/")
                                                                     + comboId))
@@ -136,7 +138,8 @@ struct EditorHarness : pages::testing::AreaFixture
         };
         answer(QStringLiteral("POST /combos"), comboJson("k9", "Brunch", 12000));
         answer(QStringLiteral("DELETE /menu-items/k1"), "{}");
-        start();
+        start(language);
+        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
     }
@@ -564,6 +567,67 @@ TEST(ComboPriceCheckTest, TheKeyIsThePricedPartAndTheBranch)
     EXPECT_EQ(comboEconomicsKey(*draft.economicsBody(described), std::nullopt), org);
 }
 
+// With a slot's count refused the check priced the combo without that slot and told confident
+// figures ("Customer saves −EGP 300.00", "Margin 90.1 %"). A refused count, surcharge or price
+// leaves nothing to price, and the check says it cannot be worked out; a blank price still only
+// asks for one.
+TEST(ComboPriceCheckTest, ARefusedFigureLeavesTheCheckUnworkedOut)
+{
+    struct Row
+    {
+        const char *name;
+        const char *price;
+        std::function<void(SlotDraft &)> change;
+        bool priced;
+        bool refused;
+    };
+    const Row rows[] = {
+        {"all read", "90", [](SlotDraft &) {}, true, false},
+        {"a count past 10", "90", [](SlotDraft &s) { s.max = QStringLiteral("11"); }, false, true},
+        {"a count typed as a fraction", "90", [](SlotDraft &s) { s.min = QStringLiteral("1.5"); },
+         false, true},
+        {"a surcharge below zero", "90",
+         [](SlotDraft &s) { s.choices[0].surcharge = QStringLiteral("-5"); }, false, true},
+        {"a size's surcharge with a decimal comma", "90",
+         [](SlotDraft &s) {
+             s.choices[0]
+                 = s.choices[0].withSizeSurcharge(QStringLiteral("Large"), QStringLiteral("12,50"));
+         },
+         false, true},
+        {"a price below zero", "-5", [](SlotDraft &) {}, false, true},
+        {"no price yet", "", [](SlotDraft &) {}, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ComboDraft draft = ComboDraft::empty();
+        state::FormDraft general(
+            comboForm(), state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                                           QStringLiteral("en")));
+        general.setValue(QStringLiteral("price"), QString::fromLatin1(row.price));
+        draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
+        // A second slot, complete and read, that would be priced alone.
+        SlotDraft second = SlotDraft::empty();
+        second.choices[0].menuItemId = QStringLiteral("i2");
+        draft.slots_.push_back(second);
+        row.change(draft.slots_[0]);
+        EXPECT_EQ(draft.economicsBody(general).has_value(), row.priced);
+        EXPECT_EQ(draft.figuresRefused(general), row.refused);
+    }
+
+    EditorHarness h(QStringLiteral("new"));
+    ComboEditor *editor = h.open();
+    ComboDraft draft = editor->draft();
+    draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
+    draft.slots_[0].max = QStringLiteral("11");
+    editor->set(draft);
+    h.type(QStringLiteral("combo-price"), QStringLiteral("90"));
+    QTest::qWait(600);
+    settle();
+    EXPECT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::Refused);
+    EXPECT_TRUE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-refused")));
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics")).empty());
+}
+
 TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterTheWait)
 {
     EditorHarness h(QStringLiteral("new"));
@@ -946,6 +1010,39 @@ TEST(ComboEditorTest, TheArabicDescriptionStandsAtTheRight)
     start.movePosition(QTextCursor::Start);
     // The first letter's place is in the right half of the field.
     EXPECT_GT(area->cursorRect(start).x(), area->viewport()->width() / 2);
+}
+
+// Scrolled to its end with an edit unsaved, the form's last line shows above the save bar: the
+// sales channels' link beside the price check, or the price check under the sections on a
+// narrow window, in both languages.
+TEST(ComboEditorTest, TheLastLineShowsAboveTheSaveBarAtTheEnd)
+{
+    for (const char *language : {"en", "ar"}) {
+        for (const int width : {1280, 700, 452}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            EditorHarness h(QStringLiteral("k1"), kEditor, QString::fromLatin1(language));
+            h.window.resize(width, 600);
+            ComboEditor *editor = h.open();
+            ASSERT_TRUE(editor);
+            editor->form().setValue(QStringLiteral("name"), QStringLiteral("Lunch special"));
+            settle();
+            ASSERT_TRUE(editor->dirty());
+            QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
+            ASSERT_TRUE(scroll && scroll->widget());
+            pages::testing::scrollToEnd(*editor);
+            settle();
+            ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
+            const bool wide = editor->priceCheck()->parentWidget() != scroll->widget();
+            QWidget *last
+                = wide ? editor->findChild<QWidget *>(QStringLiteral("combo-link-channels"))
+                       : editor->priceCheck();
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(wide, width == 1280);
+            auto *bar = dynamic_cast<kit::DashSaveBar *>(editor->saveBar());
+            ASSERT_NE(bar, nullptr);
+            pages::testing::expectEndAboveSaveBar(*scroll->widget(), h.window, *bar, *last);
+        }
+    }
 }
 
 // A save keeps the form where the user was, where it jumped back to the top.

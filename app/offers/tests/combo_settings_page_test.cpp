@@ -6,6 +6,9 @@
 
 #include "pages/testing/area_fixture.h"
 
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/icon.h"
 #include "kit/save_bar.h"
 #include "kit/select.h"
 #include "pages/form_view.h"
@@ -141,10 +144,37 @@ TEST(ComboSettingsPageTest, TheChannelsHaveTheirHeadingAndAClosedBranchNoExcepti
     const QStringList shown = h.labels();
     EXPECT_TRUE(shown.contains(h.text("combos.settings.channelsTitle")));
     EXPECT_TRUE(shown.contains(h.text("combos.settings.channelsHint")));
-    // Above the first channel's switch.
+    // One card: its heading above the first channel, then a row a channel in their order, each
+    // with its icon, title and hint and the switch at its end, a line between rows.
     QWidget *pos = form->form()->fieldWidget(QStringLiteral("pos"));
     ASSERT_TRUE(pos);
     EXPECT_LT(head->mapTo(form, QPoint(0, 0)).y(), pos->mapTo(form, QPoint(0, 0)).y());
+    int above = -1;
+    for (const ComboChannelInfo &info : comboChannels()) {
+        SCOPED_TRACE(info.wire);
+        auto *row = form->form()->switchField(QString::fromLatin1(info.wire));
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(head->isAncestorOf(row));
+        const auto icons = row->findChildren<kit::DashIcon *>();
+        ASSERT_EQ(icons.size(), 1);
+        EXPECT_EQ(icons.front()->name(), QString::fromLatin1(info.icon));
+        EXPECT_EQ(row->hint(), h.text(info.hintKey));
+        EXPECT_GT(row->toggle()->mapTo(form, QPoint()).x(),
+                  icons.front()->mapTo(form, QPoint()).x());
+        EXPECT_GT(row->mapTo(form, QPoint()).y(), above);
+        above = row->mapTo(form, QPoint()).y();
+    }
+    EXPECT_EQ(head->findChildren<QWidget *>(QStringLiteral("cmb-channels-line")).size(),
+              qsizetype(comboChannels().size()) - 1);
+    // The margin in its own card under its heading: a short input with "%" after it.
+    QWidget *marginCard = form->form()->card(QStringLiteral("cmb-margin-card"));
+    ASSERT_TRUE(marginCard);
+    kit::DashTextField *margin = form->form()->textField(QStringLiteral("min_margin"));
+    EXPECT_TRUE(marginCard->isAncestorOf(margin));
+    EXPECT_FALSE(head->isAncestorOf(margin));
+    EXPECT_EQ(margin->input()->width(), 144);
+    ASSERT_TRUE(margin->unitLabel());
+    EXPECT_EQ(margin->unitLabel()->text(), QStringLiteral("%"));
 
     EXPECT_TRUE(form->cell(mock::SeedIds::zamalek(), ComboChannel::Pos));
     EXPECT_FALSE(form->cell(QStringLiteral("b-closed"), ComboChannel::Pos));

@@ -22,7 +22,10 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/table.h"
+
 #include "offers/data/offers_format.h"
+#include <QLineEdit>
+#include <QTest>
 
 #include "shell/nav_model.h"
 #include "state/i18n/key_audit.h"
@@ -811,6 +814,61 @@ TEST(DealsPageTest, TheKindIsASegmentedChoiceThatShowsItsFields)
     settle();
     EXPECT_TRUE(kind->segments()[0]->selected().value_or(false));
     EXPECT_FALSE(kind->segments()[1]->selected().value_or(false));
+}
+
+// The rule in words follows the figures the form would save: one typed and refused says the rule
+// waits for it, where "-5" read "2 items for -EGP 5.00" and "-3" items "0 items for ...".
+TEST(DealsPageTest, TheRuleInWordsWaitsForARefusedFigure)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=new"));
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    auto *rule = dialog->findChild<QLabel *>(QStringLiteral("deal-rule"));
+    ASSERT_TRUE(rule);
+    const QString waits = QStringLiteral("The rule shows once the figures above are corrected.");
+    const struct
+    {
+        const char *kind;
+        const char *key;
+        const char *typed;
+        bool waits;
+    } cases[] = {
+        {"n_for_price", "price", "-5", true}, {"n_for_price", "price", "12,50", true},
+        {"n_for_price", "qty", "-3", true},   {"n_for_price", "price", "90", false},
+        {"buy_get", "get", "-1", true},       {"buy_get", "percent", "150", true},
+        {"buy_get", "percent", "50", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.typed);
+        dialog->form().setValue(QStringLiteral("kind"), QString::fromLatin1(c.kind));
+        // Every other figure as the form takes it.
+        for (const auto &[key, valid] : {std::pair{"qty", "2"}, std::pair{"price", "90"},
+                                         std::pair{"get", "1"}, std::pair{"percent", "50"}})
+            dialog->form().setValue(QString::fromLatin1(key), QString::fromLatin1(valid));
+        dialog->form().setValue(QString::fromLatin1(c.key), QString::fromLatin1(c.typed));
+        settle();
+        if (c.waits)
+            EXPECT_EQ(rule->text(), waits);
+        else
+            EXPECT_NE(rule->text(), waits);
+    }
+    EXPECT_EQ(rule->text(), QStringLiteral("Buy 2, get 1 at 50% off"));
+    dialog->form().setValue(QStringLiteral("kind"), QStringLiteral("n_for_price"));
+    settle();
+    EXPECT_EQ(rule->text(), QStringLiteral("2 items for EGP\u00A090.00"));
+    // Typed as a user types it.
+    auto *price = dialog->findChild<QWidget *>(QStringLiteral("deal-price"));
+    ASSERT_TRUE(price);
+    auto *edit = price->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("-5"));
+    settle();
+    EXPECT_EQ(dialog->form().text(QStringLiteral("price")), QStringLiteral("-5"));
+    EXPECT_EQ(rule->text(), waits);
 }
 
 // The sidebar names each offers page with the page's own title, and the palette finds the page

@@ -39,6 +39,7 @@ struct PaymentRow
     QString method;
     state::Piastres amount;
     std::optional<QString> reference;
+    QString status; // the order's
 };
 
 struct DeductionRow
@@ -371,25 +372,11 @@ state::ExcelSheet lineItemExportSheet(const std::shared_ptr<state::CatalogPort> 
     return sheet<L>(t, "lineItems", std::move(columns), rows);
 }
 
-// One row a payment.
-state::ExcelSheet paymentExportSheet(const QList<api::OrderExport> &orders,
-                                     const state::Translator &t)
+QList<ExcelColumn<PaymentRow>> paymentExportColumns(const state::Translator &t)
 {
     using T = ExcelColumnType;
     using P = PaymentRow;
-    QList<P> rows;
-    for (const auto &order : orders) {
-        bool first = true;
-        for (const auto &payment : order.payments) {
-            // The order total goes on the first payment row only, so the summed column
-            // counts each order once.
-            rows.append(P{exportRef(order), state::Instant(order.createdAt),
-                          first ? std::optional(order.totalAmount) : std::nullopt, payment.method,
-                          payment.amount, payment.reference});
-            first = false;
-        }
-    }
-    QList<ExcelColumn<P>> columns{
+    return {
         col<P>(
             t, "orders.orderRef", [](const P &r) { return ExportValue(r.orderRef); }, T::Text, 16),
         col<P>(
@@ -412,8 +399,38 @@ state::ExcelSheet paymentExportSheet(const QList<api::OrderExport> &orders,
         col<P>(
             t, "orders.reference", [](const P &r) { return ExportValue(textOr(r.reference)); },
             T::Text, 18),
+        col<P>(
+            t, "common.status",
+            [&t](const P &r) {
+                return ExportValue(exportTranslated(t, QStringLiteral("orderStatus."), r.status));
+            },
+            T::Text, 15),
     };
-    return sheet<P>(t, "payments", std::move(columns), rows);
+}
+
+// One row a payment, with its order's status. The payments of voided orders were never kept by
+// the till: their own sheet lists them with their own total, so the payments' total is what the
+// till took.
+void appendPaymentSheets(QList<state::ExcelSheet> &sheets, const QList<api::OrderExport> &orders,
+                         const state::Translator &t)
+{
+    QList<PaymentRow> kept;
+    QList<PaymentRow> voided;
+    for (const auto &order : orders) {
+        QList<PaymentRow> &rows = order.status == QLatin1String("voided") ? voided : kept;
+        bool first = true;
+        for (const auto &payment : order.payments) {
+            // The order total goes on the first payment row only, so the summed column
+            // counts each order once.
+            rows.append(PaymentRow{exportRef(order), state::Instant(order.createdAt),
+                                   first ? std::optional(order.totalAmount) : std::nullopt,
+                                   payment.method, payment.amount, payment.reference,
+                                   order.status});
+            first = false;
+        }
+    }
+    sheets.append(sheet<PaymentRow>(t, "payments", paymentExportColumns(t), kept));
+    sheets.append(sheet<PaymentRow>(t, "voidedPayments", paymentExportColumns(t), voided));
 }
 
 // The raw deductions, one row a deduction, and their totals by ingredient and unit.
@@ -518,7 +535,7 @@ buildExportSheets(std::shared_ptr<state::CatalogPort> rules, const state::DashFo
     if (grains.count(ExportGrain::LineItem))
         sheets.append(lineItemExportSheet(rules, format, language, orders, t));
     if (grains.count(ExportGrain::Payment))
-        sheets.append(paymentExportSheet(orders, t));
+        appendPaymentSheets(sheets, orders, t);
     if (grains.count(ExportGrain::Deduction))
         appendDeductionSheets(sheets, language, orders, t);
     return sheets;

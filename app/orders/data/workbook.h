@@ -55,7 +55,7 @@ struct ExportPreset
 [[nodiscard]] QString branchSlug(const QString &branchName);
 
 // The sheets of the chosen grains, always in the order orders, lineItems, payments,
-// deductionsRaw, deductionsAgg.
+// voidedPayments (the payments of voided orders, apart), deductionsRaw, deductionsAgg.
 // The rules are kept by the sheets' columns, which are read when the workbook is written.
 [[nodiscard]] QList<state::ExcelSheet>
 buildExportSheets(std::shared_ptr<state::CatalogPort> rules, const state::DashFormat &format,

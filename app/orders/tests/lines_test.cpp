@@ -167,7 +167,10 @@ TEST(OrderSheetSummary, CostAmountsStayWholeWithTheirBounds)
         << strip.value.toStdString();
 }
 
-TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnce)
+// The till hand-off counted the payments of voided orders as collected (5,623.00 over the page's
+// figure in 30 days) and said nothing of any order's status: each payment carries its order's
+// status, and the voided ones are listed apart with their own total.
+TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnceAndVoidedOnesApart)
 {
     testing::OrdersFixture fixture;
     fixture.start();
@@ -175,22 +178,45 @@ TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnce)
     api::OrderExport order;
     order.orderNumber = 9;
     order.totalAmount = api::Piastres(3000);
+    order.status = QStringLiteral("completed");
     api::OrderPayment cash, card;
     cash.method = QStringLiteral("cash");
     cash.amount = api::Piastres(1000);
     card.method = QStringLiteral("card");
     card.amount = api::Piastres(2000);
     order.payments = {cash, card};
-    const auto sheets = buildExportSheets(fixture.container->read(state::catalogPortProvider),
-                                          fixture.container->read(state::formatProvider),
-                                          {ExportGrain::Payment}, QStringLiteral("en"), {order}, t);
-    ASSERT_EQ(sheets.size(), 1);
-    const auto rows = sheets[0].rawRows();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(std::get<QString>(rows[0][0]), QStringLiteral("#9"));
-    EXPECT_EQ(std::get<std::int64_t>(rows[0][2]), 3000);
+    api::OrderExport voided = order;
+    voided.orderNumber = 10;
+    voided.totalAmount = 500;
+    voided.status = QStringLiteral("voided");
+    cash.amount = 500;
+    voided.payments = {cash};
+    api::OrderExport refunded = voided;
+    refunded.orderNumber = 11;
+    refunded.status = QStringLiteral("refunded");
+    const auto sheets
+        = buildExportSheets(fixture.container->read(state::catalogPortProvider),
+                            fixture.container->read(state::formatProvider), {ExportGrain::Payment},
+                            QStringLiteral("en"), {order, voided, refunded}, t);
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].name(), t(QStringLiteral("ordersExport.sheets.payments")));
+    EXPECT_EQ(sheets[1].name(), t(QStringLiteral("ordersExport.sheets.voidedPayments")));
+    const auto kept = sheets[0].rawRows();
+    // The refunded sale's payment was taken: it stays with the till's.
+    ASSERT_EQ(kept.size(), 3);
+    EXPECT_EQ(std::get<QString>(kept[0][0]), QStringLiteral("#9"));
+    EXPECT_EQ(std::get<std::int64_t>(kept[0][2]), 3000);
     // Summing the total column must give the order's total, not twice it.
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][2]));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(kept[1][2]));
+    EXPECT_EQ(std::get<QString>(kept[0][6]), t(QStringLiteral("orderStatus.completed")));
+    EXPECT_EQ(std::get<QString>(kept[2][6]), t(QStringLiteral("orderStatus.refunded")));
+    const auto apart = sheets[1].rawRows();
+    ASSERT_EQ(apart.size(), 1);
+    EXPECT_EQ(std::get<QString>(apart[0][0]), QStringLiteral("#10"));
+    EXPECT_EQ(std::get<std::int64_t>(apart[0][4]), 500);
+    EXPECT_EQ(std::get<QString>(apart[0][6]), t(QStringLiteral("orderStatus.voided")));
+    EXPECT_TRUE(sheets[0].totals());
+    EXPECT_TRUE(sheets[1].totals());
 }
 
 TEST(OrdersExportSheets, DeductionTotalsGroupByIngredientAndUnit)

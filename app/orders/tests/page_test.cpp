@@ -80,6 +80,7 @@ struct PageHarness : testing::OrdersFixture
                     orderJson(request.path.mid(8).toStdString(), "completed", R"(,"items":[])"));
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: nothing here"));
         };
+        capabilities = QList<QString>{QStringLiteral("orders.void")};
         start(language);
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
                                                                    : Qt::LeftToRight);
@@ -470,6 +471,27 @@ TEST_P(OrdersPageTest, RowMenuOffersVoidOnlyForCompletedOrders)
     testing::settle();
     EXPECT_EQ(harness.navigator->current.queryValue(QStringLiteral("order")),
               std::optional<QString>(QStringLiteral("o1")));
+}
+
+// A read-only teller was offered Void on every order and then refused: without the right, the
+// row menu and the sheet offer none.
+TEST_P(OrdersPageTest, VoidIsNotOfferedWithoutTheRightToVoid)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.capabilities = QList<QString>{QStringLiteral("orders.read")};
+    harness.start(QString::fromLatin1(GetParam()));
+    platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+    harness.open();
+    const api::Order *completed = harness.page->shownOrder(0);
+    ASSERT_NE(completed, nullptr);
+    const auto items = harness.page->rowActions(*completed);
+    EXPECT_TRUE(std::none_of(items.begin(), items.end(),
+                             [](const kit::DashMenuItem &item) { return item.destructive; }));
+    harness.page->table()->grid()->activateRow(0);
+    testing::settle();
+    auto *sheet = harness.overlay<OrderSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->voidButton()->isVisible());
 }
 
 // A shown column of the grid by key, or null.
@@ -958,6 +980,39 @@ TEST_P(VoidDialogTest, ARetryAfterALostAnswerReusesTheKey)
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0], keys[1]);
     EXPECT_EQ(harness.voided.size(), 1u);
+}
+
+// A void the grant's limits refuse (another teller's order, an older one) came back as the
+// service's raw "Forbidden: You don't have permission to do this: ..."; it reads in the
+// interface's words and language.
+TEST_P(VoidDialogTest, ARefusedVoidSpeaksTheInterfacesWords)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.transport->handler = [](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path.endsWith(QStringLiteral("/void")))
+            throw api::ApiException(
+                403, std::nullopt,
+                QStringLiteral(
+                    "Forbidden: You don't have permission to do this: Void orders (orders.void)"));
+        return velto::state::testing::jsonAnswer(pageJson({orderJson("o1")}));
+    };
+    harness.open();
+    showVoidDialog(harness.page, *harness.container, std::make_shared<VoidDraft>(),
+                   QStringLiteral("o1"), QStringLiteral("#57"));
+    testing::settle();
+    auto *dialog = harness.overlay<VoidOrderDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->save();
+    testing::settle();
+    const state::Translator t = harness.container->read(state::tProvider);
+    QStringList said;
+    if (auto *layer = kit::DashToastLayer::of(&harness.window, false))
+        for (const auto &entry : layer->entries())
+            said << entry->title + entry->description;
+    EXPECT_TRUE(said.contains(t(QStringLiteral("errors.unauthorized"))))
+        << said.join(u'|').toStdString();
+    for (const QString &text : said)
+        EXPECT_FALSE(text.contains(QStringLiteral("Forbidden")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, VoidDialogTest, ::testing::Values("en", "ar"));

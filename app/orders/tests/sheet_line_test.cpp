@@ -283,6 +283,9 @@ TEST_P(SheetLinesTest, ShowTheOrdersTextsAndTheIngredientsUnderThem)
     for (const SheetLine::Shown &one : shown)
         textsBottom = std::max(textsBottom, one.box.bottom());
     EXPECT_GE(toggle->geometry().top(), textsBottom - 0.5);
+    // Closed, its chevron points from the start edge toward its text: in Arabic it pointed away.
+    EXPECT_EQ(toggle->iconName(),
+              arabic ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"));
     const int closedHeight = line->height();
     toggle->activate();
     testing::settle();

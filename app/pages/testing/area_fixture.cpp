@@ -75,6 +75,13 @@ std::string bodyOf(const api::ApiRequest &request)
     return request.body ? boost::json::serialize(*request.body) : std::string();
 }
 
+QString withoutMarks(QString text)
+{
+    for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069', u'\u200e', u'\u200f'})
+        text.remove(QChar(mark));
+    return text;
+}
+
 FixedAuthz::FixedAuthz(QList<QString> capabilities)
     : m_capabilities(std::move(capabilities))
 {}

@@ -42,6 +42,8 @@ void settle(int rounds = 60);
 [[nodiscard]] QString queryValue(const api::ApiRequest &request, const QString &key);
 // The request's JSON body as text, empty without one.
 [[nodiscard]] std::string bodyOf(const api::ApiRequest &request);
+// The text without the marks that keep figures and names in their direction (isolates, LRM, RLM).
+[[nodiscard]] QString withoutMarks(QString text);
 
 // Authorisation with a fixed set of capabilities.
 class FixedAuthz : public state::AuthzNotifier

@@ -430,6 +430,44 @@ TEST(FormPage, TheBarAndTheLeaveGuardFollowTheEditsAndASaveLeavesThePageClean)
     EXPECT_NE(keyOf(sent[0]), keyOf(sent[1]));
 }
 
+// The leave question's "leave" drops the edits at once: asked before a language switch, which
+// makes the page again and hands it what is still typed, the edits used to come back unsaved and
+// the next way out asked again. "Keep editing" keeps them.
+TEST(FormPage, LeavingThroughItsQuestionDropsTheEditsAndStayingKeepsThem)
+{
+    for (const bool leaves : {true, false}) {
+        SCOPED_TRACE(leaves);
+        PageHost h;
+        h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/tables"));
+        h.page->leaveGuard()->syncRegistration();
+        typeInto(h.page, QStringLiteral("label"), QStringLiteral("T9"));
+        std::optional<bool> answer;
+        const auto ask = [](std::shared_ptr<shell::DashLeaveGuards> guards,
+                            std::optional<bool> *into) -> QCoro::Task<void> {
+            *into = co_await guards->leave(QStringLiteral("/tables"));
+        };
+        auto asking = ask(h.container->read(shell::dashLeaveGuardsProvider), &answer);
+        settle();
+        ASSERT_FALSE(answer.has_value());
+        const QString press = h.container->read(state::tProvider)(
+            leaves ? QStringLiteral("common.forms.leave")
+                   : QStringLiteral("common.forms.keepEditing"));
+        kit::DashButton *button = nullptr;
+        for (auto *candidate : h.window.findChildren<kit::DashButton *>())
+            if (candidate->isVisible() && candidate->label() == press)
+                button = candidate;
+        ASSERT_NE(button, nullptr);
+        button->activate();
+        settle();
+        EXPECT_EQ(answer, std::optional<bool>(leaves));
+        EXPECT_EQ(h.page->draft().text(QStringLiteral("label")),
+                  leaves ? QStringLiteral("T1") : QStringLiteral("T9"));
+        EXPECT_EQ(h.page->draft().dirty(), !leaves);
+        EXPECT_EQ(h.page->leaveGuard()->dirty(), !leaves);
+        EXPECT_TRUE(h.puts().empty());
+    }
+}
+
 // The look a form declares reaches its widgets: no page patches them after building.
 TEST(FormView, DeclaredPresentationShowsOnTheWidgets)
 {

@@ -9,10 +9,12 @@
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
+#include "design/clipped_text.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "state/forms/form_draft.h"
@@ -406,6 +408,97 @@ TEST(FormView, ASwitchInACardStandsApartAndStillEdits)
     active->toggle()->activate();
     settle();
     EXPECT_TRUE(h.draft.flag(QStringLiteral("active")));
+}
+
+// Cards a form declares hold their fields in the form's order: a pair stays a row inside its
+// card, a divided card draws a line between its switch rows (hidden with its row), a card of one
+// field is headed by that field's label, and a page's own widget placed after a field lands in
+// that field's card. A switch's declared icon and following hint, and a short input with its unit,
+// show on the widgets.
+TEST(FormView, DeclaredCardsHoldTheirFieldsAndTheirLooks)
+{
+    state::FormSpec spec = tableForm();
+    spec.fields.push_back(state::switchField(QStringLiteral("first"), QStringLiteral("common.all"))
+                              .withIcon(QStringLiteral("store")));
+    spec.fields.push_back(
+        state::switchField(QStringLiteral("second"), QStringLiteral("common.none"))
+            .hintFollows([](const state::FormDraft &draft) {
+                return draft.flag(QStringLiteral("first")) ? QStringLiteral("common.optional")
+                                                           : QString();
+            }));
+    for (state::FormField &field : spec.fields)
+        if (field.key == QStringLiteral("notes"))
+            field.shortInput(144, QStringLiteral("%"));
+    spec.sideBySide = {{{QStringLiteral("label"), QStringLiteral("price")}, 300}};
+    state::FieldCard pair;
+    pair.name = QStringLiteral("t-pair");
+    pair.keys = {QStringLiteral("label"), QStringLiteral("price")};
+    pair.titleKey = QStringLiteral("common.type");
+    state::FieldCard rows;
+    rows.name = QStringLiteral("t-rows");
+    rows.keys = {QStringLiteral("active"), QStringLiteral("first"), QStringLiteral("second")};
+    rows.divided = true;
+    state::FieldCard lone;
+    lone.name = QStringLiteral("t-lone");
+    lone.keys = {QStringLiteral("notes")};
+    spec.cards = {pair, rows, lone};
+    Harness h(std::move(spec));
+    h.draft.load(record());
+    settle();
+    const state::Translator t = english();
+
+    QWidget *pairCard = h.view->card(QStringLiteral("t-pair"));
+    QWidget *rowsCard = h.view->card(QStringLiteral("t-rows"));
+    QWidget *loneCard = h.view->card(QStringLiteral("t-lone"));
+    ASSERT_TRUE(pairCard && rowsCard && loneCard);
+    QWidget *label = h.view->fieldWidget(QStringLiteral("label"));
+    QWidget *price = h.view->fieldWidget(QStringLiteral("price"));
+    EXPECT_TRUE(pairCard->isAncestorOf(label) && pairCard->isAncestorOf(price));
+    EXPECT_EQ(label->mapTo(h.view, QPoint()).y(), price->mapTo(h.view, QPoint()).y());
+    EXPECT_FALSE(pairCard->isAncestorOf(h.view->fieldWidget(QStringLiteral("shape"))));
+    // The cards stand in the form's order, the select between the first two.
+    const auto top = [&h](QWidget *widget) { return widget->mapTo(h.view, QPoint()).y(); };
+    EXPECT_LT(top(pairCard), top(h.view->fieldWidget(QStringLiteral("shape"))));
+    EXPECT_LT(top(h.view->fieldWidget(QStringLiteral("shape"))), top(rowsCard));
+    EXPECT_LT(top(rowsCard), top(loneCard));
+
+    auto *note = new QLabel(QStringLiteral("under the pair"));
+    h.view->placeAfter(QStringLiteral("label"), note);
+    settle();
+    EXPECT_TRUE(pairCard->isAncestorOf(note));
+    EXPECT_GT(top(note), top(label));
+
+    const auto lines = [rowsCard] {
+        int shown = 0;
+        for (auto *line : rowsCard->findChildren<QWidget *>(QStringLiteral("t-rows-line")))
+            shown += line->isVisibleTo(rowsCard) ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(lines(), 2);
+    h.view->setFieldVisible(QStringLiteral("second"), false);
+    EXPECT_EQ(lines(), 1);
+    h.view->setFieldVisible(QStringLiteral("second"), true);
+    EXPECT_EQ(h.view->switchField(QStringLiteral("first"))->findChildren<kit::DashIcon *>().size(),
+              1);
+    EXPECT_TRUE(h.view->switchField(QStringLiteral("second"))->hint().isEmpty());
+    h.view->switchField(QStringLiteral("first"))->toggle()->activate();
+    settle();
+    EXPECT_EQ(h.view->switchField(QStringLiteral("second"))->hint(),
+              t(QStringLiteral("common.optional")));
+
+    // The lone card's heading is the field's label, which the field no longer repeats.
+    QStringList headings;
+    for (QLabel *text : loneCard->findChildren<QLabel *>())
+        if (text->isVisibleTo(loneCard))
+            headings << text->text();
+    EXPECT_EQ(headings.count(t(QStringLiteral("common.notes"))), 1);
+    kit::DashTextField *notes = h.view->textField(QStringLiteral("notes"));
+    EXPECT_FALSE(notes->labelWidget()->isVisibleTo(loneCard));
+    EXPECT_EQ(notes->input()->width(), 144);
+    ASSERT_TRUE(notes->unitLabel());
+    EXPECT_EQ(notes->unitLabel()->text(), QStringLiteral("%"));
+    EXPECT_GT(notes->unitLabel()->mapTo(h.view, QPoint()).x(),
+              notes->input()->mapTo(h.view, QPoint()).x());
 }
 
 // A pair stands side by side by the form's width or, declared so, by its window's (a dialog is

@@ -1,7 +1,11 @@
 #include "pages/list_export.h"
 
+#include "pages/testing/area_fixture.h"
+
 #include "kit/toast.h"
 #include "platform/testing/run_task.h"
+#include "state/data/core_providers.h"
+#include "state/gateways/export.h"
 #include "state/testing/gateways.h"
 #include "state/testing/time_port.h"
 
@@ -165,6 +169,44 @@ TEST(RunExcelExport, TheSavedPathShowsWholeInTheToast)
         EXPECT_LE(needed.width(), shown->width());
         EXPECT_LE(needed.height(), shown->height());
         EXPECT_GT(needed.height(), shown->fontMetrics().height()); // it did wrap
+    }
+}
+
+// Two branches' lists exported on one day got one name: a list names the scope's branch, or all
+// branches, and the day, unless its export says what it covers.
+TEST(ExportWorkbook, AListNamesTheScopesBranchUnlessItsExportSaysOtherwise)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> branch;
+        std::optional<state::ExportCover> cover;
+        const char *file;
+    } cases[] = {
+        {"a branch", QStringLiteral("b1"), std::nullopt, "numbers-b1-2026-05-12.xlsx"},
+        {"all branches", std::nullopt, std::nullopt, "numbers-all-branches-2026-05-12.xlsx"},
+        {"the organisation's own records", QStringLiteral("b1"),
+         state::ExportCover{QStringLiteral("Oakrun Coffee"), QStringLiteral("Oakrun Coffee")},
+         "numbers-oakrun-coffee-2026-05-12.xlsx"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+        fixture.scope.branchId = row.branch;
+        auto workbooks = std::make_shared<state::testing::RecordingExportGateway>();
+        auto files = std::make_shared<state::testing::MemoryFileGateway>();
+        fixture.start(QStringLiteral("en"), {state::exportGatewayProvider.overrideWithValue(
+                                                 std::shared_ptr<state::ExportGateway>(workbooks)),
+                                             state::fileGatewayProvider.overrideWithValue(
+                                                 std::shared_ptr<state::FileGateway>(files))});
+        QWidget page;
+        state::ExcelConfig config = numbersWorkbook({1});
+        config.cover = row.cover;
+        platform::testing::runTask(
+            exportWorkbook(QPointer<QWidget>(&page), fixture.container.get(), std::move(config)));
+        pages::testing::settle();
+        ASSERT_EQ(files->saved.size(), 1u);
+        EXPECT_EQ(files->saved[0].suggestedName.toStdString(), row.file);
     }
 }
 

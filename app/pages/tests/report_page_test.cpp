@@ -8,6 +8,7 @@
 #include "kit/tabs.h"
 #include "state/authz/authz.h"
 #include "state/i18n/strings.h"
+#include "state/modules/state.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -29,6 +30,11 @@ state::Authz authzWith(QList<QString> capabilities)
     return state::Authz::from(answer);
 }
 
+state::OrgModulesState modulesOf(QList<QString> modules, bool loaded = true)
+{
+    return state::OrgModulesState{std::move(modules), loaded, nullptr};
+}
+
 TEST(ReportPageTest, TabsFollowTheCapabilitiesOfTheRoutesTabTable)
 {
     const auto ids = [](const std::vector<state::DashRouteTab> &tabs) {
@@ -37,20 +43,54 @@ TEST(ReportPageTest, TabsFollowTheCapabilitiesOfTheRoutesTabTable)
             out.push_back(tab.id);
         return out;
     };
-    EXPECT_EQ(ids(reportTabs(kReportPath, authzWith({"orders.read"}))),
+    const state::OrgModulesState none = modulesOf({});
+    EXPECT_EQ(ids(reportTabs(kReportPath, authzWith({"orders.read"}), none)),
               (std::vector<QString>{"profitability", "revenue", "channel"}));
-    EXPECT_EQ(ids(reportTabs(kReportPath, authzWith({"inventory.read", "purchasing.orders.read"}))),
-              (std::vector<QString>{"valuation", "supplierSpend", "materialCostTrend"}));
-    EXPECT_TRUE(reportTabs(kReportPath, authzWith({})).empty());
+    EXPECT_EQ(
+        ids(reportTabs(kReportPath, authzWith({"inventory.read", "purchasing.orders.read"}), none)),
+        (std::vector<QString>{"valuation", "supplierSpend", "materialCostTrend"}));
+    EXPECT_TRUE(reportTabs(kReportPath, authzWith({}), none).empty());
     // A tab that needs nothing shows to everyone.
-    EXPECT_EQ(reportTabs(QStringLiteral("/reports/operations"), authzWith({})).size(), 6u);
+    EXPECT_EQ(reportTabs(QStringLiteral("/reports/operations"), authzWith({}), none).size(), 6u);
 
-    const auto shown = reportTabs(kReportPath, authzWith({"orders.read", "inventory.read"}));
+    const auto shown = reportTabs(kReportPath, authzWith({"orders.read", "inventory.read"}), none);
     EXPECT_EQ(reportActiveTab(shown, QStringLiteral("valuation")), QStringLiteral("valuation"));
     EXPECT_EQ(reportActiveTab(shown, QStringLiteral("gone")), QStringLiteral("profitability"));
-    const auto later = reportTabs(kReportPath, authzWith({"inventory.read"}));
+    const auto later = reportTabs(kReportPath, authzWith({"inventory.read"}), none);
     EXPECT_EQ(reportActiveTab(later, QStringLiteral("profitability")), QStringLiteral("valuation"));
     EXPECT_EQ(reportActiveTab({}, QStringLiteral("valuation")), std::nullopt);
+}
+
+TEST(ReportPageTest, ATabOfAModuleShowsOnlyWhenTheOrganisationHasIt)
+{
+    const auto ids = [](const std::vector<state::DashRouteTab> &tabs) {
+        QStringList out;
+        for (const auto &tab : tabs)
+            out << tab.id;
+        return out.join(u',');
+    };
+    const QString legal = QStringLiteral("/reports/legal");
+    const state::Authz reader = authzWith({"reports.legal", "hr.attendance.read"});
+    struct Row
+    {
+        const char *name;
+        state::OrgModulesState modules;
+        QString tabs;
+    };
+    const Row rows[] = {
+        {"both modules", modulesOf({"pos", "sulvane"}),
+         "tax,refunds,voids,discounts,waivers,priceOverrides,loyaltyAdjustments,"
+         "attendanceCorrections"},
+        // The attendance-only organisation: no point-of-sale trail.
+        {"attendance only", modulesOf({"sulvane"}), "attendanceCorrections"},
+        {"point of sale only", modulesOf({"pos"}),
+         "tax,refunds,voids,discounts,waivers,priceOverrides,loyaltyAdjustments"},
+        {"modules still loading", modulesOf({"pos", "sulvane"}, false), ""},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ids(reportTabs(legal, reader, row.modules)), row.tabs);
+    }
 }
 
 struct ReportHarness : testing::AreaFixture

@@ -103,20 +103,25 @@ const ShapedText *keptShape(QPainter &painter, const QString &text)
     return &keptText(entry.texts, 2048, text, [&] { return shapeText(font, direction, text); });
 }
 
-void drawShaped(QPainter &painter, const ShapedText &shaped, const QPointF &baseline)
+void drawShaped(QPainter &painter, const ShapedText &shaped, const QPointF &origin)
 {
-    // QPainter starts a text at its origin cut down to its 64ths of a pixel.
-    const QPointF origin(std::trunc(baseline.x() * 64) / 64, baseline.y());
     for (const QGlyphRun &run : shaped.runs)
         painter.drawGlyphRun(origin, run);
+}
+
+// A position to the nearest 64th of a pixel, as the text layout holds it.
+double sixtyFourths(double value)
+{
+    return std::round(value * 64) / 64;
 }
 
 } // namespace
 
 void drawChartText(QPainter &painter, const QPointF &baseline, const QString &text)
 {
+    // QPainter starts a text at its origin cut down to its 64ths of a pixel.
     if (const ShapedText *shaped = keptShape(painter, text))
-        drawShaped(painter, *shaped, baseline);
+        drawShaped(painter, *shaped, QPointF(std::trunc(baseline.x() * 64) / 64, baseline.y()));
     else
         painter.drawText(baseline, text);
 }
@@ -149,9 +154,12 @@ void drawChartText(QPainter &painter, const QRectF &box, int flags, const QStrin
         painter.drawText(box, flags, text);
         return;
     }
+    // drawText sets the line's top-left corner in the box to the 64th of a pixel, then its
+    // baseline an ascent below: at a top half a 64th off, the glyphs land a row over.
     drawShaped(
         painter, *shaped,
-        QPointF(right ? box.x() + box.width() - shaped->advance : box.x(), top + shaped->ascent));
+        QPointF(std::trunc((right ? box.x() + box.width() - shaped->advance : box.x()) * 64) / 64,
+                sixtyFourths(top) + shaped->ascent));
 }
 
 } // namespace velto::platform::charts

@@ -121,11 +121,10 @@ QList<api::MixPick> mixSortedPicks(QList<api::MixPick> picks)
     return picks;
 }
 
-QString bundlesFileStem(const QString &kind, const QString &from, const QString &to)
+QString bundlesFileStem(const QString &kind)
 {
     return QStringLiteral("Velto-Bundles-")
-           + (kind == u"deal" ? QStringLiteral("Deals") : QStringLiteral("Combos"))
-           + QLatin1Char('-') + from + QLatin1Char('_') + to;
+           + (kind == u"deal" ? QStringLiteral("Deals") : QStringLiteral("Combos"));
 }
 
 state::ExcelSheet bundlesExportSheet(const state::Translator &t, const state::DashFormat &format,

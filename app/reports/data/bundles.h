@@ -69,8 +69,8 @@ bundlesStripMargin(const std::optional<api::BundlesTotals> &totals,
 // The picks by count, highest first; equal counts keep the answer's order.
 [[nodiscard]] QList<api::MixPick> mixSortedPicks(QList<api::MixPick> picks);
 
-// "Velto-Bundles-Combos-2026-03-01_2026-03-31".
-[[nodiscard]] QString bundlesFileStem(const QString &kind, const QString &from, const QString &to);
+// "Velto-Bundles-Combos" or "Velto-Bundles-Deals"; the exporter adds the branch and the period.
+[[nodiscard]] QString bundlesFileStem(const QString &kind);
 // The one sheet: every row of the answer, with a totals row.
 [[nodiscard]] state::ExcelSheet bundlesExportSheet(const state::Translator &t,
                                                    const state::DashFormat &format,

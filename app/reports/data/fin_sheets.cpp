@@ -2,6 +2,8 @@
 
 #include "reports/data/financial.h"
 
+#include "state/format/size_names.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -28,9 +30,11 @@ state::ExcelSheet finLedgerSheet(const state::Translator &t, QList<api::MarginLe
     data.columns = {
         {t(QStringLiteral("reports.columns.item")),
          [](const Row &row) { return state::ExportValue(row.itemName); }, Type::Text, 28},
+        // The size and the signals in words, as the page has them.
         {t(QStringLiteral("reports.columns.size")),
-         [](const Row &row) { return state::ExportValue(row.sizeLabel); }, Type::Text, 10},
-        {t(QStringLiteral("reports.class.all")),
+         [t](const Row &row) { return state::ExportValue(state::sizeName(t, row.sizeLabel)); },
+         Type::Text, 12},
+        {t(QStringLiteral("reports.columns.class")),
          [t](const Row &row) {
              if (!row.class_)
                  return state::ExportValue(QString());
@@ -40,7 +44,7 @@ state::ExcelSheet finLedgerSheet(const state::Translator &t, QList<api::MarginLe
          Type::Text, 12},
         {t(QStringLiteral("reports.columns.sold")),
          [](const Row &row) { return state::ExportValue(std::int64_t(row.quantitySold)); },
-         Type::Number, 10},
+         Type::Integer, 10},
         {t(QStringLiteral("reports.columns.revenue")),
          [](const Row &row) { return state::ExportValue(std::int64_t(row.revenue)); }, Type::Money,
          14},
@@ -63,11 +67,11 @@ state::ExcelSheet finLedgerSheet(const state::Translator &t, QList<api::MarginLe
          },
          Type::Number, 10},
         {t(QStringLiteral("reports.columns.flags")),
-         [](const Row &row) {
-             QStringList kinds;
+         [t](const Row &row) {
+             QStringList labels;
              for (const api::Signal &signal : row.flags)
-                 kinds << signal.kind;
-             return state::ExportValue(kinds.join(QStringLiteral(", ")));
+                 labels << finSignalLabel(t, signal.kind);
+             return state::ExportValue(labels.join(t(QStringLiteral("common.listSeparator"))));
          },
          Type::Text, 30},
     };

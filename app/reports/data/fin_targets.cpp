@@ -24,17 +24,12 @@ std::optional<QString> pctCheck(const QVariant &value, const state::FormDraft &)
     return QStringLiteral("reports.target.invalid");
 }
 
-bool pctTyping(const QString &typed)
-{
-    return state::typablePercent(typed, finPctRules());
-}
-
 state::FormField pctField(const char *key, const char *labelKey)
 {
     return state::textField(QString::fromLatin1(key), QString::fromLatin1(labelKey))
         .untrimmed()
         .check(pctCheck)
-        .typing(pctTyping);
+        .typingNumber(state::NumberKind::Percent, finPctRules());
 }
 
 std::optional<double> writeOf(const QString &text, const QString &stored)

@@ -114,6 +114,12 @@ QString legalReasonHeadingKey(const QString &tab)
     return QStringLiteral("reports.legal.byReason");
 }
 
+QString legalFilePrefix(const QString &label)
+{
+    return QStringLiteral("Velto-")
+           + label.simplified().replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
 QString legalAuditLabel(const state::Translator &t, const QString &label,
                         const std::optional<QString> &code)
 {

@@ -52,6 +52,9 @@ enum class LegalAmount { Money, Points, None };
 
 // The heading of a tab's first breakdown.
 [[nodiscard]] QString legalReasonHeadingKey(const QString &tab);
+// An audit trail's export file name before its date: "Velto-" and the tab's label, its spaces
+// made hyphens as the date's ("Velto-Manual-deductions", not "Velto-Manual deductions").
+[[nodiscard]] QString legalFilePrefix(const QString &label);
 // A breakdown line's text: a known reason code or discount kind in words, else the service's
 // label as it is.
 [[nodiscard]] QString legalAuditLabel(const state::Translator &t, const QString &label,

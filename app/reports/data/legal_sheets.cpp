@@ -24,7 +24,7 @@ legalAuditColumns(const state::Translator &t, LegalAmount amount, bool named)
     };
     if (amount != LegalAmount::None)
         columns.append(
-            {t(amount == LegalAmount::Points ? QStringLiteral("reports.legal.trails.points")
+            {t(amount == LegalAmount::Points ? QStringLiteral("reports.legal.trails.adjusted")
                                              : QStringLiteral("reports.legal.trails.colAmount")),
              [](const api::AuditBreakdownEntry &line) -> ExportValue {
                  return line.amountMinor;
@@ -83,7 +83,7 @@ QList<state::ExcelSheet> legalAuditSheets(const state::Translator &t, LegalAmoun
     reasons.stats.append({t(QStringLiteral("reports.legal.eventCount")),
                           boost::json::value(report.totalCount), QStringLiteral("number")});
     if (amount == LegalAmount::Points)
-        reasons.stats.append({t(QStringLiteral("reports.legal.trails.points")),
+        reasons.stats.append({t(QStringLiteral("reports.legal.trails.adjusted")),
                               boost::json::value(report.totalAmountMinor),
                               QStringLiteral("number")});
     else if (amount == LegalAmount::Money)

@@ -89,6 +89,19 @@ QList<api::WidgetRequest> tablesWidgets(const std::optional<QString> &branchId)
 const platform::Family<FinFuture<api::MetricsQueryResponse>, OpsTablesKey> opsTablesProvider{
     "opsTablesProvider", loadTables, platform::kAutoDispose};
 
+namespace {
+
+QCoro::Task<api::CustomerDetail> loadOpsCustomer(platform::Ref ref, QString customerId)
+{
+    const auto api = state::serviceRead(ref, QStringLiteral("/customers/") + customerId);
+    return api->customers().getCustomer(customerId);
+}
+
+} // namespace
+
+const platform::Family<FinFuture<api::CustomerDetail>, QString> opsCustomerProvider{
+    "opsCustomerProvider", loadOpsCustomer, platform::kAutoDispose};
+
 double opsNum(const json::value *value)
 {
     if (!value || !value->is_number())

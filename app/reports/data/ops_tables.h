@@ -6,6 +6,7 @@
 
 #include "reports/data/financial.h"
 
+#include "api/client/customers.h"
 #include "api/client/metrics.h"
 
 #include <QList>
@@ -48,6 +49,10 @@ namespace velto::reports {
 [[nodiscard]] QList<api::WidgetRequest> tablesWidgets(const std::optional<QString> &branchId);
 
 extern const platform::Family<FinFuture<api::MetricsQueryResponse>, OpsTablesKey> opsTablesProvider;
+
+// A sitting's guest, by customer id, for the report's own customer sheet (shown when the app has
+// no customers area's): read apart from that area's own read of it.
+extern const platform::Family<FinFuture<api::CustomerDetail>, QString> opsCustomerProvider;
 
 // A finite number, else 0.
 [[nodiscard]] double opsNum(const boost::json::value *value);

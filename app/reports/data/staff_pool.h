@@ -46,7 +46,8 @@ extern const platform::Family<FinFuture<QList<api::StaffDrink>>, StaffRangeKey> 
 extern const platform::Family<FinFuture<api::StaffDrinksSummary>, StaffRangeKey>
     staffDrinksSummaryProvider;
 
-// The order behind a drink, by its id: read apart from the orders area's own read of it.
+// One order by its id, as the report's own order sheets read it (the staff drinks' and the
+// operations report's): apart from the orders area's own read of it.
 extern const platform::Family<FinFuture<api::OrderFull>, QString> staffDrinkOrderProvider;
 
 // The line's staff money, or none when it is no staff drink: one the pool gave something free,

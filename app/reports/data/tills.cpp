@@ -162,8 +162,9 @@ state::ExcelSheet tillsExportSheet(const state::Translator &t, QList<api::TillSe
         };
     };
     QList<state::ExcelColumn<Row>> columns = {
+        // A day, as the other dates of the sheet are dates: a text would not sort or filter.
         {header("businessDate"), [](const Row &r) -> ExportValue { return r.businessDate; },
-         ExcelColumnType::Text},
+         ExcelColumnType::Date},
         {header("branch"), [](const Row &r) -> ExportValue { return r.branchName; },
          ExcelColumnType::Text},
         {header("branchRef"), [](const Row &r) -> ExportValue { return r.branchCode; },

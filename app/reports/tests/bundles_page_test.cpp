@@ -201,12 +201,13 @@ TEST(BundlesReportPage, TheExportWritesEveryRowOfTheAnswer)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("Margin")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("Morning <b>Combo</b>")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("Coffee & Cookie")));
-    // The period once, as the stem names it, with no day stamped after it.
+    // The branch and the period read, once, with no day stamped after them.
     const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/bundles"));
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(h.files->saved.front().suggestedName,
-              QStringLiteral("Velto-Bundles-Combos-")
-                  + pages::testing::queryValue(sent.back(), QStringLiteral("from")) + u'_'
+              QStringLiteral("Velto-Bundles-Combos-b1-")
+                  + pages::testing::queryValue(sent.back(), QStringLiteral("from"))
+                  + QStringLiteral("_to_")
                   + pages::testing::queryValue(sent.back(), QStringLiteral("to"))
                   + QStringLiteral(".csv"));
 }

@@ -201,6 +201,33 @@ TEST(FinancialPage, TheLedgersFiguresShowTheirWholeCaptions)
     }
 }
 
+// Against a previous period of a few pounds the revenue read "558,308.8 %" up: a change against an
+// almost empty period is not shown, one against a fuller one is.
+TEST(FinancialPage, AChangeAgainstAnAlmostEmptyPeriodIsNotShown)
+{
+    const struct
+    {
+        const char *name;
+        const char *totals;
+        bool shown;
+    } cases[] = {{"almost empty", R"("revenue":189859000,"prev_revenue":34000)", false},
+                 {"a fifth", R"("revenue":189859000,"prev_revenue":40000000)", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string ledger = kLedger;
+        const std::string before = R"("revenue":540000,"prev_revenue":0)";
+        ledger.replace(ledger.find(before), before.size(), c.totals);
+        FinancialHarness h;
+        h.answer(QStringLiteral("GET /insights/branches/b1/menu-margin"), ledger);
+        h.open();
+        settle();
+        ProfitabilityView *view = h.profitability();
+        ASSERT_NE(view, nullptr);
+        ASSERT_FALSE(view->strip()->cards().empty());
+        EXPECT_EQ(!view->strip()->cards()[0]->chipText().isEmpty(), c.shown);
+    }
+}
+
 // Fitting the ledger's columns bound up to 64 rows of widget cells each, building their badges
 // and chips, and held the page's first frame: the widths are now reckoned from the rows. Each
 // reckoned width must be the one the row's built cell asks for, or names and chips are cut.
@@ -278,7 +305,7 @@ TEST(FinancialPage, TheLedgerWorkbookHoldsTheRowsAsFiltered)
     EXPECT_EQ(rows.size(), 2u);
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(
-        QStringLiteral("Velto-Menu profitability-")));
+        QStringLiteral("Velto-Menu-profitability-b1-")));
     EXPECT_FALSE(view->ledgerExport()->button()->loading());
 }
 

@@ -21,6 +21,7 @@
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "state/exports/gather.h"
+#include "state/modules/state.h"
 #include "state/testing/gateways.h"
 
 #include "api/exception.h"
@@ -154,7 +155,8 @@ struct InvHarness : pages::testing::AreaFixture
     {
         QStringList ids;
         for (const state::DashRouteTab &tab : pages::reportTabs(
-                 QStringLiteral("/reports/inventory"), container->read(state::authzProvider)))
+                 QStringLiteral("/reports/inventory"), container->read(state::authzProvider),
+                 state::OrgModulesState{{}, true, nullptr}))
             ids << tab.id;
         return ids;
     }

@@ -16,6 +16,7 @@
 #include "design/hold_hint.h"
 #include "design/theme.h"
 #include "state/exports/gather.h"
+#include "state/modules/state.h"
 #include "state/scope/state.h"
 #include "state/testing/gateways.h"
 
@@ -58,6 +59,8 @@ struct LegalHarness : pages::testing::AreaFixture
     std::shared_ptr<state::testing::MemoryFileGateway> files
         = std::make_shared<state::testing::MemoryFileGateway>();
     LegalReportPage *page = nullptr;
+    state::OrgModulesState modules{
+        {QStringLiteral("pos"), QStringLiteral("sulvane")}, true, nullptr};
 
     explicit LegalHarness(std::optional<QList<QString>> caps
                           = QList<QString>{QStringLiteral("reports.legal")})
@@ -70,7 +73,8 @@ struct LegalHarness : pages::testing::AreaFixture
     void open(const QString &language = QStringLiteral("en"), int width = 1280, int sidebar = 0)
     {
         start(language,
-              {state::fileGatewayProvider.overrideWithValue(
+              {state::orgModulesProvider.overrideWithValue(modules),
+               state::fileGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::FileGateway>(files)),
                state::exportGatewayProvider.overrideWithValue(
                    std::shared_ptr<state::ExportGateway>(std::make_shared<LegalWorkbooks>()))});
@@ -95,6 +99,37 @@ TEST(LegalReportPage, OnlyLegalReadersSeeItAndNothingIsReadForOthers)
     h.open();
     EXPECT_NE(h.find<QWidget>(QStringLiteral("legal-restricted")), nullptr);
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/tax")).empty());
+}
+
+// An organisation without the point of sale keeps the team's trails and reads no tax; while its
+// modules are not known the page stands without tabs, neither gated nor reading.
+TEST(LegalReportPage, OnlyTheTrailsOfTheOrganisationsModulesShow)
+{
+    const QList<QString> owner{QStringLiteral("reports.legal"), QStringLiteral("hr.payroll.read"),
+                               QStringLiteral("hr.attendance.read")};
+    {
+        LegalHarness h(owner);
+        h.modules.modules = {QStringLiteral("sulvane")};
+        h.open();
+        ASSERT_NE(h.page->tabs(), nullptr);
+        QStringList names;
+        for (kit::DashPressable *tab : h.page->tabs()->buttons())
+            names << tab->accessibleName();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Manual deductions"),
+                                      QStringLiteral("Deduction overrides"),
+                                      QStringLiteral("Attendance corrections")}));
+        EXPECT_EQ(h.page->shownTab(), QStringLiteral("manualDeductions"));
+        EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/tax")).empty());
+    }
+    {
+        LegalHarness h(owner);
+        h.modules = state::OrgModulesState{{}, false, nullptr};
+        h.open();
+        EXPECT_EQ(h.page->tabs(), nullptr);
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("legal-no-tabs")), nullptr);
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("legal-restricted")), nullptr);
+        EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/reports/orgs/o1/tax")).empty());
+    }
 }
 
 TEST(LegalReportPage, TheTaxTabShowsSixFiguresWithTaxableSalesAfterDiscounts)
@@ -389,7 +424,9 @@ QStringList legalTextsIn(const QWidget *root)
 
 // Adjusted points are points even when the programme now collects visits: plain counts, a loss
 // with a true minus sign, Latin digits as every figure, never a unit of the programme.
-TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollects)
+// The figure was titled "Points" over a visits programme's adjustments: it names what it sums, in
+// no unit, since the programme may have collected otherwise when they were made.
+TEST(LegalReportPage, LoyaltyAdjustmentsAreCountedInNoUnitWhateverTheProgrammeCollects)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
@@ -420,6 +457,17 @@ TEST(LegalReportPage, LoyaltyAdjustmentsArePlainPointsWhateverTheProgrammeCollec
             EXPECT_FALSE(text.contains(QStringLiteral("visit")) || text.contains(u'-')
                          || text.contains(QStringLiteral("زيار")))
                 << text.toStdString();
+        // The figure's title names no unit either.
+        const state::Translator t = h.container->read(state::tProvider);
+        QStringList figures;
+        for (const kit::DashStatCard *card : h.page->findChildren<kit::DashStatCard *>())
+            figures << card->spec().label;
+        EXPECT_TRUE(figures.contains(t(QStringLiteral("reports.legal.trails.adjusted"))))
+            << figures.join(u'|').toStdString();
+        for (const QString &figure : figures)
+            EXPECT_FALSE(figure.contains(QStringLiteral("Points"))
+                         || figure.contains(QStringLiteral("النقاط")))
+                << figure.toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "reports/data/ops_tables.h"
 #include "reports/operations_page.h"
+#include "reports/ops_sheets.h"
 #include "reports/ops_tables_view.h"
 #include "reports/ops_views.h"
 #include "reports/tests/beside_sidebar.h"
@@ -18,6 +19,8 @@
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
+#include "shell/customer_sheet_opener.h"
+#include "shell/table_history_opener.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/ports/till.h"
@@ -391,6 +394,52 @@ TEST(OperationsPage, TheTablesTabFiltersBySectionAndFailsWhole)
     h.container->invalidate(opsTablesProvider(opsTablesKey(h.scope, QStringLiteral("en"))));
     settle();
     EXPECT_NE(h.find<QWidget>(QStringLiteral("ops-tables-failed")), nullptr);
+}
+
+// With no customers area installed, a guest in a table's sittings opens the report's own sheet:
+// the floor's history is handed it for its links, and its warm-up reads the guest ahead.
+TEST(OperationsPage, ATablesGuestOpensTheReportsOwnSheetWithoutTheCustomersArea)
+{
+    struct Harness : OperationsHarness
+    {
+        std::shared_ptr<std::optional<shell::TableHistoryTarget>> asked
+            = std::make_shared<std::optional<shell::TableHistoryTarget>>();
+        [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
+        {
+            shell::TableHistoryOpener opener;
+            opener.panel = [asked = asked](QWidget *, const shell::TableHistoryTarget &target) {
+                *asked = target;
+                return static_cast<QWidget *>(new QLabel);
+            };
+            return {shell::tableHistoryOpenerProvider.overrideWithValue(
+                std::optional<shell::TableHistoryOpener>(opener))};
+        }
+    } h;
+    h.answer(QStringLiteral("GET /customers/c1"),
+             R"({"customer":{"id":"c1","name":"Mona Adel","orders_count":3,"total_spent":9000,
+                 "created_at":"2025-01-10T09:00:00Z","updated_at":"2026-05-01T09:00:00Z"},
+                 "merged_from":[],"recent_orders":[]})");
+    h.open();
+    ASSERT_FALSE(h.container->read(shell::customerSheetOpenerProvider));
+    auto *view = dynamic_cast<OpsTablesView *>(h.page->tabView());
+    ASSERT_NE(view, nullptr);
+    platform::testing::settleUntil([view] { return !view->table()->processed().empty(); },
+                                   std::chrono::seconds(5));
+    ASSERT_TRUE(view->openTable(0));
+    settle();
+    ASSERT_TRUE(h.asked->has_value());
+    const shell::TableHistoryTarget target = **h.asked;
+    ASSERT_TRUE(target.openCustomer && target.warmCustomer);
+    target.warmCustomer(&h.window, QStringLiteral("c1"));
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/customers/c1")).size(), 1u);
+    target.openCustomer(&h.window, QStringLiteral("c1"));
+    settle();
+    auto *sheet = h.find<QWidget>(QStringLiteral("ops-customer-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->parentWidget()->width(), kOpsSheetWidth);
+    // The warm read served the sheet.
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/customers/c1")).size(), 1u);
 }
 
 } // namespace

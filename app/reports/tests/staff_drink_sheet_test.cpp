@@ -23,6 +23,7 @@ namespace velto::reports {
 namespace {
 
 using pages::testing::settle;
+using pages::testing::withoutMarks;
 
 // A staff line of two drinks (an add-on, two optionals, 25.00 given free), a line that only
 // names a staff drink and has no cost, and a plain line whose add-on the pool paid.
@@ -59,14 +60,6 @@ const char *const kLinelessOrder = R"({"id":"o2","branch_id":"b1",
     "payment_legs":[{"method":"card","amount":0}],"shift_id":"s1","status":"voided",
     "subtotal":0,"tax_amount":0,"teller_id":"u1","teller_name":"Mona","started_by":"u1",
     "started_by_name":"Mona","till_id":"t1","total_amount":0,"items":[]})";
-
-// Without the marks that keep money left to right.
-QString plain(QString text)
-{
-    for (const char16_t mark : {u'\u2066', u'\u2067', u'\u2068', u'\u2069', u'\u200e', u'\u200f'})
-        text.remove(QChar(mark));
-    return text;
-}
 
 struct StaffSheetHarness : pages::testing::AreaFixture
 {
@@ -123,12 +116,12 @@ struct StaffSheetHarness : pages::testing::AreaFixture
             return out;
         for (const QLabel *label : root->findChildren<QLabel *>())
             if (!label->text().isEmpty())
-                out << plain(label->text());
+                out << withoutMarks(label->text());
         return out;
     }
     [[nodiscard]] QString money(qint64 minor) const
     {
-        return plain(container->read(state::formatProvider).fmtMoney(state::Piastres(minor)));
+        return withoutMarks(container->read(state::formatProvider).fmtMoney(state::Piastres(minor)));
     }
 };
 
@@ -188,7 +181,7 @@ TEST(StaffDrinkOrderSheet, ShowsTheOrderWithEachStaffLinesMoneyAndTheCostOfGoods
     QStringList badges;
     for (const kit::DashBadge *badge : sheet->findChild<QWidget *>(QStringLiteral("sds-payment"))
                                            ->findChildren<kit::DashBadge *>())
-        badges << plain(badge->label());
+        badges << withoutMarks(badge->label());
     EXPECT_EQ(badges, (QStringList{QStringLiteral("Cash ") + h.money(10000),
                                    QStringLiteral("Card ") + h.money(1400)}));
 
@@ -200,18 +193,19 @@ TEST(StaffDrinkOrderSheet, ShowsTheOrderWithEachStaffLinesMoneyAndTheCostOfGoods
     ASSERT_EQ(boxes.size(), 1);
     QStringList figures;
     for (const QLabel *label : boxes.front()->findChildren<QLabel *>(QStringLiteral("sds-value")))
-        figures << plain(label->text());
+        figures << withoutMarks(label->text());
     // (300 + 200) × 2 of extras and 500 of add-on charged; 2,500 given free.
     EXPECT_EQ(figures, (QStringList{h.money(4000), h.money(-2500), h.money(1500)}));
     bool paidAddon = false;
     for (const QLabel *label : sheet->findChildren<QLabel *>(QStringLiteral("sds-addon")))
         paidAddon = paidAddon
                     || (label->text().contains(QStringLiteral("Cream"))
-                        && plain(label->text()).contains(QStringLiteral("staff ") + h.money(-300)));
+                        && withoutMarks(label->text())
+                               .contains(QStringLiteral("staff ") + h.money(-300)));
     EXPECT_TRUE(paidAddon);
     QStringList costs;
     for (const QLabel *label : sheet->findChildren<QLabel *>(QStringLiteral("sds-line-cost")))
-        costs << plain(label->text());
+        costs << withoutMarks(label->text());
     EXPECT_EQ(costs.at(1), QStringLiteral("Cost: —"));
 
     const QStringList totals = h.texts(QStringLiteral("sds-totals"));
@@ -222,9 +216,9 @@ TEST(StaffDrinkOrderSheet, ShowsTheOrderWithEachStaffLinesMoneyAndTheCostOfGoods
     // A negative tip shows.
     EXPECT_TRUE(totals.contains(QStringLiteral("Tip")));
     // A line without a cost makes both figures bounds.
-    EXPECT_EQ(plain(sheet->findChild<QLabel *>(QStringLiteral("sds-cogs"))->text()),
+    EXPECT_EQ(withoutMarks(sheet->findChild<QLabel *>(QStringLiteral("sds-cogs"))->text()),
               QStringLiteral("Cost of goods: ≥ ") + h.money(3900));
-    EXPECT_TRUE(plain(sheet->findChild<QLabel *>(QStringLiteral("sds-profit"))->text())
+    EXPECT_TRUE(withoutMarks(sheet->findChild<QLabel *>(QStringLiteral("sds-profit"))->text())
                     .startsWith(QStringLiteral("Gross profit: ≤ ") + h.money(11400 - 3900)
                                 + QStringLiteral(" (")));
     const QLabel *total = sheet->findChild<QWidget *>(QStringLiteral("sds-total"))

@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,23 @@ TEST(StaffPoolReportPage, TheOrderOpensForWhoMayReadOrdersThroughTheOrdersSheetE
             EXPECT_EQ(link->value(0), QStringLiteral("View order"));
             EXPECT_EQ(link->value(1), QString());
         }
+    }
+}
+
+// Beside the sidebar at 1280 the drinks table scrolled sideways and cut its figures.
+TEST(StaffPoolReportPage, BesideTheSidebarTheDrinksFitWithoutScrollingSideways)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        StaffPoolHarness h;
+        h.open(1280, QString::fromLatin1(language), 256);
+        ASSERT_NE(h.page->table(), nullptr);
+        EXPECT_EQ(h.page->table()->grid()->horizontalScrollBar()->maximum(), 0);
+        QStringList shown;
+        for (const kit::DashColumn *column : h.page->table()->visibleColumns())
+            shown << column->key;
+        for (const char *key : {"time", "item", "note", "comp", "overspent"})
+            EXPECT_TRUE(shown.contains(QLatin1String(key))) << key;
     }
 }
 

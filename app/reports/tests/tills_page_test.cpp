@@ -348,11 +348,12 @@ TEST(TillsReportPage, TheExportWritesEverySessionOfTheAnswerAndNothingWhenEmpty)
     EXPECT_TRUE(lines[0].contains(QStringLiteral("Status")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral("Teller <b>0</b>")));
     EXPECT_TRUE(lines[2].contains(QStringLiteral("Still open")));
-    // One word to a shell: no space, the day after the name.
-    EXPECT_TRUE(
-        QRegularExpression(QStringLiteral(R"(^Velto-Till-Sessions-\d{4}-\d{2}-\d{2}\.csv$)"))
-            .match(h.files->saved.front().suggestedName)
-            .hasMatch())
+    // One word to a shell: no space; the branch and the period after the name.
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral(
+                        R"(^Velto-Till-Sessions-b1-\d{4}-\d{2}-\d{2}_to_\d{4}-\d{2}-\d{2}\.csv$)"))
+                    .match(h.files->saved.front().suggestedName)
+                    .hasMatch())
         << h.files->saved.front().suggestedName.toStdString();
 }
 

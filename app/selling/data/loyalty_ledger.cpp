@@ -25,7 +25,7 @@ QString ledgerLabel(const api::LedgerEntry &entry, const state::Translator &t)
         }
         return key("reversal");
     }
-    for (const char *known : {"sale", "redemption", "birthday", "winback", "manual"})
+    for (const char *known : {"sale", "redemption", "birthday", "winback", "manual", "merge"})
         if (source == QLatin1String(known))
             return key(known);
     return entry.kind;
@@ -35,7 +35,7 @@ LedgerTone ledgerTone(const api::LedgerEntry &entry)
 {
     if (entry.kind.startsWith(QLatin1String("reverse_")))
         return LedgerTone::Reversal;
-    if (entry.source == QLatin1String("manual"))
+    if (entry.source == QLatin1String("manual") || entry.source == QLatin1String("merge"))
         return LedgerTone::Manual;
     if (entry.source == QLatin1String("birthday") || entry.source == QLatin1String("winback"))
         return LedgerTone::Gift;

@@ -1,7 +1,9 @@
 #include "settings/data/loyalty_program.h"
 
+#include "selling/data/labels.h"
 #include "state/format/number_kinds.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/strings.h"
 
 #include <boost/json/value.hpp>
 
@@ -72,7 +74,21 @@ state::FormField lpCount(const char *key, const char *label)
         .readWith(lpCountRead(key))
         .writeWith(lpCountWrite(key))
         .leftToRight()
-        .typing([](const QString &typed) { return state::typableWhole(typed); });
+        .typingNumber(state::NumberKind::Whole, state::wholeRules());
+}
+
+// "<label> (<unit>)": the count is of the programme's unit, named for the number typed.
+std::function<QString(const state::FormDraft &, const state::Translator &)>
+lpCountedLabel(const char *key, const char *label)
+{
+    return [key = QString::fromLatin1(key), label = QString::fromLatin1(label)](
+               const state::FormDraft &draft, const state::Translator &t) {
+        const std::optional<qint64> typed = loyaltyCount(draft.text(key));
+        return t(label) + QStringLiteral(" (")
+               + selling::loyaltyUnitLabel(t, lpPoints(draft) ? QStringLiteral("points") : kVisits,
+                                           typed.value_or(0))
+               + QLatin1Char(')');
+    };
 }
 
 state::FormField lpText(const char *key, const char *label)
@@ -171,42 +187,99 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
                            QStringLiteral("settings.loyalty.earnOnDiscounted")),
         state::switchField(loyaltyProgramKeys::earn_include_tax,
                            QStringLiteral("settings.loyalty.earnIncludeTax")),
+        // What the switch does in either position.
         state::switchField(loyaltyProgramKeys::stamp_per_line_item,
-                           QStringLiteral("settings.loyalty.stampPerLine")),
+                           QStringLiteral("settings.loyalty.stampPerLine"))
+            .hintFollows([](const state::FormDraft &draft) {
+                return draft.value(loyaltyProgramKeys::stamp_per_line_item)
+                           ? QStringLiteral("settings.loyalty.stampPerItemOn")
+                           : QStringLiteral("settings.loyalty.stampPerItemOff");
+            }),
         lpCount("default_reward_cost", "settings.loyalty.defaultRewardCost")
             .required()
-            .check(lpRequiredCount),
+            .check(lpRequiredCount)
+            .labelMade(lpCountedLabel("default_reward_cost", "settings.loyalty.defaultRewardCost"))
+            .hint(QStringLiteral("settings.loyalty.defaultCostHint")),
         state::switchField(loyaltyProgramKeys::reward_any_item,
-                           QStringLiteral("settings.loyalty.rewardAnyItem")),
+                           QStringLiteral("settings.loyalty.rewardAnyItem"))
+            .hint(QStringLiteral("settings.loyalty.anyItemHint")),
         state::switchField(loyaltyProgramKeys::balance_cap_enabled,
-                           QStringLiteral("settings.loyalty.balanceCapEnabled")),
+                           QStringLiteral("settings.loyalty.balanceCapEnabled"))
+            .hint(QStringLiteral("settings.loyalty.capBalanceHint")),
         lpCount("balance_cap", "settings.loyalty.balanceCap")
-            .countingWhile(flagOn("balance_cap_enabled")),
-        lpCount("max_rewards_per_order", "settings.loyalty.maxRewardsPerOrder"),
+            .countingWhile(flagOn("balance_cap_enabled"))
+            .labelMade(lpCountedLabel("balance_cap", "settings.loyalty.balanceCap"))
+            .hint(QStringLiteral("settings.loyalty.capBalanceMaxHint")),
+        lpCount("max_rewards_per_order", "settings.loyalty.maxRewardsPerOrder")
+            .placeholder(QStringLiteral("settings.loyalty.maxRewardsPerOrderNone"))
+            .hint(QStringLiteral("settings.loyalty.maxRewardsPerOrderHint")),
         state::switchField(loyaltyProgramKeys::require_otp,
-                           QStringLiteral("settings.loyalty.requireOtp")),
+                           QStringLiteral("settings.loyalty.requireOtp"))
+            .hint(QStringLiteral("settings.loyalty.requireOtpHint")),
         state::switchField(loyaltyProgramKeys::birthday_enabled,
-                           QStringLiteral("settings.loyalty.birthdayEnabled")),
+                           QStringLiteral("settings.loyalty.birthdayEnabled"))
+            .hint(QStringLiteral("settings.loyalty.birthdaysHint")),
         lpCount("birthday_reward_amount", "settings.loyalty.birthdayAmount")
-            .countingWhile(flagOn("birthday_enabled")),
+            .countingWhile(flagOn("birthday_enabled"))
+            .placeholder(QStringLiteral("settings.loyalty.birthdayGiftNone"))
+            .hint(QStringLiteral("settings.loyalty.birthdayGiftHint")),
         lpText("birthday_message", "settings.loyalty.birthdayMessage")
             .lines(2, 4)
             .maxLength(500)
-            .countingWhile(flagOn("birthday_enabled")),
+            .countingWhile(flagOn("birthday_enabled"))
+            .placeholder(QStringLiteral("settings.loyalty.birthdayMessagePlaceholder")),
         lpText("birthday_message_ar", "settings.loyalty.birthdayMessageAr")
             .lines(2, 4)
             .maxLength(500)
             .rightToLeft()
-            .countingWhile(flagOn("birthday_enabled")),
+            .countingWhile(flagOn("birthday_enabled"))
+            .placeholder(QStringLiteral("settings.loyalty.birthdayMessageArPlaceholder")),
         state::switchField(loyaltyProgramKeys::winback_enabled,
-                           QStringLiteral("settings.loyalty.winbackEnabled")),
+                           QStringLiteral("settings.loyalty.winbackEnabled"))
+            .hint(QStringLiteral("settings.loyalty.winbackHint")),
         lpCount("winback_reward_amount", "settings.loyalty.winbackAmount")
-            .countingWhile(flagOn("winback_enabled")),
+            .countingWhile(flagOn("winback_enabled"))
+            .placeholder(QStringLiteral("settings.loyalty.winbackGiftNone"))
+            .hint(QStringLiteral("settings.loyalty.winbackGiftHint")),
         lpText("winback_message", "settings.loyalty.winbackMessage")
             .lines(2, 4)
             .maxLength(500)
-            .countingWhile(flagOn("winback_enabled")),
+            .countingWhile(flagOn("winback_enabled"))
+            .placeholder(QStringLiteral("settings.loyalty.winbackMessagePlaceholder"))
+            .hint(QStringLiteral("settings.loyalty.winbackMessageHint")),
         lpText("terms", "settings.loyalty.terms").lines(2, 6).maxLength(2000),
+    };
+    // The programme's parts, each a card: who it is, what guests collect and its limits, how
+    // they join and what they are sent, and the pass.
+    const auto card = [](const char *name, QStringList keys, const char *title, const char *hint) {
+        state::FieldCard made;
+        made.name = QString::fromLatin1(name);
+        made.keys = std::move(keys);
+        made.titleKey = title ? QString::fromLatin1(title) : QString();
+        made.hintKey = hint ? QString::fromLatin1(hint) : QString();
+        made.spacing = 20;
+        return made;
+    };
+    spec.cards = {
+        card("loyalty-identity",
+             {QStringLiteral("enabled"), QStringLiteral("program_name"),
+              QStringLiteral("program_name_ar")},
+             nullptr, nullptr),
+        card("loyalty-collecting",
+             {QStringLiteral("mode"), QStringLiteral("earn_egp_per_point"),
+              QStringLiteral("earn_on_discounted"), QStringLiteral("earn_include_tax"),
+              QStringLiteral("stamp_per_line_item"), QStringLiteral("default_reward_cost"),
+              QStringLiteral("reward_any_item"), QStringLiteral("balance_cap_enabled"),
+              QStringLiteral("balance_cap"), QStringLiteral("max_rewards_per_order")},
+             "settings.loyalty.whatTheyCollect", "settings.loyalty.whatTheyCollectHint"),
+        card("loyalty-signup",
+             {QStringLiteral("require_otp"), QStringLiteral("birthday_enabled"),
+              QStringLiteral("birthday_reward_amount"), QStringLiteral("birthday_message"),
+              QStringLiteral("birthday_message_ar"), QStringLiteral("winback_enabled"),
+              QStringLiteral("winback_reward_amount"), QStringLiteral("winback_message")},
+             "settings.loyalty.signUp", "settings.loyalty.signUpHint"),
+        card("loyalty-passes", {QStringLiteral("terms")}, "settings.loyalty.passes",
+             "settings.loyalty.passesHint"),
     };
     spec.sideBySide = {{{QStringLiteral("program_name"), QStringLiteral("program_name_ar")}, 480}};
     spec.finishBody

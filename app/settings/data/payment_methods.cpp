@@ -5,6 +5,7 @@
 #include "state/query/service_read.h"
 
 #include "api/client/facade.h"
+#include "api/exception.h"
 #include "platform/provider_container.h"
 
 #include <QHash>
@@ -420,18 +421,26 @@ state::FormSpec paymentMethodForm(bool editing)
     for (const PmIcon &icon : kPmIcons)
         icons.push_back(
             state::fieldOption(QString::fromLatin1(icon.id), QString::fromLatin1(icon.labelKey)));
+    state::FormField identifier
+        = state::textField(paymentMethodKeys::name, QStringLiteral("settings.pm.id"))
+              .required()
+              .matching(kPmIdentifierPattern, QStringLiteral("settings.pm.idError"))
+              .placeholder(QStringLiteral("settings.pm.idPlaceholder"))
+              .hint(editing ? QStringLiteral("settings.pm.idLocked")
+                            : QStringLiteral("settings.pm.idHint"))
+              .leftToRight()
+              .mono()
+              .typingAs([](const QString &typed) -> std::optional<QString> {
+                  return pmIdentifier(typed);
+              });
+    // A new method is typed from its identifier; a stored one's is locked.
+    if (!editing)
+        identifier.focusedFirst();
     state::FormSpec spec;
+    spec.refusals = {{QString::fromLatin1(kPmIdentifierTaken), QStringLiteral("name"),
+                      QStringLiteral("settings.pm.idTaken")}};
     spec.fields = {
-        state::textField(paymentMethodKeys::name, QStringLiteral("settings.pm.id"))
-            .required()
-            .matching(kPmIdentifierPattern, QStringLiteral("settings.pm.idError"))
-            .placeholder(QStringLiteral("settings.pm.idPlaceholder"))
-            .hint(editing ? QStringLiteral("settings.pm.idLocked")
-                          : QStringLiteral("settings.pm.idHint"))
-            .leftToRight()
-            .mono()
-            .typingAs(
-                [](const QString &typed) -> std::optional<QString> { return pmIdentifier(typed); }),
+        identifier,
         state::textField(paymentMethodKeys::label_en, QStringLiteral("settings.pm.labelEn"))
             .required()
             .untrimmed()
@@ -476,12 +485,20 @@ QCoro::Task<api::OrgPaymentMethod> savePaymentMethod(std::shared_ptr<api::Dashbo
 {
     // Awaited one at a time: GCC 12 mishandles an await on each side of a conditional.
     api::OrgPaymentMethod saved;
-    if (id)
-        saved = co_await api->paymentMethods().updatePaymentMethod(
-            *id, state::requestOf<api::UpdatePaymentMethodRequest>(body));
-    else
-        saved = co_await api->paymentMethods().createPaymentMethod(
-            state::requestOf<api::CreatePaymentMethodRequest>(body));
+    try {
+        if (id)
+            saved = co_await api->paymentMethods().updatePaymentMethod(
+                *id, state::requestOf<api::UpdatePaymentMethodRequest>(body));
+        else
+            saved = co_await api->paymentMethods().createPaymentMethod(
+                state::requestOf<api::CreatePaymentMethodRequest>(body));
+    } catch (const api::ApiException &failure) {
+        // The service says a taken identifier with a bare 409: named, it goes under its field.
+        if (failure.status() != 409 || failure.code())
+            throw;
+        throw api::ApiException(failure.status(), QString::fromLatin1(kPmIdentifierTaken),
+                                failure.message(), failure.details());
+    }
     co_return saved;
 }
 

@@ -182,6 +182,8 @@ private:
 
 // The identifier (locked once stored), the two labels, the icon, the colour and the three
 // switches; the body is the seven members of both the create and the update request.
+// The code a taken identifier is refused with once read: the service sends a bare 409.
+inline constexpr const char *kPmIdentifierTaken = "PAYMENT_METHOD_EXISTS";
 [[nodiscard]] state::FormSpec paymentMethodForm(bool editing);
 [[nodiscard]] QCoro::Task<api::OrgPaymentMethod>
 savePaymentMethod(std::shared_ptr<api::DashboardApi> api, std::optional<QString> id,

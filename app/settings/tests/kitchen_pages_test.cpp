@@ -10,7 +10,9 @@
 
 #include "design/hold_hint.h"
 
+#include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/overlays.h"
 #include "kit/select.h"
 #include "pages/form_view.h"
 #include "state/exports/exporter.h"
@@ -133,6 +135,56 @@ TEST(KitchenPagesTest, StationsShowTheirPrinterDefaultAndMode)
         // No stored mode reads as automatic; the service's own choice stands beside it.
         EXPECT_EQ(mode->value().toString(), QStringLiteral("auto"));
         EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-effective")));
+    }
+}
+
+// Deleting the default station while another stood was taken, leaving the categories it took
+// routed nowhere ("their items go to the default section, —."). Its delete is not offered then
+// (on hold it says why) and nothing is sent; another station, or a default alone, asks as before.
+TEST(KitchenPagesTest, TheDefaultStationIsNotDeletedWhileAnotherStands)
+{
+    struct Row
+    {
+        const char *name;
+        std::string stations;
+        const char *deleted;
+        bool asks;
+    };
+    const std::string alone = R"([{"id":"s1","org_id":"o1","branch_id":"b1","name":"Bar",
+        "name_translations":{},"sort_order":0,"printer_brand":null,"printer_ip":null,
+        "printer_port":null,"is_default":true,"is_active":true,
+        "created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"}])";
+    const Row rows[] = {
+        {"the default beside another", kKitStations, "s1", false},
+        {"another station", kKitStations, "s2", true},
+        {"the default alone", alone, "s1", true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        KitHarness h;
+        h.answer(QStringLiteral("GET /kitchen/stations"), row.stations);
+        auto *page = h.open<KitchenStationsPage>();
+        ASSERT_TRUE(page->list());
+        const api::KitchenStation *station = nullptr;
+        for (const api::KitchenStation &listed : page->list()->rows())
+            if (listed.id == QLatin1String(row.deleted))
+                station = &listed;
+        ASSERT_TRUE(station);
+        auto *trash = h.find<kit::DashIconButton>(QStringLiteral("kitchen-delete-")
+                                                  + QLatin1String(row.deleted));
+        ASSERT_TRUE(trash);
+        EXPECT_EQ(trash->isActive(), row.asks);
+        EXPECT_EQ(design::VeltoHoldHint::textOf(trash),
+                  row.asks ? QStringLiteral("Delete")
+                           : QStringLiteral(
+                               "Bar is the branch's default station: tickets with no route go "
+                               "to it. Make another station the default, then delete this one."));
+        page->remove(*station);
+        settle();
+        EXPECT_EQ(h.find<kit::DashConfirmDialog>({}) != nullptr, row.asks);
+        EXPECT_TRUE(h.sent(QStringLiteral("DELETE"),
+                           QStringLiteral("/kitchen/stations/") + QLatin1String(row.deleted))
+                        .empty());
     }
 }
 

@@ -10,13 +10,18 @@
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/save_bar.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
 #include "pages/form_view.h"
 #include "platform/testing/run_task.h"
+#include "selling/data/labels.h"
 #include "shell/loyalty_members_pane.h"
+#include "shell/services.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -189,7 +194,7 @@ TEST(LoyaltyPageTest, TheFormShowsWhatTheModeAndThePassesNeed)
         EXPECT_FALSE(shown("earn_include_tax"));
         EXPECT_TRUE(shown("stamp_per_line_item"));
         EXPECT_FALSE(named("loyalty-tips-note"));
-        EXPECT_TRUE(named("loyalty-group-collecting"));
+        EXPECT_TRUE(named("loyalty-collecting-head"));
         EXPECT_TRUE(named("loyalty-group-limits"));
         EXPECT_EQ(named("loyalty-no-geofence"), geofenced == 0);
         pane->draft().setValue(QStringLiteral("mode"), QStringLiteral("points"));
@@ -202,7 +207,7 @@ TEST(LoyaltyPageTest, TheFormShowsWhatTheModeAndThePassesNeed)
         const auto top = [pane](QWidget *widget) { return widget->mapTo(pane, QPoint()).y(); };
         EXPECT_GT(top(pane->findChild<QWidget *>(QStringLiteral("loyalty-tips-note"))),
                   top(pane->form()->fieldWidget(QStringLiteral("earn_include_tax"))));
-        EXPECT_LT(top(pane->findChild<QWidget *>(QStringLiteral("loyalty-group-collecting"))),
+        EXPECT_LT(top(pane->findChild<QWidget *>(QStringLiteral("loyalty-collecting-head"))),
                   top(pane->form()->fieldWidget(QStringLiteral("mode"))));
     }
 }
@@ -370,7 +375,7 @@ TEST(LoyaltyPageTest, TheOverviewFiguresReadTheProgrammesUnitAndWhatIsMissing)
 
 // The tab is remembered: the page made again opens where it was left.
 // The programme's form is made once its record is in, a skeleton in its place until then; a
-// read that failed makes the form too, so no skeleton stays up.
+// read that failed puts its failure there, so no skeleton stays up and no empty form shows.
 TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
 {
     for (const bool fails : {false, true}) {
@@ -391,11 +396,17 @@ TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
         EXPECT_EQ(h.page->pane()->objectName(), QStringLiteral("loyalty-program-loading"));
         EXPECT_FALSE(h.programme());
         settle();
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
+        if (fails) {
+            EXPECT_FALSE(h.programme());
+            ASSERT_TRUE(h.page->pane());
+            EXPECT_EQ(h.page->pane()->objectName(), QStringLiteral("loyalty-program-failed"));
+            continue;
+        }
         LoyaltyProgramPane *pane = h.programme();
         ASSERT_TRUE(pane);
-        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
         EXPECT_EQ(pane->draft().text(QStringLiteral("program_name")),
-                  fails ? QString() : QStringLiteral("Oakrun Stamps"));
+                  QStringLiteral("Oakrun Stamps"));
     }
 }
 
@@ -592,13 +603,22 @@ TEST(LoyaltyPageTest, TheBirthdayGreetingIsAskedOnceTheTypingPauses)
     waitPastPreviewDelay();
     EXPECT_EQ(previews().size(), 2u);
 
+    // The greeting names the programme as typed; a name being retyped, the stored one meanwhile.
+    pane->draft().setValue(QStringLiteral("program_name"), QStringLiteral("Oakrun Club"));
+    waitPastPreviewDelay();
+    pane->draft().setValue(QStringLiteral("program_name"), QString());
+    waitPastPreviewDelay();
+    ASSERT_EQ(previews().size(), 4u);
+    EXPECT_EQ(boost::json::parse(bodyOf(previews()[2])).at("program_name"), "Oakrun Club");
+    EXPECT_EQ(boost::json::parse(bodyOf(previews()[3])).at("program_name"), "Oakrun Stamps");
+
     // Off and on again asks anew for the same greeting.
     pane->draft().setValue(QStringLiteral("birthday_enabled"), false);
     settle();
     EXPECT_FALSE(pane->birthdayPreview());
     pane->draft().setValue(QStringLiteral("birthday_enabled"), true);
     waitPastPreviewDelay();
-    EXPECT_EQ(previews().size(), 3u);
+    EXPECT_EQ(previews().size(), 5u);
 }
 
 TEST(LoyaltyPageTest, AFailedBirthdayPreviewRemovesTheGreeting)
@@ -622,6 +642,340 @@ TEST(LoyaltyPageTest, AFailedBirthdayPreviewRemovesTheGreeting)
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(pane->birthdayPreview()->preview());
     EXPECT_FALSE(pane->birthdayPreview()->isVisible());
+}
+
+// The programme's record with some members changed.
+std::string lyProgrammeWith(const boost::json::object &changes)
+{
+    boost::json::object programme = boost::json::parse(kProgramme).as_object();
+    for (const auto &member : changes)
+        programme[member.key()] = member.value();
+    return boost::json::serialize(programme);
+}
+
+QString lyText(const state::Translator &t, const char *key)
+{
+    return t(QStringLiteral("settings.loyalty.") + QLatin1String(key));
+}
+
+// Each switch and field says what it does and what an empty field means, in either language;
+// the two counts name the programme's unit in their labels' brackets, for the number typed.
+TEST(LoyaltyPageTest, TheProgrammesHintsPlaceholdersAndUnitsShowOnItsFields)
+{
+    const struct
+    {
+        const char *key;
+        bool toggle;
+        const char *hint;
+        const char *placeholder;
+    } rows[] = {
+        {"reward_any_item", true, "anyItemHint", nullptr},
+        {"balance_cap_enabled", true, "capBalanceHint", nullptr},
+        {"require_otp", true, "requireOtpHint", nullptr},
+        {"birthday_enabled", true, "birthdaysHint", nullptr},
+        {"winback_enabled", true, "winbackHint", nullptr},
+        {"default_reward_cost", false, "defaultCostHint", nullptr},
+        {"balance_cap", false, "capBalanceMaxHint", nullptr},
+        {"max_rewards_per_order", false, "maxRewardsPerOrderHint", "maxRewardsPerOrderNone"},
+        {"birthday_reward_amount", false, "birthdayGiftHint", "birthdayGiftNone"},
+        {"birthday_message", false, nullptr, "birthdayMessagePlaceholder"},
+        {"birthday_message_ar", false, nullptr, "birthdayMessageArPlaceholder"},
+        {"winback_reward_amount", false, "winbackGiftHint", "winbackGiftNone"},
+        {"winback_message", false, "winbackMessageHint", "winbackMessagePlaceholder"},
+    };
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LoyaltyHarness h;
+        h.answer(QStringLiteral("GET /loyalty/settings"),
+                 lyProgrammeWith({{"balance_cap_enabled", true}, {"winback_enabled", true}}));
+        h.open(QString::fromLatin1(language));
+        LoyaltyProgramPane *pane = h.programme();
+        ASSERT_TRUE(pane);
+        const state::Translator t = h.container->read(state::tProvider);
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.key);
+            const QString key = QString::fromLatin1(row.key);
+            if (row.toggle) {
+                ASSERT_TRUE(pane->form()->switchField(key));
+                EXPECT_EQ(pane->form()->switchField(key)->hint(), lyText(t, row.hint));
+                continue;
+            }
+            kit::DashTextField *field = pane->form()->textField(key);
+            ASSERT_TRUE(field);
+            EXPECT_TRUE(field->isVisibleTo(pane));
+            if (row.hint) {
+                EXPECT_EQ(field->messageWidget()->text(), lyText(t, row.hint));
+            }
+            if (row.placeholder) {
+                EXPECT_EQ(field->input()->editor()->property("placeholderText").toString(),
+                          lyText(t, row.placeholder));
+            }
+        }
+        const auto label = [pane](const char *key) {
+            return pane->form()->textField(QString::fromLatin1(key))->labelWidget()->text();
+        };
+        // Six visits, then one; a points programme counts in points.
+        EXPECT_EQ(label("default_reward_cost"),
+                  lyText(t, "defaultRewardCost") + QStringLiteral(" (")
+                      + selling::loyaltyUnitLabel(t, QStringLiteral("visits"), 6)
+                      + QStringLiteral(")"));
+        pane->draft().setValue(QStringLiteral("default_reward_cost"), QStringLiteral("1"));
+        settle();
+        EXPECT_EQ(label("default_reward_cost"),
+                  lyText(t, "defaultRewardCost") + QStringLiteral(" (")
+                      + selling::loyaltyUnitLabel(t, QStringLiteral("visits"), 1)
+                      + QStringLiteral(")"));
+        pane->draft().setValue(QStringLiteral("mode"), QStringLiteral("points"));
+        settle();
+        // The cap is empty: counted as none typed.
+        EXPECT_EQ(label("balance_cap"),
+                  lyText(t, "balanceCap") + QStringLiteral(" (")
+                      + selling::loyaltyUnitLabel(t, QStringLiteral("points"), 0)
+                      + QStringLiteral(")"));
+        EXPECT_NE(selling::loyaltyUnitLabel(t, QStringLiteral("points"), 0),
+                  selling::loyaltyUnitLabel(t, QStringLiteral("visits"), 0));
+    }
+}
+
+// In a stamps programme the stamp switch's hint says what it does in either position, which
+// items stamp is said only while it is on, and that a free item earns none always.
+TEST(LoyaltyPageTest, TheStampSwitchSaysWhatItDoesEitherWay)
+{
+    LoyaltyHarness h;
+    h.open();
+    LoyaltyProgramPane *pane = h.programme();
+    ASSERT_TRUE(pane);
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto shown = [pane](const char *name) {
+        auto *widget = pane->findChild<QWidget *>(QString::fromLatin1(name));
+        return widget && widget->isVisibleTo(pane);
+    };
+    kit::DashSwitchField *stamp = pane->form()->switchField(QStringLiteral("stamp_per_line_item"));
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->hint(), lyText(t, "stampPerItemOff"));
+    EXPECT_FALSE(shown("loyalty-stamp-which"));
+    EXPECT_TRUE(shown("loyalty-stamp-free-item"));
+    stamp->toggle()->activate();
+    settle();
+    EXPECT_EQ(stamp->hint(), lyText(t, "stampPerItemOn"));
+    EXPECT_TRUE(shown("loyalty-stamp-which"));
+    EXPECT_TRUE(shown("loyalty-stamp-free-item"));
+    pane->draft().setValue(QStringLiteral("mode"), QStringLiteral("points"));
+    settle();
+    EXPECT_FALSE(shown("loyalty-stamp-which"));
+    EXPECT_FALSE(shown("loyalty-stamp-free-item"));
+}
+
+// With the cap on and its field empty the note says the cap the service works out, in the
+// programme's unit, or that there is none yet; a typed cap or the cap off shows no note.
+TEST(LoyaltyPageTest, AnEmptyCapSaysTheCapTheServiceWorksOut)
+{
+    const struct
+    {
+        const char *name;
+        std::string record;
+        QString typed;
+        std::optional<qint64> derived; // the cap the note names; none: no cap yet
+        bool shown;
+    } rows[] = {
+        {"points, derived 120",
+         lyProgrammeWith(
+             {{"mode", "points"}, {"balance_cap_enabled", true}, {"effective_balance_cap", 120}}),
+         {},
+         120,
+         true},
+        {"visits, derived 1",
+         lyProgrammeWith({{"balance_cap_enabled", true}, {"effective_balance_cap", 1}}),
+         {},
+         1,
+         true},
+        {"no rewards", lyProgrammeWith({{"balance_cap_enabled", true}}), {}, std::nullopt, true},
+        {"a cap typed",
+         lyProgrammeWith({{"balance_cap_enabled", true}, {"effective_balance_cap", 6}}),
+         QStringLiteral("9"), std::nullopt, false},
+        {"the cap off", lyProgrammeWith({{"effective_balance_cap", 6}}), {}, std::nullopt, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        LoyaltyHarness h;
+        h.answer(QStringLiteral("GET /loyalty/settings"), row.record);
+        h.open();
+        LoyaltyProgramPane *pane = h.programme();
+        ASSERT_TRUE(pane);
+        if (!row.typed.isEmpty()) {
+            pane->draft().setValue(QStringLiteral("balance_cap"), row.typed);
+            settle();
+        }
+        auto *note = pane->findChild<QLabel *>(QStringLiteral("loyalty-cap-derived"));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->isVisibleTo(pane), row.shown);
+        if (!row.shown)
+            continue;
+        const state::Translator t = h.container->read(state::tProvider);
+        if (!row.derived) {
+            EXPECT_EQ(note->text(), lyText(t, "capBalanceNoRewards"));
+            continue;
+        }
+        const QString mode = pane->draft().text(QStringLiteral("mode"));
+        state::TranslateOptions args;
+        args.args["amount"] = kit::dashFigure(QString::number(*row.derived) + QLatin1Char(' ')
+                                              + selling::loyaltyUnitLabel(t, mode, *row.derived))
+                                  .toStdString();
+        EXPECT_EQ(note->text(), t(QStringLiteral("settings.loyalty.capBalanceDerived"), args));
+        // The note stands under the cap's field, in the collecting card.
+        EXPECT_GT(
+            note->mapTo(pane, QPoint()).y(),
+            pane->form()->fieldWidget(QStringLiteral("balance_cap"))->mapTo(pane, QPoint()).y());
+        EXPECT_TRUE(pane->form()->card(QStringLiteral("loyalty-collecting"))->isAncestorOf(note));
+    }
+}
+
+// A save the checks refuse sends nothing and says beside the buttons to fix the fields: the save
+// bar's while there are edits, else the row's (a branch saving the organisation's programme as
+// its own); once the fields pass, it goes.
+TEST(LoyaltyPageTest, ARefusedSaveSaysToFixTheFieldsBesideTheButtons)
+{
+    for (const bool edited : {true, false}) {
+        SCOPED_TRACE(edited);
+        LoyaltyHarness h;
+        if (!edited)
+            h.answer(QStringLiteral("GET /loyalty/settings"),
+                     lyProgrammeWith({{"branch_id", nullptr}, {"program_name", " "}}));
+        h.open(QStringLiteral("en"), !edited);
+        LoyaltyProgramPane *pane = h.programme();
+        ASSERT_TRUE(pane);
+        const state::Translator t = h.container->read(state::tProvider);
+        auto *row = pane->findChild<QLabel *>(QStringLiteral("loyalty-fix-errors"));
+        ASSERT_TRUE(row);
+        EXPECT_FALSE(row->isVisibleTo(pane));
+        if (edited) {
+            pane->draft().setValue(QStringLiteral("program_name"), QStringLiteral("  "));
+            settle();
+            EXPECT_NE(pane->saveBar()->message(), lyText(t, "fixErrors")); // not before a save
+            pane->saveBar()->saveButton()->activate();
+        } else {
+            ASSERT_TRUE(pane->saveOwnButton()->isVisibleTo(pane));
+            pane->saveOwnButton()->activate();
+        }
+        settle();
+        EXPECT_TRUE(h.puts().empty());
+        EXPECT_EQ(row->isVisibleTo(pane), !edited);
+        EXPECT_EQ(row->text(), lyText(t, "fixErrors"));
+        if (edited) {
+            EXPECT_EQ(pane->saveBar()->message(), lyText(t, "fixErrors"));
+        }
+        pane->draft().setValue(QStringLiteral("program_name"), QStringLiteral("Oakrun Club"));
+        settle();
+        EXPECT_FALSE(row->isVisibleTo(pane));
+        EXPECT_NE(pane->saveBar()->message(), lyText(t, "fixErrors"));
+        pane->saveBar()->saveButton()->activate();
+        settle();
+        EXPECT_EQ(h.puts().size(), 1u);
+    }
+}
+
+// A reader of a branch that follows the organisation is told both: that the programme is only to
+// read, and that it is the organisation's. An editor of it is told the second only.
+TEST(LoyaltyPageTest, AReaderOfABranchThatFollowsIsToldBoth)
+{
+    for (const bool editor : {false, true}) {
+        SCOPED_TRACE(editor);
+        LoyaltyHarness h(editor ? kOwner : QList<QString>{QStringLiteral("loyalty.read")});
+        h.answer(QStringLiteral("GET /loyalty/settings"),
+                 lyProgrammeWith({{"branch_id", nullptr}}));
+        h.open(QStringLiteral("en"), true);
+        LoyaltyProgramPane *pane = h.programme();
+        ASSERT_TRUE(pane);
+        auto *readOnly = pane->findChild<QWidget *>(QStringLiteral("loyalty-program-note"));
+        auto *follows = pane->findChild<QWidget *>(QStringLiteral("loyalty-inherited-note"));
+        EXPECT_EQ(readOnly != nullptr, !editor);
+        ASSERT_TRUE(follows);
+        EXPECT_TRUE(follows->isVisibleTo(pane));
+        if (readOnly) {
+            EXPECT_TRUE(readOnly->isVisibleTo(pane));
+            EXPECT_LT(readOnly->mapTo(pane, QPoint()).y(), follows->mapTo(pane, QPoint()).y());
+        }
+    }
+}
+
+// The language button asks before the page is made again; Discard there drops the typed name, so
+// the Arabic page shows the programme as saved and leaving asks nothing more. The typed name
+// used to come back, unsaved, and the next way out asked again.
+TEST(LoyaltyPageTest, DiscardingBeforeALanguageSwitchDropsTheTypedName)
+{
+    LoyaltyHarness h;
+    h.liveLanguage = true;
+    h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/settings/loyalty"));
+    h.open();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
+    settle();
+    ASSERT_TRUE(h.programme());
+    h.programme()->leaveGuard()->syncRegistration();
+    h.programme()->draft().setValue(QStringLiteral("program_name"), QStringLiteral("Oakrun Club"));
+    settle();
+    // As the language button does: the page's guard first, then the language.
+    std::optional<bool> leave;
+    const auto ask = [](std::shared_ptr<shell::DashLeaveGuards> guards,
+                        std::optional<bool> *into) -> QCoro::Task<void> {
+        *into = co_await guards->leave(QStringLiteral("/settings/loyalty"));
+    };
+    auto asking = ask(h.container->read(shell::dashLeaveGuardsProvider), &leave);
+    settle();
+    ASSERT_FALSE(leave.has_value());
+    const QString discard
+        = h.container->read(state::tProvider)(QStringLiteral("common.forms.leave"));
+    kit::DashButton *press = nullptr;
+    for (auto *button : h.window.findChildren<kit::DashButton *>())
+        if (button->isVisible() && button->label() == discard)
+            press = button;
+    ASSERT_TRUE(press);
+    press->activate();
+    settle();
+    ASSERT_EQ(leave, std::optional<bool>(true));
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ASSERT_EQ(h.page->layoutDirection(), Qt::RightToLeft);
+    ASSERT_TRUE(h.programme());
+    EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+              QStringLiteral("Oakrun Stamps"));
+    EXPECT_FALSE(h.programme()->draft().dirty());
+    EXPECT_FALSE(h.programme()->leaveGuard()->dirty());
+}
+
+// A programme the service will not give shows why, framed with a retry, never an empty form;
+// the retry asks again and the form comes once the record does.
+TEST(LoyaltyPageTest, AProgrammeThatCannotBeReadSaysWhyAndAsksAgain)
+{
+    LoyaltyHarness h;
+    bool refuse = true;
+    h.routes[QStringLiteral("GET /loyalty/settings")]
+        = [&refuse](const api::ApiRequest &) -> api::ApiResponse {
+        if (refuse)
+            throw api::ApiException(403, std::nullopt, QStringLiteral("Not allowed: loyalty.read"));
+        return state::testing::jsonAnswer(kProgramme);
+    };
+    h.open();
+    EXPECT_FALSE(h.programme());
+    auto *failed = dynamic_cast<kit::DashErrorState *>(h.page->pane());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->objectName(), QStringLiteral("loyalty-program-failed"));
+    const state::Translator t = h.container->read(state::tProvider);
+    QStringList shown;
+    for (QLabel *label : failed->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(lyText(t, "loadFailed"))) << shown.join(u'|').toStdString();
+    const auto reads = [&h] {
+        return h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/settings")).size();
+    };
+    const std::size_t before = reads();
+    refuse = false;
+    ASSERT_TRUE(failed->retryButton());
+    failed->retryButton()->activate();
+    settle();
+    EXPECT_GT(reads(), before);
+    ASSERT_TRUE(h.programme());
+    EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
+              QStringLiteral("Oakrun Stamps"));
 }
 
 } // namespace velto::settings::loyalty_page_tests

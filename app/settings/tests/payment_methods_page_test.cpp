@@ -30,6 +30,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include "api/exception.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::settings {
@@ -375,9 +377,12 @@ TEST(PaymentMethodsPageTest, ANewMethodAndARefusedSave)
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         PmHarness h(QStringLiteral("/settings/payment-methods?edit=new"));
-        h.routes[QStringLiteral("POST /payment-methods")] = [](const api::ApiRequest &) {
-            return state::testing::jsonAnswer(
-                R"({"error":"Conflict: A payment method with this name already exists"})", 409);
+        // As the service refuses a taken identifier: a 409 with its text and no code.
+        h.routes[QStringLiteral("POST /payment-methods")]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(
+                409, std::nullopt,
+                QStringLiteral("Conflict: A payment method with this name already exists"));
         };
         h.open(QString::fromLatin1(language));
         auto *dialog = h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog"));
@@ -413,11 +418,28 @@ TEST(PaymentMethodsPageTest, ANewMethodAndARefusedSave)
         EXPECT_EQ(body.at("label_translations"), boost::json::parse(R"({"en":"Visa","ar":""})"));
         EXPECT_EQ(body.at("icon"), "money");
         EXPECT_EQ(body.at("is_active"), true);
-        // Refused: the dialog stays with what was typed and may save again.
+        // Refused: the dialog stays with what was typed and may save again, the taken identifier
+        // said under its field in the interface's words (it was a toast of the service's text).
         ASSERT_TRUE(h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog")));
         EXPECT_FALSE(dialog->busy());
         EXPECT_EQ(dialog->draft().text(QStringLiteral("label_en")), QStringLiteral("Visa"));
+        EXPECT_EQ(dialog->draft().error(QStringLiteral("name")),
+                  h.container->read(state::tProvider)(QStringLiteral("settings.pm.idTaken")));
     }
+}
+
+// New payment method opened without the keyboard in its first field.
+TEST(PaymentMethodsPageTest, ANewMethodIsTypedFromItsIdentifier)
+{
+    PmHarness h(QStringLiteral("/settings/payment-methods?edit=new"));
+    h.open();
+    auto *dialog = h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog"));
+    ASSERT_TRUE(dialog);
+    kit::DashTextField *id = dialog->form()->textField(QStringLiteral("name"));
+    ASSERT_TRUE(id);
+    h.window.activateWindow();
+    settle();
+    EXPECT_TRUE(id->input()->editor()->hasFocus());
 }
 
 // Offered fewer methods, a card leaves no row of the others behind: no label, no empty space.
@@ -452,6 +474,77 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows
     EXPECT_EQ(labelled(QStringLiteral("Gone method")), 0);
     EXPECT_EQ(labelled(QStringLiteral("Kept method")), 1);
     EXPECT_LT(card->sizeHint().height(), tall);
+}
+
+// A teller's list held a method the branch no longer offers: the card said "1 method selected"
+// with no box ticked. It counts what the teller can take, and a save still sends the list whole.
+TEST(PaymentMethodsPageTest, AnAvailabilityCardCountsOnlyTheMethodsItOffers)
+{
+    PmHarness h;
+    h.open();
+    h.page->setTab(PmTab::Availability);
+    settle();
+    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    ASSERT_TRUE(card);
+    const state::Translator t = h.container->read(state::tProvider);
+    const auto count = [&](int n) {
+        state::TranslateOptions counted;
+        counted.count = n;
+        return t(QStringLiteral("settings.pm.availability.selectedCount"), counted);
+    };
+    const auto shows = [card](const QString &text) {
+        for (const QLabel *label : card->findChildren<QLabel *>())
+            if (label->isVisibleTo(card) && label->text() == text)
+                return true;
+        return false;
+    };
+    struct Row
+    {
+        const char *name;
+        QList<QString> stored;
+        int counted;
+    };
+    const Row rows[] = {
+        {"only a method no longer offered", {QStringLiteral("gone")}, 0},
+        {"one offered, one gone", {QStringLiteral("gone"), QStringLiteral("x1")}, 1},
+        {"both offered", {QStringLiteral("x1"), QStringLiteral("x2")}, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        card->show({row.stored, true}, {{"x1", "Cash"}, {"x2", "Card"}}, false, t);
+        settle();
+        EXPECT_TRUE(shows(count(row.counted)));
+        int ticked = 0;
+        for (const QString &id : {QStringLiteral("x1"), QStringLiteral("x2")})
+            ticked += card->choice(id)->value().value_or(false) ? 1 : 0;
+        EXPECT_EQ(ticked, row.counted);
+        EXPECT_EQ(card->draft().ids(), row.stored);
+    }
+}
+
+// The switch's label was its state ("All methods" beside a switch that was off): it is the
+// switch's name whichever way it stands.
+TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
+{
+    PmHarness h;
+    h.open();
+    h.page->setTab(PmTab::Availability);
+    settle();
+    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    ASSERT_TRUE(tab);
+    AllowListCard *card = tab->card(QStringLiteral("branch"));
+    ASSERT_TRUE(card);
+    const state::Translator t = h.container->read(state::tProvider);
+    for (const bool restricted : {false, true}) {
+        SCOPED_TRACE(restricted ? "on" : "off");
+        card->show(api::AllowList{{QStringLiteral("x1")}, restricted}, {{"x1", "Cash"}}, false, t);
+        settle();
+        auto *label = card->findChild<QLabel *>(QStringLiteral("allow-restrict-label"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), t(QStringLiteral("settings.pm.availability.restrict")));
+    }
 }
 
 TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSave)

@@ -81,5 +81,25 @@ TEST(QrSheetTest, ThePdfHoldsEveryLabelInOrder)
     EXPECT_THROW((void)qrTableSheetPdf(codes, true), QrSheetError);
 }
 
+// The sheet embedded its codes as JPEG, whose blur left one code in ten unread at 150 dpi: the
+// images are stored losslessly, each module a block of pixels, so a reader scaling the page by an
+// odd factor still finds sharp modules.
+TEST(QrSheetTest, TheCodesAreStoredWithoutLoss)
+{
+    std::vector<QrSheetEntry> codes;
+    for (int i = 1; i <= 3; ++i)
+        codes.push_back(
+            {QStringLiteral("T%1").arg(i),
+             mock::settings::qrPngDataUrl(QStringLiteral("https://vel.to/t%1").arg(i))});
+    const QByteArray pdf = qrTableSheetPdf(codes, false);
+    ASSERT_TRUE(pdf.contains("/Subtype /Image")) << "no image in the sheet";
+    EXPECT_FALSE(pdf.contains("/DCTDecode"));
+    static const QRegularExpression width(QStringLiteral(R"(/Width (\d+))"));
+    int images = 0;
+    for (auto found = width.globalMatch(QString::fromLatin1(pdf)); found.hasNext(); ++images)
+        EXPECT_GE(found.next().captured(1).toInt(), 1024);
+    EXPECT_EQ(images, 3);
+}
+
 } // namespace qr_sheet_tests
 } // namespace velto::settings

@@ -5,6 +5,7 @@
 #include "settings/staff_pool_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/save_bar_end.h"
 
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
@@ -23,8 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -207,24 +206,11 @@ TEST(StaffPoolPageTest, ThePagesLastLinesShowAboveTheSaveBarAtItsEnd)
     settle();
     kit::DashSaveBar *bar = form->saveBar();
     ASSERT_TRUE(bar->isVisible());
-    for (QScrollArea *scroll : h.page->findChildren<QScrollArea *>())
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    pages::testing::scrollToEnd(*h.page);
     settle();
-    int lastBottom = -1;
-    for (QWidget *widget : form->findChildren<QWidget *>()) {
-        // Only what shows words or a control: the boxes holding them reach to the page's end.
-        const auto inside = widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        const bool holds = std::any_of(inside.begin(), inside.end(),
-                                       [](const QWidget *child) { return child->isVisible(); });
-        if (bar->holds(widget) || !widget->isVisible() || holds)
-            continue;
-        lastBottom
-            = std::max(lastBottom, widget->mapTo(&h.window, QPoint(0, widget->height() - 1)).y());
-    }
     QWidget *rule = form->findChild<QWidget *>(QStringLiteral("spl-pricing-rule"));
-    ASSERT_TRUE(rule && rule->isVisible());
-    EXPECT_GE(lastBottom, rule->mapTo(&h.window, QPoint(0, rule->height() - 1)).y());
-    EXPECT_LT(lastBottom, bar->mapTo(&h.window, QPoint(0, 0)).y());
+    ASSERT_NE(rule, nullptr);
+    pages::testing::expectEndAboveSaveBar(*form, h.window, *bar, *rule);
 }
 
 TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)

@@ -106,6 +106,18 @@ private:
     std::function<QList<QList<bool>>()> m_lowerBounds;
 };
 
+// What a file covers, said in its file name and on every sheet's first rows, so that two files
+// of two branches or two periods never share a name: the place (a branch, all branches or the
+// organisation) and the first and last day of its period. A file of no period is dated by the day
+// it was made.
+struct ExportCover
+{
+    QString place;                     // "Zamalek", "all branches", "Oakrun Coffee"
+    QString placeLabel;                // the first rows' words for it: "Branch: Zamalek"
+    std::optional<QString> firstDay{}; // "YYYY-MM-DD", with lastDay
+    std::optional<QString> lastDay{};
+};
+
 struct ExcelConfig
 {
     QString filePrefix;            // "Velto-Users"
@@ -114,8 +126,7 @@ struct ExcelConfig
     QList<ExcelSheet> sheets{};
     // The day of the export after the prefix; off for a prefix that names its own dates.
     bool datedName = true;
-    // A CSV starting with the byte-order mark, so spreadsheets read it as UTF-8.
-    bool byteOrderMark = false;
+    std::optional<ExportCover> cover{};
 };
 
 template<typename T>

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velto::state {
 
@@ -41,24 +42,81 @@ QString exportErrorText(const std::exception_ptr &error)
 }
 
 // A name typed by the user or taken from a title ("Sales / March", "12:30") is one file name on
-// every system: a path separator, a character Windows refuses or a control character becomes
-// "-", and dots or blanks at the ends go (a name of only those would hide or vanish).
+// every system, without spaces: every run of path separators, characters Windows refuses, control
+// characters and blanks becomes one "-", and dots, blanks or "-" at the ends go (a name of only
+// those would hide or vanish).
 QString cleanFilePrefix(const QString &prefix)
 {
     static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
     QString clean;
     clean.reserve(prefix.size());
-    for (const QChar c : prefix)
-        clean += kRefused.contains(c) || c.category() == QChar::Other_Control ? QChar(u'-') : c;
+    bool gap = false;
+    for (const QChar c : prefix) {
+        if (kRefused.contains(c) || c.category() == QChar::Other_Control || c.isSpace()) {
+            gap = true;
+            continue;
+        }
+        if (gap && !clean.isEmpty())
+            clean += QLatin1Char('-');
+        gap = false;
+        clean += c;
+    }
     qsizetype from = 0;
     qsizetype to = clean.size();
-    const auto loose = [](QChar c) { return c == u'.' || c.isSpace(); };
+    const auto loose = [](QChar c) { return c == u'.' || c == u'-'; };
     while (from < to && loose(clean.at(from)))
         ++from;
     while (to > from && loose(clean.at(to - 1)))
         --to;
     clean = clean.mid(from, to - from);
     return clean.isEmpty() ? QStringLiteral("Velto-Export") : clean;
+}
+
+// The width in characters a stat's figure takes as the writer shows it (a larger bold type than the
+// cells', with room at its sides): its grouped digits, the two decimals and the currency of money.
+double statFigureWidth(const ExcelStat &stat, const QString &currency)
+{
+    qsizetype characters = 0;
+    if (stat.value.is_number()) {
+        const double number = stat.value.to_number<double>();
+        const bool money = stat.format == QLatin1String("money");
+        const QString digits = QString::number(std::fabs(number), 'f', money ? 2 : 0);
+        const qsizetype whole = money ? digits.size() - 3 : digits.size();
+        characters = digits.size() + (whole - 1) / 3 + (number < 0 ? 1 : 0)
+                     + (money ? 1 + currency.size() : 0);
+    } else if (stat.value.is_string()) {
+        const boost::json::string &text = stat.value.get_string();
+        characters = QString::fromUtf8(text.data(), qsizetype(text.size())).size();
+    }
+    return std::ceil(double(characters) * 1.25) + 2.0;
+}
+
+// A figure over columns too narrow for it shows as "###": the last of them takes what is missing.
+void widenForFigure(QList<ColumnSpec> &columns, int from, int to, double width)
+{
+    if (columns.isEmpty() || from > to || to >= columns.size())
+        return;
+    double room = 0;
+    for (int index = from; index <= to; ++index)
+        room += columns[index].width;
+    if (room < width)
+        columns[to].width += width - room;
+}
+
+// "2026-09-09" as the app writes a date ("09 Sep 2026"); a text of another shape stays as it is.
+QString coverDayText(const DashFormat &format, const QString &day)
+{
+    const QStringList parts = day.split(QLatin1Char('-'));
+    bool year = false, month = false, date = false;
+    const int y = parts.size() == 3 ? parts[0].toInt(&year) : 0;
+    const int m = parts.size() == 3 ? parts[1].toInt(&month) : 0;
+    const int d = parts.size() == 3 ? parts[2].toInt(&date) : 0;
+    if (!year || !month || !date || m < 1 || m > 12)
+        return day;
+    return QStringLiteral("%1 %2 %3")
+        .arg(d, 2, 10, QLatin1Char('0'))
+        .arg(format.monthName(m))
+        .arg(y);
 }
 
 ExportFailed exportFailure(std::exception_ptr error)
@@ -123,10 +181,19 @@ Instant DashExporter::now() const
 
 QString DashExporter::fileName(const ExcelConfig &config, const QString &extension) const
 {
-    const QString prefix = cleanFilePrefix(config.filePrefix);
-    if (!config.datedName)
-        return prefix + QLatin1Char('.') + extension;
-    return prefix + QLatin1Char('-') + isoString(now()).left(10) + QLatin1Char('.') + extension;
+    QString stem = cleanFilePrefix(config.filePrefix);
+    const QString day = isoString(now()).left(10);
+    if (const std::optional<ExportCover> &cover = config.cover) {
+        if (const QString place = exportNameSlug(cover->place); !place.isEmpty())
+            stem += QLatin1Char('-') + place;
+        if (cover->firstDay && cover->lastDay)
+            stem += QLatin1Char('-') + *cover->firstDay + QStringLiteral("_to_") + *cover->lastDay;
+        else
+            stem += QLatin1Char('-') + day;
+    } else if (config.datedName) {
+        stem += QLatin1Char('-') + day;
+    }
+    return stem + QLatin1Char('.') + extension;
 }
 
 WorkbookSpec DashExporter::workbookSpec(const ExcelConfig &config) const
@@ -136,11 +203,11 @@ WorkbookSpec DashExporter::workbookSpec(const ExcelConfig &config) const
     spec.logoUrl = config.logoUrl;
     spec.rtl = m_translator.textDirection() == Qt::RightToLeft;
     for (const ExcelSheet &sheet : config.sheets)
-        spec.sheets.append(sheetSpec(sheet, config.meta, generatedAt));
+        spec.sheets.append(sheetSpec(sheet, config, generatedAt));
     return spec;
 }
 
-SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<QString> &meta,
+SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const ExcelConfig &config,
                                   Instant generatedAt) const
 {
     SheetSpec spec;
@@ -150,8 +217,18 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<Q
     const QString generated = m_translator(QStringLiteral("excel.generated"),
                                            exportDefault(QStringLiteral("Generated")))
                               + QStringLiteral(": ") + m_format.fmtDateTimeFull(generatedAt);
+    // What the file covers comes first, so that it reads before anything else.
     QStringList subtitleParts;
-    for (const std::optional<QString> &part : {sheet.subtitle(), meta, std::optional(generated)}) {
+    if (const std::optional<ExportCover> &cover = config.cover) {
+        if (!cover->placeLabel.isEmpty())
+            subtitleParts.append(cover->placeLabel);
+        if (cover->firstDay && cover->lastDay)
+            subtitleParts.append(coverDayText(m_format, *cover->firstDay)
+                                 + QStringLiteral(u" \u2192 ")
+                                 + coverDayText(m_format, *cover->lastDay));
+    }
+    for (const std::optional<QString> &part :
+         {sheet.subtitle(), config.meta, std::optional(generated)}) {
         if (part && !part->isEmpty())
             subtitleParts.append(*part);
     }
@@ -159,8 +236,10 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<Q
 
     const QList<ExcelColumnInfo> &columns = sheet.columns();
     const int columnCount = int(columns.size());
+    const QString currency = m_format.currencyLabel();
     for (const ExcelColumnInfo &column : columns)
-        spec.columns.append({column.header, column.width.value_or(20.0), excelNumFmt(column.type)});
+        spec.columns.append(
+            {column.header, column.width.value_or(20.0), excelNumFmt(column.type, currency)});
     for (int index = columnCount; index < 6; ++index)
         spec.paddingWidths.append(18.0);
 
@@ -173,9 +252,10 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const std::optional<Q
             const int to = std::min(span * index + span - 1, columnCount - 1);
             std::optional<QString> numFmt;
             if (stat.format == QLatin1String("money"))
-                numFmt = excelNumFmt(ExcelColumnType::Money);
+                numFmt = excelNumFmt(ExcelColumnType::Money, currency);
             else if (stat.format == QLatin1String("number"))
                 numFmt = QStringLiteral("#,##0");
+            widenForFigure(spec.columns, from, to, statFigureWidth(stat, currency));
             spec.stats.append(
                 {stat.label, stat.value, excelColumnLetters(from), excelColumnLetters(to), numFmt});
         }
@@ -266,8 +346,6 @@ QCoro::Task<ExportOutcome> DashExporter::exportToCsv(ExcelConfig config) const
         const QString name = self.fileName(config, QStringLiteral("csv"));
         // The whole text is made before anything is saved: a failing cell saves nothing.
         QString text = self.csvText(config);
-        if (config.byteOrderMark)
-            text.prepend(QChar(0xFEFF));
         auto path = co_await saveText(*self.m_fileGateway, std::move(text), name);
         co_return ExportDone{config.sheets.first().rowCount(), std::move(path)};
     } catch (...) {
@@ -280,6 +358,25 @@ bool exportHasRows(const ExcelConfig &config)
 {
     return std::any_of(config.sheets.cbegin(), config.sheets.cend(),
                        [](const ExcelSheet &sheet) { return sheet.rowCount() > 0; });
+}
+
+QString exportNameSlug(const QString &name)
+{
+    QString slug;
+    slug.reserve(name.size());
+    bool gap = false;
+    for (const QChar c : name) {
+        // Marks go with their letter: an Arabic name keeps its vowel signs.
+        if (!c.isLetterOrNumber() && !c.isMark()) {
+            gap = true;
+            continue;
+        }
+        if (gap && !slug.isEmpty())
+            slug += QLatin1Char('-');
+        gap = false;
+        slug += c.toLower();
+    }
+    return slug;
 }
 
 QString csvEscape(const QString &field)

@@ -84,10 +84,12 @@ public:
     [[nodiscard]] QString csvText(const ExcelConfig &config) const;
 
 private:
-    [[nodiscard]] SheetSpec sheetSpec(const ExcelSheet &sheet, const std::optional<QString> &meta,
+    [[nodiscard]] SheetSpec sheetSpec(const ExcelSheet &sheet, const ExcelConfig &config,
                                       Instant now) const;
     [[nodiscard]] Instant now() const;
-    // "<prefix>-YYYY-MM-DD.<extension>" with the clock's UTC date.
+    // "<prefix>-YYYY-MM-DD.<extension>" with the clock's UTC date; with a cover
+    // "<prefix>-<place>-<first>_to_<last>.<extension>", or the clock's date after the place when
+    // the cover has no period.
     [[nodiscard]] QString fileName(const ExcelConfig &config, const QString &extension) const;
 
     std::shared_ptr<ExportGateway> m_exportGateway;
@@ -99,6 +101,10 @@ private:
 
 // Some sheet of the workbook has a row; an export without one answers ExportNothing.
 [[nodiscard]] bool exportHasRows(const ExcelConfig &config);
+
+// A name as a part of a file name: lower case, every run of what is not a letter or digit (of any
+// script) one "-", none at the ends: "Zamalek West" → "zamalek-west", "كل الفروع" → "كل-الفروع".
+[[nodiscard]] QString exportNameSlug(const QString &name);
 
 // CSV field escaping: quoted when the field holds a double quote, a comma, a line feed or a
 // carriage return.

@@ -64,6 +64,18 @@ boost::json::value workbookOptionalText(const std::optional<QString> &text)
     return text ? workbookText(*text) : boost::json::value(nullptr);
 }
 
+// "YYYY-MM-DD" and nothing more.
+bool isDayText(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != u'-' || text.at(7) != u'-')
+        return false;
+    for (const int index : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text.at(index) < u'0' || text.at(index) > u'9')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 boost::json::object ExcelFormula::toJson() const
@@ -152,14 +164,14 @@ boost::json::object WorkbookSpec::toJson() const
     return object;
 }
 
-std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type)
+std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type, const QString &currency)
 {
     if (!type)
         return std::nullopt;
     switch (*type) {
     case ExcelColumnType::Money:
     case ExcelColumnType::MoneyRaw:
-        return QStringLiteral(R"(#,##0.00 "EGP")");
+        return QStringLiteral("#,##0.00 \"") + currency + QLatin1Char('"');
     case ExcelColumnType::Number:
         return QStringLiteral("#,##0.00");
     case ExcelColumnType::Integer:
@@ -195,7 +207,16 @@ boost::json::value excelCellValue(TimePort &rules, const ExportValue &value,
     case ExcelColumnType::Integer:
     case ExcelColumnType::Percent:
         return exportLooseNumber(value);
-    case ExcelColumnType::Date:
+    case ExcelColumnType::Date: {
+        const auto instant = exportDateOf(value);
+        if (!instant)
+            return nullptr;
+        // A day's text reads as its midnight in UTC: its serial there is the day itself.
+        const auto *text = std::get_if<QString>(&value);
+        if (text && isDayText(text->trimmed()))
+            return std::int64_t(std::floor(double(floorMillis(*instant)) / 86'400'000.0)) + 25569;
+        return std::int64_t(std::floor(toExcelDateSerial(rules, *instant, zone)));
+    }
     case ExcelColumnType::DateTime: {
         const auto instant = exportDateOf(value);
         if (!instant)

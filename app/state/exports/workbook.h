@@ -68,11 +68,14 @@ struct WorkbookSpec
     [[nodiscard]] boost::json::object toJson() const;
 };
 
-[[nodiscard]] std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type);
+// Money shows `currency` after its figure, as the app writes it in the sheet's language.
+[[nodiscard]] std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type,
+                                                 const QString &currency = QStringLiteral("EGP"));
 [[nodiscard]] QString cleanSheetName(const QString &name);
 // "A" for 0, "Z" for 25, "AA" for 26.
 [[nodiscard]] QString excelColumnLetters(int index);
-// Dates and times become spreadsheet serials of their wall-clock time in `zone`.
+// Dates and times become spreadsheet serials of their wall-clock time in `zone`; a date column
+// holds whole days (a day's own text is that day in every zone).
 [[nodiscard]] boost::json::value excelCellValue(TimePort &rules, const ExportValue &value,
                                                 std::optional<ExcelColumnType> type,
                                                 const std::string &zone);

@@ -210,6 +210,20 @@ NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules)
     return refusal == NumberRefusal::Blank ? NumberRefusal::None : refusal;
 }
 
+NumberRefusal digitsTypingRefusal(const QString &typed)
+{
+    for (const QChar c : typed) {
+        if (isTypedDigit(c))
+            continue;
+        if (c == u'-' || c == u'+' || c == QChar(0x2212))
+            return NumberRefusal::Negative;
+        if (c == u'.' || c == QChar(0x066B))
+            return NumberRefusal::NotWhole;
+        return NumberRefusal::NotANumber;
+    }
+    return NumberRefusal::None;
+}
+
 const char *typingRefusalKey(NumberRefusal refusal, NumberKind kind)
 {
     switch (refusal) {

@@ -78,6 +78,9 @@ struct PlainNumber
 // CommaDecimal. The field says it for a moment under itself. (A field whose own character filter
 // drops a minus says Negative's "Can't be negative".)
 [[nodiscard]] NumberRefusal typingRefusal(const QString &typed, const NumberRules &rules);
+// Why a field taking digits only (a count, minutes, a party) drops what would make `typed`: a
+// sign is Negative, a point NotWhole, anything else not a digit NotANumber; None for digits.
+[[nodiscard]] NumberRefusal digitsTypingRefusal(const QString &typed);
 // The text key of that reason in a field of that kind ("common.forms.digitsOnly" for a letter in
 // a number); empty for None.
 [[nodiscard]] const char *typingRefusalKey(NumberRefusal refusal,

@@ -15,8 +15,9 @@ using PhoneRule = std::function<std::optional<QString>(const QString &raw)>;
 // None for no text, no rule or a number the rule refuses.
 [[nodiscard]] std::optional<QString> canonicalPhone(const PhoneRule &rule,
                                                     const std::optional<QString> &text);
-// "+20 1xx xxx xxxx" for an Egyptian mobile, "+" and the digits for another number, the text
-// unchanged when it is not one, empty for none.
+// "+20 1xx xxx xxxx" for an Egyptian mobile, "+20 2 xxxx xxxx" for a Cairo line (and the other
+// governorates' lines in their groups), "+" and the digits for another number, the text unchanged
+// when it is not one, empty for none. Every page shows a number so.
 [[nodiscard]] QString formatPhoneDisplay(const PhoneRule &rule, const std::optional<QString> &text);
 
 } // namespace velto::state

@@ -175,6 +175,26 @@ FormField &FormField::hintFollows(std::function<QString(const FormDraft &draft)>
     return *this;
 }
 
+FormField &
+FormField::labelMade(std::function<QString(const FormDraft &draft, const Translator &t)> text)
+{
+    look.labelText = std::move(text);
+    return *this;
+}
+
+FormField &FormField::withIcon(QString glyph)
+{
+    look.icon = std::move(glyph);
+    return *this;
+}
+
+FormField &FormField::shortInput(int width, QString unitAfter)
+{
+    look.inputWidth = width;
+    look.unitAfter = std::move(unitAfter);
+    return *this;
+}
+
 FormField &FormField::trailingAction(QString name, QString labelKey)
 {
     look.actionName = std::move(name);
@@ -218,6 +238,27 @@ FormField &FormField::typing(std::function<bool(const QString &typed)> accepted,
 {
     accepts = std::move(accepted);
     typingReason = std::move(reason);
+    return *this;
+}
+
+FormField &FormField::typingNumber(NumberKind kind, NumberRules rules)
+{
+    if (kind == NumberKind::Whole || kind == NumberKind::Minutes)
+        rules.maxDecimals = 0;
+    accepts = [rules](const QString &typed) { return typableNumber(typed, rules); };
+    typingReason = [kind, rules](const QString &typed) {
+        return typingRefusalKey(typingRefusal(typed, rules), kind);
+    };
+    return *this;
+}
+
+FormField &FormField::typingDigits()
+{
+    accepts
+        = [](const QString &typed) { return digitsTypingRefusal(typed) == NumberRefusal::None; };
+    typingReason = [](const QString &typed) {
+        return typingRefusalKey(digitsTypingRefusal(typed), NumberKind::Whole);
+    };
     return *this;
 }
 

@@ -35,6 +35,7 @@ namespace velto::state {
 
 class FormDraft;
 struct FormSpec;
+class Translator;
 
 // The kinds and the value each holds:
 enum class FieldKind {
@@ -106,6 +107,11 @@ struct FieldLook
     // The label's or hint's text key from the other values; asked after every change.
     std::function<QString(const FormDraft &draft)> labelKey;
     std::function<QString(const FormDraft &draft)> hintKey;
+    // The label's text itself, for one made of more than a key (a unit in brackets after it).
+    std::function<QString(const FormDraft &draft, const Translator &t)> labelText;
+    QString icon;       // Switch: a glyph at the row's start
+    int inputWidth = 0; // Text kinds: the input keeps this width at the field's start
+    QString unitAfter;  // with inputWidth: shown beside the input ("%")
     QString actionName; // the action's button is "<prefix>-<actionName>"
     QString actionLabelKey;
     bool optionalNote = false; // "(optional)" beside the label
@@ -176,6 +182,11 @@ struct FormField
     FormField &onPanel();
     FormField &typing(std::function<bool(const QString &typed)> accepted,
                       std::function<const char *(const QString &typed)> reason = {});
+    // Typed by the number grammar of that kind and rules: what it takes as typed and the
+    // grammar's reason for what it drops (whole kinds take no point).
+    FormField &typingNumber(NumberKind kind, NumberRules rules);
+    // Takes digits only (in any digit set), saying why it drops a sign, a point or a letter.
+    FormField &typingDigits();
     FormField &typingAs(std::function<std::optional<QString>(const QString &typed)> clean);
 
     // How the view shows the field, declared with it rather than patched on the built widget.
@@ -188,6 +199,9 @@ struct FormField
     FormField &placeholderAsIs(QString text);
     FormField &segmented();
     FormField &labelFollows(std::function<QString(const FormDraft &draft)> labelKey);
+    FormField &labelMade(std::function<QString(const FormDraft &draft, const Translator &t)> text);
+    FormField &withIcon(QString glyph);
+    FormField &shortInput(int width, QString unitAfter = {});
     FormField &hintFollows(std::function<QString(const FormDraft &draft)> hintKey);
     FormField &trailingAction(QString name, QString labelKey);
     FormField &markedOptional();
@@ -264,10 +278,25 @@ struct FieldRow
     bool byWindow = false;
 };
 
+// Fields that stand together in one card, named `name`, in the form's order: a heading and its
+// hint above them (none when empty) and, when `divided`, a line above each field but the first
+// (a card of switch rows). A card of one field without a heading of its own takes the field's
+// label as its heading. Fields side by side stay a row inside the card.
+struct FieldCard
+{
+    QString name;
+    QStringList keys;
+    QString titleKey;
+    QString hintKey;
+    bool divided = false;
+    int spacing = 16;
+};
+
 struct FormSpec
 {
     std::vector<FormField> fields;
     std::vector<FieldRow> sideBySide;
+    std::vector<FieldCard> cards;
     std::vector<FormRefusal> refusals;
     // An edit sends only the members that changed (the service's PATCH); a new record sends all.
     bool patch = false;

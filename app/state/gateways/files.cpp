@@ -17,6 +17,9 @@ DataUri parseDataUri(const QString &uri)
 QCoro::Task<std::optional<QString>> saveText(FileGateway &gateway, QString text,
                                              QString suggestedName)
 {
+    // Spreadsheets on Windows read a CSV without the byte-order mark in the system's code page.
+    if (!text.startsWith(QChar(0xFEFF)))
+        text.prepend(QChar(0xFEFF));
     // Named values: GCC 12 mishandles temporaries inside co_await expressions.
     QByteArray bytes = text.toUtf8();
     QString mimeType = QStringLiteral("text/csv;charset=utf-8");

@@ -91,7 +91,7 @@ struct DataUri
 // Raises FormatError("not a data: URI") for any other text.
 [[nodiscard]] DataUri parseDataUri(const QString &uri);
 
-// UTF-8 without a byte-order mark, as "text/csv;charset=utf-8".
+// UTF-8 with the byte-order mark (added when the text lacks it), as "text/csv;charset=utf-8".
 [[nodiscard]] QCoro::Task<std::optional<QString>> saveText(FileGateway &gateway, QString text,
                                                            QString suggestedName);
 [[nodiscard]] QCoro::Task<std::optional<QString>> saveDataUri(FileGateway &gateway, QString uri,

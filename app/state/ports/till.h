@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,5 +73,11 @@ public:
 
 // Overridden at start-up with the bridge's rules.
 extern const platform::Provider<std::shared_ptr<TillPort>> tillPortProvider;
+
+// The one phone rule every phone field checks with: the till rules' canonical digits of a typed
+// number, or none when it is not one. Without till rules in the container (one made without
+// start-up) there is no rule, and numbers stay as typed.
+[[nodiscard]] std::function<std::optional<QString>(const QString &raw)>
+tillPhoneRule(platform::ProviderContainer &container);
 
 } // namespace velto::state

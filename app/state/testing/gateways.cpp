@@ -58,4 +58,12 @@ MemoryFileGateway::saveBytes(QByteArray bytes, QString suggestedName, QString mi
     co_return QStringLiteral("/saved/") + suggestedName;
 }
 
+QCoro::Task<QByteArray> RecordingExportGateway::buildXlsx(boost::json::object spec)
+{
+    specs.push_back(std::move(spec));
+    if (failBuild)
+        throw std::runtime_error("Cannot build the workbook: writer refused it");
+    co_return QByteArray("PK-xlsx");
+}
+
 } // namespace velto::state::testing

@@ -1,7 +1,9 @@
 // In-memory gateways for tests: preferences in a map, a file gateway that records saves and
-// answers picks from a queue.
+// answers picks from a queue, and a spreadsheet gateway that keeps the workbooks it was asked to
+// write.
 #pragma once
 
+#include "state/gateways/export.h"
 #include "state/gateways/files.h"
 #include "state/gateways/preferences.h"
 
@@ -47,6 +49,18 @@ public:
     std::optional<QString> unreadable;
     bool cancelSave = false;
     bool failSave = false;
+};
+
+// Keeps every workbook description it is handed and answers it with the same bytes, or refuses it
+// as the writer would; reads nothing.
+class RecordingExportGateway : public ExportGateway
+{
+public:
+    [[nodiscard]] QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override;
+    [[nodiscard]] QCoro::Task<QList<SheetData>> readXlsx(QByteArray) override { co_return {}; }
+
+    std::vector<boost::json::object> specs;
+    bool failBuild = false;
 };
 
 } // namespace velto::state::testing

@@ -365,24 +365,32 @@ QList<Pending> buildPending(const PendingSources &sources, const QSet<QString> &
             continue;
         rows.append(adRequestRow(r, format, t));
     }
+    // The service lets no one decide an advance, swap, claim, cover or overtime of his own: such
+    // a row is not offered.
+    const auto own = [&mine](const std::optional<QString> &employeeId) {
+        return employeeId && mine.contains(*employeeId);
+    };
     for (const api::SalaryAdvance &a : adOrEmpty(sources.advances)) {
-        if (a.status == u"pending")
+        if (a.status == u"pending" && !own(a.employeeId))
             rows.append(adAdvanceRow(a, payrollEverywhere, format, t));
     }
     for (const api::Adjustment &a : adOrEmpty(sources.payLines))
         rows.append(adPayLineRow(a, format, t));
-    for (const api::Swap &s : adOrEmpty(sources.swaps))
-        rows.append(adSwapRow(s, format, t));
+    for (const api::Swap &s : adOrEmpty(sources.swaps)) {
+        if (!own(s.requesterId) && !own(s.peerId))
+            rows.append(adSwapRow(s, format, t));
+    }
     for (const api::OpenShift &o : adOrEmpty(sources.claims)) {
-        if (o.status == u"claimed")
+        if (o.status == u"claimed" && !own(o.claimedBy))
             rows.append(adClaimRow(o, format, t));
     }
     for (const api::AttendanceRecord &r : adOrEmpty(sources.cover)) {
-        if (r.coveredEmployeeId && r.coverStatus == u"pending")
+        if (r.coveredEmployeeId && r.coverStatus == u"pending" && !own(r.employeeId)
+            && !own(r.coveredEmployeeId))
             rows.append(adRecordRow(r, true, format, t));
     }
     for (const api::AttendanceRecord &r : adOrEmpty(sources.overtime)) {
-        if (r.overtimeStatus == u"pending")
+        if (r.overtimeStatus == u"pending" && !own(r.employeeId))
             rows.append(adRecordRow(r, false, format, t));
     }
     std::stable_sort(rows.begin(), rows.end(),

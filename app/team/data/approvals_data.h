@@ -75,6 +75,8 @@ struct PendingSources
     const QList<api::AttendanceRecord> *overtime = nullptr;
 };
 
+// `mine`: the user's own employee ids; what waits on one of them and the service would refuse him
+// (his advance, swap, claim, cover or overtime; his request unless it says he may) is left out.
 [[nodiscard]] QList<Pending> buildPending(const PendingSources &sources, const QSet<QString> &mine,
                                           bool payrollEverywhere, const state::DashFormat &format,
                                           const state::Translator &t);

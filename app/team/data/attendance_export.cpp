@@ -119,7 +119,7 @@ QList<state::ExcelColumn<api::AttendanceRecord>> attendanceExportColumns(const s
 }
 
 state::ExcelConfig attendanceExcel(const state::Translator &t, const AttendanceFilter &filter,
-                                   QList<api::AttendanceRecord> rows)
+                                   QList<api::AttendanceRecord> rows, state::ExportCover place)
 {
     state::ExcelSheetData<api::AttendanceRecord> sheet{t(QStringLiteral("staff.attendance")),
                                                        t(QStringLiteral("staff.attendance"))};
@@ -130,7 +130,9 @@ state::ExcelConfig attendanceExcel(const state::Translator &t, const AttendanceF
     sheet.totals = true;
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-Attendance");
-    config.meta = filter.from + QStringLiteral(u" → ") + filter.to;
+    place.firstDay = filter.from;
+    place.lastDay = filter.to;
+    config.cover = std::move(place);
     config.sheets = {state::ExcelSheet(std::move(sheet))};
     return config;
 }

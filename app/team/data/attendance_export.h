@@ -18,9 +18,11 @@ namespace velto::team {
 
 [[nodiscard]] QList<state::ExcelColumn<api::AttendanceRecord>>
 attendanceExportColumns(const state::Translator &t);
+// Named and headed by `place` (the filter's branch, or all branches) and the filter's days.
 [[nodiscard]] state::ExcelConfig attendanceExcel(const state::Translator &t,
                                                  const AttendanceFilter &filter,
-                                                 QList<api::AttendanceRecord> rows);
+                                                 QList<api::AttendanceRecord> rows,
+                                                 state::ExportCover place = {});
 // Past the query cache, marked as an export read (X-Velto-Export: 1).
 QCoro::Task<QList<api::AttendanceRecord>> exportAttendance(api::ApiTransportPtr transport,
                                                            AttendanceFilter filter);

@@ -16,11 +16,6 @@ namespace {
 
 const QString kAtMost = QStringLiteral("common.atMostChars");
 
-bool badSalary(const QString &salary)
-{
-    return !salary.trimmed().isEmpty() && !state::readAmount(salary, kPayAmount).piastres;
-}
-
 std::optional<QString> orNull(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
@@ -75,9 +70,13 @@ state::FormField salaryField(const char *labelKey)
         .wireName(QStringLiteral("base_salary_piastres"))
         .amountRules(kPayAmount)
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-            if (badSalary(value.toString()))
+            // A text that is no amount gets the salary's example; the rest the grammar's reason.
+            const state::TypedAmount amount = state::readAmount(value.toString(), kPayAmount);
+            if (amount.ok() || amount.blank())
+                return std::nullopt;
+            if (amount.refusal == state::NumberRefusal::NotANumber)
                 return QStringLiteral("sulvane.badSalary");
-            return std::nullopt;
+            return QString::fromLatin1(state::amountRefusalKey(amount.refusal));
         });
 }
 

@@ -1,5 +1,6 @@
 #include "team/data/payroll_exports.h"
 
+#include "state/exports/exporter.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
@@ -68,14 +69,19 @@ QString payListMethodOf(const QHash<QString, api::Employee> &employees, const QS
     return found->payMethod;
 }
 
-PayLists payListsConfig(const state::DashFormat &format, const std::optional<QString> &logoUrl,
+PayLists payListsConfig(const std::optional<QString> &logoUrl,
                         const QHash<QString, api::Employee> &employees,
                         const std::optional<api::PayrollPeriod> &period,
-                        const std::vector<SlipRow> &rows, const state::Translator &t)
+                        const std::vector<SlipRow> &rows, const state::Translator &t,
+                        state::ExportCover place)
 {
     PayLists lists;
     lists.config.filePrefix = QStringLiteral("Velto-Payroll-Transfers");
-    lists.config.meta = peDates(format, period, QStringLiteral(" → "));
+    if (period) {
+        place.firstDay = period->startDate;
+        place.lastDay = period->endDate;
+    }
+    lists.config.cover = std::move(place);
     lists.config.logoUrl = logoUrl;
     for (const char *method : {"bank", "wallet", "cash"})
         lists.config.sheets.append(peSheet(QString::fromLatin1(method), employees, rows, t));
@@ -87,9 +93,13 @@ PayLists payListsConfig(const state::DashFormat &format, const std::optional<QSt
     return lists;
 }
 
-QString payrollCsvName(const api::PayrollPeriod &period)
+QString payrollCsvName(const api::PayrollPeriod &period, const QString &place)
 {
-    return QStringLiteral("payroll-") + period.startDate + QStringLiteral(".csv");
+    QString name = QStringLiteral("payroll-");
+    if (const QString slug = state::exportNameSlug(place); !slug.isEmpty())
+        name += slug + QLatin1Char('-');
+    return name + period.startDate + QStringLiteral("_to_") + period.endDate
+           + QStringLiteral(".csv");
 }
 
 PayslipDoc payslipDoc(const QString &orgName, const state::DashFormat &format,

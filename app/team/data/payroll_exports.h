@@ -35,14 +35,15 @@ struct PayLists
 // an empty method are cash.
 [[nodiscard]] QString payListMethodOf(const QHash<QString, api::Employee> &employees,
                                       const QString &employeeId);
-[[nodiscard]] PayLists payListsConfig(const state::DashFormat &format,
-                                      const std::optional<QString> &logoUrl,
+// Named and headed by `place` (the organisation) and the pay period's days.
+[[nodiscard]] PayLists payListsConfig(const std::optional<QString> &logoUrl,
                                       const QHash<QString, api::Employee> &employees,
                                       const std::optional<api::PayrollPeriod> &period,
-                                      const std::vector<SlipRow> &rows, const state::Translator &t);
+                                      const std::vector<SlipRow> &rows, const state::Translator &t,
+                                      state::ExportCover place = {});
 
-// "payroll-<start date>.csv".
-[[nodiscard]] QString payrollCsvName(const api::PayrollPeriod &period);
+// "payroll-<place>-<start date>_to_<end date>.csv", the place as a file name has it.
+[[nodiscard]] QString payrollCsvName(const api::PayrollPeriod &period, const QString &place);
 
 struct PayslipDocLine
 {

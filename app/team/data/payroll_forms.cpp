@@ -229,10 +229,12 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
                     return std::nullopt;
                 const state::TypedValue<double> percent
                     = state::readPercent(value.toString(), pfPercentRules());
-                if (percent.refusal == state::NumberRefusal::CommaDecimal)
-                    return QStringLiteral("common.forms.commaDecimal");
+                // Past 100 names the range the field takes ({{min}} and {{max}} are its own).
+                if (percent.refusal == state::NumberRefusal::TooLarge)
+                    return QStringLiteral("common.forms.between");
                 if (!percent.ok())
-                    return QStringLiteral("sulvane.amountRequired");
+                    return QString::fromLatin1(
+                        state::numberRefusalKey(state::NumberKind::Percent, percent.refusal));
                 return std::nullopt;
             }));
     spec.fields.push_back(

@@ -53,12 +53,6 @@ bool rfIsWholeKey(const char *key)
            || k == QLatin1String("period_start_day") || k == QLatin1String("orders_per_staff");
 }
 
-// Whole minutes, days and counts take digits only.
-bool rfWholeTyping(const QString &typed)
-{
-    return state::allTypedDigits(typed);
-}
-
 QString rfNumberText(const json::value *value)
 {
     if (!value || !value->is_number())
@@ -69,7 +63,8 @@ QString rfNumberText(const json::value *value)
 state::FormField rfWholeField(const char *key, const char *label)
 {
     return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
-        .typing(rfWholeTyping);
+        // Whole minutes, days and counts take digits only.
+        .typingDigits();
 }
 
 std::optional<double> rfNumberOf(const state::FormDraft &draft, const char *key)

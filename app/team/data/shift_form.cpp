@@ -26,11 +26,14 @@ QString sfText(const json::value *value)
     return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
 }
 
-std::optional<double> sfNumber(const QVariant &value)
+// A figure's rules: minutes up to a year of them (a fraction typed is rounded when sent), a rate
+// of any decimals; never below zero, and zero only where `zeroAllowed`.
+state::NumberRules sfRules(bool zeroAllowed, bool minutes)
 {
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional(number) : std::nullopt;
+    state::NumberRules rules = minutes ? state::minutesRules() : state::quantityRules();
+    rules.maxDecimals = std::nullopt;
+    rules.allowZero = zeroAllowed;
+    return rules;
 }
 
 QVariant sfTyped(const json::value *value)
@@ -40,34 +43,35 @@ QVariant sfTyped(const json::value *value)
     return state::jsNumberString(value->to_number<double>());
 }
 
-// A figure of minutes or a rate: empty only where `mayBeEmpty`; at least zero, or above it.
+// A figure of minutes or a rate, read by the number grammar: empty only where `mayBeEmpty`; at
+// least zero, or above it.
 state::FormField sfFigure(const char *key, const char *wire, const char *label, bool zeroAllowed,
                           bool mayBeEmpty, bool minutes)
 {
+    const state::NumberRules rules = sfRules(zeroAllowed, minutes);
     return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
         .wireName(QString::fromLatin1(wire))
         .readWith([wire](const json::object &record) { return sfTyped(record.if_contains(wire)); })
-        .writeWith([wire, minutes](json::object &body, const QVariant &value) {
-            const std::optional<double> number = sfNumber(value);
-            if (!number)
+        .writeWith([wire, minutes, rules](json::object &body, const QVariant &value) {
+            const state::TypedValue<double> number = state::readNumber(value.toString(), rules);
+            if (!number.value)
                 body[wire] = nullptr;
             else if (minutes)
-                body[wire] = std::int64_t(std::llround(*number));
+                body[wire] = std::int64_t(std::llround(*number.value));
             else
-                body[wire] = *number;
+                body[wire] = *number.value;
         })
-        .check([zeroAllowed, mayBeEmpty](const QVariant &value,
-                                         const state::FormDraft &) -> std::optional<QString> {
-            const std::optional<double> number = sfNumber(value);
-            if (!number) {
-                if (mayBeEmpty && value.toString().trimmed().isEmpty())
-                    return std::nullopt;
-                return QStringLiteral("staff.errNumber");
-            }
-            if (zeroAllowed ? *number < 0 : *number <= 0)
-                return zeroAllowed ? QStringLiteral("staff.errNonNegative")
-                                   : QStringLiteral("staff.errPositive");
-            return std::nullopt;
+        .typingNumber(state::NumberKind::Quantity, rules)
+        .check([rules, mayBeEmpty, minutes](const QVariant &value,
+                                            const state::FormDraft &) -> std::optional<QString> {
+            const state::TypedValue<double> number = state::readNumber(value.toString(), rules);
+            if (number.ok() || (number.blank() && mayBeEmpty))
+                return std::nullopt;
+            if (number.blank())
+                return QStringLiteral("common.requiredField");
+            return QString::fromLatin1(state::numberRefusalKey(
+                minutes ? state::NumberKind::Minutes : state::NumberKind::Quantity,
+                number.refusal));
         });
 }
 

@@ -92,7 +92,6 @@ state::ExcelConfig ReportModel::csvConfig() const
     state::ExcelConfig config;
     config.filePrefix = m_name;
     config.datedName = false;
-    config.byteOrderMark = true;
     QList<int> rows;
     rows.reserve(m_rowCount);
     for (int i = 0; i < m_rowCount; ++i)

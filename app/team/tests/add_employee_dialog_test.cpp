@@ -234,6 +234,9 @@ TEST(AddEmployeeDialog, ProblemsShowOnceTouchedAndTheKindDecidesThePhone)
     h.dialog->branches()->tick(QStringLiteral("b1"), true);
     h.dialog->draft().setValue(QStringLiteral("salary"), QStringLiteral("12,5"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("salary")),
+              QStringLiteral("Use a point for decimals"));
+    h.dialog->draft().setValue(QStringLiteral("salary"), QStringLiteral("5k"));
+    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("salary")),
               QStringLiteral("Type the salary in pounds, like 5000 or 5,250.50"));
     h.dialog->draft().setValue(QStringLiteral("salary"), QString());
     h.dialog->save();

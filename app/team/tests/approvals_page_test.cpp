@@ -710,5 +710,28 @@ TEST(ApprovalsPage, TheBatchBarKeepsItsChoicesWholeAtAnyWidth)
     }
 }
 
+// Opened narrow and widened, the rows kept their phone layout (icon-only reject, actions under
+// the text) until something else rebuilt them; past the breakpoint they are laid out again.
+TEST(ApprovalsPage, WideningPastThePhonesWidthLaysTheRowsOutAgain)
+{
+    ApprovalsHarness h(kApOwner);
+    h.requests = "[" + apRequestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + "]";
+    h.window.resize(420, 800);
+    h.open();
+    const auto rejectIsIcon = [&h] {
+        auto *reject = h.window.findChild<QWidget *>(QStringLiteral("approvals-reject"));
+        return reject && dynamic_cast<kit::DashIconButton *>(reject) != nullptr;
+    };
+    ASSERT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("approvals-reject")));
+    EXPECT_TRUE(rejectIsIcon());
+    h.window.resize(1280, 800);
+    settle();
+    ASSERT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("approvals-reject")));
+    EXPECT_FALSE(rejectIsIcon());
+    h.window.resize(420, 800);
+    settle();
+    EXPECT_TRUE(rejectIsIcon());
+}
+
 } // namespace
 } // namespace velto::team

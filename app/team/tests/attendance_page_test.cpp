@@ -766,9 +766,15 @@ TEST(AttendanceExport, SixteenColumnsUnderTheStatusAndPeriodFetchedAsAnExport)
     filter.from = QStringLiteral("2026-05-06");
     filter.to = QStringLiteral("2026-05-12");
     filter.status = QStringLiteral("late");
-    const state::ExcelConfig config = attendanceExcel(t, filter, {});
+    const state::ExcelConfig config
+        = attendanceExcel(t, filter, {}, {QStringLiteral("Zamalek"), QStringLiteral("Zamalek")});
     EXPECT_EQ(config.filePrefix, QStringLiteral("Velto-Attendance"));
-    EXPECT_EQ(config.meta, std::optional<QString>(QStringLiteral(u"2026-05-06 → 2026-05-12")));
+    // The place and the filter's days name the file and head its sheet.
+    ASSERT_TRUE(config.cover);
+    EXPECT_EQ(config.cover->place, QStringLiteral("Zamalek"));
+    EXPECT_EQ(config.cover->firstDay, std::optional<QString>(QStringLiteral("2026-05-06")));
+    EXPECT_EQ(config.cover->lastDay, std::optional<QString>(QStringLiteral("2026-05-12")));
+    EXPECT_EQ(config.meta, std::nullopt);
     ASSERT_EQ(config.sheets.size(), 1);
     const state::ExcelSheet &sheet = config.sheets.front();
     EXPECT_EQ(sheet.subtitle(), std::optional<QString>(t(QStringLiteral("staff.att_late"))));
@@ -1046,6 +1052,27 @@ TEST(AttendancePage, ThePeriodsDatesStandWholeAtAnyWidth)
         }
         for (QScrollArea *area : h.window.findChildren<QScrollArea *>())
             EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// Beside the sidebar at 1280 (1024 of room) the records scrolled sideways and cut their lateness:
+// the least needed columns give way first, and every shown one stands whole.
+TEST(AttendancePage, BesideTheSidebarTheRecordsFitWithoutScrollingSideways)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        AttendanceHarness h;
+        h.width = 1024;
+        h.language = QString::fromLatin1(language);
+        h.open();
+        kit::DashTableGrid *grid = h.page->table()->grid();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+        QStringList shown;
+        for (const kit::DashColumn *column : grid->shownColumns())
+            shown << column->key;
+        for (const char *key : {"name", "date", "status", "in", "out", "late"})
+            EXPECT_TRUE(shown.contains(QLatin1String(key))) << key;
     }
 }
 

@@ -328,6 +328,38 @@ TEST(TeamBoard, TodaysRecordsHoldPunchesBackWhenCoveredOrTheMonthIsClosed)
     }
 }
 
+// Before the rules were saved the board offered Punch out, which the service refused with a
+// sentence about punching in: until they are saved no punch is offered, and the board says why.
+TEST(TeamBoard, NoPunchIsOfferedBeforeTheRulesAreSaved)
+{
+    const std::string settings
+        = R"({"id":"s1","org_id":"o1","absence_deduction_days":1.0,"working_days_per_month":30.0,)"
+          R"("auto_checkout_buffer_minutes":120,"excused_time_paid_default":true,)"
+          R"("overtime_mode":"off","overtime_day_multiplier":1.35,)"
+          R"("overtime_night_multiplier":1.7,"holiday_multiplier":2.0,)"
+          R"("advance_cap_percent":50.0,"period_start_day":1,)"
+          R"("half_day_leave_counts":"half_shift","night_start":"22:00:00",)"
+          R"("night_end":"06:00:00","gender_mode":"soft","limit_day_hours":8.0,)"
+          R"("limit_week_hours":48.0,"limit_presence_hours":10.0,"limit_rest_hours":12.0,)"
+          R"("limit_overtime_day_hours":2.0,"orders_per_staff":12,)"
+          R"("cover_pay_mode":"minute_rate","default_overtime_multiplier":1.5,)"
+          R"("late_deduction_tiers":[],"require_geofence":true,"overridden":[],)"
+          R"("created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z")";
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "not saved");
+        BoardHarness h;
+        h.answer(QStringLiteral("GET /staff/attendance/settings"),
+                 settings + (saved ? R"(,"rules_saved_at":"2026-02-01T10:00:00Z"})" : "}"));
+        h.open();
+        // Mona is in (Punch out), Hana absent (Punch in).
+        EXPECT_EQ(h.punchOf("e1") != nullptr, saved);
+        EXPECT_EQ(h.punchOf("e3") != nullptr, saved);
+        auto *note = h.board->findChild<QLabel *>(QStringLiteral("board-punch-after-rules"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->isVisibleTo(h.board), !saved);
+    }
+}
+
 // Counts the lists of people put up in the board's presence host.
 class PresenceListsSeen : public QObject
 {
@@ -680,20 +712,34 @@ TEST(TeamFlagDialog, TheActionsOfferedFollowTheKindAndTheRights)
     }
 }
 
-TEST(TeamFlagDialog, AnAmountThatIsNoPiastreAboveZeroIsRefusedAndNothingSent)
+// Each refused amount says why in the number grammar's words, where all of them said "Type an
+// amount above zero"; nothing is sent.
+TEST(TeamFlagDialog, ARefusedAmountSaysItsOwnReasonAndNothingIsSent)
 {
-    const char *const typed[] = {"0", "0.004", "", "-5", "abc"};
-    for (const char *text : typed) {
-        SCOPED_TRACE(text);
+    const struct
+    {
+        const char *typed;
+        const char *reason;
+    } cases[] = {
+        {"0", "Must be more than zero"},
+        {"0.004", "Must be more than zero"},
+        {"", "Type an amount above zero"},
+        {"-5", "Cannot be below zero"},
+        {"12,50", "Use a point for decimals"},
+        {"99999999999999", "This amount is too large"},
+        {"abc", "Enter an amount in pounds, like 12.50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
         FlagHarness h;
         pages::FormDialog *dialog = h.open(boardFlag("left_mid_shift"));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->draft().text(QStringLiteral("amount")), QStringLiteral("12.5"));
-        (void)dialog->draft().setValue(QStringLiteral("amount"), QString::fromUtf8(text));
+        (void)dialog->draft().setValue(QStringLiteral("amount"), QString::fromUtf8(c.typed));
         h.press("deduct");
         EXPECT_TRUE(h.bodies().empty());
         EXPECT_EQ(dialog->draft().error(QStringLiteral("amount")),
-                  std::optional<QString>(QStringLiteral("Type an amount above zero")));
+                  std::optional<QString>(QString::fromUtf8(c.reason)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "team/time_range_field.h"
 
 #include "pages/testing/area_fixture.h"
+#include "state/i18n/providers.h"
 #include "state/testing/stale_log.h"
 
 #include "kit/buttons.h"
@@ -17,6 +18,7 @@
 #include "api/exception.h"
 #include "design/tokens/motion.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -36,10 +38,10 @@ struct Chrome : pages::testing::AreaFixture
     QWidget *host = nullptr;
 
     explicit Chrome(const QString &language = QStringLiteral("en"),
-                    std::vector<platform::Override> extra = {})
+                    std::vector<platform::Override> extra = {}, QList<QString> held = {})
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
     {
-        capabilities = QList<QString>{};
+        capabilities = std::move(held);
         start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(900, 600);
@@ -190,7 +192,8 @@ TEST(RulesFirstBanner, LeadsToTheSetUpOrTheRulesUntilTheRulesAreSaved)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        Chrome chrome(QStringLiteral("en"), {teamSetupDataProvider.overrideWithValue(row.data)});
+        Chrome chrome(QStringLiteral("en"), {teamSetupDataProvider.overrideWithValue(row.data)},
+                      {QStringLiteral("hr.rules.edit")});
         auto navigator = std::make_shared<pages::testing::FakeNavigator>();
         auto *banner = new RulesFirstBanner(*chrome.container, navigator, chrome.host);
         chrome.show(banner);
@@ -198,9 +201,32 @@ TEST(RulesFirstBanner, LeadsToTheSetUpOrTheRulesUntilTheRulesAreSaved)
         EXPECT_EQ(banner->isVisible(), row.target.has_value());
         if (!row.target)
             continue;
+        ASSERT_NE(banner->button(), nullptr);
         banner->button()->activate();
         ASSERT_EQ(navigator->visited.size(), 1u);
         EXPECT_EQ(navigator->visited.front(), *row.target);
+    }
+}
+
+// A branch manager was offered "Set attendance rules" for a page read-only to him: who may not
+// change the rules is told to ask the owner, with nothing to press.
+TEST(RulesFirstBanner, WhoMayNotChangeTheRulesIsToldToAskTheOwner)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        Chrome chrome(QString::fromLatin1(language),
+                      {teamSetupDataProvider.overrideWithValue(setupWith(3, false))},
+                      {QStringLiteral("hr.rules.view")});
+        auto *banner = new RulesFirstBanner(
+            *chrome.container, std::make_shared<pages::testing::FakeNavigator>(), chrome.host);
+        chrome.show(banner);
+        EXPECT_TRUE(banner->isVisible());
+        EXPECT_EQ(banner->button(), nullptr);
+        EXPECT_EQ(banner->findChild<kit::DashButton *>(), nullptr);
+        const auto *title = banner->findChild<QLabel *>(QStringLiteral("rules-first-title"));
+        ASSERT_NE(title, nullptr);
+        const state::Translator t = chrome.container->read(state::tProvider);
+        EXPECT_EQ(title->text(), t(QStringLiteral("staff.rulesNotSetAsk")));
     }
 }
 

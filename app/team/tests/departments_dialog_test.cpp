@@ -35,6 +35,7 @@ struct DepartmentsHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     DepartmentsDialog *dialog = nullptr;
+    kit::DashOverlayRoute *route = nullptr;
 
     explicit DepartmentsHarness(QList<QString> caps)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -50,7 +51,7 @@ struct DepartmentsHarness : pages::testing::AreaFixture
         window.resize(1000, 800);
         window.setCentralWidget(new QWidget);
         window.show();
-        showDepartmentsDialog(window.centralWidget(), *container);
+        route = showDepartmentsDialog(window.centralWidget(), *container);
         settle();
         dialog = dynamic_cast<DepartmentsDialog *>(
             window.findChild<QWidget *>(QStringLiteral("departments-dialog")));
@@ -126,6 +127,28 @@ TEST(DepartmentsDialog, TheAddButtonAddsTheTypedName)
     EXPECT_EQ(bodyOf(posts[0]), R"({"name":"Kitchen"})");
     EXPECT_FALSE(posts[0].headers.value(state::kIdempotencyHeader).isEmpty());
     EXPECT_FALSE(h.dialog->addButton()->isActive()); // empty again for the next
+}
+
+// Departments closed on Escape with a name typed and not added, asking nothing: a typed name is
+// asked about, whichever way out; an empty line closes at once.
+TEST(DepartmentsDialog, LeavingWithANameTypedAsksFirst)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a name typed" : "nothing typed");
+        DepartmentsHarness h({QStringLiteral("hr.staff.create")});
+        ASSERT_NE(h.dialog, nullptr);
+        if (typed)
+            QTest::keyClicks(h.dialog->nameInput()->lineEdit(), QStringLiteral("Kitchen"));
+        h.route->dismiss(); // as Escape, the barrier and Close do
+        settle();
+        EXPECT_EQ(h.route->isFinished(), !typed);
+        bool asked = false;
+        for (const auto *button : h.window.findChildren<kit::DashButton *>())
+            asked = asked
+                    || (button->isVisible() && button->label() == QStringLiteral("Keep editing"));
+        EXPECT_EQ(asked, typed);
+        EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/departments")).empty());
+    }
 }
 
 // The confirmation shown on top of the departments, if one is.

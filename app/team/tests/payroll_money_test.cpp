@@ -235,7 +235,8 @@ TEST(PayrollExports, ThePeriodCsvIsSavedAsTheServiceWroteIt)
     settle();
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_EQ(h.files->saved[0].bytes, csv);
-    EXPECT_EQ(h.files->saved[0].suggestedName, QStringLiteral("payroll-2026-05-01.csv"));
+    EXPECT_EQ(h.files->saved[0].suggestedName,
+              QStringLiteral("payroll-2026-05-01_to_2026-05-31.csv"));
 }
 
 TEST(PayrollAdjustment, TheBodyFollowsTheKindAndTheWayItIsWorkedOut)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -40,20 +41,27 @@ PayslipDoc pdfDoc(bool arabic)
     return doc;
 }
 
-// The text pdftotext reads from the file, in compatibility form: extraction may give Arabic
-// presentation forms.
-QString pdfText(const QByteArray &bytes, const QString &folder)
+// What pdftotext writes of the file made of `bytes`, kept as `name` in `folder`, with `options`.
+QString pdftotextOf(const QByteArray &bytes, const QString &folder, const QString &name,
+                    QStringList options = {})
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("slip.pdf"));
+    const QString path = QDir(folder).filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     file.close();
     QProcess reader;
-    reader.start(QStringLiteral("pdftotext"),
-                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    options << QStringLiteral("-enc") << QStringLiteral("UTF-8") << path << QStringLiteral("-");
+    reader.start(QStringLiteral("pdftotext"), options);
     EXPECT_TRUE(reader.waitForFinished(20000));
-    return QString::fromUtf8(reader.readAllStandardOutput())
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The text pdftotext reads from the file, in compatibility form: extraction may give Arabic
+// presentation forms.
+QString pdfText(const QByteArray &bytes, const QString &folder)
+{
+    return pdftotextOf(bytes, folder, QStringLiteral("slip.pdf"))
         .normalized(QString::NormalizationForm_KC);
 }
 
@@ -69,7 +77,46 @@ QStringList pdfFonts(const QString &folder)
         .mid(2);
 }
 
+// Where pdftotext finds a word of the file: the left edge of the first box whose text, in
+// compatibility form, is `word` (or holds it, unless `exact`); none when no box does.
+std::optional<double> wordLeft(const QByteArray &bytes, const QString &folder, const QString &word,
+                               bool exact = false)
+{
+    const QString boxes
+        = pdftotextOf(bytes, folder, QStringLiteral("boxes.pdf"), {QStringLiteral("-bbox")});
+    static const QRegularExpression box(
+        QStringLiteral(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re"));
+    const QString wanted = word.normalized(QString::NormalizationForm_KC);
+    for (auto match = box.globalMatch(boxes); match.hasNext();) {
+        const auto found = match.next();
+        const QString text = found.captured(2).normalized(QString::NormalizationForm_KC);
+        if (exact ? text == wanted : text.contains(wanted))
+            return found.captured(1).toDouble();
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+// The Arabic payslip kept the English layout for its lines, the label at the left edge: on a
+// right-to-left page a line's label stands on the right of its amount, as the payslip sheet has it.
+TEST(PayslipPdf, ALinesLabelStandsAtThePagesStartEdge)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_FAIL() << "pdftotext is missing: scripts/setup installs poppler-utils";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "ar" : "en");
+        const QByteArray bytes = payslipPdf(pdfDoc(arabic));
+        // The lateness line: its label holds the minutes ("25"), its amount is 25.00. The reader
+        // gives Arabic letter by letter, so the label is found by its figure.
+        const auto label = wordLeft(bytes, folder.path(), QStringLiteral("25"), true);
+        const auto amount = wordLeft(bytes, folder.path(), QStringLiteral("25.00"));
+        ASSERT_TRUE(label && amount);
+        EXPECT_EQ(*label > *amount, arabic) << *label << " " << *amount;
+    }
+}
 
 TEST(PayslipPdf, EnglishAndArabicCarryTheNameAndEveryFigureInTheProductsFaces)
 {

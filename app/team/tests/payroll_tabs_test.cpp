@@ -231,6 +231,30 @@ TEST(PayslipSheet, TheAddressOpensItAndItClosesOnceWhenItsRowLeaves)
                              [](const auto &entry) { return entry.first == u"slip"; }));
 }
 
+// After a bonus was saved the sheet drew itself anew, and the buttons of the row it replaced stayed
+// behind the net pay card, their outlines showing: only the new ones are left.
+TEST(PayslipSheet, ANewLookLeavesNoOldButtonBehind)
+{
+    QList<QString> rights = kTabsRunner;
+    rights.append(QStringLiteral("hr.adjustments.create"));
+    TabsHarness h(rights, tabsCurrent("draft", "", kPreview));
+    h.navigator->go(QStringLiteral("/staff/payroll?slip=e1"));
+    settle();
+    QWidget *sheet = h.find<QWidget>(QStringLiteral("payslip-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->findChildren<QWidget *>(QStringLiteral("payslip-add-bonus")).size(), 1);
+    // The bonus saved: the period reads again with a new net.
+    std::string saved = kPreview;
+    const std::string net = "\"net_piastres\":597500";
+    saved.replace(saved.find(net), net.size(), "\"net_piastres\":747500");
+    h.answer(QStringLiteral("GET /staff/payroll/current"), tabsCurrent("draft", "", saved));
+    state::markStale(*h.container, {QStringLiteral("/staff")});
+    settle();
+    ASSERT_EQ(h.find<QWidget>(QStringLiteral("payslip-sheet")), sheet);
+    for (const char *name : {"payslip-add-bonus", "payslip-add-deduction", "payslip-pdf"})
+        EXPECT_EQ(sheet->findChildren<QWidget *>(QString::fromLatin1(name)).size(), 1) << name;
+}
+
 TEST(PayslipSheet, AnApprovedPeriodShowsItsLinesReadOnly)
 {
     const std::string stored = R"({"id":"s1","org_id":"o1","payroll_period_id":"oct",

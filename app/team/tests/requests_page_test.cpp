@@ -6,7 +6,11 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/form_fields.h"
+#include "pages/form_view.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 #include "state/session/state.h"
 #include "state/testing/fake_transport.h"
 
@@ -288,6 +292,92 @@ TEST(RequestsInbox, CancellingSomeoneElsesRequestNeedsANote)
     settle();
     ASSERT_EQ(h.patches().size(), 2u);
     EXPECT_EQ(h.patches()[1], R"(/staff/requests/a/decision {"note":null,"status":"cancelled"})");
+}
+
+// An excuse says under its end time that it cannot run past midnight; the other kinds do not.
+TEST(RequestsInbox, AnExcuseSaysItEndsBeforeMidnight)
+{
+    RequestsHarness h;
+    h.open();
+    (void)showNewRequestDialog(&h.window, *h.container);
+    settle();
+    pages::FormDialog *dialog = h.dialog("new-request");
+    ASSERT_NE(dialog, nullptr);
+    const QString hint
+        = h.container->read(state::tProvider)(QStringLiteral("staff.excuseMidnightHint"));
+    const auto under = [dialog] {
+        auto *field = qobject_cast<kit::DashFormField *>(
+            dialog->form()->fieldWidget(QStringLiteral("to_time")));
+        return field && field->isVisibleTo(dialog) && field->messageWidget()->isVisibleTo(dialog)
+                   ? field->messageWidget()->text()
+                   : QString();
+    };
+    for (const auto &[kind, hinted] : {std::pair{"late_arrival", false}, std::pair{"excuse", true},
+                                       std::pair{"late_arrival", false}}) {
+        SCOPED_TRACE(kind);
+        (void)dialog->draft().setValue(QStringLiteral("kind"), QString::fromLatin1(kind));
+        settle();
+        EXPECT_EQ(under() == hint, hinted) << under().toStdString();
+    }
+}
+
+// The pay question stands only for a leave one files for oneself with the right to approve it at
+// once; unanswered, the save sends nothing and says so under the question, and the answer goes.
+TEST(RequestsInbox, ThePayQuestionIsAskedOnlyOfALeaveApprovedAtOnce)
+{
+    const struct
+    {
+        const char *name;
+        bool selfApprove;
+        const char *employee;
+        bool asked;
+    } rows[] = {
+        {"oneself with the right", true, "e-me", true},
+        {"oneself without it", false, "e-me", false},
+        {"someone else", true, "e-other", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<QString> caps{QStringLiteral("hr.leave.edit"), QStringLiteral("hr.leave.create")};
+        if (row.selfApprove)
+            caps << QStringLiteral("hr.requests.self_approve");
+        RequestsHarness h(caps, {state::sessionUserIdProvider.overrideWithValue(
+                                    std::optional<QString>(QStringLiteral("u-layla")))});
+        h.answer(QStringLiteral("POST /staff/requests"), rqJson("n", "leave", "approved"));
+        h.open();
+        (void)showNewRequestDialog(&h.window, *h.container);
+        settle();
+        pages::FormDialog *dialog = h.dialog("new-request");
+        ASSERT_NE(dialog, nullptr);
+        (void)dialog->draft().setValue(QStringLiteral("kind"), QStringLiteral("leave"));
+        (void)dialog->draft().setValue(QStringLiteral("employee"),
+                                       QString::fromLatin1(row.employee));
+        settle();
+        auto *question = qobject_cast<kit::DashFormField *>(
+            dialog->form()->fieldWidget(QStringLiteral("pay")));
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->isVisibleTo(dialog), row.asked);
+        const auto posts
+            = [&h] { return h.sent(QStringLiteral("POST"), QStringLiteral("/staff/requests")); };
+        dialog->save();
+        settle();
+        if (!row.asked) {
+            ASSERT_EQ(posts().size(), 1u);
+            EXPECT_EQ(bodyOf(posts()[0]).find("is_paid"), std::string::npos);
+            continue;
+        }
+        EXPECT_TRUE(posts().empty());
+        EXPECT_EQ(question->message(), std::optional<QString>(h.container->read(state::tProvider)(
+                                           QStringLiteral("staff.payChoiceNeeded"))));
+        dialog->form()->segments(QStringLiteral("pay"))->segments().at(0)->activate();
+        settle();
+        EXPECT_FALSE(question->message().has_value());
+        dialog->save();
+        settle();
+        ASSERT_EQ(posts().size(), 1u);
+        EXPECT_NE(bodyOf(posts()[0]).find(R"("is_paid":true)"), std::string::npos)
+            << bodyOf(posts()[0]);
+    }
 }
 
 } // namespace

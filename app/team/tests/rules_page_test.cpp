@@ -6,6 +6,7 @@
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
+#include "pages/testing/save_bar_end.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -13,6 +14,7 @@
 #include "kit/form_fields.h"
 #include "kit/icon.h"
 #include "kit/number_input.h"
+#include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
@@ -412,6 +414,31 @@ TEST(RulesPage, AViewerSeesTheRulesReadOnly)
     ASSERT_NE(from, nullptr);
     ASSERT_NE(from->editor(), nullptr);
     EXPECT_FALSE(from->editor()->isEnabled());
+}
+
+// Scrolled to its end with an edit unsaved, the rules' last line, the mixed shifts' choice, shows
+// above the save bar in both languages, wide, narrow and at the narrowest.
+TEST(RulesPage, TheLastLineShowsAboveTheSaveBarAtTheEnd)
+{
+    for (const char *language : {"en", "ar"}) {
+        for (const int width : {1280, 700, 452}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder),
+                           QString::fromLatin1(language));
+            h.window.resize(width, 600);
+            settle();
+            h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
+            ASSERT_TRUE(h.view->dirty());
+            pages::testing::scrollToEnd(*h.view);
+            settle();
+            auto *scaffold = h.view->findChild<kit::DashPageScaffold *>();
+            ASSERT_TRUE(scaffold && scaffold->scrollArea()->widget());
+            auto *last = h.find<QWidget>(QStringLiteral("rules-gender_mode"));
+            ASSERT_NE(last, nullptr);
+            pages::testing::expectEndAboveSaveBar(*scaffold->scrollArea()->widget(), h.window,
+                                                  *h.view->saveBar(), *last);
+        }
+    }
 }
 
 TEST(RulesPage, RulesThatFailToLoadNameTheFailureUnderTheirTitle)

@@ -430,7 +430,10 @@ TEST(StaffReportsPage, TheCsvButtonSavesTheWholeReportAndIsOffWithoutRows)
     table->csvButton()->activate();
     settle();
     ASSERT_EQ(h.files->saved.size(), 1u);
-    EXPECT_EQ(h.files->saved[0].suggestedName, QStringLiteral("attendance.csv"));
+    // Named by its table, its branch and the days shown.
+    EXPECT_EQ(h.files->saved[0].suggestedName.toStdString(),
+              "attendance-b1-" + h.body->range().first.toStdString() + "_to_"
+                  + h.body->range().second.toStdString() + ".csv");
     const QByteArray &bytes = h.files->saved[0].bytes;
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(bytes.mid(3));

@@ -153,6 +153,19 @@ bool isFlaggedTill(const api::Till &till)
            || till.reconciliationStatus == std::optional<QString>(QStringLiteral("disagreed"));
 }
 
+QString tillDeviceText(const api::Till &till)
+{
+    const bool code = till.deviceCode && !till.deviceCode->isEmpty();
+    const bool label = till.deviceLabel && !till.deviceLabel->isEmpty();
+    if (code && label)
+        return *till.deviceCode + QStringLiteral("  ") + *till.deviceLabel;
+    if (code)
+        return *till.deviceCode;
+    if (label)
+        return *till.deviceLabel;
+    return state::kMissingText;
+}
+
 QString discrepancyText(const state::DashFormat &format, std::optional<state::Piastres> amount)
 {
     if (!amount)

@@ -63,6 +63,8 @@ void warmTillReport(platform::ProviderContainer &container, const QString &tillI
 [[nodiscard]] QString tillStatusLabel(const state::Translator &t, const QString &status);
 [[nodiscard]] QString paymentMethodLabel(const state::Translator &t, const QString &method);
 [[nodiscard]] bool isFlaggedTill(const api::Till &till);
+// The till's device as the page names it: its code and name, either alone, or "—".
+[[nodiscard]] QString tillDeviceText(const api::Till &till);
 // "—" when absent, the plain zero text for 0, otherwise a signed money text.
 [[nodiscard]] QString discrepancyText(const state::DashFormat &format,
                                       std::optional<state::Piastres> amount);

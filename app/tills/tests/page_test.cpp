@@ -203,6 +203,51 @@ TEST_P(TillsPageTest, AReaderIsOfferedNeitherOpeningNorWorkingATill)
     EXPECT_FALSE(harness.page->openTillButton()->isVisible());
 }
 
+// The read-only teller's page asked the open bills, which are the tickets' and not hers to read,
+// and showed "Could not load" with a Retry that never succeeded: that read is not asked.
+TEST_P(TillsPageTest, BillsThatAreNotThePersonsToReadAreNotAsked)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    harness.capabilities = {QStringLiteral("till.read")};
+    harness.routes[QStringLiteral("GET /tills/branches/b1/open-bills-notice")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(403, std::nullopt, QStringLiteral("Forbidden"));
+    };
+    harness.open();
+    EXPECT_TRUE(
+        harness.sent(QStringLiteral("GET"), QStringLiteral("/tills/branches/b1/open-bills-notice"))
+            .empty());
+    EXPECT_FALSE(harness.page->kpisError());
+    const auto *strip = harness.page->kpis()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(strip);
+    const state::Translator t = harness.container->read(state::tProvider);
+    QStringList labels;
+    for (const kit::DashStatCard *card : strip->cards())
+        labels.append(card->spec().label);
+    EXPECT_EQ(labels, (QStringList{t(QStringLiteral("tills.openNow")),
+                                   t(QStringLiteral("tills.flaggedKpi"))}));
+}
+
+// After a till was closed "Open till" came back ahead of Export and pushed it aside, so a click
+// meant for Export opened the open-till dialog: Export stands where it stood.
+TEST_P(TillsPageTest, ExportStaysPutWhenOpenTillComesBack)
+{
+    std::optional<QPoint> at[2];
+    for (const bool tillOpen : {true, false}) {
+        PageHarness harness(QString::fromLatin1(GetParam()));
+        harness.capabilities = {QStringLiteral("till.read"), QStringLiteral("till.open")};
+        if (!tillOpen)
+            harness.answer(QStringLiteral("GET /tills/branches/b1/current"),
+                           testing::preFillJson());
+        harness.open();
+        ASSERT_EQ(harness.page->openTillButton()->isVisible(), !tillOpen);
+        auto *button = harness.page->exportButton();
+        at[tillOpen ? 0 : 1] = button->mapTo(&harness.window, QPoint(0, 0));
+    }
+    ASSERT_TRUE(at[0] && at[1]);
+    EXPECT_EQ(*at[0], *at[1]);
+}
+
 TEST_P(TillsPageTest, AllBranchesShowTheHistoryAloneForTheNilBranch)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
@@ -499,13 +544,15 @@ TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
     EXPECT_TRUE(std::holds_alternative<std::monostate>(a[5]));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(a[6]));
     EXPECT_EQ(a[7], state::ExportValue(QString()));
-    EXPECT_EQ(a[8], state::ExportValue(QString()));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(a[8]));
     const auto b = cells(closed);
     EXPECT_EQ(b[2], state::ExportValue(QStringLiteral("T1")));
     EXPECT_EQ(b[5], state::ExportValue(std::int64_t(90000)));
     EXPECT_EQ(b[6], state::ExportValue(std::int64_t(-2500)));
     EXPECT_EQ(b[7], state::ExportValue(QStringLiteral(u"✓")));
-    EXPECT_EQ(b[8], state::ExportValue(QStringLiteral("2")));
+    EXPECT_EQ(b[8], state::ExportValue(std::int64_t(2)));
+    EXPECT_EQ(columns[8].type,
+              std::optional<state::ExcelColumnType>(state::ExcelColumnType::Integer));
     EXPECT_EQ(columns[0].type,
               std::optional<state::ExcelColumnType>(state::ExcelColumnType::DateTime));
     for (int money : {4, 5, 6})
@@ -513,6 +560,33 @@ TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
                   std::optional<state::ExcelColumnType>(state::ExcelColumnType::Money));
     for (const auto &column : columns)
         EXPECT_FALSE(column.sum);
+}
+
+// The workbook's Flagged column was empty for all 89 tills while the page counted one flagged
+// till (a reconciliation that disagreed), and its Device column held the code where the page
+// names the device: the columns say what the page does.
+TEST(TillsExport, FlaggedAndDeviceAsThePageHasThem)
+{
+    testing::TillsFixture fixture;
+    fixture.start(QStringLiteral("en"));
+    const auto columns = tillsExportColumns(*fixture.container);
+    ASSERT_EQ(columns.size(), 9);
+    api::Till disagreed;
+    disagreed.status = api::TillStatus("closed");
+    disagreed.reconciliationStatus = QStringLiteral("disagreed");
+    disagreed.disagreementCount = 1;
+    disagreed.deviceCode = QStringLiteral("T1");
+    disagreed.deviceLabel = QStringLiteral("Counter 1");
+    api::Till named = disagreed;
+    named.reconciliationStatus = QStringLiteral("checked");
+    named.disagreementCount = 0;
+    named.deviceCode.reset();
+    EXPECT_TRUE(isFlaggedTill(disagreed));
+    EXPECT_EQ(columns[7].value(disagreed), state::ExportValue(QStringLiteral(u"✓")));
+    EXPECT_EQ(columns[7].value(named), state::ExportValue(QString()));
+    EXPECT_EQ(columns[2].value(disagreed), state::ExportValue(QStringLiteral("T1  Counter 1")));
+    EXPECT_EQ(columns[2].value(named), state::ExportValue(QStringLiteral("Counter 1")));
+    EXPECT_EQ(columns[8].value(disagreed), state::ExportValue(std::int64_t(1)));
 }
 
 TEST(TillsSearchQuery, ReadsOnlyKnownStatusesAndTrueOrOne)

@@ -48,7 +48,7 @@ struct TillsFixture : AreaFixture
     {
         capabilities
             = QList<QString>{QStringLiteral("till.read"), QStringLiteral("till.force_close"),
-                             QStringLiteral("till.delete")};
+                             QStringLiteral("till.delete"), QStringLiteral("tickets.read")};
     }
 
     [[nodiscard]] std::vector<platform::Override> areaOverrides() const override

@@ -268,9 +268,9 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     api::Till flagged;
     flagged.openedWhileAnotherOpen = true;
     const QList<api::Till> listed{flagged, api::Till()};
-    const auto none = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({}),
-                                    platform::AsyncValue<api::OpenBillsNotice>::error(
-                                        std::make_exception_ptr(std::runtime_error("x"))),
+    const auto failed = platform::AsyncValue<api::OpenBillsNotice>::error(
+        std::make_exception_ptr(std::runtime_error("x")));
+    const auto none = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({}), &failed,
                                     listed, false);
     ASSERT_EQ(none.size(), 4u);
     EXPECT_EQ(none[0].tone, DashTone::Neutral);
@@ -286,9 +286,9 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     notice.openBillsCount = 2;
     notice.oldBillsCount = 1;
     notice.oldBillHours = 5;
-    const auto some
-        = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({api::Till()}),
-                        platform::AsyncValue<api::OpenBillsNotice>::data(notice), {}, false);
+    const auto given = platform::AsyncValue<api::OpenBillsNotice>::data(notice);
+    const auto some = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({api::Till()}),
+                                    &given, {}, false);
     EXPECT_EQ(some[0].tone, DashTone::Success);
     EXPECT_TRUE(some[1].caption);
     EXPECT_TRUE(some[2].label.contains(QStringLiteral("5")));
@@ -305,6 +305,12 @@ TEST(TillsSectionsRules, KpiCardsWithAndWithoutANotice)
     const QString oldest = openBillsText(t, cairo, notice);
     EXPECT_TRUE(oldest.contains(QStringLiteral("11:12"))) << oldest.toStdString();
     EXPECT_FALSE(oldest.contains(QStringLiteral("10:20"))) << oldest.toStdString();
+    // Bills that are not the person's to read: no bill cards at all.
+    const auto unread = tillsKpiItems(t, platform::AsyncValue<QList<api::Till>>::data({}), nullptr,
+                                      listed, false);
+    ASSERT_EQ(unread.size(), 2u);
+    EXPECT_EQ(unread[0].id, QStringLiteral("open"));
+    EXPECT_EQ(unread[1].id, QStringLiteral("flagged"));
 }
 
 TEST(TillReportRules, DeductionTotals)
@@ -350,6 +356,9 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("120 – 180")));
     range.deviceCode = QStringLiteral("T1");
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120 – T1-180")));
+    // A till of one order read "T2-1 – T2-1".
+    range.last = 120;
+    EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120")));
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     using state::Piastres;
     EXPECT_EQ(heldOrdersText(format, 2, Piastres(4500)),
@@ -436,6 +445,25 @@ TillReportView *reportViewIn(QWidget &window)
     return nullptr;
 }
 
+// The report panel of till t1 opened in a window over the fixture's container.
+struct OpenReport
+{
+    QMainWindow window;
+    pages::PanelSelection selection{QStringLiteral("t1")};
+    kit::DashOverlayRoute *route = nullptr;
+
+    explicit OpenReport(testing::TillsFixture &fixture)
+    {
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        auto *host = new QWidget;
+        window.setCentralWidget(host);
+        window.resize(1280, 900);
+        window.show();
+        route = showTillReport(host, *fixture.container, {}, &selection);
+        testing::settle();
+    }
+};
+
 class TillReportViewTest : public ::testing::TestWithParam<const char *>
 {
 };
@@ -460,15 +488,10 @@ TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermissio
             throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: no summary"));
         };
         fixture.start(QString::fromLatin1(GetParam()));
-        QMainWindow window;
-        platform::widgets::setProviderContainer(&window, fixture.container.get());
-        auto *host = new QWidget;
-        window.setCentralWidget(host);
-        window.resize(1280, 900);
-        window.show();
-        pages::PanelSelection selection(QStringLiteral("t1"));
-        auto *route = showTillReport(host, *fixture.container, {}, &selection);
-        testing::settle();
+        OpenReport opened(fixture);
+        auto &window = opened.window;
+        auto &selection = opened.selection;
+        auto *route = opened.route;
         auto *view = reportViewIn(window);
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->findChild<QWidget *>(QStringLiteral("till-report-loading")), nullptr);
@@ -496,6 +519,37 @@ TEST_P(TillReportViewTest, CardsFollowTheReportAndTheSpotViewsFollowThePermissio
         EXPECT_EQ(reportViewIn(window), nullptr);
         (void)route;
     }
+}
+
+// The panel said "Cash out EGP 0.00" under a safe drop of −EGP 1,000.00 its expected cash had
+// already taken off: cash out counts the pay-outs and the drops to the safe.
+TEST_P(TillReportViewTest, CashOutCountsPayOutsAndSafeDrops)
+{
+    testing::TillsFixture fixture;
+    std::string report = reportJson(R"(,"opening_cash":150000,"opening_cash_was_edited":false)");
+    const auto set = [&report](const std::string &key, const std::string &value) {
+        const std::size_t at = report.find("\"" + key + "\":0");
+        ASSERT_NE(at, std::string::npos) << key;
+        report.replace(at, key.size() + 4, "\"" + key + "\":" + value);
+    };
+    set("cash_movements_out", "2500");
+    set("safe_drops", "100000");
+    fixture.answer(QStringLiteral("GET /tills/t1/report"), report);
+    fixture.answer(QStringLiteral("GET /tills/t1/spot-views"), "[]");
+    fixture.answer(QStringLiteral("GET /reports/tills/t1/deductions"), "[]");
+    fixture.answer(QStringLiteral("GET /reports/tills/t1/summary"), "{}");
+    fixture.start(QString::fromLatin1(GetParam()));
+    OpenReport opened(fixture);
+    auto *view = reportViewIn(opened.window);
+    ASSERT_NE(view, nullptr);
+    auto *out
+        = dynamic_cast<ReportLine *>(view->findChild<QWidget *>(QStringLiteral("report-cash-out")));
+    ASSERT_NE(out, nullptr);
+    const state::DashFormat format = fixture.container->read(state::formatProvider);
+    EXPECT_TRUE(out->valueWidget()->text().contains(format.fmtMoney(102500.0)))
+        << out->valueWidget()->text().toStdString();
+    opened.selection.setValue(std::nullopt);
+    testing::settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillReportViewTest, ::testing::Values("en", "ar"));

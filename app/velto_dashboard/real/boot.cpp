@@ -247,17 +247,23 @@ platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport, b
     });
 }
 
-RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container)
+RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container,
+                            std::shared_ptr<OpenedCorePorts> core)
 {
-    return [container](const QString &code,
-                       const boost::json::object &vars) -> std::optional<QString> {
+    return [container, core](const QString &code,
+                             const boost::json::object &vars) -> std::optional<QString> {
         auto c = container->lock();
         if (!c)
             throw std::logic_error("LateInitializationError: container has not been initialised");
         const state::Translator t = c->read(state::tProvider);
         const QString key = QStringLiteral("errors.codes.") + code;
-        if (!t.exists(key))
-            return std::nullopt;
+        if (!t.exists(key)) {
+            if (!core || !core->core)
+                return std::nullopt;
+            return coreRefusalText(code, vars, [held = core->core](const QString &textKey) {
+                return held->tr(textKey);
+            });
+        }
         state::TranslateOptions options;
         options.args = vars;
         return t(key, options);
@@ -439,7 +445,7 @@ void startDemoService(
     // The app's clock starts at the demo instant now and runs; the demo service keeps pace
     // once its seed is made, so a till opened now is stamped now.
     booted.demoServer->runClockFrom(std::chrono::steady_clock::now());
-    booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot));
+    booted.demoServer->setRefusalWords(refusalWordsOf(containerSlot, booted.opened));
     // Every area's demo answers, in the order given: the administration tenants come first.
     booted.demoServer->deferSetup([answers = options.demoAnswers](mock::MockServer &server) {
         mock::registerMockAreas(server, answers);

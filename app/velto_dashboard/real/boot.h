@@ -152,8 +152,10 @@ private:
 // every request carries the scope's ids, as the core adds them to the service's.
 platform::Override realTransportOverride(api::ApiTransportPtr bridgeTransport, bool demo = false);
 
-// The translated text of "errors.codes." + code with vars, from the container's translator.
-RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container);
+// The translated text of "errors.codes." + code with vars, from the container's translator; with
+// `core`, for the demo service's refusals, else the core's text of the code once it is open.
+RefusalWords refusalWordsOf(std::shared_ptr<std::weak_ptr<platform::ProviderContainer>> container,
+                            std::shared_ptr<OpenedCorePorts> core = {});
 
 // The per-user support folder (the platform's when none is asked for); nothing is made.
 QString supportFolderPath(const QString &requested);

@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <coroutine>
 #include <deque>
@@ -188,6 +189,38 @@ api::ApiRequest realtimeRequest(const QString &branchId, const std::optional<QSt
     if (lastEventId)
         r.headers.insert(QStringLiteral("Last-Event-ID"), *lastEventId);
     return r;
+}
+
+std::optional<QString> coreRefusalText(const QString &code, const boost::json::object &vars,
+                                       const std::function<QString(const QString &key)> &translate)
+{
+    const bool token = !code.isEmpty() && std::all_of(code.begin(), code.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    });
+    if (!token || !translate)
+        return std::nullopt;
+    const QString key = QStringLiteral("staff.err_") + code.toLower();
+    QString text = translate(key);
+    if (text.isEmpty() || text == key)
+        return std::nullopt;
+    for (const auto &[name, value] : vars) {
+        QString shown;
+        if (value.is_string())
+            shown = QString::fromUtf8(value.get_string().data(),
+                                      qsizetype(value.get_string().size()));
+        else if (value.is_int64())
+            shown = QString::number(value.get_int64());
+        else if (value.is_uint64())
+            shown = QString::number(value.get_uint64());
+        else if (value.is_double())
+            shown = QString::number(value.get_double());
+        else
+            continue;
+        text.replace(u'{' + QString::fromUtf8(name.data(), qsizetype(name.size())) + u'}', shown);
+    }
+    if (text.contains(u'{'))
+        return std::nullopt;
+    return text;
 }
 
 QString nextStreamId()

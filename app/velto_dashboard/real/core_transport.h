@@ -19,6 +19,14 @@ namespace velto::app {
 using RefusalWords
     = std::function<std::optional<QString>(const QString &code, const boost::json::object &vars)>;
 
+// The core's own text of a refusal's code, as the core gives a real service's refusal in the
+// user's language: "staff.err_" and the code in lower case from `translate` (which answers the
+// key itself when it has no text), its "{name}" places filled from `vars`; none when there is no
+// text or a place stays empty. For the demo service's refusals, which never pass the core.
+[[nodiscard]] std::optional<QString>
+coreRefusalText(const QString &code, const boost::json::object &vars,
+                const std::function<QString(const QString &key)> &translate);
+
 // The transport's view of the core handle, so tests can stand in for it.
 class BridgeCoreApi
 {

@@ -10,6 +10,7 @@
 #include "admin/builder/inspector_commit_field.h"
 #include "admin/builder/setup_code.h"
 #include "admin/data/plan_queries.h"
+#include "design/tokens/spacing.h"
 #include "kit/foundation/popover.h"
 
 #include "editor_harness.h"
@@ -17,6 +18,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/page.h"
 #include "kit/toast.h"
 #include "mock/branch_plan.h"
 #include "shell/services.h"
@@ -394,16 +396,22 @@ TEST(BranchBuilder, ANewerPlanUnderUnsavedEditsOffersTheirsAndABlockedSaveSaysWh
     EXPECT_EQ(why->toolTip(), h.t()(QStringLiteral("builder.fixFirst")));
 }
 
-// With unsaved edits the header's buttons read whole in both languages at 1280 and at 700: the
-// actions wrap onto another line rather than cutting "History", "Discard" and "Save…".
+// With unsaved edits the header's buttons read whole in both languages, from a wide window to
+// the narrowest (the window's width less the sidebar's at 1280 is 1024): the actions wrap onto
+// another line rather than cutting "History", "Discard" and "Save…", in one row with the page's
+// refresh, so they take two lines, never three.
 TEST(BranchBuilder, UnsavedHeaderButtonsReadWhole)
 {
     for (const char *language : {"en", "ar"}) {
-        for (const int width : {1280, 1040, 900, 700}) {
+        for (const int width : {1280, 1040, 1024, 900, 700, 452}) {
             SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
             EditorHarness h{QString::fromLatin1(language)};
-            h.window.resize(width, 800);
-            settle();
+            // Twice: the wide layout's least width holds the window's first step down.
+            for (int step = 0; step < 2; ++step) {
+                h.window.resize(width, 800);
+                settle();
+            }
+            ASSERT_EQ(h.window.width(), width);
             h.renameSection(QStringLiteral("Mine"));
             settle();
             for (const char *key : {"bb-lock", "bb-discard", "bb-save"}) {
@@ -416,12 +424,46 @@ TEST(BranchBuilder, UnsavedHeaderButtonsReadWhole)
             ASSERT_NE(history, nullptr);
             EXPECT_GE(history->width(), history->sizeHint().width());
             // Nothing spills past the window.
-            auto *actions = h.find<QWidget>(QStringLiteral("bb-actions"));
+            auto *actions = h.find<QWidget>(QStringLiteral("dashPageActions"));
+            ASSERT_NE(actions, nullptr);
             const QRect shown(actions->mapTo(&h.window, QPoint(0, 0)), actions->size());
             EXPECT_GE(shown.left(), 0);
             EXPECT_LE(shown.right(), width);
+            const int line = design::VeltoSize::touch;
+            EXPECT_LE(actions->height(), 2 * line + design::VeltoSpace::md);
+            kit::DashIconButton *refresh
+                = h.page->findChild<kit::DashPageHeader *>()->refreshButton();
+            ASSERT_NE(refresh, nullptr);
+            EXPECT_TRUE(refresh->isVisible());
+            EXPECT_TRUE(actions->isAncestorOf(refresh));
         }
     }
+}
+
+// A window made taller or shorter keeps the header's actions as they are: made again, they wait a
+// turn to show, and the page's height changing with them resized it again without end.
+TEST(BranchBuilder, TheHeaderIsNotMadeAgainWhenOnlyTheHeightChanges)
+{
+    EditorHarness h;
+    h.window.resize(1024, 800);
+    settle();
+    h.renameSection(QStringLiteral("Mine"));
+    settle();
+    const QPointer<QWidget> lock = h.find<QWidget>(QStringLiteral("bb-lock"));
+    ASSERT_TRUE(lock);
+    for (const int height : {640, 900}) {
+        h.window.resize(1024, height);
+        settle();
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("bb-lock")), lock.data()) << height;
+        EXPECT_TRUE(lock && lock->isVisible()) << height;
+    }
+    // Across the width where History loses its label, it is made again, and shows.
+    h.window.resize(600, 900);
+    settle();
+    EXPECT_TRUE(lock.isNull());
+    auto *again = h.find<QWidget>(QStringLiteral("bb-lock"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
 }
 
 TEST(BranchBuilder, APlanAnswerThatDoesNotReadIsALoadFailureWithRetry)

@@ -7,6 +7,7 @@
 
 #include "builder_harness.h"
 
+#include "kit/page.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/branch_plan/edits.h"
@@ -19,6 +20,8 @@ using pages::testing::settle;
 struct EditorHarness : BuilderHarness
 {
     BranchSetupPage *page = nullptr;
+    // The shell's page refresh, whose button the page's header ends with.
+    kit::DashPageRefresh refresh{[](const std::function<void()> &finished) { finished(); }};
 
     // `plan`: rewrites the service's answers of GET "/branch-plan".
     explicit EditorHarness(const QString &language = QStringLiteral("en"),
@@ -36,6 +39,7 @@ struct EditorHarness : BuilderHarness
             };
         }
         startLive(language);
+        kit::DashPageRefresh::install(&window, &refresh);
         window.setProperty(shell::kPageKeyProperty, QStringLiteral("/branch-setup"));
         if (language == QLatin1String("ar"))
             window.setLayoutDirection(Qt::RightToLeft);

@@ -253,7 +253,7 @@ TEST(ProvisionForm, FieldRules)
         {"email", "mona@bluenile.test", std::nullopt},
         {"password", "        ", std::nullopt},
         {"password", "short", QStringLiteral("orgs.editor.wizard.passwordMin")},
-        {"taxRate", "14,5", QStringLiteral("orgs.editor.taxRateRange")},
+        {"taxRate", "14,5", QStringLiteral("common.forms.commaDecimal")},
         {"taxRate", "-1", QStringLiteral("orgs.editor.taxRateRange")},
         {"currency", "  ", QStringLiteral("common.requiredField")},
     };

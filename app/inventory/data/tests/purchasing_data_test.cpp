@@ -3,6 +3,7 @@
 #include "inventory/data/purchasing_data.h"
 #include "inventory/data/purchasing_export.h"
 
+#include "state/i18n/strings.h"
 #include "state/testing/catalog_port.h"
 
 #include <boost/json/serialize.hpp>
@@ -21,13 +22,28 @@ std::string sent(const std::optional<json::object> &body)
 
 TEST(PurchasingData, ReferencesAndPoundTexts)
 {
-    const QString id = QStringLiteral("1a2b3c4d-0000-4000-8000-000000000001");
-    EXPECT_EQ(poReference(id, QStringLiteral("PO-1041")), QStringLiteral("PO-1041"));
+    const state::Translator t(
+        std::make_shared<state::Strings>(state::StringTables{
+            {"en", state::StringTable{{"inventory.purchasing.supplierOrder", "{{supplier}} order"},
+                                      {"inventory.purchasing.unreferencedOrder",
+                                       "Order without a reference"}}}}),
+        QStringLiteral("en"));
+    const auto order = [](std::optional<QString> reference, std::optional<QString> supplier) {
+        api::PurchaseOrder row;
+        row.id = QStringLiteral("1a2b3c4d-0000-4000-8000-000000000001");
+        row.reference = std::move(reference);
+        row.supplierName = std::move(supplier);
+        return row;
+    };
+    const QString dairy = QStringLiteral("Nile Dairy");
+    EXPECT_EQ(poReference(t, order(QStringLiteral("PO-1041"), dairy)), QStringLiteral("PO-1041"));
     // Blanks are a reference as typed; an empty one is none.
-    EXPECT_EQ(poReference(id, QStringLiteral("  ")), QStringLiteral("  "));
-    EXPECT_EQ(poReference(id, QString()), QStringLiteral("#1a2b3c4d"));
-    EXPECT_EQ(poReference(id, std::nullopt), QStringLiteral("#1a2b3c4d"));
-    EXPECT_EQ(poReference(QStringLiteral("abc"), std::nullopt), QStringLiteral("#abc"));
+    EXPECT_EQ(poReference(t, order(QStringLiteral("  "), dairy)), QStringLiteral("  "));
+    // Without one the order was "#1a2b3c4d": it is named by its supplier instead.
+    EXPECT_EQ(poReference(t, order(QString(), dairy)), QStringLiteral("Nile Dairy order"));
+    EXPECT_EQ(poReference(t, order(std::nullopt, dairy)), QStringLiteral("Nile Dairy order"));
+    EXPECT_EQ(poReference(t, order(std::nullopt, std::nullopt)),
+              QStringLiteral("Order without a reference"));
 
     const std::vector<std::pair<std::int64_t, const char *>> amounts{
         {0, "0.00"}, {12345, "123.45"}, {-5, "-0.05"}, {7500, "75.00"}, {-100, "-1.00"}};
@@ -69,6 +85,10 @@ TEST(PurchasingData, AnOrderIsSentOnlyAsShown)
          {line("milk", "3", "75"), line("sugar", "2", "1.2.3")},
          "none",
          7500},
+        {"a total past the piastre blocks, never rounded",
+         {line("milk", "3", "75"), line("sugar", "2", "210.00210")},
+         "none",
+         7500},
         {"an empty total blocks", {line("milk", "3", "75"), line("sugar", "2", "")}, "none", 7500},
         {"a zero quantity blocks",
          {line("milk", "3", "75"), line("sugar", "0", "5")},
@@ -105,7 +125,7 @@ TEST(PurchasingData, AnOrderLineWithoutAUnitFallsBackToTheBaseUnitThenPieces)
     PoLineText known;
     known.ingredientId = QStringLiteral("milk");
     known.quantity = QStringLiteral("2");
-    known.total = QStringLiteral("12.345");
+    known.total = QStringLiteral("12.34");
     PoLineText unknown = known;
     unknown.ingredientId = QStringLiteral("gone");
     draft.lines = {known, unknown};
@@ -116,8 +136,7 @@ TEST(PurchasingData, AnOrderLineWithoutAUnitFallsBackToTheBaseUnitThenPieces)
     const json::array &lines = body->at("lines").as_array();
     EXPECT_EQ(lines[0].at("purchase_unit"), "l");
     EXPECT_EQ(lines[1].at("purchase_unit"), "pcs");
-    // 12.345 pounds are 1235 piastres, halves away from zero.
-    EXPECT_EQ(lines[0].at("line_cost").as_int64(), 1235);
+    EXPECT_EQ(lines[0].at("line_cost").as_int64(), 1234);
     EXPECT_EQ(body->at("supplier_id"), "s1");
 }
 
@@ -189,7 +208,9 @@ TEST(PurchasingData, TheWorkbooksNameOrdersAsTheListDoes)
     EXPECT_EQ(orders.filePrefix, QStringLiteral("Velto-PurchaseOrders"));
     const QList<state::ExportRow> rows = orders.sheets.front().rawRows();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(std::get<QString>(rows[0][0]), QStringLiteral("#1a2b3c4d"));
+    // Named as the list names it, not by its id.
+    EXPECT_EQ(std::get<QString>(rows[0][0]),
+              QStringLiteral("inventory.purchasing.unreferencedOrder"));
     EXPECT_EQ(std::get<QString>(rows[0][1]), QStringLiteral("—"));
     // A status the strings lack is written as it came; no expected day is no value.
     EXPECT_EQ(std::get<QString>(rows[0][2]), QStringLiteral("odd_status"));

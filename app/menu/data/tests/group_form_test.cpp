@@ -18,7 +18,8 @@ const GroupMessages kMessages{QStringLiteral("required"),
                               QStringLiteral("qtyPositive"),
                               QStringLiteral("priceMin"),
                               QStringLiteral("notANumber"),
-                              QStringLiteral("commaDecimal")};
+                              QStringLiteral("commaDecimal"),
+                              QStringLiteral("priceTooLarge")};
 
 QStringList keys(const GroupErrors &errors)
 {
@@ -93,17 +94,27 @@ TEST(GroupFormTest, DefaultsAndTypedCounts)
     draft.options = {OptionDraft{}, OptionDraft{}, OptionDraft{}};
     draft.options[0].isDefault = true;
     draft.pick = PickKind::UpTo;
-    draft.upTo = QStringLiteral("1.5");
+    draft.upTo = QStringLiteral("1");
     EXPECT_TRUE(draft.singleChoice());
     draft.setDefault(1, true);
     EXPECT_FALSE(draft.options[0].isDefault);
-    draft.upTo = QStringLiteral("2.9");
+    draft.upTo = QStringLiteral("2");
     EXPECT_EQ(draft.upToCount(), 2);
     EXPECT_FALSE(draft.singleChoice());
     draft.setDefault(2, true);
     EXPECT_TRUE(draft.options[1].isDefault);
-    draft.upTo = QStringLiteral("x");
-    EXPECT_EQ(draft.upToCount(), 0);
+    // The count reads by the whole-number grammar: what it refuses counts as none, never as the
+    // digits left once the rest is stripped (-7 was 7).
+    const struct
+    {
+        const char *typed;
+        int count;
+    } counts[] = {{"x", 0},     {"-7", 0},  {"1.5", 0},      {"1e3", 0},
+                  {"12,50", 0}, {"١٢", 12}, {"1,000", 1000}, {"99999999999", 0}};
+    for (const auto &c : counts) {
+        draft.upTo = QString::fromUtf8(c.typed);
+        EXPECT_EQ(draft.upToCount(), c.count) << c.typed;
+    }
 }
 
 state::FormDraft groupFormDraft()
@@ -155,6 +166,26 @@ TEST(GroupFormTest, TheFormChecksTheNameTheSwapCategoryAndTheUpToCount)
         EXPECT_EQ(form.valid(), !c.firstError);
         form.beginSubmit();
         EXPECT_EQ(form.firstError(), c.firstError);
+    }
+    // A count the grammar refuses says its reason; one that reads but allows none says so.
+    const struct
+    {
+        const char *upTo;
+        const char *message;
+    } refused[] = {
+        {"-7", "common.forms.notNegative"},         {"12,50", "common.forms.commaDecimal"},
+        {"1.5", "common.forms.wholeNumber"},        {"0", "menu.groups.editor.maxAtLeastOne"},
+        {"  ", "menu.groups.editor.maxAtLeastOne"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.upTo);
+        GroupDraft draft;
+        draft.name = QStringLiteral("Extras");
+        draft.pick = PickKind::UpTo;
+        draft.upTo = QString::fromUtf8(c.upTo);
+        state::FormDraft form = groupFormDraft();
+        form.load(groupFormRecord(draft));
+        EXPECT_EQ(form.checkMessage(QStringLiteral("up_to")), QString::fromLatin1(c.message));
     }
 }
 
@@ -265,6 +296,39 @@ TEST(GroupFormTest, ValidationKeysInRevealOrder)
                            QStringLiteral("options.1.swap_ingredient_id=swapNeedsIngredient"),
                            QStringLiteral("options.2.price=priceMin"),
                            QStringLiteral("options.2.swap_ingredient_id=swapNeedsIngredient")}));
+}
+
+// A choice's price "12,50" was refused with "Enter a number": each refusal names the money
+// grammar's reason.
+TEST(GroupFormTest, AnOptionsPriceIsRefusedWithItsReason)
+{
+    const struct
+    {
+        const char *price;
+        const char *message; // none: no refusal
+    } rows[] = {
+        {"-5", "priceMin"},
+        {"12,50", "commaDecimal"},
+        {".", "notANumber"},
+        {"1e3", "notANumber"},
+        {"99999999999999999", "priceTooLarge"},
+        {"", nullptr},
+        {"1,250.50", nullptr},
+        {"١٢٫٥", nullptr},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.price);
+        GroupDraft draft;
+        OptionDraft option;
+        option.name = QStringLiteral("Oat");
+        option.price = QString::fromUtf8(row.price);
+        draft.options = {option};
+        const QStringList expected
+            = row.message
+                  ? QStringList{QStringLiteral("options.0.price=") + QLatin1String(row.message)}
+                  : QStringList{};
+        EXPECT_EQ(keys(validateGroup(draft, kMessages)), expected);
+    }
 }
 
 TEST(GroupFormTest, PerSizeLinesGoThroughTheLabelGrid)

@@ -1,5 +1,5 @@
-// The menu's price typing: the money grammar's filter with two decimals and no sign; a comma
-// groups thousands as in every money field.
+// The menu's price typing: the money grammar's filter with two decimals; a leading minus stays to
+// be refused as below zero, and a comma groups thousands as in every money field.
 #include "menu/data/price_text.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,9 @@ TEST(PriceText, TypingKeepsOnlyWhatCouldBeAPrice)
         {"a leading point", QStringLiteral(".5"), QStringLiteral(".5")},
         // Kept to be refused on reading with its reason, never turned into a point.
         {"a decimal comma", QStringLiteral("12,5"), QStringLiteral("12,5")},
-        {"letters and signs refused", QStringLiteral("ab-5c"), std::nullopt},
+        {"letters refused", QStringLiteral("ab-5c"), std::nullopt},
+        // "-5" lost its minus as typed and saved as 5: it stays, and reads as below zero.
+        {"a leading minus", QStringLiteral("-5"), QStringLiteral("-5")},
         {"a trailing minus", QStringLiteral("12.55-"), std::nullopt},
         {"a third decimal", QStringLiteral("7.555"), std::nullopt},
         {"a grouped paste with letters", QStringLiteral("12,555abc-"), std::nullopt},
@@ -50,19 +52,22 @@ TEST(PriceText, TypedKeyByKeyACommaGroupsThousands)
     EXPECT_EQ(readPrice(QStringLiteral("١٢٫٥")).piastres, 1250);
 }
 
-// The pricing cells and a choice's price read "1,250" as grouped thousands and refuse a sign.
-TEST(PriceText, AGroupedPriceTakesGroupingAndNoSign)
+// The pricing cells and a choice's price read "1,250" as grouped thousands; a minus stays while
+// typed and the price it makes is refused as below zero, with that reason.
+TEST(PriceText, AGroupedPriceTakesGroupingAndReadsASignAsBelowZero)
 {
     const struct
     {
         const char *typed;
         bool typable;
-    } cases[] = {{"1,250", true},  {"1,250.5", true}, {"-5", false},
+    } cases[] = {{"1,250", true},  {"1,250.5", true}, {"-5", true}, {"5-", false},
                  {"7.555", false}, {"ab", false},     {"", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(typableGroupedPrice(QString::fromLatin1(c.typed)), c.typable);
     }
+    EXPECT_EQ(readPrice(QStringLiteral("-5")).refusal, state::AmountRefusal::Negative);
+    EXPECT_EQ(priceRefusalKey(QStringLiteral("-5")), QStringLiteral("common.forms.notNegative"));
 }
 
 } // namespace

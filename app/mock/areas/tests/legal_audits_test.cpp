@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace velto::mock {
@@ -125,6 +126,39 @@ TEST(LegalAuditsTest, TheDemoHoldsACaseOfEveryStaffAndLoyaltyAudit)
         EXPECT_TRUE(found) << json::serialize(report.at("by_reason"));
         EXPECT_EQ(report.at("total_amount_minor").as_int64() > 0, each.amounts);
     }
+}
+
+// The attendance-only organisation's legal trail recorded EGP 185 of manual deductions that no
+// payroll took. Every priced manual deduction the trail records is the payroll's own approved
+// deduction, for the same person, amount and day, so its month's pay run takes it.
+TEST(LegalAuditsTest, TheManualDeductionsTheTrailRecordsAreInThePayroll)
+{
+    const auto server = legalService();
+    server->setPersona(Persona::SulvaneOnly);
+    const auto [status, report] = legalAsk(*server, "GET",
+                                           QStringLiteral("/reports/orgs/") + SeedIds::quarrowOrg()
+                                               + QStringLiteral("/manual-deductions-audit"));
+    ASSERT_EQ(status, 200) << json::serialize(report);
+    EXPECT_EQ(report.at("total_amount_minor").as_int64(), 18500);
+
+    MockDb &db = server->context().db();
+    const MockRows payroll = db.table(QStringLiteral("adjustments")).rows();
+    int priced = 0;
+    for (const MockRow &row : db.table(QStringLiteral("legal_payroll_deductions")).rows()) {
+        if (row->at("source") != "manual" || !row->at("amount_piastres").is_number())
+            continue;
+        ++priced;
+        SCOPED_TRACE(json::serialize(*row));
+        const bool taken = std::any_of(payroll.begin(), payroll.end(), [&](const MockRow &line) {
+            return line->at("employee_id") == row->at("employee_id")
+                   && line->at("kind") == "deduction" && line->at("status") == "approved"
+                   && line->at("amount_piastres") == row->at("amount_piastres")
+                   && line->at("effective_date") == row->at("effective_date");
+        });
+        EXPECT_TRUE(taken);
+    }
+    // Seven of Oakrun's, one without an amount, and Quarrow's two.
+    EXPECT_EQ(priced, 8);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "mock/reports/financial.h"
 #include "mock/reports/insights.h"
 
+#include "mock/clock.h"
 #include "mock/reports/tests/test_support.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
@@ -412,17 +413,48 @@ std::map<std::string, json::object> signalsOf(const json::value &ledger, std::u1
     return out;
 }
 
-// The avocado toast's cost follows the avocados' three rises (3500 to 4100, 17.1 %), the latte's
-// the milk's; the organisation acted on the latte's spike and on the large mocha's margin weeks
-// ago, so those stay hidden. A decision on one branch hides the signal in that branch alone.
-TEST_F(FinancialMock, CostSpikesFollowThePriceRunsAndDecisionsHideTheirSignal)
+// Full cream milk received at Zamalek at rising costs, a purchase cycle apart: 4200, 4350 and
+// 4500 piastres a litre, two rises of 7.1 % in all.
+void receiveRisingMilk(MockDb &db)
 {
+    const qint64 start = utcMillis(2026, 9, 10);
+    const qint64 costs[] = {4200, 4350, 4500};
+    for (int i = 0; i < 3; ++i) {
+        const std::string id = "milk-" + std::to_string(i);
+        db.table(QStringLiteral("purchase_order_lines"))
+            .insert(json::object{{"id", id + "-line"}, {"unit_cost", costs[i]}});
+        json::object receipt{{"id", id},
+                             {"branch_id", jsonString(SeedIds::zamalek())},
+                             {"purchase_order_id", id},
+                             {"supplier_id", "meadow"},
+                             {"supplier_name", "Meadow Dairy"},
+                             {"received_at", jsonString(isoMillis(start + i * 5 * 86'400'000LL))}};
+        receipt["lines"] = json::array{
+            json::object{{"purchase_order_line_id", id + "-line"},
+                         {"org_ingredient_id", jsonString(MenuSeedIds::ingredient(u"full_milk"))},
+                         {"ingredient_name", "Full cream milk"},
+                         {"quantity", 24000},
+                         {"line_cost", costs[i] * 24}}};
+        db.table(QStringLiteral("goods_receipts")).insert(std::move(receipt));
+    }
+}
+
+// The ledger flagged the avocado toast's cost following "Avocados", an ingredient the catalogue
+// does not have, from a price list of its own. A size's cost spike follows its ingredient's costs
+// in the purchase orders received, named as the catalogue names it: none while they stay flat.
+// The organisation acted on the regular latte's spike weeks ago, so that stays hidden; a decision
+// on one branch hides the cappuccino's in that branch alone.
+TEST_F(FinancialMock, CostSpikesFollowTheReceivedPricesAndDecisionsHideTheirSignal)
+{
+    EXPECT_FALSE(
+        signalsOf(ledger(*this, kAllBranches), u"latte", "Regular").contains("cost_spike"));
+    receiveRisingMilk(context->db());
     const json::value all = ledger(*this, kAllBranches);
-    const auto avocado = signalsOf(all, u"avocado", "one_size");
-    ASSERT_TRUE(avocado.contains("cost_spike"));
-    EXPECT_EQ(avocado.at("cost_spike").at("link").as_string(), "studio_recipe");
-    EXPECT_EQ(avocado.at("cost_spike").at("params"),
-              (json::object{{"ingredient", "Avocados"}, {"pct", 17.1}}));
+    const auto cappuccino = signalsOf(all, u"cappuccino", "Regular");
+    ASSERT_TRUE(cappuccino.contains("cost_spike"));
+    EXPECT_EQ(cappuccino.at("cost_spike").at("link").as_string(), "studio_recipe");
+    EXPECT_EQ(cappuccino.at("cost_spike").at("params"),
+              (json::object{{"ingredient", "Full cream milk"}, {"pct", 7.1}}));
     EXPECT_FALSE(signalsOf(all, u"latte", "Regular").contains("cost_spike"));
     EXPECT_FALSE(signalsOf(all, u"mocha", "Large").contains("below_target"));
 
@@ -433,22 +465,27 @@ TEST_F(FinancialMock, CostSpikesFollowThePriceRunsAndDecisionsHideTheirSignal)
     decide.query = query({{"org_id", SeedIds::oakrunOrg()}});
     decide.body
         = json::parse(R"({"action":"dismissed","branch_id":")" + SeedIds::maadi().toStdString()
-                      + R"(","menu_item_id":")" + MockSeed::menuItemId(u"avocado").toStdString()
-                      + R"(","signal_kind":"cost_spike","size_label":"one_size"})");
+                      + R"(","menu_item_id":")" + MockSeed::menuItemId(u"cappuccino").toStdString()
+                      + R"(","signal_kind":"cost_spike","size_label":"Regular"})");
     ASSERT_EQ(testing::respondNow(server, decide).status, 200);
-    EXPECT_FALSE(
-        signalsOf(ledger(*this, SeedIds::maadi()), u"avocado", "one_size").contains("cost_spike"));
-    EXPECT_TRUE(signalsOf(ledger(*this, SeedIds::zamalek()), u"avocado", "one_size")
+    EXPECT_FALSE(signalsOf(ledger(*this, SeedIds::maadi()), u"cappuccino", "Regular")
+                     .contains("cost_spike"));
+    EXPECT_TRUE(signalsOf(ledger(*this, SeedIds::zamalek()), u"cappuccino", "Regular")
                     .contains("cost_spike"));
     EXPECT_TRUE(
-        signalsOf(ledger(*this, kAllBranches), u"avocado", "one_size").contains("cost_spike"));
+        signalsOf(ledger(*this, kAllBranches), u"cappuccino", "Regular").contains("cost_spike"));
 }
 
-// A size that did not sell has no spike.
+// A size that did not sell has no spike, whatever its ingredient's price did.
 TEST(FinancialDemo, AnUnsoldSizeHasNoCostSpike)
 {
-    const json::object report
-        = marginLedgerReport(kAllBranches, false, std::nullopt, std::nullopt, {}, {}, {});
+    const std::vector<ReportPriceRun> rising{{MenuSeedIds::ingredient(u"full_milk"),
+                                              QStringLiteral("Full cream milk"),
+                                              {},
+                                              {},
+                                              {4200, 4350, 4500}}};
+    const json::object report = marginLedgerReport(kAllBranches, false, std::nullopt, std::nullopt,
+                                                   {}, {}, {}, {}, rising);
     ASSERT_FALSE(report.at("rows").as_array().empty());
     for (const json::value &row : report.at("rows").as_array()) {
         for (const json::value &flag : row.at("flags").as_array())

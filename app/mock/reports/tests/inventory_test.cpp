@@ -1,22 +1,26 @@
-// The inventory reports of the demo service over the reports' stock seed: each report's branch and
-// organisation scope, figures worked out by hand from the seed, period bounds, and refusals.
+// The inventory reports of the demo service over the inventory demo's own tables: shrinkage from
+// the finalised counts' shortfalls, lead time, supplier spend and the cost trend from the purchase
+// orders received, consumption from the sales and waste off the stock, with their bounds, scopes
+// and refusals; and the demo's reports against the inventory pages' own answers.
 
 #include "mock/reports/inventory.h"
 
-#include "mock/reports/report_stock.h"
+#include "mock/inventory/tests/inventory_service.h"
 
 #include "mock/home/handlers.h"
 #include "mock/persona.h"
 #include "mock/reports/tests/test_support.h"
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
+#include "mock/selling/support.h"
 #include "mock/tests/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
+#include <map>
+#include <set>
 
 namespace velto::mock::reports {
 namespace {
@@ -27,9 +31,28 @@ using testing::jsonOf;
 constexpr qint64 kInvDay = kStockDayMs;
 // 2026-09-10T00:00:00Z.
 constexpr qint64 kInvSept10 = 1'789'084'800'000;
-// Midnight in Cairo on the seed's day.
-constexpr qint64 kInvSeedDay = utcMillis(2026, 10, 7, 21);
 
+QString invPath(const QString &branch, const char *report)
+{
+    return QStringLiteral("/reports/branches/") + branch + u'/' + QLatin1String(report);
+}
+
+QString invOrgPath(const char *report, const QString &org = SeedIds::oakrunOrg())
+{
+    return QStringLiteral("/reports/orgs/") + org + u'/' + QLatin1String(report);
+}
+
+api::ApiQuery invPeriod(InvBound from, InvBound to)
+{
+    api::ApiQuery query;
+    if (from)
+        query.set(QStringLiteral("from"), {isoMillis(*from)});
+    if (to)
+        query.set(QStringLiteral("to"), {isoMillis(*to)});
+    return query;
+}
+
+// The reports alone over tables the test fills.
 struct InventoryReportsMock : ReportsService
 {
     void SetUp() override
@@ -39,89 +62,313 @@ struct InventoryReportsMock : ReportsService
         home::seedHomeTables(context->db());
     }
 
+    void count(const char *id, const QString &branch, const char *status, qint64 finalizedAt)
+    {
+        context->db()
+            .table(QStringLiteral("stocktakes"))
+            .insert(json::object{{"id", id},
+                                 {"branch_id", jsonString(branch)},
+                                 {"status", status},
+                                 {"finalized_at", jsonString(isoMillis(finalizedAt))}});
+    }
+
+    void line(const char *count, const char *ingredient, double variance, const char *reason,
+              std::optional<qint64> unitCost = 100)
+    {
+        json::object row{{"id", jsonString(QString::number(++m_next))},
+                         {"stocktake_id", count},
+                         {"org_ingredient_id", ingredient},
+                         {"ingredient_name", ingredient},
+                         {"unit", "g"},
+                         {"variance", variance},
+                         {"variance_reason", reason ? json::value(reason) : json::value(nullptr)}};
+        row["unit_cost"] = unitCost ? json::value(*unitCost) : json::value(nullptr);
+        context->db().table(QStringLiteral("stocktake_items")).insert(std::move(row));
+    }
+
+    void order(const char *id, const QString &branch, const char *supplier, const char *status,
+               qint64 createdAt, qint64 receivedAt)
+    {
+        json::object row{{"id", id},
+                         {"branch_id", jsonString(branch)},
+                         {"supplier_name", supplier},
+                         {"status", status},
+                         {"created_at", jsonString(isoMillis(createdAt))},
+                         {"received_at", jsonString(isoMillis(receivedAt))}};
+        if (*supplier != 'X')
+            row["supplier_id"] = jsonString(QStringLiteral("sup-") + QLatin1String(supplier));
+        context->db().table(QStringLiteral("purchase_orders")).insert(std::move(row));
+    }
+
+    // A goods receipt of one line, priced on its order line at unitCost.
+    void delivery(const char *id, const QString &branch, const char *order, const char *supplier,
+                  const char *ingredient, qint64 receivedAt, double quantity, qint64 lineCost,
+                  qint64 unitCost)
+    {
+        const std::string line = std::string(id) + "-line";
+        context->db()
+            .table(QStringLiteral("purchase_order_lines"))
+            .insert(json::object{{"id", line}, {"unit_cost", unitCost}});
+        json::object row{{"id", id},
+                         {"branch_id", jsonString(branch)},
+                         {"purchase_order_id", order},
+                         {"supplier_id", std::string("sup-") + supplier},
+                         {"supplier_name", supplier},
+                         {"received_at", jsonString(isoMillis(receivedAt))},
+                         {"is_return", quantity < 0}};
+        row["lines"] = json::array{json::object{{"purchase_order_line_id", line},
+                                                {"org_ingredient_id", ingredient},
+                                                {"ingredient_name", ingredient},
+                                                {"quantity", quantity},
+                                                {"line_cost", lineCost}}};
+        context->db().table(QStringLiteral("goods_receipts")).insert(std::move(row));
+    }
+
+    // A movement off a branch's stock, at the branch's cost per unit when `stockCost` is given.
+    void movement(const char *type, const QString &branch, const char *ingredient, double used,
+                  qint64 at, std::optional<double> stockCost = std::nullopt,
+                  std::optional<qint64> unitCost = 4)
+    {
+        const QString stockId = branch + u':' + QLatin1String(ingredient);
+        if (stockCost)
+            context->db()
+                .table(QStringLiteral("branch_stock"))
+                .put(json::object{{"id", jsonString(stockId)}, {"cost_per_unit", *stockCost}});
+        json::object row{{"id", jsonString(QString::number(++m_next))},
+                         {"branch_id", jsonString(branch)},
+                         {"branch_stock_id", jsonString(stockId)},
+                         {"movement_type", type},
+                         {"org_ingredient_id", ingredient},
+                         {"ingredient_name", ingredient},
+                         {"unit", "ml"},
+                         {"quantity", -used},
+                         {"created_at", jsonString(isoMillis(at))}};
+        row["unit_cost"] = unitCost ? json::value(*unitCost) : json::value(nullptr);
+        context->db().table(QStringLiteral("stock_movements")).insert(std::move(row));
+    }
+
     MockResponse period(Persona persona, const QString &path, InvBound from, InvBound to)
     {
-        api::ApiQuery query;
-        if (from)
-            query.set(QStringLiteral("from"), {isoMillis(*from)});
-        if (to)
-            query.set(QStringLiteral("to"), {isoMillis(*to)});
-        return ask(persona, path, std::move(query));
+        return ask(persona, path, invPeriod(from, to));
     }
 
-    json::value answer(Persona persona, const QString &path, InvBound from = {}, InvBound to = {})
-    {
-        const MockResponse response = period(persona, path, from, to);
-        EXPECT_EQ(response.status, 200) << response.body.toStdString();
-        return response.status == 200 ? jsonOf(response.body) : json::value();
-    }
-
-    static QString branchPath(const QString &branch, const char *report)
-    {
-        return QStringLiteral("/reports/branches/") + branch + u'/' + QLatin1String(report);
-    }
-
-    static QString orgPath(const char *report, const QString &org = SeedIds::oakrunOrg())
-    {
-        return QStringLiteral("/reports/orgs/") + org + u'/' + QLatin1String(report);
-    }
+private:
+    int m_next = 0;
 };
 
-const std::vector<QString> &allFour()
+TEST_F(InventoryReportsMock, ShrinkageSumsTheShortfallsOfFinalisedCountsByReasonAndIngredient)
 {
-    return SeedIds::oakrunBranches();
+    const qint64 at = kInvSept10;
+    count("c1", SeedIds::zamalek(), "finalized", at);
+    count("c2", SeedIds::zamalek(), "finalized", at + 2 * kInvDay);
+    count("open", SeedIds::zamalek(), "in_progress", at);
+    count("maadi", SeedIds::maadi(), "finalized", at);
+    line("c1", "milk", -1.5, "spoilage");
+    line("c2", "milk", -0.25, "spoilage");
+    line("c1", "beans", -0.2, nullptr);
+    // Found stock is no shrinkage; an open count and another branch's count are not read.
+    line("c1", "cups", 4, "miscount");
+    line("open", "milk", -9, "spoilage");
+    line("maadi", "milk", -7, "spoilage");
+    // One line without a cost leaves its group without a value.
+    line("c2", "syrup", -0.5, "theft", std::nullopt);
+    line("c1", "syrup", -0.5, "theft");
+
+    const MockResponse response
+        = period(Persona::Owner, invPath(SeedIds::zamalek(), "shrinkage"), at, at + 2 * kInvDay);
+    ASSERT_EQ(response.status, 200);
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("org_ingredient_id").as_string(), "milk");
+    EXPECT_EQ(rows[0].at("reason").as_string(), "spoilage");
+    EXPECT_DOUBLE_EQ(rows[0].at("shrinkage_qty").as_double(), 1.75);
+    EXPECT_EQ(rows[0].at("shrinkage_value").as_int64(), 175);
+    EXPECT_EQ(rows[1].at("org_ingredient_id").as_string(), "syrup");
+    EXPECT_FALSE(rows[1].as_object().contains("shrinkage_value"));
+    EXPECT_EQ(rows[2].at("reason").as_string(), "unexplained");
+
+    // A count finalised just after `to` is left out; the bound itself counts.
+    const MockResponse first = period(Persona::Owner, invPath(SeedIds::zamalek(), "shrinkage"), at,
+                                      at + 2 * kInvDay - 1);
+    const json::array early = jsonOf(first.body).as_array();
+    ASSERT_FALSE(early.empty());
+    EXPECT_DOUBLE_EQ(early[0].at("shrinkage_qty").as_double(), 1.5);
+
+    // The organisation reads every branch's counts.
+    const MockResponse org = period(Persona::Owner, invOrgPath("shrinkage"), at, at + 2 * kInvDay);
+    const json::array all = jsonOf(org.body).as_array();
+    ASSERT_FALSE(all.empty());
+    EXPECT_DOUBLE_EQ(all[0].at("shrinkage_qty").as_double(), 8.75);
 }
 
-// Each report's branch form covers the branch in the path and its organisation form every branch
-// of the organisation, whoever asks; the purchasing reads keep to a manager's own branches.
-TEST_F(InventoryReportsMock, EachReportAnswersForItsScope)
+TEST_F(InventoryReportsMock, LeadTimeAveragesReceivedOrdersBySupplierSlowestFirst)
 {
-    using Build = std::function<json::value(const std::vector<QString> &, InvBound, InvBound)>;
-    MockDb &db = context->db();
-    const struct
-    {
-        const char *report;
-        Build build;
-        bool managerKeepsOwnBranches;
-    } cases[] = {
-        {"consumption",
-         [](auto &b, auto f, auto t) { return json::value(inventoryConsumption(b, f, t)); }, false},
-        {"shrinkage",
-         [](auto &b, auto f, auto t) { return json::value(inventoryShrinkageReport(b, f, t)); },
-         false},
-        {"waste-report",
-         [](auto &b, auto f, auto t) { return json::value(inventoryWasteReport(b, f, t)); }, false},
-        {"low-stock", [&db](auto &b, auto, auto) { return json::value(inventoryLowStock(db, b)); },
-         false},
-        {"po-lead-time",
-         [](auto &b, auto f, auto t) { return json::value(inventoryPoLeadTime(b, f, t)); }, true},
-        {"supplier-spend",
-         [](auto &b, auto f, auto t) { return json::value(inventorySupplierSpend(b, f, t)); },
-         true},
-        {"material-cost-trend",
-         [](auto &b, auto f, auto t) { return json::value(inventoryMaterialCostTrend(b, f, t)); },
-         true},
-    };
-    const InvBound from = kInvSeedDay - 27 * kInvDay;
-    const InvBound to = MockSeed::nowMs();
-    const std::vector<QString> maadi{SeedIds::maadi()}, zamalek{SeedIds::zamalek()};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.report);
-        // As the answer reads after its trip through the text.
-        const auto sent = [](const json::value &value) {
-            return jsonOf(QByteArray::fromStdString(json::serialize(value)));
-        };
-        const json::value org = sent(c.build(allFour(), from, to));
-        EXPECT_FALSE(org.is_array() ? org.as_array().empty()
-                                    : org.at("by_supplier").as_array().empty());
-        EXPECT_EQ(answer(Persona::Owner, orgPath(c.report), from, to), org);
-        EXPECT_EQ(answer(Persona::Owner, branchPath(SeedIds::maadi(), c.report), from, to),
-                  sent(c.build(maadi, from, to)));
-        EXPECT_EQ(answer(Persona::Owner, branchPath(home::kAllBranches, c.report), from, to), org);
-        // Karim runs Zamalek only.
-        EXPECT_EQ(answer(Persona::Manager, orgPath(c.report), from, to),
-                  c.managerKeepsOwnBranches ? sent(c.build(zamalek, from, to)) : org);
-    }
+    const qint64 at = kInvSept10;
+    order("p1", SeedIds::zamalek(), "Beans", "received", at - 2 * kInvDay, at);
+    order("p2", SeedIds::zamalek(), "Beans", "received", at - 4 * kInvDay, at + kInvDay);
+    order("p3", SeedIds::zamalek(), "Dairy", "received", at - kInvDay / 2, at);
+    // No supplier id: grouped by its name and written without one.
+    order("p4", SeedIds::zamalek(), "X-market", "received", at - 6 * kInvDay, at);
+    // Not received, received before `from`, or on another branch: left out.
+    order("p5", SeedIds::zamalek(), "Dairy", "submitted", at - kInvDay, at);
+    order("p6", SeedIds::zamalek(), "Dairy", "received", at - 40 * kInvDay, at - 20 * kInvDay);
+    order("p7", SeedIds::maadi(), "Dairy", "received", at - 9 * kInvDay, at);
+
+    const MockResponse response
+        = period(Persona::Owner, invPath(SeedIds::zamalek(), "po-lead-time"), at - 10 * kInvDay,
+                 at + kInvDay);
+    ASSERT_EQ(response.status, 200);
+    const json::object report = jsonOf(response.body).as_object();
+    const json::array rows = report.at("by_supplier").as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("supplier_name").as_string(), "X-market");
+    EXPECT_FALSE(rows[0].as_object().contains("supplier_id"));
+    EXPECT_EQ(rows[1].at("supplier_id").as_string(), "sup-Beans");
+    EXPECT_EQ(rows[1].at("orders_received").as_int64(), 2);
+    EXPECT_DOUBLE_EQ(rows[1].at("avg_lead_time_days").as_double(), 3.5);
+    EXPECT_DOUBLE_EQ(rows[2].at("avg_lead_time_days").as_double(), 0.5);
+    EXPECT_DOUBLE_EQ(report.at("overall_avg_days").as_double(), (2 + 5 + 0.5 + 6) / 4.0);
+    EXPECT_TRUE(report.contains("from"));
+
+    // Nothing received in the window: no rows and a mean of 0.
+    const MockResponse none = period(Persona::Owner, invPath(SeedIds::zamalek(), "po-lead-time"),
+                                     at + 5 * kInvDay, at + 6 * kInvDay);
+    const json::object empty = jsonOf(none.body).as_object();
+    EXPECT_TRUE(empty.at("by_supplier").as_array().empty());
+    EXPECT_DOUBLE_EQ(empty.at("overall_avg_days").as_double(), 0.0);
+
+    // A manager's organisation lead time keeps to the branch they run.
+    const MockResponse managed
+        = period(Persona::Manager, invOrgPath("po-lead-time"), at - 10 * kInvDay, at + kInvDay);
+    ASSERT_EQ(managed.status, 200);
+    EXPECT_EQ(jsonOf(managed.body).at("by_supplier").as_array().size(), 3u);
+}
+
+// Spend is what the receipts delivered, a return taking its cost off, counted once per purchase
+// order; the period and the branch bound the receipts.
+TEST_F(InventoryReportsMock, SupplierSpendAddsUpTheDeliveriesReceived)
+{
+    const qint64 at = kInvSept10;
+    const QString zamalek = SeedIds::zamalek();
+    delivery("r1", zamalek, "po1", "Beans", "beans", at, 5000, 450000, 90000);
+    delivery("r2", zamalek, "po1", "Beans", "decaf", at + kInvDay, 1000, 110000, 110000);
+    delivery("r3", zamalek, "po2", "Dairy", "milk", at, 36000, 162000, 4500);
+    delivery("r4", zamalek, "po2", "Dairy", "milk", at + kInvDay, -2000, -9000, 4500);
+    delivery("r5", zamalek, "po3", "Cups", "cups", at, 500, 90000, 180);
+    // Before the period, and on another branch: left out.
+    delivery("r6", zamalek, "po4", "Cups", "cups", at - 30 * kInvDay, 500, 90000, 180);
+    delivery("r7", SeedIds::maadi(), "po5", "Beans", "beans", at, 1000, 90000, 90000);
+
+    const MockResponse response = period(Persona::Owner, invPath(zamalek, "supplier-spend"),
+                                         at - kInvDay, at + 2 * kInvDay);
+    ASSERT_EQ(response.status, 200) << response.body.toStdString();
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("supplier_name").as_string(), "Beans");
+    EXPECT_EQ(rows[0].at("supplier_id").as_string(), "sup-Beans");
+    EXPECT_EQ(rows[0].at("total_spend").as_int64(), 560000);
+    EXPECT_EQ(rows[0].at("orders").as_int64(), 1);
+    EXPECT_EQ(rows[1].at("supplier_name").as_string(), "Dairy");
+    EXPECT_EQ(rows[1].at("total_spend").as_int64(), 153000);
+    EXPECT_EQ(rows[2].at("total_spend").as_int64(), 90000);
+
+    // The organisation's adds the other branch; nothing in an empty window.
+    const MockResponse org
+        = period(Persona::Owner, invOrgPath("supplier-spend"), at - kInvDay, at + 2 * kInvDay);
+    ASSERT_EQ(org.status, 200);
+    EXPECT_EQ(jsonOf(org.body).at(0).at("total_spend").as_int64(), 650000);
+    EXPECT_EQ(jsonOf(org.body).at(0).at("orders").as_int64(), 2);
+    EXPECT_TRUE(jsonOf(period(Persona::Owner, invOrgPath("supplier-spend"), at + 5 * kInvDay,
+                              at + 6 * kInvDay)
+                           .body)
+                    .as_array()
+                    .empty());
+}
+
+// A cost counts once per purchase cycle (48 whole hours), and only three rises running list it.
+TEST_F(InventoryReportsMock, TheCostTrendListsThreeRisesRunningFromTheDeliveredCosts)
+{
+    const qint64 hour = kStockHourMs;
+    const qint64 at = kInvSept10;
+    const QString zamalek = SeedIds::zamalek();
+    // Beans: 100, (110 within 48 h: skipped), 120, 130, 150 — three rises from 100.
+    delivery("b1", zamalek, "p1", "Beans", "beans", at, 1, 100, 100);
+    delivery("b2", zamalek, "p2", "Beans", "beans", at + 48 * hour + 59 * 60'000, 1, 110, 110);
+    delivery("b3", zamalek, "p3", "Beans", "beans", at + 49 * hour, 1, 120, 120);
+    delivery("b4", zamalek, "p4", "Beans", "beans", at + 100 * hour, 1, 130, 130);
+    delivery("b5", zamalek, "p5", "Beans", "beans", at + 150 * hour, 1, 150, 150);
+    // A return is no price paid.
+    delivery("b6", zamalek, "p5", "Beans", "beans", at + 200 * hour, -1, -10, 10);
+    // Milk: 10, 12, 12, 13, 14 — the flat step ends the streak at two rises.
+    const qint64 milk[] = {10, 12, 12, 13, 14};
+    for (int i = 0; i < 5; ++i)
+        delivery(("m" + std::to_string(i)).c_str(), zamalek, "pm", "Dairy", "milk",
+                 at + i * 72 * hour, 1, milk[i], milk[i]);
+    // Cups: 5, 6, 7, 9 — rises steeper than the beans'.
+    const qint64 cups[] = {5, 6, 7, 9};
+    for (int i = 0; i < 4; ++i)
+        delivery(("c" + std::to_string(i)).c_str(), zamalek, "pc", "Cups", "cups",
+                 at + i * 72 * hour, 1, cups[i], cups[i]);
+
+    const MockResponse response = period(Persona::Owner, invPath(zamalek, "material-cost-trend"),
+                                         std::nullopt, std::nullopt);
+    ASSERT_EQ(response.status, 200) << response.body.toStdString();
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), 2u) << response.body.toStdString();
+    EXPECT_EQ(rows[0].at("org_ingredient_id").as_string(), "cups");
+    EXPECT_DOUBLE_EQ(rows[0].at("pct_increase").as_double(), 80.0);
+    EXPECT_EQ(rows[1].at("org_ingredient_id").as_string(), "beans");
+    EXPECT_EQ(rows[1].at("base_cost").as_int64(), 100);
+    EXPECT_EQ(rows[1].at("current_cost").as_int64(), 150);
+    EXPECT_EQ(rows[1].at("streak_length").as_int64(), 3);
+    EXPECT_DOUBLE_EQ(rows[1].at("pct_increase").as_double(), 50.0);
+    EXPECT_EQ(rows[1].at("current_supplier_id").as_string(), "sup-Beans");
+    EXPECT_EQ(rows[1].at("current_supplier_name").as_string(), "Beans");
+}
+
+// What was sold and wasted off the stock: the branch's exact cost per unit values it (a movement
+// keeps whole piastres), a movement of unknown cost leaves the value out, and a delivery, a count
+// or another branch's movement is no use.
+TEST_F(InventoryReportsMock, ConsumptionIsWhatWasSoldAndWastedOffTheStock)
+{
+    const qint64 at = kInvSept10;
+    const QString zamalek = SeedIds::zamalek();
+    movement("sale", zamalek, "milk", 1800, at, 4.2);
+    movement("sale", zamalek, "milk", 600, at + kInvDay, 4.2);
+    movement("waste", zamalek, "milk", 250, at + kInvDay, 4.2);
+    movement("purchase_in", zamalek, "milk", -5000, at);
+    movement("stock_count", zamalek, "milk", 40, at);
+    movement("sale", SeedIds::maadi(), "milk", 999, at, 4.2);
+    movement("sale", zamalek, "syrup", 30, at, std::nullopt, std::nullopt);
+    // After the period: left out.
+    movement("sale", zamalek, "milk", 70, at + 3 * kInvDay, 4.2);
+
+    const MockResponse response
+        = period(Persona::Owner, invPath(zamalek, "consumption"), at, at + 2 * kInvDay);
+    ASSERT_EQ(response.status, 200) << response.body.toStdString();
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("org_ingredient_id").as_string(), "milk");
+    EXPECT_DOUBLE_EQ(rows[0].at("consumed_qty").as_double(), 2650);
+    EXPECT_EQ(rows[0].at("consumed_value").as_int64(), 11130);
+    EXPECT_EQ(rows[0].at("unit").as_string(), "ml");
+    EXPECT_EQ(rows[1].at("org_ingredient_id").as_string(), "syrup");
+    EXPECT_FALSE(rows[1].as_object().contains("consumed_value"));
+}
+
+TEST_F(InventoryReportsMock, TheOrganisationsWasteIsEveryBranchsWasteLog)
+{
+    const qint64 at = kInvSept10;
+    movement("waste", SeedIds::zamalek(), "milk", 1.5, at, std::nullopt, 40);
+    movement("waste", SeedIds::maadi(), "milk", 0.5, at, std::nullopt, 40);
+    movement("waste", SeedIds::maadi(), "milk", 9, at - 40 * kInvDay, std::nullopt, 40);
+    const MockResponse response
+        = period(Persona::Owner, invOrgPath("waste-report"), at - kInvDay, at + kInvDay);
+    ASSERT_EQ(response.status, 200);
+    const json::array rows = jsonOf(response.body).as_array();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].at("waste_qty").as_double(), 2.0);
+    EXPECT_EQ(rows[0].at("waste_value").as_int64(), 80);
 }
 
 // What the answers refuse, the same for every report and its two forms.
@@ -129,363 +376,195 @@ TEST_F(InventoryReportsMock, EveryReportRefusesAReversedRangeAnotherOrgAndAnUnse
 {
     const qint64 at = kInvSept10;
     for (const char *report : {"consumption", "shrinkage", "waste-report", "po-lead-time",
-                               "supplier-spend", "material-cost-trend", "low-stock"}) {
+                               "supplier-spend", "material-cost-trend"}) {
         SCOPED_TRACE(report);
-        if (std::string_view(report) != "low-stock") {
-            EXPECT_EQ(
-                period(Persona::Owner, branchPath(SeedIds::zamalek(), report), at, at - 1).status,
-                400);
-            EXPECT_EQ(period(Persona::Owner, orgPath(report), at, at - 1).status, 400);
-            EXPECT_EQ(period(Persona::Owner, branchPath(SeedIds::zamalek(), report), {}, {}).status,
-                      200);
-        }
-        EXPECT_EQ(period(Persona::Owner, orgPath(report, mockUuid(QStringLiteral("org:other"))),
+        EXPECT_EQ(period(Persona::Owner, invPath(SeedIds::zamalek(), report), at, at - 1).status,
+                  400);
+        EXPECT_EQ(period(Persona::Owner, invOrgPath(report), at, at - 1).status, 400);
+        EXPECT_EQ(period(Persona::Owner, invPath(SeedIds::zamalek(), report), {}, {}).status, 200);
+        EXPECT_EQ(period(Persona::Owner, invOrgPath(report, mockUuid(QStringLiteral("org:other"))),
                          at - kInvDay, at)
                       .status,
                   403);
+        // Karim runs Zamalek only.
         EXPECT_EQ(
-            period(Persona::Manager, branchPath(SeedIds::maadi(), report), at - kInvDay, at).status,
+            period(Persona::Manager, invPath(SeedIds::maadi(), report), at - kInvDay, at).status,
             403);
-        EXPECT_EQ(period(Persona::Owner,
-                         branchPath(mockUuid(QStringLiteral("branch:none")), report), at - kInvDay,
-                         at)
+        EXPECT_EQ(period(Persona::Owner, invPath(mockUuid(QStringLiteral("branch:none")), report),
+                         at - kInvDay, at)
                       .status,
                   404);
     }
 }
 
-// Maadi scales by 63 / 69.25: oranges 68.2 kg at 1800, 2000 and 2300; strawberries 16.4 kg at
-// 6000 and 6500; avocados 54.6 at 3500, 3600, 3800 and 4100, each line rounded: 416020 +
-// 205000 + 819000.
-TEST(InventoryStockReports, SupplierSpendAddsTheBranchsDeliveriesByHand)
+// The demo as it runs: the inventory demo beside the reports.
+struct InventoryReportsDemo : ::testing::Test
 {
-    const json::array rows = inventorySupplierSpend({SeedIds::maadi()}, {}, {});
-    // The cheaper offers' suppliers never deliver.
-    ASSERT_EQ(rows.size(), 6u);
-    qint64 previous = std::numeric_limits<qint64>::max();
-    const json::object *harbor = nullptr;
-    for (const json::value &row : rows) {
-        EXPECT_LE(row.at("total_spend").as_int64(), previous);
-        previous = row.at("total_spend").as_int64();
-        if (row.at("supplier_name") == "Harbor Fresh Produce")
-            harbor = &row.as_object();
-    }
-    ASSERT_NE(harbor, nullptr);
-    EXPECT_EQ(harbor->at("total_spend").as_int64(), 1'440'020);
-    // Order days (back from the seed day): oranges 21, 11, 2; strawberries 16, 2; avocados 23,
-    // 16, 9, 2.
-    EXPECT_EQ(harbor->at("orders").as_int64(), 6);
-    EXPECT_EQ(harbor->at("supplier_id").as_string(),
-              mockUuid(QStringLiteral("reports:supplier:harbor_produce")).toStdString());
-    EXPECT_TRUE(inventorySupplierSpend({}, {}, {}).empty());
-    EXPECT_TRUE(
-        inventorySupplierSpend(allFour(), reportDeliveries().back().receivedAt + 1, {}).empty());
-}
+    inventory::testing::InventoryDemoService s;
 
-TEST(InventoryStockReports, TheCostTrendListsTheThreeIngredientsRisingThreeTimesRunning)
+    void SetUp() override { registerInventoryReportsMocks(*s.server); }
+
+    [[nodiscard]] json::value report(const QString &path, InvBound from, InvBound to) const
+    {
+        const MockResponse response = s.send("GET", path, std::nullopt, invPeriod(from, to));
+        EXPECT_EQ(response.status, 200) << response.body.toStdString();
+        return response.status == 200 ? jsonOf(response.body) : json::value();
+    }
+};
+
+// Supplier spend, consumption, waste and material costs named a second, made-up business:
+// suppliers and ingredients the inventory pages do not have, in fractional pieces. Every row of
+// every stock report names an ingredient of the catalogue as the catalogue does, in its unit, and
+// a supplier of the organisation; a count of pieces is whole.
+TEST_F(InventoryReportsDemo, EveryReportNamesTheCataloguesIngredientsAndTheOrganisationsSuppliers)
 {
-    const json::array rows = inventoryMaterialCostTrend(allFour(), {}, {});
-    ASSERT_EQ(rows.size(), 3u);
-    const struct
+    std::map<std::string, std::pair<std::string, std::string>> catalogue;
+    for (const MockRow &row : s.db().table(QStringLiteral("org_ingredients")).rows())
+        catalogue[std::string(row->at("id").as_string())]
+            = {std::string(row->at("name").as_string()), std::string(row->at("unit").as_string())};
+    std::map<std::string, std::string> suppliers;
+    for (const MockRow &row : s.db().table(QStringLiteral("suppliers")).rows())
+        suppliers[std::string(row->at("id").as_string())]
+            = std::string(row->at("name").as_string());
+    const InvBound from = MockSeed::nowMs() - 30 * kInvDay;
+    const InvBound to = MockSeed::nowMs();
+    struct Report
     {
         const char *name;
-        qint64 base, current;
-        double pct;
-        const char *cheaper;
-        qint64 cheaperCost;
-    } expected[] = {
-        {"Avocados", 3500, 4100, 17.1, nullptr, 0},
-        {"Whole milk", 3800, 4300, 13.2, "Willow Grove Farms", 3900},
-        {"Espresso beans (house blend)", 128000, 144000, 12.5, "Summit Coffee Traders", 136000},
+        const char *quantity;
+        bool named; // rows of ingredients, not of suppliers
     };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const json::object &row = rows[i].as_object();
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_EQ(row.at("ingredient_name"), expected[i].name);
-        EXPECT_EQ(row.at("base_cost").as_int64(), expected[i].base);
-        EXPECT_EQ(row.at("current_cost").as_int64(), expected[i].current);
-        EXPECT_EQ(row.at("pct_increase").as_double(), expected[i].pct);
-        EXPECT_EQ(row.at("streak_length").as_int64(), 3);
-        EXPECT_EQ(row.contains("cheaper_supplier_name"), expected[i].cheaper != nullptr);
-        if (expected[i].cheaper) {
-            EXPECT_EQ(row.at("cheaper_supplier_name"), expected[i].cheaper);
-            EXPECT_EQ(row.at("cheaper_cost").as_int64(), expected[i].cheaperCost);
+    const Report reports[] = {
+        {"consumption", "consumed_qty", true}, {"waste-report", "waste_qty", true},
+        {"shrinkage", "shrinkage_qty", true},  {"supplier-spend", nullptr, false},
+        {"po-lead-time", nullptr, false},      {"material-cost-trend", nullptr, true},
+    };
+    for (const Report &r : reports) {
+        SCOPED_TRACE(r.name);
+        json::value answer = report(invOrgPath(r.name), from, to);
+        const json::array rows
+            = answer.is_object() ? answer.at("by_supplier").as_array() : answer.as_array();
+        // The cost trend lists only ingredients whose price kept rising: none here.
+        if (std::string_view(r.name) != "material-cost-trend") {
+            EXPECT_FALSE(rows.empty());
+        }
+        for (const json::value &value : rows) {
+            const json::object &row = value.as_object();
+            if (r.named) {
+                const std::string id(row.at("org_ingredient_id").as_string());
+                ASSERT_TRUE(catalogue.contains(id)) << json::serialize(row);
+                EXPECT_EQ(row.at("ingredient_name").as_string(), catalogue[id].first);
+                if (row.contains("unit")) {
+                    EXPECT_EQ(row.at("unit").as_string(), catalogue[id].second);
+                }
+                if (r.quantity && catalogue[id].second == "pcs") {
+                    const double quantity = row.at(r.quantity).to_number<double>();
+                    EXPECT_EQ(quantity, std::round(quantity)) << json::serialize(row);
+                }
+            } else {
+                const std::string id(row.at("supplier_id").as_string());
+                ASSERT_TRUE(suppliers.contains(id)) << json::serialize(row);
+                EXPECT_EQ(row.at("supplier_name").as_string(), suppliers[id]);
+            }
         }
     }
-    EXPECT_EQ(rows[0].at("current_supplier_name"), "Harbor Fresh Produce");
-    // From 16 days back the oldest purchase cycle is gone: three costs are two rises.
-    EXPECT_TRUE(inventoryMaterialCostTrend(allFour(), kInvSeedDay - 16 * kInvDay, {}).empty());
-    EXPECT_EQ(inventoryMaterialCostTrend({SeedIds::heliopolis()}, {}, {}).size(), 3u);
-    EXPECT_TRUE(inventoryMaterialCostTrend({SeedIds::dokki()}, {}, {}).empty());
 }
 
-// Whole milk delivered to one branch at the hours given: a delivery within 48 whole hours of the
-// last cost taken is the same purchase cycle.
-json::array milkTrend(std::initializer_list<std::pair<qint64, qint64>> hoursAndCosts)
+// The demo's supplier spend is what /inventory/purchasing shows received: each supplier's
+// receipts of the organisation's orders, added up, with the orders they delivered.
+TEST_F(InventoryReportsDemo, SupplierSpendAgreesWithThePurchaseOrdersReceipts)
 {
-    std::vector<ReportDelivery> lines;
-    for (const auto &[minutes, cost] : hoursAndCosts) {
-        ReportDelivery line;
-        line.poId = QString::number(minutes);
-        line.ingredientKey = "whole_milk";
-        line.supplierKey = "meadow_dairy";
-        line.branchId = SeedIds::maadi();
-        line.receivedAt = kInvSept10 + minutes * kStockMinuteMs;
-        line.quantity = 1;
-        line.unitCost = cost;
-        lines.push_back(line);
+    const QString org = SeedIds::oakrunOrg();
+    const json::value orders
+        = s.answer("GET", QStringLiteral("/purchasing/orgs/") + org + QStringLiteral("/orders"));
+    std::map<std::string, std::pair<qint64, std::set<std::string>>> expected;
+    for (const json::value &order : orders.as_array()) {
+        const std::string id(order.at("id").as_string());
+        const json::value receipts
+            = s.answer("GET", QStringLiteral("/purchasing/orders/") + QString::fromStdString(id)
+                                  + QStringLiteral("/receipts"));
+        for (const json::value &receipt : receipts.as_array())
+            for (const json::value &line : receipt.at("lines").as_array()) {
+                auto &[spend, ids] = expected[std::string(receipt.at("supplier_name").as_string())];
+                spend += line.at("line_cost").to_number<qint64>();
+                ids.insert(id);
+            }
     }
-    return materialCostTrendOf(lines, {SeedIds::maadi()}, {}, {});
-}
-
-TEST(InventoryStockReports, TheCostTrendTakesOneCostPerCycleAndNeedsThreeRises)
-{
-    constexpr qint64 h = 60;
-    // 47 h after the first the dearer one is skipped, 48 h 59 min too; 49 h is a new cycle.
-    const json::array kept = milkTrend({{0, 3800},
-                                        {47 * h, 9999},
-                                        {96 * h, 3950},
-                                        {96 * h + 48 * h + 59, 1},
-                                        {96 * h + 49 * h, 4100},
-                                        {96 * h + 98 * h, 4300}});
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(kept[0].at("base_cost").as_int64(), 3800);
-    EXPECT_EQ(kept[0].at("streak_length").as_int64(), 3);
-    EXPECT_EQ(kept[0].at("pct_increase").as_double(), 13.2);
-    EXPECT_EQ(kept[0].at("cheaper_cost").as_int64(), 3900);
-    const struct
-    {
-        const char *what;
-        json::array rows;
-    } left[] = {
-        // A flat step ends the run: two rises.
-        {"flat",
-         milkTrend({{0, 3800}, {49 * h, 3950}, {98 * h, 3950}, {147 * h, 4100}, {196 * h, 4300}})},
-        // Three rises earlier do not count once the run ends with two.
-        {"earlier run", milkTrend({{0, 3000},
-                                   {49 * h, 3100},
-                                   {98 * h, 3200},
-                                   {147 * h, 3300},
-                                   {196 * h, 3200},
-                                   {245 * h, 3950},
-                                   {294 * h, 4100}})},
-        {"three costs", milkTrend({{0, 3950}, {49 * h, 4100}, {98 * h, 4300}})},
-    };
-    for (const auto &c : left)
-        EXPECT_TRUE(c.rows.empty()) << c.what;
-    // An offer at the current cost is no cheaper.
-    const json::array even
-        = milkTrend({{0, 3000}, {49 * h, 3100}, {98 * h, 3200}, {147 * h, 3900}});
-    ASSERT_EQ(even.size(), 1u);
-    EXPECT_FALSE(even[0].as_object().contains("cheaper_cost"));
-    EXPECT_FALSE(even[0].as_object().contains("cheaper_supplier_id"));
-}
-
-TEST(InventoryStockReports, LeadTimeAveragesTheReceivedOrdersBySupplier)
-{
-    const json::object report = inventoryPoLeadTime(allFour(), {}, {});
-    const json::array &rows = report.at("by_supplier").as_array();
-    ASSERT_EQ(rows.size(), 6u);
-    EXPECT_EQ(rows[0].at("supplier_name"), "Metro Packaging Supply");
-    // Cups on days 16 and 2, lids with the cups of day 2: two orders per branch.
-    EXPECT_EQ(rows[0].at("orders_received").as_int64(), 8);
-    double days = 0;
-    qint64 orders = 0;
+    ASSERT_GE(expected.size(), 3u);
+    const json::array rows = report(invOrgPath("supplier-spend"), {}, {}).as_array();
+    ASSERT_EQ(rows.size(), expected.size());
+    qint64 previous = std::numeric_limits<qint64>::max();
     for (const json::value &row : rows) {
-        const double average = row.at("avg_lead_time_days").as_double();
-        const double lead = [&] {
-            for (const ReportSupplier &supplier : reportSuppliers())
-                if (row.at("supplier_name").as_string() == supplier.name)
-                    return supplier.leadDays;
-            return 0.0;
-        }();
-        EXPECT_GE(average, lead * 0.8) << row.at("supplier_name");
-        // An order's lines can arrive up to the supplier's spread plus two hours apart.
-        EXPECT_LE(average, lead * 1.2 + 2.0 / 24) << row.at("supplier_name");
-        days += average * double(row.at("orders_received").as_int64());
-        orders += row.at("orders_received").as_int64();
+        const std::string name(row.at("supplier_name").as_string());
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(expected.contains(name));
+        EXPECT_EQ(row.at("total_spend").as_int64(), expected[name].first);
+        EXPECT_EQ(row.at("orders").as_int64(), qint64(expected[name].second.size()));
+        EXPECT_LE(row.at("total_spend").as_int64(), previous);
+        previous = row.at("total_spend").as_int64();
     }
-    EXPECT_NEAR(report.at("overall_avg_days").as_double(), days / double(orders), 1e-9);
-    EXPECT_FALSE(report.contains("from"));
 }
 
-// Oranges' oldest order (day 21 back) carries one line, so it is received with that line.
-TEST(InventoryStockReports, AnOrderReceivedExactlyAtEitherBoundCounts)
+// The Waste page's branch report and the ingredient's stock history, read through the inventory
+// demo's own answers, are what the reports count: the organisation's waste is the branches'
+// together, and a branch's consumption of an ingredient the sales and waste its history lists.
+// A waste recorded now shows in both at once.
+TEST_F(InventoryReportsDemo, WasteAndConsumptionAgreeWithTheWastePageAndTheStockHistory)
 {
-    const QString maadi = SeedIds::maadi();
-    qint64 received = 0;
-    for (const ReportDelivery &line : reportDeliveries())
-        if (line.ingredientKey == "oranges" && line.branchId == maadi && line.unitCost == 1800)
-            received = line.receivedAt;
-    ASSERT_GT(received, 0);
-    const auto orders = [&](InvBound from, InvBound to) {
-        qint64 total = 0;
-        const json::object report = inventoryPoLeadTime({maadi}, from, to);
-        for (const json::value &row : report.at("by_supplier").as_array())
-            total += row.at("orders_received").as_int64();
-        return total;
+    const QString zamalek = SeedIds::zamalek();
+    const QString milk = MenuSeedIds::ingredient(u"full_milk");
+    const InvBound from = MockSeed::nowMs() - 2 * kInvDay;
+    const auto wasted = [&] {
+        std::map<std::pair<std::string, std::string>, double> sums;
+        const json::value org = report(invOrgPath("waste-report"), from, {});
+        for (const json::value &row : org.as_array())
+            sums[{std::string(row.at("reason").as_string()),
+                  std::string(row.at("org_ingredient_id").as_string())}]
+                = row.at("waste_qty").to_number<double>();
+        return sums;
     };
-    EXPECT_EQ(orders(received, received), 1);
-    EXPECT_EQ(orders(received + 1, received + kStockMinuteMs), 0);
-    EXPECT_EQ(orders(received - kStockMinuteMs, received - 1), 0);
-    const json::object empty = inventoryPoLeadTime({}, kInvSept10, kInvSept10 + 1);
-    EXPECT_TRUE(empty.at("by_supplier").as_array().empty());
-    EXPECT_EQ(empty.at("overall_avg_days").as_double(), 0.0);
-    EXPECT_EQ(empty.at("from").as_string(), isoMillis(kInvSept10).toStdString());
-}
+    const std::pair<std::string, std::string> spoiledMilk{"spoiled", milk.toStdString()};
+    const double before = wasted()[spoiledMilk];
+    const auto recorded = s.respond(
+        "POST", QStringLiteral("/inventory/branches/") + zamalek + QStringLiteral("/waste"),
+        json::object{
+            {"org_ingredient_id", jsonString(milk)}, {"quantity", 250}, {"reason", "spoiled"}});
+    ASSERT_LT(recorded.status, 300) << recorded.body.toStdString();
+    const InvBound to = parseIsoMillis(s.db().nowIso());
 
-TEST_F(InventoryReportsMock, AnotherOrganisationsLeadTimeIsEmptyWithItsPeriodEchoed)
-{
-    const json::value report
-        = answer(Persona::SulvaneOnly, orgPath("po-lead-time", SeedIds::quarrowOrg()), kInvSept10,
-                 kInvSept10 + kInvDay);
-    EXPECT_TRUE(report.at("by_supplier").as_array().empty());
-    EXPECT_EQ(report.at("overall_avg_days").as_double(), 0.0);
-    EXPECT_EQ(report.at("to").as_string(), isoMillis(kInvSept10 + kInvDay).toStdString());
-}
+    std::map<std::pair<std::string, std::string>, double> branchesWaste;
+    for (const QString &branch : SeedIds::oakrunBranches()) {
+        const json::value page = report(invPath(branch, "waste-report"), from, to);
+        for (const json::value &row : page.as_array())
+            branchesWaste[{std::string(row.at("reason").as_string()),
+                           std::string(row.at("org_ingredient_id").as_string())}]
+                += row.at("waste_qty").to_number<double>();
+    }
+    const auto orgWaste = wasted();
+    EXPECT_EQ(orgWaste, branchesWaste);
+    EXPECT_DOUBLE_EQ(orgWaste.at(spoiledMilk), before + 250);
 
-// Only the three fixed figures are at or under the branch's minimum: the drawn stock starts 10 %
-// above it. A negative stock raises the suggestion by its size.
-TEST_F(InventoryReportsMock, LowStockListsTheFixedShortagesByBranchName)
-{
-    const json::array rows = answer(Persona::Owner, orgPath("low-stock")).as_array();
-    ASSERT_EQ(rows.size(), 3u);
-    const struct
-    {
-        const char *branch, *ingredient;
-        double onHand, parMin, parMax, suggested;
-        const char *supplier;
-    } expected[] = {
-        {"Maadi", "Oat milk", -2.0, 7.3, 21.8, 23.8, "Meadow Dairy Co."},
-        {"New Cairo", "Whole milk", 31.0, 50.8, 152.5, 121.5, "Meadow Dairy Co."},
-        {"Zamalek", "Strawberries", 0.0, 6.4, 19.2, 19.2, "Harbor Fresh Produce"},
-    };
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const json::object &row = rows[i].as_object();
-        SCOPED_TRACE(expected[i].ingredient);
-        EXPECT_EQ(row.at("branch_name"), expected[i].branch);
-        EXPECT_EQ(row.at("ingredient_name"), expected[i].ingredient);
-        EXPECT_EQ(row.at("on_hand").as_double(), expected[i].onHand);
-        EXPECT_EQ(row.at("par_min").as_double(), expected[i].parMin);
-        EXPECT_EQ(row.at("par_max").as_double(), expected[i].parMax);
-        EXPECT_EQ(row.at("suggested_qty").as_double(), expected[i].suggested);
-        EXPECT_EQ(row.at("supplier_name"), expected[i].supplier);
+    api::ApiQuery ofMilk;
+    ofMilk.set(QStringLiteral("org_ingredient_id"), {milk});
+    const MockResponse history = s.send(
+        "GET", QStringLiteral("/inventory/branches/") + zamalek + QStringLiteral("/movements"),
+        std::nullopt, ofMilk);
+    ASSERT_EQ(history.status, 200);
+    double used = 0;
+    const json::value movements = jsonOf(history.body);
+    for (const json::value &row : movements.as_array()) {
+        const std::string type(row.at("movement_type").as_string());
+        const auto at = parseIsoMillis(std::string_view(row.at("created_at").as_string()));
+        if ((type == "sale" || type == "waste") && at && *at >= *from && *at <= *to)
+            used -= row.at("quantity").to_number<double>();
     }
-    EXPECT_TRUE(
-        answer(Persona::Owner, branchPath(SeedIds::heliopolis(), "low-stock")).as_array().empty());
-}
-
-// Each waste template gives one to three events per branch in the 27 days before the seed day,
-// between 08:00 and 20:00, at 0.6 to 1.4 of its scaled quantity; counts are at 22:00 of days 3,
-// 10, 17 and 24 back, a loss at 0.5 to 1.5 of its scaled quantity.
-TEST(InventoryStockReports, SeededLossesKeepToTheirTemplatesBands)
-{
-    std::map<std::pair<QString, std::string_view>, int> events;
-    for (const StockLoss &loss : inventoryWaste()) {
-        ++events[{loss.branchId, loss.ingredientKey}];
-        ASSERT_TRUE(loss.reason);
-        EXPECT_GE(loss.at, kInvSeedDay - 27 * kInvDay + 8 * kStockHourMs);
-        EXPECT_LT(loss.at, kInvSeedDay - kInvDay + 20 * kStockHourMs);
-        EXPECT_GT(loss.quantity, 0.0);
-    }
-    // Ten templates, four branches, each once to three times.
-    EXPECT_EQ(events.size(), 40u);
-    for (const auto &[key, count] : events) {
-        EXPECT_GE(count, 1);
-        EXPECT_LE(count, 3);
-    }
-    EXPECT_EQ(&inventoryWaste(), &inventoryWaste());
-    ASSERT_FALSE(inventoryShrinkage().empty());
-    for (const StockLoss &loss : inventoryShrinkage()) {
-        const qint64 back = (kInvSeedDay + 22 * kStockHourMs - loss.at) / kInvDay;
-        EXPECT_EQ((kInvSeedDay + 22 * kStockHourMs - loss.at) % kInvDay, 0);
-        EXPECT_TRUE(back == 3 || back == 10 || back == 17 || back == 24) << back;
-        EXPECT_EQ(loss.reason.has_value(),
-                  loss.ingredientKey != "vanilla_syrup" && loss.ingredientKey != "chai");
-    }
-    const double scale = reportBranchScale(SeedIds::newCairo());
-    for (const StockLoss &loss : inventoryWaste()) {
-        if (loss.branchId == SeedIds::newCairo() && loss.ingredientKey == "cups_12oz") {
-            EXPECT_EQ(*loss.reason, u"damaged");
-            EXPECT_GE(loss.quantity, std::floor(12.0 * scale * 0.6 * 100) / 100);
-            EXPECT_LE(loss.quantity, std::ceil(12.0 * scale * 1.4 * 100) / 100);
-        }
-    }
-}
-
-TEST(InventoryStockReports, LossReportsGroupByReasonAndPriceWithTheLastPrice)
-{
-    const json::array waste = inventoryWasteReport(allFour(), {}, {});
-    ASSERT_EQ(waste.size(), 10u); // one group per template
-    double previous = std::numeric_limits<double>::max();
-    for (const json::value &row : waste) {
-        const double quantity = row.at("waste_qty").as_double();
-        EXPECT_LE(quantity, previous);
-        previous = quantity;
-        if (row.at("ingredient_name") == "Chai concentrate") {
-            EXPECT_EQ(row.at("reason"), "expired");
-            EXPECT_FALSE(row.as_object().contains("waste_value"));
-        } else if (row.at("ingredient_name") == "Whole milk") {
-            EXPECT_EQ(row.at("reason"), "expired");
-            EXPECT_NEAR(double(row.at("waste_value").as_int64()), quantity * 4300,
-                        4300 * 0.005 + 1);
-        }
-    }
-    bool unexplainedChai = false;
-    for (const json::value &row : inventoryShrinkageReport(allFour(), {}, {})) {
-        const bool unpriced = row.at("ingredient_name") == "Chai concentrate";
-        if (unpriced || row.at("ingredient_name") == "Vanilla syrup") {
-            EXPECT_EQ(row.at("reason"), "unexplained");
-        }
-        unexplainedChai = unexplainedChai || unpriced;
-        EXPECT_EQ(row.as_object().contains("shrinkage_value"), !unpriced);
-    }
-    EXPECT_TRUE(unexplainedChai);
-    // Only the four seeded branches lose stock; no branch, no rows.
-    for (const std::vector<QString> &branches :
-         {std::vector<QString>{SeedIds::dokki()}, std::vector<QString>{}}) {
-        EXPECT_TRUE(inventoryWasteReport(branches, {}, {}).empty());
-        EXPECT_TRUE(inventoryShrinkageReport(branches, {}, {}).empty());
-    }
-    EXPECT_TRUE(inventoryConsumption({}, {}, {}).empty());
-}
-
-// A branch outside the seed loses nothing and scales by 1: each ingredient's daily use over the
-// selling days of the last 30, priced at its last price.
-TEST(InventoryStockReports, ConsumptionIsTheDailyUseOverTheSellingDaysPlusTheWaste)
-{
-    const auto consumed = [](InvBound from, InvBound to) {
-        std::map<std::string, std::pair<double, std::optional<qint64>>> out;
-        for (const json::value &row : inventoryConsumption({SeedIds::dokki()}, from, to)) {
-            const json::value *value = row.as_object().if_contains("consumed_value");
-            out[std::string(row.at("ingredient_name").as_string())]
-                = {row.at("consumed_qty").as_double(),
-                   value ? std::optional<qint64>(value->as_int64()) : std::nullopt};
-        }
-        return out;
-    };
-    const qint64 now = MockSeed::nowMs();
-    auto month = consumed({}, {});
-    ASSERT_EQ(month.size(), 18u);
-    EXPECT_EQ(month["Espresso beans (house blend)"].first, 72.0);
-    EXPECT_EQ(month["Espresso beans (house blend)"].second, 144000 * 72);
-    EXPECT_EQ(month["Chai concentrate"].first, 15.0);
-    EXPECT_FALSE(month["Chai concentrate"].second);
-    EXPECT_EQ(inventoryConsumption({SeedIds::dokki()}, {}, {})[0].at("consumed_qty").as_double(),
-              2100.0);
-    // An earlier start does not lengthen the 30 days; ten days are ten.
-    EXPECT_EQ(consumed(now - 90 * kInvDay, {}), month);
-    EXPECT_EQ(consumed(now - 10 * kInvDay, now)["Espresso beans (house blend)"].first, 24.0);
-    EXPECT_TRUE(consumed(now + 1, {}).empty());
-    EXPECT_TRUE(consumed({}, now - 30 * kInvDay).empty());
-
-    // On a seeded branch a window of no selling time is the waste in it alone.
-    const StockLoss &loss = inventoryWaste().front();
-    const json::array rows = inventoryConsumption({loss.branchId}, loss.at, loss.at);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].at("org_ingredient_id").as_string(),
-              reportIngredient(loss.ingredientKey).id().toStdString());
-    EXPECT_EQ(rows[0].at("consumed_qty").as_double(), loss.quantity);
+    ASSERT_GT(used, 250);
+    double consumed = 0;
+    const json::value consumption = report(invPath(zamalek, "consumption"), from, to);
+    for (const json::value &row : consumption.as_array())
+        if (row.at("org_ingredient_id").as_string() == milk.toStdString())
+            consumed = row.at("consumed_qty").to_number<double>();
+    EXPECT_DOUBLE_EQ(consumed, used);
 }
 
 } // namespace

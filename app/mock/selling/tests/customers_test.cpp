@@ -326,6 +326,13 @@ TEST(SellingCustomersMockTest, MergeChainsAndErase)
     const api::CustomerDetail kept = answerOf(merge(guest, member));
     EXPECT_EQ(kept.mergedFrom, QList<QString>{guest});
     EXPECT_EQ(kept.recentOrders.size(), std::min<qsizetype>(memberOrders + guestOrders, 50));
+    // The orders moved carry the kept customer's name: the list kept the merged-away one.
+    ASSERT_GT(guestOrders, 0);
+    for (const MockRow &order : db.table(QStringLiteral("orders")).rows()) {
+        if (textAt(*order, "customer_id") == member) {
+            EXPECT_EQ(textAt(*order, "customer_name"), kept.customer.name);
+        }
+    }
 
     // Two members write no ledger rows when the one that goes has no stamps to move.
     (*db.table(QStringLiteral("customers")).find(member))["visits_balance"] = 0;
@@ -348,7 +355,14 @@ TEST(SellingCustomersMockTest, MergeChainsAndErase)
     EXPECT_EQ(intAt(*moved[0], "points"), -4);
     EXPECT_EQ(textAt(*moved[0], "customer_id"), thirdId);
     EXPECT_EQ(intAt(*moved[1], "points"), 4);
-    EXPECT_EQ(textAt(*moved[1], "note"), QStringLiteral("Merged with member ") + thirdId);
+    // Each row names the other customer and stands at its own customer's branch.
+    EXPECT_EQ(textAt(*moved[0], "note"),
+              QStringLiteral("Merged with ") + textAt(*customers.find(fourthId), "name"));
+    const MockRow gone = db.table(QStringLiteral("customers_merged")).find(thirdId);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(textAt(*moved[0], "branch_id"), textAt(*gone, "branch_id"));
+    EXPECT_EQ(textAt(*moved[1], "note"), QStringLiteral("Merged with ") + textAt(*gone, "name"));
+    EXPECT_EQ(textAt(*moved[1], "branch_id"), textAt(*customers.find(fourthId), "branch_id"));
     EXPECT_TRUE(has(*db.table(QStringLiteral("loyalty_members")).find(thirdId), "left_at"));
 
     // guest → member → second: reading the guest answers the last with where it came from.

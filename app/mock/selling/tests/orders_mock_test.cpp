@@ -202,36 +202,47 @@ TEST(SellingOrdersMockTest, VoidingChangesTheListAndRefusesWhatItMust)
     EXPECT_TRUE(refundedConflict.message().startsWith(u"Conflict: 1500 has already been refunded"));
 }
 
-TEST(SellingOrdersMockTest, ATellerVoidsOnlyOwnFreshOrdersOnAnOpenTill)
+// The demo's teller who may void was refused every void ("You don't have permission to do this:
+// Void orders"), his own sale half an hour old included: his grant of it, beyond the teller
+// role's, reaches any order of his branch whatever its age; a till already closed still refuses.
+TEST(SellingOrdersMockTest, TheVoiderVoidsOrdersOfAnOpenTillWhateverTheirAge)
 {
-    // The voider persona is the zamalek counter teller, who rang the split sale at 09:30.
+    // The zamalek counter teller rang the split sale at 09:30; the demo opens at 10:00.
     const QString split = OrderSeedIds::showcase(u"split");
-    const qint64 rung = MockClock::fromCairoMs(2026, 10, 8, 9, 30);
     struct Row
     {
         const char *name;
-        qint64 now;
+        bool closeTill;
         int status;
     };
-    const Row rows[] = {{"ten minutes after", rung + 10 * kMillisPerMinute, 200},
-                        {"a millisecond later", rung + 10 * kMillisPerMinute + 1, 403}};
+    const Row rows[]
+        = {{"half an hour after he rang it", false, 200}, {"once its till has closed", true, 403}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         SellingService service(MockClock::kDefaultNowMs);
-        service.server->context().clock().setNowMs(row.now);
         service.server->setPersona(Persona::Voider);
+        if (row.closeTill) {
+            const MockRow order = service.db().table(QStringLiteral("orders")).find(split);
+            const MockRow till
+                = service.db().table(QStringLiteral("tills")).find(textAt(*order, "till_id"));
+            ASSERT_TRUE(till);
+            (*till)["status"] = "closed";
+        }
         api::VoidOrderRequest request;
         request.reason = QStringLiteral("customer_request");
         CallOutcome<api::Order> out = settle(service.api.orders().voidOrder(split, request));
         if (row.status == 200) {
             ASSERT_FALSE(out.error);
             EXPECT_EQ(out.value->status, QStringLiteral("voided"));
+            EXPECT_EQ(out.value->voidedBy, personaUserId(Persona::Voider));
         } else {
             ASSERT_TRUE(out.error);
             try {
                 std::rethrow_exception(out.error);
             } catch (const api::ApiException &e) {
                 EXPECT_EQ(e.status(), row.status);
+                EXPECT_EQ(e.message(), QStringLiteral("Forbidden: This order's shift is closed — "
+                                                      "ask a manager to void it."));
             }
         }
     }

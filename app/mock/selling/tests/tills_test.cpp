@@ -329,6 +329,39 @@ TEST(SellingTillsScenarioTest, SeededCases)
               std::max<qint64>(0, intAt(report, "expected_cash") - 100000));
 }
 
+// A till that rang staff drinks said "T1-1 – T1-503" for its 21 orders: the drinks' numbers (from
+// 500) stand apart from the till's own run, which the range gives.
+TEST(SellingTillsScenarioTest, ATillsOrderRangeIsItsOwnRunBesideTheStaffDrinks)
+{
+    SellingService service;
+    MockDb &db = service.db();
+    std::vector<QString> ids;
+    for (const MockRow &till : db.table(QStringLiteral("tills")).rows())
+        ids.push_back(textAt(*till, "id"));
+    const std::map<QString, MockRows> ordersOf = tillOrdersOf(db, ids);
+    int withDrinks = 0;
+    for (const MockRow &till : db.table(QStringLiteral("tills")).rows()) {
+        const MockRows &orders = ordersOf.at(textAt(*till, "id"));
+        qint64 own = 0;
+        bool drinks = false;
+        for (const MockRow &order : orders) {
+            if (isStaffPoolOrder(textAt(*order, "id")))
+                drinks = true;
+            else if (optIntAt(*order, "order_number"))
+                ++own;
+        }
+        if (!drinks || own == 0)
+            continue;
+        ++withDrinks;
+        SCOPED_TRACE(textAt(*till, "id").toStdString());
+        const json::object range = tillReport(db, *till, 0).at("order_number_range").as_object();
+        ASSERT_TRUE(range.contains("first") && range.contains("last"));
+        EXPECT_LT(range.at("last").as_int64(), 500);
+        EXPECT_LE(range.at("last").as_int64() - range.at("first").as_int64() + 1, own);
+    }
+    EXPECT_GT(withDrinks, 0);
+}
+
 // Every closed till of the demo, its staff drinks' orders among them, counts what its orders and
 // movements put in the drawer, and its declared cash is that count and its difference.
 TEST(SellingTillsScenarioTest, EveryClosedTillsCountAgreesWithItsOrders)

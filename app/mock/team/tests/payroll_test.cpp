@@ -166,9 +166,49 @@ TEST_F(TeamPayrollTest, FinishedMonthsHaveOnePayslipPerPaidEmployee)
             return teamText(slip, "payroll_period_id") == id;
         });
         EXPECT_EQ(slips.size(), expected);
-        for (const MockRow &slip : slips)
-            EXPECT_EQ(slip->at("net_piastres"), slip->at("base_salary_piastres"));
+        // Each pays its base with the month's bonuses and less its deductions; the month's total
+        // is what they pay.
+        std::int64_t total = 0;
+        for (const MockRow &slip : slips) {
+            EXPECT_EQ(payInt(*slip, "net_piastres"), payInt(*slip, "base_salary_piastres")
+                                                         + payInt(*slip, "bonuses_piastres")
+                                                         - payInt(*slip, "deductions_piastres"));
+            total += payInt(*slip, "net_piastres");
+        }
+        EXPECT_EQ(payInt(*period, "total_net_piastres"), total);
     }
+}
+
+// The legal trail's manual deductions (Sayed's damaged trays in September, Aya's cash shortage in
+// October, Quarrow's EGP 185) were in no payroll: September was paid without them and October's
+// estimate took none. Each is the payroll's own approved deduction in the run of its month.
+TEST_F(TeamPayrollTest, TheLegalTrailsDeductionsAreInThePayRunOfTheirMonth)
+{
+    const auto deducted = [&](const QString &person, const QString &periodStart) {
+        const QString employee = SeedIds::employee(person);
+        std::int64_t sum = 0;
+        for (const MockRow &period : table("payroll_periods").rows()) {
+            if (teamText(*period, "start_date") != periodStart)
+                continue;
+            for (const MockRow &slip : table("payslips").rows())
+                if (teamText(*slip, "payroll_period_id") == teamText(*period, "id")
+                    && teamText(*slip, "employee_id") == employee)
+                    sum += payInt(*slip, "deductions_piastres");
+        }
+        return sum;
+    };
+    // September is a paid month: its stored payslips hold the deduction.
+    EXPECT_GE(deducted(QStringLiteral("sayed"), QStringLiteral("2026-09-01")), 15000);
+    EXPECT_GE(deducted(QStringLiteral("mostafa"), QStringLiteral("2026-08-01")), 6000);
+    // October is open: the deduction waits in it, approved, for its run.
+    bool aya = false;
+    for (const MockRow &line : table("adjustments").rows())
+        aya = aya
+              || (teamText(*line, "employee_id") == SeedIds::employee(u"aya")
+                  && teamText(*line, "kind") == u"deduction"
+                  && payInt(*line, "amount_piastres") == 3500
+                  && payLineIn(*line, QStringLiteral("2026-10-01"), QStringLiteral("2026-10-31")));
+    EXPECT_TRUE(aya);
 }
 
 TEST_F(TeamPayrollTest, ClosedMonthsAndTheFirstOpenDay)

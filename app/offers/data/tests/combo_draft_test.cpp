@@ -171,7 +171,8 @@ TEST(ComboDraftTest, PriceCheckBodySendsOnlyWhatCanBePriced)
     state::FormDraft general = generalDraft();
     general.setValue(QStringLiteral("name"), QStringLiteral("  "));
     general.setValue(QStringLiteral("price"), QStringLiteral("50"));
-    draft.slots_ = {pricedSlot("First", "2", "1", "i1"), pricedSlot("", "1", "1", "i2"),
+    // A slot with nothing picked yet is left out; the others keep their index among all.
+    draft.slots_ = {pricedSlot("First", "1", "1", ""), pricedSlot("", "1", "1", "i2"),
                     pricedSlot("  ", "0", "2", "i3")};
     const std::optional<json::object> body = draft.economicsBody(general);
     ASSERT_TRUE(body);
@@ -207,6 +208,9 @@ TEST(ComboDraftTest, PriceCheckBodySendsOnlyWhatCanBePriced)
         unpriced.slots_ = {row.slot};
         EXPECT_FALSE(unpriced.economicsBody(priced)) << row.name;
     }
+    // One refused count among priced slots leaves the combo unpriced, never priced without it.
+    draft.slots_.push_back(pricedSlot("Last", "2", "1", "i4"));
+    EXPECT_FALSE(draft.economicsBody(general));
 }
 
 TEST(ComboValidationTest, ANewDraftNeedsANamePriceAndAPick)

@@ -3,6 +3,8 @@
 
 #include "state/i18n/strings.h"
 
+#include "state/testing/time_port.h"
+
 #include <gtest/gtest.h>
 
 namespace velto::offers {
@@ -108,11 +110,20 @@ TEST(OffersFormatTest, WindowSummaryNamesDaysHoursDatesAndBranch)
     const auto names = [](const QString &id) {
         return id == QLatin1String("b1") ? QStringLiteral("Zamalek") : QString();
     };
-    EXPECT_EQ(windowSummary(t, window, names),
-              QStringLiteral("Every day · 22:00–02:30 · … to 2026-03-19 · Zamalek"));
+    // The dates read as every other date does, not as the service's ISO text.
+    const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo",
+                                   std::make_shared<state::testing::TzTimePort>());
+    const QString day = format.fmtDate(state::readDateText(QStringLiteral("2026-03-19")));
+    EXPECT_NE(day, QStringLiteral("2026-03-19"));
+    EXPECT_EQ(windowSummary(t, format, window, names),
+              QStringLiteral("Every day · 22:00–02:30 · … to ") + day
+                  + QStringLiteral(" · Zamalek"));
     window.startsAt = QString(); // an empty start shows no hours
     window.branchId = QStringLiteral("gone");
-    EXPECT_EQ(windowSummary(t, window, names), QStringLiteral("Every day · … to 2026-03-19 · —"));
+    EXPECT_EQ(windowSummary(t, format, window, names),
+              QStringLiteral("Every day · … to ") + day + QStringLiteral(" · —"));
+    window.validFrom = QStringLiteral("soon"); // a date that does not read stays as it came
+    EXPECT_TRUE(windowSummary(t, format, window, names).contains(QStringLiteral("soon")));
 }
 
 } // namespace

@@ -774,14 +774,27 @@ TEST(ChartsTooltip, WidthsKeptAcrossFramesFollowTheFont)
         item.spans.push_back({text, font, Qt::black});
         return tooltipContentSize(style, {item}).width();
     };
-    const QString texts[] = {QStringLiteral("Branch 1  "), QStringLiteral("EGP 48,240"),
-                             QStringLiteral("  1 Jan"), QStringLiteral("مبيعات  ")};
+    // The white space around a run is a gap of its own width: measured fresh, the text between
+    // and the spaces on either side. (Measured whole, spaces after Arabic take the face the
+    // Arabic script falls back to, which is the machine's.)
+    struct Text
+    {
+        QString before, run, after;
+    } const texts[] = {{{}, QStringLiteral("Branch 1"), QStringLiteral("  ")},
+                       {{}, QStringLiteral("EGP 48,240"), {}},
+                       {QStringLiteral("  "), QStringLiteral("1 Jan"), {}},
+                       {{}, QStringLiteral("مبيعات"), QStringLiteral("  ")}};
     for (int round = 0; round < 2; ++round)
         for (const QFont &font : {small, large, bold})
-            for (const QString &text : texts)
-                EXPECT_NEAR(contentWidth(font, text), QFontMetricsF(font).horizontalAdvance(text),
+            for (const Text &text : texts) {
+                const QFontMetricsF metrics(font);
+                EXPECT_NEAR(contentWidth(font, text.before + text.run + text.after),
+                            metrics.horizontalAdvance(text.before)
+                                + metrics.horizontalAdvance(text.run)
+                                + metrics.horizontalAdvance(text.after),
                             1e-6)
-                    << text.toStdString() << " " << font.pixelSize() << " " << font.bold();
+                    << text.run.toStdString() << " " << font.pixelSize() << " " << font.bold();
+            }
 }
 
 namespace {
@@ -1082,6 +1095,12 @@ TEST(ChartsText, KeptShapesDrawWhatQPainterDraws)
                 for (int k = 0; k < 8; ++k)
                     boxes.emplace_back(3.3 + 7.1 * k, 8 + k * 3.13, 120, height);
                 boxes.emplace_back(10, 20, 18, height);
+                // A top that puts the baseline, once the painter has moved it, a 512th of a
+                // pixel past a pixel's middle: drawText sets the line's top to the 64th of a
+                // pixel before the move, which leaves its baseline short of the middle.
+                boxes.emplace_back(
+                    20, 40.5 + 1.0 / 512 - how.translation.y() - QFontMetricsF(font).ascent(), 120,
+                    height);
                 for (const QRectF &box : boxes) {
                     for (const int flags : {int(Qt::AlignRight | Qt::AlignVCenter),
                                             int(Qt::AlignLeft | Qt::AlignVCenter)}) {

@@ -75,14 +75,10 @@ TEST(BundlesMix, PicksByCountKeepTiesInOrderAndSharesOfNothingAreZero)
     EXPECT_EQ(mixShare(0, 0), 0.0);
 }
 
-TEST(BundlesExport, TheStemNamesTheKindAndThePeriod)
+TEST(BundlesExport, TheStemNamesTheKind)
 {
-    EXPECT_EQ(bundlesFileStem(QStringLiteral("combo"), QStringLiteral("2026-03-01"),
-                              QStringLiteral("2026-03-31")),
-              QStringLiteral("Velto-Bundles-Combos-2026-03-01_2026-03-31"));
-    EXPECT_EQ(bundlesFileStem(QStringLiteral("deal"), QStringLiteral("2026-03-01"),
-                              QStringLiteral("2026-03-31")),
-              QStringLiteral("Velto-Bundles-Deals-2026-03-01_2026-03-31"));
+    EXPECT_EQ(bundlesFileStem(QStringLiteral("combo")), QStringLiteral("Velto-Bundles-Combos"));
+    EXPECT_EQ(bundlesFileStem(QStringLiteral("deal")), QStringLiteral("Velto-Bundles-Deals"));
 }
 
 } // namespace

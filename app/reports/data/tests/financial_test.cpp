@@ -31,6 +31,12 @@ state::Translator finTexts()
         {"reports.target.orgSource", "org {{pct}}"},
         {"reports.target.defaultSource", "default {{pct}}"},
         {"reports.class.star", "Star"},
+        {"reports.columns.class", "Class"},
+        {"reports.signals.label.below_target", "Below target"},
+        {"reports.signals.label.price_candidate", "Raise price"},
+        {"common.listSeparator", ", "},
+        {"sizes.oneSize", "One size"},
+        {"sizes.medium", "Medium"},
         {"reports.profitability.title", "Profitability"},
         {"channels.dine_in", "Dine in"},
     };
@@ -259,10 +265,14 @@ TEST(FinancialData, ATargetSaveWritesOnlyWhatWasTypedAnew)
     EXPECT_EQ(draft.checkMessage(QStringLiteral("org")), QStringLiteral("invalid"));
 }
 
-TEST(FinancialData, TheLedgerSheetRoundsMarginsAndListsSignalKinds)
+// The ledger workbook headed its class column with the filter's "All classes", wrote raw sizes
+// ("one_size") and signal codes ("recipe_incomplete") and a count of items sold as 154.00: it
+// says them as the page does, and the count is whole.
+TEST(FinancialData, TheLedgerSheetRoundsMarginsAndSaysSizesAndSignalsInWords)
 {
     api::MarginLedgerRow row = ledgerRow("m1", QStringLiteral("star"), 0);
     row.itemName = QStringLiteral("Latte");
+    row.sizeLabel = QStringLiteral("one_size");
     row.marginPct = 41.27;
     row.revenue = 1000;
     row.flags = {api::Signal{QStringLiteral("below_target"), {}, {}},
@@ -274,7 +284,10 @@ TEST(FinancialData, TheLedgerSheetRoundsMarginsAndListsSignalKinds)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(std::get<QString>(rows[0][2]), QStringLiteral("Star"));
     EXPECT_DOUBLE_EQ(std::get<double>(rows[0][7]), 41.3);
-    EXPECT_EQ(std::get<QString>(rows[0][8]), QStringLiteral("below_target, price_candidate"));
+    EXPECT_EQ(std::get<QString>(rows[0][8]), QStringLiteral("Below target, Raise price"));
+    EXPECT_EQ(std::get<QString>(rows[0][1]), QStringLiteral("One size"));
+    EXPECT_EQ(sheet.columns()[2].header, QStringLiteral("Class"));
+    EXPECT_EQ(sheet.columns()[3].type, state::ExcelColumnType::Integer);
     EXPECT_EQ(std::get<QString>(rows[1][2]), QString());
     EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][5]));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][7]));

@@ -17,7 +17,7 @@ state::Translator legalSheetTexts(const QString &reasonHeading = QStringLiteral(
         {QStringLiteral("reports.legal.byIssuer"), QStringLiteral("By who did it")},
         {QStringLiteral("reports.legal.eventCount"), QStringLiteral("Events")},
         {QStringLiteral("reports.legal.eventAmount"), QStringLiteral("Amount")},
-        {QStringLiteral("reports.legal.trails.points"), QStringLiteral("Points")},
+        {QStringLiteral("reports.legal.trails.adjusted"), QStringLiteral("Net adjustment")},
         {QStringLiteral("reports.legal.trails.colAmount"), QStringLiteral("Amount (EGP)")},
         {QStringLiteral("reports.legal.trails.colLabel"), QStringLiteral("Line")},
         {QStringLiteral("reports.legal.trails.history"), QStringLiteral("History of changes")},
@@ -65,8 +65,8 @@ TEST(LegalSheets, EachKindOfTrailWritesItsOwnAmountColumnAndStatistic)
          QStringLiteral("money")},
         {"points",
          LegalAmount::Points,
-         {QStringLiteral("Line"), QStringLiteral("Events"), QStringLiteral("Points")},
-         {{QStringLiteral("Events"), 3}, {QStringLiteral("Points"), 4550}},
+         {QStringLiteral("Line"), QStringLiteral("Events"), QStringLiteral("Net adjustment")},
+         {{QStringLiteral("Events"), 3}, {QStringLiteral("Net adjustment"), 4550}},
          QStringLiteral("number")},
         {"none",
          LegalAmount::None,
@@ -135,6 +135,23 @@ TEST(LegalSheets, AHistoryIsItsOwnSheetAndLongHeadingsAreCutOnlyInTheTabName)
     EXPECT_EQ(
         legalAuditSheets(t, LegalAmount::Money, QStringLiteral("x"), heading, emptyHistory).size(),
         2);
+}
+
+// The legal exports were named "Velto-Manual deductions-2026-10-08.xlsx", a space among hyphens.
+TEST(LegalSheets, AFileNameJoinsTheLabelsWordsWithHyphens)
+{
+    const struct
+    {
+        const char *label;
+        const char *prefix;
+    } rows[] = {{"Voids", "Velto-Voids"},
+                {"Manual deductions", "Velto-Manual-deductions"},
+                {"  Deduction   overrides ", "Velto-Deduction-overrides"},
+                {"الخصومات اليدوية", "Velto-الخصومات-اليدوية"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.label);
+        EXPECT_EQ(legalFilePrefix(QString::fromUtf8(row.label)), QString::fromUtf8(row.prefix));
+    }
 }
 
 TEST(LegalSheets, BasisPointsReadAsAPercentageWithNoTrailingZero)

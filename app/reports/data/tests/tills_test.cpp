@@ -130,6 +130,8 @@ TEST(TillsData, TheSheetHoldsEveryColumnAndLeavesAnOpenTillsCountEmpty)
     const state::ExcelSheet sheet = tillsExportSheet(t, {open, closed});
     ASSERT_EQ(sheet.columns().size(), 18);
     EXPECT_EQ(sheet.columns()[13].header, QStringLiteral("reports.tills.variance"));
+    // The business date was written as text, so the workbook could not sort or filter by day.
+    EXPECT_EQ(sheet.columns()[0].type, state::ExcelColumnType::Date);
     EXPECT_EQ(sheet.name(), QStringLiteral("Till sessions"));
     const QList<state::ExportRow> rows = sheet.rawRows();
     ASSERT_EQ(rows.size(), 2);

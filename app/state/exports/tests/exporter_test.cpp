@@ -83,17 +83,20 @@ TEST_F(DashExporterTest, FileStampIsTheUtcDate)
 }
 
 // A name typed for the file or taken from a title reached the save dialog with "/", ":" and "*":
-// a folder that does not exist, or a name Windows refuses.
+// a folder that does not exist, or a name Windows refuses; and with spaces, which a name handed
+// on by mail or a script loses.
 TEST_F(DashExporterTest, AFileNameIsOneNameOnEverySystem)
 {
     clockNow = instantAt("2024-03-04T10:00:00Z");
     const std::pair<QString, QString> cases[] = {
-        {QStringLiteral("Sales / March: *all*"), QStringLiteral("Sales - March- -all-.xlsx")},
+        {QStringLiteral("Sales / March: *all*"), QStringLiteral("Sales-March-all.xlsx")},
         {QStringLiteral("a\\b?c\"d<e>f|g"), QStringLiteral("a-b-c-d-e-f-g.xlsx")},
-        {QStringLiteral("../../etc/passwd"), QStringLiteral("-..-etc-passwd.xlsx")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("etc-passwd.xlsx")},
         {QStringLiteral("line\nbreak\ttab"), QStringLiteral("line-break-tab.xlsx")},
         {QStringLiteral(" .. "), QStringLiteral("Velto-Export.xlsx")},
-        {QStringLiteral(u"مبيعات ٢٠٢٤"), QStringLiteral(u"مبيعات ٢٠٢٤.xlsx")},
+        {QStringLiteral(u"مبيعات ٢٠٢٤"), QStringLiteral(u"مبيعات-٢٠٢٤.xlsx")},
+        {QStringLiteral("Velto-Loyalty adjustments"),
+         QStringLiteral("Velto-Loyalty-adjustments.xlsx")},
     };
     for (const auto &[typed, saved] : cases) {
         ExcelConfig config{typed, {}, {}, {lineSheet({{}})}};
@@ -109,6 +112,46 @@ TEST_F(DashExporterTest, AFileNameIsOneNameOnEverySystem)
     (void)velto::platform::testing::runTask(exporter().exportToCsv(dated));
     ASSERT_EQ(files->saved.size(), 1u);
     EXPECT_EQ(files->saved[0].suggestedName, "Velto-Analytics-Sales-Hour-2024-03-04.csv");
+}
+
+// Two branches or two periods exported on one day got one name, and the save dialog offered to
+// overwrite the first: a covered file names its place and its period, and says them first on
+// every sheet.
+TEST_F(DashExporterTest, ACoveredFileNamesItsPlaceAndPeriod)
+{
+    const struct
+    {
+        const char *name;
+        ExportCover cover;
+        const char *file;
+        const char *subtitle;
+    } rows[] = {
+        {"a branch over a period",
+         {QStringLiteral("Zamalek"), QStringLiteral("Branch: Zamalek"),
+          QStringLiteral("2026-09-09"), QStringLiteral("2026-10-08")},
+         "Velto-Tills-zamalek-2026-09-09_to_2026-10-08.xlsx",
+         "Branch: Zamalek  ·  09 Sept 2026 → 08 Oct 2026  ·  Generated: 05 Mar 2024, 02:00 PM"},
+        {"all branches on the day it was made",
+         {QStringLiteral("all branches"), QStringLiteral("All branches")},
+         "Velto-Tills-all-branches-2024-03-05.xlsx",
+         "All branches  ·  Generated: 05 Mar 2024, 02:00 PM"},
+        {"an Arabic branch name keeps its letters",
+         {QStringLiteral(u"مصر الجديدة"), QStringLiteral(u"الفرع: مصر الجديدة"),
+          QStringLiteral("2026-10-01"), QStringLiteral("2026-10-01")},
+         "Velto-Tills-مصر-الجديدة-2026-10-01_to_2026-10-01.xlsx",
+         "الفرع: مصر الجديدة  ·  01 Oct 2026 → 01 Oct 2026  ·  Generated: 05 Mar 2024, 02:00 PM"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ExcelConfig config{"Velto-Tills", {}, {}, {lineSheet({{}})}};
+        config.cover = row.cover;
+        files->saved.clear();
+        (void)velto::platform::testing::runTask(exporter().exportToExcel(config));
+        ASSERT_EQ(files->saved.size(), 1u);
+        EXPECT_EQ(files->saved[0].suggestedName, QString::fromUtf8(row.file));
+        EXPECT_EQ(exporter().workbookSpec(config).sheets[0].subtitle,
+                  QString::fromUtf8(row.subtitle));
+    }
 }
 
 TEST_F(DashExporterTest, CancelledDialogIsDoneWithoutPath)
@@ -237,7 +280,9 @@ TEST_F(DashExporterTest, CsvTypesWithoutWorkbookFormatting)
     EXPECT_EQ(exporter().csvText(config), "Paid,Share,Whole\r\ntrue,0.125,3\r\nfalse,1.5,-2");
 }
 
-TEST_F(DashExporterTest, CsvExportSavesUtf8WithoutBom)
+// Excel on Windows opened an Arabic CSV without the byte-order mark in the code page and showed
+// "ط·ظ„ط¨" for "طلب": every CSV starts with the mark.
+TEST_F(DashExporterTest, CsvExportSavesUtf8WithTheByteOrderMark)
 {
     ExcelConfig config{"Velto-Report", {}, {}, {}};
     config.sheets.append(lineSheet({}, QStringLiteral(u"الاسم")));
@@ -248,17 +293,16 @@ TEST_F(DashExporterTest, CsvExportSavesUtf8WithoutBom)
     EXPECT_EQ(outcome.as<ExportDone>()->rows, 0);
     EXPECT_EQ(outcome.as<ExportDone>()->path, QString("/saved/Velto-Report-2024-03-05.csv"));
     ASSERT_EQ(files->saved.size(), 1u);
-    EXPECT_EQ(files->saved[0].bytes, QStringLiteral(u"الاسم,Amount,Day").toUtf8());
-    EXPECT_FALSE(files->saved[0].bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(files->saved[0].bytes,
+              QByteArray("\xEF\xBB\xBF") + QStringLiteral(u"الاسم,Amount,Day").toUtf8());
     EXPECT_EQ(files->saved[0].mimeType, "text/csv;charset=utf-8");
     EXPECT_TRUE(exportGateway->specs.empty());
 }
 
-TEST_F(DashExporterTest, CsvWithAByteOrderMarkUnderItsPlainName)
+TEST_F(DashExporterTest, CsvUnderItsPlainName)
 {
     ExcelConfig config{"attendance", {}, {}, {}};
     config.datedName = false;
-    config.byteOrderMark = true;
     config.sheets.append(lineSheet({{QStringLiteral(u"منى"), std::int64_t(123456), {}},
                                     {QString("Omar"), std::int64_t(-250), {}}}));
     const auto outcome = velto::platform::testing::runTask(exporter().exportToCsv(config));
@@ -269,6 +313,20 @@ TEST_F(DashExporterTest, CsvWithAByteOrderMarkUnderItsPlainName)
     EXPECT_EQ(files->saved[0].bytes,
               QByteArray("\xEF\xBB\xBF")
                   + QStringLiteral(u"Name,Amount,Day\r\nمنى,1234.56,\r\nOmar,-2.5,").toUtf8());
+}
+
+// A text that already starts with the mark (a service's CSV saved as it came) keeps one.
+TEST_F(DashExporterTest, ATextWithItsOwnMarkKeepsOne)
+{
+    (void)velto::platform::testing::runTask(
+        saveText(*files, QStringLiteral(u"\uFEFFa,b"), QStringLiteral("x.csv")));
+    (void)velto::platform::testing::runTask(
+        saveText(*files, QStringLiteral("a,b"), QStringLiteral("y.csv")));
+    ASSERT_EQ(files->saved.size(), 2u);
+    EXPECT_EQ(files->saved[0].bytes, QByteArray("\xEF\xBB\xBF"
+                                                "a,b"));
+    EXPECT_EQ(files->saved[1].bytes, QByteArray("\xEF\xBB\xBF"
+                                                "a,b"));
 }
 
 } // namespace

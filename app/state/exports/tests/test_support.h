@@ -54,22 +54,6 @@ inline Translator englishTranslator(StringTable table = {})
         QStringLiteral("en"));
 }
 
-class RecordingExportGateway : public ExportGateway
-{
-public:
-    [[nodiscard]] QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
-    {
-        specs.push_back(spec);
-        if (failBuild)
-            throw std::runtime_error("Cannot build the workbook: writer refused it");
-        co_return QByteArray("PK-xlsx");
-    }
-    [[nodiscard]] QCoro::Task<QList<SheetData>> readXlsx(QByteArray) override { co_return {}; }
-
-    std::vector<boost::json::object> specs;
-    bool failBuild = false;
-};
-
 // The exporter over fakes, at 2024-03-05 12:00 UTC (14:00 in Cairo).
 class ExporterFixture : public ::testing::Test
 {

@@ -88,7 +88,7 @@ TEST_F(WorkbookSpecTest, DescriptionIsExactJsonInKeyOrder)
          "padding_widths": [18.0, 18.0],
          "stats": [{"label": "Revenue", "value": 17.5, "from_col": "A", "to_col": "B", "num_fmt": "#,##0.00 \"EGP\""},
                    {"label": "Orders", "value": 2, "from_col": "C", "to_col": "D", "num_fmt": "#,##0"}],
-         "rows": [["Falafel, large", 12.5, 45356.0, "✓"],
+         "rows": [["Falafel, large", 12.5, 45356, "✓"],
                   ["شاي \"ساخن\"", 5.0, null, "—"]],
          "totals_row": ["TOTALS", {"formula": "SUM(B8:B9)"}, "", ""],
          "header_row": 7, "first_data_row": 8},
@@ -125,6 +125,53 @@ TEST_F(WorkbookSpecTest, AnArabicWorkbookReadsFromTheRight)
     ExcelConfig config{"X", {}, {}, {indexSheet(2, 1, {}, true)}};
     EXPECT_EQ(exporter(arabic).workbookSpec(config).toJson().at("rtl"), boost::json::value(true));
     EXPECT_FALSE(exporter().workbookSpec(config).toJson().contains("rtl"));
+}
+
+// An Arabic workbook wrote its money "EGP" where the app writes "ج.م".
+TEST_F(WorkbookSpecTest, MoneyCarriesTheCurrencyOfTheSheetsLanguage)
+{
+    ExcelConfig config{"X", {}, {}, {}};
+    config.sheets.append(ExcelSheet(ExcelSheetData<Sale>{
+        "S", "S", {}, saleColumns(), {{"Tea", 500, {}, true}}, {{"Revenue", 5.0, "money"}}}));
+    const auto arabic
+        = DashExporter(exportGateway, files, DashFormat("ar", "Africa/Cairo", rules, clock),
+                       englishTranslator(), clock);
+    const WorkbookSpec spec = arabic.workbookSpec(config);
+    EXPECT_EQ(spec.sheets[0].columns[1].numFmt, QStringLiteral(u"#,##0.00 \"ج.م\""));
+    EXPECT_EQ(spec.sheets[0].stats[0].numFmt, QStringLiteral(u"#,##0.00 \"ج.م\""));
+    EXPECT_EQ(exporter().workbookSpec(config).sheets[0].columns[1].numFmt,
+              QStringLiteral(R"(#,##0.00 "EGP")"));
+}
+
+// A headline figure over a column sized for a count showed as "###": the columns under a figure
+// are at least as wide as the figure, the last of them taking what is missing.
+TEST_F(WorkbookSpecTest, StatFiguresFitTheirColumns)
+{
+    const struct
+    {
+        const char *name;
+        ExcelStat stat;
+        double lastWidth; // of the stat's one column, first 12 wide
+    } rows[] = {
+        {"a small count fits as it is", {"Events", 12, "number"}, 12.0},
+        // "1,234,567.89 EGP": 16 characters at the figure's size.
+        {"money widens its column", {"Amount", 1234567.89, "money"}, 22.0},
+        {"a negative count of thousands", {"Net", -1234567, "number"}, 15.0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<ExcelColumn<int>> columns{
+            {"Label", [](const int &) -> ExportValue { return QString("x"); }, {}, 28.0},
+            {"Count", [](const int &) -> ExportValue { return std::int64_t(1); },
+             ExcelColumnType::Integer, 12.0}};
+        ExcelConfig config{"X", {}, {}, {}};
+        config.sheets.append(ExcelSheet(
+            ExcelSheetData<int>{"S", "S", {}, columns, {1}, {{"First", 1, "number"}, row.stat}}));
+        const WorkbookSpec spec = exporter().workbookSpec(config);
+        ASSERT_EQ(spec.sheets[0].stats[1].fromCol, "B");
+        EXPECT_DOUBLE_EQ(spec.sheets[0].columns[0].width, 28.0);
+        EXPECT_DOUBLE_EQ(spec.sheets[0].columns[1].width, row.lastWidth);
+    }
 }
 
 TEST_F(WorkbookSpecTest, PaddingWidthsFollowColumnCount)
@@ -215,6 +262,8 @@ TEST(ExcelNumFmtTest, FormatPerType)
     EXPECT_EQ(excelNumFmt(ExcelColumnType::Bool), std::nullopt);
     EXPECT_EQ(excelNumFmt(ExcelColumnType::Text), std::nullopt);
     EXPECT_EQ(excelNumFmt(std::nullopt), std::nullopt);
+    EXPECT_EQ(excelNumFmt(ExcelColumnType::Money, QStringLiteral(u"ج.م")),
+              QStringLiteral(u"#,##0.00 \"ج.م\""));
 }
 
 TEST(ExcelCellValueTest, ConversionsByType)
@@ -265,21 +314,40 @@ TEST(ExcelCellValueTest, ConversionsByType)
             << exportLooseText(row.value).toStdString();
 }
 
-TEST(ExcelCellValueTest, DatesAreSerialsInTheZone)
+// A date column held the day's midnight in UTC as Cairo reads it (2026-10-08 03:00), so a filter
+// or a pivot by day found no day in it: a date is a whole day, a date and time keeps its time.
+TEST(ExcelCellValueTest, DatesAreWholeDaysAndTimesAreSerialsInTheZone)
 {
     velto::state::testing::TzTime rules;
-    // Midnight UTC read as 02:00 in Cairo (two hours ahead in March 2024).
-    const auto dateOnly
-        = excelCellValue(rules, QString("2024-03-05"), ExcelColumnType::Date, "Africa/Cairo");
-    EXPECT_NEAR(dateOnly.as_double(), 45356.0 + 2.0 / 24.0, 1e-9);
-    const auto utc = excelCellValue(rules, QString("2024-03-05"), ExcelColumnType::Date, "UTC");
-    EXPECT_DOUBLE_EQ(utc.as_double(), 45356.0);
-    const auto instant = excelCellValue(rules, instantAt("2024-03-05T10:30:00.500Z"),
-                                        ExcelColumnType::DateTime, "Africa/Cairo");
-    EXPECT_NEAR(instant.as_double(), 45356.0 + (12.5 * 3600 + 0.5) / 86400.0, 1e-9);
-    const auto fromText
-        = excelCellValue(rules, QString("2024-03-05T10:30:00Z"), ExcelColumnType::DateTime, "UTC");
-    EXPECT_NEAR(fromText.as_double(), 45356.4375, 1e-9);
+    const struct
+    {
+        const char *name;
+        ExportValue value;
+        ExcelColumnType type;
+        const char *zone;
+        double serial;
+    } rows[] = {
+        {"a day's text in a zone ahead of UTC", QString("2024-03-05"), ExcelColumnType::Date,
+         "Africa/Cairo", 45356.0},
+        // Its midnight in UTC is the evening before in New York: still the day it names.
+        {"a day's text in a zone behind UTC", QString("2024-03-05"), ExcelColumnType::Date,
+         "America/New_York", 45356.0},
+        {"an instant, as the day it falls on in the zone", instantAt("2024-03-05T22:30:00Z"),
+         ExcelColumnType::Date, "Africa/Cairo", 45357.0},
+        {"a date and time keeps its time in the zone", instantAt("2024-03-05T10:30:00.500Z"),
+         ExcelColumnType::DateTime, "Africa/Cairo", 45356.0 + (12.5 * 3600 + 0.5) / 86400.0},
+        {"a day's text as a date and time is its midnight in UTC", QString("2024-03-05"),
+         ExcelColumnType::DateTime, "Africa/Cairo", 45356.0 + 2.0 / 24.0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto cell = excelCellValue(rules, row.value, row.type, row.zone);
+        ASSERT_TRUE(cell.is_number());
+        EXPECT_NEAR(cell.to_number<double>(), row.serial, 1e-9);
+        if (row.type == ExcelColumnType::Date) {
+            EXPECT_TRUE(cell.is_int64());
+        }
+    }
 }
 
 TEST(ExcelSheetTest, RawRowsReadLazily)

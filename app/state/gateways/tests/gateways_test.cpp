@@ -33,12 +33,12 @@ TEST(FileRoutinesTest, SaveTextAndDataUris)
     EXPECT_EQ(velto::state::testing::runTask(saveText(files, "", "empty.csv")),
               QString("/saved/empty.csv"));
     ASSERT_EQ(files.saved.size(), 1u);
-    EXPECT_TRUE(files.saved[0].bytes.isEmpty());
+    EXPECT_EQ(files.saved[0].bytes, QByteArray("\xEF\xBB\xBF"));
     EXPECT_EQ(files.saved[0].mimeType, "text/csv;charset=utf-8");
 
     (void)velto::state::testing::runTask(saveText(files, QStringLiteral(u"اسم,1"), "a.csv"));
-    // UTF-8 without a byte-order mark.
-    EXPECT_EQ(files.saved[1].bytes, QStringLiteral(u"اسم,1").toUtf8());
+    // UTF-8 after the byte-order mark, which Excel on Windows needs to read it as UTF-8.
+    EXPECT_EQ(files.saved[1].bytes, QByteArray("\xEF\xBB\xBF") + QStringLiteral(u"اسم,1").toUtf8());
 
     (void)velto::state::testing::runTask(
         saveDataUri(files, "data:image/png;base64,iVBORw==", "qr.png"));

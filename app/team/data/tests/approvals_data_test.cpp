@@ -158,6 +158,59 @@ TEST(TeamApprovalsData, FoldsWhatWaitsNewestFirstAndLeavesOutWhatDoesNot)
               (QStringList{QStringLiteral("v|v1"), QStringLiteral("a|bonus|p1")}));
 }
 
+// A branch manager was offered the approval of his own overtime, which the service refuses: what
+// waits on the user's own employee row is not offered, whoever else it names.
+TEST(TeamApprovalsData, WhatTheServiceRefusesOnesOwnIsNotOffered)
+{
+    AdFormat f;
+    const state::Translator t = adTexts();
+    const QString me = QStringLiteral("me");
+    api::SalaryAdvance advance;
+    advance.id = QStringLiteral("v1");
+    advance.status = QStringLiteral("pending");
+    advance.employeeId = me;
+    api::Swap swap;
+    swap.id = QStringLiteral("w1");
+    swap.requesterId = QStringLiteral("e2");
+    swap.peerId = me;
+    api::OpenShift claim;
+    claim.id = QStringLiteral("o1");
+    claim.status = QStringLiteral("claimed");
+    claim.claimedBy = me;
+    api::AttendanceRecord covering = adRecord("a1", "2026-09-30T09:00:00Z");
+    covering.employeeId = QStringLiteral("e2");
+    covering.coveredEmployeeId = me; // the user was the one covered
+    covering.coverStatus = QStringLiteral("pending");
+    api::AttendanceRecord overtime = adRecord("a2", "2026-09-30T09:00:00Z");
+    overtime.employeeId = me;
+    overtime.overtimeStatus = QStringLiteral("pending");
+    struct Row
+    {
+        const char *name;
+        PendingSources sources;
+    };
+    const QList<api::SalaryAdvance> advances{advance};
+    const QList<api::Swap> swaps{swap};
+    const QList<api::OpenShift> claims{claim};
+    const QList<api::AttendanceRecord> cover{covering};
+    const QList<api::AttendanceRecord> overtimes{overtime};
+    const Row rows[] = {
+        {"advance", PendingSources{nullptr, &advances}},
+        {"swap", PendingSources{nullptr, nullptr, nullptr, &swaps}},
+        {"claim", PendingSources{nullptr, nullptr, nullptr, nullptr, &claims}},
+        {"cover", PendingSources{nullptr, nullptr, nullptr, nullptr, nullptr, &cover}},
+        {"overtime",
+         PendingSources{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &overtimes}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_TRUE(buildPending(row.sources, {me}, true, f.format, t).isEmpty());
+        // Someone else's is offered.
+        EXPECT_EQ(buildPending(row.sources, {QStringLiteral("other")}, true, f.format, t).size(),
+                  1);
+    }
+}
+
 TEST(TeamApprovalsData, HowEachRequestKindIsApproved)
 {
     AdFormat f;

@@ -180,10 +180,17 @@ TEST(NewEmployeeForm, ProblemsFollowTheKindAndMissingTellsWhatIsLeft)
               },
               {QStringLiteral("name=sulvane.nameRequired"),
                QStringLiteral("branches=sulvane.pickBranchError"),
-               QStringLiteral("salary=sulvane.badSalary")}},
+               QStringLiteral("salary=common.forms.moreThanZero")}},
+             // Text that is no amount gets the salary's example, the rest the grammar's reason.
              {"salary with letters",
               [](state::FormDraft &f) { set(f, "salary", QStringLiteral("12abc")); },
               {QStringLiteral("salary=sulvane.badSalary")}},
+             {"salary below zero",
+              [](state::FormDraft &f) { set(f, "salary", QStringLiteral("-5")); },
+              {QStringLiteral("salary=common.forms.notNegative")}},
+             {"salary with a decimal comma",
+              [](state::FormDraft &f) { set(f, "salary", QStringLiteral("12,50")); },
+              {QStringLiteral("salary=common.forms.commaDecimal")}},
              // A name typed under another kind is still held to its length.
              {"long name under linked",
               [](state::FormDraft &f) {

@@ -70,8 +70,6 @@ QStringList peNames(const state::ExcelSheet &sheet)
 
 TEST(TeamPayLists, EachMethodItsSheetEmptyIsCashAndAnUnknownOneIsNamed)
 {
-    state::testing::TzTime rules;
-    const state::DashFormat format{"en", "Africa/Cairo", rules};
     QHash<QString, api::Employee> employees;
     for (const api::Employee &e : {peEmployee("bank", "bank", "EG12"), peEmployee("empty", ""),
                                    peEmployee("cheque", "cheque"), peEmployee("zero", "bank")})
@@ -80,11 +78,12 @@ TEST(TeamPayLists, EachMethodItsSheetEmptyIsCashAndAnUnknownOneIsNamed)
     const std::vector<SlipRow> rows{peRow("bank", "Badr", 1000), peRow("empty", "Eman", 2000),
                                     peRow("none", "Nour", 3000), peRow("cheque", "Chadi", 4000),
                                     peRow("zero", "Zein", 0)};
-    const PayLists lists
-        = payListsConfig(format, std::nullopt, employees, std::nullopt, rows, peTexts());
+    const PayLists lists = payListsConfig(std::nullopt, employees, std::nullopt, rows, peTexts());
     ASSERT_EQ(lists.config.sheets.size(), 3);
     EXPECT_EQ(lists.config.filePrefix, QStringLiteral("Velto-Payroll-Transfers"));
-    EXPECT_EQ(lists.config.meta, QString()); // no period, no dates
+    // No period: the file is dated by the day it is made.
+    ASSERT_TRUE(lists.config.cover);
+    EXPECT_FALSE(lists.config.cover->firstDay);
     EXPECT_EQ(peNames(lists.config.sheets[0]), QStringList{QStringLiteral("Badr")});
     EXPECT_EQ(lists.config.sheets[0].rawRows().front()[1],
               state::ExportValue(QStringLiteral("EG12")));
@@ -100,11 +99,28 @@ TEST(TeamPayLists, EachMethodItsSheetEmptyIsCashAndAnUnknownOneIsNamed)
     EXPECT_FALSE(lists.empty());
 }
 
+// The transfer lists and the period's CSV were named by the day they were made, so two periods
+// exported on one day had one name: they name the organisation and the pay period.
+TEST(TeamPayLists, TheListsAndTheCsvNameTheirOrganisationAndPeriod)
+{
+    api::PayrollPeriod period;
+    period.startDate = QStringLiteral("2026-09-01");
+    period.endDate = QStringLiteral("2026-09-30");
+    const PayLists lists
+        = payListsConfig(std::nullopt, {}, period, {peRow("a", "A", 100)}, peTexts(),
+                         {QStringLiteral("Oakrun Coffee"), QStringLiteral("Oakrun Coffee")});
+    ASSERT_TRUE(lists.config.cover);
+    EXPECT_EQ(lists.config.cover->firstDay, std::optional<QString>(period.startDate));
+    EXPECT_EQ(lists.config.cover->lastDay, std::optional<QString>(period.endDate));
+    EXPECT_EQ(payrollCsvName(period, QStringLiteral("Oakrun Coffee")),
+              QStringLiteral("payroll-oakrun-coffee-2026-09-01_to_2026-09-30.csv"));
+    EXPECT_EQ(payrollCsvName(period, QString()),
+              QStringLiteral("payroll-2026-09-01_to_2026-09-30.csv"));
+}
+
 TEST(TeamPayLists, NothingOwedIsEmpty)
 {
-    state::testing::TzTime rules;
-    const state::DashFormat format{"en", "Africa/Cairo", rules};
-    const PayLists lists = payListsConfig(format, std::nullopt, {}, std::nullopt,
+    const PayLists lists = payListsConfig(std::nullopt, {}, std::nullopt,
                                           {peRow("a", "A", 0), peRow("b", "B", -50)}, peTexts());
     EXPECT_TRUE(lists.empty());
     EXPECT_TRUE(lists.leftOff.isEmpty());

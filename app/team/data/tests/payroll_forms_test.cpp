@@ -42,4 +42,34 @@ TEST(TeamPayrollForms, EachAmountRefusalGivesItsOwnReason)
     }
 }
 
+// A bonus by percent of the base says why its percent is refused, where every refusal asked for
+// an amount; past 100 names the range.
+TEST(TeamPayrollForms, APayLinePercentRefusalGivesItsOwnReason)
+{
+    const state::Translator t(std::make_shared<state::Strings>(state::StringTables{}),
+                              QStringLiteral("en"));
+    const struct
+    {
+        const char *typed;
+        std::optional<QString> reason;
+    } rows[] = {
+        {"150", QStringLiteral("common.forms.between")},
+        {"12,5", QStringLiteral("common.forms.commaDecimal")},
+        {"-5", QStringLiteral("common.forms.notNegative")},
+        {"0", QStringLiteral("common.forms.moreThanZero")},
+        {"abc", QStringLiteral("common.forms.notANumber")},
+        {"", QStringLiteral("common.requiredField")},
+        {"12.5", std::nullopt},
+        {"100", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.typed);
+        state::FormDraft draft(team::adjustmentForm(QStringLiteral("e1")), t);
+        draft.loadNew();
+        draft.setValue(QStringLiteral("mode"), QStringLiteral("percent"));
+        draft.setValue(QStringLiteral("percent"), QString::fromUtf8(row.typed));
+        EXPECT_EQ(draft.checkMessage(QStringLiteral("percent")), row.reason);
+    }
+}
+
 } // namespace

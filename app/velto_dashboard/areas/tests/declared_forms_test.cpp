@@ -194,4 +194,55 @@ TEST(DeclaredFormsTest, EveryDeclaredFormOpensWithAWidgetPerField)
     }
 }
 
+// A keystroke a number field drops is said in the grammar's words for what it was: a letter or a
+// second point is not a digit, a point in a whole number is not whole, a decimal too many is one
+// too many and a dropped minus cannot be below zero; never one "Enter a number" for all.
+TEST(DeclaredFormsTest, ADroppedKeystrokeSaysWhyInTheNumberGrammarsWords)
+{
+    const auto strings = pages::testing::bundledAreaStrings();
+    const state::Translator t(strings, QStringLiteral("en"));
+    const auto words = [&](std::initializer_list<const char *> keys) {
+        QStringList out;
+        for (const char *key : keys)
+            out << t(QString::fromLatin1(key));
+        return out;
+    };
+    const struct
+    {
+        const char *typed;
+        QStringList reasons;
+    } probes[] = {
+        {"1e", words({"common.forms.digitsOnly"})},
+        {"1.2.", words({"common.forms.digitsOnly", "common.forms.wholeNumber"})},
+        {"1.5", words({"common.forms.wholeNumber"})},
+        {"1.123456789", words({"common.forms.tooManyDecimals", "common.forms.fewerDecimals",
+                               "common.forms.wholeNumber"})},
+        {"-1", words({"common.forms.cantBeNegative"})},
+        // A field of digits only drops any comma; a number field keeps it to refuse it.
+        {"12,50", words({"common.forms.commaDecimal", "common.forms.digitsOnly"})},
+    };
+    const std::function<void(const state::FormSpec &)> probe = [&](const state::FormSpec &spec) {
+        for (const state::FormField &field : spec.fields) {
+            SCOPED_TRACE(field.key.toStdString());
+            if (field.subForm)
+                probe(*field.subForm);
+            const auto filter = pages::typingFilter(field);
+            if (!filter)
+                continue;
+            for (const auto &row : probes) {
+                const QString typed = QString::fromLatin1(row.typed);
+                if (filter(typed))
+                    continue;
+                SCOPED_TRACE(row.typed);
+                EXPECT_TRUE(row.reasons.contains(pages::typingRefusalText(field, typed, t)))
+                    << pages::typingRefusalText(field, typed, t).toStdString();
+            }
+        }
+    };
+    for (const DeclaredForm &form : kForms) {
+        SCOPED_TRACE(form.name);
+        probe(form.make());
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The orders area's write, a void, against the reads whose data it changes: the order lists and
-// the order itself, and what other areas show of a sale; and a customer's erasure against the
-// orders that carry the customer's name. A read the marks miss keeps showing what was replaced.
+// the order itself, and what other areas show of a sale; and a customer's merge and erasure
+// against the orders that carry the customer's name. A read the marks miss keeps showing what was
+// replaced.
 #include "stale_table.h"
 
 #include "customers/data/people_queries.h"
@@ -143,6 +144,12 @@ TEST(OrdersStaleReads, EachWriteReloadsTheReadsItChanges)
          st::marks(orders::stale::orderVoided(QStringLiteral("o1"))),
          {&customer},
          {&addresses, &owner}},
+        // A merge moves the orders of the customer that goes, with their name, to the one kept:
+        // the list kept the merged-away name while its link opened the other.
+        {"a customer merged",
+         st::marks(customers::stale::merge()),
+         {&list, &filteredList, &orderSheet},
+         {&ingredients, &menuItems}},
         // An erased customer's name is taken off every order they placed.
         {"a customer erased",
          st::marks(customers::stale::erasure()),

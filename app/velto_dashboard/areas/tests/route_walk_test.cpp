@@ -7,6 +7,8 @@
 #include "velto_dashboard/areas/areas.h"
 #include "velto_dashboard/real/boot.h"
 
+#include "api/client/facade.h"
+#include "api/client/staff.h"
 #include "bridge_client/bridge_ports.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -30,6 +32,7 @@
 #include "shell/strings.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
+#include "state/data/stale_paths.h"
 #include "state/i18n/providers.h"
 #include "state/routes/table.h"
 #include "state/session/state.h"
@@ -55,6 +58,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 
 using namespace velto;
 using namespace std::chrono_literals;
@@ -585,8 +589,19 @@ TEST_F(RouteWalk, EveryRouteAsTheOwnerThenAsABranchManager)
 TEST_F(RouteWalk, EveryListedDialogAsksBeforeLeavingAndHoldsItsRefusal)
 {
     ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("layla@oakrun.test")));
-    for (const WalkedDialog &walked : kWalkedDialogs)
+    for (const WalkedDialog &walked : kWalkedDialogs) {
+        // The board offers a punch only once the attendance rules are saved, which the demo
+        // leaves to its owner.
+        if (std::string_view(walked.opener) == "board-person-punch") {
+            api::PutAttendanceSettingsRequest rules;
+            rules.lateDeductionTiers = QList<api::LateTier>{};
+            rules.absenceDeductionDays = 1.0;
+            (void)platform::testing::runTask(
+                container().read(state::apiProvider)->staff().putAttendanceSettings(rules));
+            state::markStale(container(), {QStringLiteral("/staff")});
+        }
         walkDialog(walked);
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace velto::app;
 
 namespace {
@@ -123,6 +125,49 @@ TEST(ApiExceptionOf, TranslatesRefusalsAndKeepsOfflineUntranslated)
     EXPECT_EQ(offline.message(), "service text");
     EXPECT_FALSE(envelopeOf(QStringLiteral("[1]")));
     EXPECT_FALSE(envelopeOf(QStringLiteral("not json")));
+}
+
+// The demo service's refusals never pass the core, so a branch manager in the Arabic app read
+// "You can't approve your own overtime." in English: the core's text of the code stands in.
+TEST(CoreRefusalText, TheCoresTextOfACodeWithItsPlacesFilled)
+{
+    const std::map<QString, QString> texts{
+        {QStringLiteral("staff.err_own_overtime"), QStringLiteral("مينفعش توافق على الأوفرتايم")},
+        {QStringLiteral("staff.err_setting_out_of_range"),
+         QStringLiteral("{field} must be between {min} and {max}.")},
+        {QStringLiteral("staff.err_blank"), QString()},
+    };
+    const auto translate = [&texts](const QString &key) {
+        const auto found = texts.find(key);
+        return found == texts.end() ? key : found->second;
+    };
+    const auto vars = [](const char *json) { return boost::json::parse(json).as_object(); };
+    struct Row
+    {
+        const char *name;
+        QString code;
+        boost::json::object vars;
+        std::optional<QString> text;
+    };
+    const Row rows[] = {
+        {"a code the core knows",
+         QStringLiteral("OWN_OVERTIME"),
+         {},
+         QStringLiteral("مينفعش توافق على الأوفرتايم")},
+        {"its places filled", QStringLiteral("SETTING_OUT_OF_RANGE"),
+         vars(R"({"field":"Grace","min":0,"max":120})"),
+         QStringLiteral("Grace must be between 0 and 120.")},
+        // A place left empty would show its brace: the service's own text stays.
+        {"a place without its value", QStringLiteral("SETTING_OUT_OF_RANGE"),
+         vars(R"({"field":"Grace"})"), std::nullopt},
+        {"a code the core lacks", QStringLiteral("NOT_A_KNOWN_CODE"), {}, std::nullopt},
+        {"an empty text", QStringLiteral("BLANK"), {}, std::nullopt},
+        {"not a code", QStringLiteral("own overtime"), {}, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(coreRefusalText(row.code, row.vars, translate), row.text);
+    }
 }
 
 // A 403 carrying the service's error body but no code was taken as a portal in the way, so the

@@ -1,0 +1,155 @@
+// Where the view places what it builds: the cards a form declares, the columns and rows that
+// hold each field, and the page's own widgets beside a field.
+#include "pages/form_view.h"
+#include "pages/form_view_entry.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/breakpoints.h"
+#include "kit/display.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/foundation/styled_label.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velto::pages {
+
+namespace {
+
+QLabel *fvcText(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
+                QWidget *parent)
+{
+    QLabel *label = kit::styledLabel(text, style, color, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+QBoxLayout *FormView::columnFor(const QString &key)
+{
+    for (const state::FieldCard &spec : m_draft.spec().cards) {
+        if (!spec.keys.contains(key))
+            continue;
+        auto found = std::find_if(m_cards.begin(), m_cards.end(),
+                                  [&spec](const Card &card) { return card.spec == &spec; });
+        if (found == m_cards.end()) {
+            Card made;
+            made.spec = &spec;
+            auto *inside = new QWidget;
+            auto *column = new QVBoxLayout(inside);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(spec.spacing);
+            made.column = new QVBoxLayout;
+            made.column->setContentsMargins(0, 0, 0, 0);
+            made.column->setSpacing(spec.divided ? design::VeltoSpace::md : spec.spacing);
+            const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
+            QString title = spec.titleKey.isEmpty() ? QString() : m_t(spec.titleKey);
+            // A card of one field is headed by the field's own label.
+            const state::FormField *lone
+                = title.isEmpty() && spec.keys.size() == 1 ? m_draft.spec().field(key) : nullptr;
+            if (lone)
+                title = label(*lone);
+            if (!title.isEmpty() || !spec.hintKey.isEmpty()) {
+                auto *head = new QWidget(inside);
+                head->setObjectName(spec.name + QStringLiteral("-head"));
+                auto *lines = new QVBoxLayout(head);
+                lines->setContentsMargins(0, 0, 0, 0);
+                lines->setSpacing(4);
+                if (!title.isEmpty()) {
+                    QLabel *heading
+                        = fvcText(title, design::DashType::sectionTitle(), colors.text, head);
+                    heading->setAccessibleDescription(title);
+                    lines->addWidget(heading);
+                }
+                if (!spec.hintKey.isEmpty())
+                    lines->addWidget(fvcText(m_t(spec.hintKey), design::DashType::body(),
+                                             colors.textMuted, head));
+                column->addWidget(head);
+            }
+            column->addLayout(made.column);
+            made.card
+                = new kit::DashCard(inside, nullptr,
+                                    kit::DashBreakpoints::isPhone(this) ? design::VeltoSpace::xl
+                                                                        : design::VeltoSpace::xxl);
+            made.card->setObjectName(spec.name);
+            m_column->addWidget(made.card);
+            m_cards.push_back(made);
+            found = std::prev(m_cards.end());
+        }
+        // A line above every row of a divided card but the first.
+        if (found->filled && found->spec->divided) {
+            auto *line = new design::VeltoHairline(true);
+            line->setObjectName(found->spec->name + QStringLiteral("-line"));
+            found->column->addWidget(line);
+            m_dividers.insert(key, line);
+        }
+        found->filled = true;
+        return found->column;
+    }
+    return m_column;
+}
+
+QWidget *FormView::card(const QString &name) const
+{
+    for (const Card &made : m_cards)
+        if (made.spec->name == name)
+            return made.card;
+    return nullptr;
+}
+
+std::pair<QBoxLayout *, int> FormView::holderOf(QWidget *widget) const
+{
+    std::vector<QBoxLayout *> boxes{m_column};
+    for (const Card &made : m_cards)
+        boxes.push_back(made.column);
+    for (const auto &row : m_rows)
+        boxes.push_back(row.first);
+    for (QWidget *at = widget; at && at != this; at = at->parentWidget())
+        for (QBoxLayout *box : boxes)
+            if (const int index = box->indexOf(at); index >= 0)
+                return {box, index};
+    return {nullptr, -1};
+}
+
+void FormView::place(const QString &key, QWidget *widget, int offset)
+{
+    QWidget *field = declares(key) ? fieldWidget(key) : nullptr;
+    auto [box, index] = field ? holderOf(field) : std::pair<QBoxLayout *, int>{nullptr, -1};
+    // A field in a row: the widget goes beside the row, in the column holding it.
+    std::vector<QBoxLayout *> columns{m_column};
+    for (const Card &made : m_cards)
+        columns.push_back(made.column);
+    if (box && std::find(columns.begin(), columns.end(), box) == columns.end()) {
+        QBoxLayout *row = box;
+        box = nullptr;
+        for (QBoxLayout *column : columns)
+            for (int i = 0; i < column->count(); ++i)
+                if (column->itemAt(i)->layout() == row) {
+                    box = column;
+                    index = i;
+                }
+    }
+    if (!box) {
+        m_column->addWidget(widget);
+        return;
+    }
+    box->insertWidget(index + offset, widget);
+}
+
+void FormView::placeBefore(const QString &key, QWidget *widget)
+{
+    place(key, widget, 0);
+}
+
+void FormView::placeAfter(const QString &key, QWidget *widget)
+{
+    place(key, widget, 1);
+}
+
+} // namespace velto::pages

@@ -1,0 +1,41 @@
+// What an export covers, as its file name and first rows say it: the scope's branch (or all
+// branches) or the organisation, and the days of its period.
+#pragma once
+
+#include "state/exports/excel.h"
+#include "state/format/dash_format.h"
+#include "state/format/period_range.h"
+
+#include "platform/provider_container.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace velto::state {
+
+// The first and last day of a period, "YYYY-MM-DD".
+struct ExportDays
+{
+    QString first;
+    QString last;
+};
+
+// The days a period's two instants fall on in the formatter's zone.
+[[nodiscard]] ExportDays periodDays(const DashFormat &format, const PeriodRange &range);
+// The scope's period, in its days.
+[[nodiscard]] ExportDays scopePeriodDays(platform::ProviderContainer &container);
+
+// The branch selected in the scope (all branches when none is) over `days`; without days the file
+// is dated by the day it is made.
+[[nodiscard]] ExportCover scopeCover(platform::ProviderContainer &container,
+                                     const std::optional<ExportDays> &days = std::nullopt);
+// The same of a branch given by its id (all branches for none or the id of them all).
+[[nodiscard]] ExportCover branchCover(platform::ProviderContainer &container,
+                                      const std::optional<QString> &branchId,
+                                      const std::optional<ExportDays> &days = std::nullopt);
+// The organisation as a whole, for its own records (its people, its menu, its pay).
+[[nodiscard]] ExportCover organisationCover(platform::ProviderContainer &container,
+                                            const std::optional<ExportDays> &days = std::nullopt);
+
+} // namespace velto::state
