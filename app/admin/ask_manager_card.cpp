@@ -1,10 +1,10 @@
 #include "admin/ask_manager_card.h"
 
-#include "state/errors/request_error.h"
 #include "admin/admin_widgets.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/capability_groups.h"
 #include "admin/data/roles_queries.h"
+#include "state/errors/request_error.h"
 
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -49,7 +49,8 @@ QCoro::Task<> runPolicyChange(QPointer<AskManagerCard> card, platform::ProviderC
         (void)co_await platform::readFuture(*container, rolesPolicyProvider);
     } catch (...) {
         // The page shows the read's own state; the log says why.
-        state::logFailure("the roles policy did not reload after a change", std::current_exception());
+        state::logFailure("the roles policy did not reload after a change",
+                          std::current_exception());
     }
     if (card)
         card->endPending(capability);

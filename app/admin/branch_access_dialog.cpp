@@ -1,17 +1,20 @@
 #include "admin/branch_access_dialog.h"
 
+#include "admin/admin_form_host.h"
 #include "admin/admin_widgets.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/users_queries.h"
 
-#include "pages/dialog_frame.h"
+#include "pages/form_lines.h"
+#include "pages/form_view.h"
 
-#include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/toast.h"
+#include "kit/overlays.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
 #include "design/tokens/colors.h"
@@ -19,8 +22,6 @@
 #include "design/tokens/typography.h"
 
 #include <QFontMetrics>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -35,23 +36,28 @@ namespace {
 // narrowest dialog.
 constexpr int kNameWidth = 200;
 
-QCoro::Task<> runBranchToggle(QPointer<BranchAccessDialog> dialog,
-                              platform::ProviderContainer *container, QString userId,
-                              QString branchId, bool assign)
+state::FormSpec baForm()
 {
-    const state::Translator t = container->read(state::tProvider);
-    try {
-        co_await setUserBranch(*container, userId, branchId, assign);
-    } catch (...) {
-        if (dialog) {
-            kit::DashToast::error(dialog, adminErrorText(std::current_exception(), t));
-            dialog->endBusy(branchId);
-        }
-        co_return;
-    }
-    if (!dialog)
-        co_return;
-    // The switch shows what the service reports: it waits for the user's branches read again.
+    auto line = std::make_shared<state::FormSpec>();
+    line->fields = {
+        state::textField(branchAccessLineKeys::branch, QString()),
+        state::textField(branchAccessLineKeys::name, QString()),
+        state::textField(branchAccessLineKeys::address, QString()),
+        // Labelled by the branch's name, line by line.
+        state::switchField(branchAccessLineKeys::assigned, QStringLiteral("users.branchAccess")),
+    };
+    state::FormSpec spec;
+    spec.fields = {state::subFormsField(branchAccessKeys::branches, QString(), line).notSent()};
+    return spec;
+}
+
+// One change: the assignment sent, then the user's branches read again, so the switch shows what
+// the service reports once it is free.
+QCoro::Task<pages::FormSaved> baSend(platform::ProviderContainer *container, QString userId,
+                                     QString branchId, bool assign, std::shared_ptr<bool> taken)
+{
+    co_await setUserBranch(*container, userId, branchId, assign);
+    *taken = true;
     try {
         (void)co_await platform::readFuture(*container, userBranchesProvider(userId));
     } catch (...) {
@@ -59,54 +65,96 @@ QCoro::Task<> runBranchToggle(QPointer<BranchAccessDialog> dialog,
         state::logFailure("the user's branches did not reload after a change",
                           std::current_exception());
     }
-    if (dialog)
-        dialog->endBusy(branchId);
+    pages::FormSaved saved;
+    saved.stays = true;
+    co_return saved;
+}
+
+QCoro::Task<pages::FormSaved> baDone()
+{
+    co_return pages::FormSaved{};
+}
+
+pages::FormDialogSpec baFrame(const state::Translator &t, const api::UserPublic &user)
+{
+    // A long name is cut with an ellipsis: one unbroken word, a wrapped subtitle cannot break it
+    // and it ran past the dialog's edge.
+    const QFontMetrics metrics(design::DashType::body().font());
+    state::TranslateOptions name;
+    name.args["name"] = metrics.elidedText(user.name, Qt::ElideRight, kNameWidth).toStdString();
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("users.branchAccess"));
+    frame.description = t(QStringLiteral("users.branchAccessHint"), name);
+    frame.saveLabel = t(QStringLiteral("common.done"));
+    frame.saveKey = QStringLiteral("branch-access-done");
+    return frame;
 }
 
 } // namespace
 
 BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container, api::UserPublic user,
                                        kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : FormDialog(container, route, baForm(),
+                 adminFormHost(container, {}, QStringLiteral("branch-access-dialog"),
+                               QStringLiteral("branch-access"), {}),
+                 baFrame(container.read(state::tProvider), user), parent)
     , m_user(std::move(user))
-    , m_watcher(this, container, [this] { apply(); })
 {
-    setObjectName(QStringLiteral("branch-access-dialog"));
     const state::Translator t = container.read(state::tProvider);
-    m_body = new QWidget;
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(design::VeltoSpace::md);
-    // A long name is cut with an ellipsis: one unbroken word, a wrapped subtitle cannot break it
-    // and it ran past the dialog's edge.
-    const QFontMetrics metrics(design::DashType::body().font());
-    state::TranslateOptions name;
-    name.args["name"] = metrics.elidedText(m_user.name, Qt::ElideRight, kNameWidth).toStdString();
-    pages::DialogFrameSpec spec;
-    spec.title = t(QStringLiteral("users.branchAccess"));
-    spec.description = t(QStringLiteral("users.branchAccessHint"), name);
-    spec.body = m_body;
-    spec.submitLabel = t(QStringLiteral("common.done"));
-    spec.submitKey = QStringLiteral("branch-access-done");
-    QPointer<kit::DashOverlayRoute> closing(route);
-    spec.onSubmit = [closing] {
-        if (closing)
-            closing->pop();
+    if (cancelButton())
+        cancelButton()->hide();
+    pages::FormLinesSpec lines;
+    lines.fixed = true;
+    lines.boxed = true;
+    lines.label = [](const pages::FormLine &line, const QString &) {
+        return line.value(branchAccessLineKeys::name);
     };
-    (void)pages::buildDialogFrame(this, route, std::move(spec));
-    apply();
+    lines.hint = [](const pages::FormLine &line, const QString &) {
+        return line.value(branchAccessLineKeys::address);
+    };
+    lines.enabled = [this](const pages::FormLine &line, const QString &) {
+        return m_assignedLoaded && !isBusy(line.value(branchAccessLineKeys::branch));
+    };
+    m_lines = new pages::FormLines(*form(), branchAccessKeys::branches, t, std::move(lines));
+    BranchAccessDialog::follow();
 }
 
 BranchAccessDialog::~BranchAccessDialog() = default;
 
 kit::DashSwitch *BranchAccessDialog::branchSwitch(const QString &branchId) const
 {
-    const auto found = m_switches.find(branchId);
-    return found == m_switches.end() ? nullptr : found->second;
+    const QVariantList lines = draft().value(branchAccessKeys::branches);
+    for (int index = 0; index < int(lines.size()); ++index) {
+        if (lines[index].toMap().value(branchAccessLineKeys::branch.name()) != branchId)
+            continue;
+        auto *field = dynamic_cast<kit::DashSwitchField *>(
+            m_lines->field(index, branchAccessLineKeys::assigned));
+        return field ? field->toggle() : nullptr;
+    }
+    return nullptr;
 }
 
-void BranchAccessDialog::apply()
+bool BranchAccessDialog::isBusy(const QString &branchId) const
+{
+    return m_sending == branchId;
+}
+
+void BranchAccessDialog::toggle(const QString &branchId, bool wasOn)
+{
+    if (!m_listed || !m_assignedLoaded || isBusy(branchId))
+        return;
+    QVariantList lines = draft().value(branchAccessKeys::branches);
+    for (QVariant &entry : lines) {
+        QVariantMap values = entry.toMap();
+        if (values.value(branchAccessLineKeys::branch.name()) == branchId) {
+            values.insert(branchAccessLineKeys::assigned.name(), !wasOn);
+            entry = values;
+        }
+    }
+    (void)draft().setValue(branchAccessKeys::branches, lines);
+}
+
+void BranchAccessDialog::follow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const std::optional<QString> orgId
@@ -118,12 +166,13 @@ void BranchAccessDialog::apply()
     const auto assigned = m_watcher.watch(userBranchesProvider(m_user.id));
     m_assigned.clear();
     m_assignedLoaded = assigned.hasValue();
-    if (const auto *list = assigned.value()) {
+    if (const auto *list = assigned.value())
         for (const api::UserBranch &branch : *list)
             m_assigned.insert(branch.branchId);
-    }
     const bool awaiting = (orgId && !branches.hasValue() && !branches.hasError())
                           || (!assigned.hasValue() && !assigned.hasError());
+    m_listed
+        = !awaiting && branches.hasValue() && !branches.value()->isEmpty() && assigned.hasValue();
     QString shown = t.language() + QLatin1Char('|');
     if (awaiting)
         shown += QStringLiteral("loading");
@@ -131,96 +180,154 @@ void BranchAccessDialog::apply()
         shown += QStringLiteral("none");
     else if (!assigned.hasValue())
         shown += QStringLiteral("error") + QString::number(assigned.isLoading());
-    else
-        for (const api::Branch &branch : *branches.value())
-            shown += branch.id + QLatin1Char('\x1f') + branch.name + QLatin1Char('\x1f')
-                     + branch.address.value_or(QString()) + QLatin1Char('\x1e');
-    if (shown != m_shown) {
+    if (shown != m_shown || m_listed) {
         m_shown = shown;
-        m_switches.clear();
-        clearHostLayout(m_body);
-        auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+        delete m_state;
+        m_state = nullptr;
         const design::VeltoColors &colors = design::VeltoColors::of(this);
         if (awaiting) {
+            m_state = new QWidget;
+            auto *column = new QVBoxLayout(m_state);
+            column->setContentsMargins(0, 0, 0, 0);
             for (int i = 0; i < 2; ++i)
-                column->addWidget(kit::dashSkeleton(std::nullopt, 56, 8, m_body));
+                column->addWidget(kit::dashSkeleton(std::nullopt, 56, 8, m_state));
         } else if (!branches.hasValue() || branches.value()->isEmpty()) {
             QLabel *none = kit::plainTextLabel(t(QStringLiteral("common.noResults")),
-                                               design::DashType::small(), colors.textMuted, m_body);
+                                               design::DashType::small(), colors.textMuted);
             none->setAlignment(Qt::AlignCenter);
             none->setContentsMargins(0, design::VeltoSpace::xl, 0, design::VeltoSpace::xl);
-            column->addWidget(none);
+            m_state = none;
         } else if (!assigned.hasValue()) {
             // Without the user's branches every switch would read as off: retry instead.
             auto *error = new kit::DashErrorState(
                 adminErrorText(assigned.error(), t),
                 [this] { m_container.invalidate(userBranchesProvider(m_user.id)); },
-                assigned.isLoading(), true, m_body, {}, t(QStringLiteral("common.retry")));
+                assigned.isLoading(), true, nullptr, {}, t(QStringLiteral("common.retry")));
             error->setObjectName(QStringLiteral("branch-access-error"));
-            column->addWidget(error);
-        } else {
-            for (const api::Branch &branch : *branches.value()) {
-                auto *row = new QFrame(m_body);
-                row->setObjectName(QStringLiteral("branch-row"));
-                row->setMinimumHeight(56);
-                row->setStyleSheet(
-                    QStringLiteral("#branch-row { border: 1px solid %1; border-radius: 10px; }")
-                        .arg(colors.border.name()));
-                auto *line = new QHBoxLayout(row);
-                line->setContentsMargins(design::VeltoSpace::lg, design::VeltoSpace::lg,
-                                         design::VeltoSpace::lg, design::VeltoSpace::lg);
-                auto *text = new QWidget(row);
-                auto *lines = new QVBoxLayout(text);
-                lines->setContentsMargins(0, 0, 0, 0);
-                lines->setSpacing(design::VeltoSpace::xxs);
-                lines->addWidget(
-                    kit::plainTextLabel(branch.name, design::DashType::body(), colors.text, text));
-                if (branch.address && !branch.address->isEmpty())
-                    lines->addWidget(kit::plainTextLabel(*branch.address, design::DashType::small(),
-                                                         colors.textMuted, text));
-                line->addWidget(text, 1);
-                auto *control = new kit::DashSwitch(row);
-                control->setObjectName(QStringLiteral("branch-access-") + branch.id);
-                control->setLabel(branch.name);
-                control->setOnChanged(
-                    [this, id = branch.id](bool) { this->toggle(id, m_assigned.count(id) > 0); });
-                line->addWidget(control);
-                m_switches[branch.id] = control;
-                column->addWidget(row);
-            }
+            m_state = error;
+        }
+        if (m_state)
+            column()->insertWidget(column()->indexOf(form()), m_state);
+    }
+    form()->setVisible(m_listed);
+    m_branches = m_listed ? *branches.value() : QList<api::Branch>();
+    // A change the service now holds waits no more.
+    for (auto it = m_wishes.begin(); it != m_wishes.end();)
+        it = it->second == (m_assigned.count(it->first) > 0) && !isBusy(it->first)
+                 ? m_wishes.erase(it)
+                 : std::next(it);
+    fill(branchAccessKeys::branches, shownLines());
+    m_lines->refresh();
+}
+
+QVariantList BranchAccessDialog::shownLines() const
+{
+    QVariantList lines;
+    for (const api::Branch &branch : m_branches) {
+        const auto wish = m_wishes.find(branch.id);
+        const bool on = wish != m_wishes.end() ? wish->second : m_assigned.count(branch.id) > 0;
+        lines.append(
+            QVariantMap{{branchAccessLineKeys::branch.name(), branch.id},
+                        {branchAccessLineKeys::name.name(), branch.name},
+                        {branchAccessLineKeys::address.name(), branch.address.value_or(QString())},
+                        {branchAccessLineKeys::assigned.name(), on}});
+    }
+    return lines;
+}
+
+void BranchAccessDialog::changed(const QString &key)
+{
+    if (key != branchAccessKeys::branches || !m_listed)
+        return;
+    // A switch the user flipped: its branch's wish, sent in its turn.
+    const QVariantList shown = shownLines();
+    const QVariantList now = draft().value(branchAccessKeys::branches);
+    for (int index = 0; index < int(now.size()) && index < int(shown.size()); ++index) {
+        const QVariantMap values = now[index].toMap();
+        const bool on = values.value(branchAccessLineKeys::assigned.name()).toBool();
+        if (on != shown[index].toMap().value(branchAccessLineKeys::assigned.name()).toBool())
+            m_wishes[values.value(branchAccessLineKeys::branch.name()).toString()] = on;
+    }
+    sendNext();
+}
+
+void BranchAccessDialog::sendNext()
+{
+    if (m_sending || busy())
+        return;
+    for (const api::Branch &branch : m_branches) {
+        const auto wish = m_wishes.find(branch.id);
+        if (wish != m_wishes.end() && wish->second != (m_assigned.count(branch.id) > 0)) {
+            m_sending = branch.id;
+            break;
         }
     }
-    applySwitches();
+    if (!m_sending)
+        return;
+    m_lines->refresh();
+    // Sent once the change that led here has returned.
+    QPointer<BranchAccessDialog> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->save();
+        },
+        Qt::QueuedConnection);
 }
 
-void BranchAccessDialog::applySwitches()
+std::optional<pages::FormSave> BranchAccessDialog::saving()
 {
-    for (const auto &[id, toggle] : m_switches) {
-        toggle->setValue(m_assigned.count(id) > 0);
-        toggle->setControlEnabled(m_assignedLoaded && !m_busy.count(id));
+    if (!m_sending)
+        return pages::FormSave(
+            [](std::shared_ptr<api::DashboardApi>, boost::json::object) { return baDone(); });
+    const bool on = m_wishes.count(*m_sending) ? m_wishes.at(*m_sending) : false;
+    *m_taken = false;
+    return pages::FormSave(
+        [container = &m_container, user = m_user.id, branch = *m_sending, on,
+         taken = m_taken](std::shared_ptr<api::DashboardApi>, boost::json::object) {
+            return baSend(container, user, branch, on, taken);
+        });
+}
+
+void BranchAccessDialog::stateChanged()
+{
+    FormDialog::stateChanged();
+    // A change ended, gone through or not: the next one waiting goes.
+    if (m_sending && !busy() && m_started) {
+        m_started = false;
+        const QString sent = *m_sending;
+        m_sending.reset();
+        // Gone through, the service holds it whatever the reload not yet shown says; refused,
+        // the switch goes back to what the service holds.
+        if (const auto wish = m_wishes.find(sent); wish != m_wishes.end()) {
+            if (*m_taken && wish->second)
+                m_assigned.insert(sent);
+            else if (*m_taken)
+                m_assigned.erase(sent);
+            m_wishes.erase(wish);
+        }
+        fill(branchAccessKeys::branches, shownLines());
+        m_lines->refresh();
+        sendNext();
+    } else if (m_sending && busy()) {
+        m_started = true;
     }
 }
 
-void BranchAccessDialog::toggle(const QString &branchId, bool wasOn)
+void BranchAccessDialog::failureTold(const QString &text)
 {
-    if (!m_assignedLoaded || m_busy.count(branchId) || !m_switches.count(branchId))
-        return;
-    m_busy.insert(branchId);
-    applySwitches();
-    runBranchToggle(QPointer<BranchAccessDialog>(this), &m_container, m_user.id, branchId, !wasOn);
-}
-
-void BranchAccessDialog::endBusy(const QString &branchId)
-{
-    m_busy.erase(branchId);
-    applySwitches();
+    FormDialog::failureTold(text);
+    // Pressing the switch again tries again.
+    if (m_sending)
+        editedBeside();
 }
 
 kit::DashOverlayRoute *showBranchAccessDialog(QWidget *context,
                                               platform::ProviderContainer &container,
                                               api::UserPublic user)
 {
-    return kit::showDashDialog(context, [&container, user](kit::DashOverlayRoute *route) {
+    return pages::showFormDialog(context, [&container, user](kit::DashOverlayRoute *route) {
         return new BranchAccessDialog(container, user, route);
     });
 }

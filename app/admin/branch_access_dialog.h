@@ -1,25 +1,48 @@
-// The branch access dialog: one switch per branch of the user's organisation, each change sent at
-// once. The switches stay disabled until both lists have loaded; a failed load of the user's
-// branches shows its error with a retry rather than every switch off.
+// The branch access dialog, on the form host with its lines: one switch per branch of the user's
+// organisation, each change its own write sent at once (the host's save that stays), one at a
+// time, while a change made meanwhile waits its turn. A switch shows what the service reports: a
+// refused change goes back with the reason said. The switches stay disabled until both lists have
+// loaded; a failed load of the user's branches shows its error with a retry rather than every
+// switch off. Done closes.
 #pragma once
 
-#include "api/client/users.h"
+#include "pages/form_dialog.h"
 
-#include "platform/widgets/providers.h"
-#include "kit/overlays.h"
+#include "api/client/branches.h"
+#include "api/client/users.h"
+#include "state/forms/form_key.h"
 
 #include <QWidget>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace velto::kit {
+class DashOverlayRoute;
 class DashSwitch;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FormLines;
+} // namespace velto::pages
+
 namespace velto::admin {
 
-class BranchAccessDialog : public QWidget
+namespace branchAccessKeys {
+inline constexpr state::FormKey<QVariantList> branches{"branches"};
+} // namespace branchAccessKeys
+
+// One branch of the organisation, whether the user works in it.
+namespace branchAccessLineKeys {
+inline constexpr state::FormKey<QString> branch{"branch"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> address{"address"};
+inline constexpr state::FormKey<bool> assigned{"assigned"};
+} // namespace branchAccessLineKeys
+
+class BranchAccessDialog : public pages::FormDialog
 {
 public:
     BranchAccessDialog(platform::ProviderContainer &container, api::UserPublic user,
@@ -27,23 +50,37 @@ public:
     ~BranchAccessDialog() override;
 
     [[nodiscard]] kit::DashSwitch *branchSwitch(const QString &branchId) const;
-    [[nodiscard]] bool isBusy(const QString &branchId) const { return m_busy.count(branchId) > 0; }
+    // The branch's change is being sent, or waits for the one that is.
+    [[nodiscard]] bool isBusy(const QString &branchId) const;
+    // As the user flips the switch that showed `wasOn`.
     void toggle(const QString &branchId, bool wasOn);
-    void endBusy(const QString &branchId);
+
+protected:
+    void follow() override;
+    void changed(const QString &key) override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    void stateChanged() override;
+    void failureTold(const QString &text) override;
 
 private:
-    void apply();
-    void applySwitches();
+    // The lines as shown: what the service holds, but for the changes being sent or waiting.
+    [[nodiscard]] QVariantList shownLines() const;
+    // Sends the first waiting change when nothing is being sent.
+    void sendNext();
 
-    platform::ProviderContainer &m_container;
     api::UserPublic m_user;
-    platform::widgets::ProviderWatcher m_watcher;
-    std::set<QString> m_busy;
-    std::set<QString> m_assigned;
+    QList<api::Branch> m_branches;
+    std::set<QString> m_assigned;     // what the service reports
+    std::map<QString, bool> m_wishes; // the user's changes the service does not hold yet
     bool m_assignedLoaded = false;
+    bool m_listed = false; // both lists are at hand
+    std::optional<QString> m_sending;
+    bool m_started = false; // the save of the change being sent has begun
+    // The service took the change being sent.
+    std::shared_ptr<bool> m_taken = std::make_shared<bool>(false);
     QString m_shown;
-    QWidget *m_body = nullptr;
-    std::map<QString, kit::DashSwitch *> m_switches;
+    QWidget *m_state = nullptr;
+    pages::FormLines *m_lines = nullptr;
 };
 
 kit::DashOverlayRoute *showBranchAccessDialog(QWidget *context,

@@ -27,6 +27,7 @@
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
+#include "state/providers/export_cover.h"
 #include "state/session/org_selection.h"
 
 #include "design/clipped_text.h"
@@ -185,10 +186,9 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
     address.exportWidth = 32;
     out.push_back(address);
 
-    out.push_back(
-        orgListPhoneColumn<api::Branch>(t(QStringLiteral("branches.phone")),
-                                        [](const api::Branch &branch) { return branch.phone; },
-                                        selling::phoneRuleOf(m_container)));
+    out.push_back(orgListPhoneColumn<api::Branch>(
+        t(QStringLiteral("branches.phone")), [](const api::Branch &branch) { return branch.phone; },
+        selling::phoneRuleOf(m_container)));
 
     pages::ListColumn<api::Branch> zone;
     zone.key = QStringLiteral("timezone");
@@ -249,9 +249,10 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
     readRights(m_container.read(state::authzProvider));
     bindRowActions();
 
-    m_export = std::make_unique<OrgListExport>(
-        this, m_container, QStringLiteral("branches"), [this] { return workbook(); },
-        [this] { return m_branches && !m_branches->isEmpty(); }, [this] { apply(); });
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("branches-export"),
+               pages::workbookExport(this, &m_container, [this] { return workbook(); }),
+               {}});
     m_newWarehouse = new kit::DashButton(t(QStringLiteral("branches.newWarehouse")));
     m_newWarehouse->setObjectName(QStringLiteral("branches-new-warehouse"));
     m_newWarehouse->setIcon(QStringLiteral("warehouse"));
@@ -393,7 +394,7 @@ void BranchesPage::apply()
     m_frame.showOrg(m_orgId.has_value());
     m_branches = watchOrgListRows(m_watcher, adminBranchesProvider, m_orgId);
     m_list->apply();
-    m_export->show();
+    m_export->setAvailable(m_branches && !m_branches->isEmpty());
     applyStats();
     m_edit->sync();
 }
@@ -435,14 +436,12 @@ void BranchesPage::remove(const api::Branch &branch)
 state::ExcelConfig BranchesPage::workbook() const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    return pages::listWorkbook(t(QStringLiteral("branches.title")),
-                               QStringLiteral("Velto-Branches"), m_list->exportColumns(),
-                               m_branches.value_or(QList<api::Branch>()));
-}
-
-void BranchesPage::exportAll()
-{
-    m_export->run();
+    state::ExcelConfig workbook
+        = pages::listWorkbook(t(QStringLiteral("branches.title")), QStringLiteral("Velto-Branches"),
+                              m_list->exportColumns(), m_branches.value_or(QList<api::Branch>()));
+    // The organisation's own people and branches.
+    workbook.cover = state::organisationCover(m_container);
+    return workbook;
 }
 
 } // namespace velto::admin

@@ -22,6 +22,7 @@ class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
 template<typename Row> struct ListColumn;
@@ -37,8 +38,6 @@ class Authz;
 } // namespace velto::state
 
 namespace velto::admin {
-
-class OrgListExport;
 
 class BranchesPage : public QWidget
 {
@@ -59,7 +58,7 @@ public:
 
     void openEditor(const std::optional<QString> &value);
     void remove(const api::Branch &branch);
-    void exportAll();
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
 
 private:
     using List = pages::ListPage<api::Branch, QString, QList<api::Branch>>;
@@ -86,7 +85,7 @@ private:
     OrgListFrame m_frame;
     kit::DashButton *m_new = nullptr;
     kit::DashButton *m_newWarehouse = nullptr;
-    std::unique_ptr<OrgListExport> m_export;
+    pages::ListExport *m_export = nullptr;
 };
 
 } // namespace velto::admin

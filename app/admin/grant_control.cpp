@@ -13,8 +13,8 @@
 
 namespace velto::admin {
 
-GrantControl::GrantControl(const state::CapabilityMeta &meta, bool core,
-                           const state::Translator &t, ChangeFn onChange, QWidget *parent)
+GrantControl::GrantControl(const state::CapabilityMeta &meta, bool core, const state::Translator &t,
+                           ChangeFn onChange, QWidget *parent)
     : QWidget(parent)
 {
     const QString key = QString::fromStdString(meta.key);
@@ -27,8 +27,7 @@ GrantControl::GrantControl(const state::CapabilityMeta &meta, bool core,
     }
     if (!meta.limitKinds.empty()) {
         m_limits = new LimitsButton(
-            meta, t,
-            [onChange](const api::LimitsView &limits) { onChange(true, limits); }, this);
+            meta, t, [onChange](const api::LimitsView &limits) { onChange(true, limits); }, this);
         m_limits->setVisible(false);
         layout->addWidget(m_limits);
     }

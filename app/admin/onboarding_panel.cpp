@@ -255,7 +255,8 @@ void OnbStepPanel::setState(OnbStep step, const OnbStepMap &steps, bool canCompl
     m_step = step;
     static_cast<QLabel *>(m_titleLabel)->setText(t(onbTitleKey(step)));
     state::TranslateOptions blank;
-    blank.defaultValue.emplace(); // assigning a temporary trips a false uninitialised warning under ASan
+    blank.defaultValue
+        .emplace(); // assigning a temporary trips a false uninitialised warning under ASan
     const QString desc = t(onbDescKey(step), blank);
     static_cast<QLabel *>(m_descLabel)->setText(desc);
     m_descLabel->setVisible(!desc.isEmpty());

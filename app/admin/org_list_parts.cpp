@@ -72,44 +72,4 @@ kit::DashButton *orgListNewButton(const state::Translator &t, const QString &nam
     return button;
 }
 
-OrgListExport::OrgListExport(QWidget *page, platform::ProviderContainer &container,
-                             const QString &name, std::function<state::ExcelConfig()> workbook,
-                             std::function<bool()> hasRows, std::function<void()> changed)
-    : m_page(page)
-    , m_container(container)
-    , m_workbook(std::move(workbook))
-    , m_hasRows(std::move(hasRows))
-    , m_changed(std::move(changed))
-    , m_button(new kit::DashExportButton([this] { run(); }))
-{
-    m_button->setObjectName(name + QStringLiteral("-export"));
-}
-
-void OrgListExport::show() const
-{
-    m_button->setLoading(m_running);
-    m_button->setExportEnabled(m_hasRows() && !m_running);
-}
-
-void OrgListExport::run()
-{
-    if (m_running || !m_hasRows())
-        return;
-    m_running = true;
-    m_changed();
-    // The export goes with its page: the page owns this, so a page still there means this is.
-    const QPointer<QWidget> page(m_page);
-    // The organisation's own people and branches.
-    state::ExcelConfig workbook = m_workbook();
-    if (!workbook.cover)
-        workbook.cover = state::organisationCover(m_container);
-    auto task = pages::exportWorkbook(page, &m_container, std::move(workbook));
-    QCoro::connect(std::move(task), m_page, [this, page] {
-        if (!page)
-            return;
-        m_running = false;
-        m_changed();
-    });
-}
-
 } // namespace velto::admin

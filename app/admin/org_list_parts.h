@@ -158,27 +158,4 @@ orgListStatusColumn(const QString &label, std::function<state::Translator()> wor
     return status;
 }
 
-// The export of the whole list: one run at a time, the button busy while it writes and off while
-// the list holds nothing; the page shows the change through `changed`.
-class OrgListExport
-{
-public:
-    OrgListExport(QWidget *page, platform::ProviderContainer &container, const QString &name,
-                  std::function<state::ExcelConfig()> workbook, std::function<bool()> hasRows,
-                  std::function<void()> changed);
-
-    [[nodiscard]] kit::DashExportButton *button() const { return m_button; }
-    void show() const;
-    void run();
-
-private:
-    QWidget *m_page;
-    platform::ProviderContainer &m_container;
-    std::function<state::ExcelConfig()> m_workbook;
-    std::function<bool()> m_hasRows;
-    std::function<void()> m_changed;
-    kit::DashExportButton *m_button;
-    bool m_running = false;
-};
-
 } // namespace velto::admin

@@ -249,6 +249,10 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
     spec.onRowTap = [this](const api::Org &org) { openEditor(org.id); };
 
     spec.columns = orgColumns(t, tr);
+    spec.exportTitle = t(QStringLiteral("orgs.title"));
+    spec.exportFilePrefix = QStringLiteral("Velto-Organizations");
+    // Every organisation the platform holds, not the one a scope shows.
+    spec.exportCover = [] { return state::ExportCover{QStringLiteral("all"), QString()}; };
 
     m_list = std::make_unique<List>(container, m_watcher, m_navigator, std::move(spec),
                                     [this] { apply(); });
@@ -277,8 +281,6 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
         },
         adminActionsWidth(2));
 
-    m_export = new kit::DashExportButton([this] { exportAll(); });
-    m_export->setObjectName(QStringLiteral("orgs-export"));
     m_new = new kit::DashButton(t(QStringLiteral("common.new")));
     m_new->setObjectName(QStringLiteral("orgs-new"));
     m_new->setIcon(QStringLiteral("plus"));
@@ -297,7 +299,7 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("orgs.title"));
     header.subtitle = t(QStringLiteral("orgs.subtitle"));
-    header.actions = {m_export, m_new};
+    header.actions = {m_list->exportButton(), m_new};
     auto *scaffold
         = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
@@ -348,10 +350,13 @@ void OrgsPage::apply()
             m_orgs = *answer.value();
     }
     m_list->apply();
-    m_export->setLoading(m_exporting);
-    m_export->setExportEnabled(m_orgs && !m_orgs->isEmpty() && !m_exporting);
     applyStats();
     m_edit->sync();
+}
+
+pages::ListExport *OrgsPage::exporter() const
+{
+    return m_list->exporter();
 }
 
 kit::DashOverlayRoute *OrgsPage::editor() const
@@ -435,28 +440,6 @@ void OrgsPage::remove(const api::Org &org)
                                [container = &m_container, id] { return deleteOrg(*container, id); },
                                QStringLiteral("orgs.deletedToast"));
                        });
-}
-
-void OrgsPage::exportAll()
-{
-    if (m_exporting || !m_orgs || m_orgs->isEmpty())
-        return;
-    m_exporting = true;
-    apply();
-    const state::Translator t = m_container.read(state::tProvider);
-    QPointer<OrgsPage> self(this);
-    state::ExcelConfig workbook
-        = pages::listWorkbook(t(QStringLiteral("orgs.title")), QStringLiteral("Velto-Organizations"),
-                              m_list->exportColumns(), *m_orgs);
-    // Every organisation the platform holds, not the one a scope shows.
-    workbook.cover = state::ExportCover{QStringLiteral("all"), QString()};
-    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, std::move(workbook));
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
 }
 
 } // namespace velto::admin

@@ -17,10 +17,10 @@ namespace velto::kit {
 class DashButton;
 class DashDataTable;
 class DashOverlayRoute;
-class DashExportButton;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
@@ -44,7 +44,7 @@ public:
     // Names the dialog in the address ("new" or an organisation id; none closes it).
     void openEditor(const std::optional<QString> &value);
     void remove(const api::Org &org);
-    void exportAll();
+    [[nodiscard]] pages::ListExport *exporter() const;
 
 private:
     using List = pages::ListPage<api::Org, QString, QList<api::Org>>;
@@ -60,10 +60,8 @@ private:
     std::unique_ptr<List> m_list;
     std::unique_ptr<pages::AddressPanel> m_edit;
     std::optional<QList<api::Org>> m_orgs;
-    bool m_exporting = false;
     QString m_statsShown;
     QWidget *m_stats = nullptr;
-    kit::DashExportButton *m_export = nullptr;
     kit::DashButton *m_new = nullptr;
 };
 

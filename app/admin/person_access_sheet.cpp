@@ -1,6 +1,5 @@
 #include "admin/person_access_sheet.h"
 
-#include "state/errors/request_error.h"
 #include "admin/access_assignments.h"
 #include "admin/admin_widgets.h"
 #include "admin/capability_list.h"
@@ -10,6 +9,7 @@
 #include "admin/data/users_queries.h"
 #include "admin/limits_button.h"
 #include "admin/why_button.h"
+#include "state/errors/request_error.h"
 
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -65,7 +65,8 @@ QCoro::Task<> runOverride(QPointer<PersonAccessSheet> sheet, platform::ProviderC
         (void)co_await platform::readFuture(*container, userAccessProvider(key));
     } catch (...) {
         // The page shows the read's own state; the log says why.
-        state::logFailure("the person's access did not reload after a change", std::current_exception());
+        state::logFailure("the person's access did not reload after a change",
+                          std::current_exception());
     }
     if (sheet)
         sheet->endWriting(capability);

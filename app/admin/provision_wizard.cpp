@@ -29,43 +29,24 @@ namespace velto::admin {
 
 namespace {
 
-// The wizard's form: a field of a later step is neither checked nor shown as refused until
-// Next or Create was pressed on its step.
-state::FormSpec pwForm(const std::shared_ptr<int> &pressed)
-{
-    state::FormSpec spec = provisionForm();
-    for (state::FormField &field : spec.fields) {
-        const std::optional<int> step = provisionStepOf(field.key);
-        if (!step)
-            continue;
-        field.countingWhile(
-            [pressed, at = *step](const state::FormDraft &) { return at <= *pressed; });
-    }
-    return spec;
-}
-
 pages::FormHostSpec pwHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
 {
     return adminFormHost(container, std::move(opener), QStringLiteral("provision-wizard"),
                          QStringLiteral("wizard"), stale::orgs());
 }
 
-pages::FormDialogSpec pwFrame(const state::Translator &t, kit::DashButton *back)
+pages::FormDialogSpec pwFrame(const state::Translator &t)
 {
     pages::FormDialogSpec frame;
     frame.title = t(QStringLiteral("orgs.editor.newTitle"));
-    frame.saveLabel = t(QStringLiteral("common.next"));
-    frame.saveKey = QStringLiteral("wizard-next");
-    frame.leadingActions = {back};
+    frame.saveLabel = t(QStringLiteral("common.create"));
+    frame.saveKey = QStringLiteral("wizard-create");
+    // Each step, Next checking its fields before the next shows.
+    const char *const titles[] = {"orgs.editor.wizard.stepBusiness",
+                                  "orgs.editor.wizard.stepBranch", "orgs.editor.wizard.stepOwner"};
+    for (int step = 0; step < 3; ++step)
+        frame.steps.push_back({t(QString::fromLatin1(titles[step])), provisionStepFields(step)});
     return frame;
-}
-
-kit::DashButton *pwBackButton()
-{
-    auto *back = new kit::DashButton(QString());
-    back->setObjectName(QStringLiteral("wizard-back"));
-    back->setVariant(kit::DashButtonVariant::Outline);
-    return back;
 }
 
 // What one press of Create sends, fixed when it is pressed.
@@ -95,9 +76,7 @@ QCoro::Task<pages::FormSaved> pwSend(std::shared_ptr<api::DashboardApi> api, Pro
             const std::optional<ProvisionConflict> conflict = provisionConflictTarget(failure, t);
             if (!conflict)
                 std::rethrow_exception(failure);
-            // Back to the step of the field the service named, its words under it.
-            if (wizard)
-                wizard->goToStep(conflict->step);
+            // Under the field the service named: the host brings its step back.
             boost::json::object details;
             details["vars"] = boost::json::object{{"field", conflict->field.toStdString()}};
             throw api::ApiException(409, QStringLiteral("provision_conflict"), conflict->message,
@@ -127,23 +106,11 @@ QCoro::Task<pages::FormSaved> pwSend(std::shared_ptr<api::DashboardApi> api, Pro
 
 ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
                                  kit::DashOverlayRoute *route, QPointer<QWidget> opener)
-    : ProvisionWizard(container, route, std::move(opener), std::make_shared<int>(-1),
-                      pwBackButton())
-{}
-
-ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
-                                 kit::DashOverlayRoute *route, QPointer<QWidget> opener,
-                                 std::shared_ptr<int> pressed, kit::DashButton *back)
-    : FormDialog(container, route, pwForm(pressed), pwHost(container, opener),
-                 pwFrame(container.read(state::tProvider), back))
-    , m_step(std::make_shared<int>(0))
-    , m_pressed(std::move(pressed))
-    , m_back(back)
+    : FormDialog(container, route, provisionForm(), pwHost(container, opener),
+                 pwFrame(container.read(state::tProvider)))
     , m_opener(std::move(opener))
 {
     const state::Translator t = container.read(state::tProvider);
-    m_back->setLabel(t(QStringLiteral("common.back")));
-    m_back->setAction([this] { this->back(); });
 
     m_logo = new kit::DashImageUploader;
     m_logo->setObjectName(QStringLiteral("wizard-logo"));
@@ -174,7 +141,6 @@ ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
             t, [this](const QString &key) { (void)draft().setValue(orgKeys::templateKey, key); },
             m_templates));
     ProvisionWizard::follow();
-    applyStep();
 }
 
 ProvisionWizard::~ProvisionWizard() = default;
@@ -208,32 +174,8 @@ void ProvisionWizard::changed(const QString &key)
     // Every edit of the name makes the slug again, over one typed by hand.
     if (key == orgKeys::name)
         (void)draft().setValue(orgKeys::slug, slugify(draft().value(orgKeys::name)));
-    if (key == QLatin1String("taxRate") || key.isEmpty())
-        applyStep();
-}
-
-void ProvisionWizard::back()
-{
-    if (busy() || *m_step == 0)
-        return;
-    goToStep(*m_step - 1);
-}
-
-void ProvisionWizard::goToStep(int step)
-{
-    *m_step = std::clamp(step, 0, 2);
-    applyStep();
-}
-
-bool ProvisionWizard::prepare()
-{
-    *m_pressed = std::max(*m_pressed, *m_step);
-    if (*m_step == 2)
-        return true;
-    if (!provisionStepErrors(draft(), *m_step).empty())
-        return true; // the checks show the step's messages and send nothing
-    goToStep(*m_step + 1);
-    return false;
+    if (key == orgKeys::taxRate || key == orgKeys::templateKey)
+        showSummary();
 }
 
 std::optional<pages::FormSave> ProvisionWizard::saving()
@@ -254,65 +196,40 @@ std::optional<pages::FormSave> ProvisionWizard::saving()
         });
 }
 
-void ProvisionWizard::stateChanged()
+void ProvisionWizard::stepShown(int step)
 {
-    FormDialog::stateChanged();
-    if (m_back)
-        m_back->setEnabled(!busy());
-    if (cancelButton())
-        cancelButton()->setEnabled(!busy());
+    (void)step;
+    showSummary();
 }
 
-void ProvisionWizard::applyStep()
+void ProvisionWizard::showSummary()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    for (const state::FormField &field : draft().spec().fields) {
-        const int at = provisionStepOf(field.key).value_or(0);
-        form()->setFieldVisible(field.key, at == *m_step);
-    }
-    m_back->setVisible(*m_step > 0);
-    if (cancelButton())
-        cancelButton()->setVisible(*m_step == 0);
-    if (kit::DashButton *save = saveButton()) {
-        const bool last = *m_step == 2;
-        save->setLabel(t(last ? QStringLiteral("common.create") : QStringLiteral("common.next")));
-        save->setObjectName(last ? QStringLiteral("wizard-create") : QStringLiteral("wizard-next"));
-    }
-    static const char *const titles[]
-        = {"orgs.editor.wizard.stepBusiness", "orgs.editor.wizard.stepBranch",
-           "orgs.editor.wizard.stepOwner"};
-    state::TranslateOptions options;
-    options.args["current"] = *m_step + 1;
-    options.args["total"] = 3;
-    QString subtitle = t(QStringLiteral("orgs.editor.wizard.stepOf"), options)
-                       + QStringLiteral(" · ") + t(QString::fromLatin1(titles[*m_step]));
-    if (*m_step == 2) {
-        state::TranslateOptions rate;
-        rate.args["rate"] = state::numberFieldText(
-                                typedPercent(draft().text(QStringLiteral("taxRate"))).value_or(0))
-                                .toStdString();
-        // What the chosen template sets up, from its own data: a café has no waiters.
-        QStringList lines;
-        const QString chosen = draft().value(orgKeys::templateKey);
-        const auto shape = std::find_if(
-            m_templateList.begin(), m_templateList.end(),
-            [&chosen](const api::OrgTemplate &entry) { return entry.key == chosen; });
-        if (shape != m_templateList.end()) {
-            if (const QString hint = orgTemplateHint(t, shape->key); !hint.isEmpty())
-                lines << hint;
-        }
-        lines << t(QStringLiteral("orgs.editor.wizard.summaryVoid"))
-              << t(QStringLiteral("orgs.editor.wizard.summaryRefund"));
-        if (shape != m_templateList.end() && shape->roles.contains(QStringLiteral("waiter")))
-            lines << t(QStringLiteral("orgs.editor.wizard.summaryWaiter"));
-        lines << t(QStringLiteral("orgs.editor.wizard.summaryTax"), rate);
-        setHint(t(QStringLiteral("orgs.editor.wizard.summaryTitle")) + QStringLiteral("\n• ")
-                + lines.join(QStringLiteral("\n• ")));
-    } else {
+    if (step() != 2) {
         setHint(QString());
+        return;
     }
-    if (auto *surface = findChild<kit::DashSurface *>())
-        surface->setTitles(t(QStringLiteral("orgs.editor.newTitle")), subtitle);
+    const state::Translator t = m_container.read(state::tProvider);
+    state::TranslateOptions rate;
+    rate.args["rate"]
+        = state::numberFieldText(typedPercent(draft().value(orgKeys::taxRate)).value_or(0))
+              .toStdString();
+    // What the chosen template sets up, from its own data: a café has no waiters.
+    QStringList lines;
+    const QString chosen = draft().value(orgKeys::templateKey);
+    const auto shape
+        = std::find_if(m_templateList.begin(), m_templateList.end(),
+                       [&chosen](const api::OrgTemplate &entry) { return entry.key == chosen; });
+    if (shape != m_templateList.end()) {
+        if (const QString hint = orgTemplateHint(t, shape->key); !hint.isEmpty())
+            lines << hint;
+    }
+    lines << t(QStringLiteral("orgs.editor.wizard.summaryVoid"))
+          << t(QStringLiteral("orgs.editor.wizard.summaryRefund"));
+    if (shape != m_templateList.end() && shape->roles.contains(QStringLiteral("waiter")))
+        lines << t(QStringLiteral("orgs.editor.wizard.summaryWaiter"));
+    lines << t(QStringLiteral("orgs.editor.wizard.summaryTax"), rate);
+    setHint(t(QStringLiteral("orgs.editor.wizard.summaryTitle")) + QStringLiteral("\n• ")
+            + lines.join(QStringLiteral("\n• ")));
 }
 
 kit::DashOverlayRoute *showProvisionWizard(QWidget *context, platform::ProviderContainer &container)

@@ -1,7 +1,7 @@
-// The provisioning wizard: a new organisation with its first branch and its owner, in three
-// steps (business, branch, owner) over one declared form. Next checks the step shown; Create
-// checks all three and sends one provisioning request, then the picked logo. A conflict on the
-// slug or the e-mail goes back to the step holding it, under the field; a logo that fails to
+// The provisioning wizard: a new organisation with its first branch and its owner, in the host's
+// three steps (business, branch, owner) over one declared form. Next checks the step shown;
+// Create checks all three and sends one provisioning request, then the picked logo. A conflict on
+// the slug or the e-mail goes back to the step holding it, under the field; a logo that fails to
 // upload after the creation is told and the organisation stays. A dialog creates at most once.
 #pragma once
 
@@ -30,12 +30,8 @@ public:
                     QPointer<QWidget> opener = nullptr);
     ~ProvisionWizard() override;
 
-    // Next on steps 0 and 1, Create on step 2 (also Enter in a field).
-    void submit() { save(); }
-    void back();
-    [[nodiscard]] int step() const { return *m_step; }
-    void goToStep(int step);
-    [[nodiscard]] kit::DashButton *backButton() const { return m_back; }
+    // Next on steps 0 and 1, Create on step 2.
+    void submit() { press(); }
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_logo; }
     [[nodiscard]] OrgTemplateCards *templateCards() const { return m_templates; }
     // The organisation this dialog created; none before.
@@ -44,20 +40,15 @@ public:
 protected:
     void follow() override;
     void changed(const QString &key) override;
-    bool prepare() override;
     [[nodiscard]] std::optional<pages::FormSave> saving() override;
-    void stateChanged() override;
+    void stepShown(int step) override;
 
 private:
-    ProvisionWizard(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                    QPointer<QWidget> opener, std::shared_ptr<int> pressed, kit::DashButton *back);
-    void applyStep();
+    // The last step sums up what the template and the tax set up.
+    void showSummary();
 
-    std::shared_ptr<int> m_step;
-    std::shared_ptr<int> m_pressed; // the furthest step whose Next or Create was pressed
     std::shared_ptr<std::optional<QString>> m_created = std::make_shared<std::optional<QString>>();
     std::unique_ptr<kit::DashPickedFile> m_picked;
-    kit::DashButton *m_back = nullptr;
     kit::DashImageUploader *m_logo = nullptr;
     OrgTemplateCards *m_templates = nullptr;
     QList<api::OrgTemplate> m_templateList; // as the service lists them

@@ -33,6 +33,7 @@
 #include "state/i18n/providers.h"
 #include "state/modules/linkable_users.h"
 #include "state/modules/state.h"
+#include "state/providers/export_cover.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
@@ -253,9 +254,10 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
                                     [this] { apply(); });
     m_list->table()->setSearchHint(t(QStringLiteral("common.search")));
 
-    m_export = std::make_unique<OrgListExport>(
-        this, m_container, QStringLiteral("users"), [this] { return workbook(); },
-        [this] { return m_users && !m_users->isEmpty(); }, [this] { apply(); });
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("users-export"),
+               pages::workbookExport(this, &m_container, [this] { return workbook(); }),
+               {}});
     m_new = orgListNewButton(
         t, QStringLiteral("users"),
         [this] { openEditor(QStringLiteral("edit"), QStringLiteral("new")); },
@@ -367,7 +369,7 @@ void UsersPage::apply()
     m_users = watchOrgListRows(m_watcher, usersListProvider, m_orgId);
     applyActionsWidth();
     m_list->apply();
-    m_export->show();
+    m_export->setAvailable(m_users && !m_users->isEmpty());
     applyStats();
     m_edit->sync();
     m_branches->sync();
@@ -410,13 +412,12 @@ void UsersPage::remove(const api::UserPublic &user)
 state::ExcelConfig UsersPage::workbook() const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    return pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
-                               m_list->exportColumns(), m_users.value_or(QList<api::UserPublic>()));
-}
-
-void UsersPage::exportAll()
-{
-    m_export->run();
+    state::ExcelConfig workbook
+        = pages::listWorkbook(t(QStringLiteral("users.title")), QStringLiteral("Velto-Users"),
+                              m_list->exportColumns(), m_users.value_or(QList<api::UserPublic>()));
+    // The organisation's own people and branches.
+    workbook.cover = state::organisationCover(m_container);
+    return workbook;
 }
 
 } // namespace velto::admin

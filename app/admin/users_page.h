@@ -26,6 +26,7 @@ class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
 template<typename Row> struct ListColumn;
@@ -37,8 +38,6 @@ class Translator;
 } // namespace velto::state
 
 namespace velto::admin {
-
-class OrgListExport;
 
 class UsersPage : public QWidget
 {
@@ -60,7 +59,7 @@ public:
 
     void openEditor(const QString &parameter, const std::optional<QString> &userId);
     void remove(const api::UserPublic &user);
-    void exportAll();
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
 
 private:
     using List = pages::ListPage<api::UserPublic, QString, QList<api::UserPublic>>;
@@ -96,7 +95,7 @@ private:
     double m_actionsWidth = 0;
     OrgListFrame m_frame;
     kit::DashButton *m_new = nullptr;
-    std::unique_ptr<OrgListExport> m_export;
+    pages::ListExport *m_export = nullptr;
 };
 
 } // namespace velto::admin

@@ -1,8 +1,10 @@
 #include "bookings/page.h"
+
 #include "bookings/day_figures.h"
 #include "bookings/day_list.h"
 #include "bookings/day_timeline.h"
 #include "bookings/row_actions.h"
+#include "pages/list_export.h"
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/dialog.h"
@@ -272,9 +274,9 @@ QWidget *BookingsPage::buildHeader(const state::Translator &t)
     create->setOnIntent([this] { warmDialog(std::nullopt); });
     m_create = create;
     header->addWidget(create, 0, Qt::AlignTop);
-    m_export = new kit::DashExportButton([this] { exportDay(); });
-    m_export->setObjectName(QStringLiteral("bookings-export"));
-    header->addWidget(m_export, 0, Qt::AlignTop);
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("bookings-export"), [this] { return exportDay(); }, {}});
+    header->addWidget(m_export->button(), 0, Qt::AlignTop);
     headerLine->addWidget(actions, 0, Qt::AlignLeading | Qt::AlignTop);
     new EndsOrLines(headerBar, headerLine, title, actions);
     return headerBar;

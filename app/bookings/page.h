@@ -11,6 +11,7 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -27,7 +28,6 @@ class DashDataTable;
 class DashSegmentedControl;
 class DashButton;
 class DashDateField;
-class DashExportButton;
 } // namespace velto::kit
 
 namespace velto::state {
@@ -35,6 +35,10 @@ class DashRememberedState;
 class Translator;
 struct DashMemo;
 } // namespace velto::state
+
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
 
 namespace velto::bookings {
 
@@ -73,13 +77,14 @@ public:
     void complete(const api::BookingView &booking);
     void noShow(const api::BookingView &booking);
     void cancel(const api::BookingView &booking);
-    void exportDay();
     // The booking dialog on the scope's branch and the page's day; none: a new booking.
     void openDialog(const std::optional<api::BookingView> &booking);
     void warmDialog(const std::optional<api::BookingView> &booking);
-    [[nodiscard]] bool exporting() const { return m_exporting; }
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
 
 private:
+    // The export's run: the day's bookings of the branch, as filtered.
+    [[nodiscard]] QCoro::Task<> exportDay();
     void apply();
     QWidget *buildHeader(const state::Translator &t);
     void buildDayBar(QVBoxLayout *layout);
@@ -114,10 +119,9 @@ private:
     BookingsTimeline *m_timeline = nullptr;
     TimelineView *m_timelineView = nullptr;
     QTimer *m_refresh = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     kit::DashButton *m_create = nullptr;
     kit::DashButton *m_settings = nullptr;
-    bool m_exporting = false;
     bool m_canCreate = false;
     bool m_canEdit = false;
 };

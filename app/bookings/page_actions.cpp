@@ -52,21 +52,11 @@
 
 namespace velto::bookings {
 
-void BookingsPage::exportDay()
+QCoro::Task<> BookingsPage::exportDay()
 {
-    if (m_exporting || !m_branch)
-        return;
-    m_exporting = true;
-    apply();
-    QPointer<BookingsPage> self(this);
-    auto task
-        = exportBookingDay(QPointer<QWidget>(this), &m_container, *m_branch, m_date, filter());
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    // Offered only once a branch is chosen.
+    return exportBookingDay(QPointer<QWidget>(this), &m_container, m_branch.value_or(QString()),
+                            m_date, filter());
 }
 
 void BookingsPage::seat(const api::BookingView &booking)

@@ -1,5 +1,7 @@
 #include "bookings/page.h"
 
+#include "pages/list_export.h"
+
 #include "bookings/data/bookings_queries.h"
 #include "bookings/day_figures.h"
 #include "bookings/day_list.h"
@@ -97,7 +99,7 @@ void BookingsPage::apply()
     m_canEdit = authz.can(QStringLiteral("bookings.edit"));
     m_gate->setVisible(!m_branch);
     m_content->setVisible(m_branch.has_value());
-    m_export->setVisible(m_branch.has_value());
+    m_export->button()->setVisible(m_branch.has_value());
     // Only what the user's rights allow: the service refuses the rest.
     m_create->setVisible(m_branch.has_value() && m_canCreate);
     m_settings->setVisible(m_branch.has_value() && m_canEdit);
@@ -119,8 +121,7 @@ void BookingsPage::apply()
 
     const QList<api::BookingView> all = day.value() ? *day.value() : QList<api::BookingView>();
     // Enabled while the day has a booking, whatever the filter hides.
-    m_export->setLoading(m_exporting);
-    m_export->setExportEnabled(!all.isEmpty() && !m_exporting);
+    m_export->setAvailable(m_branch.has_value() && !all.isEmpty());
     m_figures->show(all, state::awaitingFirst(day), m_canEdit);
     const bool list = m_view != QLatin1String("timeline");
     m_dayList->box()->setVisible(list);

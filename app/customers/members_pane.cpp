@@ -385,9 +385,9 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
         spec.hideColumnMenu = true;
     };
     auto navigator = pages::routeNavigator(container);
-    m_export = new kit::DashExportButton([this] { exportMembers(); });
-    m_export->setObjectName(QStringLiteral("loyalty-members-export"));
-    m_export->setVisible(m_source != MembersSource::None);
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("loyalty-members-export"), [this] { return exportMembers(); }, {}});
+    m_export->button()->setVisible(m_source != MembersSource::None);
     if (m_source == MembersSource::Customers) {
         CustomerList::Spec spec;
         configure(spec);
@@ -406,7 +406,7 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
         m_customers = std::make_unique<CustomerList>(container, m_watcher, navigator,
                                                      std::move(spec), [this] { apply(); });
         column->addWidget(m_customers->filterBar());
-        column->addWidget(m_export, 0, Qt::AlignTrailing);
+        column->addWidget(m_export->button(), 0, Qt::AlignTrailing);
         column->addWidget(m_customers->table(), 1);
         m_customers->start();
     } else if (m_source == MembersSource::Members) {
@@ -426,7 +426,7 @@ MembersPane::MembersPane(platform::ProviderContainer &container, std::optional<Q
         m_members = std::make_unique<MemberList>(container, m_watcher, navigator, std::move(spec),
                                                  [this] { apply(); });
         column->addWidget(m_members->filterBar());
-        column->addWidget(m_export, 0, Qt::AlignTrailing);
+        column->addWidget(m_export->button(), 0, Qt::AlignTrailing);
         column->addWidget(m_members->table(), 1);
         m_count = kit::styledLabel({}, design::DashType::small(),
                                    design::VeltoTheme::of(this).colors().textMuted, this);
@@ -520,22 +520,15 @@ void MembersPane::loadMore()
     apply();
 }
 
-void MembersPane::exportMembers()
+QCoro::Task<> MembersPane::exportMembers()
 {
-    if (m_exporting || m_source == MembersSource::None || !table() || !shownRow(0))
-        return;
-    m_exporting = true;
-    apply();
-    QPointer<MembersPane> self(this);
-    auto task
-        = exportMemberRows(QPointer<QWidget>(this), &m_container, m_source, m_branchId, search(),
-                           m_customers ? sourceOf(m_customers->filters()) : std::nullopt, m_mode);
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    return exportMemberRows(QPointer<QWidget>(this), &m_container, m_source, m_branchId, search(),
+                            m_customers ? sourceOf(m_customers->filters()) : std::nullopt, m_mode);
+}
+
+kit::DashExportButton *MembersPane::exportButton() const
+{
+    return m_export->button();
 }
 
 void MembersPane::open(const MemberRow &row)
@@ -636,8 +629,8 @@ void MembersPane::apply()
         shown->setEmpty(state);
     }
     shown->setActiveKey(m_openId ? QVariant(*m_openId) : QVariant());
-    m_export->setLoading(m_exporting);
-    m_export->setExportEnabled(listed > 0 && !m_exporting);
+    // Listed rows from a source: what the export writes.
+    m_export->setAvailable(listed > 0 && m_source != MembersSource::None && table() && shownRow(0));
 }
 
 } // namespace velto::customers

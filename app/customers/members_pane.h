@@ -13,6 +13,7 @@
 
 #include "platform/widgets/providers.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +25,10 @@ class QLabel;
 namespace velto::kit {
 class DashOverlayRoute;
 } // namespace velto::kit
+
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
 
 namespace velto::customers {
 
@@ -71,8 +76,8 @@ public:
     void loadMore();
     void open(const MemberRow &row);
     // Every matching member in one workbook, read again page by page.
-    void exportMembers();
-    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
     [[nodiscard]] const std::optional<QString> &openId() const { return m_openId; }
     // "Showing n of total" while the programme's list holds more than is shown.
     [[nodiscard]] QLabel *countLine() const { return m_count; }
@@ -80,6 +85,8 @@ public:
     void setSourceFilter(const std::optional<QString> &source);
 
 private:
+    // The export's run: every member of the source and search, read whole first.
+    [[nodiscard]] QCoro::Task<> exportMembers();
     using CustomerList = pages::ListPage<MemberRow, CustomersListKey, QList<api::Customer>>;
     using MemberList = pages::ListPage<MemberRow, LoyaltyMembersKey, api::MembersPage>;
 
@@ -104,8 +111,7 @@ private:
     QLabel *m_count = nullptr;
     QString m_emptyShown;
     QPointer<kit::DashOverlayRoute> m_sheetRoute;
-    kit::DashExportButton *m_export = nullptr;
-    bool m_exporting = false;
+    pages::ListExport *m_export = nullptr;
     bool m_closing = false; // the pane is going: an ending sheet calls nothing back
 };
 

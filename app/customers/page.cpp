@@ -126,8 +126,8 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    m_export = new kit::DashExportButton([this] { openExport(); });
-    m_export->setObjectName(QStringLiteral("customers-export"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("customers-export"), [this] { return exportAll(); }, {}});
     m_add = new kit::DashButton(t(QStringLiteral("customers.add")));
     m_add->setObjectName(QStringLiteral("customers-add"));
     m_add->setVariant(kit::DashButtonVariant::Primary);
@@ -179,7 +179,7 @@ CustomersPage::CustomersPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("customers.title"));
     header.subtitle = t(QStringLiteral("customers.subtitle"));
-    header.actions = {m_export, m_add};
+    header.actions = {m_export->button(), m_add};
     header.filters = m_list->filterBar();
     auto *scaffold
         = new kit::DashPageScaffold(std::move(header), m_list->table(), kit::DashPageWidth::Full);
@@ -409,16 +409,16 @@ void CustomersPage::apply()
     m_list->table()->setLoadMore(hasMore ? std::optional<kit::DashLoadMore>(more) : std::nullopt);
     m_add->setVisible(m_access.canCreate);
     m_list->table()->setActiveKey(m_openId ? QVariant(*m_openId) : QVariant());
-    m_export->setLoading(m_exporting);
-    m_export->setExportEnabled(!m_list->rows().empty() && !m_exporting);
+    m_export->setAvailable(!m_list->rows().empty());
 }
 
-void CustomersPage::openExport()
+kit::DashExportButton *CustomersPage::exportButton() const
 {
-    if (m_exporting || m_list->rows().empty())
-        return;
-    m_exporting = true;
-    apply();
+    return m_export->button();
+}
+
+QCoro::Task<> CustomersPage::exportAll()
+{
     const bool withBalance = balanceShown();
     std::vector<pages::ListColumn<PersonRow>> exported;
     for (const auto &column : *m_columns) {
@@ -427,16 +427,8 @@ void CustomersPage::openExport()
         if (!balanceColumn || withBalance)
             exported.push_back(column);
     }
-    QPointer<CustomersPage> self(this);
-    auto task
-        = exportCustomers(QPointer<QWidget>(this), &m_container, key(),
-                          pages::listExportColumns(exported), withBalance ? m_mode : std::nullopt);
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    return exportCustomers(QPointer<QWidget>(this), &m_container, key(),
+                           pages::listExportColumns(exported), withBalance ? m_mode : std::nullopt);
 }
 
 } // namespace velto::customers

@@ -10,6 +10,7 @@
 #include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +25,7 @@ class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 class ListFilterBar;
 class ListFilters;
 template<typename Row> struct ListColumn;
@@ -46,7 +48,8 @@ public:
     [[nodiscard]] bool balanceShown() const { return m_mode.has_value() && m_balanceOn; }
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] pages::ListFilterBar *filters() const;
-    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
     [[nodiscard]] QWidget *restricted() const { return m_restricted; }
     [[nodiscard]] const PersonRow *shownRow(int row) const;
 
@@ -54,7 +57,6 @@ public:
     void setSource(const std::optional<QString> &source);
     void setOnlyMembers(bool on);
     void loadMore();
-    void openExport();
     // Opens the customer's sheet unless one is open already.
     void open(QString id);
     void add();
@@ -62,6 +64,8 @@ public:
     [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
 
 private:
+    // The export's run: every customer of the list's query, read whole first.
+    [[nodiscard]] QCoro::Task<> exportAll();
     using List = pages::ListPage<PersonRow, CustomersListKey, QList<api::Customer>>;
 
     [[nodiscard]] std::vector<pages::ListColumn<PersonRow>>
@@ -83,12 +87,11 @@ private:
     std::optional<bool> m_filteredEmpty;
     std::optional<QString> m_mode;
     bool m_balanceOn = false;
-    bool m_exporting = false;
     bool m_walletColumn = false;
     PeopleAccess m_access;
     QWidget *m_content = nullptr;
     QWidget *m_restricted = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     kit::DashButton *m_add = nullptr;
     std::optional<QString> m_openId;
     QPointer<kit::DashOverlayRoute> m_sheetRoute;

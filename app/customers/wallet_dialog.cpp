@@ -3,7 +3,7 @@
 #include "customers/data/pretty_json.h"
 #include "selling/data/labels.h"
 
-#include "pages/dialog_frame.h"
+#include "pages/form_dialog.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -72,54 +72,91 @@ QWidget *figures(const std::vector<QLabel *> &items)
     return panel;
 }
 
-class GoogleObjectDialog : public QWidget
+using ReportSlot = std::shared_ptr<std::optional<api::GoogleRefreshReport>>;
+
+// The refresh as the host's save that stays: the report it answers is shown in the dialog.
+QCoro::Task<pages::FormSaved> refreshPass(std::shared_ptr<api::DashboardApi> api, QString memberId,
+                                          ReportSlot answered)
+{
+    *answered = co_await api->loyalty().refreshLoyaltyGooglePass(memberId);
+    pages::FormSaved saved;
+    saved.stays = true;
+    co_return saved;
+}
+
+pages::FormHostSpec walletHost(const QString &memberId, const ReportSlot &answered)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("wallet-dialog");
+    host.save = [memberId, answered](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+        return refreshPass(std::move(api), memberId, answered);
+    };
+    return host;
+}
+
+pages::FormDialogSpec walletFrame(const state::Translator &t, const QString &name)
+{
+    pages::FormDialogSpec frame;
+    frame.title = t(QStringLiteral("loyalty.googleObject"));
+    frame.description
+        = selling::translateWith(t, QStringLiteral("loyalty.googleObjectFor"), {{"name", name}});
+    frame.saveLabel = t(QStringLiteral("loyalty.refreshFromGoogle"));
+    frame.saveKey = QStringLiteral("wallet-refresh");
+    frame.cancelLabel = t(QStringLiteral("common.close"));
+    frame.hint = t(QStringLiteral("loyalty.refreshHint"));
+    return frame;
+}
+
+// What Google holds of a member's pass, and a refresh that sends the pass again and shows each
+// step's answer.
+class GoogleObjectDialog : public pages::FormDialog
 {
 public:
     GoogleObjectDialog(platform::ProviderContainer &container, QString memberId, QString name,
                        kit::DashOverlayRoute *route)
-        : m_container(container)
+        : GoogleObjectDialog(container, std::move(memberId), std::move(name), route,
+                             std::make_shared<std::optional<api::GoogleRefreshReport>>())
+    {}
+
+    GoogleObjectDialog(platform::ProviderContainer &container, QString memberId, QString name,
+                       kit::DashOverlayRoute *route, ReportSlot answered)
+        : pages::FormDialog(container, route, state::FormSpec{}, walletHost(memberId, answered),
+                            walletFrame(container.read(state::tProvider), name))
         , m_memberId(std::move(memberId))
-        , m_watcher(this, container, [this] { apply(); })
+        , m_answered(std::move(answered))
     {
-        setObjectName(QStringLiteral("wallet-dialog"));
-        const state::Translator t = container.read(state::tProvider);
-        pages::DialogFrameSpec spec;
-        spec.title = t(QStringLiteral("loyalty.googleObject"));
-        spec.description = selling::translateWith(t, QStringLiteral("loyalty.googleObjectFor"),
-                                                  {{"name", name}});
-        const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        if (frame.submit)
-            frame.submit->hide();
-        auto *top = new QHBoxLayout;
-        m_refresh = new kit::DashButton(t(QStringLiteral("loyalty.refreshFromGoogle")));
-        m_refresh->setObjectName(QStringLiteral("wallet-refresh"));
-        m_refresh->setButtonSize(kit::DashButtonSize::Compact);
-        m_refresh->setIcon(QStringLiteral("refresh-cw"));
-        m_refresh->setAction([this] { refresh(); });
-        top->addWidget(m_refresh);
-        top->addWidget(label(t(QStringLiteral("loyalty.refreshHint")), design::DashType::small(),
-                             colors().textMuted),
-                       1);
-        frame.column->addLayout(top);
         m_report = new QWidget;
         new QVBoxLayout(m_report);
         m_report->layout()->setContentsMargins(0, 0, 0, 0);
-        frame.column->addWidget(m_report);
+        column()->addWidget(m_report);
         m_stored = new QWidget;
         new QVBoxLayout(m_stored);
         m_stored->layout()->setContentsMargins(0, 0, 0, 0);
-        frame.column->addWidget(m_stored);
-        apply();
+        column()->addWidget(m_stored);
+        GoogleObjectDialog::follow();
     }
 
-    void refresh()
+protected:
+    void follow() override { apply(); }
+
+    void stateChanged() override
     {
-        if (m_running)
-            return;
-        m_running = true;
-        m_failure = nullptr;
+        pages::FormDialog::stateChanged();
+        // A refresh that went through answers its report.
+        if (!busy() && *m_answered) {
+            m_failure = nullptr;
+            m_lastReport = std::move(*m_answered);
+            m_answered->reset();
+            showReport();
+        }
+    }
+
+    // A refresh that failed says why in the dialog, where its report would stand.
+    void failureTold(const QString &text) override
+    {
+        m_failureText = text;
+        m_failure = std::make_exception_ptr(std::runtime_error("refresh failed"));
         showReport();
-        run(QPointer<GoogleObjectDialog>(this), &m_container, m_memberId);
     }
 
 private:
@@ -132,36 +169,14 @@ private:
             child->deleteLater();
     }
 
-    static QCoro::Task<> run(QPointer<GoogleObjectDialog> dialog,
-                             platform::ProviderContainer *container, QString memberId)
-    {
-        std::optional<api::GoogleRefreshReport> report;
-        std::exception_ptr failure;
-        try {
-            report = co_await container->read(state::apiProvider)
-                         ->loyalty()
-                         .refreshLoyaltyGooglePass(memberId);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!dialog)
-            co_return;
-        dialog->m_lastReport = report;
-        dialog->m_failure = failure;
-        dialog->m_running = false;
-        dialog->showReport();
-    }
-
     void showReport()
     {
         const state::Translator t = m_container.read(state::tProvider);
-        m_refresh->setLoading(m_running);
         clear(m_report);
         auto *layout = m_report->layout();
         if (m_failure) {
             m_lastReport.reset();
-            auto *error = label(state::requestErrorText(m_failure, t), design::DashType::body(),
-                                colors().errorText());
+            auto *error = label(m_failureText, design::DashType::body(), colors().errorText());
             error->setObjectName(QStringLiteral("wallet-refresh-failed"));
             layout->addWidget(error);
         }
@@ -241,13 +256,11 @@ private:
         }
     }
 
-    platform::ProviderContainer &m_container;
     QString m_memberId;
-    platform::widgets::ProviderWatcher m_watcher;
-    bool m_running = false;
     std::exception_ptr m_failure;
+    QString m_failureText;
+    ReportSlot m_answered;
     std::optional<api::GoogleRefreshReport> m_lastReport;
-    kit::DashButton *m_refresh = nullptr;
     QWidget *m_report = nullptr;
     QWidget *m_stored = nullptr;
 };
@@ -258,12 +271,12 @@ kit::DashOverlayRoute *showGoogleObjectDialog(QWidget *context,
                                               platform::ProviderContainer &container,
                                               const QString &memberId, const QString &name)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, memberId, name](kit::DashOverlayRoute *route) {
             return new GoogleObjectDialog(container, memberId, name, route);
         },
-        true, 672);
+        672);
 }
 
 } // namespace velto::customers

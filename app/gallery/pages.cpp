@@ -357,7 +357,7 @@ QWidget *tablePage(bool ar, QWidget *window)
     columns[3].key = "total";
     columns[3].label = tr2(ar, "Total", "الإجمالي");
     columns[3].numeric = true;
-    columns[3].value = [rows, money = formats.money()](int i) {
+    columns[3].value = [rows, money = formats.format()](int i) {
         return money.fmtMoney(state::Piastres((*rows)[i].total));
     };
     table->setColumns(std::move(columns));

@@ -14,6 +14,7 @@
 #include "kit/stats.h"
 #include "pages/dialog_frame.h"
 #include "pages/form_dialog.h"
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/stale_paths.h"
@@ -34,8 +35,6 @@
 namespace velto::inventory {
 
 namespace {
-
-const QString kItems = QStringLiteral("org_ingredient_ids");
 
 QCoro::Task<pages::FormSaved> sendStart(platform::ProviderContainer *container, QString branchId,
                                         api::CreateStocktakeRequest request)
@@ -78,15 +77,19 @@ public:
         , m_branchId(std::move(branchId))
     {
         const state::Translator t = container.read(state::tProvider);
-        m_form = form();
-        buildItems(t);
+        pages::FormLinesSpec items;
+        items.pick = countItemKeys::ingredient.name();
+        items.pickLabel = t(QStringLiteral("inventory.stocktakes.addItem"));
+        items.pickAbove = true;
+        items.boxed = true;
+        m_items = new pages::FormLines(*form(), countKeys::items, t, std::move(items));
         StartCountDialog::follow();
     }
 
 private:
     void changed(const QString &) override
     {
-        if (m_add)
+        if (m_items)
             shape();
     }
 
@@ -99,56 +102,33 @@ private:
         };
     }
 
-    void buildItems(const state::Translator &t)
-    {
-        auto *box = new QWidget;
-        auto *column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
-        m_add
-            = new kit::DashSelectField({}, t(QStringLiteral("inventory.stocktakes.addItem")), box);
-        m_add->setObjectName(QStringLiteral("count-scope-add"));
-        m_add->select()->setPlaceholder(t(QStringLiteral("inventory.stocktakes.addItem")));
-        m_add->select()->setSearchable(true);
-        m_add->select()->setOnChanged([this](const QVariant &value) {
-            QStringList ids = draft().value(kItems).toStringList();
-            if (!value.toString().isEmpty() && !ids.contains(value.toString()))
-                ids.append(value.toString());
-            m_add->select()->setValue(QVariant());
-            (void)draft().setValue(kItems, ids);
-        });
-        column->addWidget(m_add);
-        m_chosen = new QWidget(box);
-        m_chosen->setObjectName(QStringLiteral("count-scope-items"));
-        auto *chosen = new QVBoxLayout(m_chosen);
-        chosen->setContentsMargins(0, 0, 0, 0);
-        chosen->setSpacing(6);
-        column->addWidget(m_chosen);
-        m_form->setEditor(
-            kItems, {box, [this](const QVariant &) { shape(); },
-                     [this](const std::optional<QString> &error) { m_add->setErrorText(error); }});
-    }
-
     void follow() override
     {
-        if (!m_add)
+        if (!m_items)
             return;
         const std::optional<QString> org = m_watcher.watch(state::orgIdProvider);
-        m_categories.clear();
-        m_catalog.clear();
+        QList<api::IngredientCategory> categories;
+        QList<api::OrgIngredient> catalog;
         if (org) {
             if (const auto *list
                 = m_watcher.watch(state::ingredientCategoriesProvider(*org)).value())
-                m_categories = *list;
+                categories = *list;
             if (const auto *list = m_watcher.watch(state::inventoryCatalogProvider(*org)).value())
-                m_catalog = *list;
+                catalog = *list;
         }
-        std::vector<kit::DashOption> categories;
-        for (const api::IngredientCategory &category : m_categories)
-            categories.push_back(kit::dashOption(
+        std::vector<kit::DashOption> categoryOptions;
+        for (const api::IngredientCategory &category : categories)
+            categoryOptions.push_back(kit::dashOption(
                 category.id, category.name + QStringLiteral(" (")
                                  + QString::number(category.ingredientCount) + QLatin1Char(')')));
-        m_form->setOptions(countKeys::category_id, std::move(categories));
+        form()->setOptions(countKeys::category_id, std::move(categoryOptions));
+        std::vector<kit::DashOption> ingredients;
+        for (const api::OrgIngredient &ingredient : catalog) {
+            kit::DashOption option = kit::dashOption(ingredient.id, ingredient.name);
+            option.detail = ingredient.categoryName;
+            ingredients.push_back(std::move(option));
+        }
+        m_items->setOptions(countItemKeys::ingredient, std::move(ingredients));
         shape();
     }
 
@@ -156,60 +136,12 @@ private:
     void shape()
     {
         const QString scope = draft().value(countKeys::scope);
-        m_form->setFieldVisible(countKeys::category_id, scope == u"category");
-        m_form->setFieldVisible(kItems, scope == u"items");
-        const QStringList ids = draft().value(kItems).toStringList();
-        std::vector<kit::DashOption> addable;
-        for (const api::OrgIngredient &ingredient : m_catalog) {
-            if (ids.contains(ingredient.id))
-                continue;
-            kit::DashOption option = kit::dashOption(ingredient.id, ingredient.name);
-            option.detail = ingredient.categoryName;
-            addable.push_back(std::move(option));
-        }
-        m_add->select()->setOptions(std::move(addable));
-        if (ids == m_shownIds)
-            return;
-        m_shownIds = ids;
-        QLayout *layout = m_chosen->layout();
-        while (QLayoutItem *item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        const state::Translator t = m_container.read(state::tProvider);
-        for (const QString &id : ids) {
-            QString name = id;
-            for (const api::OrgIngredient &ingredient : m_catalog) {
-                if (ingredient.id == id)
-                    name = ingredient.name;
-            }
-            auto *line = new QWidget(m_chosen);
-            line->setObjectName(QStringLiteral("count-scope-item-") + id);
-            auto *row = new QHBoxLayout(line);
-            row->setContentsMargins(12, 4, 4, 4);
-            auto *label = new design::VeltoClippedText(name, line);
-            label->setTextStyle(design::DashType::body());
-            row->addWidget(label, 1);
-            auto *remove
-                = new kit::DashIconButton(QStringLiteral("x"), t(QStringLiteral("common.remove")));
-            remove->setVariant(kit::DashButtonVariant::Ghost);
-            remove->setAction([this, id] {
-                QStringList left = draft().value(kItems).toStringList();
-                left.removeAll(id);
-                (void)draft().setValue(kItems, left);
-            });
-            row->addWidget(remove);
-            layout->addWidget(line);
-        }
+        form()->setFieldVisible(countKeys::category_id, scope == u"category");
+        form()->setFieldVisible(countKeys::items, scope == u"items");
     }
 
     QString m_branchId;
-    pages::FormView *m_form = nullptr;
-    kit::DashSelectField *m_add = nullptr;
-    QWidget *m_chosen = nullptr;
-    QStringList m_shownIds;
-    QList<api::IngredientCategory> m_categories;
-    QList<api::OrgIngredient> m_catalog;
+    pages::FormLines *m_items = nullptr;
 };
 
 state::TranslateOptions unknownCostArgs(const api::VarianceReport &report)

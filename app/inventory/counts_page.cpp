@@ -195,15 +195,6 @@ countsColumns(platform::ProviderContainer &container, std::function<bool()> show
     return columns;
 }
 
-// The flag is cleared once the workbook is written or refused, while the page stands.
-QCoro::Task<> runCountsExport(QPointer<CountsPage> page, platform::ProviderContainer *container,
-                              state::ExcelConfig config)
-{
-    co_await pages::exportWorkbook(page.data(), container, std::move(config));
-    if (page)
-        page->exportFinished();
-}
-
 } // namespace
 
 CountsPage::CountsPage(platform::ProviderContainer &container,
@@ -273,8 +264,12 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     holder->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_editorHolder, 2);
     layout->addWidget(m_list->table(), 1);
-    m_export = new kit::DashExportButton([this] { exportClosed(); });
-    m_export->setObjectName(QStringLiteral("counts-export"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("counts-export"),
+               pages::workbookExport(
+                   this, &m_container,
+                   [this] { return countsWorkbook(m_container.read(state::tProvider), m_closed); }),
+               {}});
     m_start = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.start")));
     m_start->setObjectName(QStringLiteral("counts-start"));
     m_start->setIcon(QStringLiteral("plus-circle"));
@@ -284,7 +279,7 @@ CountsPage::CountsPage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.stocktakes.title"));
     header.subtitle = t(QStringLiteral("inventory.stocktakes.subtitle"));
-    header.actions = {m_export, m_start};
+    header.actions = {m_export->button(), m_start};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -320,8 +315,7 @@ void CountsPage::apply()
     m_firstRun->setVisible(m_branchId && !open && needsFirstCount(statuses));
     m_start->setVisible(m_branchId && !open);
     m_closed = closedStocktakes(counts.value());
-    m_export->setExportEnabled(!m_closed.isEmpty() && !m_exporting);
-    m_export->setLoading(m_exporting);
+    m_export->setAvailable(!m_closed.isEmpty());
     // Another open count gets an editor of its own.
     const std::optional<QString> openId
         = m_branchId && open ? std::optional<QString>(open->id) : std::nullopt;
@@ -357,12 +351,9 @@ void CountsPage::report(const QString &stocktakeId)
     showVarianceReport(this, m_container, stocktakeId);
 }
 
-void CountsPage::exportClosed()
+kit::DashExportButton *CountsPage::exportButton() const
 {
-    m_exporting = true;
-    apply();
-    (void)runCountsExport(this, &m_container,
-                          countsWorkbook(m_container.read(state::tProvider), m_closed));
+    return m_export->button();
 }
 
 } // namespace velto::inventory

@@ -24,6 +24,7 @@ class DashExportButton;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
@@ -44,12 +45,8 @@ public:
     [[nodiscard]] QLabel *pickBranchNotice() const { return m_pickBranch; }
     [[nodiscard]] CountEditor *editor() const { return m_editor; }
     [[nodiscard]] kit::DashButton *startButton() const { return m_start; }
-    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
-    void exportFinished()
-    {
-        m_exporting = false;
-        apply();
-    }
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
 
 private:
     using List = pages::ListPage<api::Stocktake, QString, QList<api::Stocktake>>;
@@ -57,7 +54,6 @@ private:
     void apply();
     void start();
     void report(const QString &stocktakeId);
-    void exportClosed();
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
@@ -69,9 +65,8 @@ private:
     CountEditor *m_editor = nullptr;
     std::optional<QString> m_editorId;
     kit::DashButton *m_start = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     QList<api::Stocktake> m_closed;
-    bool m_exporting = false;
 };
 
 } // namespace velto::inventory

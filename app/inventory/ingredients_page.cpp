@@ -300,12 +300,14 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
         if (m_orgId)
             warmIngredientDialog(m_container, *m_orgId);
     });
-    m_export = new kit::DashExportButton([this] { exportRows(); });
-    m_export->setObjectName(QStringLiteral("ingredients-export"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("ingredients-export"),
+               pages::workbookExport(this, &m_container, [this] { return workbook(); }),
+               {}});
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.catalog.title"));
     header.subtitle = t(QStringLiteral("inventory.catalog.subtitle"));
-    header.actions = {m_export, m_create};
+    header.actions = {m_export->button(), m_create};
     header.filters = m_list->filterBar();
     m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     m_noOrg
@@ -448,30 +450,18 @@ kit::DashOverlayRoute *IngredientsPage::showDialog(const QString &value)
     return showIngredientDialog(this, m_container, *m_orgId, branches, ingredient);
 }
 
-void IngredientsPage::exportRows()
+state::ExcelConfig IngredientsPage::workbook() const
 {
-    if (m_exporting || m_visible.isEmpty())
-        return;
-    m_exporting = true;
-    apply();
     const state::Translator t = m_container.read(state::tProvider);
     // The workbook keeps its own copy of the stock its cells read.
     const auto stock = std::make_shared<QHash<QString, api::BranchStockRow>>(m_stock);
-    state::ExcelConfig config = ingredientWorkbook(
+    return ingredientWorkbook(
         t, m_visible,
         [stock](const QString &id) -> const api::BranchStockRow * {
             const auto found = stock->constFind(id);
             return found == stock->constEnd() ? nullptr : &*found;
         },
         m_branchId.has_value());
-    QPointer<IngredientsPage> self(this);
-    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, std::move(config));
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
 }
 
 const api::BranchStockRow *IngredientsPage::stockOf(const QString &ingredientId) const
@@ -504,10 +494,14 @@ void IngredientsPage::apply()
         (void)m_watcher.watch(stocktakesProvider(*m_branchId));
     }
     m_list->apply();
-    m_export->setLoading(m_exporting);
-    m_export->setExportEnabled(!m_visible.isEmpty() && !m_exporting);
+    m_export->setAvailable(!m_visible.isEmpty());
     m_drawer->sync();
     m_edit->sync();
+}
+
+kit::DashExportButton *IngredientsPage::exportButton() const
+{
+    return m_export->button();
 }
 
 } // namespace velto::inventory

@@ -25,6 +25,7 @@ class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 class AddressPanel;
 class ListFilterBar;
 template<typename Row, typename Key, typename Answer> class ListPage;
@@ -40,6 +41,9 @@ public:
                     QWidget *parent = nullptr);
     ~IngredientsPage() override;
 
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
+
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] pages::ListFilterBar *filters() const;
     // The catalogue rows on screen, in order.
@@ -52,9 +56,10 @@ public:
     [[nodiscard]] kit::DashOverlayRoute *dialogRoute() const;
     [[nodiscard]] kit::DashButton *newButton() const { return m_create; }
     // The visible rows to a workbook; one export at a time.
-    void exportRows();
 
 private:
+    // The workbook of the ingredients shown, with the branch's stock when one is chosen.
+    [[nodiscard]] state::ExcelConfig workbook() const;
     using List = pages::ListPage<api::OrgIngredient, QString, QList<api::OrgIngredient>>;
 
     void apply();
@@ -74,8 +79,7 @@ private:
     std::optional<QList<api::OrgIngredient>> m_catalog;
     bool m_canCreate = false;
     kit::DashButton *m_create = nullptr;
-    kit::DashExportButton *m_export = nullptr;
-    bool m_exporting = false;
+    pages::ListExport *m_export = nullptr;
     std::unique_ptr<pages::AddressPanel> m_drawer;
     std::unique_ptr<pages::AddressPanel> m_edit;
     QWidget *m_scaffold = nullptr;

@@ -29,14 +29,6 @@ namespace {
 const QStringList kPurchasingViews{QStringLiteral("orders"), QStringLiteral("suppliers"),
                                    QStringLiteral("reorder")};
 
-QCoro::Task<> runPurchasingExport(QPointer<PurchasingPage> page,
-                                  platform::ProviderContainer *container, state::ExcelConfig config)
-{
-    co_await pages::exportWorkbook(page.data(), container, std::move(config));
-    if (page)
-        page->exportFinished();
-}
-
 } // namespace
 
 PurchasingPage::PurchasingPage(platform::ProviderContainer &container,
@@ -63,8 +55,17 @@ PurchasingPage::PurchasingPage(platform::ProviderContainer &container,
     m_stack->addWidget(m_suppliers);
     m_stack->addWidget(m_reorder);
 
-    m_export = new kit::DashExportButton([this] { exportShown(); });
-    m_export->setObjectName(QStringLiteral("purchasing-export"));
+    // The whole loaded list of the tab shown: the orders, else the suppliers.
+    pages::ListExportSpec exporting;
+    exporting.name = QStringLiteral("purchasing-export");
+    exporting.excel = pages::workbookExport(this, &m_container, [this] {
+        const state::Translator tr = m_container.read(state::tProvider);
+        return view() == u"orders" ? ordersWorkbook(tr, m_orders->orders())
+                                   : suppliersWorkbook(tr, m_suppliers->suppliers());
+    });
+    m_export = new pages::ListExport(this, std::move(exporting));
+    m_orders->setOnShown([this] { showExport(); });
+    m_suppliers->setOnShown([this] { showExport(); });
     m_newOrder = new kit::DashButton(t(QStringLiteral("inventory.purchasing.newOrder")));
     m_newOrder->setObjectName(QStringLiteral("purchasing-new-order"));
     m_newOrder->setIcon(QStringLiteral("plus-circle"));
@@ -84,7 +85,7 @@ PurchasingPage::PurchasingPage(platform::ProviderContainer &container,
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.purchasing.title"));
-    header.actions = {m_export, m_newOrder, m_newSupplier};
+    header.actions = {m_export->button(), m_newOrder, m_newSupplier};
     header.tabs = m_tabs;
     m_scaffold = new kit::DashPageScaffold(std::move(header), m_stack, kit::DashPageWidth::Full);
     m_noOrg = inventoryNoOrgPage(t(QStringLiteral("inventory.purchasing.title")),
@@ -147,27 +148,15 @@ void PurchasingPage::apply()
     m_newOrder->setVisible(shown == u"orders");
     m_newOrder->setEnabled(m_branchId.has_value());
     m_newSupplier->setVisible(shown == u"suppliers");
-    const bool rows
-        = shown == u"orders" ? !m_orders->orders().isEmpty() : !m_suppliers->suppliers().isEmpty();
-    m_export->setExportEnabled(rows && !m_exporting);
-    m_export->setLoading(m_exporting);
+    showExport();
 }
 
-void PurchasingPage::exportShown()
+void PurchasingPage::showExport()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    state::ExcelConfig config = view() == u"orders"
-                                    ? ordersWorkbook(t, m_orders->orders())
-                                    : suppliersWorkbook(t, m_suppliers->suppliers());
-    m_exporting = true;
-    apply();
-    (void)runPurchasingExport(this, &m_container, std::move(config));
-}
-
-void PurchasingPage::exportFinished()
-{
-    m_exporting = false;
-    apply();
+    if (!m_export)
+        return;
+    m_export->setAvailable(view() == u"orders" ? !m_orders->orders().isEmpty()
+                                               : !m_suppliers->suppliers().isEmpty());
 }
 
 } // namespace velto::inventory

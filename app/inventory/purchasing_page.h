@@ -15,13 +15,16 @@ class QStackedWidget;
 
 namespace velto::kit {
 class DashButton;
-class DashExportButton;
 class DashTabStrip;
 } // namespace velto::kit
 
 namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
+
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
 
 namespace velto::inventory {
 
@@ -47,12 +50,12 @@ public:
     [[nodiscard]] ReorderTab *reorderTab() const { return m_reorder; }
     [[nodiscard]] kit::DashButton *newOrderButton() const { return m_newOrder; }
     [[nodiscard]] kit::DashButton *newSupplierButton() const { return m_newSupplier; }
-    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
-    void exportFinished();
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
 
 private:
     void apply();
-    void exportShown();
+    // The export follows the rows of the list it writes, whenever that list shows anew.
+    void showExport();
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
@@ -60,7 +63,6 @@ private:
     QString m_view = QStringLiteral("orders");
     std::optional<QString> m_orgId;
     std::optional<QString> m_branchId;
-    bool m_exporting = false;
     QWidget *m_scaffold = nullptr;
     QWidget *m_noOrg = nullptr;
     kit::DashTabStrip *m_tabs = nullptr;
@@ -70,7 +72,7 @@ private:
     ReorderTab *m_reorder = nullptr;
     kit::DashButton *m_newOrder = nullptr;
     kit::DashButton *m_newSupplier = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
 };
 
 } // namespace velto::inventory

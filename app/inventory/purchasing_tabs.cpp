@@ -339,6 +339,8 @@ void PurchaseOrdersTab::apply()
     (void)m_watcher.watch(state::formatProvider);
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
     m_list->apply();
+    if (m_onShown)
+        m_onShown();
 }
 
 void PurchaseOrdersTab::open(const QString &orderId)
@@ -531,6 +533,8 @@ void SuppliersTab::apply()
     (void)m_watcher.watch(state::tProvider);
     m_orgId = m_watcher.watch(state::currentScopeProvider).orgId.value_or(QString());
     m_list->apply();
+    if (m_onShown)
+        m_onShown();
 }
 
 void SuppliersTab::edit(const api::Supplier &supplier)

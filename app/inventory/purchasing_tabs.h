@@ -42,6 +42,8 @@ public:
     // The listed orders, as filtered; empty before the first answer.
     [[nodiscard]] QList<api::PurchaseOrder> orders() const;
     [[nodiscard]] std::optional<QString> placing() const { return m_placing; }
+    // Told after every time the list showed anew (its rows may have changed).
+    void setOnShown(std::function<void()> onShown) { m_onShown = std::move(onShown); }
     void apply();
     void place(const api::PurchaseOrder &order);
     void cancel(const api::PurchaseOrder &order);
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<List> m_list;
     std::optional<QString> m_branchId;
     std::optional<QString> m_placing;
+    std::function<void()> m_onShown;
 };
 
 class SuppliersTab : public QWidget
@@ -69,6 +72,7 @@ public:
     [[nodiscard]] QList<api::Supplier> suppliers() const;
     // The rows the search lets through.
     [[nodiscard]] int shownCount() const;
+    void setOnShown(std::function<void()> onShown) { m_onShown = std::move(onShown); }
     void apply();
     void edit(const api::Supplier &supplier);
     void remove(const api::Supplier &supplier);
@@ -80,6 +84,7 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<List> m_list;
     QString m_orgId;
+    std::function<void()> m_onShown;
 };
 
 class ReorderTab : public QWidget

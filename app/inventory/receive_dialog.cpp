@@ -1,10 +1,7 @@
 #include "inventory/receive_dialog.h"
 
-#include "inventory/po_number_input.h"
+#include "pages/form_lines.h"
 
-#include "pages/dialog_frame.h"
-
-#include "kit/breakpoints.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -22,10 +19,8 @@
 #include "design/tokens/typography.h"
 
 #include <QCoroTask>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <boost/json/serialize.hpp>
@@ -92,15 +87,83 @@ QLabel *figure(const QString &text, QWidget *parent, bool shaped = false)
     return label;
 }
 
-QLabel *heading(const QString &text, QWidget *parent, bool end)
+bool receivePast(const api::PurchaseOrderFull &order)
 {
-    auto *label = new QLabel(text.toUpper(), parent);
-    label->setFont(design::DashType::small().font());
-    label->setAlignment((end ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(parent).colors().textMuted);
-    label->setPalette(palette);
-    return label;
+    return order.status == u"received" || order.status == u"cancelled";
+}
+
+const api::PurchaseOrderLine *receiveOrderLine(const std::optional<api::PurchaseOrderFull> &order,
+                                               const QString &lineId)
+{
+    if (order)
+        for (const api::PurchaseOrderLine &line : order->lines)
+            if (line.id == lineId)
+                return &line;
+    return nullptr;
+}
+
+// The order's lines as a table of what was ordered, received and remains beside the two figures
+// typed; a card per line on a narrow dialog. A line with nothing left, or an order past
+// receiving, takes no input; the invoice total's placeholder is the order's share of its cost.
+pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
+                                  std::shared_ptr<std::optional<api::PurchaseOrderFull>> order)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const state::DashFormat format = container.read(state::formatProvider);
+    const std::shared_ptr<state::CatalogPort> rules = container.read(state::catalogPortProvider);
+    const auto ordered = [order](const pages::FormLine &line) {
+        return receiveOrderLine(*order, line.value(receiveLineKeys::line_id));
+    };
+    pages::FormLinesSpec spec;
+    spec.fixed = true;
+    spec.checksAsTyped = true;
+    spec.narrowBelow = kReceiveTableWidth + 80;
+    spec.rows = {{QStringLiteral("name"), QStringLiteral("ordered"), QStringLiteral("received"),
+                  QStringLiteral("remaining"), receiveLineKeys::quantity.name(),
+                  receiveLineKeys::total.name()}};
+    spec.narrowRows
+        = {{QStringLiteral("ordered"), QStringLiteral("received"), QStringLiteral("remaining")},
+           {receiveLineKeys::quantity.name(), receiveLineKeys::total.name()}};
+    const auto figureOf = [ordered](std::function<QString(const api::PurchaseOrderLine &)> text) {
+        return [ordered, text](const pages::FormLine &line) {
+            const api::PurchaseOrderLine *of = ordered(line);
+            return of ? text(*of) : QString();
+        };
+    };
+    spec.figures = {
+        {QStringLiteral("name"), QStringLiteral("inventory.catalog.name"),
+         figureOf([](const api::PurchaseOrderLine &line) { return line.ingredientName; }), true},
+        {QStringLiteral("ordered"), QStringLiteral("inventory.purchasing.qtyOrdered"),
+         figureOf([format, t](const api::PurchaseOrderLine &line) {
+             return state::quantityText(format, t, line.quantityOrdered, line.purchaseUnit);
+         })},
+        {QStringLiteral("received"), QStringLiteral("inventory.purchasing.alreadyReceived"),
+         figureOf([format](const api::PurchaseOrderLine &line) {
+             return state::ltr(format.fmtNumber(line.quantityReceived));
+         })},
+        {QStringLiteral("remaining"), QStringLiteral("inventory.purchasing.remaining"),
+         figureOf([format](const api::PurchaseOrderLine &line) {
+             return state::ltr(format.fmtNumber(line.quantityOrdered - line.quantityReceived));
+         })},
+    };
+    spec.title = [ordered](const pages::FormLine &line) {
+        const api::PurchaseOrderLine *of = ordered(line);
+        return of ? of->ingredientName : QString();
+    };
+    spec.enabled = [order, ordered](const pages::FormLine &line, const QString &) {
+        const api::PurchaseOrderLine *of = ordered(line);
+        return of && of->quantityOrdered - of->quantityReceived > 0 && !receivePast(**order);
+    };
+    spec.placeholder = [ordered, rules](const pages::FormLine &line, const QString &key) {
+        if (key != receiveLineKeys::total)
+            return QString();
+        const api::PurchaseOrderLine *of = ordered(line);
+        std::optional<std::int64_t> expected;
+        if (of && rules)
+            expected = expectedDeliveryCost(*rules, *of, line.value(receiveLineKeys::quantity));
+        return expected ? piastresToEgpFixed(*expected) : state::kMissingText;
+    };
+    return spec;
 }
 
 // A delivery's quantity, signed, in the order line's stock unit.
@@ -119,15 +182,17 @@ QString signedQuantity(const state::DashFormat &format, const state::Translator 
 
 ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString orderId,
                              kit::DashOverlayRoute *route, QWidget *parent)
-    : ReceiveDialog(container, std::move(orderId), state::mintIdempotencyKey(), route, parent)
+    : ReceiveDialog(container, std::move(orderId), state::mintIdempotencyKey(),
+                    std::make_shared<std::optional<api::PurchaseOrderFull>>(), route, parent)
 {}
 
 ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString orderId, QString key,
-                             kit::DashOverlayRoute *route, QWidget *parent)
+                             Order order, kit::DashOverlayRoute *route, QWidget *parent)
     : FormDialog(container, route, receiveForm(), receiveHost(container, orderId, key),
                  receiveFrame(container.read(state::tProvider)), parent)
     , m_orderId(std::move(orderId))
     , m_key(std::move(key))
+    , m_order(std::move(order))
 {
     const state::Translator t = container.read(state::tProvider);
 
@@ -142,14 +207,8 @@ ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString ord
         [this](const QVariant &value) { openHistory(value.toString() == u"history"); });
     // Above the form, whose one field is the lines.
     column()->insertWidget(0, m_tabs, 0, Qt::AlignLeading);
-
-    m_receiveTab = new QWidget;
-    auto *receiveColumn = new QVBoxLayout(m_receiveTab);
-    receiveColumn->setContentsMargins(0, 0, 0, 0);
-    // A refusal the service places on the lines shows under them.
-    form()->setEditor(
-        QStringLiteral("lines"),
-        pages::editorWithErrorBelow(m_receiveTab, QStringLiteral("receive-lines-error"), this));
+    m_lines
+        = new pages::FormLines(*form(), receiveKeys::lines, t, receiveLines(container, m_order));
     m_historyTab = new QWidget;
     m_historyTab->setObjectName(QStringLiteral("receive-history"));
     m_historyColumn = new QVBoxLayout(m_historyTab);
@@ -162,33 +221,42 @@ ReceiveDialog::ReceiveDialog(platform::ProviderContainer &container, QString ord
 
 ReceiveDialog::~ReceiveDialog() = default;
 
-PoNumberField *ReceiveDialog::quantityField(const QString &lineId) const
+int ReceiveDialog::indexOf(const QString &lineId) const
 {
-    for (const Line &line : m_lines) {
-        if (line.id == lineId)
-            return line.quantity;
-    }
-    return nullptr;
+    const QList<ReceiveLineText> lines = receiveLinesOf(draft().value(receiveKeys::lines));
+    for (int index = 0; index < int(lines.size()); ++index)
+        if (lines[index].lineId == lineId)
+            return index;
+    return -1;
+}
+
+kit::DashTextField *ReceiveDialog::quantityField(const QString &lineId) const
+{
+    return dynamic_cast<kit::DashTextField *>(
+        m_lines->field(indexOf(lineId), receiveLineKeys::quantity));
+}
+
+kit::DashTextField *ReceiveDialog::totalField(const QString &lineId) const
+{
+    return dynamic_cast<kit::DashTextField *>(
+        m_lines->field(indexOf(lineId), receiveLineKeys::total));
 }
 
 kit::DashTextInput *ReceiveDialog::quantityInput(const QString &lineId) const
 {
-    PoNumberField *field = quantityField(lineId);
+    kit::DashTextField *field = quantityField(lineId);
     return field ? field->input() : nullptr;
 }
 
 kit::DashTextInput *ReceiveDialog::totalInput(const QString &lineId) const
 {
-    for (const Line &line : m_lines) {
-        if (line.id == lineId)
-            return line.total->input();
-    }
-    return nullptr;
+    kit::DashTextField *field = totalField(lineId);
+    return field ? field->input() : nullptr;
 }
 
 bool ReceiveDialog::pastReceiving() const
 {
-    return m_order && (m_order->status == u"received" || m_order->status == u"cancelled");
+    return *m_order && receivePast(**m_order);
 }
 
 void ReceiveDialog::apply()
@@ -203,7 +271,6 @@ void ReceiveDialog::apply()
             fill(*value);
         }
     } else {
-        auto *layout = static_cast<QVBoxLayout *>(m_receiveTab->layout());
         delete m_state;
         if (order.hasError() && !order.isLoading()) {
             m_state = new kit::DashErrorState(
@@ -217,7 +284,7 @@ void ReceiveDialog::apply()
                 skeletons->addWidget(kit::dashSkeleton(std::nullopt, 40, 8));
         }
         m_state->setObjectName(QStringLiteral("receive-state"));
-        layout->addWidget(m_state);
+        column()->insertWidget(1, m_state);
     }
     if (m_historyOpen)
         buildHistory();
@@ -227,8 +294,7 @@ void ReceiveDialog::apply()
 void ReceiveDialog::fill(const api::PurchaseOrderFull &order)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    m_order = order;
+    *m_order = order;
     delete m_state;
     m_state = nullptr;
     if (auto *title = findChild<QLabel *>(QStringLiteral("dialog-title"))) {
@@ -240,234 +306,19 @@ void ReceiveDialog::fill(const api::PurchaseOrderFull &order)
     // A newer order starts the typing over, on the receive tab: what remains is the dialog's
     // own value, no edit of the user's.
     discard();
-    buildLines({});
-    FormHost::fill(QStringLiteral("lines"), [this] {
-        QVariantList values;
-        for (const ReceiveLineText &line : typed())
-            values.append(receiveLineValue(line));
-        return values;
-    }());
+    QVariantList values;
+    for (const api::PurchaseOrderLine &line : order.lines)
+        values.append(receiveLineValue({line.id, remainingText(line), QString()}));
+    FormHost::fill(receiveKeys::lines, values);
+    m_lines->refresh();
     m_tabs->setValue(QStringLiteral("receive"));
     m_historyOpen = false;
     m_historyTab->hide();
     form()->setVisible(true);
 }
 
-ReceiveDialog::Line ReceiveDialog::lineEntry(const api::PurchaseOrderLine &line, QWidget *parent,
-                                             const QHash<QString, ReceiveLineText> &carry)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const double remaining = line.quantityOrdered - line.quantityReceived;
-    const auto kept = carry.constFind(line.id);
-    Line entry;
-    entry.id = line.id;
-    entry.order = line;
-    entry.quantity
-        = new PoNumberField(state::NumberKind::Quantity, t,
-                            kept != carry.cend() ? kept->quantity : remainingText(line), parent);
-    entry.quantity->input()->setObjectName(QStringLiteral("receive-qty-") + line.id);
-    entry.quantity->input()->setLabel(t(QStringLiteral("inventory.purchasing.receiving"))
-                                      + QStringLiteral(" · ") + line.ingredientName);
-    entry.total = new PoNumberField(state::NumberKind::Money, t,
-                                    kept != carry.cend() ? kept->total : QString(), parent);
-    entry.total->input()->setObjectName(QStringLiteral("receive-total-") + line.id);
-    entry.total->input()->setLabel(t(QStringLiteral("inventory.purchasing.invoiceTotal"))
-                                   + QStringLiteral(" · ") + line.ingredientName);
-    const bool off = remaining <= 0 || pastReceiving();
-    entry.quantity->input()->setInputEnabled(!off);
-    entry.total->input()->setInputEnabled(!off);
-    entry.quantity->setOnTyped([this](const QString &) { keepLines(); });
-    entry.total->setOnTyped([this](const QString &) { keepLines(); });
-    return entry;
-}
-
-void ReceiveDialog::buildLines(const QHash<QString, ReceiveLineText> &carry)
-{
-    if (!m_order)
-        return;
-    delete m_table;
-    m_lines.clear();
-    m_phone = kit::DashBreakpoints::isPhone(this);
-    // The inputs start with their texts: that is no typing.
-    m_building = true;
-    m_table = m_phone ? phoneLines(*m_order, carry) : wideLines(*m_order, carry);
-    m_building = false;
-    m_receiveTab->layout()->addWidget(m_table);
-    refresh();
-}
-
-void ReceiveDialog::keepLines()
-{
-    if (m_building)
-        return;
-    QVariantList values;
-    for (const ReceiveLineText &line : typed())
-        values.append(receiveLineValue(line));
-    (void)draft().setValue(QStringLiteral("lines"), values);
-    refresh();
-}
-
-QWidget *ReceiveDialog::wideLines(const api::PurchaseOrderFull &order,
-                                  const QHash<QString, ReceiveLineText> &carry)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("receive-lines"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *grid = new QWidget;
-    grid->setMinimumWidth(kReceiveTableWidth);
-    auto *layout = new QGridLayout(grid);
-    layout->setContentsMargins(12, 8, 12, 8);
-    layout->setHorizontalSpacing(12);
-    layout->setVerticalSpacing(8);
-    const std::vector<std::pair<const char *, int>> columns{
-        {"inventory.catalog.name", 0},
-        {"inventory.purchasing.qtyOrdered", 80},
-        {"inventory.purchasing.alreadyReceived", 80},
-        {"inventory.purchasing.remaining", 80},
-        {"inventory.purchasing.receiving", 96},
-        {"inventory.purchasing.invoiceTotal", 144}};
-    for (int c = 0; c < int(columns.size()); ++c) {
-        layout->addWidget(heading(t(QString::fromLatin1(columns[c].first)), grid, c > 0), 0, c);
-        if (columns[c].second)
-            layout->setColumnMinimumWidth(c, columns[c].second);
-    }
-    layout->setColumnStretch(0, 1);
-    // The name stays legible; a narrow dialog scrolls the table sideways instead.
-    layout->setColumnMinimumWidth(0, 112);
-    int row = 1;
-    for (const api::PurchaseOrderLine &line : order.lines) {
-        auto *name = new design::VeltoClippedText(line.ingredientName, grid);
-        name->setObjectName(QStringLiteral("receive-line-") + line.id);
-        layout->addWidget(name, row, 0);
-        const double remaining = line.quantityOrdered - line.quantityReceived;
-        layout->addWidget(
-            figure(state::quantityText(format, t, line.quantityOrdered, line.purchaseUnit), grid,
-                   true),
-            row, 1);
-        layout->addWidget(figure(format.fmtNumber(line.quantityReceived), grid), row, 2);
-        layout->addWidget(figure(format.fmtNumber(remaining), grid), row, 3);
-        Line entry = lineEntry(line, grid, carry);
-        entry.quantity->setFixedWidth(96);
-        entry.total->setFixedWidth(112);
-        layout->addWidget(entry.quantity, row, 4);
-        layout->addWidget(entry.total, row, 5, Qt::AlignTrailing);
-        m_lines.push_back(entry);
-        ++row;
-    }
-    scroll->setWidget(grid);
-    scroll->setAttribute(Qt::WA_StyledBackground);
-    scroll->setStyleSheet(
-        QStringLiteral("#receive-lines { border: 1px solid %1; border-radius: 10px; }")
-            .arg(design::VeltoTheme::of(this).colors().border.name()));
-    return scroll;
-}
-
-QWidget *ReceiveDialog::phoneLines(const api::PurchaseOrderFull &order,
-                                   const QHash<QString, ReceiveLineText> &carry)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const QColor muted = design::VeltoTheme::of(this).colors().textMuted;
-    // One card per line: the figures as label and value, the two inputs side by side under them.
-    auto *cards = new QWidget;
-    cards->setObjectName(QStringLiteral("receive-lines"));
-    auto *column = new QVBoxLayout(cards);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    for (const api::PurchaseOrderLine &line : order.lines) {
-        auto *card = new QWidget;
-        auto *body = new QVBoxLayout(card);
-        body->setContentsMargins(0, 0, 0, 0);
-        body->setSpacing(8);
-        auto *name = new design::VeltoClippedText(line.ingredientName, card);
-        name->setTextStyle(design::DashType::bodyMedium());
-        body->addWidget(name);
-        auto *figures = new QGridLayout;
-        figures->setHorizontalSpacing(12);
-        figures->setVerticalSpacing(4);
-        figures->setColumnStretch(0, 1);
-        const double remaining = line.quantityOrdered - line.quantityReceived;
-        const std::vector<std::pair<const char *, QString>> rows{
-            {"inventory.purchasing.qtyOrdered",
-             state::quantityText(format, t, line.quantityOrdered, line.purchaseUnit)},
-            {"inventory.purchasing.alreadyReceived", format.fmtNumber(line.quantityReceived)},
-            {"inventory.purchasing.remaining", format.fmtNumber(remaining)}};
-        for (int r = 0; r < int(rows.size()); ++r) {
-            auto *label = new QLabel(t(QString::fromLatin1(rows[std::size_t(r)].first)), card);
-            label->setFont(design::DashType::small().font());
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, muted);
-            label->setPalette(palette);
-            figures->addWidget(label, r, 0);
-            // The first row's unit is in words, set in its directions already.
-            figures->addWidget(figure(rows[std::size_t(r)].second, card, r == 0), r, 1);
-        }
-        body->addLayout(figures);
-        Line entry = lineEntry(line, card, carry);
-        auto *inputs = new QHBoxLayout;
-        inputs->setSpacing(12);
-        const auto labelled = [&](const char *key, QWidget *input) {
-            auto *box = new QVBoxLayout;
-            box->setSpacing(4);
-            auto *label = new QLabel(t(QString::fromLatin1(key)), card);
-            label->setFont(design::DashType::small().font());
-            box->addWidget(label);
-            box->addWidget(input);
-            inputs->addLayout(box, 1);
-        };
-        labelled("inventory.purchasing.receiving", entry.quantity);
-        labelled("inventory.purchasing.invoiceTotal", entry.total);
-        body->addLayout(inputs);
-        m_lines.push_back(entry);
-        auto *framed = new kit::DashCard(card, cards, 12);
-        framed->setObjectName(QStringLiteral("receive-line-") + line.id);
-        column->addWidget(framed);
-    }
-    return cards;
-}
-
-void ReceiveDialog::resizeEvent(QResizeEvent *event)
-{
-    FormDialog::resizeEvent(event);
-    // Crossing the phone width lays the lines out again, keeping what was typed.
-    if (m_order && kit::DashBreakpoints::isPhone(this) != m_phone) {
-        QHash<QString, ReceiveLineText> carry;
-        for (const ReceiveLineText &line : typed())
-            carry.insert(line.lineId, line);
-        QPointer<ReceiveDialog> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self, carry] {
-                if (self && kit::DashBreakpoints::isPhone(self) != self->m_phone)
-                    self->buildLines(carry);
-            },
-            Qt::QueuedConnection);
-    }
-}
-
-QList<ReceiveLineText> ReceiveDialog::typed() const
-{
-    QList<ReceiveLineText> out;
-    for (const Line &line : m_lines)
-        out.append({line.id, line.quantity->text(), line.total->text()});
-    return out;
-}
-
 void ReceiveDialog::refresh()
 {
-    const auto rules = m_container.read(state::catalogPortProvider);
-    for (const Line &line : m_lines) {
-        std::optional<std::int64_t> expected;
-        if (rules)
-            expected = expectedDeliveryCost(*rules, line.order, line.quantity->text());
-        line.total->input()->setPlaceholder(expected ? piastresToEgpFixed(*expected)
-                                                     : state::kMissingText);
-    }
     kit::DashButton *submit = saveButton();
     if (!submit)
         return;
@@ -478,7 +329,8 @@ void ReceiveDialog::refresh()
 
 bool ReceiveDialog::prepare()
 {
-    return m_order && !busy() && !pastReceiving() && receiveBody(typed()).has_value();
+    return *m_order && !busy() && !pastReceiving()
+           && receiveBody(receiveLinesOf(draft().value(receiveKeys::lines))).has_value();
 }
 
 void ReceiveDialog::stateChanged()
@@ -507,9 +359,9 @@ void ReceiveDialog::openHistory(bool open)
 
 const api::PurchaseOrderLine *ReceiveDialog::orderedLineOf(const api::GoodsReceiptLine &line) const
 {
-    if (!m_order)
+    if (!*m_order)
         return nullptr;
-    for (const api::PurchaseOrderLine &ordered : m_order->lines) {
+    for (const api::PurchaseOrderLine &ordered : (*m_order)->lines) {
         if (line.purchaseOrderLineId ? ordered.id == *line.purchaseOrderLineId
                                      : ordered.orgIngredientId == line.orgIngredientId)
             return &ordered;
@@ -589,7 +441,7 @@ void ReceiveDialog::buildHistory()
                                   card));
             QString cost = state::kMissingText;
             if (line.unitCostExact && per > 0)
-                cost = format.fmtMoney(*line.unitCostExact * per);
+                cost = format.fmtMoney(state::Piastres::nearest(*line.unitCostExact * per));
             else if (line.unitCostExact)
                 cost = format.fmtNumber(*line.unitCostExact / 100.0, state::NumberOptions{6, 6});
             auto *unitCost = figure(cost, card);

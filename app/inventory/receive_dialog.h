@@ -1,10 +1,10 @@
-// The receive dialog, on the form host: a delivery against one purchase order, each line's
-// quantity arriving now (starting from what remains) and its invoice total, or the order's share
-// of the line's cost when left empty; and the order's earlier deliveries. A field that does not
-// read is marked and blocks Receive. Every try of one opening goes under one idempotency key
-// (the opening's, not the host's per-body key: a retry after a lost answer with other figures is
-// still the same delivery), and an answer that never came refetches the order, so the
-// quantities shown are what truly remains.
+// The receive dialog, on the form host with its lines: a delivery against one purchase order, each
+// line's quantity arriving now (starting from what remains) and its invoice total, or the order's
+// share of the line's cost when left empty; and the order's earlier deliveries. A field that does
+// not read says why under it as it is typed and blocks Receive. Every try of one opening goes
+// under one idempotency key (the opening's, not the host's per-body key: a retry after a lost
+// answer with other figures is still the same delivery), and an answer that never came refetches
+// the order, so the quantities shown are what truly remains.
 #pragma once
 
 #include "inventory/data/purchasing_data.h"
@@ -14,20 +14,21 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <vector>
+#include <memory>
+#include <optional>
 
 namespace velto::kit {
 class DashButton;
 class DashOverlayRoute;
 class DashSegmentedControl;
+class DashTextField;
 class DashTextInput;
 } // namespace velto::kit
 
-namespace velto::inventory {
-class PoNumberField;
-} // namespace velto::inventory
+namespace velto::pages {
+class FormLines;
+} // namespace velto::pages
 
-class QGridLayout;
 class QVBoxLayout;
 
 namespace velto::inventory {
@@ -40,10 +41,12 @@ public:
     ~ReceiveDialog() override;
 
     [[nodiscard]] kit::DashButton *receiveButton() const { return saveButton(); }
+    [[nodiscard]] pages::FormLines *lines() const { return m_lines; }
+    // The order line's fields, their reasons under them; null for a line the order lacks.
+    [[nodiscard]] kit::DashTextField *quantityField(const QString &lineId) const;
+    [[nodiscard]] kit::DashTextField *totalField(const QString &lineId) const;
     [[nodiscard]] kit::DashTextInput *quantityInput(const QString &lineId) const;
     [[nodiscard]] kit::DashTextInput *totalInput(const QString &lineId) const;
-    // The line's field, its reason under the input.
-    [[nodiscard]] PoNumberField *quantityField(const QString &lineId) const;
     [[nodiscard]] kit::DashSegmentedControl *tabs() const { return m_tabs; }
     // The key every receive of this opening goes under.
     [[nodiscard]] const QString &openingKey() const { return m_key; }
@@ -51,55 +54,34 @@ public:
     void openHistory(bool open);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void follow() override { apply(); }
     [[nodiscard]] bool prepare() override;
     void stateChanged() override;
 
 private:
-    ReceiveDialog(platform::ProviderContainer &container, QString orderId, QString key,
-                  kit::DashOverlayRoute *route, QWidget *parent);
+    using Order = std::shared_ptr<std::optional<api::PurchaseOrderFull>>;
 
-    struct Line
-    {
-        QString id;
-        PoNumberField *quantity = nullptr;
-        PoNumberField *total = nullptr;
-        api::PurchaseOrderLine order;
-    };
+    ReceiveDialog(platform::ProviderContainer &container, QString orderId, QString key, Order order,
+                  kit::DashOverlayRoute *route, QWidget *parent);
 
     void apply();
     void fill(const api::PurchaseOrderFull &order);
-    // The lines as a table, or as cards on a phone; `carry` keeps what was typed.
-    void buildLines(const QHash<QString, ReceiveLineText> &carry);
-    [[nodiscard]] QWidget *wideLines(const api::PurchaseOrderFull &order,
-                                     const QHash<QString, ReceiveLineText> &carry);
-    [[nodiscard]] QWidget *phoneLines(const api::PurchaseOrderFull &order,
-                                      const QHash<QString, ReceiveLineText> &carry);
-    [[nodiscard]] Line lineEntry(const api::PurchaseOrderLine &line, QWidget *parent,
-                                 const QHash<QString, ReceiveLineText> &carry);
     void buildHistory();
-    // The stock unit a delivery's quantity is counted in: its order line's.
     // The order's line a delivered line was received against; null when the order has none.
     [[nodiscard]] const api::PurchaseOrderLine *
     orderedLineOf(const api::GoodsReceiptLine &line) const;
     void refresh();
-    [[nodiscard]] QList<ReceiveLineText> typed() const;
     [[nodiscard]] bool pastReceiving() const;
-    // The typed lines into the form, as the user's edit.
-    void keepLines();
+    [[nodiscard]] int indexOf(const QString &lineId) const;
 
     QString m_orderId;
     QString m_key;
     QString m_fingerprint;
-    std::optional<api::PurchaseOrderFull> m_order;
-    std::vector<Line> m_lines;
+    // Shared with the lines' hooks, which show each line's order figures.
+    Order m_order;
     bool m_historyOpen = false;
-    bool m_phone = false;
-    bool m_building = false;
+    pages::FormLines *m_lines = nullptr;
     kit::DashSegmentedControl *m_tabs = nullptr;
-    QWidget *m_receiveTab = nullptr;
-    QWidget *m_table = nullptr;
     QWidget *m_state = nullptr;
     QWidget *m_historyTab = nullptr;
     QVBoxLayout *m_historyColumn = nullptr;

@@ -3,7 +3,8 @@
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
 #include "inventory/data/transfers_data.h"
-#include "inventory/po_number_input.h"
+#include "pages/form_lines.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -50,18 +51,6 @@ ReplenishmentKey suggestionKey(const QString &branchId, const QString &warehouse
     return key;
 }
 
-design::VeltoClippedText *replenishFigure(const QString &text, QWidget *parent, bool muted = false)
-{
-    auto *label = new design::VeltoClippedText(kit::dashFigure(text), parent);
-    design::VeltoTextStyle style = design::DashType::body();
-    style.mono = true;
-    label->setTextStyle(style);
-    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    if (muted)
-        label->setColor(design::VeltoTheme::of(parent).colors().textMuted);
-    return label;
-}
-
 state::TranslateOptions lineCount(qsizetype count)
 {
     state::TranslateOptions options;
@@ -69,15 +58,73 @@ state::TranslateOptions lineCount(qsizetype count)
     return options;
 }
 
-QFrame *divider(QWidget *parent)
+const api::ReplenishmentRow *replenishRow(const QList<api::ReplenishmentRow> &rows,
+                                          const QString &ingredientId)
 {
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, design::VeltoTheme::of(parent).colors().border);
-    line->setPalette(palette);
-    return line;
+    for (const api::ReplenishmentRow &row : rows)
+        if (row.orgIngredientId == ingredientId)
+            return &row;
+    return nullptr;
+}
+
+// One line a suggested row: ticked to send, its name, what the branch holds, what is coming and
+// what the warehouse has, and the quantity to send; its par range under it. A card a line when
+// the dialog is narrow.
+pages::FormLinesSpec replenishLines(platform::ProviderContainer &container,
+                                    std::shared_ptr<QList<api::ReplenishmentRow>> rows)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const state::DashFormat format = container.read(state::formatProvider);
+    const auto rowOf = [rows](const pages::FormLine &line) {
+        return replenishRow(*rows, line.value(replenishLineKeys::ingredient));
+    };
+    const auto figure = [rowOf](std::function<QString(const api::ReplenishmentRow &)> text) {
+        return [rowOf, text](const pages::FormLine &line) {
+            const api::ReplenishmentRow *row = rowOf(line);
+            return row ? text(*row) : QString();
+        };
+    };
+    pages::FormLinesSpec spec;
+    spec.fixed = true;
+    spec.checksAsTyped = true;
+    spec.narrowBelow = kTableMinWidth + 40;
+    spec.rows = {{replenishLineKeys::ticked.name(), QStringLiteral("name"),
+                  QStringLiteral("onHand"), QStringLiteral("coming"), QStringLiteral("inWarehouse"),
+                  replenishLineKeys::quantity.name()}};
+    spec.narrowRows
+        = {{QStringLiteral("onHand"), QStringLiteral("coming"), QStringLiteral("inWarehouse")},
+           {replenishLineKeys::ticked.name(), replenishLineKeys::quantity.name()}};
+    spec.figures = {
+        {QStringLiteral("name"), QStringLiteral("inventory.transfers.ingredient"),
+         figure([](const api::ReplenishmentRow &row) { return row.ingredientName; }), true},
+        {QStringLiteral("onHand"), QStringLiteral("inventory.transfers.branchOnHand"),
+         figure([format, t](const api::ReplenishmentRow &row) {
+             return kit::dashFigure(quantityText(format, t, row.onHand, row.unit));
+         })},
+        {QStringLiteral("coming"), QStringLiteral("inventory.transfers.coming"),
+         figure([format](const api::ReplenishmentRow &row) {
+             return kit::dashFigure(format.fmtNumber(row.inTransit + row.openInbound));
+         })},
+        {QStringLiteral("inWarehouse"), QStringLiteral("inventory.transfers.inWarehouse"),
+         figure([format](const api::ReplenishmentRow &row) {
+             return kit::dashFigure(format.fmtNumber(row.available));
+         })},
+    };
+    spec.title = figure([](const api::ReplenishmentRow &row) { return row.ingredientName; });
+    spec.mark
+        = [rowOf, t, format](const pages::FormLine &line) -> std::optional<pages::FormLineMark> {
+        const api::ReplenishmentRow *row = rowOf(line);
+        if (!row)
+            return std::nullopt;
+        state::TranslateOptions range;
+        range.args["min"] = kit::dashFigure(format.fmtNumber(row->parMin)).toStdString();
+        range.args["max"]
+            = kit::dashFigure(format.fmtNumber(row->parMax.value_or(row->parMin))).toStdString();
+        pages::FormLineMark mark;
+        mark.text = t(QStringLiteral("inventory.transfers.parRange"), range);
+        return mark;
+    };
+    return spec;
 }
 
 pages::FormHostSpec replenishHost()
@@ -106,10 +153,11 @@ pages::FormDialogSpec replenishFrame(const state::Translator &t, const QString &
 ReplenishDialog::ReplenishDialog(platform::ProviderContainer &container,
                                  kit::DashOverlayRoute *route, ReplenishLocation warehouse,
                                  std::vector<ReplenishLocation> branches, QWidget *parent)
-    : pages::FormDialog(container, route, state::FormSpec{}, replenishHost(),
+    : pages::FormDialog(container, route, replenishForm(), replenishHost(),
                         replenishFrame(container.read(state::tProvider), warehouse.name), parent)
     , m_warehouse(std::move(warehouse))
     , m_branches(std::move(branches))
+    , m_rows(std::make_shared<QList<api::ReplenishmentRow>>())
 {
     if (m_branches.size() == 1)
         m_branchId = m_branches.front().id;
@@ -144,16 +192,38 @@ ReplenishDialog::ReplenishDialog(platform::ProviderContainer &container,
     auto *area = new QWidget(this);
     m_area = new QVBoxLayout(area);
     m_area->setContentsMargins(0, 0, 0, 0);
-    column()->addWidget(area);
+    // Above the form: the states of a list not at hand; the form's lines below them.
+    column()->insertWidget(column()->indexOf(form()), area);
+    m_lines
+        = new pages::FormLines(*form(), replenishKeys::lines, t, replenishLines(container, m_rows));
     apply();
 }
 
 ReplenishDialog::~ReplenishDialog() = default;
 
+ReplenishForm ReplenishDialog::choices() const
+{
+    return replenishFormOf(draft().value(replenishKeys::lines));
+}
+
 ReplenishLines ReplenishDialog::lines() const
 {
     const QList<api::ReplenishmentRow> *rows = m_seeded.value();
-    return rows ? replenishLines(*rows, m_form) : ReplenishLines{};
+    return rows ? replenishLines(*rows, choices()) : ReplenishLines{};
+}
+
+void ReplenishDialog::editLine(const QString &ingredientId, const QString &key,
+                               const QVariant &value)
+{
+    QVariantList lines = draft().value(replenishKeys::lines);
+    for (QVariant &entry : lines) {
+        QVariantMap values = entry.toMap();
+        if (values.value(replenishLineKeys::ingredient.name()) != ingredientId)
+            continue;
+        values.insert(key, value);
+        entry = values;
+    }
+    (void)draft().setValue(replenishKeys::lines, lines);
 }
 
 void ReplenishDialog::chooseBranch(const QString &id)
@@ -167,16 +237,12 @@ void ReplenishDialog::chooseBranch(const QString &id)
 
 void ReplenishDialog::setTicked(const QString &ingredientId, bool ticked)
 {
-    m_form.ticked.insert(ingredientId, ticked);
-    m_touched = true;
-    shape();
+    editLine(ingredientId, replenishLineKeys::ticked.name(), ticked);
 }
 
 void ReplenishDialog::setQuantity(const QString &ingredientId, const QString &typed)
 {
-    m_form.quantities.insert(ingredientId, typed);
-    m_touched = true;
-    shape();
+    editLine(ingredientId, replenishLineKeys::quantity.name(), typed);
 }
 
 void ReplenishDialog::review()
@@ -219,12 +285,16 @@ void ReplenishDialog::apply()
         const QList<api::ReplenishmentRow> *rows = answer.value();
         // Another branch always refills the form; a fresh list of the same branch only while
         // the user has changed nothing.
-        if (rows && (m_branchId != m_seededBranch || (!m_touched && rows != m_seeded.value()))) {
+        if (rows
+            && (m_branchId != m_seededBranch
+                || (!userSet(replenishKeys::lines) && rows != m_seeded.value()))) {
+            // Another branch's suggestions are no edit of the user's.
             if (m_branchId != m_seededBranch)
-                m_touched = false;
+                discard();
             m_seededBranch = m_branchId;
             m_seeded = answer;
-            m_form = replenishSeed(*rows);
+            *m_rows = *rows;
+            fill(replenishKeys::lines, replenishLinesValue(*rows, replenishSeed(*rows)));
         }
     }
     rebuild();
@@ -234,7 +304,6 @@ void ReplenishDialog::rebuild()
 {
     if (m_content)
         m_content->deleteLater();
-    m_unreadMarks.clear();
     const state::Translator t = m_container.read(state::tProvider);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -242,6 +311,7 @@ void ReplenishDialog::rebuild()
     column->setSpacing(8);
     m_content = content;
     m_area->addWidget(content);
+    form()->setVisible(!m_branchId.isEmpty() && m_seeded.value() && !m_seeded.value()->isEmpty());
     if (m_branchId.isEmpty()) {
         shape();
         return;
@@ -274,114 +344,14 @@ void ReplenishDialog::rebuild()
                                       QStringLiteral("package"), nullptr, false, content);
         empty->setObjectName(QStringLiteral("replenish-empty"));
         column->addWidget(empty);
-    } else if (m_seeded.value()) {
-        column->addWidget(buildTable(*m_seeded.value()));
     }
     shape();
-}
-
-QWidget *ReplenishDialog::buildTable(const QList<api::ReplenishmentRow> &rows)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    // Below the table's least width it scrolls sideways rather than squeezing its figures.
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("replenish-table"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *table = new QWidget;
-    table->setMinimumWidth(kTableMinWidth);
-    auto *grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->setColumnMinimumWidth(0, kTickWidth);
-    grid->setColumnStretch(1, 1);
-    for (int c = 2; c <= 4; ++c)
-        grid->setColumnMinimumWidth(c, kFigureWidth);
-    grid->setColumnMinimumWidth(5, kSendWidth);
-    const auto header = [&](int column, const char *key) {
-        auto *label = new design::VeltoClippedText(t(QString::fromLatin1(key)), table);
-        design::VeltoTextStyle style = design::DashType::small();
-        style.weight = 500;
-        label->setTextStyle(style);
-        label->setColor(colors.textMuted);
-        if (column > 1)
-            label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        grid->addWidget(label, 0, column);
-    };
-    header(1, "inventory.transfers.ingredient");
-    header(2, "inventory.transfers.branchOnHand");
-    header(3, "inventory.transfers.coming");
-    header(4, "inventory.transfers.inWarehouse");
-    header(5, "inventory.transfers.send");
-    grid->addWidget(divider(table), 1, 0, 1, 6);
-    int at = 2;
-    for (int n = 0; n < rows.size(); ++n) {
-        const api::ReplenishmentRow &row = rows.at(n);
-        const QString id = row.orgIngredientId;
-        auto *tick = new kit::DashCheckbox(table);
-        tick->setObjectName(QStringLiteral("replenish-tick-") + id);
-        tick->setValue(m_form.ticked.value(id));
-        tick->setAccessibleName(row.ingredientName);
-        tick->setOnChanged([this, id](bool ticked) { setTicked(id, ticked); });
-        grid->addWidget(tick, at, 0, Qt::AlignVCenter);
-        auto *names = new QWidget(table);
-        names->setObjectName(QStringLiteral("replenish-row-") + id);
-        auto *nameColumn = new QVBoxLayout(names);
-        nameColumn->setContentsMargins(0, 0, 0, 0);
-        nameColumn->setSpacing(2);
-        auto *name = new design::VeltoClippedText(row.ingredientName, names);
-        name->setTextStyle(design::DashType::bodyMedium());
-        nameColumn->addWidget(name);
-        state::TranslateOptions range;
-        range.args["min"] = kit::dashFigure(format.fmtNumber(row.parMin)).toStdString();
-        range.args["max"]
-            = kit::dashFigure(format.fmtNumber(row.parMax.value_or(row.parMin))).toStdString();
-        auto *par = new design::VeltoClippedText(
-            t(QStringLiteral("inventory.transfers.parRange"), range), names);
-        par->setTextStyle(design::DashType::small());
-        par->setColor(colors.textMuted);
-        nameColumn->addWidget(par);
-        auto *unread = new design::VeltoClippedText(
-            t(QStringLiteral("inventory.transfers.qtyUnread")), names);
-        unread->setObjectName(QStringLiteral("replenish-unread-") + id);
-        unread->setTextStyle(design::DashType::small());
-        unread->setColor(design::lerpColor(colors.danger, colors.text, 0.5));
-        unread->hide();
-        nameColumn->addWidget(unread);
-        m_unreadMarks.insert(id, unread);
-        grid->addWidget(names, at, 1);
-        grid->addWidget(replenishFigure(quantityText(format, t, row.onHand, row.unit), table), at,
-                        2);
-        grid->addWidget(
-            replenishFigure(format.fmtNumber(row.inTransit + row.openInbound), table, true), at, 3);
-        grid->addWidget(replenishFigure(format.fmtNumber(row.available), table), at, 4);
-        auto *qty
-            = new PoNumberField(state::NumberKind::Quantity, t, m_form.quantities.value(id), table);
-        qty->input()->setObjectName(QStringLiteral("replenish-qty-") + id);
-        qty->setFixedWidth(kSendWidth);
-        qty->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.send")));
-        qty->setOnTyped([this, id](const QString &typed) { setQuantity(id, typed); });
-        grid->addWidget(qty, at, 5, Qt::AlignVCenter);
-        ++at;
-        if (n + 1 < rows.size())
-            grid->addWidget(divider(table), at++, 0, 1, 6);
-    }
-    scroll->setWidget(table);
-    scroll->setMinimumHeight(std::min(table->sizeHint().height(), 360));
-    return scroll;
 }
 
 void ReplenishDialog::shape()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const ReplenishLines chosen = lines();
-    for (auto it = m_unreadMarks.cbegin(); it != m_unreadMarks.cend(); ++it)
-        it.value()->setVisible(chosen.unread.contains(it.key()));
     saveButton()->setLabel(
         t(QStringLiteral("inventory.transfers.reviewTransfer"), lineCount(chosen.lines.size())));
     saveButton()->setPressEnabled(chosen.sendable() && !busy());

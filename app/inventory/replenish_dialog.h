@@ -12,6 +12,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <vector>
 
 class QVBoxLayout;
@@ -21,6 +22,10 @@ class DashButton;
 class DashOverlayRoute;
 class DashSelect;
 } // namespace velto::kit
+
+namespace velto::pages {
+class FormLines;
+} // namespace velto::pages
 
 namespace velto::inventory {
 
@@ -46,7 +51,9 @@ public:
     ~ReplenishDialog() override;
 
     [[nodiscard]] QString branchId() const { return m_branchId; }
-    [[nodiscard]] const ReplenishForm &form() const { return m_form; }
+    // The ticks and quantities as the lines hold them.
+    [[nodiscard]] ReplenishForm choices() const;
+    [[nodiscard]] pages::FormLines *lineEditor() const { return m_lines; }
     [[nodiscard]] ReplenishLines lines() const;
     [[nodiscard]] kit::DashButton *reviewButton() const { return saveButton(); }
 
@@ -57,7 +64,6 @@ public:
 
 protected:
     void follow() override { apply(); }
-    [[nodiscard]] bool editsToLose() const override { return m_touched; }
     [[nodiscard]] bool prepare() override;
     [[nodiscard]] std::optional<pages::FormSave> saving() override;
     void stateChanged() override;
@@ -65,21 +71,22 @@ protected:
 private:
     void apply();
     void rebuild();
-    [[nodiscard]] QWidget *buildTable(const QList<api::ReplenishmentRow> &rows);
     void shape();
+    // Sets one line's value as the user's edit.
+    void editLine(const QString &ingredientId, const QString &key, const QVariant &value);
 
     ReplenishLocation m_warehouse;
     std::vector<ReplenishLocation> m_branches;
     QString m_branchId;
-    ReplenishForm m_form;
     QString m_seededBranch;
     // Held, so the seeded list's identity cannot pass to a later one.
     platform::AsyncValue<QList<api::ReplenishmentRow>> m_seeded;
-    bool m_touched = false;
+    // The seeded rows the lines' figures read.
+    std::shared_ptr<QList<api::ReplenishmentRow>> m_rows;
     QVBoxLayout *m_area = nullptr;
     QPointer<QWidget> m_content;
     kit::DashSelect *m_select = nullptr;
-    QHash<QString, QWidget *> m_unreadMarks;
+    pages::FormLines *m_lines = nullptr;
 };
 
 kit::DashOverlayRoute *showReplenishDialog(QWidget *context, platform::ProviderContainer &container,

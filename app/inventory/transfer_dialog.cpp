@@ -3,7 +3,6 @@
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
 #include "inventory/data/transfers_data.h"
-#include "inventory/po_number_input.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -14,6 +13,8 @@
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/dialog_frame.h"
+#include "pages/form_lines.h"
+#include "pages/form_view.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
 #include "state/catalog/ingredients.h"
@@ -37,6 +38,14 @@
 #include <QVBoxLayout>
 
 namespace velto::inventory {
+
+struct TransferLineContext
+{
+    QString sourceName;
+    bool sourceChosen = false;
+    QHash<QString, QString> units; // by ingredient: the stock's unit, or the catalogue's
+    QHash<QString, double> onHand; // the source's stock by ingredient; none for a request
+};
 
 namespace {
 
@@ -105,6 +114,48 @@ pages::FormHostSpec transferHost(platform::ProviderContainer &container,
     return host;
 }
 
+// A line offers what the source holds (or the catalogue for a request), says under it what the
+// source has on hand, in the danger tone while it asks for more, and types its quantity in the
+// ingredient's unit.
+pages::FormLinesSpec transferLines(platform::ProviderContainer &container,
+                                   std::shared_ptr<TransferLineContext> context)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const state::DashFormat format = container.read(state::formatProvider);
+    pages::FormLinesSpec spec;
+    spec.addLabel = t(QStringLiteral("inventory.transfers.addItem"));
+    spec.keepAtLeast = 1;
+    spec.checksAsTyped = true;
+    spec.searchable = {transferLineKeys::ingredient.name()};
+    spec.enabled = [context](const pages::FormLine &, const QString &key) {
+        return key != transferLineKeys::ingredient || context->sourceChosen;
+    };
+    spec.placeholder = [context, t](const pages::FormLine &line, const QString &key) {
+        if (key != transferLineKeys::quantity)
+            return QString();
+        const QString unit
+            = unitLabel(t, context->units.value(line.value(transferLineKeys::ingredient)));
+        return unit.isEmpty() ? t(QStringLiteral("inventory.transfers.quantity")) : unit;
+    };
+    spec.mark
+        = [context, t, format](const pages::FormLine &line) -> std::optional<pages::FormLineMark> {
+        const QString ingredient = line.value(transferLineKeys::ingredient);
+        const auto held = context->onHand.constFind(ingredient);
+        if (held == context->onHand.constEnd() || context->sourceName.isEmpty())
+            return std::nullopt;
+        state::TranslateOptions args;
+        args.args["branch"] = context->sourceName.toStdString();
+        args.args["qty"] = format.fmtNumber(*held).toStdString();
+        args.args["unit"] = unitLabel(t, context->units.value(ingredient)).toStdString();
+        pages::FormLineMark mark;
+        mark.text = kit::dashFigure(t(QStringLiteral("inventory.transfers.onHandHint"), args));
+        if (transferLineOver(line.value(transferLineKeys::quantity), *held))
+            mark.tone = design::DashTone::Danger;
+        return mark;
+    };
+    return spec;
+}
+
 pages::FormDialogSpec transferFrame(const state::Translator &t)
 {
     pages::FormDialogSpec frame;
@@ -154,18 +205,17 @@ TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::Dash
         m_sides.asRequest = transfer && transfer->status == "requested";
     m_openedSides = m_sides;
     QString note;
+    QList<TransferLineDraft> lines;
     if (transfer) {
         for (const api::StockTransferLine &line : transfer->lines)
-            m_lines.append(
-                {m_counter++, line.orgIngredientId, state::numberFieldText(line.qtySent)});
+            lines.append({0, line.orgIngredientId, state::numberFieldText(line.qtySent)});
         note = transfer->note.value_or(QString());
     } else {
         for (const api::TransferLineInput &line : m_options.prefillLines)
-            m_lines.append(
-                {m_counter++, line.orgIngredientId, state::numberFieldText(line.quantity)});
+            lines.append({0, line.orgIngredientId, state::numberFieldText(line.quantity)});
     }
-    if (m_lines.isEmpty())
-        m_lines.append({m_counter++, QString(), QString()});
+    if (lines.isEmpty())
+        lines.append({0, QString(), QString()});
 
     m_draft->setAction([this] { save(false); });
     if (cancelButton())
@@ -174,25 +224,27 @@ TransferDialog::TransferDialog(platform::ProviderContainer &container, kit::Dash
     m_topHolder = new QVBoxLayout(top);
     m_topHolder->setContentsMargins(0, 0, 0, 0);
     column()->insertWidget(0, top);
-    auto *lines = new QWidget;
-    m_linesHolder = new QVBoxLayout(lines);
-    m_linesHolder->setContentsMargins(0, 0, 0, 0);
-    // A refusal the service places on the lines shows under them.
-    form()->setEditor(
-        QStringLiteral("lines"),
-        pages::editorWithErrorBelow(lines, QStringLiteral("transfer-lines-error"), this));
+    m_lineContext = std::make_shared<TransferLineContext>();
+    m_lineEditor
+        = new pages::FormLines(*form(), transferKeys::lines, container.read(state::tProvider),
+                               transferLines(container, m_lineContext));
     auto *extras = new QWidget;
     m_extrasHolder = new QVBoxLayout(extras);
     m_extrasHolder->setContentsMargins(0, 0, 0, 0);
     column()->addWidget(extras);
     // What the dialog opens with is not the user's to lose.
-    fill(QStringLiteral("lines"), transferLinesValue(m_lines));
-    fill(QStringLiteral("note"), note);
-    form()->setFieldVisible(QStringLiteral("note"), m_options.mode != TransferDialogMode::Accept);
+    fill(transferKeys::lines, transferLinesValue(lines));
+    fill(transferKeys::note, note);
+    form()->setFieldVisible(transferKeys::note, m_options.mode != TransferDialogMode::Accept);
     apply();
 }
 
 TransferDialog::~TransferDialog() = default;
+
+QList<TransferLineDraft> TransferDialog::lines() const
+{
+    return transferLinesOf(draft().value(transferKeys::lines));
+}
 
 bool TransferDialog::locked() const
 {
@@ -260,7 +312,7 @@ std::optional<double> TransferDialog::onHand(const QString &ingredientId) const
 
 bool TransferDialog::anyOver() const
 {
-    for (const TransferLineDraft &line : m_lines) {
+    for (const TransferLineDraft &line : lines()) {
         const std::optional<double> held = onHand(line.ingredientId);
         if (held && transferLineOver(line.quantity, *held))
             return true;
@@ -271,7 +323,7 @@ bool TransferDialog::anyOver() const
 bool TransferDialog::canSubmit() const
 {
     if (m_sides.sourceId.isEmpty() || m_sides.destinationId.isEmpty()
-        || m_sides.sourceId == m_sides.destinationId || !transferLinesValid(m_lines))
+        || m_sides.sourceId == m_sides.destinationId || !transferLinesValid(lines()))
         return false;
     if (m_options.mode != TransferDialogMode::Create)
         return true; // the service judges an edit or an accept
@@ -311,34 +363,22 @@ void TransferDialog::setDestination(const QString &id)
 
 void TransferDialog::setLine(int index, const QString &ingredientId, const QString &quantity)
 {
-    if (index < 0 || index >= m_lines.size())
+    QList<TransferLineDraft> typed = lines();
+    if (index < 0 || index >= typed.size())
         return;
-    const bool picked = m_lines[index].ingredientId != ingredientId;
-    m_lines[index].ingredientId = ingredientId;
-    m_lines[index].quantity = quantity;
-    keepLines();
-    // A new ingredient changes the row's hint and unit; typing changes only the checks.
-    if (picked)
-        rebuild();
-    else
-        refresh();
+    typed[index].ingredientId = ingredientId;
+    typed[index].quantity = quantity;
+    (void)draft().setValue(transferKeys::lines, transferLinesValue(typed));
 }
 
 void TransferDialog::addLine()
 {
-    m_lines.append({m_counter++, QString(), QString()});
-    keepLines();
-    rebuild();
-}
-
-void TransferDialog::keepLines()
-{
-    (void)draft().setValue(QStringLiteral("lines"), transferLinesValue(m_lines));
+    m_lineEditor->addLine();
 }
 
 void TransferDialog::setNote(const QString &note)
 {
-    (void)draft().setValue(QStringLiteral("note"), note);
+    (void)draft().setValue(transferKeys::note, note);
 }
 
 void TransferDialog::setReceiveNow(bool receiveNow)
@@ -352,13 +392,12 @@ void TransferDialog::rebuild()
 {
     const state::Translator t = m_container.read(state::tProvider);
     // The old parts may be sending the signal that led here: they go once that has returned.
-    for (QWidget *old : {m_top.data(), m_linesContent.data(), m_extras.data()}) {
+    for (QWidget *old : {m_top.data(), m_extras.data()}) {
         if (old) {
             old->hide();
             old->deleteLater();
         }
     }
-    m_overHints.clear();
     m_modeSwitch = nullptr;
     m_lockedShown = locked();
 
@@ -422,7 +461,7 @@ void TransferDialog::rebuild()
     }
 
     const QString sourceName = buildSides(top);
-    buildLines(part(m_linesHolder, m_linesContent), sourceName);
+    showLines(top, sourceName);
     buildExtras(part(m_extrasHolder, m_extras));
     refresh();
 }
@@ -505,35 +544,41 @@ QString TransferDialog::buildSides(const pages::DialogFrame &frame)
     return sourceName;
 }
 
-void TransferDialog::buildLines(const pages::DialogFrame &frame, const QString &sourceName)
+void TransferDialog::showLines(const pages::DialogFrame &frame, const QString &sourceName)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
     const QColor danger = design::lerpColor(colors.danger, colors.text, 0.5);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const state::Scope scope = m_container.read(state::currentScopeProvider);
+    const QList<TransferLineDraft> typed = lines();
     // The source's stock, or the catalogue for a request.
+    TransferLineContext &context = *m_lineContext;
+    context = {};
+    context.sourceName = sourceName;
     std::vector<kit::DashOption> ingredients;
-    QHash<QString, QString> units;
     bool stockFailed = false;
+    bool stockLoading = false;
     if (m_sides.asRequest && scope.orgId) {
         const auto catalog = m_container.read(state::inventoryCatalogProvider(*scope.orgId));
         if (catalog.value()) {
             for (const api::OrgIngredient &item : *catalog.value()) {
                 ingredients.push_back(
                     option(item.id, item.name, unitLabel(t, item.unit), item.categoryName));
-                units.insert(item.id, item.unit);
+                context.units.insert(item.id, item.unit);
             }
         }
     } else if (!m_sides.asRequest && !m_sides.sourceId.isEmpty()) {
         const auto stock = m_container.read(branchStockProvider(m_sides.sourceId));
         stockFailed = stock.hasError() && !stock.value() && !stock.isRetrying();
+        stockLoading = !stock.value() && !stockFailed;
         if (stock.value()) {
             for (const api::BranchStockRow &row : *stock.value()) {
                 bool chosen = false;
-                for (const TransferLineDraft &line : m_lines)
+                for (const TransferLineDraft &line : typed)
                     chosen = chosen || line.ingredientId == row.orgIngredientId;
-                units.insert(row.orgIngredientId, row.unit);
+                context.units.insert(row.orgIngredientId, row.unit);
+                context.onHand.insert(row.orgIngredientId, row.onHand);
                 if (row.onHand <= 0 && !chosen)
                     continue;
                 QString detail = format.fmtNumber(row.onHand);
@@ -557,88 +602,19 @@ void TransferDialog::buildLines(const pages::DialogFrame &frame, const QString &
         retry->setAction([this, source] { m_container.invalidate(branchStockProvider(source)); });
         frame.column->addWidget(retry, 0, Qt::AlignLeading);
     }
-
-    // The lines.
-    auto *items
-        = new design::VeltoClippedText(t(QStringLiteral("inventory.transfers.items")), frame.body);
-    items->setTextStyle(design::DashType::bodyMedium());
-    frame.column->addWidget(items);
-    for (int n = 0; n < m_lines.size(); ++n) {
-        const TransferLineDraft line = m_lines[n];
-        auto *row = new QWidget(frame.body);
-        row->setObjectName(QStringLiteral("transfer-line-") + QString::number(line.key));
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        auto *pickColumn = new QVBoxLayout;
-        auto *pick = new kit::DashSelect(
-            ingredients, t(QStringLiteral("inventory.transfers.pickIngredient")), row);
-        pick->setObjectName(QStringLiteral("transfer-ingredient-") + QString::number(n));
-        pick->setPlaceholder(t(QStringLiteral("inventory.transfers.pickIngredient")));
-        pick->setSearchable(true, t(QStringLiteral("common.search")));
-        pick->setSelectEnabled(!m_sides.sourceId.isEmpty());
-        if (!m_sides.asRequest && !m_sides.sourceId.isEmpty() && ingredients.empty()
-            && !stockFailed)
-            pick->setEmptyText(t(QStringLiteral("inventory.transfers.nothingToSend")));
-        if (!line.ingredientId.isEmpty())
-            pick->setValue(line.ingredientId);
-        pick->setOnChanged([this, n](const QVariant &id) {
-            if (n < m_lines.size())
-                setLine(n, id.toString(), m_lines[n].quantity);
-        });
-        pickColumn->addWidget(pick);
-        const std::optional<double> held = onHand(line.ingredientId);
-        if (held && !sourceName.isEmpty()) {
-            state::TranslateOptions args;
-            args.args["branch"] = sourceName.toStdString();
-            args.args["qty"] = format.fmtNumber(*held).toStdString();
-            args.args["unit"] = unitLabel(t, units.value(line.ingredientId)).toStdString();
-            auto *hint = new design::VeltoClippedText(
-                kit::dashFigure(t(QStringLiteral("inventory.transfers.onHandHint"), args)), row);
-            hint->setObjectName(QStringLiteral("transfer-on-hand-") + QString::number(n));
-            hint->setTextStyle(design::DashType::small());
-            hint->setProperty("onHand", *held);
-            hint->setProperty("line", n);
-            m_overHints.append(hint);
-            pickColumn->addWidget(hint);
-        }
-        rowLayout->addLayout(pickColumn, 1);
-        auto *qty = new PoNumberField(state::NumberKind::Quantity, t, line.quantity, row);
-        qty->input()->setObjectName(QStringLiteral("transfer-qty-") + QString::number(n));
-        qty->setFixedWidth(112);
-        qty->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.quantity")));
-        const QString unit = unitLabel(t, units.value(line.ingredientId));
-        qty->input()->setPlaceholder(
-            unit.isEmpty() ? t(QStringLiteral("inventory.transfers.quantity")) : unit);
-        qty->setOnTyped([this, n](const QString &typed) {
-            if (n < m_lines.size())
-                setLine(n, m_lines[n].ingredientId, typed);
-        });
-        rowLayout->addWidget(qty, 0, Qt::AlignTop);
-        auto *remove = new kit::DashButton(QString(), row);
-        remove->setObjectName(QStringLiteral("transfer-remove-") + QString::number(n));
-        remove->setIcon(QStringLiteral("x"));
-        remove->setVariant(kit::DashButtonVariant::Ghost);
-        remove->setToolTip(t(QStringLiteral("common.remove")));
-        remove->setPressEnabled(m_lines.size() > 1);
-        remove->setAction([this, n] {
-            if (m_lines.size() > 1 && n < m_lines.size()) {
-                m_lines.removeAt(n);
-                rebuild();
-            }
-        });
-        rowLayout->addWidget(remove, 0, Qt::AlignTop);
-        frame.column->addWidget(row);
-    }
-    if (transferLinesDuplicate(m_lines))
-        addNote(frame, "transfer-duplicate", t(QStringLiteral("inventory.transfers.duplicateItem")),
-                danger);
-    auto *add = new kit::DashButton(t(QStringLiteral("inventory.transfers.addItem")), frame.body);
-    add->setObjectName(QStringLiteral("transfer-add-line"));
-    add->setIcon(QStringLiteral("plus"));
-    add->setVariant(kit::DashButtonVariant::Outline);
-    add->setPressEnabled(!m_sides.sourceId.isEmpty());
-    add->setAction([this] { addLine(); });
-    frame.column->addWidget(add, 0, Qt::AlignLeading);
+    context.sourceChosen = !m_sides.sourceId.isEmpty();
+    m_lineEditor->setOptions(transferLineKeys::ingredient, std::move(ingredients));
+    // The same words for every line's empty list: loading, or nothing on hand to send.
+    QString emptyText;
+    if (!m_sides.asRequest && context.sourceChosen && !stockFailed)
+        emptyText = t(stockLoading ? QStringLiteral("common.loading")
+                                   : QStringLiteral("inventory.transfers.nothingToSend"));
+    for (int index = 0; index < m_lineEditor->rowCount(); ++index)
+        if (auto *pick = dynamic_cast<kit::DashSelectField *>(
+                m_lineEditor->field(index, transferLineKeys::ingredient)))
+            pick->select()->setEmptyText(emptyText);
+    m_lineEditor->addButton()->setPressEnabled(context.sourceChosen);
+    m_lineEditor->refresh();
 }
 
 void TransferDialog::buildExtras(const pages::DialogFrame &frame)
@@ -658,16 +634,6 @@ void TransferDialog::buildExtras(const pages::DialogFrame &frame)
 
 void TransferDialog::refresh()
 {
-    const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-    const QColor danger = design::lerpColor(colors.danger, colors.text, 0.5);
-    for (QWidget *widget : m_overHints) {
-        auto *hint = static_cast<design::VeltoClippedText *>(widget);
-        const int n = hint->property("line").toInt();
-        const bool over
-            = n < m_lines.size()
-              && transferLineOver(m_lines[n].quantity, hint->property("onHand").toDouble());
-        hint->setColor(over ? danger : colors.textMuted);
-    }
     const bool submittable = canSubmit();
     for (kit::DashButton *button : {m_save, m_send}) {
         if (!button)
@@ -704,8 +670,8 @@ std::optional<pages::FormSave> TransferDialog::saving()
     plan.mode = m_options.mode;
     plan.transferId = m_options.transfer ? m_options.transfer->id : QString();
     plan.sides = m_sides;
-    plan.lines = transferPayload(m_lines).value_or(QList<api::TransferLineInput>{});
-    plan.note = draft().text(QStringLiteral("note"));
+    plan.lines = transferPayload(lines()).value_or(QList<api::TransferLineInput>{});
+    plan.note = draft().value(transferKeys::note);
     plan.dispatch = dispatching();
     plan.receive = plan.dispatch && m_receiveNow && mayReceiveNow();
     return [container = &m_container, progress = m_progress,

@@ -30,9 +30,13 @@ class DashCheckboxField;
 
 namespace velto::pages {
 struct DialogFrame;
+class FormLines;
 } // namespace velto::pages
 
 namespace velto::inventory {
+
+// What the lines read of the sides: the source's stock and name, or the catalogue's units.
+struct TransferLineContext;
 
 struct TransferDialogOptions
 {
@@ -52,7 +56,9 @@ public:
     ~TransferDialog() override;
 
     [[nodiscard]] const TransferSides &sides() const { return m_sides; }
-    [[nodiscard]] const QList<TransferLineDraft> &lines() const { return m_lines; }
+    // The lines as the form holds them.
+    [[nodiscard]] QList<TransferLineDraft> lines() const;
+    [[nodiscard]] pages::FormLines *lineEditor() const { return m_lineEditor; }
     // The key every try of this opening goes under.
     [[nodiscard]] QString openingKey() const { return m_progress->idempotencyKey; }
     [[nodiscard]] bool locked() const;
@@ -81,11 +87,10 @@ protected:
 private:
     void apply();
     void rebuild();
-    // The lines into the form, as the user's edit.
-    void keepLines();
     // The parts of the form, top to bottom; the sides give the source's name.
     [[nodiscard]] QString buildSides(const pages::DialogFrame &frame);
-    void buildLines(const pages::DialogFrame &frame, const QString &sourceName);
+    // What the lines offer and show for the sides: the source's stock or the catalogue.
+    void showLines(const pages::DialogFrame &frame, const QString &sourceName);
     void buildExtras(const pages::DialogFrame &frame);
     void refresh();
     [[nodiscard]] bool canSubmit() const;
@@ -105,25 +110,22 @@ private:
     TransferDialogOptions m_options;
     TransferSides m_sides;
     TransferSides m_openedSides;
-    QList<TransferLineDraft> m_lines;
-    int m_counter = 0;
+    std::shared_ptr<TransferLineContext> m_lineContext;
+    pages::FormLines *m_lineEditor = nullptr;
     bool m_receiveNow = false;
     bool m_draftPress = false;
     bool m_lockedShown = false;
     std::shared_ptr<TransferSaveProgress> m_progress;
     QStringList m_viewerLocations;
-    // Above the form: the switch and the sides; the form's lines; below it: receive now.
+    // Above the form: the switch and the sides; below it: receive now.
     QVBoxLayout *m_topHolder = nullptr;
-    QVBoxLayout *m_linesHolder = nullptr;
     QVBoxLayout *m_extrasHolder = nullptr;
     QPointer<QWidget> m_top;
-    QPointer<QWidget> m_linesContent;
     QPointer<QWidget> m_extras;
     kit::DashButton *m_draft = nullptr;
     kit::DashSegmentedControl *m_modeSwitch = nullptr;
     kit::DashButton *m_save = nullptr;
     kit::DashButton *m_send = nullptr;
-    QList<QWidget *> m_overHints;
 };
 
 kit::DashOverlayRoute *showTransferDialog(QWidget *context, platform::ProviderContainer &container,

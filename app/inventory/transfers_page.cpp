@@ -279,7 +279,7 @@ QCoro::Task<> runTransfersExport(QPointer<TransfersPage> page,
                 container->read(state::transportProvider), key, std::move(watch));
             co_return transfersWorkbook(t, transfers);
         },
-        [page] { page->exportFinished(); });
+        {});
     co_await std::move(exporting);
 }
 
@@ -384,8 +384,8 @@ TransfersPage::TransfersPage(platform::ProviderContainer &container,
     layout->addWidget(m_list->filterBar());
     layout->addWidget(m_list->table(), 1);
     layout->addWidget(m_differences->table(), 1);
-    m_export = new kit::DashExportButton([this] { exportList(); });
-    m_export->setObjectName(QStringLiteral("transfers-export"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("transfers-export"), [this] { return exportList(); }, {}});
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.transfers.title"));
     auto *create = new kit::DashButton(t(QStringLiteral("inventory.transfers.create")));
@@ -410,7 +410,7 @@ TransfersPage::TransfersPage(platform::ProviderContainer &container,
         }
     });
     m_replenish->hide();
-    header.actions = {m_export, m_replenish, create};
+    header.actions = {m_export->button(), m_replenish, create};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -483,9 +483,8 @@ void TransfersPage::apply()
         const auto answer = m_watcher.watch(transfersProvider(*key));
         listed = answer.value() && !answer.value()->isEmpty();
     }
-    m_export->setExportEnabled(listed && !m_exporting);
+    m_export->setAvailable(listed);
     restockTargets();
-    m_export->setLoading(m_exporting);
     m_list->apply();
     m_differences->apply();
 }
@@ -540,20 +539,15 @@ void TransfersPage::replenish()
         (void)runReplenish(this, &m_container, *m_warehouse, m_restockable);
 }
 
-void TransfersPage::exportList()
+QCoro::Task<> TransfersPage::exportList()
 {
-    const std::optional<TransfersKey> key = listKey();
-    if (!key || m_exporting)
-        return;
-    m_exporting = true;
-    apply();
-    (void)runTransfersExport(this, &m_container, *key);
+    // Offered only while the list of the filters has rows: its key is at hand.
+    return runTransfersExport(this, &m_container, listKey().value_or(TransfersKey{}));
 }
 
-void TransfersPage::exportFinished()
+kit::DashExportButton *TransfersPage::exportButton() const
 {
-    m_exporting = false;
-    apply();
+    return m_export->button();
 }
 
 } // namespace velto::inventory

@@ -10,6 +10,7 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,7 @@ class DashExportButton;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 template<typename Row, typename Key, typename Answer> class ListPage;
 class ListFilterBar;
 } // namespace velto::pages
@@ -40,18 +42,18 @@ public:
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] kit::DashDataTable *differencesTable() const;
     [[nodiscard]] pages::ListFilterBar *filterBar() const;
-    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
     // The selected tab: "all", a status or "differences".
     [[nodiscard]] QString tab() const;
     [[nodiscard]] std::optional<QString> direction() const;
-    [[nodiscard]] bool exporting() const { return m_exporting; }
-    void exportList();
-    void exportFinished();
     // Present on a warehouse the viewer may send from, with a branch to restock.
     [[nodiscard]] kit::DashButton *replenishButton() const { return m_replenish; }
     void replenish();
 
 private:
+    // The export's run: the whole list of the filters, read a page at a time.
+    [[nodiscard]] QCoro::Task<> exportList();
     using List = pages::ListPage<api::StockTransfer, TransfersKey, QList<api::StockTransfer>>;
     using Differences = pages::ListPage<api::TransferDifferenceRow, TransferDifferencesKey,
                                         QList<api::TransferDifferenceRow>>;
@@ -65,11 +67,10 @@ private:
     state::Scope m_scope;
     std::unique_ptr<List> m_list;
     std::unique_ptr<Differences> m_differences;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     kit::DashButton *m_replenish = nullptr;
     std::optional<ReplenishLocation> m_warehouse;
     std::vector<ReplenishLocation> m_restockable;
-    bool m_exporting = false;
     // The direction of the list tabs, kept while the differences tab hides it.
     std::optional<QString> m_listDirection;
     bool m_onDifferences = false;

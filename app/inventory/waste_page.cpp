@@ -273,7 +273,7 @@ QCoro::Task<> runWasteExport(QPointer<WastePage> page, platform::ProviderContain
             config.cover = std::move(cover);
             co_return config;
         },
-        [page] { page->exportFinished(); });
+        {});
     co_await std::move(exporting);
 }
 
@@ -330,8 +330,8 @@ WastePage::WastePage(platform::ProviderContainer &container,
     m_split->addWidget(m_list->table(), 2, Qt::AlignTop);
     m_split->addWidget(m_reasons, 1, Qt::AlignTop);
 
-    m_export = new kit::DashExportButton([this] { exportWholeLog(); });
-    m_export->setObjectName(QStringLiteral("waste-export"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("waste-export"), [this] { return exportWholeLog(); }, {}});
     m_record = new kit::DashButton(t(QStringLiteral("inventory.waste.record")));
     m_record->setObjectName(QStringLiteral("waste-record"));
     m_record->setIcon(QStringLiteral("trash-2"));
@@ -345,7 +345,7 @@ WastePage::WastePage(platform::ProviderContainer &container,
     });
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.waste.title"));
-    header.actions = {m_export, m_record};
+    header.actions = {m_export->button(), m_record};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -385,8 +385,7 @@ void WastePage::apply()
     const auto waste = m_watcher.watch(
         todayWasteProvider(m_branchId.value_or(QString::fromLatin1(kNoBranchId))));
     m_hasRows = waste.value() && !waste.value()->isEmpty();
-    m_export->setExportEnabled(m_hasRows && !m_exporting);
-    m_export->setLoading(m_exporting);
+    m_export->setAvailable(m_hasRows);
     m_record->setVisible(m_branchId.has_value() && canRecord);
     ShownRows rows{t, format, m_branchId, canRecord, {waste}};
     if (m_listDue || m_shownRows != rows) {
@@ -485,19 +484,15 @@ void WastePage::record()
                                 });
 }
 
-void WastePage::exportWholeLog()
+QCoro::Task<> WastePage::exportWholeLog()
 {
-    if (m_exporting)
-        return;
-    m_exporting = true;
-    apply();
-    (void)runWasteExport(this, &m_container, m_branchId.value_or(QString::fromLatin1(kNoBranchId)));
+    return runWasteExport(this, &m_container,
+                          m_branchId.value_or(QString::fromLatin1(kNoBranchId)));
 }
 
-void WastePage::exportFinished()
+kit::DashExportButton *WastePage::exportButton() const
 {
-    m_exporting = false;
-    apply();
+    return m_export->button();
 }
 
 } // namespace velto::inventory

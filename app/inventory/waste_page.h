@@ -13,6 +13,7 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 #include <memory>
@@ -28,6 +29,7 @@ class DashExportButton;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
@@ -43,16 +45,16 @@ public:
 
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] kit::DashButton *recordButton() const { return m_record; }
-    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
     [[nodiscard]] QWidget *byReason() const { return m_reasons; }
-    [[nodiscard]] bool exporting() const { return m_exporting; }
-    void exportWholeLog();
-    void exportFinished();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The export's run: the branch's whole waste log, read a page at a time.
+    [[nodiscard]] QCoro::Task<> exportWholeLog();
     using List = pages::ListPage<api::StockMovement, QString, QList<api::StockMovement>>;
 
     // What the rows or the reasons were last made from: an answer for one leaves the other as
@@ -88,9 +90,8 @@ private:
     QWidget *m_reasons = nullptr;
     QVBoxLayout *m_reasonsBody = nullptr;
     kit::DashButton *m_record = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     bool m_hasRows = false;
-    bool m_exporting = false;
     std::optional<ShownRows> m_shownRows;
     std::optional<ShownReasons> m_shownReasons;
     // A filter, search or page change of the list's own: its rows are shown again.

@@ -326,14 +326,20 @@ DashSwitchField::DashSwitchField(const QString &label, const QString &descriptio
     m_row->setSpacing(VeltoSpace::lg);
     m_texts = new QVBoxLayout;
     m_texts->setSpacing(VeltoSpace::xxs);
-    auto *title = formLabel(design::DashType::bodyMedium());
-    title->setText(label);
-    m_texts->addWidget(title);
+    m_title = formLabel(design::DashType::bodyMedium());
+    m_title->setText(label);
+    m_texts->addWidget(m_title);
     m_row->addLayout(m_texts, 1);
     m_row->addWidget(m_switch, 0, Qt::AlignTop);
     m_switch->setLabel(label);
     setHint(description);
     setInput(row, {});
+}
+
+void DashSwitchField::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    m_switch->setLabel(title);
 }
 
 void DashSwitchField::setHint(const QString &hint)

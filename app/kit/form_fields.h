@@ -153,6 +153,8 @@ public:
     DashSwitchField(const QString &label, const QString &description = {},
                     QWidget *parent = nullptr);
     [[nodiscard]] DashSwitch *toggle() const { return m_switch; }
+    // The label beside the switch, which also names it to a screen reader.
+    void setTitle(const QString &title);
     // The line under the label saying what the switch does; none when empty.
     void setHint(const QString &hint);
     [[nodiscard]] QString hint() const;
@@ -163,6 +165,7 @@ private:
     DashSwitch *m_switch;
     QHBoxLayout *m_row = nullptr;
     QVBoxLayout *m_texts = nullptr;
+    QLabel *m_title = nullptr;
     QLabel *m_hint = nullptr;
     QWidget *m_icon = nullptr;
 };

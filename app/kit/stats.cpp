@@ -38,15 +38,15 @@ std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitForm
         // A counting figure passes through fractions of a piastre: each is written as the
         // nearest whole one.
         return {
-            [money = formats.money()](double v) {
+            [money = formats.format()](double v) {
                 return money.fmtMoney(state::Piastres::nearest(v));
             },
-            [money = formats.money()](double v) {
+            [money = formats.format()](double v) {
                 state::MoneyOptions whole;
                 whole.maxFractionDigits = 0;
                 return money.fmtMoney(state::Piastres::nearest(v), whole);
             },
-            [money = formats.money()](double v) {
+            [money = formats.format()](double v) {
                 return money.fmtMoneyCompact(state::Piastres::nearest(v));
             },
         };

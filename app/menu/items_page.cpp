@@ -240,21 +240,9 @@ void MenuItemsPage::setAddonTypeFilter(const std::optional<QString> &type)
     apply();
 }
 
-void MenuItemsPage::exportItems()
+QCoro::Task<> MenuItemsPage::exportItems()
 {
-    if (m_exporting)
-        return;
-    m_exporting = true;
-    apply();
-    QPointer<MenuItemsPage> self(this);
-    auto task
-        = exportMenu(QPointer<QWidget>(this), &m_container, query(), m_allCategories, m_allAddons);
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    return exportMenu(QPointer<QWidget>(this), &m_container, query(), m_allCategories, m_allAddons);
 }
 
 QWidget *MenuItemsPage::recipeFilter() const
@@ -591,7 +579,6 @@ void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &c
     m_recipeSelect->setValue(m_recipeFilter == RecipeFilter::All
                                  ? std::nullopt
                                  : std::optional<QVariant>(int(m_recipeFilter)));
-    m_export->setLoading(m_exporting);
     m_items = m_lastPage ? m_lastPage->data : QList<api::MenuItemWithCosts>();
     // The cards are made again only when what they show changed: every other answer the page
     // watches (add-ons, their costs, categories) made every card in view again, each time.

@@ -14,6 +14,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/select.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -38,6 +39,10 @@ class DashTabStrip;
 namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
+
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
 
 namespace velto::menu {
 
@@ -73,8 +78,7 @@ public:
     void setAddonTypeFilter(const std::optional<QString> &type);
     [[nodiscard]] QWidget *addonTypeFilter() const { return m_addonTypeHolder; }
     // The items the tab filters, the categories and the add-ons out to one workbook.
-    void exportItems();
-    [[nodiscard]] bool exporting() const { return m_exporting; }
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
     [[nodiscard]] QWidget *recipeFilter() const;
     void setItemsSearch(const QString &search);
     void setItemsPage(int page);
@@ -90,6 +94,8 @@ public:
     void pasteItems(QList<PastedRow> rows, std::function<void(std::exception_ptr)> done = {});
 
 private:
+    // The export's run: every item of the filters, the categories and the add-ons.
+    [[nodiscard]] QCoro::Task<> exportItems();
     using CatalogState = platform::FutureProvider<api::PaginatedMenuItems>::State;
     using AddonsState = platform::FutureProvider<QList<api::AddonItem>>::State;
     using CategoriesState = platform::FutureProvider<QList<api::Category>>::State;
@@ -148,7 +154,6 @@ private:
     std::optional<QString> m_categoryFilter;
     RecipeFilter m_recipeFilter = RecipeFilter::All;
     std::optional<QString> m_addonTypeFilter;
-    bool m_exporting = false;
     bool m_canReadRecipes = false;
     int m_itemsPage = 0;
     QString m_itemsSearch;
@@ -181,7 +186,7 @@ private:
     kit::DashFilterSelect *m_addonTypeSelect = nullptr;
     QWidget *m_addonTypeHolder = nullptr;
     std::optional<QString> m_addonTypesKey;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     QWidget *m_reorder = nullptr;
     QWidget *m_doneReordering = nullptr;
     CategoryReorderList *m_reorderList = nullptr;

@@ -574,9 +574,11 @@ void MenuItemsPage::buildHeader(const state::Translator &t, QWidget *body)
     subtitleColumn->addWidget(new PriceTaxHint(m_container));
     header.subtitleWidget = subtitle;
     // The workbook holds all three tabs, so its button stands over them.
-    m_export = new kit::DashExportButton([this] { exportItems(); }, {}, this);
-    m_export->setObjectName(QStringLiteral("menu-export"));
-    header.actions = {m_export};
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("menu-export"), [this] { return exportItems(); }, {}});
+    // The whole menu of the filters is read when pressed: there is always something to ask for.
+    m_export->setAvailable(true);
+    header.actions = {m_export->button()};
     header.tabs = m_tabs;
     m_content = new kit::DashPageScaffold(std::move(header), body);
     layout()->addWidget(m_content);

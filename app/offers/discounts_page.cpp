@@ -334,8 +334,10 @@ DiscountsPage::DiscountsPage(platform::ProviderContainer &container,
 void DiscountsPage::buildFrame()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_export = new kit::DashExportButton([this] { exportAll(); }, {}, this);
-    m_export->setObjectName(QStringLiteral("discounts-export"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("discounts-export"),
+               pages::workbookExport(this, &m_container, [this] { return workbook(); }),
+               {}});
     auto *create = new kit::DashButton(t(QStringLiteral("discounts.new")));
     create->setObjectName(QStringLiteral("discounts-new"));
     create->setIcon(QStringLiteral("plus"));
@@ -357,7 +359,7 @@ void DiscountsPage::buildFrame()
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("discounts.title"));
     header.subtitle = t(QStringLiteral("discounts.subtitle"));
-    header.actions = {m_export, create};
+    header.actions = {m_export->button(), create};
     header.filters = m_list->filterBar();
     auto *scaffold
         = new kit::DashPageScaffold(std::move(header), m_content, kit::DashPageWidth::Full);
@@ -450,8 +452,7 @@ void DiscountsPage::apply()
     m_pageCount = std::max<int>(1, int((matching + kPageRows - 1) / kPageRows));
     m_list->apply();
     rebuildCounters(list, state::awaitingFirst(answer));
-    m_export->setLoading(m_exporting);
-    m_export->setExportEnabled(list && !list->isEmpty() && !m_exporting);
+    m_export->setAvailable(list && !list->isEmpty());
     syncDialog(list ? std::optional(*list) : std::nullopt);
 }
 
@@ -539,30 +540,24 @@ void DiscountsPage::remove(const api::Discount &discount)
         [this, id = discount.id] { runDelete(QPointer<DiscountsPage>(this), &m_container, id); });
 }
 
-void DiscountsPage::exportAll()
+state::ExcelConfig DiscountsPage::workbook() const
 {
-    if (m_exporting || !m_orgId)
-        return;
-    const auto answer = m_container.read(discountsProvider(*m_orgId));
-    const QList<api::Discount> *list = answer.value();
-    if (!list || list->isEmpty())
-        return;
     const state::Translator t = m_container.read(state::tProvider);
-    m_exporting = true;
-    apply();
-    QList<api::Discount> rows = *list;
+    QList<api::Discount> rows;
+    if (m_orgId)
+        if (const QList<api::Discount> *list
+            = m_container.read(discountsProvider(*m_orgId)).value())
+            rows = *list;
     state::ExcelConfig config = pages::listWorkbook(t(QStringLiteral("discounts.title")),
                                                     QStringLiteral("Velto-Discounts"),
                                                     m_list->exportColumns(), std::move(rows));
     config.cover = state::organisationCover(m_container);
-    QPointer<DiscountsPage> self(this);
-    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container, std::move(config));
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    return config;
+}
+
+kit::DashExportButton *DiscountsPage::exportButton() const
+{
+    return m_export->button();
 }
 
 } // namespace velto::offers

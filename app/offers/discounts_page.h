@@ -9,8 +9,10 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include "state/exports/excel.h"
 #include <QPointer>
 #include <QSet>
+
 #include <QWidget>
 
 #include <memory>
@@ -26,6 +28,7 @@ class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 class ListFilterBar;
 class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
@@ -46,11 +49,11 @@ public:
     void openEdit(const std::optional<QString> &id);
     void toggle(const api::Discount &discount);
     void remove(const api::Discount &discount);
-    void exportAll();
 
     [[nodiscard]] kit::DashDataTable *table() const;
     [[nodiscard]] pages::ListFilterBar *filters() const;
-    [[nodiscard]] kit::DashExportButton *exportButton() const { return m_export; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
     [[nodiscard]] kit::DashLedgerStrip *counters() const { return m_counters; }
     [[nodiscard]] DiscountDialog *dialog() const;
     [[nodiscard]] int pageCount() const { return m_pageCount; }
@@ -58,6 +61,8 @@ public:
     [[nodiscard]] bool pending(const QString &id) const { return m_pending.contains(id); }
 
 private:
+    // Every discount of the organisation, whatever the search and the page.
+    [[nodiscard]] state::ExcelConfig workbook() const;
     using List = pages::ListPage<api::Discount, QString, QList<api::Discount>>;
 
     void apply();
@@ -74,7 +79,6 @@ private:
     std::optional<QString> m_orgId;
     int m_pageCount = 1;
     QSet<QString> m_pending;
-    bool m_exporting = false;
     std::unique_ptr<pages::AddressPanel> m_edit;
     // The listed discounts, none while they load.
     std::optional<QList<api::Discount>> m_listed;
@@ -84,7 +88,7 @@ private:
     QWidget *m_noOrg = nullptr;
     QVBoxLayout *m_countersHost = nullptr;
     kit::DashLedgerStrip *m_counters = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     QWidget *m_create = nullptr;
     bool m_canCreate = false;
     bool m_canEdit = false;

@@ -55,24 +55,4 @@ DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, Dialo
     return frame;
 }
 
-void dialogSucceeded(const QPointer<QWidget> &dialog, const QPointer<kit::DashOverlayRoute> &route,
-                     const QString &toast)
-{
-    if (!dialog)
-        return;
-    kit::DashToast::success(dialog, toast);
-    if (route)
-        route->pop();
-}
-
-void dialogFailed(const QPointer<QWidget> &dialog, const QString &error,
-                  const std::function<void()> &retry)
-{
-    if (!dialog)
-        return;
-    kit::DashToast::error(dialog, error);
-    if (retry)
-        retry();
-}
-
 } // namespace velto::pages

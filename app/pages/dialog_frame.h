@@ -1,6 +1,5 @@
-// The frame the areas' dialogs share: a kit surface with a title, a description and a
-// body, a cancel button that closes the dialog and the one main action, and how a dialog's
-// request ends (a toast, then closing or taking presses again).
+// The frame the form host's dialogs stand in (form_dialog.h): a kit surface with a title, a
+// description and a body, a cancel button that closes the dialog and the one main action.
 #pragma once
 
 #include "kit/buttons.h"
@@ -50,13 +49,5 @@ struct DialogFrame
 
 // Fills `owner` with the frame; cancel (and the surface's close button) pop `route`.
 DialogFrame buildDialogFrame(QWidget *owner, kit::DashOverlayRoute *route, DialogFrameSpec spec);
-
-// A dialog's request succeeded: when the dialog is still shown, the success toast and closing.
-void dialogSucceeded(const QPointer<QWidget> &dialog, const QPointer<kit::DashOverlayRoute> &route,
-                     const QString &toast);
-// It failed: when the dialog is still shown, the error toast, and `retry` lets it take presses
-// again with the user's entries as they were.
-void dialogFailed(const QPointer<QWidget> &dialog, const QString &error,
-                  const std::function<void()> &retry);
 
 } // namespace velto::pages

@@ -81,10 +81,7 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
         m_back = new kit::DashButton(t(QStringLiteral("common.back")));
         m_back->setObjectName(m_spec.name + QStringLiteral("-back"));
         m_back->setVariant(kit::DashButtonVariant::Ghost);
-        m_back->setAction([this] {
-            if (m_step > 0 && !busy())
-                showStep(m_step - 1);
-        });
+        m_back->setAction([this] { back(); });
         dialog.leadingActions.push_back(m_back);
     }
     frame.leadingActions = std::move(dialog.leadingActions);
@@ -120,25 +117,41 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     // Every way out asks alike; a dialog with more to lose than its form widens `editsToLose`.
     QPointer<FormDialog> self(this);
     guardLeavingWhile(
-        route, this, [self] { return self && self->editsToLose(); }, t);
+        route, this, [self] { return self && self->editsToLose(); }, t,
+        std::move(dialog.leaveWords));
     if (m_steps.size() > 1)
         showStep(0);
 }
 
+QStringList FormDialog::stepKeys(int step) const
+{
+    QStringList keys;
+    if (step >= 0 && step < int(m_steps.size()))
+        for (const state::AnyFormKey &key : m_steps[std::size_t(step)].keys)
+            keys << key.name();
+    return keys;
+}
+
 int FormDialog::stepOf(const QString &key) const
 {
-    for (std::size_t index = 0; index < m_steps.size(); ++index)
-        if (m_steps[index].keys.contains(key))
-            return int(index);
+    for (int index = 0; index < int(m_steps.size()); ++index)
+        if (stepKeys(index).contains(key))
+            return index;
     return -1;
+}
+
+void FormDialog::back()
+{
+    if (m_steps.size() > 1 && m_step > 0 && !busy())
+        showStep(m_step - 1);
 }
 
 void FormDialog::showStep(int step)
 {
     m_step = step;
-    for (std::size_t index = 0; index < m_steps.size(); ++index)
-        for (const QString &key : m_steps[index].keys)
-            form()->setFieldVisible(key, int(index) == step);
+    for (int index = 0; index < int(m_steps.size()); ++index)
+        for (const QString &key : stepKeys(index))
+            form()->setFieldVisible(key, index == step);
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["current"] = step + 1;
@@ -149,6 +162,7 @@ void FormDialog::showStep(int step)
     m_stepLine->setText(line);
     m_back->setVisible(step > 0);
     m_save->setLabel(step + 1 < int(m_steps.size()) ? m_nextLabel : m_saveLabel);
+    stepShown(step);
 }
 
 void FormDialog::press()
@@ -159,7 +173,7 @@ void FormDialog::press()
         save();
         return;
     }
-    const QStringList &keys = m_steps[std::size_t(m_step)].keys;
+    const QStringList keys = stepKeys(m_step);
     // A refusal on this step holds it until the field changes.
     if (refused() && keys.contains(refusedKey())) {
         pointAt(refusedKey());

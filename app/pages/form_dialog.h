@@ -11,6 +11,7 @@
 #pragma once
 
 #include "pages/form_host.h"
+#include "pages/form_view.h"
 
 #include "kit/buttons.h"
 
@@ -23,11 +24,11 @@ class DashOverlayRoute;
 namespace velto::pages {
 
 // One step of a dialog that walks its form in steps (a wizard): its title and the fields it
-// shows. A field in no step shows on every step.
+// shows, by their handles. A field in no step shows on every step.
 struct FormStep
 {
     QString title;
-    QStringList keys;
+    std::vector<state::AnyFormKey> keys;
 };
 
 struct FormDialogSpec
@@ -48,6 +49,8 @@ struct FormDialogSpec
     int spacing = 16; // between the hint and the fields
     // Buttons of the dialog's own that stand before cancel in the action bar.
     std::vector<QWidget *> leadingActions;
+    // What leaving with something to lose asks, for a dialog that loses more than typing.
+    LeaveWords leaveWords;
 };
 
 class FormDialog : public FormHost
@@ -66,6 +69,8 @@ public:
     [[nodiscard]] int step() const { return m_step; }
     // The main press: Next on a step before the last, else the save.
     void press();
+    // Back to the step before (nothing on the first, or while the save runs).
+    void back();
 
     // The record the dialog edits (a new record's form needs nothing).
     void load(const boost::json::object &record);
@@ -77,10 +82,13 @@ protected:
     void stateChanged() override;
     void finished(const QString &toast) override;
     void reveal(const QString &key) override;
+    // A step came into view (a wizard's last step may sum up what the others hold).
+    virtual void stepShown(int step) { (void)step; }
 
 private:
     void showStep(int step);
     [[nodiscard]] int stepOf(const QString &key) const;
+    [[nodiscard]] QStringList stepKeys(int step) const;
 
     kit::DashOverlayRoute *m_route;
     std::vector<FormStep> m_steps;

@@ -419,8 +419,15 @@ void FormHost::saveSucceeded(const FormSaved &saved)
     m_key.clear();
     m_keyBody.clear();
     m_refused = false;
+    const QString toast = saved.toast.isEmpty() ? m_spec.successText : saved.toast;
+    if (saved.stays) {
+        stateChanged();
+        if (!toast.isEmpty())
+            kit::DashToast::success(this, toast);
+        return;
+    }
     stateChanged();
-    finished(saved.toast.isEmpty() ? m_spec.successText : saved.toast);
+    finished(toast);
 }
 
 } // namespace velto::pages

@@ -54,12 +54,15 @@ class FormView;
 // What a save answers: the saved record (the draft compares with it from then on; none keeps
 // the values sent), a success text that replaces the host's, what runs once the host has
 // finished (closed), even when it has gone, and what a dialog's route answers (true when null).
+// A save that `stays` is one action among the host's (a switch saved at once, a refresh whose
+// answer the dialog shows): the host does not finish, and takes the next press.
 struct FormSaved
 {
     std::optional<boost::json::object> record;
     QString toast;
     std::function<void()> after;
     QVariant result = {};
+    bool stays = false;
 };
 
 // The save of one body. It holds its values itself: the host may be gone when it ends.

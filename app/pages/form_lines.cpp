@@ -1,56 +1,36 @@
 #include "pages/form_lines.h"
 
+#include "pages/form_lines_row.h"
 #include "pages/form_view.h"
 
+#include "design/theme.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/dates.h"
+#include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/time.h"
 #include "state/forms/form_draft.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velto::pages {
 
 using state::FieldKind;
+using namespace formlines;
 
-struct FormLines::Row
-{
-    QWidget *widget = nullptr;
-    QHash<QString, kit::DashFormField *> fields;
-    QHash<QString, kit::DashTextField *> texts;
-    QHash<QString, kit::DashSelectField *> selects;
-    kit::DashButton *remove = nullptr;
-};
-
-namespace {
-
-// The entry fields a row shows: the ones with a label the user fills; the others (an id, a
-// key that places the row) travel with the row unseen.
-bool flShown(const state::FormField &field)
-{
-    if (field.labelKey.isEmpty())
-        return false;
-    switch (field.kind) {
-    case FieldKind::Text:
-    case FieldKind::Number:
-    case FieldKind::Money:
-    case FieldKind::Percent:
-    case FieldKind::Select:
-    case FieldKind::ProviderSelect:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-FormLines::FormLines(FormView &view, QString key, state::Translator translator, FormLinesSpec spec)
+FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
+                     state::Translator translator, FormLinesSpec spec)
     : m_view(view)
-    , m_key(std::move(key))
+    , m_key(key.name())
     , m_t(std::move(translator))
     , m_spec(std::move(spec))
     , m_field(view.draft().spec().field(m_key))
@@ -58,20 +38,88 @@ FormLines::FormLines(FormView &view, QString key, state::Translator translator, 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
+    if (m_spec.heading && m_field && !m_field->labelKey.isEmpty()) {
+        auto *heading = new QLabel(m_t(m_field->labelKey));
+        heading->setObjectName(QStringLiteral("form-lines-label"));
+        heading->setFont(design::DashType::bodyMedium().font());
+        column->addWidget(heading);
+    }
+    if (!m_spec.emptyText.isEmpty()) {
+        m_empty = flSmallLabel(this);
+        m_empty->setText(m_spec.emptyText);
+        QPalette muted = m_empty->palette();
+        muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
+        m_empty->setPalette(muted);
+        m_empty->hide();
+        column->addWidget(m_empty);
+    }
     m_rowsColumn = new QVBoxLayout;
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
-    m_rowsColumn->setSpacing(8);
+    m_rowsColumn->setSpacing(m_spec.boxed ? 12 : 8);
+    const int rowsAt = column->count();
     column->addLayout(m_rowsColumn);
+    // What the list as a whole is refused for (no line to send).
+    m_error = flSmallLabel(this);
+    QPalette palette = m_error->palette();
+    palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
+    m_error->setPalette(palette);
+    m_error->hide();
+    column->addWidget(m_error);
     m_add = new kit::DashButton(
         m_spec.addLabel.isEmpty() ? m_t(QStringLiteral("common.forms.addLine")) : m_spec.addLabel);
+    m_add->setIcon(QStringLiteral("plus"));
     m_add->setVariant(kit::DashButtonVariant::Outline);
     m_add->setButtonSize(kit::DashButtonSize::Compact);
     m_add->setAction([this] { addLine(); });
-    auto *addRow = new QHBoxLayout;
-    addRow->setContentsMargins(0, 0, 0, 0);
-    addRow->addWidget(m_add);
-    addRow->addStretch(1);
-    column->addLayout(addRow);
+    m_add->setVisible(!m_spec.fixed && m_spec.adds.empty() && m_spec.pick.isEmpty());
+    if (m_spec.adds.empty()) {
+        column->addWidget(m_add, 0, Qt::AlignLeading);
+    } else {
+        auto *adds = new QHBoxLayout;
+        adds->setContentsMargins(0, 0, 0, 0);
+        adds->setSpacing(8);
+        adds->addWidget(m_add);
+        for (const FormLineAdd &kind : m_spec.adds) {
+            auto *button = new kit::DashButton(kind.label);
+            if (!kind.icon.isEmpty())
+                button->setIcon(kind.icon);
+            button->setVariant(kit::DashButtonVariant::Outline);
+            button->setButtonSize(kit::DashButtonSize::Compact);
+            button->setAction([this, name = kind.name] { addLine(name); });
+            button->setVisible(!m_spec.fixed);
+            adds->addWidget(button);
+            m_adds.push_back(button);
+        }
+        adds->addStretch(1);
+        column->addLayout(adds);
+    }
+    if (!m_spec.pick.isEmpty()) {
+        m_picker = new kit::DashSelectField({}, m_spec.pickLabel);
+        m_picker->select()->setPlaceholder(m_spec.pickLabel);
+        m_picker->select()->setSearchable(true, m_t(QStringLiteral("common.search")));
+        m_picker->select()->setEmptyText(m_t(QStringLiteral("common.noResults")));
+        m_picker->select()->setExpand(true);
+        m_picker->select()->setOnChanged([this](const QVariant &value) {
+            if (!m_showing && !value.toString().isEmpty())
+                pickLine(value.toString());
+        });
+        if (m_spec.pickAbove)
+            column->insertWidget(m_empty ? column->indexOf(m_empty) : rowsAt, m_picker);
+        else
+            column->addWidget(m_picker);
+    }
+    if (m_spec.footer) {
+        m_footer = new QWidget;
+        auto *row = new QHBoxLayout(m_footer);
+        row->setContentsMargins(0, 8, 0, 0);
+        auto *label = new QLabel(m_spec.footerLabel);
+        label->setFont(design::DashType::bodyMedium().font());
+        row->addWidget(label, 1);
+        m_footerValue = new QLabel;
+        m_footerValue->setFont(design::DashType::mono().font());
+        row->addWidget(m_footerValue);
+        column->addWidget(m_footer);
+    }
 
     QPointer<FormLines> self(this);
     FormEditor editor;
@@ -87,17 +135,32 @@ FormLines::FormLines(FormView &view, QString key, state::Translator translator, 
     m_view.setEditor(m_key, std::move(editor), [self](int index, const QString &entryKey) {
         return self ? self->focusEntry(index, entryKey) : nullptr;
     });
+    // Named by the view after the field: the parts take the list's name.
     m_add->setObjectName(objectName() + QStringLiteral("-add"));
+    for (std::size_t i = 0; i < m_adds.size(); ++i)
+        m_adds[i]->setObjectName(objectName() + QStringLiteral("-add-") + m_spec.adds[i].name);
+    if (m_picker)
+        m_picker->setObjectName(objectName() + QStringLiteral("-pick"));
+    if (m_empty)
+        m_empty->setObjectName(objectName() + QStringLiteral("-empty"));
+    m_error->setObjectName(objectName() + QStringLiteral("-error"));
+    if (m_footer) {
+        m_footer->setObjectName(objectName() + QStringLiteral("-footer"));
+        m_footerValue->setObjectName(objectName() + QStringLiteral("-total"));
+    }
+    show(m_view.draft().value(m_key));
 }
 
 FormLines::~FormLines() = default;
 
+const state::FormField *FormLines::entryField(const QString &entryKey) const
+{
+    return m_field && m_field->subForm ? m_field->subForm->field(entryKey) : nullptr;
+}
+
 void FormLines::setOptions(const QString &entryKey, std::vector<kit::DashOption> options)
 {
-    m_options.insert(entryKey, options);
-    for (Row &row : m_rows)
-        if (kit::DashSelectField *select = row.selects.value(entryKey))
-            select->select()->setOptions(options);
+    m_options.insert(entryKey, std::move(options));
     show(m_view.draft().value(m_key));
 }
 
@@ -113,6 +176,36 @@ kit::DashFormField *FormLines::field(int index, const QString &entryKey) const
     return m_rows[std::size_t(index)].fields.value(entryKey);
 }
 
+QString FormLines::figureText(int index, const QString &figureKey) const
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return {};
+    const QLabel *label = m_rows[std::size_t(index)].figures.value(figureKey);
+    return label ? label->text() : QString();
+}
+
+QLabel *FormLines::markLabel(int index) const
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return nullptr;
+    return m_rows[std::size_t(index)].note;
+}
+
+kit::DashButton *FormLines::addButton(const QString &name) const
+{
+    for (std::size_t i = 0; i < m_adds.size(); ++i)
+        if (m_spec.adds[i].name == name)
+            return m_adds[i];
+    return nullptr;
+}
+
+QWidget *FormLines::cell(int index, const QString &key) const
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return nullptr;
+    return m_rows[std::size_t(index)].cells.value(key);
+}
+
 kit::DashButton *FormLines::removeButton(int index) const
 {
     if (index < 0 || index >= int(m_rows.size()))
@@ -120,107 +213,203 @@ kit::DashButton *FormLines::removeButton(int index) const
     return m_rows[std::size_t(index)].remove;
 }
 
+kit::DashButton *FormLines::moveUpButton(int index) const
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return nullptr;
+    return m_rows[std::size_t(index)].up;
+}
+
+kit::DashButton *FormLines::moveDownButton(int index) const
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return nullptr;
+    return m_rows[std::size_t(index)].down;
+}
+
+void FormLines::setLines(QVariantList lines)
+{
+    m_view.draft().setValue(m_key, lines);
+}
+
 void FormLines::addLine()
 {
-    QVariantMap line;
+    if (m_spec.fixed || !m_editable)
+        return;
+    const QVariantList lines = m_view.draft().value(m_key).toList();
+    QVariantMap values;
     if (m_spec.newLine) {
-        line = m_spec.newLine();
+        values = m_spec.newLine(lines);
     } else if (m_field && m_field->subForm) {
         for (const state::FormField &entry : m_field->subForm->fields)
-            line.insert(entry.key, entry.initial.isNull() ? entry.emptyValue() : entry.initial);
+            values.insert(entry.key, entry.initial.isNull() ? entry.emptyValue() : entry.initial);
     }
+    append(std::move(values));
+}
+
+void FormLines::addLine(const QString &kindName)
+{
+    if (m_spec.fixed || !m_editable)
+        return;
+    for (const FormLineAdd &kind : m_spec.adds)
+        if (kind.name == kindName && kind.newLine)
+            append(kind.newLine(m_view.draft().value(m_key).toList()));
+}
+
+void FormLines::append(QVariantMap values)
+{
     QVariantList lines = m_view.draft().value(m_key).toList();
-    lines.append(line);
-    m_view.draft().setValue(m_key, lines);
-    (void)focusEntry(int(lines.size()) - 1, QString());
+    FormLine line(int(lines.size()), std::move(values));
+    if (m_spec.derive)
+        m_spec.derive(line, QString());
+    lines.append(line.values());
+    setLines(std::move(lines));
+    (void)focusEntry(int(m_rows.size()) - 1, QString());
+}
+
+void FormLines::pickLine(const QString &value)
+{
+    QVariantList lines = m_view.draft().value(m_key).toList();
+    const bool held = std::any_of(lines.begin(), lines.end(), [&](const QVariant &line) {
+        return line.toMap().value(m_spec.pick).toString() == value;
+    });
+    if (held || m_spec.fixed || !m_editable)
+        return;
+    QVariantMap values = m_spec.newLine ? m_spec.newLine(lines) : QVariantMap();
+    if (!m_spec.newLine && m_field && m_field->subForm)
+        for (const state::FormField &entry : m_field->subForm->fields)
+            values.insert(entry.key, entry.initial.isNull() ? entry.emptyValue() : entry.initial);
+    values.insert(m_spec.pick, value);
+    FormLine line(int(lines.size()), std::move(values));
+    if (m_spec.derive)
+        m_spec.derive(line, m_spec.pick);
+    lines.append(line.values());
+    setLines(std::move(lines));
+    // The select is ready for the next choice.
+    if (m_picker)
+        m_picker->select()->trigger()->setFocus(Qt::OtherFocusReason);
+}
+
+void FormLines::setEditable(bool editable)
+{
+    if (m_editable == editable)
+        return;
+    m_editable = editable;
+    refresh();
+}
+
+std::vector<kit::DashOption> FormLines::entryOptions(const QString &entryKey) const
+{
+    std::vector<kit::DashOption> options = m_options.value(entryKey);
+    if (options.empty())
+        if (const state::FormField *entry = entryField(entryKey))
+            for (const state::FieldOption &option : entry->options)
+                options.push_back(kit::dashOption(
+                    option.value, option.labelKey.isEmpty() ? option.label : m_t(option.labelKey)));
+    return options;
+}
+
+QString FormLines::optionLabel(const QString &entryKey, const QString &value) const
+{
+    for (const kit::DashOption &option : entryOptions(entryKey))
+        if (option.value.toString() == value)
+            return option.label;
+    return value;
+}
+
+void FormLines::showPicker(const QVariantList &lines)
+{
+    if (!m_picker)
+        return;
+    QStringList held;
+    for (const QVariant &line : lines)
+        held << line.toMap().value(m_spec.pick).toString();
+    std::vector<kit::DashOption> left;
+    for (const kit::DashOption &option : entryOptions(m_spec.pick))
+        if (!held.contains(option.value.toString()))
+            left.push_back(option);
+    if (!flSameOptions(m_picker->select()->options(), left))
+        m_picker->select()->setOptions(std::move(left));
+    if (m_picker->select()->value().isValid())
+        m_picker->select()->setValue(QVariant());
+    m_picker->setVisible(!m_spec.fixed && m_editable);
 }
 
 void FormLines::removeLine(int index)
 {
     QVariantList lines = m_view.draft().value(m_key).toList();
-    if (index < 0 || index >= lines.size())
+    if (m_spec.fixed || !m_editable || index < 0 || index >= lines.size()
+        || lines.size() <= m_spec.keepAtLeast)
         return;
     lines.removeAt(index);
-    m_view.draft().setValue(m_key, lines);
+    setLines(std::move(lines));
+}
+
+void FormLines::moveLine(int index, int to)
+{
+    QVariantList lines = m_view.draft().value(m_key).toList();
+    if (!m_spec.reorderable || !m_editable || index < 0 || index >= lines.size() || to < 0
+        || to >= lines.size() || to == index)
+        return;
+    lines.move(index, to);
+    setLines(std::move(lines));
+    // The moved line keeps the focus where it went.
+    if (QWidget *button = to < index ? moveUpButton(to) : moveDownButton(to);
+        button && button->isVisible())
+        button->setFocus(Qt::OtherFocusReason);
+}
+
+QVariantList FormLines::derivedLines() const
+{
+    QVariantList lines = m_view.draft().value(m_key).toList();
+    if (!m_spec.derive)
+        return lines;
+    for (int index = 0; index < int(lines.size()); ++index) {
+        FormLine line(index, lines[index].toMap());
+        m_spec.derive(line, QString());
+        lines[index] = line.values();
+    }
+    return lines;
+}
+
+void FormLines::refresh()
+{
+    show(m_view.draft().value(m_key));
+}
+
+void FormLines::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_spec.narrowBelow <= 0 || (width() < m_spec.narrowBelow) == m_narrow)
+        return;
+    // Laid out again after this resize, from the draft: nothing typed is lost.
+    QPointer<FormLines> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || (self->width() < self->m_spec.narrowBelow) == self->m_narrow)
+                return;
+            self->m_narrow = !self->m_narrow;
+            self->rebuild(int(self->m_rows.size()));
+            self->refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void FormLines::rebuild(int count)
 {
     for (Row &row : m_rows) {
         m_rowsColumn->removeWidget(row.widget);
-        // Later: the press that removed the row comes from one of its buttons.
+        // Later: the press that removed the line comes from one of its buttons.
         row.widget->hide();
         row.widget->deleteLater();
     }
     m_rows.clear();
     if (!m_field || !m_field->subForm)
         return;
-    const QString prefix = objectName();
     for (int index = 0; index < count; ++index) {
-        Row row;
-        row.widget = new QWidget;
-        row.widget->setObjectName(prefix + QStringLiteral("-row-") + QString::number(index));
-        auto *layout = new QHBoxLayout(row.widget);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        for (const state::FormField &entry : m_field->subForm->fields) {
-            if (!flShown(entry))
-                continue;
-            const QString entryKey = entry.key;
-            const QString name = prefix + u'-' + QString::number(index) + u'-' + entryKey;
-            kit::DashFormField *frame = nullptr;
-            if (entry.kind == FieldKind::Select || entry.kind == FieldKind::ProviderSelect) {
-                std::vector<kit::DashOption> options = m_options.value(entryKey);
-                if (options.empty())
-                    for (const state::FieldOption &option : entry.options)
-                        options.push_back(kit::dashOption(
-                            option.value,
-                            option.labelKey.isEmpty() ? option.label : m_t(option.labelKey)));
-                auto *select = new kit::DashSelectField(std::move(options), QString());
-                select->select()->setOnChanged([this, index, entryKey](const QVariant &value) {
-                    edit(index, entryKey, value.toString());
-                });
-                row.selects.insert(entryKey, select);
-                frame = select;
-            } else {
-                auto *text = new kit::DashTextField;
-                text->input()->setLabel(m_t(entry.labelKey));
-                const bool figures = entry.kind != FieldKind::Text;
-                if (figures)
-                    text->input()->setTextDirection(Qt::LeftToRight);
-                const std::function<bool(const QString &)> accepts = typingFilter(entry);
-                const state::FormField *declared = &entry;
-                QPointer<kit::DashTextField> shown(text);
-                text->setOnChanged([this, index, entryKey, accepts, figures, declared,
-                                    shown](const QString &typed) {
-                    if (m_showing || !shown)
-                        return;
-                    if (accepts && !accepts(typed)) {
-                        // Refused whole, and said why for a moment.
-                        shown->flashMessage(typingRefusalText(*declared, typed, m_t));
-                        show(m_view.draft().value(m_key));
-                        return;
-                    }
-                    edit(index, entryKey, figures ? kit::dashLatinDigits(typed) : typed);
-                });
-                row.texts.insert(entryKey, text);
-                frame = text;
-            }
-            frame->setObjectName(name);
-            // The labels head the first row; the rows under it line up with them.
-            if (index == 0)
-                frame->setLabel(m_t(entry.labelKey));
-            row.fields.insert(entryKey, frame);
-            layout->addWidget(frame, 1, Qt::AlignTop);
-        }
-        row.remove = new kit::DashButton(m_t(QStringLiteral("common.forms.removeLine")));
-        row.remove->setObjectName(prefix + QStringLiteral("-remove-") + QString::number(index));
-        row.remove->setVariant(kit::DashButtonVariant::Ghost);
-        row.remove->setButtonSize(kit::DashButtonSize::Compact);
-        row.remove->setAction([this, index] { removeLine(index); });
-        layout->addWidget(row.remove, 0, index == 0 ? Qt::AlignBottom : Qt::AlignVCenter);
-        m_rowsColumn->addWidget(row.widget);
-        m_rows.push_back(std::move(row));
+        m_rows.push_back(buildRow(index));
+        m_rowsColumn->addWidget(m_rows.back().widget);
     }
 }
 
@@ -230,24 +419,27 @@ void FormLines::show(const QVariant &value)
     if (int(lines.size()) != int(m_rows.size()))
         rebuild(int(lines.size()));
     m_showing = true;
-    for (int index = 0; index < int(lines.size()); ++index) {
-        const QVariantMap line = lines[index].toMap();
-        Row &row = m_rows[std::size_t(index)];
-        for (auto it = row.texts.begin(); it != row.texts.end(); ++it) {
-            const QString text = line.value(it.key()).toString();
-            if ((*it)->input()->text() != text || (*it)->value() != text)
-                (*it)->setValue(text);
-        }
-        for (auto it = row.selects.begin(); it != row.selects.end(); ++it) {
-            const QString chosen = line.value(it.key()).toString();
-            const QVariant shown = chosen.isEmpty() ? QVariant() : QVariant(chosen);
-            if ((*it)->select()->value() != shown)
-                (*it)->select()->setValue(shown);
-        }
-        row.remove->setVisible(int(lines.size()) > m_spec.keepAtLeast);
-    }
+    for (int index = 0; index < int(lines.size()); ++index)
+        showRow(m_rows[std::size_t(index)], FormLine(index, lines[index].toMap()),
+                int(lines.size()));
     m_showing = false;
+    if (m_footerValue)
+        m_footerValue->setText(m_spec.footer(lines));
+    if (m_empty)
+        m_empty->setVisible(lines.isEmpty());
+    const bool adding = !m_spec.fixed && m_editable;
+    m_add->setVisible(adding && m_spec.adds.empty() && m_spec.pick.isEmpty());
+    for (kit::DashButton *button : m_adds)
+        button->setVisible(adding);
+    showPicker(lines);
     showErrors();
+    // A change of the lines shows their checks from then on (the first lines shown are the
+    // record's, or the dialog's own filling).
+    const bool changed = m_shown && lines != m_lastShown;
+    m_shown = true;
+    m_lastShown = lines;
+    if (m_spec.checksAsTyped && changed)
+        (void)m_view.draft().tryFields({m_key});
 }
 
 void FormLines::showErrors()
@@ -257,6 +449,11 @@ void FormLines::showErrors()
         for (auto it = m_rows[std::size_t(index)].fields.begin();
              it != m_rows[std::size_t(index)].fields.end(); ++it)
             (*it)->setErrorText(draft.entryError(m_key, index, it.key()));
+    // The list's own refusal, unless a line's field already says what is wrong.
+    const std::optional<QString> listError = draft.error(m_key);
+    const bool entryFirst = draft.firstEntryError(m_key).has_value();
+    m_error->setText(listError.value_or(QString()));
+    m_error->setVisible(listError.has_value() && !entryFirst);
 }
 
 void FormLines::edit(int index, const QString &entryKey, const QVariant &value)
@@ -266,12 +463,17 @@ void FormLines::edit(int index, const QString &entryKey, const QVariant &value)
     QVariantList lines = m_view.draft().value(m_key).toList();
     if (index < 0 || index >= lines.size())
         return;
-    QVariantMap line = lines[index].toMap();
-    if (line.value(entryKey) == value)
+    QVariantMap values = lines[index].toMap();
+    if (values.value(entryKey) == value)
         return;
-    line.insert(entryKey, value);
-    lines[index] = line;
-    m_view.draft().setValue(m_key, lines);
+    values.insert(entryKey, value);
+    FormLine line(index, std::move(values));
+    if (m_spec.derive)
+        m_spec.derive(line, entryKey);
+    lines[index] = line.values();
+    setLines(std::move(lines));
+    // A value the line holds only once set (a controlled select) shows what the draft holds.
+    show(m_view.draft().value(m_key));
 }
 
 QWidget *FormLines::focusEntry(int index, const QString &entryKey)
@@ -279,20 +481,37 @@ QWidget *FormLines::focusEntry(int index, const QString &entryKey)
     if (index < 0 || index >= int(m_rows.size()))
         return nullptr;
     Row &row = m_rows[std::size_t(index)];
-    kit::DashTextField *text = entryKey.isEmpty() ? nullptr : row.texts.value(entryKey);
-    if (!text && entryKey.isEmpty() && !row.texts.isEmpty()) {
-        // The row's first text field in declared order.
-        for (const state::FormField &entry : m_field->subForm->fields)
-            if ((text = row.texts.value(entry.key)))
-                break;
-    }
-    if (text) {
-        text->input()->focusEditor(Qt::OtherFocusReason);
-        return text;
-    }
-    if (kit::DashSelectField *select = row.selects.value(entryKey)) {
-        select->select()->trigger()->setFocus(Qt::OtherFocusReason);
-        return select;
+    const auto focus = [&row](const QString &key) -> QWidget * {
+        if (kit::DashTextField *text = row.texts.value(key)) {
+            text->input()->focusEditor(Qt::OtherFocusReason);
+            return text;
+        }
+        if (kit::DashSelectField *select = row.selects.value(key)) {
+            select->select()->trigger()->setFocus(Qt::OtherFocusReason);
+            return select;
+        }
+        if (kit::DashDateFormField *date = row.dates.value(key)) {
+            date->field()->trigger()->setFocus(Qt::OtherFocusReason);
+            return date;
+        }
+        if (const auto time = row.times.constFind(key); time != row.times.constEnd()) {
+            time->first->field()->input()->focusEditor(Qt::OtherFocusReason);
+            return time->first;
+        }
+        return nullptr;
+    };
+    if (!entryKey.isEmpty()) {
+        if (QWidget *focused = focus(entryKey))
+            return focused;
+    } else {
+        // The line's first field in declared order that shows.
+        for (const state::FormField &entry : m_field->subForm->fields) {
+            const QWidget *shownCell = row.cells.value(entry.key);
+            if (shownCell && shownCell->isHidden())
+                continue;
+            if (QWidget *focused = focus(entry.key))
+                return focused;
+        }
     }
     return row.widget;
 }

@@ -1,15 +1,28 @@
-// The rows of a list of sub-forms (an order's lines, a recipe, a group's options) as the form
-// view's editor of that field: one row of kit fields per entry, each entry field typed through
-// its kind's grammar, its check's message or the service's refusal under it, a row removed by its
-// own button and one added at the end.
+// The lines of a list of sub-forms (an order's lines, a recipe, a programme's rewards) as the
+// form view's editor of that field: one line of kit fields per entry, each entry field typed
+// through its kind's grammar, its check's message or the service's refusal under it. Lines are
+// added at the end (by a button, one a kind of line, or by picking an option no line holds yet),
+// removed by their own button and, where the list is ordered, moved up and down; every change
+// goes through the draft, so what is saved is what the lines show. A line may
+// derive some of its values from others (a total estimated from the quantity until the user
+// types one), show figures it only shows, a mark (a note or a badge), and the list a footer (a
+// total over the lines). Entry fields are named by their handles (state/forms/form_key.h).
 //
-//     m_lines = new pages::FormLines(*form(), QStringLiteral("lines"), t);
-//     m_lines->setOptions(QStringLiteral("item"), items);   // an entry's ProviderSelect
+//     pages::FormLinesSpec spec;
+//     spec.derive = [](pages::FormLine &line, const QString &changed) {
+//         if (changed == lineKeys::ingredient)
+//             line.set(lineKeys::unit, unitOf(line.value(lineKeys::ingredient)));
+//     };
+//     spec.footer = [](const QVariantList &lines) { return totalText(lines); };
+//     m_lines = new pages::FormLines(*form(), orderKeys::lines, t, std::move(spec));
+//     m_lines->setOptions(lineKeys::ingredient, ingredients);
 #pragma once
 
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 
+#include "design/tokens/colors.h"
 #include "kit/select.h"
 
 #include <QHash>
@@ -18,55 +31,222 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
 class DashFormField;
 class DashSelectField;
-class DashTextField;
 } // namespace velto::kit
 
 namespace velto::pages {
 
 class FormView;
 
+// One line's values as its entry fields' handles read and write them.
+class FormLine
+{
+public:
+    FormLine(int index, QVariantMap values)
+        : m_index(index)
+        , m_values(std::move(values))
+    {}
+
+    // The line's place in the list, from 0.
+    [[nodiscard]] int index() const { return m_index; }
+    template<typename T> [[nodiscard]] T value(const state::FormKey<T> &key) const
+    {
+        return m_values.value(key.name()).template value<T>();
+    }
+    template<typename T>
+    void set(const state::FormKey<T> &key, const std::type_identity_t<T> &value)
+    {
+        m_values.insert(key.name(), QVariant::fromValue(value));
+    }
+    [[nodiscard]] const QVariantMap &values() const { return m_values; }
+
+private:
+    int m_index;
+    QVariantMap m_values;
+};
+
+// What a line says besides its fields: a note under them (a derived figure, a warning) or a
+// badge at the end of its first row.
+struct FormLineMark
+{
+    QString text;
+    design::DashTone tone = design::DashTone::Neutral;
+    bool badge = false;
+    QString tooltip;
+};
+
+// A figure a line only shows (what was ordered, what remains), placed among its fields by key.
+struct FormLineFigure
+{
+    QString key;
+    QString labelKey;
+    std::function<QString(const FormLine &line)> text;
+    bool plain = false; // words (a name) rather than a figure: the body font, taking the room
+};
+
+// One kind of line to add where there are several (an item, a category): a button each.
+struct FormLineAdd
+{
+    QString label;
+    QString icon;
+    QString name; // the button is "<list>-add-<name>"
+    std::function<QVariantMap(const QVariantList &lines)> newLine;
+};
+
 struct FormLinesSpec
 {
     QString addLabel; // "Add line" when empty
-    // No remove button while the list holds this many rows or fewer.
+    // The field's label over the lines; off where a card's title already names them.
+    bool heading = true;
+    // No remove button while the list holds this many lines or fewer.
     int keepAtLeast = 0;
-    // A new row's values; the entry form's initial values when none.
-    std::function<QVariantMap()> newLine;
+    // A new line's values, knowing the lines already there; the entry form's initial values
+    // when none.
+    std::function<QVariantMap(const QVariantList &lines)> newLine;
+    // Several kinds of line, each its own button, in place of the one "Add line".
+    std::vector<FormLineAdd> adds;
+    // Lines are added by choosing, in a searchable select under them, one of this entry's
+    // options that no line holds yet (an ingredient to count); the line shows its choice as
+    // words. `pickLabel` is the select's placeholder.
+    QString pick;
+    QString pickLabel;
+    bool pickAbove = false; // the select over the lines, not under them
+    // What shows while there is no line.
+    QString emptyText;
+    // The lines are the record's (an order's lines to receive): none added or removed.
+    bool fixed = false;
+    // The order of the lines counts: each line moves up and down.
+    bool reorderable = false;
+    // Each line in a bordered box with its own labels; else rows under one row of labels.
+    bool boxed = false;
+    // The line's cells (entry fields and figures, by key) in rows; empty: one row of every shown
+    // entry field, then the figures.
+    std::vector<QStringList> rows;
+    // Narrower than this, each line stands in a box with its title, its cells in `narrowRows`.
+    int narrowBelow = 0;
+    std::vector<QStringList> narrowRows;
+    // A line's fields say why they do not read as they are typed, not only once a save is tried.
+    bool checksAsTyped = false;
+    // Entry selects that take a search.
+    QStringList searchable;
+    std::vector<FormLineFigure> figures;
+    // Values of a line that follow others, asked after the user changed `changed` of the line
+    // and, with an empty key, for every line by `derivedLines()` (what the hook reads changed).
+    std::function<void(FormLine &line, const QString &changed)> derive;
+    // A heading over a boxed line's fields.
+    std::function<QString(const FormLine &line)> title;
+    std::function<std::optional<FormLineMark>(const FormLine &line)> mark;
+    // An entry select's choices that depend on the line (the units of its ingredient); none
+    // keeps the choices the list was given.
+    std::function<std::optional<std::vector<kit::DashOption>>(const FormLine &line,
+                                                              const QString &entryKey)>
+        options;
+    // Whether an entry field of the line takes input; every field when none.
+    std::function<bool(const FormLine &line, const QString &entryKey)> enabled;
+    // Whether a cell of the line (an entry field or a figure) shows; a hidden entry keeps its
+    // value. Every cell when none.
+    std::function<bool(const FormLine &line, const QString &key)> visible;
+    // Whether the line shows at all (a weekday the shift does not work keeps its hours unseen).
+    std::function<bool(const FormLine &line)> shown;
+    std::function<QString(const FormLine &line, const QString &entryKey)> placeholder;
+    // A switch's words that are the line's (a branch's name and its address): its label and the
+    // line under it.
+    std::function<QString(const FormLine &line, const QString &entryKey)> label;
+    std::function<QString(const FormLine &line, const QString &entryKey)> hint;
+    // A summary line under the lines (a total over them), asked after every change.
+    QString footerLabel;
+    std::function<QString(const QVariantList &lines)> footer;
 };
 
 class FormLines : public QWidget
 {
+    Q_OBJECT
+
 public:
     // Installs itself as the view's editor of `key`, a SubForms field.
-    FormLines(FormView &view, QString key, state::Translator translator, FormLinesSpec spec = {});
+    FormLines(FormView &view, const state::FormKey<QVariantList> &key, state::Translator translator,
+              FormLinesSpec spec = {});
     ~FormLines() override;
 
-    // The choices of an entry's Select or ProviderSelect, in every row.
-    void setOptions(const QString &entryKey, std::vector<kit::DashOption> options);
+    // The choices of an entry's Select or ProviderSelect, in every line.
+    template<typename T>
+    void setOptions(const state::FormKey<T> &entryKey, std::vector<kit::DashOption> options)
+    {
+        setOptions(entryKey.name(), std::move(options));
+    }
     [[nodiscard]] int rowCount() const;
-    // Row `index`'s field of `entryKey`, null when there is none.
-    [[nodiscard]] kit::DashFormField *field(int index, const QString &entryKey) const;
+    // Line `index`'s field of `entryKey`, null when there is none.
+    template<typename T>
+    [[nodiscard]] kit::DashFormField *field(int index, const state::FormKey<T> &entryKey) const
+    {
+        return field(index, entryKey.name());
+    }
+    // Line `index`'s figure or mark as shown; empty when there is none.
+    [[nodiscard]] QString figureText(int index, const QString &figureKey) const;
+    [[nodiscard]] QLabel *markLabel(int index) const;
+    [[nodiscard]] QLabel *footerValue() const { return m_footerValue; }
+    [[nodiscard]] QLabel *errorLabel() const { return m_error; }
     [[nodiscard]] kit::DashButton *addButton() const { return m_add; }
+    // The button of one of several kinds of line, by its name; null when there is none.
+    [[nodiscard]] kit::DashButton *addButton(const QString &name) const;
+    // The select lines are picked in; null without one.
+    [[nodiscard]] kit::DashSelectField *picker() const { return m_picker; }
+    [[nodiscard]] QLabel *emptyLabel() const { return m_empty; }
+    // A line's cell (an entry field's frame, a figure), shown or not; null when there is none.
+    [[nodiscard]] QWidget *cell(int index, const QString &key) const;
     [[nodiscard]] kit::DashButton *removeButton(int index) const;
+    [[nodiscard]] kit::DashButton *moveUpButton(int index) const;
+    [[nodiscard]] kit::DashButton *moveDownButton(int index) const;
     void addLine();
+    // Adds a line of the kind of `adds` by its name.
+    void addLine(const QString &kindName);
+    // Read only: no line added, removed or moved, no field takes input.
+    void setEditable(bool editable);
+    [[nodiscard]] bool editable() const { return m_editable; }
     void removeLine(int index);
+    void moveLine(int index, int to);
+    // The draft's lines with every line derived anew (what the derive hook reads changed): the
+    // host fills them in, or sets them as the user's when the user already edited the lines.
+    [[nodiscard]] QVariantList derivedLines() const;
+    // Shows the lines again (what the hooks read changed).
+    void refresh();
+    // The lines stand in boxes for the width (narrowBelow).
+    [[nodiscard]] bool narrow() const { return m_narrow; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Row;
 
+    void setOptions(const QString &entryKey, std::vector<kit::DashOption> options);
+    [[nodiscard]] kit::DashFormField *field(int index, const QString &entryKey) const;
     void show(const QVariant &value);
     void showErrors();
+    void showRow(Row &row, const FormLine &line, int count);
     void rebuild(int count);
+    Row buildRow(int index);
+    [[nodiscard]] QWidget *buildEntry(Row &row, int index, const state::FormField &entry,
+                                      bool labelled);
+    void append(QVariantMap values);
+    void pickLine(const QString &value);
+    void showPicker(const QVariantList &lines);
+    [[nodiscard]] QString optionLabel(const QString &entryKey, const QString &value) const;
+    [[nodiscard]] std::vector<kit::DashOption> entryOptions(const QString &entryKey) const;
     void edit(int index, const QString &entryKey, const QVariant &value);
+    void setLines(QVariantList lines);
     [[nodiscard]] QWidget *focusEntry(int index, const QString &entryKey);
+    [[nodiscard]] const state::FormField *entryField(const QString &entryKey) const;
 
     FormView &m_view;
     QString m_key;
@@ -74,10 +254,20 @@ private:
     FormLinesSpec m_spec;
     const state::FormField *m_field = nullptr;
     QVBoxLayout *m_rowsColumn = nullptr;
+    QLabel *m_error = nullptr;
+    QWidget *m_footer = nullptr;
+    QLabel *m_footerValue = nullptr;
     kit::DashButton *m_add = nullptr;
+    std::vector<kit::DashButton *> m_adds;
+    kit::DashSelectField *m_picker = nullptr;
+    QLabel *m_empty = nullptr;
     std::vector<Row> m_rows;
     QHash<QString, std::vector<kit::DashOption>> m_options;
     bool m_showing = false;
+    bool m_narrow = false;
+    bool m_shown = false;
+    bool m_editable = true;
+    QVariantList m_lastShown;
 };
 
 } // namespace velto::pages

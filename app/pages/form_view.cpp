@@ -31,6 +31,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -159,6 +160,39 @@ void FormView::arrange()
             updateGeometry();
         }
     }
+}
+
+std::vector<QStringList> FormView::lines() const
+{
+    // Hidden on purpose, not merely before the view is shown.
+    const auto placed = [](const QWidget *widget) {
+        return widget
+               && !(widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->isHidden());
+    };
+    const auto widgetOf = [this](const QString &key) -> const QWidget * {
+        for (const Entry &entry : m_entries)
+            if (entry.key == key)
+                return entry.frame;
+        return nullptr;
+    };
+    std::vector<QStringList> out;
+    QSet<QString> done;
+    for (const Entry &entry : m_entries) {
+        if (done.contains(entry.key) || !placed(entry.frame))
+            continue;
+        QStringList line{entry.key};
+        for (const auto &[row, spec] : m_rows) {
+            if (!spec.keys.contains(entry.key) || row->direction() != QBoxLayout::LeftToRight)
+                continue;
+            for (const QString &key : spec.keys)
+                if (key != entry.key && placed(widgetOf(key)))
+                    line << key;
+        }
+        for (const QString &key : line)
+            done.insert(key);
+        out.push_back(line);
+    }
+    return out;
 }
 
 void FormView::resizeEvent(QResizeEvent *event)
@@ -528,23 +562,26 @@ void guardNavigationWhile(kit::DashOverlayRoute *route, QWidget *context,
 } // namespace
 
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
-                       state::Translator translator)
+                       state::Translator translator, LeaveWords words)
 {
     if (!route)
         return;
     guardNavigationWhile(route, context, dirty, translator);
     QPointer<kit::DashOverlayRoute> guard(route);
     QPointer<QWidget> asker(context);
-    route->setCloseGuard([guard, asker, dirty = std::move(dirty), t = std::move(translator)] {
+    const auto word = [&translator](const QString &given, const char *key) {
+        return given.isEmpty() ? translator(QString::fromLatin1(key)) : given;
+    };
+    words
+        = {word(words.title, "common.forms.leaveTitle"), word(words.body, "common.forms.leaveBody"),
+           word(words.leave, "common.forms.leave"), word(words.stay, "common.forms.keepEditing")};
+    route->setCloseGuard([guard, asker, dirty = std::move(dirty), words] {
         if (!asker || !dirty())
             return true;
-        confirmThen(asker, t(QStringLiteral("common.forms.leaveTitle")),
-                    t(QStringLiteral("common.forms.leaveBody")),
-                    t(QStringLiteral("common.forms.leave")),
-                    t(QStringLiteral("common.forms.keepEditing")), true, [guard] {
-                        if (guard)
-                            guard->pop();
-                    });
+        confirmThen(asker, words.title, words.body, words.leave, words.stay, true, [guard] {
+            if (guard)
+                guard->pop();
+        });
         return false;
     });
 }

@@ -4,12 +4,11 @@
 // or is refused for a field scrolls to that field and focuses it; a dialog's way out asks before
 // it drops unsaved edits.
 //
-//     m_draft = std::make_unique<state::FormDraft>(customerForm(), t);
-//     m_form = new pages::FormView(*m_draft, t, QStringLiteral("customer"));
-//     frame.column->addWidget(m_form);
-//     m_form->guardLeaving(route);
-//     void submit() { if (m_form->submit()) send(m_draft->body()); }
-//     on failure: m_form->failed(error);   on success: pages::dialogSucceeded(...)
+// The form host (form_host.h) makes one over its draft; a dialog or page reaches it through
+// `form()`:
+//
+//     form()->setOptions(customerKeys::branch, branches);
+//     form()->textField(customerKeys::phone)->input()->setPlaceholder(hint);
 //
 // Widgets are named "<prefix>-<key>". Money, number and percent fields refuse a keystroke or a
 // paste that cannot become a number, so the text on screen is always the text the draft reads.
@@ -74,10 +73,19 @@ using FocusEntry = std::function<QWidget *(int index, const QString &entryKey)>;
 [[nodiscard]] QString typingRefusalText(const state::FormField &field, const QString &typed,
                                         const state::Translator &t);
 
+// The question leaving asks; the forms' own words ("Discard your changes?") when empty.
+struct LeaveWords
+{
+    QString title;
+    QString body;
+    QString leave;
+    QString stay;
+};
+
 // Escape, the barrier, close and cancel of the route ask before leaving while `dirty()` holds;
 // for a dialog whose unsaved state is more than one form's.
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
-                       state::Translator translator);
+                       state::Translator translator, LeaveWords words = {});
 
 class FormView : public QWidget
 {
@@ -87,6 +95,9 @@ public:
              QWidget *parent = nullptr);
     ~FormView() override;
 
+    // The fields that take a place in the form, in rows as laid out now: a pair side by side is
+    // one row of two, a field whose pair partner is hidden a row of its own.
+    [[nodiscard]] std::vector<QStringList> lines() const;
     // Lays the fields side by side while the form is at least `minWidth` wide.
     void placeSideBySide(const QStringList &keys, int minWidth = 300);
     void placeSideBySide(const state::FieldRow &spec);

@@ -2,6 +2,7 @@
 
 #include "state/errors/request_error.h"
 
+#include "kit/buttons.h"
 #include "kit/foundation/l10n.h"
 #include "kit/toast.h"
 #include "shell/services.h"
@@ -101,6 +102,73 @@ QCoro::Task<> exportGathered(QPointer<QWidget> page, platform::ProviderContainer
         co_await exportWorkbook(page, container, std::move(*workbook));
     if (page && finished)
         finished();
+}
+
+ListExport::ListExport(QWidget *page, ListExportSpec spec)
+    : QObject(page)
+    , m_spec(std::move(spec))
+    , m_button(new kit::DashExportButton([this] { run(); },
+                                         m_spec.csv ? std::function<void()>([this] { runCsv(); })
+                                                    : std::function<void()>()))
+{
+    m_button->setObjectName(m_spec.name);
+    refresh();
+}
+
+ListExport::~ListExport()
+{
+    // A page that takes its button out while it rebuilds may end before placing it again.
+    if (m_button && !m_button->parent())
+        delete m_button.data();
+}
+
+kit::DashExportButton *ListExport::button() const
+{
+    return m_button.data();
+}
+
+void ListExport::setAvailable(bool available)
+{
+    if (m_available == available)
+        return;
+    m_available = available;
+    refresh();
+}
+
+void ListExport::run()
+{
+    if (m_running || !m_available || !m_spec.excel)
+        return;
+    m_running = true;
+    refresh();
+    QPointer<ListExport> self(this);
+    QCoro::connect(m_spec.excel(), this, [self] {
+        if (!self)
+            return;
+        self->m_running = false;
+        self->refresh();
+    });
+}
+
+void ListExport::runCsv()
+{
+    if (m_available && m_spec.csv)
+        m_spec.csv();
+}
+
+void ListExport::refresh()
+{
+    m_button->setLoading(m_running);
+    m_button->setExportEnabled(m_available && !m_running);
+}
+
+std::function<QCoro::Task<>()> workbookExport(QPointer<QWidget> page,
+                                              platform::ProviderContainer *container,
+                                              std::function<state::ExcelConfig()> workbook)
+{
+    return [page, container, workbook = std::move(workbook)] {
+        return exportWorkbook(page, container, page ? workbook() : state::ExcelConfig{});
+    };
 }
 
 struct GatherProgress::Shared

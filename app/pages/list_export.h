@@ -1,5 +1,6 @@
 // A list's rows out to a workbook through the exporter: the organisation's logo when it has
-// one, a toast while the workbook is made and one for how it ended.
+// one, a toast while the workbook is made and one for how it ended; and the list's export as
+// the scaffold offers it (`ListExport`: the button, its busy state and its run).
 #pragma once
 
 #include "state/exports/excel.h"
@@ -14,10 +15,16 @@
 
 #include <QCoroTask>
 
+#include <QObject>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace velto::kit {
+class DashExportButton;
+} // namespace velto::kit
 
 namespace velto::pages {
 
@@ -77,6 +84,48 @@ using GatheredWorkbook
                                            GatherProgress::Text progressText,
                                            GatheredWorkbook gather,
                                            std::function<void()> finished = {});
+
+struct ListExportSpec
+{
+    QString name; // the button's element name
+    // Makes the workbook and writes it (a coroutine that never throws: exportWorkbook,
+    // exportGathered, a report's own); the button is busy until it ends.
+    std::function<QCoro::Task<>()> excel;
+    // The same rows as CSV; none: the button offers Excel alone.
+    std::function<void()> csv;
+};
+
+// A list's export as the scaffold offers it: one button, offered while the list has rows to
+// export, busy while a workbook is made (a second press meanwhile starts nothing), and its run.
+// The page places `button()` and says when there are rows (`setAvailable`); it keeps no export
+// state of its own.
+class ListExport : public QObject
+{
+public:
+    ListExport(QWidget *page, ListExportSpec spec);
+    ~ListExport() override;
+
+    [[nodiscard]] kit::DashExportButton *button() const;
+    [[nodiscard]] bool running() const { return m_running; }
+    [[nodiscard]] bool available() const { return m_available; }
+    void setAvailable(bool available);
+    // The button's press: the Excel export, unless one runs or there is nothing to export.
+    void run();
+    void runCsv();
+
+private:
+    void refresh();
+
+    ListExportSpec m_spec;
+    QPointer<kit::DashExportButton> m_button;
+    bool m_available = false;
+    bool m_running = false;
+};
+
+// The Excel run of a workbook made from what the page holds when pressed, through exportWorkbook.
+[[nodiscard]] std::function<QCoro::Task<>()>
+workbookExport(QPointer<QWidget> page, platform::ProviderContainer *container,
+               std::function<state::ExcelConfig()> workbook);
 
 // One sheet of the rows under the columns, named and titled `title`.
 template<typename Row>

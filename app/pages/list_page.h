@@ -5,6 +5,7 @@
 #pragma once
 
 #include "pages/list_columns.h"
+#include "pages/list_export.h"
 #include "pages/list_filter_bar.h"
 #include "pages/list_filters.h"
 #include "state/errors/request_error.h"
@@ -64,6 +65,17 @@ template<typename Row, typename Key, typename Answer> struct ListSpec
     std::function<std::vector<kit::DashMenuItem>(const Row &)> rowMenu;
     QString rowName;
 
+    // The list's export ("<name>-export"): the rows at hand under the columns' workbook columns in
+    // one sheet titled `exportTitle`, the file named from `exportFilePrefix`; or `exportRun`, for
+    // a list read whole first. No export when neither is given.
+    QString exportTitle;
+    QString exportFilePrefix;
+    // What the workbook says it covers (the organisation, every organisation) where that is not
+    // the scope's branch and the day.
+    std::function<state::ExportCover()> exportCover;
+    std::function<QCoro::Task<>()> exportRun;
+    std::function<void()> exportCsv;
+
     QString emptyTitle;
     QString emptyBody;
     QString emptyIcon;
@@ -117,6 +129,22 @@ public:
             m_path = m_navigator->location().path();
             m_filters = filtersFromQuery(m_spec.fields, m_navigator->location().query());
         }
+        if (m_spec.exportRun || !m_spec.exportTitle.isEmpty()) {
+            ListExportSpec exporting;
+            exporting.name = m_spec.name + QStringLiteral("-export");
+            exporting.csv = m_spec.exportCsv;
+            exporting.excel = m_spec.exportRun;
+            if (!exporting.excel)
+                exporting.excel = workbookExport(m_table, &m_container, [this] {
+                    state::ExcelConfig workbook
+                        = listWorkbook(m_spec.exportTitle, m_spec.exportFilePrefix, exportColumns(),
+                                       QList<Row>(m_rows.begin(), m_rows.end()));
+                    if (m_spec.exportCover)
+                        workbook.cover = m_spec.exportCover();
+                    return workbook;
+                });
+            m_export = new ListExport(m_table, std::move(exporting));
+        }
     }
 
     // Starts the list memory (restoring the remembered filters and page) once the page can
@@ -133,6 +161,12 @@ public:
 
     [[nodiscard]] ListFilterBar *filterBar() const { return m_bar; }
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
+    // The list's export, null for a list without one: the page places its button.
+    [[nodiscard]] ListExport *exporter() const { return m_export; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const
+    {
+        return m_export ? m_export->button() : nullptr;
+    }
     [[nodiscard]] const ListFilters &filters() const { return m_filters; }
     [[nodiscard]] int page() const { return m_page0; }
     [[nodiscard]] const std::vector<Row> &rows() const { return m_rows; }
@@ -254,8 +288,10 @@ public:
         } else {
             m_table->setError(std::nullopt);
         }
-        // After the rows: choices made from them follow what is listed.
+        // After the rows: choices made from them follow what is listed, and so does the export.
         m_bar->apply(m_filters);
+        if (m_export)
+            m_export->setAvailable(!showError && !m_rows.empty());
         if (m_spec.pageCount) {
             const int pageCount = showError || !shown ? 0 : m_spec.pageCount(*shown);
             m_table->setCallerPaging(m_page0, pageCount, [this](int page) { setPage(page); });
@@ -417,6 +453,7 @@ private:
     std::function<void()> m_update;
     ListFilterBar *m_bar = nullptr;
     kit::DashDataTable *m_table = nullptr;
+    ListExport *m_export = nullptr;
     QString m_path;
     ListFilters m_filters;
     int m_page0 = 0;

@@ -71,8 +71,6 @@ std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &s
 std::vector<QString> missingReportTabs(const ReportSpec &spec)
 {
     std::vector<QString> missing;
-    if (spec.tabs.empty())
-        return missing;
     for (const state::DashRouteTab &tab : state::dashRouteInfo(spec.path).tabs) {
         const bool named = std::any_of(spec.tabs.begin(), spec.tabs.end(),
                                        [&](const ReportTab &entry) { return entry.id == tab.id; });
@@ -86,40 +84,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(reportTabLog, "velto.reports")
 
-// The spec's per-tab answers made from its entries, when it gives them.
-ReportSpec answeredByEntries(ReportSpec spec)
+// The spec as the page keeps it, a tab the route has and the spec forgot said loudly.
+ReportSpec checkedReport(ReportSpec spec)
 {
-    if (spec.tabs.empty())
-        return spec;
     for (const QString &tab : missingReportTabs(spec))
         qCCritical(reportTabLog, "the report %s has no entry for its tab \"%s\"",
                    qPrintable(spec.path), qPrintable(tab));
-    auto entries = std::make_shared<const std::vector<ReportTab>>(std::move(spec.tabs));
-    spec.tabs.clear();
-    const auto entryOf = [entries](const QString &tab) -> const ReportTab * {
-        for (const ReportTab &entry : *entries)
-            if (entry.id == tab)
-                return &entry;
-        return nullptr;
-    };
-    spec.makeView = [entryOf](const QString &tab) -> QWidget * {
-        const ReportTab *entry = entryOf(tab);
-        return entry && entry->view ? entry->view() : new QWidget;
-    };
-    spec.warm = [entryOf](const QString &tab) {
-        if (const ReportTab *entry = entryOf(tab); entry && entry->warm)
-            entry->warm();
-    };
-    spec.exportOf = [entryOf](const QString &tab) -> std::optional<ReportExport> {
-        const ReportTab *entry = entryOf(tab);
-        if (!entry || !entry->exportOf || !entry->run)
-            return std::nullopt;
-        return entry->exportOf();
-    };
-    spec.exportTab = [entryOf](const QString &tab, bool excel, std::function<void()> done) {
-        if (const ReportTab *entry = entryOf(tab); entry && entry->run)
-            entry->run(excel, std::move(done));
-    };
     return spec;
 }
 
@@ -128,7 +98,7 @@ ReportSpec answeredByEntries(ReportSpec spec)
 ReportPage::ReportPage(platform::ProviderContainer &container, ReportSpec spec, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_spec(answeredByEntries(std::move(spec)))
+    , m_spec(checkedReport(std::move(spec)))
     , m_watcher(this, container, [this] { apply(); })
 {
     m_outer = new QVBoxLayout(this);
@@ -175,10 +145,26 @@ void ReportPage::selectTab(const QString &tab)
     apply();
 }
 
+const ReportTab *ReportPage::entry(const QString &tab) const
+{
+    for (const ReportTab &each : m_spec.tabs)
+        if (each.id == tab)
+            return &each;
+    return nullptr;
+}
+
+std::optional<ReportExport> ReportPage::exportWay(const QString &tab) const
+{
+    const ReportTab *declared = entry(tab);
+    if (!declared || !declared->exportNow || !declared->run)
+        return std::nullopt;
+    return declared->exportNow();
+}
+
 void ReportPage::warmTab(const QString &tab)
 {
-    if (m_spec.warm)
-        m_spec.warm(tab);
+    if (const ReportTab *declared = entry(tab); declared && declared->warm)
+        declared->warm();
 }
 
 void ReportPage::remember(const std::function<void()> &change)
@@ -192,15 +178,14 @@ void ReportPage::rebuild()
     apply();
 }
 
-void ReportPage::exportTab(bool excel)
+void ReportPage::runExport(bool excel)
 {
-    if (m_shownTab.isEmpty() || !m_spec.exportOf || !m_spec.exportTab)
-        return;
-    const std::optional<ReportExport> way = m_spec.exportOf(m_shownTab);
+    const std::optional<ReportExport> way = exportWay(m_shownTab);
     if (!way || !way->enabled)
         return;
+    const ReportTab *declared = entry(m_shownTab);
     if (!excel) {
-        m_spec.exportTab(m_shownTab, false, {});
+        declared->run(false, {});
         return;
     }
     const QString queue = way->queue.isEmpty() ? way->name : way->queue;
@@ -210,12 +195,11 @@ void ReportPage::exportTab(bool excel)
     if (m_export)
         m_export->setLoading(true);
     QPointer<ReportPage> self(this);
-    m_spec.exportTab(m_shownTab, true, [self, queue] {
+    declared->run(true, [self, queue] {
         if (!self)
             return;
         self->m_busy[queue] = false;
-        const std::optional<ReportExport> shown
-            = self->m_shownTab.isEmpty() ? std::nullopt : self->m_spec.exportOf(self->m_shownTab);
+        const std::optional<ReportExport> shown = self->exportWay(self->m_shownTab);
         const bool same = shown && (shown->queue.isEmpty() ? shown->name : shown->queue) == queue;
         if (self->m_export && same)
             self->m_export->setLoading(false);
@@ -302,17 +286,18 @@ void ReportPage::apply()
     header.title = t(m_spec.titleKey);
     header.subtitle = periodLabel(t, scope);
     header.tabs = m_tabs;
-    if (const auto way = m_spec.exportOf ? m_spec.exportOf(tab) : std::nullopt) {
+    if (const std::optional<ReportExport> way = exportWay(tab)) {
         m_export
-            = new kit::DashExportButton([this] { exportTab(true); }, [this] { exportTab(false); });
+            = new kit::DashExportButton([this] { runExport(true); }, [this] { runExport(false); });
         m_export->setObjectName(way->name);
         m_export->setLoading(m_busy[way->queue.isEmpty() ? way->name : way->queue]);
         m_export->setExportEnabled(way->enabled);
         header.actions = {m_export};
     }
-    if (m_spec.filters)
-        header.filters = m_spec.filters(tab);
-    m_view = m_spec.makeView(tab);
+    const ReportTab *declared = entry(tab);
+    if (declared && declared->filters)
+        header.filters = declared->filters();
+    m_view = declared && declared->view ? declared->view() : new QWidget;
     m_view->setObjectName(m_spec.name + QStringLiteral("-tab-") + tab);
     m_content = new kit::DashPageScaffold(std::move(header), m_view, kit::DashPageWidth::Full,
                                           false, this);

@@ -45,18 +45,21 @@ struct ReportExport
     QString queue;
 };
 
-// One tab of a report, found by its id of the route's tab table: its view, what it reads ahead,
-// and its export. A tab's entry answers for that tab alone, so a tab the table gains and the page
-// does not know shows no other tab's view or sheet.
+// One tab of a report, the one declaration of it: found by its id of the route's tab table, its
+// view, what it reads ahead, and its export. A tab's entry answers for that tab alone, so a tab
+// the table gains and the page does not know shows no other tab's view or sheet.
 struct ReportTab
 {
     QString id;
     std::function<QWidget *()> view;
     // None: nothing to read ahead.
     std::function<void()> warm;
-    // None: the tab has no export; with one, `run` makes it (`done` as for ReportSpec::exportTab).
-    std::function<std::optional<ReportExport>()> exportOf;
+    // None: the tab has no export. With one, `run` makes it; a workbook calls `done` once its
+    // export ended (a CSV file is given none).
+    std::function<std::optional<ReportExport>()> exportNow;
     std::function<void(bool excel, std::function<void()> done)> run;
+    // Controls under the header while the tab shows; none for none.
+    std::function<QWidget *()> filters;
 };
 
 struct ReportSpec
@@ -72,19 +75,10 @@ struct ReportSpec
     QString memoryKey;
     // A capability the whole report needs besides its tabs'; empty: one tab the user may open.
     QString needs;
-    // Each tab's entry. A spec that gives them needs no makeView, warm, exportOf or exportTab:
-    // the scaffold answers those from the entries.
+    // Each tab's entry.
     std::vector<ReportTab> tabs;
     // The tabs that do not fit one line go on another instead of past the edge.
     bool wrapTabs = false;
-    std::function<QWidget *(const QString &tab)> makeView;
-    std::function<void(const QString &tab)> warm;
-    // None: the tab has no export.
-    std::function<std::optional<ReportExport>(const QString &tab)> exportOf;
-    // Runs the tab's export; `done` runs once a workbook's export ended.
-    std::function<void(const QString &tab, bool excel, std::function<void()> done)> exportTab;
-    // Controls under the header for a tab; null for none.
-    std::function<QWidget *(const QString &tab)> filters;
     // What else the page remembers besides its tab, and what else makes it again when it changes.
     std::function<QVariantMap()> rememberMore;
     std::function<void(const state::DashMemo &memo)> restoreMore;
@@ -99,8 +93,8 @@ reportTabs(const QString &path, const state::Authz &authz, const state::OrgModul
 [[nodiscard]] std::optional<QString> reportActiveTab(const std::vector<state::DashRouteTab> &shown,
                                                      const QString &remembered);
 
-// The tabs of the spec's route table that its entries do not name (none for a spec without
-// entries); the page shows an empty view for one and says so in the log.
+// The tabs of the spec's route table that its entries do not name; the page shows an empty view
+// for one and says so in the log.
 [[nodiscard]] std::vector<QString> missingReportTabs(const ReportSpec &spec);
 
 class ReportPage : public QWidget
@@ -117,7 +111,7 @@ public:
     [[nodiscard]] QWidget *tabView() const { return m_view; }
     void selectTab(const QString &tab);
     void warmTab(const QString &tab);
-    void exportTab(bool excel);
+    void runExport(bool excel);
     // Runs a change of what the page remembers besides its tab, then remembers it.
     void remember(const std::function<void()> &change);
     // Makes the page again, as after a change that shapeMore tells.
@@ -125,6 +119,9 @@ public:
 
 private:
     void apply();
+    // The tab's entry; null for a tab the spec does not declare.
+    [[nodiscard]] const ReportTab *entry(const QString &tab) const;
+    [[nodiscard]] std::optional<ReportExport> exportWay(const QString &tab) const;
 
     platform::ProviderContainer &m_container;
     ReportSpec m_spec;

@@ -462,13 +462,12 @@ BundlesReportPage::BundlesReportPage(platform::ProviderContainer &container,
             if (const std::optional<BundlesKey> key = bundlesKeyOf(m_container, tab))
                 state::DashPrefetcher(m_container).warm(bundlesReportProvider(*key));
         };
-        entry.exportOf = [this]() -> std::optional<pages::ReportExport> {
+        entry.exportNow = [this]() -> std::optional<pages::ReportExport> {
             return pages::ReportExport{QStringLiteral("bundles-export"), m_hasRows,
                                        QStringLiteral("bundles")};
         };
-        entry.run = [this](bool excel, std::function<void()> done) {
-            runExport(excel, std::move(done));
-        };
+        entry.run
+            = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); };
         return entry;
     };
     spec.tabs = {kind("combo"), kind("deal")};
@@ -528,9 +527,9 @@ void BundlesReportPage::selectTab(const QString &tab)
     apply();
 }
 
-void BundlesReportPage::exportTab(bool excel)
+void BundlesReportPage::runExport(bool excel)
 {
-    m_report->exportTab(excel);
+    m_report->runExport(excel);
 }
 
 void BundlesReportPage::runExport(bool excel, std::function<void()> done)

@@ -133,24 +133,27 @@ kit::DashColumn textColumn(const char *key, const QString &label, int flex, doub
 
 } // namespace
 
-void finWarmInventory(state::DashPrefetcher &prefetcher, const state::Scope &scope,
-                      const QString &tab, InventoryScope inventory)
+void finWarmInventory(state::DashPrefetcher &prefetcher, const state::Scope &scope, FinStock tab,
+                      InventoryScope inventory)
 {
     const bool org = inventory == InventoryScope::Org;
-    if (tab == u"valuation") {
+    const auto range = finInventoryRange(scope, inventory);
+    switch (tab) {
+    case FinStock::Valuation:
         if (scope.orgId)
             prefetcher.warm(state::inventoryCatalogProvider(*scope.orgId));
         if (const auto id = finInventoryId(scope, inventory))
             prefetcher.warm(org ? finOrgValuationProvider(*id) : finBranchValuationProvider(*id));
         return;
-    }
-    const auto range = finInventoryRange(scope, inventory);
-    if (!range)
+    case FinStock::SupplierSpend:
+        if (range)
+            prefetcher.warm(stockFamily<api::SupplierSpendRow>(org)(*range));
         return;
-    if (tab == u"supplierSpend")
-        prefetcher.warm(stockFamily<api::SupplierSpendRow>(org)(*range));
-    else
-        prefetcher.warm(stockFamily<api::MaterialCostTrendRow>(org)(*range));
+    case FinStock::MaterialCostTrend:
+        if (range)
+            prefetcher.warm(stockFamily<api::MaterialCostTrendRow>(org)(*range));
+        return;
+    }
 }
 
 FinValuationTab::FinValuationTab(platform::ProviderContainer &container, InventoryScope inventory,

@@ -3,6 +3,8 @@
 // ingredients whose price keeps rising with a cheaper supplier where one is known.
 #pragma once
 
+#include "reports/data/fin_sheets.h"
+
 #include "reports/data/foundations.h"
 
 #include "platform/provider_container.h"
@@ -25,8 +27,8 @@ class DashLedgerStrip;
 namespace velto::reports {
 
 // Warms what a stock tab shows for a scope (the valuation also its catalogue).
-void finWarmInventory(state::DashPrefetcher &prefetcher, const state::Scope &scope,
-                      const QString &tab, InventoryScope inventory);
+void finWarmInventory(state::DashPrefetcher &prefetcher, const state::Scope &scope, FinStock tab,
+                      InventoryScope inventory);
 
 class FinValuationTab : public QWidget
 {

@@ -81,25 +81,29 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
         return entry;
     };
     // The stock tabs read the chosen scope's figures and export what they hold.
-    const auto stockTab = [this, tab](const char *id, std::function<QWidget *()> view) {
-        pages::ReportTab entry
-            = tab(id, std::move(view), [this, id](Prefetcher &prefetcher, const state::Scope &scope) {
-                  finWarmInventory(prefetcher, scope, QString::fromLatin1(id), m_inv);
-              });
-        entry.exportOf = [] {
-            return std::optional(pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}});
-        };
-        entry.run = [this, id = entry.id](bool excel, std::function<void()> done) {
-            exportInventory(id, excel, std::move(done));
-        };
-        return entry;
-    };
+    const auto stockTab
+        = [this, tab](const char *id, FinStock kind, std::function<QWidget *()> view) {
+              pages::ReportTab entry
+                  = tab(id, std::move(view),
+                        [this, kind](Prefetcher &prefetcher, const state::Scope &scope) {
+                            finWarmInventory(prefetcher, scope, kind, m_inv);
+                        });
+              entry.exportNow = [] {
+                  return std::optional(
+                      pages::ReportExport{QStringLiteral("fin-inventory-export"), true, {}});
+              };
+              entry.run = [this, kind](bool excel, std::function<void()> done) {
+                  exportInventory(kind, excel, std::move(done));
+              };
+              entry.filters = [this, kind] { return scopeFilter(kind); };
+              return entry;
+          };
     pages::ReportTab channel = tab(
         "channel", [this] { return new FinChannelTab(m_container); },
         [](Prefetcher &prefetcher, const state::Scope &scope) {
             prefetcher.warm(finChannelsProvider(finSalesRange(scope)));
         });
-    channel.exportOf = [] {
+    channel.exportNow = [] {
         return std::optional(pages::ReportExport{QStringLiteral("fin-channel-export"), true, {}});
     };
     channel.run = [this](bool excel, std::function<void()> done) {
@@ -107,8 +111,7 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
     };
     spec.tabs = {
         tab(
-            "profitability",
-            [this] { return new ProfitabilityView(m_container, m_navigator); },
+            "profitability", [this] { return new ProfitabilityView(m_container, m_navigator); },
             [](Prefetcher &prefetcher, const state::Scope &scope) {
                 prefetchFinancial(prefetcher, scope);
             }),
@@ -123,12 +126,13 @@ FinancialPage::FinancialPage(platform::ProviderContainer &container,
                 finWarmRevenue(prefetcher, scope, m_gran);
             }),
         std::move(channel),
-        stockTab("valuation", [this] { return new FinValuationTab(m_container, m_inv); }),
-        stockTab("supplierSpend", [this] { return new FinStockTable(m_container, m_inv, true); }),
-        stockTab("materialCostTrend",
+        stockTab("valuation", FinStock::Valuation,
+                 [this] { return new FinValuationTab(m_container, m_inv); }),
+        stockTab("supplierSpend", FinStock::SupplierSpend,
+                 [this] { return new FinStockTable(m_container, m_inv, true); }),
+        stockTab("materialCostTrend", FinStock::MaterialCostTrend,
                  [this] { return new FinStockTable(m_container, m_inv, false); }),
     };
-    spec.filters = [this](const QString &tab) { return scopeFilter(tab); };
     spec.rememberMore = [this] {
         return QVariantMap{{QStringLiteral("gran"), m_gran},
                            {QStringLiteral("inv"), inventoryScopeName(m_inv)}};
@@ -187,9 +191,9 @@ void FinancialPage::selectTab(const QString &tab)
     m_report->selectTab(tab);
 }
 
-void FinancialPage::exportTab(bool excel)
+void FinancialPage::runExport(bool excel)
 {
-    m_report->exportTab(excel);
+    m_report->runExport(excel);
 }
 
 void FinancialPage::selectInventoryScope(InventoryScope scope)
@@ -205,14 +209,16 @@ void FinancialPage::warmTab(const QString &tab)
     m_report->warmTab(tab);
 }
 
-void FinancialPage::exportInventory(const QString &tab, bool excel, std::function<void()> done)
+void FinancialPage::exportInventory(FinStock tab, bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::Scope scope = m_container.read(state::currentScopeProvider);
     const bool isBranch = m_inv == InventoryScope::Branch;
     // What the tab holds now; nothing is read again.
     FinInventoryRows rows;
-    if (tab == u"valuation") {
+    const auto range = finInventoryRange(scope, m_inv);
+    switch (tab) {
+    case FinStock::Valuation: {
         const api::InventoryValuationReport *report = nullptr;
         platform::AsyncValue<api::InventoryValuationReport> valuation;
         if (const auto id = finInventoryId(scope, m_inv)) {
@@ -225,18 +231,24 @@ void FinancialPage::exportInventory(const QString &tab, bool excel, std::functio
             catalog = m_container.read(state::inventoryCatalogProvider(*scope.orgId));
         rows.byCategory = finByCategory(report, catalog.value(),
                                         t(QStringLiteral("reports.inventory.uncategorized")));
-    } else if (const auto range = finInventoryRange(scope, m_inv)) {
-        if (tab == u"supplierSpend") {
+        break;
+    }
+    case FinStock::SupplierSpend:
+        if (range) {
             const auto value = m_container.read(isBranch ? finBranchSpendProvider(*range)
                                                          : finOrgSpendProvider(*range));
             if (value.value())
                 rows.spend = *value.value();
-        } else {
+        }
+        break;
+    case FinStock::MaterialCostTrend:
+        if (range) {
             const auto value = m_container.read(isBranch ? finBranchTrendProvider(*range)
                                                          : finOrgTrendProvider(*range));
             if (value.value())
                 rows.trend = *value.value();
         }
+        break;
     }
     auto sheet
         = std::make_shared<state::ExcelSheet>(finInventorySheet(t, isBranch, tab, std::move(rows)));
@@ -283,10 +295,8 @@ void FinancialPage::exportChannels(bool excel, std::function<void()> done)
                           "channel excel");
 }
 
-QWidget *FinancialPage::scopeFilter(const QString &tab)
+QWidget *FinancialPage::scopeFilter(FinStock tab)
 {
-    if (!finIsInventoryTab(tab))
-        return nullptr;
     const state::Translator t = m_container.read(state::tProvider);
     auto *toggle = new kit::DashSegmentedControl(
         {kit::dashOption(inventoryScopeName(InventoryScope::Branch),

@@ -4,6 +4,8 @@
 // the export of the channel and stock tabs, and the warm-up of a tab or scope on intent.
 #pragma once
 
+#include "reports/data/fin_sheets.h"
+
 #include "reports/data/foundations.h"
 
 #include "shell/area.h"
@@ -60,12 +62,13 @@ public:
     void selectTab(const QString &tab);
     void warmTab(const QString &tab);
     // Exports the shown tab, when it has an export.
-    void exportTab(bool excel);
+    void runExport(bool excel);
 
 private:
-    [[nodiscard]] QWidget *scopeFilter(const QString &tab);
+    // The branch or organisation choice of a stock tab.
+    [[nodiscard]] QWidget *scopeFilter(FinStock tab);
     void exportChannels(bool excel, std::function<void()> done);
-    void exportInventory(const QString &tab, bool excel, std::function<void()> done);
+    void exportInventory(FinStock tab, bool excel, std::function<void()> done);
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;

@@ -119,24 +119,22 @@ void InventoryReportsPage::apply()
             spec.name = QStringLiteral("inv");
             spec.memoryKey = QStringLiteral("reports.inventory");
             spec.tabs = {
-                periodTab("consumption",
+                periodTab("consumption", InvPeriodTab::Consumption,
                           [this] {
-                              return new InvPeriodTable(m_container, QStringLiteral("consumption"),
+                              return new InvPeriodTable(m_container, InvPeriodTab::Consumption,
                                                         m_of);
                           }),
-                periodTab("shrinkage",
+                periodTab("shrinkage", InvPeriodTab::Shrinkage,
                           [this] {
-                              return new InvPeriodTable(m_container, QStringLiteral("shrinkage"),
-                                                        m_of);
+                              return new InvPeriodTable(m_container, InvPeriodTab::Shrinkage, m_of);
                           }),
-                periodTab("waste",
-                          [this] {
-                              return new InvPeriodTable(m_container, QStringLiteral("waste"), m_of);
-                          }),
-                periodTab("poLeadTime", [this] { return new InvLeadTimeView(m_container, m_of); }),
+                periodTab(
+                    "waste", InvPeriodTab::Waste,
+                    [this] { return new InvPeriodTable(m_container, InvPeriodTab::Waste, m_of); }),
+                periodTab("poLeadTime", InvPeriodTab::LeadTime,
+                          [this] { return new InvLeadTimeView(m_container, m_of); }),
                 lowStockTab(),
             };
-            spec.filters = [this](const QString &tab) { return scopeFilter(tab); };
             spec.rememberMore = [this] {
                 return QVariantMap{{QStringLiteral("scope"), inventoryScopeName(m_of)}};
             };
@@ -164,12 +162,15 @@ void InventoryReportsPage::applyExport()
     kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr;
     if (!button || m_report->shownTab().isEmpty())
         return;
+    const auto shown = m_periodTabs.find(m_report->shownTab());
+    if (shown == m_periodTabs.end())
+        return;
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     const bool keyed = invKey(scope, m_of).has_value();
-    button->setExportEnabled(keyed && rowCount(m_report->shownTab(), true) > 0);
+    button->setExportEnabled(keyed && rowCount(shown->second, true) > 0);
 }
 
-int InventoryReportsPage::rowCount(const QString &tab, bool watch)
+int InventoryReportsPage::rowCount(InvPeriodTab tab, bool watch)
 {
     const auto key = invKey(m_container.read(state::currentScopeProvider), m_of);
     if (!key)
@@ -178,18 +179,20 @@ int InventoryReportsPage::rowCount(const QString &tab, bool watch)
     const auto get = [&](const auto &provider) {
         return watch ? m_watcher.watch(provider) : m_container.read(provider);
     };
-    if (tab == u"shrinkage")
+    switch (tab) {
+    case InvPeriodTab::Consumption:
+        return invCount(get(invConsumptionProvider(*key)));
+    case InvPeriodTab::Shrinkage:
         return invCount(get(invShrinkageProvider(*key)));
-    if (tab == u"waste")
+    case InvPeriodTab::Waste:
         return invCount(get(invWasteProvider(*key)));
-    if (tab == u"poLeadTime") {
+    case InvPeriodTab::LeadTime: {
         if (!invLeadTimeOpen(m_container.read(state::authzProvider)))
             return 0;
         const auto value = get(invLeadTimeProvider(*key));
         return value.value() ? int(value.value()->bySupplier.size()) : 0;
     }
-    if (tab == u"consumption")
-        return invCount(get(invConsumptionProvider(*key)));
+    }
     return 0;
 }
 
@@ -200,10 +203,12 @@ void InventoryReportsPage::viewChanged()
         this, [this] { apply(); }, Qt::QueuedConnection);
 }
 
-pages::ReportTab InventoryReportsPage::periodTab(const char *id, std::function<QWidget *()> view)
+pages::ReportTab InventoryReportsPage::periodTab(const char *id, InvPeriodTab kind,
+                                                 std::function<QWidget *()> view)
 {
     pages::ReportTab entry;
     entry.id = QString::fromLatin1(id);
+    m_periodTabs[entry.id] = kind;
     entry.view = [this, view = std::move(view)]() -> QWidget * {
         viewChanged();
         const state::Scope scope = m_container.read(state::currentScopeProvider);
@@ -220,16 +225,17 @@ pages::ReportTab InventoryReportsPage::periodTab(const char *id, std::function<Q
         column->addStretch(1);
         return host;
     };
-    entry.warm = [this, tab = entry.id] { warm(tab, m_of); };
-    entry.exportOf = [this, tab = entry.id]() -> std::optional<pages::ReportExport> {
+    entry.warm = [this, kind] { warm(kind, m_of); };
+    entry.exportNow = [this, kind]() -> std::optional<pages::ReportExport> {
         const state::Scope now = m_container.read(state::currentScopeProvider);
         const bool keyed = invKey(now, m_of).has_value();
-        return pages::ReportExport{QStringLiteral("inv-export"), keyed && rowCount(tab, false) > 0,
+        return pages::ReportExport{QStringLiteral("inv-export"), keyed && rowCount(kind, false) > 0,
                                    QStringLiteral("inv")};
     };
-    entry.run = [this, tab = entry.id](bool excel, std::function<void()> done) {
-        runExport(tab, excel, std::move(done));
+    entry.run = [this, kind](bool excel, std::function<void()> done) {
+        runExport(kind, excel, std::move(done));
     };
+    entry.filters = [this, kind] { return scopeFilter(kind); };
     return entry;
 }
 
@@ -241,15 +247,15 @@ pages::ReportTab InventoryReportsPage::lowStockTab()
         viewChanged();
         return new InvLowStockTab(m_container);
     };
-    entry.warm = [this] { warm(QStringLiteral("lowStock"), m_of); };
+    entry.warm = [this] {
+        if (const auto key = lowStockKey(m_container.read(state::currentScopeProvider)))
+            state::DashPrefetcher(m_container).warm(invLowStockProvider(*key));
+    };
     return entry;
 }
 
-QWidget *InventoryReportsPage::scopeFilter(const QString &tab)
+QWidget *InventoryReportsPage::scopeFilter(InvPeriodTab tab)
 {
-    m_toggle = nullptr;
-    if (tab == u"lowStock")
-        return nullptr;
     const state::Translator t = m_container.read(state::tProvider);
     auto *toggle = new kit::DashSegmentedControl(
         {kit::dashOption(inventoryScopeName(InventoryScope::Branch),
@@ -279,30 +285,30 @@ void InventoryReportsPage::selectInventoryScope(InventoryScope of)
     applyExport();
 }
 
-void InventoryReportsPage::warm(const QString &tab, InventoryScope of)
+void InventoryReportsPage::warm(InvPeriodTab tab, InventoryScope of)
 {
-    const state::Scope scope = m_container.read(state::currentScopeProvider);
-    state::DashPrefetcher prefetcher(m_container);
-    if (tab == u"lowStock") {
-        if (const auto key = lowStockKey(scope))
-            prefetcher.warm(invLowStockProvider(*key));
-        return;
-    }
-    const auto key = invKey(scope, of);
+    const auto key = invKey(m_container.read(state::currentScopeProvider), of);
     if (!key)
         return;
-    if (tab == u"shrinkage")
+    state::DashPrefetcher prefetcher(m_container);
+    switch (tab) {
+    case InvPeriodTab::Consumption:
+        prefetcher.warm(invConsumptionProvider(*key));
+        return;
+    case InvPeriodTab::Shrinkage:
         prefetcher.warm(invShrinkageProvider(*key));
-    else if (tab == u"waste")
+        return;
+    case InvPeriodTab::Waste:
         prefetcher.warm(invWasteProvider(*key));
-    else if (tab == u"poLeadTime") {
+        return;
+    case InvPeriodTab::LeadTime:
         if (invLeadTimeOpen(m_container.read(state::authzProvider)))
             prefetcher.warm(invLeadTimeProvider(*key));
-    } else
-        prefetcher.warm(invConsumptionProvider(*key));
+        return;
+    }
 }
 
-void InventoryReportsPage::runExport(const QString &tab, bool excel, std::function<void()> done)
+void InventoryReportsPage::runExport(InvPeriodTab tab, bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
     const auto key = invKey(m_container.read(state::currentScopeProvider), m_of);
@@ -316,16 +322,21 @@ void InventoryReportsPage::runExport(const QString &tab, bool excel, std::functi
         using Rows = std::decay_t<decltype(*value.value())>;
         return value.value() ? *value.value() : Rows();
     };
-    if (tab == u"shrinkage")
-        answers.shrinkage = rowsOf(m_container.read(invShrinkageProvider(*key)));
-    else if (tab == u"waste")
-        answers.waste = rowsOf(m_container.read(invWasteProvider(*key)));
-    else if (tab == u"poLeadTime") {
-        const auto value = m_container.read(invLeadTimeProvider(*key));
-        if (value.value())
-            answers.leadTime = *value.value();
-    } else
+    switch (tab) {
+    case InvPeriodTab::Consumption:
         answers.consumption = rowsOf(m_container.read(invConsumptionProvider(*key)));
+        break;
+    case InvPeriodTab::Shrinkage:
+        answers.shrinkage = rowsOf(m_container.read(invShrinkageProvider(*key)));
+        break;
+    case InvPeriodTab::Waste:
+        answers.waste = rowsOf(m_container.read(invWasteProvider(*key)));
+        break;
+    case InvPeriodTab::LeadTime:
+        if (const auto value = m_container.read(invLeadTimeProvider(*key)); value.value())
+            answers.leadTime = *value.value();
+        break;
+    }
     state::ExcelConfig config;
     const state::ExcelSheet sheet = inventoryExportSheet(t, tab, m_of, answers);
     config.filePrefix = QStringLiteral("Velto-") + sheet.title();

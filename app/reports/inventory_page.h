@@ -4,6 +4,8 @@
 // each period tab exports the answer on screen, low stock from its own table.
 #pragma once
 
+#include "reports/data/inventory.h"
+
 #include "reports/data/foundations.h"
 
 #include "pages/report_page.h"
@@ -14,6 +16,8 @@
 
 #include <QPointer>
 #include <QWidget>
+
+#include <map>
 
 #include <functional>
 #include <memory>
@@ -60,14 +64,14 @@ private:
     void applyExport();
     // A tab of the period's figures of the chosen scope, read once a branch or the organisation
     // is chosen; and the branch's low stock.
-    pages::ReportTab periodTab(const char *id, std::function<QWidget *()> view);
+    pages::ReportTab periodTab(const char *id, InvPeriodTab kind, std::function<QWidget *()> view);
     pages::ReportTab lowStockTab();
     void viewChanged();
-    QWidget *scopeFilter(const QString &tab);
-    void warm(const QString &tab, InventoryScope of);
+    QWidget *scopeFilter(InvPeriodTab tab);
+    void warm(InvPeriodTab tab, InventoryScope of);
     // watch: from the page's own making, so a new answer makes it again.
-    int rowCount(const QString &tab, bool watch);
-    void runExport(const QString &tab, bool excel, std::function<void()> done);
+    int rowCount(InvPeriodTab tab, bool watch);
+    void runExport(InvPeriodTab tab, bool excel, std::function<void()> done);
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
@@ -77,6 +81,8 @@ private:
     QWidget *m_content = nullptr;
     pages::ReportPage *m_report = nullptr;
     QPointer<kit::DashSegmentedControl> m_toggle;
+    // The period tabs by their ids, as declared: the export of the tab shown.
+    std::map<QString, InvPeriodTab> m_periodTabs;
 };
 
 } // namespace velto::reports

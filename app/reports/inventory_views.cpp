@@ -1,5 +1,7 @@
 #include "reports/inventory_views.h"
 
+#include "pages/list_export.h"
+
 #include "reports/data/inventory.h"
 #include "reports/fin_export.h"
 
@@ -85,11 +87,11 @@ QCoro::Task<state::ExcelConfig> invExportConfig(state::ExcelConfig config)
     co_return config;
 }
 
-InvPeriodTable::InvPeriodTable(platform::ProviderContainer &container, QString tab,
+InvPeriodTable::InvPeriodTable(platform::ProviderContainer &container, InvPeriodTab tab,
                                InventoryScope of, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_tab(std::move(tab))
+    , m_tab(tab)
     , m_of(of)
     , m_watcher(this, container, [this] { apply(); })
 {
@@ -107,12 +109,19 @@ void InvPeriodTable::retry()
     const auto key = invKey(m_container.read(state::currentScopeProvider), m_of);
     if (!key)
         return;
-    if (m_tab == u"shrinkage")
-        m_container.invalidate(invShrinkageProvider(*key));
-    else if (m_tab == u"waste")
-        m_container.invalidate(invWasteProvider(*key));
-    else
+    switch (m_tab) {
+    case InvPeriodTab::Consumption:
         m_container.invalidate(invConsumptionProvider(*key));
+        return;
+    case InvPeriodTab::Shrinkage:
+        m_container.invalidate(invShrinkageProvider(*key));
+        return;
+    case InvPeriodTab::Waste:
+        m_container.invalidate(invWasteProvider(*key));
+        return;
+    case InvPeriodTab::LeadTime:
+        return;
+    }
 }
 
 void InvPeriodTable::apply()
@@ -126,7 +135,9 @@ void InvPeriodTable::apply()
     const QString reason = t(QStringLiteral("reports.inventory.report.reason"));
     std::vector<kit::DashColumn> columns;
     m_table->setRows(0, {});
-    if (m_tab == u"consumption") {
+    if (m_tab == InvPeriodTab::LeadTime)
+        return;
+    if (m_tab == InvPeriodTab::Consumption) {
         platform::AsyncValue<QList<api::ConsumptionRow>> value;
         if (key)
             value = m_watcher.watch(invConsumptionProvider(*key));
@@ -152,7 +163,7 @@ void InvPeriodTable::apply()
         invBind(m_table, value, key.has_value(), t, retry);
         return;
     }
-    const bool shrinkage = m_tab == u"shrinkage";
+    const bool shrinkage = m_tab == InvPeriodTab::Shrinkage;
     const auto lossColumns = [&](auto rows, auto qtyOf, auto valueOf, auto reasonOf,
                                  const char *valueKey) {
         columns.push_back(invText("ingredient", ingredient, 2, 160,
@@ -294,15 +305,22 @@ InvLowStockTab::InvLowStockTab(platform::ProviderContainer &container, QWidget *
     m_table->setEmpty(
         new kit::DashEmptyState(t(QStringLiteral("reports.inventory.report.noLowStock")), {},
                                 QStringLiteral("check-circle"), nullptr, true));
-    m_export
-        = new kit::DashExportButton([this] { exportRows(true); }, [this] { exportRows(false); });
-    m_export->setObjectName(QStringLiteral("low-stock-export"));
-    m_export->setCompact(true);
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("low-stock-export"),
+               [this]() -> QCoro::Task<> {
+                   return finExcel(this, &m_container, sheets().value_or(FinSheets{}));
+               },
+               [this] {
+                   if (std::optional<FinSheets> made = sheets())
+                       platform::runDetached(finCsv(this, &m_container, std::move(*made)),
+                                             "low stock csv");
+               }});
+    m_export->button()->setCompact(true);
     auto *toolbar = new QWidget;
     auto *line = new QHBoxLayout(toolbar);
     line->setContentsMargins(0, 0, 0, 0);
     line->addStretch(1);
-    line->addWidget(m_export);
+    line->addWidget(m_export->button());
     m_table->setToolbar(toolbar);
     column->addWidget(m_table);
     apply();
@@ -310,7 +328,7 @@ InvLowStockTab::InvLowStockTab(platform::ProviderContainer &container, QWidget *
 
 kit::DashExportButton *InvLowStockTab::exportButton() const
 {
-    return m_export;
+    return m_export->button();
 }
 
 void InvLowStockTab::apply()
@@ -417,46 +435,25 @@ void InvLowStockTab::apply()
         if (key)
             container->invalidate(invLowStockProvider(*key));
     });
-    if (m_export) {
-        m_export->setExportEnabled(!rows->isEmpty());
-        m_export->setLoading(m_exporting);
-    }
+    m_export->setAvailable(!rows->isEmpty());
 }
 
-void InvLowStockTab::exportRows(bool excel)
+std::optional<FinSheets> InvLowStockTab::sheets() const
 {
     const auto key = lowStockKey(m_container.read(state::currentScopeProvider));
-    if (!key || (excel && m_exporting))
-        return;
+    if (!key)
+        return std::nullopt;
     const auto value = m_container.read(invLowStockProvider(*key));
     const QList<api::LowStockRow> rows = value.value() ? *value.value() : QList<api::LowStockRow>();
     if (rows.isEmpty())
-        return;
+        return std::nullopt;
     const state::Translator t = m_container.read(state::tProvider);
     state::ExcelConfig config;
     config.filePrefix = QStringLiteral("Velto-") + t(QStringLiteral("reports.inventory.lowStock"));
     // The stock as it is now: named by the day it was made, not the period.
     config.cover = state::scopeCover(m_container);
     config.sheets = {lowStockExportSheet(t, rows, key->org)};
-    FinSheets sheets = [config] { return invExportConfig(config); };
-    QPointer<QWidget> self(this);
-    if (!excel) {
-        platform::runDetached(finCsv(self, &m_container, std::move(sheets)), "low stock csv");
-        return;
-    }
-    m_exporting = true;
-    if (m_export)
-        m_export->setLoading(true);
-    QPointer<InvLowStockTab> tab(this);
-    platform::runDetached(finExcel(self, &m_container, std::move(sheets),
-                                   [tab] {
-                                       if (!tab)
-                                           return;
-                                       tab->m_exporting = false;
-                                       if (tab->m_export)
-                                           tab->m_export->setLoading(false);
-                                   }),
-                          "low stock excel");
+    return FinSheets([config] { return invExportConfig(config); });
 }
 
 } // namespace velto::reports

@@ -3,6 +3,10 @@
 // own export, for the branch chosen or else the whole organisation.
 #pragma once
 
+#include "reports/data/inventory.h"
+
+#include "reports/fin_export.h"
+
 #include "reports/data/foundations.h"
 
 #include "state/exports/excel.h"
@@ -21,6 +25,10 @@ class DashExportButton;
 class DashLedgerStrip;
 } // namespace velto::kit
 
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
+
 namespace velto::reports {
 
 // The config as it is, for the exports that take a task making it.
@@ -29,7 +37,8 @@ namespace velto::reports {
 class InvPeriodTable : public QWidget
 {
 public:
-    InvPeriodTable(platform::ProviderContainer &container, QString tab, InventoryScope of,
+    // One of the consumption, shrinkage and waste tabs (the lead time has a view of its own).
+    InvPeriodTable(platform::ProviderContainer &container, InvPeriodTab tab, InventoryScope of,
                    QWidget *parent = nullptr);
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
     void retry();
@@ -38,7 +47,7 @@ private:
     void apply();
 
     platform::ProviderContainer &m_container;
-    QString m_tab;
+    InvPeriodTab m_tab;
     InventoryScope m_of;
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashDataTable *m_table = nullptr;
@@ -71,16 +80,17 @@ public:
     explicit InvLowStockTab(platform::ProviderContainer &container, QWidget *parent = nullptr);
     [[nodiscard]] kit::DashDataTable *table() const { return m_table; }
     [[nodiscard]] kit::DashExportButton *exportButton() const;
-    void exportRows(bool excel);
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
 
 private:
     void apply();
+    // The low stock of the scope; none while there is nothing to write.
+    [[nodiscard]] std::optional<FinSheets> sheets() const;
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
     kit::DashDataTable *m_table = nullptr;
-    QPointer<kit::DashExportButton> m_export;
-    bool m_exporting = false;
+    pages::ListExport *m_export = nullptr;
     QString m_shape;
 };
 

@@ -427,7 +427,7 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
         if (const auto query = opsOrgRange(m_container.read(state::currentScopeProvider)))
             state::DashPrefetcher(m_container).warm(legalTaxProvider(*query));
     };
-    tax.exportOf = [this]() -> std::optional<pages::ReportExport> {
+    tax.exportNow = [this]() -> std::optional<pages::ReportExport> {
         return pages::ReportExport{QStringLiteral("legal-export-tax"),
                                    m_tax && legalTaxShown(*m_tax), QStringLiteral("legal")};
     };
@@ -450,7 +450,7 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
                 state::DashPrefetcher(m_container)
                     .warm(legalAuditProvider(LegalAuditKey{tab, *query}));
         };
-        entry.exportOf = [this, tab = entry.id]() -> std::optional<pages::ReportExport> {
+        entry.exportNow = [this, tab = entry.id]() -> std::optional<pages::ReportExport> {
             return pages::ReportExport{QStringLiteral("legal-export-") + tab,
                                        legalAuditShown(auditOnScreen(tab)),
                                        QStringLiteral("legal")};
@@ -506,9 +506,9 @@ void LegalReportPage::selectTab(const QString &tab)
     m_report->selectTab(tab);
 }
 
-void LegalReportPage::exportTab(bool excel)
+void LegalReportPage::runExport(bool excel)
 {
-    m_report->exportTab(excel);
+    m_report->runExport(excel);
 }
 
 std::optional<api::AuditReport> LegalReportPage::auditOnScreen(const QString &tab) const

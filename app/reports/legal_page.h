@@ -82,7 +82,7 @@ public:
     [[nodiscard]] kit::DashExportButton *exportButton() const;
     [[nodiscard]] QWidget *tabView() const;
     void selectTab(const QString &tab);
-    void exportTab(bool excel);
+    void runExport(bool excel);
 
 private:
     void runExport(const QString &tab, bool excel, std::function<void()> done);

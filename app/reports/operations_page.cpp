@@ -138,15 +138,15 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
     spec.name = QStringLiteral("ops");
     spec.memoryKey = QStringLiteral("reports.operations");
     spec.needs = QStringLiteral("orders.read");
-    const auto listTab = [this](const char *id, OpsSheetsRead sheets, auto warm) {
+    const auto listTab = [this](const char *id, OpsListKind kind, OpsSheetsRead sheets, auto warm) {
         const QString tab = QString::fromLatin1(id);
         pages::ReportTab entry;
         entry.id = tab;
-        entry.view = [this, tab] { return new OpsListView(m_container, tab); };
+        entry.view = [this, kind] { return new OpsListView(m_container, kind); };
         entry.warm = [this, warm] {
             warm(m_container.read(state::currentScopeProvider), state::DashPrefetcher(m_container));
         };
-        entry.exportOf = [this, tab]() -> std::optional<pages::ReportExport> {
+        entry.exportNow = [this, tab]() -> std::optional<pages::ReportExport> {
             const state::Scope scope = m_container.read(state::currentScopeProvider);
             // One workbook at a time, whichever tab asked.
             return pages::ReportExport{QStringLiteral("ops-export-") + tab,
@@ -164,7 +164,8 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
     tables.warm = [this] {
         const state::Scope scope = m_container.read(state::currentScopeProvider);
         const state::Translator t = m_container.read(state::tProvider);
-        state::DashPrefetcher(m_container).warm(opsTablesProvider(opsTablesKey(scope, t.language())));
+        state::DashPrefetcher(m_container)
+            .warm(opsTablesProvider(opsTablesKey(scope, t.language())));
     };
     pages::ReportTab overview;
     overview.id = QStringLiteral("overview");
@@ -178,20 +179,20 @@ OperationsPage::OperationsPage(platform::ProviderContainer &container,
     spec.tabs = {
         std::move(tables),
         std::move(overview),
-        listTab("items", opsItemsExport,
+        listTab("items", OpsListKind::Items, opsItemsExport,
                 [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
                     prefetcher.warm(opsItemsProvider(finSalesRange(scope)));
                     prefetcher.warm(opsAddonsProvider(finSalesRange(scope)));
                 }),
-        listTab("tellers", opsTellersExport,
+        listTab("tellers", OpsListKind::Tellers, opsTellersExport,
                 [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
                     prefetcher.warm(opsTellersProvider(finSalesRange(scope)));
                 }),
-        listTab("waiters", opsWaitersExport,
+        listTab("waiters", OpsListKind::Waiters, opsWaitersExport,
                 [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
                     prefetcher.warm(opsWaitersProvider(finSalesRange(scope)));
                 }),
-        listTab("branches", opsBranchesExport,
+        listTab("branches", OpsListKind::Branches, opsBranchesExport,
                 [](const state::Scope &scope, state::DashPrefetcher prefetcher) {
                     if (const auto org = opsOrgRange(scope))
                         prefetcher.warm(opsBranchesProvider(*org));
@@ -230,9 +231,9 @@ void OperationsPage::selectTab(const QString &tab)
     m_report->selectTab(tab);
 }
 
-void OperationsPage::exportTab(bool excel)
+void OperationsPage::runExport(bool excel)
 {
-    m_report->exportTab(excel);
+    m_report->runExport(excel);
 }
 
 void OperationsPage::warmTab(const QString &tab)

@@ -48,7 +48,7 @@ public:
     [[nodiscard]] QWidget *tabView() const;
     void selectTab(const QString &tab);
     void warmTab(const QString &tab);
-    void exportTab(bool excel);
+    void runExport(bool excel);
 
 private:
     platform::ProviderContainer &m_container;

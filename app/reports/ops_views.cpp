@@ -375,10 +375,10 @@ void OpsOverviewView::apply()
         opsCard(t(QStringLiteral("reports.operations.overview.topItems")), list, "ops-top-card"));
 }
 
-OpsListView::OpsListView(platform::ProviderContainer &container, QString kind, QWidget *parent)
+OpsListView::OpsListView(platform::ProviderContainer &container, OpsListKind kind, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_kind(std::move(kind))
+    , m_kind(kind)
     , m_watcher(this, container, [this] { apply(); })
 {
     const state::Translator t = container.read(state::tProvider);
@@ -398,14 +398,17 @@ OpsListView::OpsListView(platform::ProviderContainer &container, QString kind, Q
               column->addWidget(opsCard(t(QString::fromLatin1(titleKey)), table, card));
               return table;
           };
-    if (m_kind == u"items") {
+    switch (m_kind) {
+    case OpsListKind::Items:
         tableCard("reports.operations.items.title", "ops-items-card", "ops-items-table", 50);
         tableCard("reports.operations.items.addons", "ops-addons-card", "ops-addons-table", 10);
-    } else if (m_kind == u"tellers") {
+        break;
+    case OpsListKind::Tellers:
         chartCard("reports.operations.tellers.chart", "ops-tellers-chart-card");
         tableCard("reports.operations.tellers.details", "ops-tellers-card", "ops-tellers-table",
                   50);
-    } else if (m_kind == u"waiters") {
+        break;
+    case OpsListKind::Waiters: {
         chartCard("reports.operations.waiters.chart", "ops-waiters-chart-card");
         tableCard("reports.operations.waiters.details", "ops-waiters-card", "ops-waiters-table",
                   50);
@@ -414,10 +417,13 @@ OpsListView::OpsListView(platform::ProviderContainer &container, QString kind, Q
         note->setFont(design::DashType::small().font());
         m_note = note;
         column->addWidget(note);
-    } else {
+        break;
+    }
+    case OpsListKind::Branches:
         chartCard("reports.operations.branches.chart", "ops-branches-chart-card");
         tableCard("reports.operations.branches.details", "ops-branches-card", "ops-branches-table",
                   50);
+        break;
     }
     column->addStretch(1);
     apply();
@@ -437,14 +443,20 @@ void OpsListView::setChart(QWidget *chart)
 
 void OpsListView::apply()
 {
-    if (m_kind == u"items")
+    switch (m_kind) {
+    case OpsListKind::Items:
         applyItems();
-    else if (m_kind == u"tellers")
+        return;
+    case OpsListKind::Tellers:
         applyTellers();
-    else if (m_kind == u"waiters")
+        return;
+    case OpsListKind::Waiters:
         applyWaiters();
-    else
+        return;
+    case OpsListKind::Branches:
         applyBranches();
+        return;
+    }
 }
 
 void OpsListView::applyItems()

@@ -47,10 +47,14 @@ private:
 };
 
 // One view of tables (and charts) over one or two reads; `kind` is the tab.
+// The list tabs of the report, each its own view: the page's declaration of a tab names which.
+enum class OpsListKind { Items, Tellers, Waiters, Branches };
+
 class OpsListView : public QWidget
 {
 public:
-    OpsListView(platform::ProviderContainer &container, QString kind, QWidget *parent = nullptr);
+    OpsListView(platform::ProviderContainer &container, OpsListKind kind,
+                QWidget *parent = nullptr);
     [[nodiscard]] kit::DashDataTable *table(int index = 0) const;
     [[nodiscard]] QWidget *chart() const { return m_chart; }
 
@@ -63,7 +67,7 @@ private:
     void setChart(QWidget *chart);
 
     platform::ProviderContainer &m_container;
-    QString m_kind;
+    OpsListKind m_kind;
     platform::widgets::ProviderWatcher m_watcher;
     std::vector<kit::DashDataTable *> m_tables;
     QVBoxLayout *m_chartBox = nullptr;

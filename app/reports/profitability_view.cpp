@@ -1,5 +1,7 @@
 #include "reports/profitability_view.h"
 
+#include "pages/list_export.h"
+
 #include "reports/data/fin_inventory.h"
 #include "reports/data/fin_sheets.h"
 #include "reports/data/financial.h"
@@ -67,6 +69,13 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
     , m_rows(std::make_shared<QList<api::MarginLedgerRow>>())
 {
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("fin-ledger-export"),
+               [this] { return finExcel(this, &m_container, ledgerSheets()); },
+               [this] {
+                   platform::runDetached(finCsv(this, &m_container, ledgerSheets()), "ledger csv");
+               }});
+    m_export->button()->setCompact(true);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
@@ -252,11 +261,8 @@ void ProfitabilityView::buildLedger(const platform::AsyncValue<api::MarginLedger
     line->addWidget(flagged);
     line->addWidget(new QLabel(t(QStringLiteral("reports.profitability.flaggedOnly"))));
     line->addStretch(1);
-    m_export = new kit::DashExportButton([this] { exportLedger(true); },
-                                         [this] { exportLedger(false); });
-    m_export->setObjectName(QStringLiteral("fin-ledger-export"));
-    m_export->setCompact(true);
-    line->addWidget(m_export);
+    line->addWidget(m_export->button());
+    m_export->button()->show();
 
     m_table = new kit::DashDataTable;
     m_table->setObjectName(QStringLiteral("fin-ledger"));
@@ -353,10 +359,10 @@ void ProfitabilityView::apply()
             return;
         m_bodySignature = signature;
         m_headerSignature.clear();
+        keepExport();
         pvClear(m_headerBox);
         pvClear(m_bodyBox);
         m_table = nullptr;
-        m_export = nullptr;
         m_quadrant = nullptr;
         m_target = nullptr;
         m_innerView = nullptr;
@@ -402,9 +408,9 @@ void ProfitabilityView::apply()
                             : QString());
     if (body != m_bodySignature) {
         m_bodySignature = body;
+        keepExport();
         pvClear(m_bodyBox);
         m_table = nullptr;
-        m_export = nullptr;
         m_quadrant = nullptr;
         m_innerView = nullptr;
         if (unknown > 0) {
@@ -463,40 +469,31 @@ void ProfitabilityView::apply()
     }
     m_table->setRows(int(rows->size()),
                      [rows](int row) { return QVariant(finRowId(rows->at(row))); });
-    m_export->setExportEnabled(!rows->isEmpty());
-    m_export->setLoading(m_exporting);
+    m_export->setAvailable(!rows->isEmpty());
 }
 
-void ProfitabilityView::exportLedger(bool excel)
+FinSheets ProfitabilityView::ledgerSheets() const
 {
-    if (m_rows->isEmpty() || (excel && m_exporting))
-        return;
     const state::Translator t = m_container.read(state::tProvider);
     const QList<api::MarginLedgerRow> rows = *m_rows;
-    FinSheets sheets = [t, rows]() -> QCoro::Task<state::ExcelConfig> {
+    return [t, rows]() -> QCoro::Task<state::ExcelConfig> {
         state::ExcelConfig config;
         config.filePrefix
             = QStringLiteral("Velto-") + t(QStringLiteral("reports.profitability.title"));
         config.sheets = {finLedgerSheet(t, rows)};
         co_return config;
     };
-    QPointer<QWidget> self(this);
-    if (!excel) {
-        platform::runDetached(finCsv(self, &m_container, std::move(sheets)), "ledger csv");
-        return;
-    }
-    m_exporting = true;
-    m_export->setLoading(true);
-    QPointer<ProfitabilityView> view(this);
-    platform::runDetached(finExcel(self, &m_container, std::move(sheets),
-                                   [view] {
-                                       if (!view)
-                                           return;
-                                       view->m_exporting = false;
-                                       if (view->m_export)
-                                           view->m_export->setLoading(false);
-                                   }),
-                          "ledger excel");
+}
+
+void ProfitabilityView::keepExport()
+{
+    m_export->button()->setParent(nullptr);
+    m_export->setAvailable(false);
+}
+
+kit::DashExportButton *ProfitabilityView::ledgerExport() const
+{
+    return m_export->button();
 }
 
 void ProfitabilityView::decide(const api::MarginLedgerRow &row, const api::Signal &signal,

@@ -5,6 +5,8 @@
 // the ledger, the repricing and decisions tabs.
 #pragma once
 
+#include "reports/fin_export.h"
+
 #include "api/client/insights.h"
 
 #include "platform/async_value.h"
@@ -32,6 +34,10 @@ class DashSwitch;
 class DashTabStrip;
 } // namespace velto::kit
 
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
+
 namespace velto::reports {
 
 class FinTargetEditor;
@@ -46,7 +52,8 @@ public:
 
     [[nodiscard]] kit::DashDataTable *ledger() const { return m_table; }
     [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
-    [[nodiscard]] kit::DashExportButton *ledgerExport() const { return m_export; }
+    [[nodiscard]] kit::DashExportButton *ledgerExport() const;
+    [[nodiscard]] pages::ListExport *ledgerExporter() const { return m_export; }
     [[nodiscard]] FinTargetEditor *targetEditor() const { return m_target; }
     [[nodiscard]] QWidget *quadrant() const { return m_quadrant; }
     [[nodiscard]] const QList<api::MarginLedgerRow> &shownRows() const { return *m_rows; }
@@ -62,13 +69,15 @@ public:
     void setQuadrant(bool quadrant);
     void setInnerTab(const QString &tab);
     void warmInnerTab(const QString &tab);
-    void exportLedger(bool excel);
     // A decision on a row's signal; "acted" also opens where the signal is fixed.
     void decide(const api::MarginLedgerRow &row, const api::Signal &signal, const QString &action,
                 std::function<void()> done = {});
     void fix(const api::MarginLedgerRow &row, const api::Signal &signal);
 
 private:
+    [[nodiscard]] FinSheets ledgerSheets() const;
+    // Takes the ledger's export button out of a body about to go.
+    void keepExport();
     void apply();
     void restore(const QVariantMap &values);
     void buildHeader(const QString &orgId, const std::optional<QString> &branchId,
@@ -89,7 +98,6 @@ private:
     std::optional<QString> m_class;
     QString m_innerTab = QStringLiteral("ledger");
     QString m_tabsLanguage;
-    bool m_exporting = false;
     int m_posting = 0;
     std::shared_ptr<QList<api::MarginLedgerRow>> m_rows;
     QString m_headerSignature;
@@ -101,7 +109,8 @@ private:
     QWidget *m_note = nullptr;
     QVBoxLayout *m_bodyBox = nullptr;
     kit::DashDataTable *m_table = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    // The ledger's export, the view's across the bodies it rebuilds.
+    pages::ListExport *m_export = nullptr;
     FinTargetEditor *m_target = nullptr;
     QWidget *m_quadrant = nullptr;
     kit::DashTabStrip *m_innerTabs = nullptr;

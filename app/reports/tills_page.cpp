@@ -102,12 +102,13 @@ TillsReportPage::TillsReportPage(platform::ProviderContainer &container,
             const state::Scope scope = m_container.read(state::currentScopeProvider);
             state::DashPrefetcher(m_container).warm(tillSessionsProvider(finSalesRange(scope)));
         };
-        entry.exportOf = [this]() -> std::optional<pages::ReportExport> {
+        entry.exportNow = [this]() -> std::optional<pages::ReportExport> {
             return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
                                        QStringLiteral("tills")};
         };
         entry.run
             = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); };
+        entry.filters = [this] { return new TillsCountLine(m_container); };
         return entry;
     };
     spec.tabs = {
@@ -115,7 +116,6 @@ TillsReportPage::TillsReportPage(platform::ProviderContainer &container,
         tab("sales", [this] { return new TillSalesView(m_container); }),
         tab("timing", [this] { return new TillTimingView(m_container); }),
     };
-    spec.filters = [this](const QString &) -> QWidget * { return new TillsCountLine(m_container); };
     m_report = new pages::ReportPage(container, std::move(spec), this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -164,9 +164,9 @@ void TillsReportPage::selectTab(const QString &tab)
     apply();
 }
 
-void TillsReportPage::exportTab(bool excel)
+void TillsReportPage::runExport(bool excel)
 {
-    m_report->exportTab(excel);
+    m_report->runExport(excel);
 }
 
 void TillsReportPage::runExport(bool excel, std::function<void()> done)

@@ -42,7 +42,7 @@ public:
     [[nodiscard]] kit::DashExportButton *exportButton() const;
     [[nodiscard]] QWidget *tabView() const;
     void selectTab(const QString &tab);
-    void exportTab(bool excel);
+    void runExport(bool excel);
 
 private:
     void apply();

@@ -29,21 +29,48 @@ namespace {
 constexpr int kCopiedMs = 1500;
 const QString kZipType = QStringLiteral("application/zip");
 
-QCoro::Task<> offer(QPointer<HandoffDialog> dialog, platform::ProviderContainer *container,
-                    QByteArray archive, QString name, std::function<void(bool saved)> done,
-                    std::function<void(std::exception_ptr)> failed)
+// The archive offered through the save dialog: a file written counts; a cancelled pick does not.
+QCoro::Task<pages::FormSaved> offer(platform::ProviderContainer *container, QByteArray archive,
+                                    QString name, std::shared_ptr<int> saves)
 {
     const auto files = container->read(state::fileGatewayProvider);
-    std::optional<QString> path;
-    try {
-        path = co_await files->saveBytes(std::move(archive), std::move(name), kZipType);
-    } catch (...) {
-        if (dialog)
-            failed(std::current_exception());
-        co_return;
-    }
-    if (dialog)
-        done(path.has_value());
+    const std::optional<QString> path
+        = co_await files->saveBytes(std::move(archive), std::move(name), kZipType);
+    if (path)
+        ++*saves;
+    pages::FormSaved saved;
+    saved.stays = true;
+    co_return saved;
+}
+
+pages::FormHostSpec handoffHost()
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("handoff-dialog");
+    return host;
+}
+
+pages::FormDialogSpec handoffFrame(const state::Translator &t,
+                                   const api::CredentialWithSecret &credential,
+                                   handoff::HandoffMode mode)
+{
+    const bool rotated = mode == handoff::HandoffMode::Rotated;
+    state::TranslateOptions named;
+    named.args["name"] = credential.name.toStdString();
+    pages::FormDialogSpec frame;
+    frame.title = t(rotated ? QStringLiteral("settings.integrations.handoff.rotatedTitle")
+                            : QStringLiteral("settings.integrations.handoff.createdTitle"),
+                    named);
+    frame.description = t(rotated ? QStringLiteral("settings.integrations.handoff.rotatedHint")
+                                  : QStringLiteral("settings.integrations.handoff.createdHint"));
+    frame.saveLabel = t(QStringLiteral("settings.integrations.handoff.downloadAgain"));
+    frame.saveKey = QStringLiteral("handoff-download");
+    frame.cancelLabel = t(QStringLiteral("common.done"));
+    frame.leaveWords = {t(QStringLiteral("settings.integrations.handoff.closeTitle")),
+                        t(QStringLiteral("settings.integrations.handoff.closeHint")),
+                        t(QStringLiteral("settings.integrations.handoff.closeAnyway")),
+                        t(QStringLiteral("common.cancel"))};
+    return frame;
 }
 
 QWidget *panel(design::DashTone tone, const QStringList &lines, const QString &key, QWidget *parent)
@@ -71,25 +98,27 @@ QWidget *panel(design::DashTone tone, const QStringList &lines, const QString &k
 HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
                              api::CredentialWithSecret credential, handoff::HandoffMode mode,
                              QString passphrase, kit::DashOverlayRoute *route, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : HandoffDialog(container, std::move(credential), mode, std::move(passphrase), route,
+                    std::make_shared<int>(0), parent)
+{}
+
+HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
+                             api::CredentialWithSecret credential, handoff::HandoffMode mode,
+                             QString passphrase, kit::DashOverlayRoute *route,
+                             std::shared_ptr<int> saves, QWidget *parent)
+    : pages::FormDialog(container, route, state::FormSpec{}, handoffHost(),
+                        handoffFrame(container.read(state::tProvider), credential, mode), parent)
     , m_credential(std::move(credential))
     , m_mode(mode)
     , m_passphrase(std::move(passphrase))
     , m_route(route)
+    , m_saves(std::move(saves))
 {
-    setObjectName(QStringLiteral("handoff-dialog"));
     const state::Translator t = container.read(state::tProvider);
     setLayoutDirection(t.textDirection());
-    const bool rotated = mode == handoff::HandoffMode::Rotated;
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    state::TranslateOptions named;
-    named.args["name"] = m_credential.name.toStdString();
-
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QWidget *body = this;
+    QVBoxLayout *column = FormDialog::column();
     m_ready = new QWidget(body);
     auto *ready = new QVBoxLayout(m_ready);
     ready->setContentsMargins(0, 0, 0, 0);
@@ -146,28 +175,8 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
     failed->addWidget(retry, 0, Qt::AlignLeading);
     column->addWidget(m_failed);
 
-    m_download
-        = new kit::DashButton(t(QStringLiteral("settings.integrations.handoff.downloadAgain")));
-    m_download->setObjectName(QStringLiteral("handoff-download"));
-    m_download->setVariant(kit::DashButtonVariant::Outline);
-    m_download->setAction([this] { downloadAgain(); });
-    auto *done = new kit::DashButton(t(QStringLiteral("common.done")));
-    done->setObjectName(QStringLiteral("handoff-done"));
-    done->setAction([this] { requestClose(); });
-
-    kit::DashSurfaceSpec spec;
-    spec.title = t(rotated ? QStringLiteral("settings.integrations.handoff.rotatedTitle")
-                           : QStringLiteral("settings.integrations.handoff.createdTitle"),
-                   named);
-    spec.subtitle = t(rotated ? QStringLiteral("settings.integrations.handoff.rotatedHint")
-                              : QStringLiteral("settings.integrations.handoff.createdHint"));
-    spec.body = body;
-    spec.actions = {m_download, done};
-    spec.onClose = [this] { requestClose(); };
-    auto *surface = new kit::DashSurface(std::move(spec), route, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(surface);
+    if (cancelButton())
+        cancelButton()->setObjectName(QStringLiteral("handoff-done"));
 
     m_copiedTimer.setSingleShot(true);
     m_copiedTimer.setInterval(kCopiedMs);
@@ -176,13 +185,7 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
         refresh();
     });
     if (route) {
-        // Escape, the barrier and the close button become a close request.
         QPointer<HandoffDialog> self(this);
-        route->setCloseGuard([self] {
-            if (self)
-                self->requestClose();
-            return !self;
-        });
         route->onFinished([self](const std::optional<QVariant> &) {
             if (self)
                 self->clearClipboard();
@@ -194,7 +197,6 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
 
 HandoffDialog::~HandoffDialog()
 {
-    *m_alive = false;
     clearClipboard();
 }
 
@@ -232,30 +234,48 @@ void HandoffDialog::build()
         refresh();
         return;
     }
-    (void)offer(
-        this, &m_container, m_archive, m_fileName,
-        [this](bool saved) {
-            m_saves += saved ? 1 : 0;
-            m_status = HandoffStatus::Ready;
-            refresh();
-        },
-        [this, t](std::exception_ptr failure) {
-            m_failure = state::requestErrorText(failure, t);
-            m_status = HandoffStatus::Failed;
-            refresh();
-        });
+    // Offered at once, as the first press of the host's save.
+    save();
 }
 
 void HandoffDialog::downloadAgain()
 {
     if (m_status != HandoffStatus::Ready || m_archive.isEmpty())
         return;
-    const state::Translator t = m_container.read(state::tProvider);
-    (void)offer(
-        this, &m_container, m_archive, m_fileName, [this](bool saved) { m_saves += saved ? 1 : 0; },
-        [this, t](std::exception_ptr failure) {
-            kit::DashToast::error(this, state::requestErrorText(failure, t));
+    save();
+}
+
+std::optional<pages::FormSave> HandoffDialog::saving()
+{
+    if (m_archive.isEmpty())
+        return std::nullopt;
+    return pages::FormSave(
+        [container = &m_container, archive = m_archive, name = m_fileName,
+         saves = m_saves](std::shared_ptr<api::DashboardApi>, boost::json::object) {
+            return offer(container, archive, name, saves);
         });
+}
+
+void HandoffDialog::stateChanged()
+{
+    pages::FormDialog::stateChanged();
+    // The first offer ended: the archive is there to save again.
+    if (m_ready && !busy() && m_status == HandoffStatus::Building && !m_archive.isEmpty()) {
+        m_status = HandoffStatus::Ready;
+        refresh();
+    }
+}
+
+void HandoffDialog::failureTold(const QString &text)
+{
+    // The first offer failing leaves the dialog's own panel with a retry; a later one a toast.
+    if (m_status == HandoffStatus::Building) {
+        m_failure = text;
+        m_status = HandoffStatus::Failed;
+        refresh();
+        return;
+    }
+    pages::FormDialog::failureTold(text);
 }
 
 void HandoffDialog::copy()
@@ -287,28 +307,9 @@ void HandoffDialog::clearClipboard()
 
 void HandoffDialog::requestClose()
 {
-    if (m_closing)
-        return;
-    m_closing = true;
-    if (m_saves > 0) {
-        if (m_route)
-            m_route->pop();
-        m_closing = false;
-        return;
-    }
-    const state::Translator t = m_container.read(state::tProvider);
-    kit::DashOverlayRoute *confirm = kit::showDashConfirm(
-        this, t(QStringLiteral("settings.integrations.handoff.closeTitle")),
-        t(QStringLiteral("settings.integrations.handoff.closeHint")),
-        t(QStringLiteral("settings.integrations.handoff.closeAnyway")), {}, true);
-    // The confirm is the dialog's child, so it may answer while the dialog is half destroyed.
-    confirm->onFinished([self = this, alive = m_alive](const std::optional<QVariant> &answer) {
-        if (!*alive)
-            return;
-        self->m_closing = false;
-        if (answer && answer->toBool() && self->m_route)
-            self->m_route->pop();
-    });
+    // The host's way out: it asks first while no file was saved.
+    if (m_route)
+        m_route->dismiss();
 }
 
 void HandoffDialog::refresh()
@@ -322,21 +323,23 @@ void HandoffDialog::refresh()
                           : m_passphrase);
     m_copy->setIcon(m_copied ? QStringLiteral("check") : QStringLiteral("copy"));
     m_copy->setEnabled(m_status == HandoffStatus::Ready);
-    m_download->setEnabled(m_status == HandoffStatus::Ready);
-    m_download->setLoading(m_status == HandoffStatus::Building);
+    if (kit::DashButton *download = saveButton()) {
+        download->setPressEnabled(m_status == HandoffStatus::Ready && !busy());
+        download->setLoading(m_status == HandoffStatus::Building || busy());
+    }
 }
 
 kit::DashOverlayRoute *showHandoffDialog(QWidget *context, platform::ProviderContainer &container,
                                          api::CredentialWithSecret credential,
                                          handoff::HandoffMode mode, QString passphrase)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, credential = std::move(credential), mode,
          passphrase = std::move(passphrase)](kit::DashOverlayRoute *route) {
             return new HandoffDialog(container, credential, mode, passphrase, route);
         },
-        false, 560);
+        560);
 }
 
 } // namespace velto::settings

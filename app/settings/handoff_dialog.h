@@ -2,10 +2,13 @@
 // built under a passphrase drawn before the credential was asked for, offered through the save
 // dialog at once and again on demand, and the passphrase is shown to pass on by another channel.
 // Leaving before the archive was saved asks first; leaving clears the passphrase from the
-// clipboard when it is still there.
+// clipboard when it is still there. On the form host: each save of the archive is its save that
+// stays, Done its way out.
 #pragma once
 
 #include "settings/handoff/handoff_texts.h"
+
+#include "pages/form_dialog.h"
 
 #include "api/client/integrations.h"
 #include "platform/provider_container.h"
@@ -28,7 +31,7 @@ namespace velto::settings {
 
 enum class HandoffStatus { Building, Ready, Failed };
 
-class HandoffDialog : public QWidget
+class HandoffDialog : public pages::FormDialog
 {
     Q_OBJECT
 public:
@@ -38,7 +41,7 @@ public:
     ~HandoffDialog() override;
 
     [[nodiscard]] HandoffStatus status() const { return m_status; }
-    [[nodiscard]] int saves() const { return m_saves; }
+    [[nodiscard]] int saves() const { return *m_saves; }
     [[nodiscard]] const QByteArray &archive() const { return m_archive; }
     [[nodiscard]] const QString &fileName() const { return m_fileName; }
     [[nodiscard]] bool copied() const { return m_copied; }
@@ -47,24 +50,30 @@ public:
     void copy();
     void requestClose();
 
+protected:
+    // The passphrase is shown here only: leaving before a file was saved loses it.
+    [[nodiscard]] bool editsToLose() const override { return *m_saves == 0; }
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    void stateChanged() override;
+    void failureTold(const QString &text) override;
+
 private:
+    HandoffDialog(platform::ProviderContainer &container, api::CredentialWithSecret credential,
+                  handoff::HandoffMode mode, QString passphrase, kit::DashOverlayRoute *route,
+                  std::shared_ptr<int> saves, QWidget *parent);
     void refresh();
     void clearClipboard();
 
-    platform::ProviderContainer &m_container;
     api::CredentialWithSecret m_credential;
     handoff::HandoffMode m_mode;
     QString m_passphrase;
     QPointer<kit::DashOverlayRoute> m_route;
     HandoffStatus m_status = HandoffStatus::Building;
     QString m_failure;
-    int m_saves = 0;
+    std::shared_ptr<int> m_saves; // files written, counted by the saves themselves
     QByteArray m_archive;
     QString m_fileName;
     bool m_copied = false;
-    bool m_closing = false;
-    // Off once the dialog is being destroyed: its confirm, a child, answers from inside that.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     bool m_clipboardHolds = false;
     QTimer m_copiedTimer;
     QWidget *m_ready = nullptr;
@@ -72,7 +81,6 @@ private:
     QLabel *m_phrase = nullptr;
     QLabel *m_failureText = nullptr;
     kit::DashIconButton *m_copy = nullptr;
-    kit::DashButton *m_download = nullptr;
 };
 
 // Opens the hand-off dialog; the route finishes when it has closed.

@@ -54,8 +54,7 @@ QString itemName(const api::MenuItemWithCosts &item, const QString &language)
 // Reads every item of the search through the export client, then adds the item sheet.
 QCoro::Task<> runRoutingExport(QPointer<KitchenRoutingPage> page,
                                platform::ProviderContainer *container, state::ExcelConfig config,
-                               QString org, QString search, KitchenRouting routing,
-                               std::function<void()> ended)
+                               QString org, QString search, KitchenRouting routing)
 {
     const state::Translator t = container->read(state::tProvider);
     const QString language = t.language();
@@ -79,10 +78,8 @@ QCoro::Task<> runRoutingExport(QPointer<KitchenRoutingPage> page,
         };
         items = co_await state::fetchAllPages<api::MenuItemWithCosts>(readPage);
     } catch (...) {
-        if (page) {
+        if (page)
             kit::DashToast::error(page, state::requestErrorText(std::current_exception(), t));
-            ended();
-        }
         co_return;
     }
     if (!page)
@@ -122,8 +119,6 @@ QCoro::Task<> runRoutingExport(QPointer<KitchenRoutingPage> page,
     const QPointer<QWidget> host(page.data());
     auto written = pages::exportWorkbook(host, container, std::move(config));
     co_await std::move(written);
-    if (page)
-        ended();
 }
 
 } // namespace
@@ -133,6 +128,8 @@ KitchenRoutingPage::KitchenRoutingPage(QWidget *parent)
     , m_watcher(this, [this] { update(); })
 {
     setObjectName(QStringLiteral("routing-page"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("routing-export"), [this] { return exportRouting(); }, {}});
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     m_chain = std::make_unique<KitchenRouteChain>(
@@ -222,11 +219,9 @@ void KitchenRoutingPage::chooseItem(const QString &itemId, const QString &value)
     m_chain->choose(*m_branchId + QStringLiteral("/item/") + itemId, stored, value);
 }
 
-void KitchenRoutingPage::exportRouting()
+QCoro::Task<> KitchenRoutingPage::exportRouting()
 {
     const std::optional<QString> org = m_watcher.container().read(state::orgIdProvider);
-    if (m_exporting || !org)
-        return;
     const state::Translator t = m_watcher.container().read(state::tProvider);
     const QString language = t.language();
     const KitchenRouting routing(m_routes, m_stations);
@@ -254,15 +249,8 @@ void KitchenRoutingPage::exportRouting()
     config.filePrefix = QStringLiteral("Velto-Order-Routing");
     config.cover = state::organisationCover(m_watcher.container());
     config.sheets = {state::ExcelSheet(std::move(sheet))};
-    m_exporting = true;
-    if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
-        button->setLoading(true);
-    (void)runRoutingExport(
-        this, &m_watcher.container(), std::move(config), *org, m_search, routing, [this] {
-            m_exporting = false;
-            if (auto *button = findChild<kit::DashExportButton *>(QStringLiteral("routing-export")))
-                button->setLoading(false);
-        });
+    return runRoutingExport(this, &m_watcher.container(), std::move(config),
+                            org.value_or(QString()), m_search, routing);
 }
 
 void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString &shape,
@@ -285,11 +273,11 @@ void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("settings.kitchen.routingTitle"));
     header.subtitle = t(QStringLiteral("settings.kitchen.routingSubtitle"));
+    // The export stays the page's across the frames it rebuilds: taken out before the old goes.
+    m_export->button()->setParent(nullptr);
+    m_export->setAvailable(exporting);
     if (exporting) {
-        auto *button = new kit::DashExportButton([this] { exportRouting(); });
-        button->setObjectName(QStringLiteral("routing-export"));
-        button->setLoading(m_exporting);
-        header.actions = {button};
+        header.actions = {m_export->button()};
         header.tabs = tabBar(width() >= 640);
     }
     auto *host = new QWidget;
@@ -303,6 +291,9 @@ void KitchenRoutingPage::show(QWidget *body, const QString &frame, const QString
     m_content = new kit::DashPageScaffold(std::move(header), host, kit::DashPageWidth::Reading,
                                           false, this);
     m_outer->addWidget(m_content);
+    // Taken out of the old frame, the button shows again once it stands in the new one.
+    if (exporting)
+        m_export->button()->show();
 }
 
 void KitchenRoutingPage::syncSearchBox()

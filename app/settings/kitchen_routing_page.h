@@ -8,6 +8,7 @@
 
 #include "platform/widgets/providers.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +22,10 @@ class QVBoxLayout;
 namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
+
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
 
 namespace velto::settings {
 
@@ -39,9 +44,11 @@ public:
     void setSearch(const QString &search);
     void setPageIndex(int index);
     // The workbook of the categories and the station each goes to, as stored.
-    void exportRouting();
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
 
 private:
+    // The export's run: the categories' routes and every item's, read whole first.
+    [[nodiscard]] QCoro::Task<> exportRouting();
     void update();
     // The frame (header, tabs, search) is rebuilt only when `frame` changes; otherwise only the
     // body under it is swapped, so the search box keeps its focus and caret while answers land.
@@ -67,7 +74,7 @@ private:
     std::optional<api::StationRoutes> m_routes;
     QList<api::KitchenStation> m_stations;
     QList<api::Category> m_categories;
-    bool m_exporting = false;
+    pages::ListExport *m_export = nullptr;
     QString m_tab = QStringLiteral("categories");
     QString m_search;
     int m_pageIndex = 0;

@@ -117,14 +117,6 @@ QWidget *rowCell(QWidget *parent)
     return cell;
 }
 
-QCoro::Task<> runPmExport(QPointer<PaymentMethodsPage> page, platform::ProviderContainer *container,
-                          state::ExcelConfig config, std::function<void()> ended)
-{
-    co_await pages::exportWorkbook(QPointer<QWidget>(page.data()), container, std::move(config));
-    if (page)
-        ended();
-}
-
 } // namespace
 
 PaymentMethodsPage::PaymentMethodsPage(std::shared_ptr<platform::widgets::PageNavigator> navigator,
@@ -200,24 +192,6 @@ void PaymentMethodsPage::warmTab(PmTab tab)
 void PaymentMethodsPage::toggle(const api::OrgPaymentMethod &method)
 {
     m_switches->toggle(method.id, method.isActive);
-}
-
-void PaymentMethodsPage::exportList()
-{
-    if (!m_listed || m_listed->isEmpty() || m_exporting)
-        return;
-    const state::Translator t = m_watcher.container().read(state::tProvider);
-    m_exporting = true;
-    m_export->setLoading(true);
-    // Every method, whatever the table's search shows.
-    auto config = pages::listWorkbook(t(QStringLiteral("settings.pm.title")),
-                                      QStringLiteral("Velto-PaymentMethods"),
-                                      m_list->exportColumns(), *m_listed);
-    config.cover = state::organisationCover(m_watcher.container());
-    (void)runPmExport(this, &m_watcher.container(), std::move(config), [this] {
-        m_exporting = false;
-        m_export->setLoading(false);
-    });
 }
 
 pages::ListColumn<api::OrgPaymentMethod>
@@ -372,6 +346,10 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
     spec.rowLabel
         = [language](const api::OrgPaymentMethod &method) { return pmLabelOf(method, language); };
     spec.onRowTap = [this](const api::OrgPaymentMethod &method) { m_edit->set(method.id); };
+    // Every method, whatever the table's search shows.
+    spec.exportTitle = t(QStringLiteral("settings.pm.title"));
+    spec.exportFilePrefix = QStringLiteral("Velto-PaymentMethods");
+    spec.exportCover = [this] { return state::organisationCover(m_watcher.container()); };
     spec.emptyTitle = t(QStringLiteral("common.noResults"));
     spec.emptyIcon = QStringLiteral("credit-card");
     spec.emptyName = QStringLiteral("pm-empty");
@@ -428,12 +406,10 @@ void PaymentMethodsPage::build(const state::Translator &t, const QString &orgId)
     m_tabs->setOnSelect([this](const QVariant &value) { setTab(PmTab(value.toInt())); });
     m_tabs->setOnIntent([this](const QVariant &value) { warmTab(PmTab(value.toInt())); });
 
-    m_export = new kit::DashExportButton([this] { exportList(); });
-    m_export->setObjectName(QStringLiteral("pm-export"));
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("settings.pm.title"));
     header.subtitle = t(QStringLiteral("settings.pm.hint"));
-    header.actions = {m_export};
+    header.actions = {m_list->exportButton()};
     if (m_mayCreate) {
         auto *add = new kit::DashButton(t(QStringLiteral("common.add")));
         add->setObjectName(QStringLiteral("pm-add"));
@@ -555,7 +531,6 @@ void PaymentMethodsPage::update()
         m_tabs = nullptr;
         m_stack = nullptr;
         m_statRow = nullptr;
-        m_export = nullptr;
         m_availability = nullptr;
         m_listed.reset();
         delete m_content;
@@ -592,7 +567,6 @@ void PaymentMethodsPage::update()
     else
         m_listed.reset();
     showStats(t);
-    m_export->setExportEnabled(m_listed && !m_listed->isEmpty());
     m_edit->sync();
 }
 

@@ -20,7 +20,6 @@ class QStackedLayout;
 class QVBoxLayout;
 
 namespace velto::kit {
-class DashExportButton;
 class DashOverlayRoute;
 class DashTabStrip;
 } // namespace velto::kit
@@ -49,7 +48,6 @@ public:
     [[nodiscard]] PmTab tab() const { return m_tab; }
     void setTab(PmTab tab);
     void toggle(const api::OrgPaymentMethod &method);
-    void exportList();
 
 private:
     void update();
@@ -76,10 +74,8 @@ private:
     kit::DashTabStrip *m_tabs = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_statRow = nullptr;
-    kit::DashExportButton *m_export = nullptr;
     PmAvailabilityTab *m_availability = nullptr;
     std::optional<QList<api::OrgPaymentMethod>> m_listed;
-    bool m_exporting = false;
     // What the viewer may change: a branch manager sees the methods without adding, editing or
     // switching them (the service refuses those).
     bool m_mayCreate = false;

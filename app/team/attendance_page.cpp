@@ -82,7 +82,7 @@ private:
 
 // The records of the filter fetched anew, out to the workbook.
 QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *container,
-                       AttendanceFilter filter, std::function<void()> done)
+                       AttendanceFilter filter)
 {
     const state::Translator t = container->read(state::tProvider);
     std::exception_ptr failure;
@@ -102,7 +102,6 @@ QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *cont
     if (failure && page)
         kit::DashToast::error(page,
                               teamErrorText(failure, t, container->read(state::formatProvider)));
-    done();
 }
 
 // The zone rules a formatter answers with, or none.
@@ -542,8 +541,8 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("staff.attendance"));
     header.subtitle = t(QStringLiteral("staff.attendanceSubtitle"));
-    m_export = new kit::DashExportButton([this] { exportRecords(); });
-    m_export->setObjectName(QStringLiteral("attendance-export"));
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("attendance-export"), [this] { return exportRecords(); }, {}});
     m_add = new kit::DashButton(t(QStringLiteral("records.addRecord")));
     m_add->setObjectName(QStringLiteral("attendance-add-record"));
     m_add->setIcon(QStringLiteral("plus"));
@@ -552,7 +551,7 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
                                       m_container.read(state::currentScopeProvider).branchId);
     });
     m_add->setOnIntent([this] { warmAttendanceAdd(m_container); });
-    header.actions = {m_refresh, m_export, m_add};
+    header.actions = {m_refresh, m_export->button(), m_add};
     header.filters = filters;
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
@@ -671,8 +670,7 @@ void AttendancePage::apply()
     }
     m_range->setRange(QDate::fromString(m_from, QStringLiteral("yyyy-MM-dd")),
                       QDate::fromString(m_to, QStringLiteral("yyyy-MM-dd")));
-    m_export->setExportEnabled(!m_rows.isEmpty() && !m_exporting);
-    m_export->setLoading(m_exporting);
+    m_export->setAvailable(!m_rows.isEmpty());
     m_add->setVisible(
         m_watcher.watch(state::authzProvider).can(QStringLiteral("hr.attendance.create")));
     m_list->apply();
@@ -721,19 +719,9 @@ void AttendancePage::showCards()
     m_cards->layout()->addWidget(reportCards(std::move(cards), width() >= 1024 ? 4 : 2));
 }
 
-void AttendancePage::exportRecords()
+QCoro::Task<> AttendancePage::exportRecords()
 {
-    if (m_exporting)
-        return;
-    m_exporting = true;
-    apply();
-    QPointer<AttendancePage> self(this);
-    (void)atExport(QPointer<QWidget>(this), &m_container, filter(), [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    return atExport(QPointer<QWidget>(this), &m_container, filter());
 }
 
 void AttendancePage::resumed()

@@ -14,6 +14,7 @@
 #include "api/client/staff_attendance.h"
 #include "platform/widgets/providers.h"
 
+#include <QCoroTask>
 #include <QWidget>
 
 #include <memory>
@@ -21,8 +22,11 @@
 namespace velto::kit {
 class DashButton;
 class DashDateRangeField;
-class DashExportButton;
 } // namespace velto::kit
+
+namespace velto::pages {
+class ListExport;
+} // namespace velto::pages
 
 namespace velto::team {
 
@@ -46,10 +50,12 @@ public:
     // The painted cells of the row shown at a position, or none.
     [[nodiscard]] const AtRowCells *cellsAt(int position) const;
     // The filter's records fetched anew into the workbook.
-    void exportRecords();
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
     void resumed();
 
 private:
+    // The export's run: every record of the filter, read whole first.
+    [[nodiscard]] QCoro::Task<> exportRecords();
     using List
         = pages::ListPage<api::AttendanceRecord, AttendanceFilter, QList<api::AttendanceRecord>>;
 
@@ -91,9 +97,8 @@ private:
     std::unique_ptr<List> m_list;
     pages::ResumeClock m_resume{this, [this] { resumed(); }};
     SulvaneRefreshButton *m_refresh = nullptr;
-    kit::DashExportButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     kit::DashButton *m_add = nullptr;
-    bool m_exporting = false;
     kit::DashDateRangeField *m_range = nullptr;
     // The pay-period start day the quick ranges were built on; none yet.
     qint64 m_quickAnchor = 0;

@@ -21,7 +21,6 @@
 #include "state/ports/till.h"
 #include "state/scope/state.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -31,8 +30,6 @@
 namespace velto::team {
 
 namespace {
-
-constexpr int kTwoColumns = 640;
 
 PhoneRule edPhoneRule(platform::ProviderContainer &container)
 {
@@ -153,47 +150,8 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
 {
     load(m_record.toJson());
 
-    m_gridBox = new QWidget;
-    m_grid = new QGridLayout(m_gridBox);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHorizontalSpacing(16);
-    m_grid->setVerticalSpacing(16);
-    buildEditors(m_gridBox);
-    // Every field in the dialog's own grid, under the names it always had.
-    const std::pair<const char *, const char *> names[] = {
-        {"name", "employee-name"},
-        {"phone", "employee-phone"},
-        {"appAccess", "employee-app-access"},
-        {"branches", "employee-branches"},
-        {"jobTitle", "employee-job-title"},
-        {"employeeCode", "employee-code"},
-        {"department", "employee-department"},
-        {"hireDate", "employee-hire-date"},
-        {"status", "employee-status"},
-        {"terminationDate", "employee-termination-date"},
-        {"onPayroll", "employee-on-payroll"},
-        {"salary", "employee-salary"},
-        {"gender", "employee-gender"},
-        {"payMethod", "employee-pay-method"},
-        {"payAccount", "employee-pay-account"},
-        {"nationalId", "employee-national-id"},
-        {"emergencyName", "employee-emergency-name"},
-        {"emergencyPhone", "employee-emergency-phone"},
-        {"notes", "employee-notes"},
-    };
-    const QStringList full{employeeKeys::appAccess.name(), employeeKeys::branches.name(),
-                           employeeKeys::onPayroll.name(), employeeKeys::salary.name(),
-                           employeeKeys::notes.name()};
-    for (const auto &[key, name] : names) {
-        QWidget *widget = form()->takeField(QLatin1String(key));
-        widget->setParent(m_gridBox);
-        widget->setObjectName(QLatin1String(name));
-        m_controls.push_back({QLatin1String(key), widget, !full.contains(QLatin1String(key))});
-    }
-
+    buildEditors();
     m_revoke->setAction([this] { (void)revokeEmployeePhone(this, &m_container, m_record); });
-    // The grid stands where the form's own column would.
-    column()->insertWidget(column()->indexOf(form()), m_gridBox);
     m_built = true;
     follow();
 }
@@ -202,8 +160,9 @@ EmployeeDialog::~EmployeeDialog() = default;
 
 // The form's view, with the dialog's own editors in place of the phone, the app access with the
 // signed-in phone under it, the branches, the dates, the payroll switch and the salary.
-void EmployeeDialog::buildEditors(QWidget *box)
+void EmployeeDialog::buildEditors()
 {
+    QWidget *box = nullptr; // each editor stands where the view places it
     const state::Translator t = m_container.read(state::tProvider);
     const QDate today = QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate);
     state::FormDraft *draft = &this->draft();
@@ -284,34 +243,18 @@ QString EmployeeDialog::deviceText() const
 
 bool EmployeeDialog::showsField(const QString &key) const
 {
-    for (const Control &control : m_controls) {
-        if (control.key == key)
-            return partOfForm(control.widget);
-    }
-    return false;
+    const QWidget *widget = form()->declares(key) ? form()->fieldWidget(key) : nullptr;
+    return widget && partOfForm(widget);
 }
 
 std::vector<QStringList> EmployeeDialog::lines() const
 {
-    return m_lines;
+    return form()->lines();
 }
 
 bool EmployeeDialog::salaryEditable() const
 {
     return m_mayEditPayroll && salaryStateOf(m_record) != SalaryState::Hidden;
-}
-
-void EmployeeDialog::resizeEvent(QResizeEvent *event)
-{
-    FormDialog::resizeEvent(event);
-    arrange();
-}
-
-void EmployeeDialog::showEvent(QShowEvent *event)
-{
-    FormDialog::showEvent(event);
-    // Built before it had a window: the screen's width is known only now.
-    arrange();
 }
 
 void EmployeeDialog::changed(const QString &)
@@ -391,56 +334,6 @@ void EmployeeDialog::follow()
     account->setVisible(draft().value(employeeKeys::payMethod) != u"cash");
 
     m_revoke->setVisible(m_mayEditStaff && m_record.deviceModel.has_value());
-    arrange();
-}
-
-void EmployeeDialog::arrange()
-{
-    if (!m_grid)
-        return;
-    const bool two = window()->width() >= kTwoColumns;
-    std::vector<QStringList> lines;
-    std::vector<std::vector<const Control *>> rows;
-    const Control *pending = nullptr;
-    const auto flush = [&] {
-        if (pending) {
-            lines.push_back({pending->key});
-            rows.push_back({pending});
-            pending = nullptr;
-        }
-    };
-    for (const Control &control : m_controls) {
-        if (!partOfForm(control.widget))
-            continue;
-        if (!two || !control.half) {
-            flush();
-            lines.push_back({control.key});
-            rows.push_back({&control});
-        } else if (pending) {
-            lines.push_back({pending->key, control.key});
-            rows.push_back({pending, &control});
-            pending = nullptr;
-        } else {
-            pending = &control;
-        }
-    }
-    flush();
-    if (lines == m_lines)
-        return;
-    m_lines = lines;
-    for (const Control &control : m_controls)
-        m_grid->removeWidget(control.widget);
-    for (int row = 0; row < int(rows.size()); ++row) {
-        const auto &line = rows[std::size_t(row)];
-        // A half-width control alone keeps the start half; a full-width one spans both.
-        if (line.size() == 1 && !(two && line.front()->half))
-            m_grid->addWidget(line.front()->widget, row, 0, 1, 2, Qt::AlignTop);
-        else
-            for (int column = 0; column < int(line.size()); ++column)
-                m_grid->addWidget(line[std::size_t(column)]->widget, row, column, Qt::AlignTop);
-    }
-    m_grid->setColumnStretch(0, 1);
-    m_grid->setColumnStretch(1, two ? 1 : 0);
 }
 
 bool EmployeeDialog::prepare()

@@ -61,8 +61,6 @@ public:
     [[nodiscard]] std::vector<QStringList> lines() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void follow() override;
     void changed(const QString &key) override;
     void stateChanged() override;
@@ -74,16 +72,8 @@ private:
     EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                    api::Employee employee, EmployeesFilter list, kit::DashButton *revoke,
                    QWidget *parent);
-    void buildEditors(QWidget *box);
+    void buildEditors();
     QCoro::Task<> askSignOut(QString model, bool numberChanged);
-    struct Control
-    {
-        QString key;
-        QWidget *widget = nullptr;
-        bool half = true;
-    };
-
-    void arrange();
     [[nodiscard]] bool salaryEditable() const;
 
     api::Employee m_record;
@@ -96,10 +86,6 @@ private:
     bool m_built = false;
     bool m_mayEditStaff = false;
     bool m_mayEditPayroll = false;
-    std::vector<Control> m_controls;
-    std::vector<QStringList> m_lines;
-    QGridLayout *m_grid = nullptr;
-    QWidget *m_gridBox = nullptr;
     PhoneField *m_phone = nullptr;
     kit::DashCheckboxField *m_access = nullptr;
     QLabel *m_device = nullptr;

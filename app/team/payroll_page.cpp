@@ -75,7 +75,7 @@ QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *co
 
 // The pay lists through the exporter with the brand's logo; a failure on the way is told in the
 // payroll's own words.
-QCoro::Task<> ppExportLists(QPointer<PayrollBody> page, platform::ProviderContainer *container,
+QCoro::Task<> ppExportLists(QPointer<QWidget> page, platform::ProviderContainer *container,
                             state::ExcelConfig config)
 {
     const state::Translator t = container->read(state::tProvider);
@@ -98,8 +98,6 @@ QCoro::Task<> ppExportLists(QPointer<PayrollBody> page, platform::ProviderContai
             kit::DashToast::error(
                 page.data(), payrollErrorText(failure, t, container->read(state::formatProvider)));
     }
-    if (page)
-        page->exportFinished();
 }
 
 // The service's CSV of the period, saved byte for byte.
@@ -186,10 +184,10 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
     m_reopen->setVariant(kit::DashButtonVariant::Outline);
     m_reopen->setIcon(QStringLiteral("rotate-ccw"));
     m_reopen->setAction([this] { reopen(); });
-    m_payLists = new kit::DashButton(t(QStringLiteral("sulvane.payLists")));
-    m_payLists->setObjectName(QStringLiteral("payroll-pay-lists"));
-    m_payLists->setIcon(QStringLiteral("file-spreadsheet"));
-    m_payLists->setAction([this] { exportLists(); });
+    m_payLists = new pages::ListExport(
+        this, {QStringLiteral("payroll-pay-lists"), [this] { return exportLists(); }, {}});
+    m_payLists->button()->setLabel(t(QStringLiteral("sulvane.payLists")));
+    m_payLists->setAvailable(true);
     m_csv = new kit::DashButton(t(QStringLiteral("sulvane.csv")));
     m_csv->setObjectName(QStringLiteral("payroll-csv"));
     m_csv->setVariant(kit::DashButtonVariant::Ghost);
@@ -218,7 +216,7 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("sulvane.payroll"));
     header.subtitleWidget = m_subtitle;
-    header.actions = {m_refresh, m_phase, m_approve, m_reopen, m_payLists, m_csv};
+    header.actions = {m_refresh, m_phase, m_approve, m_reopen, m_payLists->button(), m_csv};
     auto *scaffold = new kit::DashPageScaffold(std::move(header), m_body, kit::DashPageWidth::Full);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -460,9 +458,8 @@ void PayrollBody::apply()
     m_reopen->setVisible(run && shown.period && shown.phase == PayPhase::Approved
                          && shown.handPaidCount == 0);
     const bool exportable = shown.period && shown.phase != PayPhase::Open;
-    m_payLists->setVisible(exportable);
-    m_payLists->setLoading(m_exporting);
-    m_payLists->setEnabled(!m_exporting);
+    m_payLists->button()->setVisible(exportable);
+    m_payLists->setAvailable(exportable);
     m_csv->setVisible(exportable);
     m_tabs->setVisible(shown.period.has_value());
     applyTab(t, view.tab);
@@ -732,10 +729,8 @@ void PayrollBody::reopen()
     (void)showReopenDialog(this, m_container, shown.period->id);
 }
 
-void PayrollBody::exportLists()
+QCoro::Task<> PayrollBody::exportLists()
 {
-    if (m_exporting)
-        return;
     const PayrollShown shown = m_container.read(payrollShownProvider);
     const state::Translator t = m_container.read(state::tProvider);
     PayLists lists = payListsConfig(std::nullopt, shown.employees, shown.period, shown.rows, t,
@@ -746,15 +741,7 @@ void PayrollBody::exportLists()
             this, t(QStringLiteral("sulvane.leftOffLists"),
                     textArgs({{"names",
                                lists.leftOff.join(t(QStringLiteral("common.listSeparator")))}})));
-    m_exporting = true;
-    apply();
-    (void)ppExportLists(QPointer<PayrollBody>(this), &m_container, std::move(lists.config));
-}
-
-void PayrollBody::exportFinished()
-{
-    m_exporting = false;
-    apply();
+    return ppExportLists(QPointer<QWidget>(this), &m_container, std::move(lists.config));
 }
 
 void PayrollBody::saveCsv()

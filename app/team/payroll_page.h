@@ -9,6 +9,7 @@
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
+#include <QCoroTask>
 #include <QSet>
 #include <QWidget>
 
@@ -24,6 +25,7 @@ class DashTabStrip;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 class AddressPanel;
 } // namespace velto::pages
 
@@ -57,8 +59,8 @@ public:
     void reopen();
     void markPaid(const SlipRow &row);
     // The pay lists workbook; those with an unknown pay method are named in a warning.
-    void exportLists();
-    void exportFinished();
+    [[nodiscard]] QCoro::Task<> exportLists();
+    [[nodiscard]] pages::ListExport *payLists() const { return m_payLists; }
     void saveCsv();
     void resumed();
 
@@ -91,7 +93,7 @@ private:
     QWidget *m_phase = nullptr; // holds the phase pill
     kit::DashButton *m_approve = nullptr;
     kit::DashButton *m_reopen = nullptr;
-    kit::DashButton *m_payLists = nullptr;
+    pages::ListExport *m_payLists = nullptr;
     kit::DashButton *m_csv = nullptr;
     kit::DashTabStrip *m_tabs = nullptr;
     QVBoxLayout *m_tabHolder = nullptr;
@@ -100,7 +102,6 @@ private:
     std::unique_ptr<pages::AddressPanel> m_slip;
     std::unique_ptr<pages::AddressPanel> m_history; // a settled period's frozen payslips
     QSet<QString> m_listenedOlder;
-    bool m_exporting = false;
     int m_statColumns = 0;
     // The figures have counted up once; cards made again for new figures show them at once.
     bool m_statsCounted = false;

@@ -67,46 +67,6 @@ private:
     QGridLayout *m_grid;
 };
 
-// The ladder's rows: from, to, kind and amount per rung, its description and example, remove
-// and add. A rung of a kind the form does not know is shown read-only.
-class RulesLadderEditor : public QWidget
-{
-public:
-    RulesLadderEditor(state::Translator t, state::DashFormat format,
-                      std::shared_ptr<state::SulvanePort> pay,
-                      std::function<void(const QVariantList &)> onChanged,
-                      QWidget *parent = nullptr);
-
-    void setEntries(const QVariantList &entries);
-    void setContext(const PayExample &example, const std::optional<QString> &problem,
-                    bool readOnly);
-    [[nodiscard]] int rowCount() const { return int(m_rows.size()); }
-
-private:
-    struct Row;
-
-    void rebuild();
-    void refresh();
-    void edit(int index, const QString &key, const QString &value);
-    [[nodiscard]] QString structure() const;
-
-    state::Translator m_t;
-    state::DashFormat m_format;
-    std::shared_ptr<state::SulvanePort> m_pay;
-    std::function<void(const QVariantList &)> m_onChanged;
-    QVariantList m_entries;
-    PayExample m_example;
-    std::optional<QString> m_problem;
-    bool m_readOnly = false;
-    QString m_structure;
-    QVBoxLayout *m_column;
-    QWidget *m_rowsHost;
-    QLabel *m_empty;
-    QLabel *m_error;
-    kit::DashButton *m_add;
-    std::vector<std::unique_ptr<Row>> m_rows;
-};
-
 // The preview: minutes late, a sample salary and shift, what the ladder docks for them, and
 // what each rung's lower bound docks.
 class RulesPreviewCard : public QWidget

@@ -314,6 +314,7 @@ void AttendanceRulesView::seed(const StaffSettings &settings, bool mayEdit, bool
         m_formBody = nullptr;
         m_form = nullptr;
         m_ladder = nullptr;
+        m_tierProblem = nullptr;
         m_preview = nullptr;
         m_branchCard = nullptr;
         m_coverTiles.clear();

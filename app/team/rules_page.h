@@ -32,12 +32,13 @@ class DashSelect;
 
 namespace velto::pages {
 class FirstFrame;
+class FormLines;
+struct FormLinesSpec;
 class FormView;
 } // namespace velto::pages
 
 namespace velto::team {
 
-class RulesLadderEditor;
 class RulesPreviewCard;
 class SulvaneRefreshButton;
 
@@ -53,7 +54,7 @@ public:
     [[nodiscard]] pages::FormView *form() const { return m_form; }
     [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_saveBar; }
     [[nodiscard]] RulesPreviewCard *preview() const { return m_preview; }
-    [[nodiscard]] RulesLadderEditor *ladder() const { return m_ladder; }
+    [[nodiscard]] pages::FormLines *ladder() const { return m_ladder; }
     [[nodiscard]] const std::optional<QString> &branchId() const { return m_branchId; }
     [[nodiscard]] const QStringList &inherit() const { return m_inherit; }
     [[nodiscard]] bool saving() const { return m_saving; }
@@ -77,6 +78,7 @@ private:
     [[nodiscard]] Loaded loaded();
     void seed(const StaffSettings &settings, bool mayEdit, bool rebuild);
     void buildForm(bool mayEdit, bool rosterRight);
+    [[nodiscard]] pages::FormLinesSpec ladderSpec();
     [[nodiscard]] QWidget *buildBranchCard();
     [[nodiscard]] QWidget *buildPayBasisCard();
     [[nodiscard]] QWidget *buildPoliciesCard();
@@ -129,7 +131,8 @@ private:
     QWidget *m_chips = nullptr;
     QLabel *m_branchNone = nullptr;
     kit::DashButton *m_follow = nullptr;
-    RulesLadderEditor *m_ladder = nullptr;
+    pages::FormLines *m_ladder = nullptr;
+    QLabel *m_tierProblem = nullptr;
     RulesPreviewCard *m_preview = nullptr;
     QWidget *m_branchCard = nullptr;
     QLabel *m_moduleProblem = nullptr;

@@ -8,6 +8,7 @@
 #include "team/rules_cards.h"
 #include "team/time_range_field.h"
 
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -22,6 +23,7 @@
 #include "state/scope/state.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -31,6 +33,14 @@ namespace velto::team {
 namespace json = boost::json;
 
 namespace {
+
+namespace rulesKeys {
+inline constexpr state::FormKey<QVariantList> tiers{"late_deduction_tiers"};
+inline constexpr state::FormKey<QString> from{"from_minutes"};
+inline constexpr state::FormKey<QString> to{"to_minutes"};
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> amount{"value"};
+} // namespace rulesKeys
 
 using Options = std::vector<std::pair<const char *, const char *>>;
 
@@ -308,6 +318,73 @@ QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
                           QStringLiteral("rules-sulvane"));
 }
 
+pages::FormLinesSpec AttendanceRulesView::ladderSpec()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const auto pay = m_container.read(state::sulvanePortProvider);
+    pages::FormLinesSpec spec;
+    spec.addLabel = t(QStringLiteral("staff.addTier"));
+    spec.emptyText = t(QStringLiteral("staff.noTiers"));
+    spec.heading = false; // the card's title names the ladder
+    spec.boxed = true;
+    spec.narrowBelow = 640;
+    spec.narrowRows = {{rulesKeys::from.name(), rulesKeys::to.name()},
+                       {rulesKeys::kind.name(), rulesKeys::amount.name()}};
+    spec.newLine = [](const QVariantList &lines) {
+        std::vector<RuleTier> tiers;
+        for (const QVariant &entry : lines)
+            tiers.push_back(tierOf(entry.toMap()));
+        return tierEntry(nextTier(tiers));
+    };
+    spec.title = [](const pages::FormLine &line) { return QString::number(line.index() + 1); };
+    // A new kind starts from its own default amount.
+    spec.derive = [](pages::FormLine &line, const QString &changed) {
+        if (changed != rulesKeys::kind.name())
+            return;
+        const TierKind kind = tierKindFromWire(line.value(rulesKeys::kind));
+        line.set(rulesKeys::amount, kind == TierKind::Piastres      ? QStringLiteral("50")
+                                    : kind == TierKind::DayFraction ? QStringLiteral("0.25")
+                                                                    : QStringLiteral("15"));
+    };
+    // What the rung takes from the example's pay, which the preview changes.
+    QPointer<AttendanceRulesView> self(this);
+    spec.mark = [self, t, format,
+                 pay](const pages::FormLine &line) -> std::optional<pages::FormLineMark> {
+        const RuleTier tier = tierOf(line.values());
+        QString text = describeTier(tier, t, format);
+        if (self
+            && (tier.kind == TierKind::Minutes || tier.kind == TierKind::DayFraction
+                || tier.kind == TierKind::Unknown))
+            text += QStringLiteral(" · ")
+                    + t(QStringLiteral("staff.tierExample"),
+                        textArgs({{"amount", format.fmtMoney(state::Piastres::nearest(
+                                                 tierPiastres(*pay, tier, self->example())))}}));
+        pages::FormLineMark mark;
+        mark.text = text;
+        return mark;
+    };
+    // A rung of a kind the form does not know is shown as it came, and not edited.
+    const auto unknown = [](const pages::FormLine &line) {
+        return tierKindFromWire(line.value(rulesKeys::kind)) == TierKind::Unknown;
+    };
+    spec.options
+        = [t, unknown](const pages::FormLine &line,
+                       const QString &entryKey) -> std::optional<std::vector<kit::DashOption>> {
+        if (entryKey != rulesKeys::kind.name() || !unknown(line))
+            return std::nullopt;
+        const QString kind = line.value(rulesKeys::kind);
+        return std::vector<kit::DashOption>{kit::dashOption(
+            kind, t(QStringLiteral("staff.kindUnknown"), textArgs({{"kind", kind}})))};
+    };
+    spec.enabled
+        = [unknown](const pages::FormLine &line, const QString &) { return !unknown(line); };
+    spec.placeholder = [t](const pages::FormLine &, const QString &entryKey) {
+        return entryKey == rulesKeys::to.name() ? t(QStringLiteral("staff.noLimit")) : QString();
+    };
+    return spec;
+}
+
 void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -324,14 +401,12 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
     m_parked = new QWidget(m_formBody);
     m_parked->hide();
     m_form->setOnChanged([this](const QString &key) { changed(key); });
-    m_ladder = new RulesLadderEditor(t, format, pay, [this](const QVariantList &entries) {
-        m_draft->setValue(QStringLiteral("late_deduction_tiers"), entries);
-    });
-    m_ladder->setContext(example(), std::nullopt, m_readOnly);
-    m_form->setEditor(
-        QStringLiteral("late_deduction_tiers"),
-        {m_ladder, [this](const QVariant &value) { m_ladder->setEntries(value.toList()); }, {}});
+    m_ladder = new pages::FormLines(*m_form, rulesKeys::tiers, t, ladderSpec());
+    m_ladder->setEditable(!m_readOnly);
     QWidget *ladder = take(QStringLiteral("late_deduction_tiers"));
+    // What is wrong with the rungs together (a gap, an overlap) stands under them.
+    m_tierProblem = rulesErrorLabel(QStringLiteral("rules-tier-problem"));
+    m_tierProblem->hide();
 
     if (m_readOnly)
         column->addWidget(rulesNote(QStringLiteral("eye"), t(QStringLiteral("staff.rulesReadOnly")),
@@ -348,8 +423,8 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
     if (m_branchId)
         column->addWidget(buildBranchCard());
     column->addWidget(rulesCardFrame(t(QStringLiteral("staff.lateLadder")),
-                                     t(QStringLiteral("staff.lateLadderHint")), QString(), {ladder},
-                                     QStringLiteral("rules-ladder")));
+                                     t(QStringLiteral("staff.lateLadderHint")), QString(),
+                                     {ladder, m_tierProblem}, QStringLiteral("rules-ladder")));
     m_preview = new RulesPreviewCard(t, format, pay, [this](const PayExample &sample) {
         m_example = sample;
         refreshCards();
@@ -382,7 +457,10 @@ void AttendanceRulesView::refreshCards()
         return found == shown.end() ? std::nullopt : std::optional(words(found->second));
     };
     const PayExample sample = example();
-    m_ladder->setContext(sample, problem(RulesField::Tiers), m_readOnly);
+    m_ladder->refresh();
+    const std::optional<QString> tiers = problem(RulesField::Tiers);
+    m_tierProblem->setText(tiers.value_or(QString()));
+    m_tierProblem->setVisible(tiers.has_value());
     m_preview->setLadder(values.tiers, sample);
     const double days
         = values.absenceDays && std::isfinite(*values.absenceDays) ? *values.absenceDays : 0;

@@ -177,11 +177,19 @@ TillsPage::TillsPage(platform::ProviderContainer &container,
     m_history = new AllTillsSection(container, m_list->table());
     column->addWidget(m_history, 1);
 
-    m_export = new kit::DashButton(t(QStringLiteral("common.export")));
-    m_export->setObjectName(QStringLiteral("tills-export"));
-    m_export->setIcon(QStringLiteral("download"));
-    m_export->setVariant(kit::DashButtonVariant::Outline);
-    m_export->setAction([this] { exportRows(); });
+    // The tills listed, under the table's own columns.
+    m_export = new pages::ListExport(
+        this, {QStringLiteral("tills-export"),
+               pages::workbookExport(this, &m_container,
+                                     [this] {
+                                         const state::Translator words
+                                             = m_container.read(state::tProvider);
+                                         return pages::listWorkbook(
+                                             words(QStringLiteral("nav.tills")),
+                                             QStringLiteral("Velto-Tills"),
+                                             tillsExportColumns(m_container), m_rows);
+                                     }),
+               {}});
     m_openTill = new kit::DashButton(t(QStringLiteral("tills.openTill")));
     m_openTill->setObjectName(QStringLiteral("open-till"));
     m_openTill->setIcon(QStringLiteral("plus-circle"));
@@ -196,7 +204,7 @@ TillsPage::TillsPage(platform::ProviderContainer &container,
     header.subtitle = t(QStringLiteral("tills.subtitle"));
     // Export keeps the end edge: "Open till" coming back after a close stands beside it, and a
     // click meant for Export still finds it.
-    header.actions = {m_openTill, m_export};
+    header.actions = {m_openTill, m_export->button()};
     header.filters = m_list->filterBar();
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full);
     auto *layout = new QVBoxLayout(this);
@@ -311,8 +319,7 @@ void TillsPage::apply()
                                               : std::nullopt);
     }
     m_history->setCount(QString::number(shown ? shown->total : qint64(m_rows.size())));
-    m_export->setEnabled(!m_rows.isEmpty() && !m_exporting);
-    m_export->setLoading(m_exporting);
+    m_export->setAvailable(!m_rows.isEmpty());
     m_openTill->setVisible(branch && !m_currentTill && authz.can(QStringLiteral("till.open")));
 }
 
@@ -486,24 +493,9 @@ void TillsPage::deleteTill(const api::Till &till)
     });
 }
 
-void TillsPage::exportRows()
+kit::DashExportButton *TillsPage::exportButton() const
 {
-    if (m_exporting || m_rows.isEmpty())
-        return;
-    m_exporting = true;
-    apply();
-    QPointer<TillsPage> self(this);
-    const state::Translator t = m_container.read(state::tProvider);
-    auto task = pages::exportWorkbook(QPointer<QWidget>(this), &m_container,
-                                      pages::listWorkbook(t(QStringLiteral("nav.tills")),
-                                                          QStringLiteral("Velto-Tills"),
-                                                          tillsExportColumns(m_container), m_rows));
-    QCoro::connect(std::move(task), this, [self] {
-        if (!self)
-            return;
-        self->m_exporting = false;
-        self->apply();
-    });
+    return m_export->button();
 }
 
 void TillsPage::prefetch(state::DashPrefetcher &prefetcher, const state::Scope &scope)

@@ -23,11 +23,13 @@
 class QVBoxLayout;
 
 namespace velto::kit {
+class DashExportButton;
 class DashButton;
 class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
+class ListExport;
 class AddressPanel;
 class ListFilterBar;
 class ListFilters;
@@ -54,11 +56,9 @@ public:
     // Applies a change to the address's query; nothing once the user has left "/tills".
     void setSearch(const TillsQueryPatch &patch);
     void openReport(const QString &tillId);
-    void exportRows();
 
     [[nodiscard]] std::optional<QString> report() const;
     [[nodiscard]] kit::DashOverlayRoute *reportRoute() const;
-    [[nodiscard]] bool exporting() const { return m_exporting; }
     [[nodiscard]] const QList<api::Till> &rows() const { return m_rows; }
     [[nodiscard]] const std::optional<api::Till> &currentTill() const { return m_currentTill; }
     [[nodiscard]] QWidget *kpis() const { return m_kpisHost; }
@@ -66,7 +66,8 @@ public:
     [[nodiscard]] OpenNowSection *openNow() const { return m_openNow; }
     [[nodiscard]] AllTillsSection *history() const { return m_history; }
     [[nodiscard]] pages::ListFilterBar *filters() const;
-    [[nodiscard]] kit::DashButton *exportButton() const { return m_export; }
+    [[nodiscard]] kit::DashExportButton *exportButton() const;
+    [[nodiscard]] pages::ListExport *exporter() const { return m_export; }
     [[nodiscard]] kit::DashButton *openTillButton() const { return m_openTill; }
 
     static void prefetch(state::DashPrefetcher &prefetcher, const state::Scope &scope);
@@ -87,7 +88,6 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::unique_ptr<List> m_list;
     std::unique_ptr<pages::AddressPanel> m_report;
-    bool m_exporting = false;
     QList<api::Till> m_rows;
     std::optional<api::Till> m_currentTill;
     pages::ShownValues m_kpiShown;
@@ -99,7 +99,7 @@ private:
     QString m_kpisErrorShown;
     OpenNowSection *m_openNow = nullptr;
     AllTillsSection *m_history = nullptr;
-    kit::DashButton *m_export = nullptr;
+    pages::ListExport *m_export = nullptr;
     kit::DashButton *m_openTill = nullptr;
 };
 

@@ -339,8 +339,8 @@ QWidget *cashCard(const state::Translator &t, const state::DashFormat &format,
                                                          design::DashType::small(), colors.text));
         cash.push_back(box);
     }
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")),
-                                  format.fmtMoney(report.cashMovementsIn)));
+    cash.push_back(
+        new ReportLine(t(QStringLiteral("tills.cashIn")), format.fmtMoney(report.cashMovementsIn)));
     // What went out of the drawer: pay-outs and the drops to the safe, which the service counts
     // apart and the expected cash has already taken off.
     auto *out = new ReportLine(t(QStringLiteral("tills.cashOut")),

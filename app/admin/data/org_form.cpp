@@ -375,26 +375,24 @@ state::FormSpec provisionForm()
     return spec;
 }
 
-const QStringList &provisionStepFields(int step)
+const std::vector<state::AnyFormKey> &provisionStepFields(int step)
 {
-    static const QStringList steps[3] = {
-        {QStringLiteral("name"), QStringLiteral("slug"), QStringLiteral("template"),
-         QStringLiteral("currency"), QStringLiteral("timezone"), QStringLiteral("taxRate"),
-         QStringLiteral("modules")},
-        {QStringLiteral("branchName"), QStringLiteral("address"), QStringLiteral("phone")},
-        {QStringLiteral("ownerName"), QStringLiteral("email"), QStringLiteral("password"),
-         QStringLiteral("pin")},
+    static const std::vector<state::AnyFormKey> steps[3] = {
+        {orgKeys::name, orgKeys::slug, orgKeys::templateKey, orgKeys::currency, orgKeys::timezone,
+         orgKeys::taxRate, orgKeys::modules},
+        {orgKeys::branchName, orgKeys::address, orgKeys::phone},
+        {orgKeys::ownerName, orgKeys::email, orgKeys::password, orgKeys::pin},
     };
-    static const QStringList none;
+    static const std::vector<state::AnyFormKey> none;
     return step >= 0 && step < 3 ? steps[step] : none;
 }
 
 std::optional<int> provisionStepOf(const QString &key)
 {
-    for (int step = 0; step < 3; ++step) {
-        if (provisionStepFields(step).contains(key))
-            return step;
-    }
+    for (int step = 0; step < 3; ++step)
+        for (const state::AnyFormKey &field : provisionStepFields(step))
+            if (field == key)
+                return step;
     return std::nullopt;
 }
 
@@ -402,9 +400,9 @@ std::vector<std::pair<QString, QString>> provisionStepErrors(const state::FormDr
                                                              int step)
 {
     std::vector<std::pair<QString, QString>> errors;
-    for (const QString &key : provisionStepFields(step)) {
-        if (const std::optional<QString> message = draft.checkMessage(key))
-            errors.emplace_back(key, *message);
+    for (const state::AnyFormKey &key : provisionStepFields(step)) {
+        if (const std::optional<QString> message = draft.checkMessage(key.name()))
+            errors.emplace_back(key.name(), *message);
     }
     return errors;
 }

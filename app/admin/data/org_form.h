@@ -44,6 +44,7 @@ inline constexpr state::FormKey<QString> ownerName{"ownerName"};
 inline constexpr state::FormKey<QString> email{"email"};
 inline constexpr state::FormKey<QString> password{"password"};
 inline constexpr state::FormKey<QString> pin{"pin"};
+inline constexpr state::FormKey<QString> taxRate{"taxRate"};
 } // namespace orgKeys
 
 // Lower-cased and trimmed, each run of white space one "-", then everything but a-z, 0-9 and
@@ -78,8 +79,8 @@ inline constexpr state::FormKey<QString> pin{"pin"};
 
 // The wizard's form, every step's fields in one draft.
 [[nodiscard]] state::FormSpec provisionForm();
-// The fields of step 0 (business), 1 (branch) and 2 (owner), in order.
-[[nodiscard]] const QStringList &provisionStepFields(int step);
+// The fields of step 0 (business), 1 (branch) and 2 (owner), in order; none for another step.
+[[nodiscard]] const std::vector<state::AnyFormKey> &provisionStepFields(int step);
 // The step holding a field; none for a key of no step.
 [[nodiscard]] std::optional<int> provisionStepOf(const QString &key);
 // The refusals of one step's fields, in their order: field key and text key.

@@ -166,7 +166,7 @@ TEST(OrgsPageTest, TheWorkbookHoldsEveryOrganisationWithItsSlugAndTaxAsANumber)
     const int all = h.page->shownRows();
     h.page->table()->setQuery(QStringLiteral("Oakrun"));
     settle();
-    h.page->exportAll();
+    h.page->exporter()->run();
     settle(200);
     ASSERT_EQ(h.workbooks->specs.size(), 1u);
     const auto &sheet = h.workbooks->specs.back().at("sheets").as_array().at(0).as_object();
@@ -192,7 +192,9 @@ TEST(OrgsPageTest, TheWorkbookHoldsEveryOrganisationWithItsSlugAndTaxAsANumber)
     }
     EXPECT_TRUE(oakrun);
     ASSERT_EQ(h.files->saved.size(), 1u);
-    EXPECT_TRUE(h.files->saved[0].suggestedName.startsWith(QStringLiteral("Velto-Organizations")));
+    // Every organisation the platform holds, whatever branch a scope shows.
+    EXPECT_EQ(h.files->saved[0].suggestedName.toStdString(),
+              "Velto-Organizations-all-2026-05-12.xlsx");
 }
 
 TEST(OrgsPageTest, AnOwnerListsNothingAndAsksNothing)

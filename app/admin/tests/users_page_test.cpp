@@ -339,6 +339,41 @@ TEST(BranchAccessDialogTest, SwitchesSendAtOnceAndWaitForTheReload)
     EXPECT_GT(h.transport->count(QStringLiteral("GET"), QStringLiteral("/users")), 1);
 }
 
+// A refused change is said, the switch goes back to what the service holds, and pressing it again
+// tries again.
+TEST(BranchAccessDialogTest, ARefusedChangeGoesBackAndMayBeTriedAgain)
+{
+    UsersHarness h(QStringLiteral("/access/users?branches=u2"));
+    int refusals = 1;
+    h.routes[QStringLiteral("POST /users/u2/branches")] = [&refusals](const api::ApiRequest &) {
+        if (refusals-- > 0)
+            throw api::ApiException(403, QStringLiteral("forbidden"), QStringLiteral("No"));
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open();
+    auto *dialog = static_cast<BranchAccessDialog *>(
+        h.window.findChild<QWidget *>(QStringLiteral("branch-access-dialog")));
+    ASSERT_TRUE(dialog);
+    kit::DashSwitch *zamalek = dialog->branchSwitch(QStringLiteral("b2"));
+    ASSERT_TRUE(zamalek);
+    zamalek->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/users/u2/branches")).size(), 1U);
+    zamalek = dialog->branchSwitch(QStringLiteral("b2"));
+    ASSERT_TRUE(zamalek);
+    EXPECT_FALSE(zamalek->value());
+    EXPECT_TRUE(zamalek->isActive());
+    EXPECT_FALSE(dialog->isBusy(QStringLiteral("b2")));
+    zamalek->activate();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/users/u2/branches")).size(), 2U);
+    // Done closes: every change is already saved.
+    ASSERT_TRUE(dialog->saveButton());
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_FALSE(h.window.findChild<QWidget *>(QStringLiteral("branch-access-dialog")));
+}
+
 std::vector<QString> gLogged;
 
 // The fault: a reload of the user's branches that failed after a change passed unseen.

@@ -2,6 +2,7 @@
 #include "bookings/export.h"
 #include "bookings/page.h"
 #include "bookings/timeline.h"
+#include "pages/list_export.h"
 
 #include "pages/testing/area_fixture.h"
 #include "selling/data/phone.h"
@@ -556,13 +557,13 @@ TEST(BookingsExport, ColumnsAndTheFreshReadThroughTheExportClient)
 
     harness.open();
     const std::size_t before = harness.daysAsked.size();
-    harness.page->exportDay();
-    EXPECT_TRUE(harness.page->exporting());
+    harness.page->exporter()->run();
+    EXPECT_TRUE(harness.page->exporter()->running());
     settle(200);
     ASSERT_EQ(harness.daysAsked.size(), before + 1);
     const auto reads = harness.sent(QStringLiteral("GET"), QStringLiteral("/bookings"));
     EXPECT_EQ(reads.back().headers.value(state::kExportHeaderName), state::kExportHeaderValue);
-    EXPECT_FALSE(harness.page->exporting());
+    EXPECT_FALSE(harness.page->exporter()->running());
 }
 
 TEST(BookingsTimelineGeometry, ContentWidthAndLanes)

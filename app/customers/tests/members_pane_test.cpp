@@ -250,7 +250,7 @@ TEST(MembersPaneTest, EachSourceShowsAndExportsItsOwnColumns)
         const kit::DashColumn *phone = h.pane->table()->visibleColumns().at(1);
         EXPECT_TRUE(phone->value(0).contains(QStringLiteral("+20 100 123 4567")))
             << phone->value(0).toStdString();
-        h.pane->exportMembers();
+        h.pane->exporter()->run();
         settle(200);
         ASSERT_EQ(h.workbooks->specs.size(), 1u);
         EXPECT_EQ(workbookHeaders(h.workbooks->specs.front()),
@@ -292,7 +292,7 @@ TEST(MembersPaneTest, ExportReadsTheMembersThroughTheExportClientAndEnds)
     settle();
     const std::size_t before
         = h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members")).size();
-    h.pane->exportMembers();
+    h.pane->exporter()->run();
     settle(200);
     const auto all = h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/members"));
     ASSERT_GT(all.size(), before);

@@ -330,7 +330,7 @@ TEST(CustomersPage, ExportReadsEveryPageThroughTheExportClientAndEnds)
     harness.page->setSearch(QStringLiteral("a"));
     settle();
     const std::size_t before = harness.lists().size();
-    harness.page->openExport();
+    harness.page->exporter()->run();
     settle(200);
     const std::vector<api::ApiRequest> all = harness.lists();
     const std::vector<api::ApiRequest> reads(all.begin() + std::ptrdiff_t(before), all.end());

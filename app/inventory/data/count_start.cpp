@@ -22,12 +22,19 @@ state::FieldCheckFunction neededFor(QString scope, QString messageKey)
 {
     return [scope, messageKey](const QVariant &value,
                                const state::FormDraft &draft) -> std::optional<QString> {
-        const bool empty = value.typeId() == QMetaType::QStringList ? value.toStringList().isEmpty()
-                                                                    : value.toString().isEmpty();
+        const bool empty = value.typeId() == QMetaType::QVariantList ? value.toList().isEmpty()
+                                                                     : value.toString().isEmpty();
         if (scopeOf(draft) == scope && empty)
             return messageKey;
         return std::nullopt;
     };
+}
+
+std::shared_ptr<const state::FormSpec> itemLine()
+{
+    auto line = std::make_shared<state::FormSpec>();
+    line->fields = {state::providerSelectField(countItemKeys::ingredient, QString())};
+    return line;
 }
 
 } // namespace
@@ -51,9 +58,7 @@ const state::FormSpec &countStartForm()
                 .check(neededFor(QStringLiteral("category"),
                                  QStringLiteral("inventory.stocktakes.pickCategory")))
                 .notSent(),
-            state::providerSelectField(QStringLiteral("org_ingredient_ids"),
-                                       QStringLiteral("inventory.stocktakes.addItem"))
-                .startingAt(QStringList())
+            state::subFormsField(countKeys::items, QString(), itemLine())
                 .check(neededFor(QStringLiteral("items"),
                                  QStringLiteral("inventory.stocktakes.pickItems")))
                 .notSent(),
@@ -70,8 +75,9 @@ api::CreateStocktakeRequest countStartRequest(const state::FormDraft &draft)
                              QStringLiteral("org_ingredient_ids")};
     const QString scope = scopeOf(draft);
     const QString category = draft.value(countKeys::category_id);
-    // A list in a choice field: a page-made editor, read by its key.
-    const QStringList items = draft.value(QStringLiteral("org_ingredient_ids")).toStringList();
+    QStringList items;
+    for (const QVariant &line : draft.value(countKeys::items))
+        items << line.toMap().value(countItemKeys::ingredient.name()).toString();
     if (scope == u"category" && !category.isEmpty())
         request.categoryId = category;
     if (scope == u"items" && !items.isEmpty())

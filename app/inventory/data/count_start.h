@@ -16,7 +16,13 @@ namespace velto::inventory {
 namespace countKeys {
 inline constexpr state::FormKey<QString> scope{"scope"};
 inline constexpr state::FormKey<QString> category_id{"category_id"};
+// The chosen ingredients, one line each.
+inline constexpr state::FormKey<QVariantList> items{"items"};
 } // namespace countKeys
+
+namespace countItemKeys {
+inline constexpr state::FormKey<QString> ingredient{"org_ingredient_id"};
+} // namespace countItemKeys
 
 [[nodiscard]] const state::FormSpec &countStartForm();
 // The choice of the scope in force only; the three members always go, null when not chosen.

@@ -125,21 +125,6 @@ QString piastresToEgpFixed(std::int64_t piastres)
     return negative ? QLatin1Char('-') + text : text;
 }
 
-namespace {
-
-bool typablePoMoney(const QString &typed)
-{
-    return state::typableAmount(typed, kPoMoney);
-}
-
-const char *poMoneyTypingReason(const QString &typed)
-{
-    return state::typingRefusalKey(state::amountTypingRefusal(typed, kPoMoney),
-                                   state::NumberKind::Money);
-}
-
-} // namespace
-
 PoLineCheck checkPoLine(const PoLineText &line)
 {
     PoLineCheck check;
@@ -205,12 +190,12 @@ namespace {
 PoLineText poLineOfEntry(const state::FormDraft &entry)
 {
     PoLineText line;
-    const QString ingredient = entry.text(QStringLiteral("ingredient"));
+    const QString ingredient = entry.value(poLineKeys::ingredient);
     if (!ingredient.isEmpty())
         line.ingredientId = ingredient;
-    line.unit = entry.text(QStringLiteral("unit"));
-    line.quantity = entry.text(QStringLiteral("quantity"));
-    line.total = entry.text(QStringLiteral("total"));
+    line.unit = entry.value(poLineKeys::unit);
+    line.quantity = entry.value(poLineKeys::quantity);
+    line.total = entry.value(poLineKeys::total);
     return line;
 }
 
@@ -221,18 +206,19 @@ std::shared_ptr<const state::FormSpec> poLineForm()
         using Check = std::optional<QString>;
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(QStringLiteral("ingredient"),
-                             QStringLiteral("inventory.purchasing.pickIngredient"))
+            state::providerSelectField(poLineKeys::ingredient,
+                                       QStringLiteral("inventory.purchasing.ingredient"))
+                .placeholder(QStringLiteral("inventory.purchasing.pickIngredient"))
                 .check([](const QVariant &, const state::FormDraft &entry) -> Check {
                     const PoLineCheck check = checkPoLine(poLineOfEntry(entry));
                     if (check.ingredientMissing)
                         return QStringLiteral("common.requiredField");
                     return std::nullopt;
                 }),
-            state::textField(QStringLiteral("unit"),
-                             QStringLiteral("inventory.purchasing.purchaseUnit")),
-            state::textField(QStringLiteral("quantity"),
-                             QStringLiteral("inventory.purchasing.qtyOrdered"))
+            state::providerSelectField(poLineKeys::unit,
+                                       QStringLiteral("inventory.purchasing.purchaseUnit")),
+            state::numberField(poLineKeys::quantity,
+                               QStringLiteral("inventory.purchasing.qtyOrdered"))
                 .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
                     if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
                         return std::nullopt;
@@ -245,9 +231,7 @@ std::shared_ptr<const state::FormSpec> poLineForm()
                         return QStringLiteral("common.forms.moreThanZero");
                     return std::nullopt;
                 }),
-            state::textField(QStringLiteral("total"),
-                             QStringLiteral("inventory.purchasing.lineTotal"))
-                .typing(typablePoMoney, poMoneyTypingReason)
+            state::moneyField(poLineKeys::total, QStringLiteral("inventory.purchasing.lineTotal"))
                 .check([](const QVariant &value, const state::FormDraft &entry) -> Check {
                     if (checkPoLine(poLineOfEntry(entry)).state == PoLineState::Blank)
                         return std::nullopt;
@@ -256,7 +240,7 @@ std::shared_ptr<const state::FormSpec> poLineForm()
                         return QString::fromLatin1(state::amountRefusalKey(total.refusal));
                     return std::nullopt;
                 }),
-            state::switchField(QStringLiteral("edited"), QString()).notSent(),
+            state::switchField(poLineKeys::edited, QString()).notSent(),
         };
         return std::shared_ptr<const state::FormSpec>(std::move(out));
     }();
@@ -271,12 +255,12 @@ QList<PoLineText> poLinesOf(const QVariant &lines)
     for (const QVariant &entry : lines.toList()) {
         const QVariantMap values = entry.toMap();
         PoLineText line;
-        const QString ingredient = values.value(QStringLiteral("ingredient")).toString();
+        const QString ingredient = values.value(poLineKeys::ingredient.name()).toString();
         if (!ingredient.isEmpty())
             line.ingredientId = ingredient;
-        line.unit = values.value(QStringLiteral("unit")).toString();
-        line.quantity = values.value(QStringLiteral("quantity")).toString();
-        line.total = values.value(QStringLiteral("total")).toString();
+        line.unit = values.value(poLineKeys::unit.name()).toString();
+        line.quantity = values.value(poLineKeys::quantity.name()).toString();
+        line.total = values.value(poLineKeys::total.name()).toString();
         out.append(line);
     }
     return out;
@@ -284,11 +268,11 @@ QList<PoLineText> poLinesOf(const QVariant &lines)
 
 QVariantMap poLineValue(const PoLineText &line, bool edited)
 {
-    return QVariantMap{{QStringLiteral("ingredient"), line.ingredientId.value_or(QString())},
-                       {QStringLiteral("unit"), line.unit},
-                       {QStringLiteral("quantity"), line.quantity},
-                       {QStringLiteral("total"), line.total},
-                       {QStringLiteral("edited"), edited}};
+    return QVariantMap{{poLineKeys::ingredient.name(), line.ingredientId.value_or(QString())},
+                       {poLineKeys::unit.name(), line.unit},
+                       {poLineKeys::quantity.name(), line.quantity},
+                       {poLineKeys::total.name(), line.total},
+                       {poLineKeys::edited.name(), edited}};
 }
 
 state::FormSpec purchaseOrderForm(std::function<QString(const QString &ingredientId)> baseUnitOf,
@@ -397,9 +381,9 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
         using Check = std::optional<QString>;
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(QStringLiteral("line_id"), QString()),
-            state::textField(QStringLiteral("quantity"),
-                             QStringLiteral("inventory.purchasing.receiving"))
+            state::textField(receiveLineKeys::line_id, QString()),
+            state::numberField(receiveLineKeys::quantity,
+                               QStringLiteral("inventory.purchasing.receiving"))
                 .check([](const QVariant &value, const state::FormDraft &) -> Check {
                     if (blankText(value.toString()))
                         return std::nullopt;
@@ -410,9 +394,8 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
                             state::numberRefusalKey(state::NumberKind::Quantity, quantity.refusal));
                     return std::nullopt;
                 }),
-            state::textField(QStringLiteral("total"),
-                             QStringLiteral("inventory.purchasing.invoiceTotal"))
-                .typing(typablePoMoney, poMoneyTypingReason)
+            state::moneyField(receiveLineKeys::total,
+                              QStringLiteral("inventory.purchasing.invoiceTotal"))
                 .check([](const QVariant &value, const state::FormDraft &) -> Check {
                     if (blankText(value.toString()))
                         return std::nullopt;
@@ -431,9 +414,9 @@ std::shared_ptr<const state::FormSpec> receiveLineForm()
 
 QVariantMap receiveLineValue(const ReceiveLineText &line)
 {
-    return QVariantMap{{QStringLiteral("line_id"), line.lineId},
-                       {QStringLiteral("quantity"), line.quantity},
-                       {QStringLiteral("total"), line.total}};
+    return QVariantMap{{receiveLineKeys::line_id.name(), line.lineId},
+                       {receiveLineKeys::quantity.name(), line.quantity},
+                       {receiveLineKeys::total.name(), line.total}};
 }
 
 QList<ReceiveLineText> receiveLinesOf(const QVariant &lines)
@@ -441,9 +424,9 @@ QList<ReceiveLineText> receiveLinesOf(const QVariant &lines)
     QList<ReceiveLineText> out;
     for (const QVariant &entry : lines.toList()) {
         const QVariantMap values = entry.toMap();
-        out.append({values.value(QStringLiteral("line_id")).toString(),
-                    values.value(QStringLiteral("quantity")).toString(),
-                    values.value(QStringLiteral("total")).toString()});
+        out.append({values.value(receiveLineKeys::line_id.name()).toString(),
+                    values.value(receiveLineKeys::quantity.name()).toString(),
+                    values.value(receiveLineKeys::total.name()).toString()});
     }
     return out;
 }
@@ -452,12 +435,11 @@ state::FormSpec receiveForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::subFormsField(QStringLiteral("lines"),
-                             QStringLiteral("inventory.purchasing.receiving"), receiveLineForm())
-            .notSent(),
+        // No heading: the lines are the dialog's one field.
+        state::subFormsField(receiveKeys::lines, QString(), receiveLineForm()).notSent(),
     };
     spec.finishBody = [](json::object &body, const state::FormDraft &form) {
-        if (auto made = receiveBody(receiveLinesOf(form.value(QStringLiteral("lines")))))
+        if (auto made = receiveBody(receiveLinesOf(form.value(receiveKeys::lines))))
             for (auto &member : *made)
                 body[member.key()] = member.value();
     };

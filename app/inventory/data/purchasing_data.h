@@ -59,6 +59,16 @@ inline constexpr state::FormKey<QString> reference{"reference"};
 inline constexpr state::FormKey<QVariantList> lines{"lines"};
 } // namespace purchaseKeys
 
+// One line of the order: the ingredient, its purchase unit, the quantity and the line total as
+// typed, and whether the user typed the total (then no estimate replaces it).
+namespace poLineKeys {
+inline constexpr state::FormKey<QString> ingredient{"ingredient"};
+inline constexpr state::FormKey<QString> unit{"unit"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+inline constexpr state::FormKey<QString> total{"total"};
+inline constexpr state::FormKey<bool> edited{"edited"};
+} // namespace poLineKeys
+
 namespace paths {
 [[nodiscard]] QString branchOrders(const QString &branchId);
 [[nodiscard]] QString order(const QString &orderId);
@@ -134,6 +144,18 @@ purchaseOrderForm(std::function<QString(const QString &ingredientId)> baseUnitOf
 [[nodiscard]] QVariantMap poLineValue(const PoLineText &line, bool edited);
 // The sum of the lines that will be sent, in piastres.
 [[nodiscard]] std::int64_t purchaseOrderTotal(const QList<PoLineText> &lines);
+
+// One line of a delivery: the order line it receives, the quantity arriving now and the invoice
+// total as typed.
+namespace receiveLineKeys {
+inline constexpr state::FormKey<QString> line_id{"line_id"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+inline constexpr state::FormKey<QString> total{"total"};
+} // namespace receiveLineKeys
+
+namespace receiveKeys {
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+} // namespace receiveKeys
 
 // One order line's delivery as typed.
 struct ReceiveLineText

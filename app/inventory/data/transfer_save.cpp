@@ -8,6 +8,7 @@
 #include "state/data/stale_paths.h"
 #include "state/format/number_kinds.h"
 #include "state/format/typed_number.h"
+#include "state/forms/form_draft.h"
 
 #include "api/client/facade.h"
 #include "api/client/inventory.h"
@@ -21,21 +22,40 @@ namespace velto::inventory {
 state::FormSpec transferForm()
 {
     static const std::shared_ptr<const state::FormSpec> line = [] {
+        using Check = std::optional<QString>;
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(QStringLiteral("ingredient"),
-                             QStringLiteral("inventory.transfers.pickIngredient")),
-            state::textField(QStringLiteral("quantity"),
-                             QStringLiteral("inventory.transfers.quantity")),
+            state::providerSelectField(transferLineKeys::ingredient,
+                                       QStringLiteral("inventory.transfers.ingredient"))
+                .placeholder(QStringLiteral("inventory.transfers.pickIngredient")),
+            // Blank is no refusal here: Send waits for a quantity; what is typed reads or says why.
+            state::numberField(transferLineKeys::quantity,
+                               QStringLiteral("inventory.transfers.quantity"))
+                .check([](const QVariant &value, const state::FormDraft &) -> Check {
+                    const QString typed = value.toString();
+                    if (typed.trimmed().isEmpty())
+                        return std::nullopt;
+                    const state::TypedValue<double> read = state::readQuantity(typed);
+                    if (!read.ok())
+                        return QString::fromLatin1(
+                            state::numberRefusalKey(state::NumberKind::Quantity, read.refusal));
+                    if (*read.value <= 0)
+                        return QStringLiteral("common.forms.moreThanZero");
+                    return std::nullopt;
+                }),
         };
         return std::shared_ptr<const state::FormSpec>(std::move(out));
     }();
     state::FormSpec spec;
     spec.fields = {
-        state::subFormsField(QStringLiteral("lines"), QStringLiteral("inventory.transfers.items"),
-                             line)
-            .notSent(),
-        state::textField(QStringLiteral("note"), QStringLiteral("inventory.transfers.note"))
+        state::subFormsField(transferKeys::lines, QStringLiteral("inventory.transfers.items"), line)
+            .notSent()
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (transferLinesDuplicate(transferLinesOf(value)))
+                    return QStringLiteral("inventory.transfers.duplicateItem");
+                return std::nullopt;
+            }),
+        state::textField(transferKeys::note, QStringLiteral("inventory.transfers.note"))
             .notSent()
             .markedOptional()
             .lines(2, 4),
@@ -47,8 +67,20 @@ QVariantList transferLinesValue(const QList<TransferLineDraft> &lines)
 {
     QVariantList out;
     for (const TransferLineDraft &line : lines)
-        out.append(QVariantMap{{QStringLiteral("ingredient"), line.ingredientId},
-                               {QStringLiteral("quantity"), line.quantity}});
+        out.append(QVariantMap{{transferLineKeys::ingredient.name(), line.ingredientId},
+                               {transferLineKeys::quantity.name(), line.quantity}});
+    return out;
+}
+
+QList<TransferLineDraft> transferLinesOf(const QVariant &lines)
+{
+    QList<TransferLineDraft> out;
+    int key = 0;
+    for (const QVariant &entry : lines.toList()) {
+        const QVariantMap values = entry.toMap();
+        out.append({key++, values.value(transferLineKeys::ingredient.name()).toString(),
+                    values.value(transferLineKeys::quantity.name()).toString()});
+    }
     return out;
 }
 
@@ -220,6 +252,55 @@ ReplenishForm replenishSeed(const QList<api::ReplenishmentRow> &rows)
         form.quantities.insert(row.orgIngredientId,
                                some ? state::numberFieldText(row.suggested) : QString());
         form.ticked.insert(row.orgIngredientId, some);
+    }
+    return form;
+}
+
+state::FormSpec replenishForm()
+{
+    static const std::shared_ptr<const state::FormSpec> line = [] {
+        auto out = std::make_shared<state::FormSpec>();
+        out->fields = {
+            state::textField(replenishLineKeys::ingredient, QString()),
+            state::switchField(replenishLineKeys::ticked,
+                               QStringLiteral("inventory.transfers.send")),
+            state::numberField(replenishLineKeys::quantity,
+                               QStringLiteral("inventory.transfers.quantity"))
+                .check([](const QVariant &value,
+                          const state::FormDraft &entry) -> std::optional<QString> {
+                    if (!entry.flag(replenishLineKeys::ticked.name())
+                        || transferQuantity(value.toString()))
+                        return std::nullopt;
+                    return QStringLiteral("inventory.transfers.qtyUnread");
+                }),
+        };
+        return std::shared_ptr<const state::FormSpec>(std::move(out));
+    }();
+    state::FormSpec spec;
+    spec.fields = {state::subFormsField(replenishKeys::lines, QString(), line).notSent()};
+    return spec;
+}
+
+QVariantList replenishLinesValue(const QList<api::ReplenishmentRow> &rows,
+                                 const ReplenishForm &form)
+{
+    QVariantList out;
+    for (const api::ReplenishmentRow &row : rows)
+        out.append(QVariantMap{
+            {replenishLineKeys::ingredient.name(), row.orgIngredientId},
+            {replenishLineKeys::ticked.name(), form.ticked.value(row.orgIngredientId)},
+            {replenishLineKeys::quantity.name(), form.quantities.value(row.orgIngredientId)}});
+    return out;
+}
+
+ReplenishForm replenishFormOf(const QVariant &lines)
+{
+    ReplenishForm form;
+    for (const QVariant &entry : lines.toList()) {
+        const QVariantMap values = entry.toMap();
+        const QString id = values.value(replenishLineKeys::ingredient.name()).toString();
+        form.ticked.insert(id, values.value(replenishLineKeys::ticked.name()).toBool());
+        form.quantities.insert(id, values.value(replenishLineKeys::quantity.name()).toString());
     }
     return form;
 }

@@ -5,6 +5,7 @@
 
 #include "api/client/inventory_transfers.h"
 #include "platform/provider_container.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QCoroTask>
@@ -29,10 +30,23 @@ struct TransferLineDraft
     QString quantity;     // exactly as typed
 };
 
-// The dialog's form: its lines (the dialog's own rows, each an ingredient and its quantity as
-// typed, kept as `transferLinesValue`) and its note. The sides and switches are the dialog's.
+namespace transferKeys {
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+inline constexpr state::FormKey<QString> note{"note"};
+} // namespace transferKeys
+
+// One line: an ingredient and its quantity as typed.
+namespace transferLineKeys {
+inline constexpr state::FormKey<QString> ingredient{"ingredient"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+} // namespace transferLineKeys
+
+// The dialog's form: its lines (each an ingredient and its quantity as typed, a quantity that
+// does not read above zero saying why under it, two lines of one ingredient refused under the
+// lines) and its note. The sides and switches are the dialog's.
 [[nodiscard]] state::FormSpec transferForm();
 [[nodiscard]] QVariantList transferLinesValue(const QList<TransferLineDraft> &lines);
+[[nodiscard]] QList<TransferLineDraft> transferLinesOf(const QVariant &lines);
 
 // The quantity a line's text reads as when it is a number above zero; none otherwise.
 [[nodiscard]] std::optional<double> transferQuantity(const QString &typed);
@@ -100,6 +114,22 @@ struct ReplenishForm
     QHash<QString, bool> ticked;
 };
 [[nodiscard]] ReplenishForm replenishSeed(const QList<api::ReplenishmentRow> &rows);
+
+// The replenish dialog's form: one line a suggested row, its ingredient, whether it is ticked and
+// the quantity to send as typed; a ticked line whose quantity does not read above zero says why
+// under it. Nothing is sent: the chosen lines open the transfer dialog.
+namespace replenishKeys {
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+} // namespace replenishKeys
+namespace replenishLineKeys {
+inline constexpr state::FormKey<QString> ingredient{"ingredient"};
+inline constexpr state::FormKey<bool> ticked{"ticked"};
+inline constexpr state::FormKey<QString> quantity{"quantity"};
+} // namespace replenishLineKeys
+[[nodiscard]] state::FormSpec replenishForm();
+[[nodiscard]] QVariantList replenishLinesValue(const QList<api::ReplenishmentRow> &rows,
+                                               const ReplenishForm &form);
+[[nodiscard]] ReplenishForm replenishFormOf(const QVariant &lines);
 
 // The lines a replenishment sends: every ticked row, in list order. A ticked row whose quantity
 // does not read above zero is not dropped: it is listed as unread, and nothing may be sent while

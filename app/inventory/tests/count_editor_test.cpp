@@ -8,11 +8,13 @@
 #include "inventory/data/count_rules.h"
 #include "inventory/data/count_session.h"
 
+#include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/save_bar.h"
 #include "kit/select.h"
@@ -438,6 +440,52 @@ TEST(CountEditor, AStartedCountOpensItsEditor)
     ASSERT_TRUE(h.editor());
     EXPECT_GT(h.editor()->rows().size(), 10);
     EXPECT_FALSE(h.editor()->addSelect()->isVisible()); // a full count adds nothing by hand
+}
+
+// A count of chosen ingredients: each is picked once from what is not chosen yet, a removed one
+// is offered again, and the count covers what the list shows.
+TEST(CountEditor, ACountOfChosenIngredientsCoversTheListAsShown)
+{
+    Harness h(mock::SeedIds::zamalek());
+    h.page->startButton()->activate();
+    settle();
+    QWidget *dialog = h.window.findChild<QWidget *>(QStringLiteral("count-scope-dialog"));
+    ASSERT_TRUE(dialog);
+    auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("count-scope-items"));
+    ASSERT_TRUE(lines);
+    EXPECT_FALSE(lines->isVisible());
+    ASSERT_TRUE(pages::testing::choose(
+        dialog->findChild<kit::DashSelectField *>(QStringLiteral("count-scope-scope"))->select(),
+        QStringLiteral("items")));
+    ASSERT_TRUE(lines->isVisible());
+    // Nothing chosen: the start is refused under the list.
+    auto *start = dialog->findChild<kit::DashButton *>(QStringLiteral("count-scope-start"));
+    start->activate();
+    settle();
+    EXPECT_TRUE(lines->errorLabel()->isVisible());
+    kit::DashSelect *picker = lines->picker()->select();
+    const std::size_t offered = picker->options().size();
+    ASSERT_GE(offered, 3u);
+    const QString first = picker->options().at(0).value.toString();
+    const QString second = picker->options().at(1).value.toString();
+    const QString third = picker->options().at(2).value.toString();
+    for (const QString &id : {first, second, third})
+        (void)pages::testing::choose(picker, id);
+    ASSERT_EQ(lines->rowCount(), 3);
+    EXPECT_EQ(picker->options().size(), offered - 3);
+    lines->removeButton(1)->activate();
+    settle();
+    EXPECT_EQ(picker->options().size(), offered - 2);
+    start->activate();
+    Harness::wait(300);
+    ASSERT_TRUE(h.editor());
+    QStringList counted;
+    for (const CountRow &row : h.editor()->rows())
+        counted << row.orgIngredientId;
+    counted.sort();
+    QStringList chosen{first, third};
+    chosen.sort();
+    EXPECT_EQ(counted, chosen);
 }
 
 // The empty count's New ingredient did nothing: it goes to the ingredients page.

@@ -3,11 +3,12 @@
 // idempotency key for every try of one opening and a refetch after a lost answer, and the
 // orders tab's actions by status, in both directions.
 #include "inventory/po_dialog.h"
-#include "inventory/po_number_input.h"
 #include "inventory/purchasing_page.h"
 #include "inventory/purchasing_tabs.h"
 #include "inventory/receive_dialog.h"
 #include "inventory/supplier_dialog.h"
+#include "pages/form_lines.h"
+#include "pages/list_export.h"
 
 #include "pages/testing/area_fixture.h"
 
@@ -190,11 +191,6 @@ void typeInto(kit::DashTextInput *input, const QString &text)
     QTest::keyClicks(input->lineEdit(), text);
 }
 
-void typeInto(PoNumberField *field, const QString &text)
-{
-    typeInto(field->input(), text);
-}
-
 // The field frame an input stands in, its reasons under it.
 const kit::DashFormField *frameOf(const QWidget *input)
 {
@@ -327,14 +323,19 @@ TEST(ReceiveDialog, APhoneWideWindowShowsALineCardAndKeepsWhatWasTyped)
     Harness h;
     ReceiveDialog *dialog = h.openReceive();
     ASSERT_TRUE(dialog);
-    EXPECT_FALSE(dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1")));
+    EXPECT_FALSE(dialog->lines()->narrow());
     typeInto(dialog->quantityInput(QStringLiteral("l1")), QStringLiteral("4"));
     typeInto(dialog->totalInput(QStringLiteral("l1")), QStringLiteral("41"));
     settle();
     h.window.resize(700, 800);
     settle();
-    auto *card = dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1"));
+    ASSERT_TRUE(dialog->lines()->narrow());
+    // A card per line, titled by its ingredient, the figures typed kept.
+    auto *card = dialog->findChild<QWidget *>(QStringLiteral("receive-lines-row-0"));
     ASSERT_TRUE(card);
+    auto *title = dialog->findChild<QLabel *>(QStringLiteral("receive-lines-0-title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Full cream milk"));
     EXPECT_TRUE(card->isAncestorOf(dialog->quantityInput(QStringLiteral("l1"))));
     EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
     EXPECT_EQ(dialog->totalInput(QStringLiteral("l1"))->text(), QStringLiteral("41"));
@@ -342,7 +343,7 @@ TEST(ReceiveDialog, APhoneWideWindowShowsALineCardAndKeepsWhatWasTyped)
     EXPECT_LE(card->width(), dialog->width());
     h.window.resize(1280, 800);
     settle();
-    EXPECT_FALSE(dialog->findChild<kit::DashCard *>(QStringLiteral("receive-line-l1")));
+    EXPECT_FALSE(dialog->lines()->narrow());
     EXPECT_EQ(dialog->quantityInput(QStringLiteral("l1"))->text(), QStringLiteral("4"));
 }
 
@@ -478,7 +479,7 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
     EXPECT_TRUE(all.contains(QStringLiteral("\u22122 kg"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("+5 kg"))) << all.toStdString();
     const state::DashFormat format = h.container->read(state::formatProvider);
-    EXPECT_TRUE(all.contains(format.fmtMoney(2800.0))) << all.toStdString();
+    EXPECT_TRUE(all.contains(format.fmtMoney(state::Piastres(2800)))) << all.toStdString();
     // A line the order no longer holds keeps the service's figures.
     EXPECT_TRUE(all.contains(QStringLiteral("+3"))) << all.toStdString();
     // Without a name, who received it is the id the service gave.
@@ -509,6 +510,36 @@ TEST(ReceiveDialog, AClosedOrderOffersNoReceive)
     }
 }
 
+// A line's part as the dialog shows it, and its value in the draft.
+kit::DashTextField *lineText(PurchaseOrderDialog *dialog, int index,
+                             const state::FormKey<QString> &key)
+{
+    return dynamic_cast<kit::DashTextField *>(dialog->lines()->field(index, key));
+}
+
+kit::DashSelect *lineSelect(PurchaseOrderDialog *dialog, int index,
+                            const state::FormKey<QString> &key)
+{
+    auto *field = dynamic_cast<kit::DashSelectField *>(dialog->lines()->field(index, key));
+    return field ? field->select() : nullptr;
+}
+
+QString lineValue(PurchaseOrderDialog *dialog, int index, const state::FormKey<QString> &key)
+{
+    return dialog->draft()
+        .value(purchaseKeys::lines)
+        .value(index)
+        .toMap()
+        .value(key.name())
+        .toString();
+}
+
+std::optional<QString> lineError(PurchaseOrderDialog *dialog, int index,
+                                 const state::FormKey<QString> &key)
+{
+    return dialog->lines()->field(index, key)->message();
+}
+
 TEST(PurchaseOrderDialog, APrefillOpensWithUnitsQuantitiesAndEstimates)
 {
     Harness h;
@@ -517,27 +548,23 @@ TEST(PurchaseOrderDialog, APrefillOpensWithUnitsQuantitiesAndEstimates)
     prefill.lines = {{QStringLiteral("milk"), 3.0}, {QStringLiteral("lid"), 2.5}};
     PurchaseOrderDialog *dialog = h.openOrder(prefill);
     ASSERT_TRUE(dialog);
-    ASSERT_EQ(dialog->lines().size(), 2u);
-    const auto &milk = *dialog->lines()[0];
-    EXPECT_EQ(milk.text.unit, QStringLiteral("ml"));
-    EXPECT_EQ(milk.quantity->text(), QStringLiteral("3"));
+    ASSERT_EQ(dialog->lines()->rowCount(), 2);
+    EXPECT_EQ(lineSelect(dialog, 0, poLineKeys::unit)->value(), QVariant(QStringLiteral("ml")));
+    EXPECT_EQ(lineText(dialog, 0, poLineKeys::quantity)->input()->text(), QStringLiteral("3"));
     // 2.5 piastres a ml for 3 ml.
-    EXPECT_EQ(milk.total->text(), QStringLiteral("0.08"));
-    const auto &lid = *dialog->lines()[1];
-    EXPECT_EQ(lid.quantity->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(lineText(dialog, 0, poLineKeys::total)->input()->text(), QStringLiteral("0.08"));
+    EXPECT_EQ(lineText(dialog, 1, poLineKeys::quantity)->input()->text(), QStringLiteral("2.5"));
     // No cost, no estimate: the line wants a total before it can be ordered, and says so.
-    EXPECT_EQ(lid.total->text(), QString());
+    EXPECT_EQ(lineText(dialog, 1, poLineKeys::total)->input()->text(), QString());
     EXPECT_EQ(dialog->supplierSelect()->value(), QVariant(QStringLiteral("s1")));
     dialog->submit();
     settle();
     EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
-    EXPECT_FALSE(dialog->lines()[0]->error->isVisibleTo(dialog));
-    EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
-    // Named by its part: the line holds three fields and one line of reasons.
+    EXPECT_FALSE(lineError(dialog, 0, poLineKeys::total));
+    // Under the field it is about.
     const state::Translator t = h.container->read(state::tProvider);
-    EXPECT_EQ(dialog->lines()[1]->error->text(), t(QStringLiteral("inventory.purchasing.lineTotal"))
-                                                     + QStringLiteral(": ")
-                                                     + t(QStringLiteral("common.requiredField")));
+    EXPECT_EQ(lineError(dialog, 1, poLineKeys::total), t(QStringLiteral("common.requiredField")));
+    EXPECT_FALSE(lineError(dialog, 1, poLineKeys::quantity));
 }
 
 TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
@@ -545,43 +572,43 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
     Harness h;
     PurchaseOrderDialog *dialog = h.openOrder();
     ASSERT_TRUE(dialog);
-    dialog->chooseIngredient(dialog->lines()[0]->id, QStringLiteral("milk"));
-    dialog->chooseUnit(dialog->lines()[0]->id, QStringLiteral("l"));
-    typeInto(dialog->lines()[0]->quantity, QStringLiteral("4"));
+    ASSERT_TRUE(pages::testing::choose(lineSelect(dialog, 0, poLineKeys::ingredient),
+                                       QStringLiteral("milk")));
+    ASSERT_TRUE(
+        pages::testing::choose(lineSelect(dialog, 0, poLineKeys::unit), QStringLiteral("l")));
+    typeInto(lineText(dialog, 0, poLineKeys::quantity)->input(), QStringLiteral("4"));
     settle();
     // 2.5 piastres a ml, 4 L: 10000 piastres.
-    EXPECT_EQ(dialog->lines()[0]->total->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(lineText(dialog, 0, poLineKeys::total)->input()->text(), QStringLiteral("100.00"));
     EXPECT_TRUE(dialog->orderButton()->isEnabled());
-    dialog->addLine();
-    const int second = dialog->lines()[1]->id;
-    dialog->chooseIngredient(second, QStringLiteral("lid"));
-    typeInto(dialog->lines()[1]->quantity, QStringLiteral("1,5"));
-    typeInto(dialog->lines()[1]->total, QStringLiteral("20"));
+    dialog->lines()->addButton()->activate();
     settle();
-    EXPECT_EQ(dialog->grandTotal()->text().contains(QStringLiteral("100")), true);
-    EXPECT_FALSE(dialog->grandTotal()->text().contains(QStringLiteral("120")));
+    ASSERT_EQ(dialog->lines()->rowCount(), 2);
+    ASSERT_TRUE(pages::testing::choose(lineSelect(dialog, 1, poLineKeys::ingredient),
+                                       QStringLiteral("lid")));
+    typeInto(lineText(dialog, 1, poLineKeys::quantity)->input(), QStringLiteral("1,5"));
+    typeInto(lineText(dialog, 1, poLineKeys::total)->input(), QStringLiteral("20"));
+    settle();
+    // The total is what would go: the refused line counts for nothing.
+    EXPECT_TRUE(dialog->lines()->footerValue()->text().contains(QStringLiteral("100")));
+    EXPECT_FALSE(dialog->lines()->footerValue()->text().contains(QStringLiteral("120")));
     dialog->submit();
     settle();
     EXPECT_TRUE(h.posts("/purchasing/branches/b1/orders").empty());
-    // The line turned red says why, under it.
-    EXPECT_TRUE(dialog->lines()[1]->error->isVisibleTo(dialog));
-    EXPECT_EQ(
-        dialog->lines()[1]->error->text(),
-        QStringLiteral("Ordered: ")
-            + h.container->read(state::tProvider)(QStringLiteral("common.forms.commaDecimal")));
-    // Two parts refused: each reason named by its part, in the line's order.
-    typeInto(dialog->lines()[1]->total, QStringLiteral("12,50"));
+    // The refused part says why, under itself; the parts that read say nothing.
+    const state::Translator t = h.container->read(state::tProvider);
+    EXPECT_EQ(lineError(dialog, 1, poLineKeys::quantity),
+              t(QStringLiteral("common.forms.commaDecimal")));
+    EXPECT_FALSE(lineError(dialog, 1, poLineKeys::total));
+    typeInto(lineText(dialog, 1, poLineKeys::total)->input(), QStringLiteral("12,50"));
     dialog->submit();
     settle();
-    const QString lines = QStringLiteral("lines");
-    const auto quantityWhy = dialog->draft().entryError(lines, 1, QStringLiteral("quantity"));
-    const auto totalWhy = dialog->draft().entryError(lines, 1, QStringLiteral("total"));
-    ASSERT_TRUE(quantityWhy && totalWhy);
-    EXPECT_EQ(dialog->lines()[1]->error->text(), QStringLiteral("Ordered: ") + *quantityWhy
-                                                     + QStringLiteral(" · Line total: ")
-                                                     + *totalWhy);
-    // Emptying the bad line entirely lets the order go with the one good line.
-    dialog->removeLine(second);
+    EXPECT_TRUE(lineError(dialog, 1, poLineKeys::quantity));
+    EXPECT_EQ(lineError(dialog, 1, poLineKeys::total),
+              dialog->draft().entryError(purchaseKeys::lines.name(), 1, poLineKeys::total.name()));
+    EXPECT_TRUE(lineError(dialog, 1, poLineKeys::total));
+    // Removing the bad line lets the order go with the one good line.
+    dialog->lines()->removeButton(1)->activate();
     settle();
     EXPECT_TRUE(dialog->orderButton()->isEnabled());
     dialog->submit();
@@ -604,7 +631,7 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
         bool total;
         const char *shown;
         const char *flashed; // under the field, for a moment
-        const char *why;     // the line's reason once Order is pressed
+        const char *why;     // under the field once Order is pressed
         double sent;         // the quantity or the line's piastres sent, without a reason
     };
     const Row rows[] = {
@@ -613,22 +640,23 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
         // Money is kept to the piastre: a third decimal is refused as typed, never rounded.
         {"a third decimal in the total", "210.00210", true, "210.00", "Use at most two decimals",
          "", 21000},
-        {"a minus in the quantity", "-5", false, "-5", "", "Ordered: Cannot be below zero", 0},
-        {"a minus in the total", "-20", true, "-20", "", "Line total: Cannot be below zero", 0},
+        {"a minus in the quantity", "-5", false, "-5", "", "Cannot be below zero", 0},
+        {"a minus in the total", "-20", true, "-20", "", "Cannot be below zero", 0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         Harness h;
         PurchaseOrderDialog *dialog = h.openOrder();
         ASSERT_TRUE(dialog);
-        const PurchaseOrderDialog::LineBox &line = *dialog->lines()[0];
-        dialog->chooseIngredient(line.id, QStringLiteral("milk"));
+        ASSERT_TRUE(pages::testing::choose(lineSelect(dialog, 0, poLineKeys::ingredient),
+                                           QStringLiteral("milk")));
         if (row.total)
-            typeInto(line.quantity, QStringLiteral("2"));
-        PoNumberField *field = row.total ? line.total : line.quantity;
-        typeInto(field, QString::fromLatin1(row.typed));
+            typeInto(lineText(dialog, 0, poLineKeys::quantity)->input(), QStringLiteral("2"));
+        const state::FormKey<QString> &key = row.total ? poLineKeys::total : poLineKeys::quantity;
+        kit::DashTextField *field = lineText(dialog, 0, key);
+        typeInto(field->input(), QString::fromLatin1(row.typed));
         settle();
-        EXPECT_EQ(field->text(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(field->input()->text(), QString::fromLatin1(row.shown));
         EXPECT_EQ(field->flashed(), QString::fromUtf8(row.flashed));
         dialog->submit();
         settle();
@@ -644,9 +672,7 @@ TEST(PurchaseOrderDialog, ALineFigureTheGrammarRefusesSaysWhy)
             continue;
         }
         EXPECT_TRUE(posts.empty());
-        // First among the line's reasons (a quantity refused leaves no estimate to total).
-        EXPECT_TRUE(line.error->text().startsWith(QString::fromUtf8(row.why)))
-            << line.error->text().toStdString();
+        EXPECT_EQ(lineError(dialog, 0, key), QString::fromUtf8(row.why));
     }
 }
 
@@ -656,13 +682,15 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     h.loseCreateAnswer = true;
     PurchaseOrderDialog *dialog = h.openOrder();
     ASSERT_TRUE(dialog);
-    const int id = dialog->lines()[0]->id;
-    dialog->chooseIngredient(id, QStringLiteral("milk"));
-    typeInto(dialog->lines()[0]->total, QStringLiteral("12.34"));
-    typeInto(dialog->lines()[0]->quantity, QStringLiteral("500"));
+    ASSERT_TRUE(pages::testing::choose(lineSelect(dialog, 0, poLineKeys::ingredient),
+                                       QStringLiteral("milk")));
+    typeInto(lineText(dialog, 0, poLineKeys::total)->input(), QStringLiteral("12.34"));
+    typeInto(lineText(dialog, 0, poLineKeys::quantity)->input(), QStringLiteral("500"));
     settle();
-    // The user's total is never replaced by an estimate.
-    EXPECT_EQ(dialog->lines()[0]->total->text(), QStringLiteral("12.34"));
+    // The user's total is never replaced by an estimate; the unit cost follows the quantity.
+    EXPECT_EQ(lineText(dialog, 0, poLineKeys::total)->input()->text(), QStringLiteral("12.34"));
+    EXPECT_TRUE(dialog->lines()->markLabel(0)->text().contains(QStringLiteral("0.02")))
+        << dialog->lines()->markLabel(0)->text().toStdString();
     dialog->submit();
     settle();
     EXPECT_TRUE(h.route && !h.route->isFinished());
@@ -678,9 +706,9 @@ TEST(PurchaseOrderDialog, ATypedTotalStaysAndALostAnswerRetriesUnderTheSameKey)
     EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
 }
 
-// The unit select is controlled: it shows a unit only once the line holds it, on a line the
-// user started and on one a reorder filled.
-TEST(PurchaseOrderDialog, TheUnitBoxShowsTheChosenUnit)
+// The unit follows the ingredient and the select shows what the line holds, on a line the user
+// started and on one a reorder filled; another ingredient brings its own base unit back.
+TEST(PurchaseOrderDialog, TheUnitFollowsTheIngredient)
 {
     for (const bool prefilled : {false, true}) {
         SCOPED_TRACE(prefilled ? "prefilled line" : "new line");
@@ -690,14 +718,19 @@ TEST(PurchaseOrderDialog, TheUnitBoxShowsTheChosenUnit)
             prefill = PurchaseOrderPrefill{QStringLiteral("s1"), {{QStringLiteral("milk"), 320.0}}};
         PurchaseOrderDialog *dialog = h.openOrder(prefill);
         ASSERT_TRUE(dialog);
-        const int id = dialog->lines()[0]->id;
-        if (!prefilled)
-            dialog->chooseIngredient(id, QStringLiteral("milk"));
-        settle();
-        EXPECT_EQ(dialog->lines()[0]->unit->value(), QVariant(QStringLiteral("ml")));
-        dialog->chooseUnit(id, QStringLiteral("l"));
-        settle();
-        EXPECT_EQ(dialog->lines()[0]->unit->value(), QVariant(QStringLiteral("l")));
+        if (!prefilled) {
+            ASSERT_TRUE(pages::testing::choose(lineSelect(dialog, 0, poLineKeys::ingredient),
+                                               QStringLiteral("milk")));
+        }
+        EXPECT_EQ(lineSelect(dialog, 0, poLineKeys::unit)->value(), QVariant(QStringLiteral("ml")));
+        ASSERT_TRUE(
+            pages::testing::choose(lineSelect(dialog, 0, poLineKeys::unit), QStringLiteral("l")));
+        EXPECT_EQ(lineValue(dialog, 0, poLineKeys::unit), QStringLiteral("l"));
+        ASSERT_TRUE(pages::testing::choose(lineSelect(dialog, 0, poLineKeys::ingredient),
+                                           QStringLiteral("lid")));
+        EXPECT_EQ(lineSelect(dialog, 0, poLineKeys::unit)->value(),
+                  QVariant(QStringLiteral("pcs")));
+        EXPECT_EQ(lineSelect(dialog, 0, poLineKeys::unit)->options().size(), 1u);
     }
 }
 
@@ -712,7 +745,7 @@ TEST(PurchaseOrderDialog, CancelAsksBeforeDroppingEditedLines)
             PurchaseOrderPrefill{QStringLiteral("s1"), {{QStringLiteral("milk"), 3.0}}});
         ASSERT_TRUE(dialog);
         if (edited)
-            typeInto(dialog->lines()[0]->quantity, QStringLiteral("5"));
+            typeInto(lineText(dialog, 0, poLineKeys::quantity)->input(), QStringLiteral("5"));
         settle();
         ASSERT_TRUE(dialog->cancelButton());
         dialog->cancelButton()->activate();
@@ -721,19 +754,37 @@ TEST(PurchaseOrderDialog, CancelAsksBeforeDroppingEditedLines)
     }
 }
 
-TEST(PurchaseOrderDialog, TheSuccessNamesTheOrderTheServiceSaved)
+// The order went as a draft and the toast said it was placed: it says what the service saved.
+TEST(PurchaseOrderDialog, TheSuccessSaysWhatTheServiceSaved)
 {
-    Harness h;
-    PurchaseOrderDialog *dialog = h.openOrder();
-    ASSERT_TRUE(dialog);
-    const int id = dialog->lines()[0]->id;
-    dialog->chooseIngredient(id, QStringLiteral("milk"));
-    typeInto(dialog->lines()[0]->quantity, QStringLiteral("4"));
-    settle();
-    dialog->submit();
-    settle();
-    EXPECT_TRUE(h.toasts().contains(QStringLiteral("Purchase order PO-1041 placed")))
-        << h.toasts().join(QLatin1Char('|')).toStdString();
+    struct Row
+    {
+        const char *status;
+        const char *toast;
+    };
+    const Row rows[] = {
+        {"draft",
+         "Purchase order PO-1041 saved as a draft: place it from the list when it is ready"},
+        {"submitted", "Purchase order PO-1041 placed"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.status);
+        Harness h;
+        h.order = orderJson(row.status, orderLine("l1", "Full cream milk", 4, 0, 10000));
+        PurchaseOrderDialog *dialog = h.openOrder();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(pages::testing::choose(lineSelect(dialog, 0, poLineKeys::ingredient),
+                                           QStringLiteral("milk")));
+        typeInto(lineText(dialog, 0, poLineKeys::quantity)->input(), QStringLiteral("4"));
+        settle();
+        dialog->submit();
+        // A second press while the first runs sends nothing more.
+        dialog->submit();
+        settle();
+        EXPECT_EQ(h.posts("/purchasing/branches/b1/orders").size(), 1u);
+        EXPECT_TRUE(h.toasts().contains(QString::fromUtf8(row.toast)))
+            << h.toasts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST(ReceiveDialog, TheSuccessCountsTheLinesReceivedOfTheOrder)
@@ -1039,6 +1090,53 @@ TEST(PurchasingPage, TheTabIsRememberedAndTheExportFollowsIt)
     EXPECT_EQ(again->view(), QStringLiteral("suppliers"));
 }
 
+// The scope a test changes as the branch picker does.
+class TestScope : public platform::Notifier<state::Scope>
+{
+public:
+    [[nodiscard]] state::Scope build() override { return start; }
+    void choose(const QString &branchId)
+    {
+        state::Scope next = state();
+        next.branchId = branchId;
+        setState(std::move(next));
+    }
+    static inline state::Scope start;
+};
+const platform::NotifierProvider<TestScope> testScopeProvider{"testScopeProvider"};
+
+// After the branch changed, the export stayed disabled until another tab was opened: the page
+// read the orders tab's rows before the tab had the new branch's orders. It follows the list it
+// writes whenever that list shows anew.
+TEST(PurchasingPage, TheExportFollowsTheListAfterTheBranchChanges)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /purchasing/branches/b1/orders"), "[]");
+    h.answer(QStringLiteral("GET /purchasing/branches/b2/orders"),
+             "[" + listedOrder("d0000001-aaaa", "draft") + "]");
+    TestScope::start = h.scope;
+    h.scopeWith = [](const platform::Ref &ref) { return ref.watch(testScopeProvider); };
+    h.start(QStringLiteral("en"),
+            {state::catalogPortProvider.overrideWithValue(std::shared_ptr<state::CatalogPort>(
+                std::make_shared<state::testing::LocalCatalogPort>()))});
+    platform::widgets::setProviderContainer(&h.window, h.container.get());
+    auto *page = new PurchasingPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
+                                                      QStringLiteral("/inventory/purchasing")));
+    h.window.setCentralWidget(page);
+    settle();
+    ASSERT_EQ(page->view(), QStringLiteral("orders"));
+    EXPECT_FALSE(page->exporter()->available());
+    h.container->notifier(testScopeProvider).choose(QStringLiteral("b2"));
+    settle();
+    ASSERT_EQ(page->ordersTab()->orders().size(), 1);
+    EXPECT_TRUE(page->exporter()->available());
+    EXPECT_TRUE(page->exporter()->button()->button()->isActive());
+    // And back: a branch with nothing to export offers none.
+    h.container->notifier(testScopeProvider).choose(QStringLiteral("b1"));
+    settle();
+    EXPECT_FALSE(page->exporter()->available());
+}
+
 TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
 {
     {
@@ -1051,8 +1149,8 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
         settle();
         auto *dialog = h.find<PurchaseOrderDialog>("po-dialog");
         ASSERT_TRUE(dialog);
-        ASSERT_EQ(dialog->lines().size(), 1u);
-        EXPECT_EQ(dialog->lines()[0]->quantity->text(), QStringLiteral("12.5"));
+        ASSERT_EQ(dialog->lines()->rowCount(), 1);
+        EXPECT_EQ(lineValue(dialog, 0, poLineKeys::quantity), QStringLiteral("12.5"));
         EXPECT_EQ(dialog->supplierSelect()->value(), QVariant(QStringLiteral("s1")));
     }
     // Remembered, the reorder tab shows the orders while no branch is chosen.

@@ -7,6 +7,7 @@
 #include "inventory/transfer_dialog.h"
 #include "inventory/transfers_page.h"
 
+#include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
 
@@ -150,10 +151,10 @@ TEST(ReplenishDialog, SeedsFromTheSuggestionsAndReadsEitherScript)
     ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
     ASSERT_TRUE(dialog);
     // Whole suggestions without decimals, nothing for a row the service suggests none of.
-    EXPECT_EQ(dialog->form().quantities.value(u"milk"_s), u"12.5");
-    EXPECT_EQ(dialog->form().quantities.value(u"beans"_s), u"12");
-    EXPECT_TRUE(dialog->form().quantities.value(u"cups"_s).isEmpty());
-    EXPECT_FALSE(dialog->form().ticked.value(u"cups"_s));
+    EXPECT_EQ(dialog->choices().quantities.value(u"milk"_s), u"12.5");
+    EXPECT_EQ(dialog->choices().quantities.value(u"beans"_s), u"12");
+    EXPECT_TRUE(dialog->choices().quantities.value(u"cups"_s).isEmpty());
+    EXPECT_FALSE(dialog->choices().ticked.value(u"cups"_s));
     EXPECT_EQ(dialog->lines().lines.size(), 2);
     EXPECT_TRUE(dialog->reviewButton()->isActive());
     EXPECT_NE(dialog->reviewButton()->label().indexOf(u"2 lines"), -1);
@@ -167,9 +168,17 @@ TEST(ReplenishDialog, SeedsFromTheSuggestionsAndReadsEitherScript)
     settle();
     EXPECT_EQ(dialog->lines().unread, QStringList{u"cups"_s});
     EXPECT_FALSE(dialog->reviewButton()->isActive());
-    auto *mark = dialog->findChild<QWidget *>(QStringLiteral("replenish-unread-cups"));
-    ASSERT_TRUE(mark);
-    EXPECT_TRUE(mark->isVisible());
+    // Under the line's own quantity.
+    int cups = -1;
+    const QVariantList lines = dialog->draft().value(replenishKeys::lines);
+    for (int index = 0; index < int(lines.size()); ++index)
+        if (lines[index].toMap().value(replenishLineKeys::ingredient.name()).toString() == u"cups")
+            cups = index;
+    ASSERT_GE(cups, 0);
+    kit::DashFormField *quantity = dialog->lineEditor()->field(cups, replenishLineKeys::quantity);
+    ASSERT_TRUE(quantity);
+    EXPECT_EQ(quantity->message(),
+              h.container->read(state::tProvider)(QStringLiteral("inventory.transfers.qtyUnread")));
 
     // Unticked, the row leaves the lines but keeps what was typed.
     dialog->setTicked(u"cups"_s, false);
@@ -234,20 +243,24 @@ TEST(ReplenishDialog, TheParRangeReadsFromItsMinimumInArabic)
     Harness h(QStringLiteral("ar"));
     ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
     ASSERT_TRUE(dialog);
-    auto *row = dialog->findChild<QWidget *>(QStringLiteral("replenish-row-milk"));
-    ASSERT_TRUE(row);
-    QString text;
-    for (auto *part : row->findChildren<design::VeltoClippedText *>())
-        if (part->text().contains(u"20"))
-            text = part->text();
+    // Milk is the first suggestion; its par range stands under its line.
+    ASSERT_EQ(dialog->draft()
+                  .value(replenishKeys::lines)
+                  .value(0)
+                  .toMap()
+                  .value(replenishLineKeys::ingredient.name())
+                  .toString(),
+              u"milk"_s);
+    const QLabel *mark = dialog->lineEditor()->markLabel(0);
+    ASSERT_TRUE(mark);
+    const QString text = mark->text();
     const qsizetype least = text.indexOf(u"10");
     const qsizetype most = text.indexOf(u"20");
     ASSERT_GE(least, 0) << text.toStdString();
     ASSERT_GE(most, 0) << text.toStdString();
     // Inside each number: a cursor at a run's edge may stand at either end of it.
     const auto x = [&](qsizetype index) {
-        return pages::testing::cursorX(text, design::DashType::small().font(), index,
-                                       Qt::RightToLeft);
+        return pages::testing::cursorX(text, mark->font(), index, Qt::RightToLeft);
     };
     EXPECT_LT(x(least + 1), x(most + 1)) << text.toStdString();
 }
@@ -264,14 +277,14 @@ TEST(ReplenishDialog, AnotherBranchRefillsAFreshListOnlyWhileUntouched)
     ReplenishmentKey key{u"b1"_s, u"w1"_s};
     h.container->invalidate(replenishmentProvider(key));
     settle();
-    EXPECT_EQ(dialog->form().quantities.value(u"milk"_s), u"3");
+    EXPECT_EQ(dialog->choices().quantities.value(u"milk"_s), u"3");
     // Away and back: the edits are gone, the branch's suggestions fill the form again.
     dialog->chooseBranch(u"b2"_s);
     settle();
-    EXPECT_EQ(dialog->form().quantities.value(u"sugar"_s), u"2");
+    EXPECT_EQ(dialog->choices().quantities.value(u"sugar"_s), u"2");
     dialog->chooseBranch(u"b1"_s);
     settle();
-    EXPECT_EQ(dialog->form().quantities.value(u"milk"_s), u"12.5");
+    EXPECT_EQ(dialog->choices().quantities.value(u"milk"_s), u"12.5");
 }
 
 TEST(ReplenishDialog, TheWarehousesPageOpensTheTransferDialogWithTheChosenLines)

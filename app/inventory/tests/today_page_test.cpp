@@ -258,9 +258,10 @@ TEST(TodayPage, ALowRowOrdersItsSuggestionRoundedUp)
     settle();
     auto *dialog = h.window.findChild<PurchaseOrderDialog *>(QStringLiteral("po-dialog"));
     ASSERT_TRUE(dialog);
-    ASSERT_EQ(dialog->lines().size(), 1u);
-    EXPECT_EQ(dialog->lines()[0]->quantity->text(), QStringLiteral("3"));
-    EXPECT_EQ(dialog->lines()[0]->text.ingredientId, QStringLiteral("lid"));
+    const QVariantList lines = dialog->draft().value(purchaseKeys::lines);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].toMap().value(poLineKeys::quantity.name()), QStringLiteral("3"));
+    EXPECT_EQ(lines[0].toMap().value(poLineKeys::ingredient.name()), QStringLiteral("lid"));
 }
 
 // Beside the sidebar at 1280 the low-stock table cut its "Reorder point" heading, the names and

@@ -4,6 +4,8 @@
 // the mode switch stays where it was pressed as the mode changes the form's height.
 #include "inventory/transfer_dialog.h"
 
+#include "pages/form_lines.h"
+
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
@@ -195,7 +197,7 @@ TEST(TransferDialog, ALineOverTheSourcesStockBlocksSendButNotADraft)
     TransferDialog *dialog = h.openSend(QStringLiteral("5"));
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(dialog->sendButton());
-    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("transfer-on-hand-0")));
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("transfer-lines-0-mark")));
     EXPECT_FALSE(dialog->sendButton()->isActive());
     EXPECT_TRUE(dialog->saveButton()->isActive());
     dialog->setLine(0, QStringLiteral("milk"), QStringLiteral("٣"));
@@ -355,8 +357,10 @@ TEST(TransferDialog, ALineQuantityTheGrammarRefusesSaysWhyUnderItsField)
         Harness h;
         TransferDialog *dialog = h.openSend(QStringLiteral("2"));
         ASSERT_TRUE(dialog);
-        auto *input = h.window.findChild<kit::DashTextInput *>(QStringLiteral("transfer-qty-0"));
-        ASSERT_TRUE(input);
+        auto *quantity
+            = h.window.findChild<kit::DashTextField *>(QStringLiteral("transfer-lines-0-quantity"));
+        ASSERT_TRUE(quantity);
+        kit::DashTextInput *input = quantity->input();
         input->lineEdit()->selectAll();
         QTest::keyClick(input->lineEdit(), Qt::Key_Backspace);
         QTest::keyClicks(input->lineEdit(), QString::fromLatin1(row.typed));
@@ -372,6 +376,46 @@ TEST(TransferDialog, ALineQuantityTheGrammarRefusesSaysWhyUnderItsField)
             EXPECT_FALSE(dialog->saveButton()->isActive());
         }
     }
+}
+
+// The lines follow one rule: the last line cannot go, a line asking more than the source holds
+// says so in the danger tone under it, and two lines of one ingredient are refused under the
+// lines and hold back every save.
+TEST(TransferDialog, TheLinesSayWhatTheSourceHoldsAndRefuseAnIngredientTwice)
+{
+    Harness h;
+    TransferDialog *dialog = h.openSend(QStringLiteral("5"));
+    ASSERT_TRUE(dialog);
+    pages::FormLines *lines = dialog->lineEditor();
+    ASSERT_EQ(lines->rowCount(), 1);
+    EXPECT_FALSE(lines->removeButton(0)->isVisibleTo(dialog));
+    const QLabel *mark = lines->markLabel(0);
+    ASSERT_TRUE(mark && mark->isVisibleTo(dialog));
+    EXPECT_TRUE(mark->text().contains(QStringLiteral("Maadi"))) << mark->text().toStdString();
+    const QColor over = mark->palette().color(QPalette::WindowText);
+    dialog->setLine(0, QStringLiteral("milk"), QStringLiteral("3"));
+    settle();
+    EXPECT_NE(lines->markLabel(0)->palette().color(QPalette::WindowText), over);
+
+    lines->addButton()->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), 2);
+    EXPECT_TRUE(lines->removeButton(0)->isVisibleTo(dialog));
+    auto *second
+        = dynamic_cast<kit::DashSelectField *>(lines->field(1, transferLineKeys::ingredient));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(pages::testing::choose(second->select(), QStringLiteral("milk")));
+    EXPECT_FALSE(dialog->saveButton()->isActive());
+    dialog->save(false);
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/transfers")).empty());
+    EXPECT_TRUE(lines->errorLabel()->isVisibleTo(dialog));
+    EXPECT_EQ(lines->errorLabel()->text(), h.container->read(state::tProvider)(QStringLiteral(
+                                               "inventory.transfers.duplicateItem")));
+    lines->removeButton(1)->activate();
+    settle();
+    EXPECT_FALSE(lines->errorLabel()->isVisibleTo(dialog));
+    EXPECT_TRUE(dialog->saveButton()->isActive());
 }
 
 } // namespace transfer_dialog_tests

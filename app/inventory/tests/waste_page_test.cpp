@@ -223,13 +223,13 @@ TEST(WastePage, TheExportReadsTheWholeLogAndItsCancelStopsWithinAPage)
 {
     Harness h;
     h.cancelOnSecondPage = true;
-    h.page->exportWholeLog();
+    h.page->exporter()->run();
     settle();
     // Cancel was pressed while the second page was read: nothing more is read, nothing written.
     EXPECT_EQ(h.pagesRead, 2);
     // The waste log's pages carry no total: the toast counts the rows read.
     EXPECT_EQ(h.progressShown, QStringLiteral("Reading the waste log: 500 rows"));
-    EXPECT_FALSE(h.page->exporting());
+    EXPECT_FALSE(h.page->exporter()->running());
     for (const auto &toast : h.toasts())
         EXPECT_NE(toast->kind, kit::DashToastKind::Success) << toast->title.toStdString();
 }
@@ -248,7 +248,7 @@ TEST(WastePage, TheWorkbookAddsUpToThePeriodsCard)
                               R"("waste_subject_kind":"menu_item","waste_subject_name":"Latte",)"
                               R"("waste_size_label":"Medium","order_display_number":"ZM-1")")
                    + "," + wasteRow("w4", "Ice", R"(,"waste_value_minor":2000)") + "]";
-    h.page->exportWholeLog();
+    h.page->exporter()->run();
     settle();
     ASSERT_EQ(h.workbooks->specs.size(), 1u);
     const boost::json::array &sheets = h.workbooks->specs[0].at("sheets").as_array();

@@ -258,9 +258,9 @@ QString DashKitFormats::figure(double value, int maxDecimals, int minDecimals) c
     return value < 0 ? QStringLiteral("-") + body : body;
 }
 
-state::DashFormat DashKitFormats::money() const
+state::DashFormat DashKitFormats::format() const
 {
-    return state::DashFormat(m_language, {}, nullptr);
+    return state::DashFormat(m_language, "UTC", nullptr);
 }
 
 QString DashKitFormats::number(double value) const

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "state/format/dash_format.h"
 // The kit's own texts (DashKitStrings), its formatters (DashKitFormats, which also carry the
 // native calendar and cost rules) and the scope through which the app hands both, with an
 // error-to-text function, to every kit widget below a root. Without a scope the kit speaks from
@@ -143,9 +145,9 @@ public:
 
     // US English grouping and point, Latin digits, between minDecimals and maxDecimals digits.
     [[nodiscard]] QString figure(double value, int maxDecimals = 2, int minDecimals = 0) const;
-    // The app's one formatter in this language, for the money a widget shows. It holds no zone
-    // rules: its dates and times are not for use.
-    [[nodiscard]] state::DashFormat money() const;
+    // The app's one formatter in the kit's language, for money: the kit formats no instant
+    // through it, so it holds no zone.
+    [[nodiscard]] state::DashFormat format() const;
     [[nodiscard]] QString number(double value) const;
     [[nodiscard]] QString numberCompact(double value) const;
     [[nodiscard]] QString percent(double fraction) const;

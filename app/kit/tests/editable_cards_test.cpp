@@ -689,7 +689,7 @@ TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)
     for (const DashPressable *face : grid->cards()[0]->findChildren<DashPressable *>())
         labels << face->accessibleName();
     // The face reads the money as shown, not the raw piastres.
-    EXPECT_TRUE(labels.contains("Price: " + arabic.money().fmtMoney(velto::state::Piastres(4550))))
+    EXPECT_TRUE(labels.contains("Price: " + arabic.format().fmtMoney(velto::state::Piastres(4550))))
         << labels.join(" | ").toStdString();
     EXPECT_TRUE(labels.contains("Name: Latte"));
 }

@@ -3,6 +3,7 @@
 #include "menu/image_tile.h"
 #include "menu/items_page.h"
 #include "menu/tests/menu_fixture.h"
+#include "pages/list_export.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -422,7 +423,7 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
         faces << face->accessibleName();
     EXPECT_TRUE(faces.contains(h.container->read(state::tProvider)(QStringLiteral("common.price"))
                                + QStringLiteral(": ")
-                               + formats.money().fmtMoney(state::Piastres(espresso.basePrice))))
+                               + formats.format().fmtMoney(state::Piastres(espresso.basePrice))))
         << faces.join(QStringLiteral(" | ")).toStdString();
     // The cost line under the card writes its money the same way.
     ASSERT_FALSE(espresso.skuCosts.isEmpty());
@@ -431,7 +432,7 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
     for (const QLabel *label : card->findChildren<QLabel *>())
         texts << label->text();
     EXPECT_TRUE(
-        texts.contains(formats.money().fmtMoney(state::Piastres(*espresso.skuCosts[0].cost))))
+        texts.contains(formats.format().fmtMoney(state::Piastres(*espresso.skuCosts[0].cost))))
         << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
@@ -648,10 +649,10 @@ TEST(MenuExport, TheWorkbookHoldsTheFilteredItemsEveryCategoryAndEveryAddOn)
             *page.scope.orgId, 500, categories.first().id, QStringLiteral("a")));
     ASSERT_GT(expected.total, 0);
     page.transport->requests.clear();
-    page.page->exportItems();
-    EXPECT_TRUE(page.page->exporting());
+    page.page->exporter()->run();
+    EXPECT_TRUE(page.page->exporter()->running());
     settle(200);
-    EXPECT_FALSE(page.page->exporting());
+    EXPECT_FALSE(page.page->exporter()->running());
     ASSERT_EQ(h.workbooks->specs.size(), 1u);
     ASSERT_EQ(h.workbooks->specs.back().at("sheets").as_array().size(), 3u);
     EXPECT_EQ(h.rowsOf(0), std::size_t(expected.total));
@@ -672,13 +673,13 @@ TEST(MenuExport, ACancelledSaveWritesNothingAndSaysNothing)
 {
     ExportHarness h;
     h.files->cancelSave = true;
-    h.items->page->exportItems();
+    h.items->page->exporter()->run();
     settle(200);
     EXPECT_EQ(h.workbooks->specs.size(), 1u);
     EXPECT_TRUE(h.files->saved.empty());
     EXPECT_EQ(h.items->toastsOf(kit::DashToastKind::Success), 0);
     EXPECT_EQ(h.items->toastsOf(kit::DashToastKind::Error), 0);
-    EXPECT_FALSE(h.items->page->exporting());
+    EXPECT_FALSE(h.items->page->exporter()->running());
 }
 
 TEST(MenuItemsPage, TheAddOnTypeFilterNarrowsTheAddOnsAndIsRemembered)

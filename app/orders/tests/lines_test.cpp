@@ -187,9 +187,9 @@ TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnceAndVoidedOnesApart)
     order.payments = {cash, card};
     api::OrderExport voided = order;
     voided.orderNumber = 10;
-    voided.totalAmount = 500;
+    voided.totalAmount = api::Piastres(500);
     voided.status = QStringLiteral("voided");
-    cash.amount = 500;
+    cash.amount = api::Piastres(500);
     voided.payments = {cash};
     api::OrderExport refunded = voided;
     refunded.orderNumber = 11;

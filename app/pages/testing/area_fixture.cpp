@@ -8,6 +8,8 @@
 #include "state/testing/run_task.h"
 
 #include "api/exception.h"
+#include "kit/foundation/press.h"
+#include "kit/select.h"
 
 #include <QDir>
 
@@ -19,6 +21,30 @@ void settle(int rounds)
 {
     for (int i = 0; i < rounds; ++i)
         state::testing::settleOnce();
+}
+
+bool choose(kit::DashSelect *select, const QVariant &value)
+{
+    if (!select)
+        return false;
+    const std::vector<kit::DashOption> &options = select->options();
+    const auto at
+        = std::find_if(options.begin(), options.end(),
+                       [&](const kit::DashOption &option) { return option.value == value; });
+    if (at == options.end())
+        return false;
+    select->trigger()->activate();
+    settle();
+    kit::DashOptionList *list = select->openList();
+    if (!list)
+        return false;
+    const QList<kit::DashPressable *> rows = list->findChildren<kit::DashPressable *>();
+    const auto index = qsizetype(at - options.begin());
+    if (index >= rows.size())
+        return false;
+    rows[index]->activate();
+    settle();
+    return select->value() == value;
 }
 
 std::shared_ptr<const state::Strings> areaStrings(const QString &areaId)
@@ -138,7 +164,8 @@ void AreaFixture::start(const QString &language, std::vector<platform::Override>
             return state::Translator(strings, ref.watch(state::localeProvider));
         })
                      : state::tProvider.overrideWithValue(state::Translator(strings, language)),
-        state::currentScopeProvider.overrideWithValue(scope),
+        scopeWith ? state::currentScopeProvider.overrideWith(scopeWith)
+                  : state::currentScopeProvider.overrideWithValue(scope),
         rules.provided(),
         state::orgIdProvider.overrideWithValue(scope.orgId),
     };

@@ -26,6 +26,10 @@
 #include <string>
 #include <vector>
 
+namespace velto::kit {
+class DashSelect;
+} // namespace velto::kit
+
 namespace velto::pages::testing {
 
 // Turns the event loop and the provider microtasks a number of times.
@@ -37,6 +41,10 @@ void settle(int rounds = 60);
 // The string tables of every area whose files the test program bundles (the areas it links),
 // over the core tables.
 [[nodiscard]] std::shared_ptr<const state::Strings> bundledAreaStrings();
+
+// Chooses `value` in the select as a user does: opens its list and presses the option's row.
+// Answers false when the select does not offer it.
+bool choose(kit::DashSelect *select, const QVariant &value);
 
 // The first value of a query key, empty when absent.
 [[nodiscard]] QString queryValue(const api::ApiRequest &request, const QString &key);
@@ -82,6 +90,8 @@ struct AreaFixture
     std::shared_ptr<platform::FakeClock> clock; // 2026-05-12 10:00 UTC
     std::unique_ptr<platform::ProviderContainer> container;
     state::Scope scope; // organisation o1, branch b1, 1 to 7 May 2026, Africa/Cairo
+    // Set: the scope the pages see comes from it (a test that changes the branch), not `scope`.
+    std::function<state::Scope(const platform::Ref &ref)> scopeWith;
     // Set: the user holds exactly these; none: the app's own authorisation provider.
     std::optional<QList<QString>> capabilities;
     std::map<QString, Route> routes;

@@ -47,14 +47,20 @@ using pages::testing::settle;
 
 const QString kPath = QStringLiteral("/tables/t1");
 
+namespace tableKeys {
+inline constexpr state::FormKey<QString> label{"label"};
+inline constexpr state::FormKey<QString> seats{"seats"};
+inline constexpr state::FormKey<QString> notes{"notes"};
+} // namespace tableKeys
+
 state::FormSpec hostTableForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        state::textField(QStringLiteral("label"), QStringLiteral("common.name")).required(),
-        state::numberField(QStringLiteral("seats"), QStringLiteral("common.quantity"))
+        state::textField(tableKeys::label, QStringLiteral("common.name")).required(),
+        state::numberField(tableKeys::seats, QStringLiteral("common.quantity"))
             .wireName(QStringLiteral("seat_count")),
-        state::textField(QStringLiteral("notes"), QStringLiteral("common.notes"))
+        state::textField(tableKeys::notes, QStringLiteral("common.notes"))
             .emptyAs(state::EmptyAs::Null),
         // Shapes the form only: it never travels.
         state::switchField(QStringLiteral("more"), QStringLiteral("common.active")).notSent(),
@@ -649,9 +655,8 @@ struct WizardDialog final : FormDialog
     static FormDialogSpec frame()
     {
         FormDialogSpec spec = hostTableFrame();
-        spec.steps
-            = {{QStringLiteral("Name"), {QStringLiteral("label")}},
-               {QStringLiteral("Seats"), {QStringLiteral("seats"), QStringLiteral("notes")}}};
+        spec.steps = {{QStringLiteral("Name"), {tableKeys::label}},
+                      {QStringLiteral("Seats"), {tableKeys::seats, tableKeys::notes}}};
         return spec;
     }
 };

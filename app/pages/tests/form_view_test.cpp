@@ -4,8 +4,6 @@
 // fields), and leaving asks first.
 #include "pages/form_view.h"
 
-#include "pages/form_lines.h"
-
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"
@@ -918,49 +916,6 @@ TEST(FormView, AValueTheChecksRefuseIsNotUsable)
     h.draft.setValue(QStringLiteral("price"), QStringLiteral("7.05"));
     EXPECT_EQ(h.draft.usableNumber(QStringLiteral("min")), 5.0);
     EXPECT_EQ(h.draft.usablePiastres(QStringLiteral("price")), 705);
-}
-
-// The host's rows of sub-forms: one row of fields an entry, typed through the entry's grammar,
-// a row's check under that row's field, rows added and removed.
-TEST(FormLines, RowsTypeThroughTheirGrammarShowTheirChecksAndComeAndGo)
-{
-    RoomHarness r;
-    auto *lines = new FormLines(*r.h.view, QStringLiteral("tables"), english());
-    settle();
-    ASSERT_EQ(lines->rowCount(), 1);
-    auto *seats = dynamic_cast<kit::DashTextField *>(lines->field(0, QStringLiteral("seats")));
-    ASSERT_NE(seats, nullptr);
-    EXPECT_EQ(seats->input()->text(), QStringLiteral("4"));
-    // The unseen key travels with its row; a letter in the seats is dropped with its reason.
-    QLineEdit *line = seats->input()->lineEdit();
-    line->setFocus();
-    line->setCursorPosition(1);
-    QTest::keyClicks(line, QStringLiteral("x0"));
-    settle();
-    EXPECT_EQ(line->text(), QStringLiteral("40"));
-    EXPECT_FALSE(seats->flashed().isEmpty());
-    // The row is refused under its own field once a save is tried.
-    EXPECT_FALSE(r.h.view->submit());
-    settle();
-    EXPECT_TRUE(lines->field(0, QStringLiteral("seats"))->message().has_value());
-    EXPECT_FALSE(lines->field(0, QStringLiteral("label"))->message().has_value());
-
-    lines->addButton()->activate();
-    settle();
-    ASSERT_EQ(lines->rowCount(), 2);
-    auto *label = dynamic_cast<kit::DashTextField *>(lines->field(1, QStringLiteral("label")));
-    type(label, QStringLiteral("T2"));
-    settle();
-    const QVariantList rows = r.h.draft.value(QStringLiteral("tables")).toList();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].toMap().value(QStringLiteral("label")), QStringLiteral("T2"));
-    lines->removeButton(0)->activate();
-    settle();
-    ASSERT_EQ(lines->rowCount(), 1);
-    EXPECT_EQ(dynamic_cast<kit::DashTextField *>(lines->field(0, QStringLiteral("label")))
-                  ->input()
-                  ->text(),
-              QStringLiteral("T2"));
 }
 
 } // namespace

@@ -118,19 +118,25 @@ struct ReportHarness : testing::AreaFixture
         spec.noAccessKey = QStringLiteral("reports.noAccess");
         spec.name = QStringLiteral("fin");
         spec.memoryKey = QStringLiteral("reports.financial");
-        spec.makeView = [](const QString &tab) { return new QLabel(tab); };
-        spec.warm = [this](const QString &tab) { warmed.push_back(tab); };
-        spec.exportOf = [](const QString &tab) -> std::optional<ReportExport> {
-            if (tab == u"profitability")
-                return std::nullopt;
-            return ReportExport{QStringLiteral("fin-export-") + tab, true,
-                                QStringLiteral("workbooks")};
-        };
-        spec.exportTab = [this](const QString &tab, bool excel, std::function<void()> done) {
-            exported.emplace_back(tab, excel);
-            if (excel)
-                pendingDone = std::move(done);
-        };
+        // Every tab of the table: its label as its view, all but the first sharing one queue.
+        for (const state::DashRouteTab &each : state::dashRouteInfo(kReportPath).tabs) {
+            ReportTab tab;
+            tab.id = each.id;
+            tab.view = [id = each.id] { return new QLabel(id); };
+            tab.warm = [this, id = each.id] { warmed.push_back(id); };
+            if (each.id != u"profitability") {
+                tab.exportNow = [id = each.id] {
+                    return std::optional(ReportExport{QStringLiteral("fin-export-") + id, true,
+                                                      QStringLiteral("workbooks")});
+                };
+                tab.run = [this, id = each.id](bool excel, std::function<void()> done) {
+                    exported.emplace_back(id, excel);
+                    if (excel)
+                        pendingDone = std::move(done);
+                };
+            }
+            spec.tabs.push_back(std::move(tab));
+        }
         delete page;
         page = new ReportPage(*container, std::move(spec));
         window.setCentralWidget(page);
@@ -167,18 +173,18 @@ TEST(ReportPageTest, EachTabExportsItsOwnAndOneWorkbookIsMadeAtATime)
     ReportHarness h({QStringLiteral("orders.read")});
     h.open();
     EXPECT_EQ(h.page->exportButton(), nullptr);
-    h.page->exportTab(true);
+    h.page->runExport(true);
     EXPECT_TRUE(h.exported.empty());
 
     h.page->selectTab(QStringLiteral("channel"));
     settle();
     ASSERT_TRUE(h.page->exportButton());
     EXPECT_EQ(h.page->exportButton()->objectName(), QStringLiteral("fin-export-channel"));
-    h.page->exportTab(true);
+    h.page->runExport(true);
     EXPECT_TRUE(h.page->exportButton()->button()->loading());
     // A second workbook waits for the first; a CSV file does not.
-    h.page->exportTab(true);
-    h.page->exportTab(false);
+    h.page->runExport(true);
+    h.page->runExport(false);
     EXPECT_EQ(h.exported,
               (std::vector<std::pair<QString, bool>>{{"channel", true}, {"channel", false}}));
     // The queue is busy on another tab of it too, until the workbook is done.
@@ -189,7 +195,7 @@ TEST(ReportPageTest, EachTabExportsItsOwnAndOneWorkbookIsMadeAtATime)
     ASSERT_TRUE(h.pendingDone);
     h.pendingDone();
     EXPECT_FALSE(h.page->exportButton()->button()->loading());
-    h.page->exportTab(true);
+    h.page->runExport(true);
     EXPECT_EQ(h.exported.back(), (std::pair<QString, bool>{"revenue", true}));
 }
 
@@ -204,7 +210,7 @@ TEST(ReportPageTest, EntriesAnswerForTheirOwnTabAndAForgottenTabIsRefused)
         tab.view = [id] { return new QLabel(QString::fromLatin1(id)); };
         tab.warm = [&h, id] { h.warmed.push_back(QString::fromLatin1(id)); };
         if (exports) {
-            tab.exportOf = [id] {
+            tab.exportNow = [id] {
                 return std::optional(ReportExport{QStringLiteral("fin-export-") + id, true, {}});
             };
             tab.run = [&h, id](bool excel, std::function<void()>) {
@@ -252,7 +258,7 @@ TEST(ReportPageTest, EntriesAnswerForTheirOwnTabAndAForgottenTabIsRefused)
     h.page->selectTab(QStringLiteral("revenue"));
     settle();
     h.page->warmTab(QStringLiteral("channel"));
-    h.page->exportTab(false);
+    h.page->runExport(false);
     EXPECT_EQ(h.warmed, std::vector<QString>{"channel"});
     EXPECT_EQ(h.exported, (std::vector<std::pair<QString, bool>>{{"revenue", false}}));
 
@@ -266,7 +272,7 @@ TEST(ReportPageTest, EntriesAnswerForTheirOwnTabAndAForgottenTabIsRefused)
     EXPECT_EQ(h.page->shownTab(), QStringLiteral("channel"));
     EXPECT_EQ(shown(), QString());
     h.exported.clear();
-    h.page->exportTab(true);
+    h.page->runExport(true);
     EXPECT_TRUE(h.exported.empty());
 }
 

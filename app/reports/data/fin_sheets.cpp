@@ -109,43 +109,12 @@ QString finRiseText(double pct)
     return u'+' + QString::number(pct, 'g', QLocale::FloatingPointShortest) + u'%';
 }
 
-state::ExcelSheet finInventorySheet(const state::Translator &t, bool isBranch, const QString &tab,
-                                    FinInventoryRows rows)
+namespace {
+
+state::ExcelSheet finTrendSheet(const state::Translator &t, const QString &subtitle,
+                                QList<api::MaterialCostTrendRow> rows)
 {
     using Type = state::ExcelColumnType;
-    const QString subtitle = t(isBranch ? QStringLiteral("reports.inventory.branch")
-                                        : QStringLiteral("reports.inventory.org"));
-    if (tab == u"valuation") {
-        using Row = FinCategoryTotal;
-        const QString title = t(QStringLiteral("reports.financial.tabs.valuation"));
-        state::ExcelSheetData<Row> data{title, title, subtitle};
-        data.columns = {
-            {t(QStringLiteral("reports.inventory.byCategory")),
-             [](const Row &row) { return state::ExportValue(row.category); }, Type::Text, 24},
-            {t(QStringLiteral("reports.inventory.totalValue")),
-             [](const Row &row) { return state::ExportValue(std::int64_t(row.total)); },
-             Type::Money, 16},
-        };
-        data.rows = QList<Row>(rows.byCategory.begin(), rows.byCategory.end());
-        return state::ExcelSheet(std::move(data));
-    }
-    if (tab == u"supplierSpend") {
-        using Row = api::SupplierSpendRow;
-        const QString title = t(QStringLiteral("reports.financial.tabs.supplierSpend"));
-        state::ExcelSheetData<Row> data{title, title, subtitle};
-        data.columns = {
-            {t(QStringLiteral("reports.inventory.supplier")),
-             [](const Row &row) { return state::ExportValue(row.supplierName); }, Type::Text, 28},
-            {t(QStringLiteral("reports.inventory.orders")),
-             [](const Row &row) { return state::ExportValue(std::int64_t(row.orders)); },
-             Type::Number, 12},
-            {t(QStringLiteral("reports.inventory.totalSpend")),
-             [](const Row &row) { return state::ExportValue(std::int64_t(row.totalSpend)); },
-             Type::Money, 16},
-        };
-        data.rows = std::move(rows.spend);
-        return state::ExcelSheet(std::move(data));
-    }
     using Row = api::MaterialCostTrendRow;
     const QString title = t(QStringLiteral("reports.financial.tabs.materialCostTrend"));
     state::ExcelSheetData<Row> data{title, title, subtitle};
@@ -167,8 +136,54 @@ state::ExcelSheet finInventorySheet(const state::Translator &t, bool isBranch, c
          },
          Type::Text, 22},
     };
-    data.rows = std::move(rows.trend);
+    data.rows = std::move(rows);
     return state::ExcelSheet(std::move(data));
+}
+
+} // namespace
+
+state::ExcelSheet finInventorySheet(const state::Translator &t, bool isBranch, FinStock tab,
+                                    FinInventoryRows rows)
+{
+    using Type = state::ExcelColumnType;
+    const QString subtitle = t(isBranch ? QStringLiteral("reports.inventory.branch")
+                                        : QStringLiteral("reports.inventory.org"));
+    switch (tab) {
+    case FinStock::Valuation: {
+        using Row = FinCategoryTotal;
+        const QString title = t(QStringLiteral("reports.financial.tabs.valuation"));
+        state::ExcelSheetData<Row> data{title, title, subtitle};
+        data.columns = {
+            {t(QStringLiteral("reports.inventory.byCategory")),
+             [](const Row &row) { return state::ExportValue(row.category); }, Type::Text, 24},
+            {t(QStringLiteral("reports.inventory.totalValue")),
+             [](const Row &row) { return state::ExportValue(std::int64_t(row.total)); },
+             Type::Money, 16},
+        };
+        data.rows = QList<Row>(rows.byCategory.begin(), rows.byCategory.end());
+        return state::ExcelSheet(std::move(data));
+    }
+    case FinStock::SupplierSpend: {
+        using Row = api::SupplierSpendRow;
+        const QString title = t(QStringLiteral("reports.financial.tabs.supplierSpend"));
+        state::ExcelSheetData<Row> data{title, title, subtitle};
+        data.columns = {
+            {t(QStringLiteral("reports.inventory.supplier")),
+             [](const Row &row) { return state::ExportValue(row.supplierName); }, Type::Text, 28},
+            {t(QStringLiteral("reports.inventory.orders")),
+             [](const Row &row) { return state::ExportValue(std::int64_t(row.orders)); },
+             Type::Number, 12},
+            {t(QStringLiteral("reports.inventory.totalSpend")),
+             [](const Row &row) { return state::ExportValue(std::int64_t(row.totalSpend)); },
+             Type::Money, 16},
+        };
+        data.rows = std::move(rows.spend);
+        return state::ExcelSheet(std::move(data));
+    }
+    case FinStock::MaterialCostTrend:
+        return finTrendSheet(t, subtitle, std::move(rows.trend));
+    }
+    return finTrendSheet(t, subtitle, {});
 }
 
 } // namespace velto::reports

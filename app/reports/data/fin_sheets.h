@@ -18,8 +18,10 @@ namespace velto::reports {
 // Orders and revenue summed in the totals row; the average order value is left out of it.
 [[nodiscard]] state::ExcelSheet finChannelSheet(const state::Translator &t,
                                                 QList<api::ChannelBreakdownRow> rows);
-// The sheet of a stock tab ("valuation", "supplierSpend", else the cost trend), under the scope it
-// was read for; only that tab's list is used.
+// The stock tabs of the financial report, each declared once by the page.
+enum class FinStock { Valuation, SupplierSpend, MaterialCostTrend };
+
+// The sheet of a stock tab, under the scope it was read for; only that tab's list is used.
 struct FinInventoryRows
 {
     std::vector<FinCategoryTotal> byCategory;
@@ -27,7 +29,7 @@ struct FinInventoryRows
     QList<api::MaterialCostTrendRow> trend;
 };
 [[nodiscard]] state::ExcelSheet finInventorySheet(const state::Translator &t, bool isBranch,
-                                                  const QString &tab, FinInventoryRows rows);
+                                                  FinStock tab, FinInventoryRows rows);
 // A cost rise as the sheet writes it: "+12%", "+12.5%".
 [[nodiscard]] QString finRiseText(double pct);
 // A channel's name: the core file's when it has the channel, else its code.

@@ -131,7 +131,7 @@ QString invWasteReason(const state::Translator &t, const QString &code)
     return invReasonOf(t, QStringLiteral("inventory.waste.reasons."), code);
 }
 
-state::ExcelSheet inventoryExportSheet(const state::Translator &t, const QString &tab,
+state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab tab,
                                        InventoryScope of, const InvSheetAnswers &answers)
 {
     using state::ExcelColumnType;
@@ -153,7 +153,8 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, const QString
         data.rows = std::move(rows);
         return state::ExcelSheet(std::move(data));
     };
-    if (tab == u"consumption") {
+    switch (tab) {
+    case InvPeriodTab::Consumption: {
         using Row = api::ConsumptionRow;
         QList<state::ExcelColumn<Row>> columns = {
             {ingredient, [](const Row &r) -> ExportValue { return r.ingredientName; },
@@ -166,7 +167,7 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, const QString
         };
         return sheet("reports.inventory.consumption", std::move(columns), answers.consumption);
     }
-    if (tab == u"shrinkage") {
+    case InvPeriodTab::Shrinkage: {
         using Row = api::ShrinkageRow;
         QList<state::ExcelColumn<Row>> columns = {
             {ingredient, [](const Row &r) -> ExportValue { return r.ingredientName; },
@@ -181,7 +182,7 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, const QString
         };
         return sheet("reports.inventory.shrinkage", std::move(columns), answers.shrinkage);
     }
-    if (tab == u"waste") {
+    case InvPeriodTab::Waste: {
         using Row = api::WasteReportRow;
         QList<state::ExcelColumn<Row>> columns = {
             {ingredient, [](const Row &r) -> ExportValue { return r.ingredientName; },
@@ -195,6 +196,9 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, const QString
              [](const Row &r) { return invMinor(r.wasteValue); }, ExcelColumnType::Money, 14},
         };
         return sheet("reports.inventory.wasteReport", std::move(columns), answers.waste);
+    }
+    case InvPeriodTab::LeadTime:
+        break;
     }
     using Row = api::PoLeadTimeRow;
     QList<state::ExcelColumn<Row>> columns = {

@@ -79,6 +79,9 @@ extern const platform::Family<FinFuture<QList<api::LowStockRow>>, InvLowStockKey
 [[nodiscard]] QString invShrinkageReason(const state::Translator &t, const QString &code);
 [[nodiscard]] QString invWasteReason(const state::Translator &t, const QString &code);
 
+// The tabs of the inventory report that read a period of the chosen scope, each declared once.
+enum class InvPeriodTab { Consumption, Shrinkage, Waste, LeadTime };
+
 // The answers on screen that a period tab's sheet is made from; a tab reads its own.
 struct InvSheetAnswers
 {
@@ -89,7 +92,7 @@ struct InvSheetAnswers
 };
 
 // The sheet of a period tab, titled by the tab, with every loaded row; money in minor units.
-[[nodiscard]] state::ExcelSheet inventoryExportSheet(const state::Translator &t, const QString &tab,
+[[nodiscard]] state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab tab,
                                                      InventoryScope of,
                                                      const InvSheetAnswers &answers);
 // The low-stock sheet; the branch column only organisation-wide.

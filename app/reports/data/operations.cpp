@@ -105,11 +105,6 @@ const platform::Family<FinFuture<api::OrgComparisonReport>, FinRangeKey> opsBran
 const platform::Family<FinFuture<QList<api::MenuItem>>, QString> opsMenuItemsProvider{
     "opsMenuItemsProvider", loadOpsMenuItems, platform::kAutoDispose};
 
-bool opsExports(const QString &tab)
-{
-    return tab == u"items" || tab == u"tellers" || tab == u"waiters" || tab == u"branches";
-}
-
 std::vector<std::pair<QString, qint64>> opsPaymentSlices(const api::JsonValue &byMethod)
 {
     std::vector<std::pair<QString, qint64>> slices;

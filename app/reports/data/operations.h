@@ -52,9 +52,6 @@ extern const platform::Family<FinFuture<api::WaiterStatsReport>, FinRangeKey> op
 extern const platform::Family<FinFuture<api::OrgComparisonReport>, FinRangeKey> opsBranchesProvider;
 extern const platform::Family<FinFuture<QList<api::MenuItem>>, QString> opsMenuItemsProvider;
 
-// The tabs that export.
-[[nodiscard]] bool opsExports(const QString &tab);
-
 // Methods with an amount above 0 (non-numbers skipped), largest first.
 [[nodiscard]] std::vector<std::pair<QString, qint64>>
 opsPaymentSlices(const api::JsonValue &byMethod);

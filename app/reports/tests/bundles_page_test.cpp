@@ -182,7 +182,7 @@ TEST(BundlesReportPage, AFailedReadOffersARetryAndTheExportStaysOff)
     EXPECT_NE(error, nullptr);
     EXPECT_GE(calls, 1);
     // Nothing on screen, nothing to write.
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle(200);
     EXPECT_TRUE(h.files->saved.empty());
 }
@@ -191,7 +191,7 @@ TEST(BundlesReportPage, TheExportWritesEveryRowOfTheAnswer)
 {
     BundlesHarness h;
     h.open();
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
     const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
@@ -222,7 +222,7 @@ TEST(BundlesReportPage, TheExportMarksALowerBoundCostAsTheScreenDoes)
     const QString partial = h.column("cost")->value(1);
     ASSERT_TRUE(partial.contains(QStringLiteral("≥ ")));
     ASSERT_TRUE(partial.contains(QStringLiteral("120.00")));
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
     const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)
@@ -233,7 +233,7 @@ TEST(BundlesReportPage, TheExportMarksALowerBoundCostAsTheScreenDoes)
     EXPECT_EQ(lines[1].split(QLatin1Char(',')).at(cost), QStringLiteral("600"));
     EXPECT_EQ(lines[2].split(QLatin1Char(',')).at(cost), QStringLiteral("≥ 120"));
 
-    h.page->exportTab(true);
+    h.page->runExport(true);
     settle(200);
     ASSERT_EQ(h.workbooks.size(), 1u);
     const boost::json::object &sheet
@@ -254,7 +254,7 @@ TEST(BundlesReportPage, TheArabicWorkbooksTotalsRowIsArabic)
 {
     BundlesHarness h;
     h.open(QStringLiteral("ar"));
-    h.page->exportTab(true);
+    h.page->runExport(true);
     settle(200);
     ASSERT_EQ(h.workbooks.size(), 1u);
     const boost::json::array &totals

@@ -120,7 +120,7 @@ TEST(FinancialStock, TheValuationSumsCategoriesAndTheScopeOnlyShowsOnStockTabs)
         EXPECT_EQ(names[1], h.container->read(state::tProvider)(
                                 QStringLiteral("reports.inventory.uncategorized")));
 
-        h.page->exportTab(false);
+        h.page->runExport(false);
         settle();
         const QString csv = QString::fromUtf8(h.csv());
         EXPECT_TRUE(csv.contains(QStringLiteral("Dairy"))) << csv.toStdString();
@@ -182,8 +182,8 @@ TEST(FinancialStock, SpendAndTrendRowsAndAnEmptyExportWritesNoFile)
     // The organisation bought nothing in the period: nothing to export, no file.
     h.page->selectInventoryScope(InventoryScope::Org);
     settle();
-    h.page->exportTab(false);
-    h.page->exportTab(true);
+    h.page->runExport(false);
+    h.page->runExport(true);
     settle();
     EXPECT_TRUE(h.files->saved.empty());
     EXPECT_TRUE(h.workbooks->specs.empty());
@@ -206,7 +206,7 @@ TEST(FinancialStock, SpendAndTrendRowsAndAnEmptyExportWritesNoFile)
     EXPECT_FALSE(streak->value(0).contains(QStringLiteral("12.34")));
     EXPECT_TRUE(suggestion->value(0).contains(QStringLiteral("Delta Farms")));
     EXPECT_EQ(suggestion->value(1), QStringLiteral("—"));
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle();
     const QString csv = QString::fromUtf8(h.csv());
     EXPECT_TRUE(csv.contains(QStringLiteral("+12.34%")));

@@ -2,6 +2,7 @@
 // the ledger's figures, filters and decisions, the margin target form's writes, and the channel
 // tab's export read, in both directions.
 
+#include "pages/list_export.h"
 #include "reports/data/financial.h"
 #include "reports/financial_page.h"
 #include "reports/ledger_cells.h"
@@ -296,7 +297,7 @@ TEST(FinancialPage, TheLedgerWorkbookHoldsTheRowsAsFiltered)
     ASSERT_NE(view, nullptr);
     view->setFlaggedOnly(true);
     settle();
-    view->exportLedger(true);
+    view->ledgerExporter()->run();
     EXPECT_TRUE(view->ledgerExport()->button()->loading());
     settle(200);
     ASSERT_EQ(h.workbooks->specs.size(), 1u);
@@ -459,7 +460,7 @@ TEST(FinancialPage, TheChannelTabSortsFiguresByValueAndExportsAFreshRead)
     ASSERT_NE(table, nullptr);
     const QString path = QStringLiteral("/reports/branches/b1/channel-breakdown");
     const std::size_t before = h.sent(QStringLiteral("GET"), path).size();
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle();
     const auto sent = h.sent(QStringLiteral("GET"), path);
     ASSERT_EQ(sent.size(), before + 1);
@@ -482,8 +483,8 @@ TEST(FinancialPage, AFailedChannelExportWritesNoFile)
         = [](const api::ApiRequest &) -> api::ApiResponse {
         throw api::ApiException(400, std::nullopt, QStringLiteral("Bad request: range"));
     };
-    h.page->exportTab(false);
-    h.page->exportTab(true);
+    h.page->runExport(false);
+    h.page->runExport(true);
     settle();
     EXPECT_TRUE(h.files->saved.empty());
     EXPECT_FALSE(h.page->channelExport()->button()->loading());

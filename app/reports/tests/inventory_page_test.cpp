@@ -236,7 +236,7 @@ TEST(InventoryReportsPage, WithoutABranchThePeriodTabsAskForOneAndLowStockListsT
     EXPECT_NE(h.find<QWidget>(QStringLiteral("inv-pick-branch")), nullptr);
     ASSERT_NE(h.page->report()->exportButton(), nullptr);
     // Nothing to export without the branch.
-    h.page->report()->exportTab(false);
+    h.page->report()->runExport(false);
     settle(100);
     EXPECT_TRUE(h.files->saved.empty());
 
@@ -372,14 +372,14 @@ TEST(InventoryReportsPage, TheExportWritesEveryRowOnScreenAndIsOffForAnEmptyAnsw
         h.answer(QStringLiteral("GET /reports/branches/b1/consumption"), "[]");
         h.open();
         ASSERT_NE(h.page->report()->exportButton(), nullptr);
-        h.page->report()->exportTab(false);
+        h.page->report()->runExport(false);
         settle(100);
         EXPECT_TRUE(h.files->saved.empty());
     }
     InvHarness h;
     h.open();
     ASSERT_NE(h.page->report()->exportButton(), nullptr);
-    h.page->report()->exportTab(false);
+    h.page->report()->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_TRUE(
@@ -398,7 +398,7 @@ TEST(InventoryReportsPage, AnotherTabExportsItsOwnAnswerWithItsReasonsInWords)
     h.open();
     h.page->report()->selectTab(QStringLiteral("waste"));
     settle();
-    h.page->report()->exportTab(false);
+    h.page->report()->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Waste-")));

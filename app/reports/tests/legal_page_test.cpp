@@ -146,7 +146,7 @@ TEST(LegalReportPage, TheTaxTabShowsSixFiguresWithTaxableSalesAfterDiscounts)
     for (const QLabel *label : h.page->findChildren<QLabel *>())
         EXPECT_FALSE(label->text().contains(QStringLiteral("Voided")));
 
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
     // The tax file is named after the tab alone.
@@ -386,7 +386,7 @@ TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
     EXPECT_NE(h.find<QWidget>(QStringLiteral("legal-by-issuer")), nullptr);
     // The trail on screen is exported as its breakdown by reason, reasons in words.
     ASSERT_NE(h.page->exportButton(), nullptr);
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
     EXPECT_TRUE(h.files->saved.front().suggestedName.startsWith(QStringLiteral("Velto-Voids")));
@@ -405,7 +405,7 @@ TEST(LegalReportPage, AnAuditTrailNamesKnownReasonsAndShowsOthersAsTheyCame)
     EXPECT_TRUE(empty);
     // An empty trail has nothing to export.
     h.files->saved.clear();
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle(200);
     EXPECT_TRUE(h.files->saved.empty());
 }
@@ -508,7 +508,7 @@ TEST(LegalReportPage, ALineWithoutABranchIsTheWholeOrganisationsNotAMissingReaso
         const QStringList texts = legalTextsIn(reasons);
         EXPECT_TRUE(texts.contains(c.shown)) << texts.join(u'|').toStdString();
         EXPECT_FALSE(texts.contains(QStringLiteral("unspecified")));
-        h.page->exportTab(false);
+        h.page->runExport(false);
         settle(200);
         ASSERT_EQ(h.files->saved.size(), 1u);
         const QStringList rows = QString::fromUtf8(h.files->saved.front().bytes)

@@ -159,7 +159,7 @@ TEST(OperationsPage, TellersDrawTheTenRichestAndListEveryOne)
     EXPECT_EQ(queryValue(sent.front(), QStringLiteral("limit")), QStringLiteral("50"));
 
     // The export asks again for up to 1000, marked as an export.
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle();
     const auto again
         = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/tellers"));

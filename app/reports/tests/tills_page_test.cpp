@@ -328,7 +328,7 @@ TEST(TillsReportPage, TheExportWritesEverySessionOfTheAnswerAndNothingWhenEmpty)
         h.answer(QStringLiteral("GET /reports/branches/b1/tills"), "[]");
         h.open();
         ASSERT_NE(h.page->exportButton(), nullptr);
-        h.page->exportTab(false);
+        h.page->runExport(false);
         settle(200);
         EXPECT_TRUE(h.files->saved.empty());
         EXPECT_NE(tillFound<kit::DashEmptyState>(h.page->tabView()), nullptr);
@@ -338,7 +338,7 @@ TEST(TillsReportPage, TheExportWritesEverySessionOfTheAnswerAndNothingWhenEmpty)
     ASSERT_NE(h.page->exportButton(), nullptr);
     // Sorted on screen; the file keeps the answer's order.
     h.table()->pressHeader(QStringLiteral("variance"));
-    h.page->exportTab(false);
+    h.page->runExport(false);
     settle(200);
     ASSERT_EQ(h.files->saved.size(), 1u);
     const QStringList lines = QString::fromUtf8(h.files->saved.front().bytes)

@@ -1,6 +1,7 @@
 // The routing page's by-item tab against a recording service: where each item goes and why, an
 // item's route put or deleted, the search and page with their memory, and the item sheet of
 // the export.
+#include "pages/list_export.h"
 #include "settings/kitchen_routing_page.h"
 
 #include "pages/testing/area_fixture.h"
@@ -353,7 +354,7 @@ TEST(KitchenItemsTest, TheExportAddsTheItemSheetOfTheSearch)
         h.page->setTab(QStringLiteral("items"));
         h.page->setSearch(QString::fromLatin1(c.search));
         settle();
-        h.page->exportRouting();
+        h.page->exporter()->run();
         settle();
         ASSERT_EQ(h.workbooks->specs.size(), 1u);
         const boost::json::array &sheets = h.workbooks->specs.back().at("sheets").as_array();

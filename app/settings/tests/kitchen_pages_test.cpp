@@ -2,6 +2,7 @@
 // printers and default, the routing mode sent as null for "auto", a category's route put or
 // deleted, a route to an inactive station shown as no choice, and the states without a branch or
 // an active station.
+#include "pages/list_export.h"
 #include "settings/kitchen_routing_page.h"
 #include "settings/kitchen_stations_page.h"
 #include "settings/station_dialog.h"
@@ -288,7 +289,7 @@ TEST(KitchenPagesTest, TheExportNamesOnlyActiveStations)
     KitHarness h;
     auto *page = h.open<KitchenRoutingPage>();
     ASSERT_TRUE(h.find<QWidget>(QStringLiteral("routing-export")));
-    page->exportRouting();
+    page->exporter()->run();
     settle();
     ASSERT_EQ(h.workbooks->specs.size(), 1u);
     const boost::json::array &rows

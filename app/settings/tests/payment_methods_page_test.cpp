@@ -191,7 +191,7 @@ TEST(PaymentMethodsPageTest, TheExportHoldsEveryMethodWhateverTheSearch)
     h.open();
     h.page->table()->setQuery(QStringLiteral("cash"));
     settle();
-    h.page->exportList();
+    h.page->list()->exporter()->run();
     settle(200);
     ASSERT_EQ(h.workbooks->specs.size(), 1u);
     const json::array &rows
@@ -200,6 +200,11 @@ TEST(PaymentMethodsPageTest, TheExportHoldsEveryMethodWhateverTheSearch)
     // Identifier, label, type, status.
     EXPECT_EQ(json::serialize(rows[1]),
               R"(["digital_wallet","Digital Wallet","Non-cash","Active"])");
+    // The organisation's own methods: named by the organisation (none in this fixture), never
+    // by the branch the scope shows.
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_EQ(h.files->saved[0].suggestedName.toStdString(),
+              "Velto-PaymentMethods-2026-05-12.xlsx");
 }
 
 TEST(PaymentMethodsPageTest, TwoQuickPressesEndAsTheSwitchShows)

@@ -53,4 +53,24 @@ private:
     const char *m_key;
 };
 
+// Any field's handle, whatever its kind: where fields of several kinds are named together (the
+// fields a step of a dialog shows). Made from a FormKey, never from text.
+class AnyFormKey
+{
+public:
+    template<FormValue T>
+    constexpr AnyFormKey(const FormKey<T> &key) // NOLINT: a handle of any kind stands for one
+        : m_key(key.view())
+    {}
+
+    [[nodiscard]] QString name() const { return QString(m_key); }
+    friend bool operator==(const AnyFormKey &handle, const QString &key)
+    {
+        return key == handle.m_key;
+    }
+
+private:
+    QLatin1String m_key;
+};
+
 } // namespace velto::state

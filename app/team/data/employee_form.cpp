@@ -323,6 +323,20 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
                     "emergency_contact_phone", 40),
         limitedText(employeeKeys::notes, QStringLiteral("staff.notes"), "notes", 2000),
     };
+    // Pairs side by side on a window of two columns' width; a pair whose other half is hidden
+    // (no termination date while employed, no account for cash) leaves its field alone.
+    const auto pair = [](const auto &first, const auto &second) {
+        return state::FieldRow{{first.name(), second.name()}, 640, true};
+    };
+    spec.sideBySide = {
+        pair(employeeKeys::name, employeeKeys::phone),
+        pair(employeeKeys::jobTitle, employeeKeys::employeeCode),
+        pair(employeeKeys::department, employeeKeys::hireDate),
+        pair(employeeKeys::status, employeeKeys::terminationDate),
+        pair(employeeKeys::gender, employeeKeys::payMethod),
+        pair(employeeKeys::payAccount, employeeKeys::nationalId),
+        pair(employeeKeys::emergencyName, employeeKeys::emergencyPhone),
+    };
     return spec;
 }
 

@@ -792,7 +792,7 @@ TEST(AttendanceExport, SixteenColumnsUnderTheStatusAndPeriodFetchedAsAnExport)
     // The records are fetched anew, marked as an export read.
     const std::size_t before
         = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance")).size();
-    h.page->exportRecords();
+    h.page->exporter()->run();
     settle();
     const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/attendance"));
     ASSERT_EQ(reads.size(), before + 1);

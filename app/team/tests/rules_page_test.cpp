@@ -3,6 +3,7 @@
 #include "team/rules_cards.h"
 #include "team/rules_page.h"
 
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
@@ -170,7 +171,7 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         // 15 minutes of 12,000 pounds over 30 days of 480 minutes; a quarter, half and whole day.
         const char *examples[] = {"12.50", "100.00", "200.00", "400.00"};
         for (int i = 0; i < 4; ++i) {
-            auto *description = h.find<QLabel>(QStringLiteral("rules-tier-%1-description").arg(i));
+            auto *description = h.view->ladder()->markLabel(i);
             ASSERT_NE(description, nullptr);
             EXPECT_TRUE(description->text().contains(QString::fromLatin1(examples[i])))
                 << description->text().toStdString();
@@ -207,7 +208,7 @@ TEST(RulesPage, ARungsRangeReadsFromItsStartInArabic)
 {
     RulesHarness h(kRulesOwner, settingsJson(false), QStringLiteral("ar"));
     ASSERT_EQ(h.view->ladder()->rowCount(), 4);
-    auto *description = h.find<QLabel>(QStringLiteral("rules-tier-1-description"));
+    auto *description = h.view->ladder()->markLabel(1);
     ASSERT_NE(description, nullptr);
     const QString text = description->text();
     const qsizetype from = text.indexOf(QStringLiteral("16"));
@@ -406,14 +407,65 @@ TEST(RulesPage, AViewerSeesTheRulesReadOnly)
     RulesHarness h(kViewer, settingsJson(true, {}, kLadder));
     ASSERT_NE(h.view->draft(), nullptr);
     EXPECT_FALSE(h.view->saveBar()->isVisible());
-    auto *add = h.find<kit::DashButton>(QStringLiteral("rules-add-tier"));
-    ASSERT_NE(add, nullptr);
-    EXPECT_FALSE(add->isVisible());
-    EXPECT_EQ(h.find<QWidget>(QStringLiteral("rules-tier-0-remove")), nullptr);
-    auto *from = h.find<kit::DashTextInput>(QStringLiteral("rules-tier-0-from"));
+    pages::FormLines *ladder = h.view->ladder();
+    ASSERT_NE(ladder->addButton(), nullptr);
+    EXPECT_FALSE(ladder->addButton()->isVisible());
+    ASSERT_GT(ladder->rowCount(), 0);
+    const kit::DashButton *remove = ladder->removeButton(0);
+    EXPECT_TRUE(remove == nullptr || !remove->isVisible());
+    kit::DashFormField *field = ladder->field(0, state::FormKey<QString>("from_minutes"));
+    ASSERT_NE(field, nullptr);
+    auto *from = field->findChild<kit::DashTextInput *>();
     ASSERT_NE(from, nullptr);
     ASSERT_NE(from->editor(), nullptr);
     EXPECT_FALSE(from->editor()->isEnabled());
+}
+
+// The rungs are edited on their lines: an added rung starts after the last, a new kind starts
+// from its own amount, a removed rung goes, and the save sends the rungs as they show.
+TEST(RulesPage, RungsAddedChangedAndRemovedSaveAsShown)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    pages::FormLines *ladder = h.view->ladder();
+    ASSERT_NE(ladder, nullptr);
+    ASSERT_EQ(ladder->rowCount(), 2);
+    ladder->addButton()->activate();
+    settle();
+    ASSERT_EQ(ladder->rowCount(), 3);
+    const state::FormKey<QString> kind("kind");
+    const auto line = [&](int index) {
+        return h.view->draft()
+            ->value(QStringLiteral("late_deduction_tiers"))
+            .toList()
+            .at(index)
+            .toMap();
+    };
+    // The last rung has no end: the new one starts after what it covers now.
+    EXPECT_FALSE(line(2).value(QStringLiteral("from_minutes")).toString().isEmpty());
+    auto *kindSelect = ladder->field(2, kind)->findChild<kit::DashSelect *>();
+    ASSERT_NE(kindSelect, nullptr);
+    ASSERT_TRUE(pages::testing::choose(kindSelect, QStringLiteral("piastres")));
+    settle();
+    EXPECT_EQ(line(2).value(QStringLiteral("value")).toString(), QStringLiteral("50"));
+    EXPECT_FALSE(ladder->markLabel(2)->text().isEmpty());
+
+    ladder->removeButton(0)->activate();
+    settle();
+    ASSERT_EQ(ladder->rowCount(), 2);
+    EXPECT_EQ(line(0).value(QStringLiteral("kind")).toString(), QStringLiteral("day_fraction"));
+    EXPECT_TRUE(h.view->dirty());
+    h.view->save();
+    settle();
+    ASSERT_NE(h.confirm(), nullptr) << h.view->saveMessage().toStdString();
+    h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
+    settle();
+    const auto bodies = h.puts();
+    ASSERT_EQ(bodies.size(), 1u) << h.view->saveMessage().toStdString();
+    const json::array &sent = bodies[0].at("late_deduction_tiers").as_array();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent.at(0).at("kind"), "day_fraction");
+    EXPECT_EQ(sent.at(1).at("kind"), "piastres");
+    EXPECT_EQ(sent.at(1).at("value").to_number<double>(), 5000);
 }
 
 // Scrolled to its end with an edit unsaved, the rules' last line, the mixed shifts' choice, shows

@@ -3,6 +3,7 @@
 #include "api/exception.h"
 #include "kit/display.h"
 #include "kit/stats.h"
+#include "pages/list_export.h"
 #include "tills/badges.h"
 #include "tills/page.h"
 #include "tills/report.h"
@@ -307,7 +308,8 @@ TEST_P(TillsPageTest, ExportIsOfferedOnlyWithRows)
     PageHarness harness(QString::fromLatin1(GetParam()));
     harness.answer(QStringLiteral("GET /tills/branches/b1"), testing::pageOf({}));
     harness.open();
-    EXPECT_FALSE(harness.page->exportButton()->isEnabled());
+    EXPECT_FALSE(harness.page->exporter()->available());
+    EXPECT_FALSE(harness.page->exportButton()->button()->isActive());
     EXPECT_EQ(harness.page->findChild<QWidget *>(QStringLiteral("tills-empty")) != nullptr, true);
 }
 

@@ -546,7 +546,7 @@ TEST_P(TillReportViewTest, CashOutCountsPayOutsAndSafeDrops)
         = dynamic_cast<ReportLine *>(view->findChild<QWidget *>(QStringLiteral("report-cash-out")));
     ASSERT_NE(out, nullptr);
     const state::DashFormat format = fixture.container->read(state::formatProvider);
-    EXPECT_TRUE(out->valueWidget()->text().contains(format.fmtMoney(102500.0)))
+    EXPECT_TRUE(out->valueWidget()->text().contains(format.fmtMoney(state::Piastres(102500))))
         << out->valueWidget()->text().toStdString();
     opened.selection.setValue(std::nullopt);
     testing::settle();

@@ -40,7 +40,9 @@ TEST(CountStart, OnlyTheChoiceOfTheScopeInForceIsSentAndTheOtherIsKept)
 
     draft.setValue(QStringLiteral("scope"), QStringLiteral("items"));
     EXPECT_FALSE(draft.valid());
-    draft.setValue(QStringLiteral("org_ingredient_ids"), QStringList{"a", "b"});
+    draft.setValue(countKeys::items,
+                   QVariantList{QVariantMap{{countItemKeys::ingredient.name(), "a"}},
+                                QVariantMap{{countItemKeys::ingredient.name(), "b"}}});
     request = countStartRequest(draft);
     EXPECT_FALSE(request.categoryId);
     EXPECT_EQ(request.orgIngredientIds, (QList<QString>{"a", "b"}));

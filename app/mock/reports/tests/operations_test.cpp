@@ -189,7 +189,7 @@ TEST_F(OperationsMock, TellersOverCutDaysAreAPlainWalksOfTheSeed)
 TEST_F(OperationsMock, TheOperationsListsDrawOnTheExportWindow)
 {
     server.setPersona(Persona::Owner);
-    const auto exportOf = [](const QString &path) {
+    const auto exportFor = [](const QString &path) {
         api::ApiRequest request = get(path);
         request.headers.insert(QStringLiteral("X-Velto-Export"), QStringLiteral("1"));
         return request;
@@ -197,10 +197,10 @@ TEST_F(OperationsMock, TheOperationsListsDrawOnTheExportWindow)
     const QString branch = "/reports/branches/" + kAllBranches;
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(
-            respondNow(server, exportOf(branch + (i % 2 ? "/tellers" : "/items-combined"))).status,
+            respondNow(server, exportFor(branch + (i % 2 ? "/tellers" : "/items-combined"))).status,
             200);
-    EXPECT_EQ(respondNow(server, exportOf(branch + "/sales")).status, 429);
-    EXPECT_EQ(respondNow(server, exportOf(branch + "/tellers")).status, 429);
+    EXPECT_EQ(respondNow(server, exportFor(branch + "/sales")).status, 429);
+    EXPECT_EQ(respondNow(server, exportFor(branch + "/tellers")).status, 429);
     EXPECT_EQ(respondNow(server, get(branch + "/tellers")).status, 200);
 }
 

@@ -162,7 +162,7 @@ TEST_F(ReportsMock, TheTopItemsLimitIsKeptBetweenOneAndAThousand)
 
 TEST_F(ReportsMock, TenExportsAMinuteAcrossTheThrottledRoutes)
 {
-    const auto exportOf = [](const QString &path) {
+    const auto exportFor = [](const QString &path) {
         api::ApiRequest request = get(path);
         request.headers.insert(QStringLiteral("X-Velto-Export"), QStringLiteral("1"));
         return request;
@@ -173,24 +173,24 @@ TEST_F(ReportsMock, TenExportsAMinuteAcrossTheThrottledRoutes)
     // Both routes draw on one window: five of each are served.
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(respondNow(server, exportOf(i % 2 ? sales : comparison)).status, 200);
+        EXPECT_EQ(respondNow(server, exportFor(i % 2 ? sales : comparison)).status, 200);
         context->clock().setNowMs(context->clock().nowMs() + 1000);
     }
-    const MockResponse eleventh = respondNow(server, exportOf(sales));
+    const MockResponse eleventh = respondNow(server, exportFor(sales));
     EXPECT_EQ(eleventh.status, 429);
     EXPECT_EQ(jsonOf(eleventh.body).at("code").as_string(), "EXPORT_RATE_LIMITED");
     // A request that is not an export is neither refused nor counted; another persona has its own
     // window.
     EXPECT_EQ(respondNow(server, get(sales)).status, 200);
     server.setPersona(Persona::Manager);
-    EXPECT_EQ(respondNow(server, exportOf(sales)).status, 200);
+    EXPECT_EQ(respondNow(server, exportFor(sales)).status, 200);
     server.setPersona(Persona::Owner);
     // The refused request was not counted: once the first has left the window, one more fits.
     context->clock().setNowMs(context->clock().nowMs() + 60'000 - 10'000);
-    EXPECT_EQ(respondNow(server, exportOf(sales)).status, 200);
-    EXPECT_EQ(respondNow(server, exportOf(sales)).status, 429);
+    EXPECT_EQ(respondNow(server, exportFor(sales)).status, 200);
+    EXPECT_EQ(respondNow(server, exportFor(sales)).status, 429);
     context->clock().setNowMs(context->clock().nowMs() + 60'000);
-    EXPECT_EQ(respondNow(server, exportOf(comparison)).status, 200);
+    EXPECT_EQ(respondNow(server, exportFor(comparison)).status, 200);
 }
 
 } // namespace

@@ -148,7 +148,7 @@ TEST(InventoryData, ASheetHoldsEveryLoadedRowWithMoneyInMinorUnits)
         answers.consumption.append(row);
     }
     const state::ExcelSheet sheet
-        = inventoryExportSheet(t, QStringLiteral("consumption"), InventoryScope::Org, answers);
+        = inventoryExportSheet(t, InvPeriodTab::Consumption, InventoryScope::Org, answers);
     EXPECT_EQ(sheet.name(), QStringLiteral("Consumption"));
     EXPECT_EQ(sheet.subtitle(), QStringLiteral("Whole organisation"));
     ASSERT_EQ(sheet.columns().size(), 4);
@@ -164,7 +164,7 @@ TEST(InventoryData, ASheetHoldsEveryLoadedRowWithMoneyInMinorUnits)
     lost.reason = QStringLiteral("unexplained");
     answers.shrinkage = {lost};
     const state::ExcelSheet shrinkage
-        = inventoryExportSheet(t, QStringLiteral("shrinkage"), InventoryScope::Branch, answers);
+        = inventoryExportSheet(t, InvPeriodTab::Shrinkage, InventoryScope::Branch, answers);
     EXPECT_EQ(shrinkage.subtitle(), QStringLiteral("This branch"));
     ASSERT_EQ(shrinkage.rawRows().size(), 1);
     EXPECT_EQ(std::get<QString>(shrinkage.rawRows()[0][1]), QStringLiteral("Other"));
@@ -172,9 +172,9 @@ TEST(InventoryData, ASheetHoldsEveryLoadedRowWithMoneyInMinorUnits)
     EXPECT_EQ(std::get<QString>(shrinkage.rawRows()[0][3]), QString());
 
     // A lead-time sheet without a report has no rows.
-    EXPECT_EQ(inventoryExportSheet(t, QStringLiteral("poLeadTime"), InventoryScope::Org, answers)
-                  .rowCount(),
-              0);
+    EXPECT_EQ(
+        inventoryExportSheet(t, InvPeriodTab::LeadTime, InventoryScope::Org, answers).rowCount(),
+        0);
 }
 
 TEST(InventoryData, TheLowStockSheetHasTheBranchColumnOnlyOrganisationWide)

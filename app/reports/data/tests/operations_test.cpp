@@ -18,10 +18,8 @@ api::MetricsQueryResponse metricsOf(const char *text)
     return api::MetricsQueryResponse::fromJson(json::parse(text).as_object());
 }
 
-TEST(OperationsData, ExportsDwellAndPaymentSlicesReadWhatTheyAreGiven)
+TEST(OperationsData, DwellAndPaymentSlicesReadWhatTheyAreGiven)
 {
-    EXPECT_TRUE(opsExports(QStringLiteral("branches")));
-    EXPECT_FALSE(opsExports(QStringLiteral("overview")));
     const struct
     {
         double minutes;

@@ -1,0 +1,469 @@
+// One line of the host's lines: its cells built from the entry fields and figures, and shown from
+// the line's values.
+#include "pages/form_lines_row.h"
+
+#include "pages/form_view.h"
+
+#include "design/theme.h"
+#include "design/tokens/typography.h"
+#include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/foundation/l10n.h"
+#include "state/forms/form_draft.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace velto::pages {
+
+using state::FieldKind;
+using namespace formlines;
+
+namespace formlines {
+
+bool flShown(const state::FormField &field)
+{
+    if (field.labelKey.isEmpty())
+        return false;
+    switch (field.kind) {
+    case FieldKind::Text:
+    case FieldKind::Number:
+    case FieldKind::Money:
+    case FieldKind::Percent:
+    case FieldKind::Select:
+    case FieldKind::ProviderSelect:
+    case FieldKind::Switch:
+    case FieldKind::Date:
+    case FieldKind::Time:
+    case FieldKind::TimeRange:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QColor flToneColour(const QWidget *themed, design::DashTone tone)
+{
+    const design::VeltoColors &colours = design::VeltoTheme::of(themed).colors();
+    switch (tone) {
+    case design::DashTone::Danger:
+        return colours.errorText();
+    case design::DashTone::Warning:
+        return colours.warning;
+    default:
+        return colours.textMuted;
+    }
+}
+
+bool flSameOptions(const std::vector<kit::DashOption> &a, const std::vector<kit::DashOption> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const kit::DashOption &x, const kit::DashOption &y) {
+                          return x.value == y.value && x.label == y.label && x.group == y.group
+                                 && x.detail == y.detail && x.enabled == y.enabled;
+                      });
+}
+
+QLabel *flSmallLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(design::DashType::small().font());
+    return label;
+}
+
+kit::DashButton *flLineButton(const QString &icon, const QString &label, const QString &name)
+{
+    auto *button = new kit::DashIconButton(icon, label);
+    button->setObjectName(name);
+    button->setVariant(kit::DashButtonVariant::Ghost);
+    return button;
+}
+
+} // namespace formlines
+
+QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entry, bool labelled)
+{
+    const QString entryKey = entry.key;
+    const QString name = objectName() + u'-' + QString::number(index) + u'-' + entryKey;
+    const QString label = labelled ? m_t(entry.labelKey) : QString();
+    const auto framed = [&](kit::DashFormField *frame) {
+        frame->setObjectName(name);
+        row.fields.insert(entryKey, frame);
+        return frame;
+    };
+    if (entryKey == m_spec.pick) {
+        // The choice the line was added with, in words.
+        auto *box = new QWidget;
+        auto *stack = new QVBoxLayout(box);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(4);
+        if (labelled) {
+            QLabel *heading = flSmallLabel(box);
+            heading->setText(m_t(entry.labelKey));
+            stack->addWidget(heading);
+        }
+        auto *words = new QLabel(box);
+        words->setObjectName(name);
+        words->setTextFormat(Qt::PlainText);
+        words->setFont(design::DashType::body().font());
+        words->setMinimumHeight(36);
+        stack->addWidget(words, 0, Qt::AlignVCenter);
+        row.words.insert(entryKey, words);
+        return box;
+    }
+    if (entry.kind == FieldKind::Select && entry.look.segments) {
+        auto *control = new kit::DashSegmentedControl(entryOptions(entryKey));
+        control->setObjectName(name + QStringLiteral("-segments"));
+        control->setLabel(m_t(entry.labelKey));
+        control->setOnChanged([this, index, entryKey](const QVariant &value) {
+            edit(index, entryKey, value.toString());
+        });
+        auto *frame = new kit::DashFormField;
+        frame->setInput(control, [](bool) {});
+        frame->setLabel(label);
+        row.segments.insert(entryKey, control);
+        return framed(frame);
+    }
+    if (entry.kind == FieldKind::Select || entry.kind == FieldKind::ProviderSelect) {
+        auto *select = new kit::DashSelectField({}, m_t(entry.labelKey));
+        if (!entry.look.placeholderKey.isEmpty())
+            select->select()->setPlaceholder(m_t(entry.look.placeholderKey));
+        if (m_spec.searchable.contains(entryKey)) {
+            select->select()->setSearchable(true, m_t(QStringLiteral("common.search")));
+            select->select()->setEmptyText(m_t(QStringLiteral("common.noResults")));
+        }
+        select->select()->setExpand(true);
+        select->select()->setOnChanged([this, index, entryKey](const QVariant &value) {
+            edit(index, entryKey, value.toString());
+        });
+        select->setLabel(label);
+        row.selects.insert(entryKey, select);
+        return framed(select);
+    }
+    if (entry.kind == FieldKind::Switch) {
+        auto *toggle = new kit::DashSwitchField(m_t(entry.labelKey));
+        toggle->toggle()->setOnChanged(
+            [this, index, entryKey](bool value) { edit(index, entryKey, value); });
+        row.switches.insert(entryKey, toggle);
+        return framed(toggle);
+    }
+    if (entry.kind == FieldKind::Date) {
+        auto *date = new kit::DashDateFormField;
+        date->setLabel(label);
+        date->field()->setOnChanged([this, index, entryKey](const QDate &day) {
+            edit(index, entryKey, day.isValid() ? day.toString(Qt::ISODate) : QString());
+        });
+        row.dates.insert(entryKey, date);
+        return framed(date);
+    }
+    if (entry.kind == FieldKind::Time) {
+        auto *time = new kit::DashTimeFormField;
+        time->setLabel(label);
+        time->field()->setOnChanged(
+            [this, index, entryKey](const QString &value) { edit(index, entryKey, value); });
+        row.times.insert(entryKey, {time, nullptr});
+        return framed(time);
+    }
+    if (entry.kind == FieldKind::TimeRange) {
+        // From and to in one cell; the refusal stands under the start.
+        auto *box = new QWidget;
+        box->setObjectName(name + QStringLiteral("-range"));
+        auto *pair = new QHBoxLayout(box);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(8);
+        auto *start = new kit::DashTimeFormField;
+        auto *end = new kit::DashTimeFormField;
+        start->setLabel(label);
+        end->setLabel(labelled ? QStringLiteral(" ") : QString());
+        end->setObjectName(name + QStringLiteral("-end"));
+        const auto part = [this, index, entryKey](int which, const QString &value) {
+            const QVariantList lines = m_view.draft().value(m_key).toList();
+            if (index >= lines.size())
+                return;
+            QStringList parts = lines[index].toMap().value(entryKey).toStringList();
+            while (parts.size() < 2)
+                parts.append(QString());
+            parts[which] = value;
+            edit(index, entryKey, parts);
+        };
+        start->field()->setOnChanged([part](const QString &value) { part(0, value); });
+        end->field()->setOnChanged([part](const QString &value) { part(1, value); });
+        pair->addWidget(start, 1);
+        pair->addWidget(end, 1);
+        row.times.insert(entryKey, {start, end});
+        framed(start);
+        return box;
+    }
+    auto *text = new kit::DashTextField;
+    text->input()->setLabel(m_t(entry.labelKey));
+    if (!entry.look.placeholderKey.isEmpty())
+        text->input()->setPlaceholder(m_t(entry.look.placeholderKey));
+    const bool figures = entry.kind != FieldKind::Text;
+    if (figures)
+        text->input()->setTextDirection(Qt::LeftToRight);
+    const std::function<bool(const QString &)> accepts = typingFilter(entry);
+    const state::FormField *declared = &entry;
+    QPointer<kit::DashTextField> shown(text);
+    text->setOnChanged(
+        [this, index, entryKey, accepts, figures, declared, shown](const QString &typed) {
+            if (m_showing || !shown)
+                return;
+            if (accepts && !accepts(typed)) {
+                // Refused whole, and said why for a moment.
+                shown->flashMessage(typingRefusalText(*declared, typed, m_t));
+                show(m_view.draft().value(m_key));
+                return;
+            }
+            edit(index, entryKey, figures ? kit::dashLatinDigits(typed) : typed);
+        });
+    text->setLabel(label);
+    row.texts.insert(entryKey, text);
+    return framed(text);
+}
+
+FormLines::Row FormLines::buildRow(int index)
+{
+    const QString prefix = objectName();
+    const QString at = QString::number(index);
+    Row row;
+    row.widget = new QWidget;
+    row.widget->setObjectName(prefix + QStringLiteral("-row-") + at);
+    auto *column = new QVBoxLayout(row.widget);
+    const bool boxed = m_spec.boxed || m_narrow;
+    column->setContentsMargins(boxed ? QMargins(12, 12, 12, 12) : QMargins());
+    column->setSpacing(8);
+    if (boxed) {
+        row.widget->setAttribute(Qt::WA_StyledBackground);
+        row.widget->setStyleSheet(
+            QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; }")
+                .arg(row.widget->objectName(),
+                     design::VeltoTheme::of(this).colors().border.name()));
+    }
+    if (m_spec.title && boxed) {
+        row.title = new QLabel(row.widget);
+        row.title->setObjectName(prefix + u'-' + at + QStringLiteral("-title"));
+        row.title->setTextFormat(Qt::PlainText);
+        row.title->setFont(design::DashType::bodyMedium().font());
+        // At the start edge by the layout: a title of digits alone reads left to right, and a
+        // label as wide as the line would set it at the left in Arabic too.
+        column->addWidget(row.title, 0, Qt::AlignLeading);
+    }
+    // The rows of cells as declared, else every shown field and then the figures on one row.
+    std::vector<QStringList> rows
+        = m_narrow && !m_spec.narrowRows.empty() ? m_spec.narrowRows : m_spec.rows;
+    if (rows.empty()) {
+        QStringList all;
+        for (const state::FormField &entry : m_field->subForm->fields)
+            if (flShown(entry) || entry.key == m_spec.pick)
+                all << entry.key;
+        for (const FormLineFigure &figure : m_spec.figures)
+            all << figure.key;
+        rows.push_back(all);
+    }
+    // Labels over every line in a box; else the first line's head the others.
+    const bool labelled = boxed || index == 0;
+    for (const QStringList &keys : rows) {
+        auto *layout = new QHBoxLayout;
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        for (const QString &key : keys) {
+            QWidget *cell = nullptr;
+            if (const state::FormField *entry = entryField(key);
+                entry && (flShown(*entry) || key == m_spec.pick)) {
+                cell = buildEntry(row, index, *entry, labelled);
+                row.cells.insert(key, cell);
+                if (key == m_spec.pick) {
+                    layout->addWidget(cell, 2, Qt::AlignTop);
+                    cell = nullptr;
+                }
+            } else {
+                for (const FormLineFigure &figure : m_spec.figures) {
+                    if (figure.key != key)
+                        continue;
+                    auto *box = new QWidget;
+                    auto *stack = new QVBoxLayout(box);
+                    stack->setContentsMargins(0, 0, 0, 0);
+                    stack->setSpacing(4);
+                    if (labelled) {
+                        QLabel *label = flSmallLabel(box);
+                        label->setText(m_t(figure.labelKey));
+                        stack->addWidget(label);
+                    }
+                    auto *value = new QLabel(box);
+                    value->setObjectName(prefix + u'-' + at + u'-' + key);
+                    value->setFont(figure.plain ? design::DashType::body().font()
+                                                : design::DashType::mono().font());
+                    value->setTextFormat(Qt::PlainText);
+                    // Under the labels of its row: as tall as the fields beside it.
+                    value->setMinimumHeight(figure.plain || !labelled ? 36 : 0);
+                    stack->addWidget(value, 0, Qt::AlignVCenter);
+                    row.figures.insert(key, value);
+                    row.cells.insert(key, box);
+                    cell = box;
+                    if (figure.plain) {
+                        layout->addWidget(cell, 2, Qt::AlignTop);
+                        cell = nullptr;
+                    }
+                }
+            }
+            if (cell)
+                layout->addWidget(cell, 1, Qt::AlignTop);
+        }
+        if (!row.firstRow)
+            row.firstRow = layout;
+        column->addLayout(layout);
+    }
+    const Qt::Alignment buttonsAt = labelled && !boxed ? Qt::AlignBottom : Qt::AlignTop;
+    if (m_spec.reorderable) {
+        row.up
+            = flLineButton(QStringLiteral("arrow-up"), m_t(QStringLiteral("common.forms.moveUp")),
+                           prefix + QStringLiteral("-up-") + at);
+        row.up->setAction([this, index] { moveLine(index, index - 1); });
+        row.firstRow->addWidget(row.up, 0, buttonsAt);
+        row.down = flLineButton(QStringLiteral("arrow-down"),
+                                m_t(QStringLiteral("common.forms.moveDown")),
+                                prefix + QStringLiteral("-down-") + at);
+        row.down->setAction([this, index] { moveLine(index, index + 1); });
+        row.firstRow->addWidget(row.down, 0, buttonsAt);
+    }
+    if (!m_spec.fixed) {
+        row.remove
+            = flLineButton(QStringLiteral("x"), m_t(QStringLiteral("common.forms.removeLine")),
+                           prefix + QStringLiteral("-remove-") + at);
+        row.remove->setAction([this, index] { removeLine(index); });
+        row.firstRow->addWidget(row.remove, 0, buttonsAt);
+    }
+    row.note = flSmallLabel(row.widget);
+    row.note->setObjectName(prefix + u'-' + at + QStringLiteral("-mark"));
+    row.note->hide();
+    column->addWidget(row.note);
+    return row;
+}
+
+void FormLines::showRow(Row &row, const FormLine &line, int count)
+{
+    const QVariantMap &values = line.values();
+    for (auto it = row.texts.begin(); it != row.texts.end(); ++it) {
+        const QString text = values.value(it.key()).toString();
+        if ((*it)->input()->text() != text || (*it)->value() != text)
+            (*it)->setValue(text);
+        if (m_spec.placeholder)
+            (*it)->input()->setPlaceholder(m_spec.placeholder(line, it.key()));
+    }
+    for (auto it = row.selects.begin(); it != row.selects.end(); ++it) {
+        std::optional<std::vector<kit::DashOption>> options;
+        if (m_spec.options)
+            options = m_spec.options(line, it.key());
+        if (!options)
+            options = entryOptions(it.key());
+        if (!flSameOptions((*it)->select()->options(), *options))
+            (*it)->select()->setOptions(std::move(*options));
+        const QString chosen = values.value(it.key()).toString();
+        const QVariant shown = chosen.isEmpty() ? QVariant() : QVariant(chosen);
+        if ((*it)->select()->value() != shown)
+            (*it)->select()->setValue(shown);
+    }
+    for (auto it = row.switches.begin(); it != row.switches.end(); ++it) {
+        if ((*it)->toggle()->value() != values.value(it.key()).toBool())
+            (*it)->toggle()->setValue(values.value(it.key()).toBool());
+        if (m_spec.label)
+            (*it)->setTitle(m_spec.label(line, it.key()));
+        if (m_spec.hint)
+            (*it)->setHint(m_spec.hint(line, it.key()));
+    }
+    // The controls that cannot be read back are given a value only when it changed.
+    const auto changedGiven = [&row, &values](const QString &key) {
+        const QVariant value = values.value(key);
+        const auto given = row.given.constFind(key);
+        if (given != row.given.constEnd() && *given == value)
+            return false;
+        row.given.insert(key, value);
+        return true;
+    };
+    for (auto it = row.segments.begin(); it != row.segments.end(); ++it)
+        if (changedGiven(it.key()))
+            (*it)->setValue(values.value(it.key()).toString());
+    for (auto it = row.dates.begin(); it != row.dates.end(); ++it) {
+        if (!changedGiven(it.key()))
+            continue;
+        const QDate day = QDate::fromString(values.value(it.key()).toString(), Qt::ISODate);
+        (*it)->field()->setValue(day.isValid() ? std::optional<QDate>(day) : std::nullopt);
+    }
+    for (auto it = row.times.begin(); it != row.times.end(); ++it) {
+        if (!changedGiven(it.key()))
+            continue;
+        if (it->second) {
+            const QStringList parts = values.value(it.key()).toStringList();
+            it->first->field()->setValue(parts.value(0));
+            it->second->field()->setValue(parts.value(1));
+        } else {
+            it->first->field()->setValue(values.value(it.key()).toString());
+        }
+    }
+    for (auto it = row.words.begin(); it != row.words.end(); ++it)
+        (*it)->setText(optionLabel(it.key(), values.value(it.key()).toString()));
+    const auto takes = [this, &line](const QString &key) {
+        return m_editable && (!m_spec.enabled || m_spec.enabled(line, key));
+    };
+    for (auto it = row.texts.begin(); it != row.texts.end(); ++it)
+        (*it)->input()->setInputEnabled(takes(it.key()));
+    for (auto it = row.selects.begin(); it != row.selects.end(); ++it)
+        (*it)->select()->setSelectEnabled(takes(it.key()));
+    for (auto it = row.switches.begin(); it != row.switches.end(); ++it)
+        (*it)->toggle()->setControlEnabled(takes(it.key()));
+    for (auto it = row.segments.begin(); it != row.segments.end(); ++it)
+        (*it)->setControlEnabled(takes(it.key()));
+    for (auto it = row.dates.begin(); it != row.dates.end(); ++it)
+        (*it)->field()->setFieldEnabled(takes(it.key()));
+    for (auto it = row.times.begin(); it != row.times.end(); ++it) {
+        it->first->field()->setFieldEnabled(takes(it.key()));
+        if (it->second)
+            it->second->field()->setFieldEnabled(takes(it.key()));
+    }
+    if (m_spec.visible)
+        for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
+            (*it)->setVisible(m_spec.visible(line, it.key()));
+    row.widget->setVisible(!m_spec.shown || m_spec.shown(line));
+    for (const FormLineFigure &figure : m_spec.figures)
+        if (QLabel *label = row.figures.value(figure.key))
+            label->setText(figure.text ? figure.text(line) : QString());
+    if (row.title)
+        row.title->setText(m_spec.title(line));
+    const std::optional<FormLineMark> mark = m_spec.mark ? m_spec.mark(line) : std::nullopt;
+    const bool note = mark && !mark->badge && !mark->text.isEmpty();
+    row.note->setVisible(note);
+    if (note) {
+        row.note->setText(mark->text);
+        row.note->setToolTip(mark->tooltip);
+        QPalette palette = row.note->palette();
+        palette.setColor(QPalette::WindowText, flToneColour(this, mark->tone));
+        row.note->setPalette(palette);
+    }
+    const bool badge = mark && mark->badge && !mark->text.isEmpty();
+    if (row.badge
+        && (!badge || row.badge->label() != mark->text || row.badge->tone() != mark->tone))
+        delete row.badge.data();
+    if (badge && !row.badge) {
+        row.badge = new kit::DashStatusPill(mark->text, mark->tone, row.widget);
+        row.badge->setObjectName(objectName() + u'-' + QString::number(line.index())
+                                 + QStringLiteral("-badge"));
+        row.badge->setToolTip(mark->tooltip);
+        row.firstRow->insertWidget(row.firstRow->count() - (m_spec.fixed ? 0 : 1), row.badge, 0,
+                                   Qt::AlignVCenter);
+    }
+    if (row.remove)
+        row.remove->setVisible(m_editable && count > m_spec.keepAtLeast);
+    if (row.up) {
+        row.up->setVisible(m_editable);
+        row.up->setEnabled(line.index() > 0);
+    }
+    if (row.down) {
+        row.down->setVisible(m_editable);
+        row.down->setEnabled(line.index() + 1 < count);
+    }
+}
+
+} // namespace velto::pages

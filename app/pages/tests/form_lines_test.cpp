@@ -1,0 +1,455 @@
+// The host's lines of sub-forms: each entry field typed through its grammar and refused under
+// its own field, lines added, removed and moved by one rule, a line's values that follow others
+// (a unit that follows the item, a total estimated until the user types one), the choices,
+// figures and mark of each line, and the footer over them, all from the draft.
+#include "pages/form_lines.h"
+
+#include "pages/form_view.h"
+
+#include "pages/testing/area_fixture.h"
+
+#include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
+#include "kit/select.h"
+#include "kit/time.h"
+#include "state/forms/form_draft.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+#include <boost/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace velto::pages {
+namespace form_lines_tests {
+
+namespace json = boost::json;
+using pages::testing::settle;
+
+namespace orderKeys {
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+} // namespace orderKeys
+
+namespace lineKeys {
+inline constexpr state::FormKey<QString> item{"item"};
+inline constexpr state::FormKey<QString> unit{"unit"};
+inline constexpr state::FormKey<QString> qty{"qty"};
+inline constexpr state::FormKey<QString> total{"total"};
+inline constexpr state::FormKey<bool> edited{"edited"};
+} // namespace lineKeys
+
+state::Translator english()
+{
+    return state::Translator(pages::testing::bundledAreaStrings(), QStringLiteral("en"));
+}
+
+// Prices a unit of each item, in piastres, and the units each is bought in.
+struct Catalog
+{
+    std::map<QString, std::pair<qint64, QStringList>> items{
+        {QStringLiteral("milk"), {250, {QStringLiteral("l"), QStringLiteral("ml")}}},
+        {QStringLiteral("lid"), {10, {QStringLiteral("pcs")}}}};
+};
+
+state::FormSpec orderForm()
+{
+    auto line = std::make_shared<state::FormSpec>();
+    line->fields = {
+        state::providerSelectField(lineKeys::item, QStringLiteral("common.name")).required(),
+        state::providerSelectField(lineKeys::unit, QStringLiteral("common.type")),
+        state::numberField(lineKeys::qty, QStringLiteral("common.qty")).range(0.001, {}),
+        state::moneyField(lineKeys::total, QStringLiteral("common.total")).required(),
+        state::switchField(lineKeys::edited, QString()).notSent(),
+    };
+    state::FormSpec spec;
+    spec.fields = {
+        state::subFormsField(orderKeys::lines, QStringLiteral("common.details"), line)
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toList().isEmpty())
+                    return QStringLiteral("common.requiredField");
+                return std::nullopt;
+            }),
+    };
+    return spec;
+}
+
+QVariantMap orderLine(const QString &item, const QString &qty, const QString &total)
+{
+    return {{lineKeys::item.name(), item},
+            {lineKeys::unit.name(), QString()},
+            {lineKeys::qty.name(), qty},
+            {lineKeys::total.name(), total},
+            {lineKeys::edited.name(), false}};
+}
+
+FormLinesSpec orderLines(std::shared_ptr<Catalog> catalog)
+{
+    FormLinesSpec spec;
+    spec.reorderable = true;
+    spec.searchable = {lineKeys::item.name()};
+    spec.derive = [catalog](FormLine &line, const QString &changed) {
+        const auto item = catalog->items.find(line.value(lineKeys::item));
+        if (changed == lineKeys::item
+            || (changed.isEmpty() && line.value(lineKeys::unit).isEmpty()))
+            line.set(lineKeys::unit,
+                     item == catalog->items.end() ? QString() : item->second.second.front());
+        if (changed == lineKeys::total)
+            line.set(lineKeys::edited, true);
+        if (line.value(lineKeys::edited))
+            return;
+        const qint64 qty = line.value(lineKeys::qty).toLongLong();
+        line.set(lineKeys::total,
+                 item == catalog->items.end() || qty <= 0
+                     ? QString()
+                     : QString::number(double(item->second.first * qty) / 100, 'f', 2));
+    };
+    spec.options = [catalog](const FormLine &line,
+                             const QString &key) -> std::optional<std::vector<kit::DashOption>> {
+        if (key != lineKeys::unit)
+            return std::nullopt;
+        std::vector<kit::DashOption> units;
+        if (const auto item = catalog->items.find(line.value(lineKeys::item));
+            item != catalog->items.end())
+            for (const QString &unit : item->second.second)
+                units.push_back(kit::dashOption(unit, unit));
+        return units;
+    };
+    spec.figures = {
+        {QStringLiteral("each"), QStringLiteral("common.price"), [catalog](const FormLine &line) {
+             const auto item = catalog->items.find(line.value(lineKeys::item));
+             return item == catalog->items.end() ? QStringLiteral("—")
+                                                 : QString::number(item->second.first);
+         }}};
+    spec.mark = [](const FormLine &line) -> std::optional<FormLineMark> {
+        if (!line.value(lineKeys::edited))
+            return std::nullopt;
+        return FormLineMark{QStringLiteral("typed total"), design::DashTone::Warning, true, {}};
+    };
+    spec.footerLabel = QStringLiteral("Total");
+    spec.footer = [](const QVariantList &lines) {
+        double sum = 0;
+        for (const QVariant &line : lines)
+            sum += line.toMap().value(lineKeys::total.name()).toDouble();
+        return QString::number(sum, 'f', 2);
+    };
+    return spec;
+}
+
+struct Harness
+{
+    QMainWindow window;
+    state::FormDraft draft{orderForm(), english()};
+    FormView *view = new FormView(draft, english(), QStringLiteral("po"));
+    std::shared_ptr<Catalog> catalog = std::make_shared<Catalog>();
+    FormLines *lines = nullptr;
+
+    // The order's lines over the catalogue when no spec is given.
+    explicit Harness(std::optional<FormLinesSpec> spec = std::nullopt)
+    {
+        window.setCentralWidget(view);
+        window.resize(700, 700);
+        draft.loadNew();
+        lines = new FormLines(*view, orderKeys::lines, english(),
+                              spec ? std::move(*spec) : orderLines(catalog));
+        lines->setOptions(lineKeys::item,
+                          {kit::dashOption(QStringLiteral("milk"), QStringLiteral("Milk")),
+                           kit::dashOption(QStringLiteral("lid"), QStringLiteral("Lid"))});
+        window.show();
+        settle();
+    }
+
+    [[nodiscard]] QVariantMap line(int index) const
+    {
+        return draft.value(orderKeys::lines).at(index).toMap();
+    }
+    [[nodiscard]] kit::DashTextField *text(int index, const state::FormKey<QString> &key) const
+    {
+        return dynamic_cast<kit::DashTextField *>(lines->field(index, key));
+    }
+    [[nodiscard]] kit::DashSelect *select(int index, const state::FormKey<QString> &key) const
+    {
+        auto *field = dynamic_cast<kit::DashSelectField *>(lines->field(index, key));
+        return field ? field->select() : nullptr;
+    }
+};
+
+void type(kit::DashTextField *field, const QString &text)
+{
+    QLineEdit *line = field->input()->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, text);
+    settle();
+}
+
+// A line's unit follows its item, its total is estimated until the user types one, and each
+// line's unit select offers its own item's units: all in the draft, which is what is sent.
+TEST(FormLines, ALinesDerivedValuesFollowTheUsersEditsUntilTheUserTypesThem)
+{
+    Harness h;
+    h.lines->addButton()->activate();
+    settle();
+    ASSERT_EQ(h.lines->rowCount(), 1);
+    ASSERT_TRUE(pages::testing::choose(h.select(0, lineKeys::item), QStringLiteral("milk")));
+    EXPECT_EQ(h.line(0).value(lineKeys::unit.name()), QStringLiteral("l"));
+    ASSERT_EQ(h.select(0, lineKeys::unit)->options().size(), 2u);
+    type(h.text(0, lineKeys::qty), QStringLiteral("4"));
+    EXPECT_EQ(h.text(0, lineKeys::total)->input()->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(h.lines->figureText(0, QStringLiteral("each")), QStringLiteral("250"));
+
+    // Typed, the total is the user's: a changed quantity no longer replaces it.
+    type(h.text(0, lineKeys::total), QStringLiteral("12"));
+    type(h.text(0, lineKeys::qty), QStringLiteral("5"));
+    EXPECT_EQ(h.line(0).value(lineKeys::total.name()), QStringLiteral("12"));
+    EXPECT_TRUE(h.line(0).value(lineKeys::edited.name()).toBool());
+    EXPECT_TRUE(h.lines->findChild<kit::DashStatusPill *>(QStringLiteral("po-lines-0-badge")));
+
+    // Another line's units are its own item's.
+    h.lines->addButton()->activate();
+    settle();
+    ASSERT_TRUE(pages::testing::choose(h.select(1, lineKeys::item), QStringLiteral("lid")));
+    ASSERT_EQ(h.select(1, lineKeys::unit)->options().size(), 1u);
+    EXPECT_EQ(h.select(0, lineKeys::unit)->options().size(), 2u);
+    type(h.text(1, lineKeys::qty), QStringLiteral("3"));
+    EXPECT_EQ(h.lines->footerValue()->text(), QStringLiteral("12.30"));
+    EXPECT_EQ(json::value(h.draft.body().at("lines")),
+              json::parse(R"([{"item":"milk","unit":"l","qty":5,"total":1200},)"
+                          R"({"item":"lid","unit":"pcs","qty":3,"total":30}])"));
+}
+
+// Adding, removing and moving follow one rule: the draft's list changes and every line shows
+// its own values after it, its buttons offering only what applies.
+TEST(FormLines, LinesComeGoAndMoveWithTheirOwnValues)
+{
+    Harness h;
+    h.draft.setValue(orderKeys::lines,
+                     QVariantList{orderLine(QStringLiteral("milk"), QStringLiteral("1"), "2.50"),
+                                  orderLine(QStringLiteral("lid"), QStringLiteral("2"), "0.20"),
+                                  orderLine(QStringLiteral("milk"), QStringLiteral("3"), "7.50")});
+    settle();
+    ASSERT_EQ(h.lines->rowCount(), 3);
+    EXPECT_FALSE(h.lines->moveUpButton(0)->isEnabled());
+    EXPECT_FALSE(h.lines->moveDownButton(2)->isEnabled());
+    h.lines->moveDownButton(0)->activate();
+    settle();
+    EXPECT_EQ(h.line(0).value(lineKeys::item.name()), QStringLiteral("lid"));
+    EXPECT_EQ(h.line(1).value(lineKeys::qty.name()), QStringLiteral("1"));
+    EXPECT_EQ(h.text(1, lineKeys::qty)->input()->text(), QStringLiteral("1"));
+    h.lines->moveUpButton(2)->activate();
+    settle();
+    EXPECT_EQ(h.line(1).value(lineKeys::qty.name()), QStringLiteral("3"));
+    // Removing the middle line leaves the others' values where they show.
+    h.lines->removeButton(1)->activate();
+    settle();
+    ASSERT_EQ(h.lines->rowCount(), 2);
+    EXPECT_EQ(h.text(0, lineKeys::qty)->input()->text(), QStringLiteral("2"));
+    EXPECT_EQ(h.text(1, lineKeys::qty)->input()->text(), QStringLiteral("1"));
+    EXPECT_EQ(h.select(1, lineKeys::item)->value(), QVariant(QStringLiteral("milk")));
+
+    // A list that keeps one line offers no remove on its last; a fixed list neither adds nor
+    // removes.
+    FormLinesSpec kept;
+    kept.keepAtLeast = 1;
+    Harness one(std::move(kept));
+    one.lines->addButton()->activate();
+    settle();
+    ASSERT_EQ(one.lines->rowCount(), 1);
+    EXPECT_FALSE(one.lines->removeButton(0)->isVisible());
+    one.lines->removeLine(0);
+    EXPECT_EQ(one.lines->rowCount(), 1);
+    FormLinesSpec fixed;
+    fixed.fixed = true;
+    Harness record(std::move(fixed));
+    record.draft.setValue(orderKeys::lines, QVariantList{orderLine("milk", "1", "2.50")});
+    settle();
+    EXPECT_FALSE(record.lines->addButton()->isVisible());
+    EXPECT_EQ(record.lines->removeButton(0), nullptr);
+    record.lines->addLine();
+    EXPECT_EQ(record.lines->rowCount(), 1);
+}
+
+// A figure the grammar refuses stays and is refused under its own field once a save is tried; a
+// list with no line is refused under the lines; a letter is dropped with its reason said.
+TEST(FormLines, EachRefusalStandsUnderItsOwnField)
+{
+    Harness h;
+    EXPECT_FALSE(h.view->submit());
+    settle();
+    EXPECT_TRUE(h.lines->errorLabel()->isVisibleTo(&h.window));
+
+    h.lines->addButton()->activate();
+    settle();
+    ASSERT_TRUE(pages::testing::choose(h.select(0, lineKeys::item), QStringLiteral("milk")));
+    type(h.text(0, lineKeys::qty), QStringLiteral("-2"));
+    EXPECT_EQ(h.text(0, lineKeys::qty)->input()->text(), QStringLiteral("-2"));
+    type(h.text(0, lineKeys::total), QStringLiteral("4x"));
+    EXPECT_EQ(h.text(0, lineKeys::total)->input()->text(), QStringLiteral("4"));
+    EXPECT_FALSE(h.text(0, lineKeys::total)->flashed().isEmpty());
+    EXPECT_FALSE(h.view->submit());
+    settle();
+    EXPECT_TRUE(h.lines->field(0, lineKeys::qty)->message().has_value());
+    EXPECT_FALSE(h.lines->field(0, lineKeys::total)->message().has_value());
+    EXPECT_FALSE(h.lines->field(0, lineKeys::item)->message().has_value());
+    // The line says what is wrong: the list's own reason does not stand beside it.
+    EXPECT_FALSE(h.lines->errorLabel()->isVisibleTo(&h.window));
+    EXPECT_EQ(h.window.focusWidget(), h.text(0, lineKeys::qty)->input()->lineEdit());
+    type(h.text(0, lineKeys::qty), QStringLiteral("2"));
+    EXPECT_TRUE(h.view->submit());
+}
+
+// What the hooks read changed (the catalogue came): every line derived anew, for the host to
+// fill in.
+TEST(FormLines, DerivedLinesFollowWhatTheHookReads)
+{
+    Harness h;
+    h.catalog->items.erase(QStringLiteral("milk"));
+    h.draft.assign(orderKeys::lines, QVariantList{orderLine("milk", "2", QString())});
+    settle();
+    EXPECT_EQ(h.line(0).value(lineKeys::total.name()), QString());
+    h.catalog->items[QStringLiteral("milk")] = {100, {QStringLiteral("kg")}};
+    const QVariantList derived = h.lines->derivedLines();
+    EXPECT_EQ(derived.at(0).toMap().value(lineKeys::unit.name()), QStringLiteral("kg"));
+    EXPECT_EQ(derived.at(0).toMap().value(lineKeys::total.name()), QStringLiteral("2.00"));
+    // Asked, not written: the host decides whether it is the user's edit.
+    EXPECT_EQ(h.line(0).value(lineKeys::total.name()), QString());
+}
+
+// Lines picked from a select: each shows its choice in words, the select offers only what no
+// line holds, and the draft holds what the lines show.
+TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
+{
+    FormLinesSpec spec;
+    spec.pick = lineKeys::item.name();
+    spec.pickLabel = QStringLiteral("Add an item");
+    spec.emptyText = QStringLiteral("Nothing yet");
+    Harness h(std::move(spec));
+    EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+    EXPECT_FALSE(h.lines->addButton()->isVisibleTo(&h.window));
+    ASSERT_NE(h.lines->picker(), nullptr);
+    // Chosen, the select is empty again for the next choice.
+    EXPECT_FALSE(pages::testing::choose(h.lines->picker()->select(), QStringLiteral("lid")));
+    ASSERT_EQ(h.lines->rowCount(), 1);
+    EXPECT_FALSE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+    EXPECT_EQ(h.line(0).value(lineKeys::item.name()), QStringLiteral("lid"));
+    auto *words = h.lines->findChild<QLabel *>(QStringLiteral("po-lines-0-item"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), QStringLiteral("Lid"));
+    EXPECT_EQ(h.select(0, lineKeys::item), nullptr);
+    // Held, an item is no longer offered; removed, it is again.
+    ASSERT_EQ(h.lines->picker()->select()->options().size(), 1u);
+    EXPECT_EQ(h.lines->picker()->select()->options().front().value, QVariant("milk"));
+    EXPECT_FALSE(h.lines->picker()->select()->value().isValid());
+    h.lines->removeButton(0)->activate();
+    settle();
+    EXPECT_EQ(h.lines->picker()->select()->options().size(), 2u);
+    EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
+}
+
+namespace slotKeys {
+inline constexpr state::FormKey<QVariantList> entries{"entries"};
+inline constexpr state::FormKey<QString> target{"target"};
+inline constexpr state::FormKey<QString> item{"item"};
+inline constexpr state::FormKey<QString> category{"category"};
+inline constexpr state::FormKey<QStringList> hours{"hours"};
+inline constexpr state::FormKey<bool> on{"on"};
+} // namespace slotKeys
+
+state::FormSpec slotsForm()
+{
+    auto slot = std::make_shared<state::FormSpec>();
+    slot->fields = {
+        state::selectField(
+            slotKeys::target, QStringLiteral("common.type"),
+            {state::fieldOption(QStringLiteral("item"), QStringLiteral("common.name")),
+             state::fieldOption(QStringLiteral("category"), QStringLiteral("common.category"))})
+            .segmented(),
+        state::providerSelectField(slotKeys::item, QStringLiteral("common.name")),
+        state::providerSelectField(slotKeys::category, QStringLiteral("common.category")),
+        state::timeRangeField(slotKeys::hours, QStringLiteral("common.time")),
+        state::switchField(slotKeys::on, QString()),
+    };
+    state::FormSpec spec;
+    spec.fields = {state::subFormsField(slotKeys::entries, QStringLiteral("common.details"), slot)};
+    return spec;
+}
+
+// Several kinds of line, cells and lines that show by the line's values, two times in one cell,
+// and a list that only reads: each from the draft.
+TEST(FormLines, KindsCellsAndLinesShowByTheLine)
+{
+    QMainWindow window;
+    state::FormDraft draft(slotsForm(), english());
+    auto *view = new FormView(draft, english(), QStringLiteral("deal"));
+    window.setCentralWidget(view);
+    window.resize(900, 700);
+    draft.loadNew();
+    FormLinesSpec spec;
+    const auto kind = [](const char *target) {
+        return [target](const QVariantList &lines) {
+            return QVariantMap{{slotKeys::target.name(), QString::fromLatin1(target)},
+                               {slotKeys::hours.name(), QStringList{"09:00", "17:00"}},
+                               {slotKeys::on.name(), lines.size() % 2 == 0}};
+        };
+    };
+    spec.adds = {{QStringLiteral("Item"), {}, QStringLiteral("item"), kind("item")},
+                 {QStringLiteral("Category"), {}, QStringLiteral("category"), kind("category")}};
+    spec.visible = [](const FormLine &line, const QString &key) {
+        if (key == slotKeys::item || key == slotKeys::category)
+            return line.value(slotKeys::target) == key;
+        return true;
+    };
+    spec.shown = [](const FormLine &line) { return line.value(slotKeys::on); };
+    auto *lines = new FormLines(*view, slotKeys::entries, english(), std::move(spec));
+    window.show();
+    settle();
+    EXPECT_FALSE(lines->addButton()->isVisibleTo(&window));
+    lines->addButton(QStringLiteral("category"))->activate();
+    settle();
+    lines->addButton(QStringLiteral("item"))->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), 2);
+    const auto row = [&](int index) { return draft.value(slotKeys::entries).at(index).toMap(); };
+    EXPECT_EQ(row(0).value(slotKeys::target.name()), QStringLiteral("category"));
+    EXPECT_TRUE(lines->cell(0, slotKeys::category.name())->isVisibleTo(&window));
+    EXPECT_FALSE(lines->cell(0, slotKeys::item.name())->isVisibleTo(&window));
+    // The second line is not on: it is kept, unseen.
+    EXPECT_FALSE(
+        lines->findChild<QWidget *>(QStringLiteral("deal-entries-row-1"))->isVisibleTo(&window));
+
+    // A segment turns the line into an item's: its item select shows, the category's goes.
+    auto *segments = lines->findChild<kit::DashSegmentedControl *>(
+        QStringLiteral("deal-entries-0-target-segments"));
+    ASSERT_NE(segments, nullptr);
+    segments->segments().front()->activate();
+    settle();
+    EXPECT_EQ(row(0).value(slotKeys::target.name()), QStringLiteral("item"));
+    EXPECT_TRUE(lines->cell(0, slotKeys::item.name())->isVisibleTo(&window));
+    EXPECT_FALSE(lines->cell(0, slotKeys::category.name())->isVisibleTo(&window));
+
+    // The range's end is its own time in the same value.
+    auto *end
+        = lines->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-entries-0-hours-end"));
+    ASSERT_NE(end, nullptr);
+    end->field()->pick(QStringLiteral("18:00"));
+    settle();
+    EXPECT_EQ(row(0).value(slotKeys::hours.name()).toStringList(),
+              (QStringList{QStringLiteral("09:00"), QStringLiteral("18:00")}));
+
+    // Read only: nothing is added, removed or typed.
+    lines->setEditable(false);
+    settle();
+    EXPECT_FALSE(lines->addButton(QStringLiteral("item"))->isVisibleTo(&window));
+    EXPECT_FALSE(lines->removeButton(0)->isVisibleTo(&window));
+    lines->addLine(QStringLiteral("item"));
+    lines->removeLine(0);
+    EXPECT_EQ(lines->rowCount(), 2);
+}
+
+} // namespace form_lines_tests
+} // namespace velto::pages
