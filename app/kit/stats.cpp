@@ -33,22 +33,16 @@ using namespace std::chrono_literals;
 std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitFormats &formats,
                                                                DashStatFormat format)
 {
+    static constexpr auto nearest = [](double v) { return state::Piastres::nearest(v); };
     switch (format) {
     case DashStatFormat::Money:
-        // A counting figure passes through fractions of a piastre: each is written as the
-        // nearest whole one.
+        // A counting figure stands between piastres: it reads as the nearest whole one.
         return {
+            [money = formats.format()](double v) { return money.fmtMoney(nearest(v)); },
             [money = formats.format()](double v) {
-                return money.fmtMoney(state::Piastres::nearest(v));
+                return money.fmtMoney(nearest(v), state::MoneyOptions{true, 0, 0, false});
             },
-            [money = formats.format()](double v) {
-                state::MoneyOptions whole;
-                whole.maxFractionDigits = 0;
-                return money.fmtMoney(state::Piastres::nearest(v), whole);
-            },
-            [money = formats.format()](double v) {
-                return money.fmtMoneyCompact(state::Piastres::nearest(v));
-            },
+            [money = formats.format()](double v) { return money.fmtMoneyCompact(nearest(v)); },
         };
     case DashStatFormat::Percent:
         return {[formats](double v) { return formats.percent(v); }};
