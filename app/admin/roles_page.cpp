@@ -17,11 +17,13 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/clipped_text.h"
 #include "design/tokens/colors.h"
@@ -261,7 +263,9 @@ void RolesPage::applyList(const platform::AsyncValue<QList<api::RoleView>> &role
                                                 QStringLiteral("shield"), nullptr, true, m_list));
         return;
     }
-    for (const api::RoleView &role : m_roles) {
+    // The first roles of the answer; the rest are told in one line.
+    const qsizetype shownRoles = kit::dashRowsShown(m_roles.size());
+    for (const api::RoleView &role : m_roles.mid(0, shownRoles)) {
         auto *row = new kit::DashListRow(roleName(role, t.language()), kit::DashListRowVariant::Nav,
                                          m_list);
         row->setObjectName(QStringLiteral("role-") + role.id);
@@ -271,6 +275,11 @@ void RolesPage::applyList(const platform::AsyncValue<QList<api::RoleView>> &role
         row->setAction([this, id = role.id] { chooseRole(id); });
         rows->addWidget(row);
     }
+    if (shownRoles < m_roles.size())
+        rows->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(m_container.read(state::formatProvider), t,
+                                                     m_roles.size() - shownRoles),
+                                 m_list));
 }
 
 void RolesPage::applyDetail()

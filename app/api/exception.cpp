@@ -11,6 +11,27 @@ ApiException::ApiException(int status, std::optional<QString> code, QString mess
     , m_what(toString().toStdString())
 {}
 
+ApiException ApiException::withRetry(std::optional<std::chrono::seconds> after,
+                                     std::optional<std::chrono::system_clock::time_point> at) const
+{
+    ApiException copy = *this;
+    copy.m_retryAfter = after;
+    copy.m_retryAt = at;
+    return copy;
+}
+
+bool isCertificateFault(const ApiException &failure)
+{
+    return failure.status() == 0 && failure.code()
+           && failure.code()->startsWith(QLatin1String(kApiCodeCertificatePrefix));
+}
+
+bool isOutcomeUnknown(const std::exception_ptr &failure)
+{
+    const ApiException *api = apiExceptionOf(failure);
+    return api && api->status() == 0 && api->code() == QLatin1String(kApiCodeOutcomeUnknown);
+}
+
 QString ApiException::toString() const
 {
     QString text = QStringLiteral("ApiException(") + QString::number(m_status);

@@ -7,6 +7,7 @@
 
 #include <boost/json/object.hpp>
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -28,6 +29,22 @@ public:
         return m_details;
     }
 
+    // The wait a refusal's Retry-After asked for, counted from its answer.
+    [[nodiscard]] const std::optional<std::chrono::seconds> &retryAfter() const noexcept
+    {
+        return m_retryAfter;
+    }
+    // When the app asks that read again (the transport chain names it from the wait).
+    [[nodiscard]] const std::optional<std::chrono::system_clock::time_point> &
+    retryAt() const noexcept
+    {
+        return m_retryAt;
+    }
+    // The same failure with the service's wait and the time the app asks again.
+    [[nodiscard]] ApiException withRetry(std::optional<std::chrono::seconds> after,
+                                         std::optional<std::chrono::system_clock::time_point> at
+                                         = std::nullopt) const;
+
     // "ApiException(" status [" " code] "): " message
     [[nodiscard]] QString toString() const;
     // The text form in UTF-8.
@@ -38,6 +55,8 @@ private:
     std::optional<QString> m_code;
     QString m_message;
     std::optional<boost::json::object> m_details;
+    std::optional<std::chrono::seconds> m_retryAfter;
+    std::optional<std::chrono::system_clock::time_point> m_retryAt;
     std::string m_what;
 };
 
@@ -49,5 +68,14 @@ private:
 inline constexpr const char *kApiCodeDecode = "decode";
 inline constexpr const char *kApiCodeOffline = "offline";
 inline constexpr const char *kApiCodeValidation = "validation";
+// The request went out and no answer came: the service may have done it.
+inline constexpr const char *kApiCodeOutcomeUnknown = "outcome_unknown";
+// A service certificate refused ("certificate_untrusted", "_expired", "_name"); never offline.
+inline constexpr const char *kApiCodeCertificatePrefix = "certificate_";
+
+// Whether the failure is a refused service certificate.
+[[nodiscard]] bool isCertificateFault(const ApiException &failure);
+// Whether a write with this failure may have been done by the service all the same.
+[[nodiscard]] bool isOutcomeUnknown(const std::exception_ptr &failure);
 
 } // namespace velto::api

@@ -509,7 +509,7 @@ boost::json::object JsonTape::keepObject(const TapeToken *token) const
 boost::json::parse_options answerParseOptions()
 {
     boost::json::parse_options options;
-    options.max_depth = 512;
+    options.max_depth = kJsonMaxDepth;
     return options;
 }
 

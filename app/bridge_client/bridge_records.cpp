@@ -141,6 +141,8 @@ ApiFailure readApiFailure(ResultReader &r)
         throw BridgeDecodeError("unknown ApiFailureKind");
     f.kind = static_cast<ApiFailureKind>(kind);
     f.detail = r.optionalText();
+    if (r.present())
+        f.retryAfterSecs = r.u32();
     return f;
 }
 

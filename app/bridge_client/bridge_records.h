@@ -74,12 +74,14 @@ public:
     QString message;
     ApiFailureKind kind = ApiFailureKind::internal;
     std::optional<QString> detail;
+    // The seconds a refusal's Retry-After asked to wait before the same request again.
+    std::optional<uint32_t> retryAfterSecs;
 
     const char *what() const noexcept override;
     friend bool operator==(const ApiFailure &a, const ApiFailure &b)
     {
         return a.status == b.status && a.code == b.code && a.message == b.message
-               && a.kind == b.kind && a.detail == b.detail;
+               && a.kind == b.kind && a.detail == b.detail && a.retryAfterSecs == b.retryAfterSecs;
     }
 
 private:

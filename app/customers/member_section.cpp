@@ -2,6 +2,7 @@
 
 #include "customers/dialogs.h"
 #include "kit/equal_row.h"
+#include "kit/more_row.h"
 #include "selling/data/labels.h"
 #include "selling/data/loyalty_ledger.h"
 #include "selling/people.h"
@@ -195,7 +196,8 @@ QWidget *ledgerList(QWidget *context, platform::ProviderContainer &container,
         title("loyalty.ledgerWhere", 144, false);
         rows.push_back(header);
     }
-    for (const api::LedgerEntry &entry : entries) {
+    const qsizetype shown = kit::dashRowsShown(qsizetype(entries.size()));
+    for (const api::LedgerEntry &entry : entries.mid(0, shown)) {
         const bool isUndone = undone.contains(entry.id);
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("ledger-row-") + entry.id);
@@ -227,6 +229,9 @@ QWidget *ledgerList(QWidget *context, platform::ProviderContainer &container,
         }
         rows.push_back(row);
     }
+    if (shown < qsizetype(entries.size()))
+        rows.push_back(new kit::DashMoreRow(
+            state::moreRowsText(format, t, qsizetype(entries.size()) - shown)));
     auto *box = new selling::RuledBox(rows);
     box->setObjectName(QStringLiteral("ledger-list"));
     return box;

@@ -3,6 +3,7 @@
 #include "customers/data/details.h"
 #include "kit/equal_row.h"
 #include "kit/foundation/wrap_text.h"
+#include "kit/more_row.h"
 #include "selling/data/labels.h"
 #include "selling/people.h"
 #include "selling/phone_rule.h"
@@ -214,11 +215,13 @@ QWidget *customerIdentity(platform::ProviderContainer &container, const api::Cus
 }
 
 QWidget *recentOrders(platform::ProviderContainer &container,
-                      const QList<api::CustomerOrder> &orders, const selling::OrderOpen &openOrder,
-                      bool phone)
+                      const QList<api::CustomerOrder> &answered,
+                      const selling::OrderOpen &openOrder, bool phone)
 {
     const state::Translator t = container.read(state::tProvider);
     const state::DashFormat format = container.read(state::formatProvider);
+    // The first orders of the answer; the rest are told in one line.
+    const QList<api::CustomerOrder> orders = answered.mid(0, kit::dashRowsShown(answered.size()));
     if (orders.isEmpty()) {
         auto *empty = new kit::DashEmptyState(t(QStringLiteral("customers.noOrders")), {},
                                               QStringLiteral("receipt"));
@@ -313,6 +316,9 @@ QWidget *recentOrders(platform::ProviderContainer &container,
         auto *box = new selling::RuledBox({table});
         holder->layout()->addWidget(box);
     }
+    if (orders.size() < answered.size())
+        holder->layout()->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(format, t, answered.size() - orders.size())));
     auto *section = peopleSection(t(QStringLiteral("customers.recentOrders")), holder);
     section->setObjectName(QStringLiteral("customer-recent-orders"));
     return section;
@@ -351,8 +357,12 @@ void AddressesSection::apply()
             state::requestErrorText(addresses.error(), t), t(QStringLiteral("common.retry")),
             [container, id] { container->invalidate(customerAddressesProvider(id)); },
             addresses.isLoading());
-    } else if (const auto *list = addresses.value()) {
-        shown << QStringLiteral("value");
+    } else if (const auto *answered = addresses.value()) {
+        // The first addresses of the answer; the rest are told in one line.
+        const QList<api::CustomerAddress> first
+            = answered->mid(0, kit::dashRowsShown(answered->size()));
+        const auto *list = &first;
+        shown << QStringLiteral("value") << QString::number(answered->size());
         for (const api::CustomerAddress &address : *list)
             shown << address.toString();
         if (!m_shown.changed(shown))
@@ -401,6 +411,9 @@ void AddressesSection::apply()
                 layout->addLayout(used);
                 rows.push_back(row);
             }
+            if (list->size() < answered->size())
+                rows.push_back(new kit::DashMoreRow(state::moreRowsText(
+                    m_container.read(state::formatProvider), t, answered->size() - list->size())));
             next = new selling::RuledBox(rows);
         }
     } else {
@@ -507,14 +520,17 @@ void BookingsSection::apply()
             return;
         next = new selling::DashedNote(t(QStringLiteral("customers.bookings.empty")));
     } else {
-        for (const api::BookingView &booking : *rows)
+        // What was asked for: an answer with more than the limit shows no more than it.
+        const QList<api::BookingView> first = rows->mid(0, m_limit);
+        const QList<api::BookingView> *asked = &first;
+        for (const api::BookingView &booking : *asked)
             shown << booking.toString();
         if (!m_shown.changed(shown))
             return;
         const state::DashFormat format = m_container.read(state::formatProvider);
         auto *list = column();
         std::vector<QWidget *> lines;
-        for (const api::BookingView &booking : *rows) {
+        for (const api::BookingView &booking : *asked) {
             auto *row = new QWidget;
             row->setObjectName(QStringLiteral("customer-booking-") + booking.id);
             auto *layout = new QHBoxLayout(row);

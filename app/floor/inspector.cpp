@@ -17,6 +17,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/more_row.h"
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
@@ -241,7 +242,9 @@ void TableHistoryPanel::apply()
     m_layout->addWidget(grid);
     m_layout->addWidget(
         plainLabel(t(QStringLiteral("floor.history.bills")), design::DashType::smallStrong()));
-    for (qsizetype i = 0; i < value.sittings.size(); ++i) {
+    // The table's first sittings of the answer; the rest are told in one line.
+    const qsizetype shownSittings = kit::dashRowsShown(value.sittings.size());
+    for (qsizetype i = 0; i < shownSittings; ++i) {
         const api::TableSitting &sitting = value.sittings[i];
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("floor-sitting"));
@@ -274,9 +277,12 @@ void TableHistoryPanel::apply()
                 live ? design::DashTone::Accent : design::DashTone::Danger));
         }
         m_layout->addWidget(row);
-        if (i + 1 < value.sittings.size())
+        if (i + 1 < shownSittings)
             m_layout->addWidget(rule());
     }
+    if (shownSittings < value.sittings.size())
+        m_layout->addWidget(new kit::DashMoreRow(
+            state::moreRowsText(format, t, value.sittings.size() - shownSittings)));
 }
 
 FloorInspector::FloorInspector(platform::ProviderContainer &container, QWidget *parent)

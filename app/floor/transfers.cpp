@@ -6,6 +6,7 @@
 #include "floor/data/forms.h"
 
 #include "kit/equal_row.h"
+#include "kit/more_row.h"
 #include "selling/data/labels.h"
 
 #include "kit/form_fields.h"
@@ -221,7 +222,9 @@ void TransferQueue::apply(const QList<api::TransferView> &transfers,
     m_tables = tables;
     m_sections = sections;
     QStringList shown{t.language(), format.fmtDuration(format.now())};
-    for (const api::TransferView &transfer : m_waiting)
+    // The count and the rows that show: a long answer shows its first and tells the rest.
+    shown << QString::number(m_waiting.size());
+    for (const api::TransferView &transfer : m_waiting.mid(0, kit::dashRowsShown(m_waiting.size())))
         shown << transfer.toString() << tableLabel(transfer.fromTableId).value_or(QString())
               << tableLabel(transfer.targetTableId).value_or(QString())
               << sectionName(transfer.targetSectionId).value_or(QString())
@@ -255,8 +258,12 @@ void TransferQueue::apply(const QList<api::TransferView> &transfers,
         m_layout->addWidget(empty);
         return;
     }
-    for (const api::TransferView &transfer : m_waiting)
+    const qsizetype listed = kit::dashRowsShown(m_waiting.size());
+    for (const api::TransferView &transfer : m_waiting.mid(0, listed))
         m_layout->addWidget(card(transfer));
+    if (listed < m_waiting.size())
+        m_layout->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(format, t, m_waiting.size() - listed)));
 }
 
 QWidget *TransferQueue::card(const api::TransferView &transfer)

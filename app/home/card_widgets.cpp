@@ -1,11 +1,14 @@
 #include "home/card_widgets.h"
 
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "shell/router.h"
+#include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 
+#include "api/exception.h"
 #include "platform/widgets/router.h"
 #include "state/data/core_providers.h"
 
@@ -23,7 +26,7 @@ public:
         , m_full(std::move(full))
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setText(m_full);
+        setText(kit::dashIsolateAgainst(m_full, layoutDirection()));
         kit::dashKeepAtStart(this);
     }
     [[nodiscard]] QSize minimumSizeHint() const override
@@ -35,7 +38,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        setText(fontMetrics().elidedText(kit::dashIsolateAgainst(m_full, layoutDirection()),
+                                         Qt::ElideRight, width()));
     }
 
 private:
@@ -86,6 +90,15 @@ QWidget *errorState(const QString &message, const QString &retryLabel, std::func
     return state;
 }
 
+QString failureWords(const QString &own, const std::exception_ptr &error,
+                     const state::Translator &t)
+{
+    if (const auto *failure = api::apiExceptionOf(error))
+        if (const std::optional<QString> words = state::clientFailureText(*failure, t))
+            return *words;
+    return own;
+}
+
 QWidget *emptyState(const QString &message)
 {
     auto *state = new kit::DashEmptyState(message);
@@ -96,6 +109,17 @@ QWidget *emptyState(const QString &message)
 state::Translator translator(platform::ProviderContainer &container)
 {
     return container.read(state::tProvider);
+}
+
+std::optional<QString> savedNoteText(const std::optional<state::SaveTime> &savedAt,
+                                     const state::Translator &t, const state::DashFormat &format)
+{
+    if (!savedAt)
+        return std::nullopt;
+    state::TranslateOptions options;
+    const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(*savedAt);
+    options.args["time"] = format.fmtStamp(state::DateValue(instant)).toStdString();
+    return t(QStringLiteral("shell.savedCard"), options);
 }
 state::DashFormat formatOf(platform::ProviderContainer &container)
 {

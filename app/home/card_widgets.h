@@ -4,6 +4,7 @@
 
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
+#include "state/offline/state.h"
 
 #include "design/tokens/typography.h"
 #include "platform/provider_container.h"
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 
@@ -43,8 +45,19 @@ QLabel *elided(const QString &content, const design::VeltoTextStyle &style, cons
 void go(platform::ProviderContainer &container, const QString &path);
 QWidget *errorState(const QString &message, const QString &retryLabel, std::function<void()> retry,
                     bool busy = false);
+// A card's own words for its failed read, or the app's where it has them: the service asked to
+// wait (busy, and when the app asks again), or its answer did not read.
+QString failureWords(const QString &own, const std::exception_ptr &error,
+                     const state::Translator &t);
 QWidget *emptyState(const QString &message);
 state::Translator translator(platform::ProviderContainer &container);
+// The rows a home card makes at most from one answer; the rest are told in one line.
+inline constexpr qsizetype kHomeRowsAtMost = 8;
+
+// The words of a card drawn from a saved answer ("Saved at 09:05, could not be refreshed"), or
+// none when its figures are the service's own.
+std::optional<QString> savedNoteText(const std::optional<state::SaveTime> &savedAt,
+                                     const state::Translator &t, const state::DashFormat &format);
 state::DashFormat formatOf(platform::ProviderContainer &container);
 
 } // namespace velto::home::card_widgets

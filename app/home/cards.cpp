@@ -18,6 +18,8 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
+#include "kit/saved_note.h"
 #include "kit/stats.h"
 #include "platform/widgets/router.h"
 #include "state/authz/state.h"
@@ -25,6 +27,7 @@
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
+#include "state/offline/saved_reads.h"
 #include "state/session/org_selection.h"
 
 #include <QGridLayout>
@@ -47,6 +50,24 @@ HomeCardFrame::HomeCardFrame(const QString &objectName, QWidget *parent)
 {
     setObjectName(objectName);
     m_layout = tight<QVBoxLayout>(this, 0);
+}
+
+void HomeCardFrame::setSavedNote(const std::optional<QString> &text, const QString &retryLabel,
+                                 std::function<void()> retry)
+{
+    if (text == m_noteText)
+        return;
+    m_noteText = text;
+    if (m_note) {
+        m_note->hide();
+        m_note->deleteLater();
+    }
+    if (!text)
+        return;
+    auto *note = new kit::DashSavedNote(*text, retryLabel, std::move(retry), this);
+    note->setContentsMargins(0, 0, 0, 8);
+    m_note = note;
+    m_layout->insertWidget(0, note);
 }
 
 void HomeCardFrame::setBody(QWidget *body)
@@ -112,6 +133,15 @@ void HomeChartFrame::setSkeleton(double height)
 {
     if (!showsSkeleton(m_body, height))
         setBody(new HomeSkeleton(height));
+}
+
+void HomeChartFrame::setSavedNote(const std::optional<QString> &text, const QString &retryLabel,
+                                  std::function<void()> retry)
+{
+    if (text == m_noteText)
+        return;
+    m_noteText = text;
+    m_card->setNote(text ? new kit::DashSavedNote(*text, retryLabel, std::move(retry)) : nullptr);
 }
 
 void HomeChartFrame::setTitle(const QString &title)
@@ -199,6 +229,13 @@ void HomeOpenTillsCard::update()
     const auto state = m_watcher.watch(homeOpenTillsProvider(m_branchId));
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    setSavedNote(savedNoteText(state::savedAtOf(m_watcher.watch(state::savedReadsProvider),
+                                                homeOpenTillsProvider(m_branchId)),
+                               t, format),
+                 t(QStringLiteral("common.retry")),
+                 [&container = m_container, branchId = m_branchId] {
+                     container.invalidate(homeOpenTillsProvider(branchId));
+                 });
     if (awaitingFirst(state)) {
         setSkeleton(96);
         return;
@@ -237,7 +274,8 @@ void HomeOpenTillsCard::update()
     if (readFailed) {
         const QString branchId = m_branchId;
         column->addWidget(errorState(
-            t(QStringLiteral("dashboard.openTillsFailed")), t(QStringLiteral("common.retry")),
+            failureWords(t(QStringLiteral("dashboard.openTillsFailed")), state.error(), t),
+            t(QStringLiteral("common.retry")),
             [&container, branchId] { container.invalidate(homeOpenTillsProvider(branchId)); },
             state.isLoading()));
     } else if (tills.isEmpty()) {
@@ -246,7 +284,9 @@ void HomeOpenTillsCard::update()
         none->setObjectName(QStringLiteral("home-no-open-till"));
         column->addWidget(none);
     }
-    for (qsizetype i = 0; i < tills.size(); ++i) {
+    // The first tills of the answer; the rest are told, and "View all" leads to them.
+    const qsizetype shownTills = kit::dashRowsShown(tills.size(), kHomeRowsAtMost);
+    for (qsizetype i = 0; i < shownTills; ++i) {
         if (i > 0) {
             // The theme's divider: a frame's line took the text's ink and drew black rules.
             auto *line = new design::VeltoHairline(true, content);
@@ -255,6 +295,9 @@ void HomeOpenTillsCard::update()
         }
         column->addWidget(tillRow(tills[i], t, format, colors));
     }
+    if (shownTills < tills.size())
+        column->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(format, t, tills.size() - shownTills)));
     auto *card = new kit::DashCard(content, nullptr, 0);
     card->layout()->setContentsMargins(16, 8, 16, 8);
     setBody(card);
@@ -286,6 +329,14 @@ void HomeRevenueTrendCard::update()
     const auto key = HomeKeys::series(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeTimeseriesProvider(*key); });
+    const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
+    setSavedNote(
+        savedNoteText(key ? state::savedAtOf(saved, homeTimeseriesProvider(*key)) : std::nullopt, t,
+                      format),
+        t(QStringLiteral("common.retry")), [&container = m_container, key] {
+            if (key)
+                container.invalidate(homeTimeseriesProvider(*key));
+        });
     if (awaitingFirst(state) || !m_hold.ready()) {
         if (awaitingFirst(state) || !body())
             setSkeleton(256);
@@ -297,7 +348,8 @@ void HomeRevenueTrendCard::update()
         const auto series = *key;
         setBody(new HomeStateBox(
             errorState(
-                t(QStringLiteral("dashboard.trendFailed")), t(QStringLiteral("common.retry")),
+                failureWords(t(QStringLiteral("dashboard.trendFailed")), state.error(), t),
+                t(QStringLiteral("common.retry")),
                 [&container, series] { container.invalidate(homeTimeseriesProvider(series)); },
                 state.isLoading()),
             256));
@@ -475,7 +527,10 @@ void HomePaymentMixCard::build(const HomeData &data)
         const auto branchKey = HomeKeys::branchRange(data.scope());
         const auto orgKey = HomeKeys::orgRange(data.scope());
         setBody(new HomeStateBox(
-            errorState(t(QStringLiteral("dashboard.paymentsFailed")),
+            errorState(failureWords(t(QStringLiteral("dashboard.paymentsFailed")),
+                                    data.scope().branchId ? data.branch().error()
+                                                          : data.comparison().error(),
+                                    t),
                        t(QStringLiteral("common.retry")),
                        [&container, branchKey, orgKey] {
                            if (branchKey)
@@ -486,7 +541,17 @@ void HomePaymentMixCard::build(const HomeData &data)
             256));
         return;
     }
-    const auto slices = data.payments();
+    auto slices = data.payments();
+    // The methods past the first are one slice and one line, "N more": the answer may name any
+    // number of them.
+    if (qsizetype(slices.size()) > kHomeRowsAtMost) {
+        PaymentSlice rest{
+            state::moreRowsText(format, t, qint64(slices.size()) - kHomeRowsAtMost + 1), 0};
+        for (std::size_t i = std::size_t(kHomeRowsAtMost) - 1; i < slices.size(); ++i)
+            rest.value += slices[i].value;
+        slices.resize(std::size_t(kHomeRowsAtMost) - 1);
+        slices.push_back(rest);
+    }
     if (slices.empty()) {
         setBody(new HomeStateBox(emptyState(t(QStringLiteral("dashboard.noSalesPeriod"))), 256));
         return;
@@ -559,7 +624,8 @@ void HomeBranchPerformanceCard::build(const HomeData &data)
     if (failed(data.comparison())) {
         auto &container = m_container;
         const auto orgKey = HomeKeys::orgRange(data.scope());
-        setBody(errorState(t(QStringLiteral("dashboard.branchesFailed")),
+        setBody(errorState(failureWords(t(QStringLiteral("dashboard.branchesFailed")),
+                                        data.comparison().error(), t),
                            t(QStringLiteral("common.retry")), [&container, orgKey] {
                                if (orgKey)
                                    container.invalidate(homeComparisonProvider(*orgKey));

@@ -34,10 +34,15 @@ public:
     // The placeholder as the body; one already shown stays, its shimmer unbroken.
     void setSkeleton(double height);
     [[nodiscard]] QWidget *body() const { return m_body; }
+    // The note above the body that the figures are a saved answer (none: the service's own).
+    void setSavedNote(const std::optional<QString> &text, const QString &retryLabel,
+                      std::function<void()> retry);
 
 protected:
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_body;
+    QPointer<QWidget> m_note;
+    std::optional<QString> m_noteText;
 };
 
 class HomeKpiStrip : public HomeCardFrame
@@ -73,10 +78,14 @@ public:
     void setTitle(const QString &title);
     [[nodiscard]] QWidget *body() const { return m_body; }
     [[nodiscard]] kit::DashChartCard *card() const { return m_card; }
+    // The note under the title that the chart is a saved answer (none: the service's own).
+    void setSavedNote(const std::optional<QString> &text, const QString &retryLabel,
+                      std::function<void()> retry);
 
 private:
     kit::DashChartCard *m_card;
     QPointer<QWidget> m_body;
+    std::optional<QString> m_noteText;
 };
 
 class HomeRevenueTrendCard : public HomeChartFrame

@@ -18,6 +18,7 @@
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "kit/stats.h"
 #include "platform/widgets/router.h"
 #include "state/authz/state.h"
@@ -26,6 +27,7 @@
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
+#include "state/offline/saved_reads.h"
 #include "state/session/org_selection.h"
 
 #include <QEvent>
@@ -57,7 +59,9 @@ QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows
     if (rows.isEmpty())
         column->addWidget(
             text(t(QStringLiteral("common.noResults")), DashType::body(), colors.textMuted, list));
-    for (const auto &row : rows) {
+    const qsizetype shown = kit::dashRowsShown(rows.size(), kHomeRowsAtMost);
+    for (qsizetype index = 0; index < shown; ++index) {
+        const auto &row = rows[index];
         auto *line = tight<QHBoxLayout>(nullptr, 8);
         auto *dot = new QWidget(list);
         dot->setFixedSize(6, 6);
@@ -90,6 +94,9 @@ QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows
         line->addLayout(body, 1);
         column->addLayout(line);
     }
+    if (shown < rows.size())
+        column->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(format, t, rows.size() - shown), list));
     column->addStretch(1);
     return list;
 }
@@ -121,6 +128,14 @@ void HomeMarginWatchCard::update()
     const auto key = HomeKeys::scopeRange(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeMarginWatchProvider(*key); });
+    const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
+    setSavedNote(
+        savedNoteText(key ? state::savedAtOf(saved, homeMarginWatchProvider(*key)) : std::nullopt,
+                      t, format),
+        t(QStringLiteral("common.retry")), [&container = m_container, key] {
+            if (key)
+                container.invalidate(homeMarginWatchProvider(*key));
+        });
     if (awaitingFirst(state) || !m_hold.ready()) {
         if (awaitingFirst(state) || !body())
             setSkeleton(160);
@@ -130,7 +145,8 @@ void HomeMarginWatchCard::update()
         auto &container = m_container;
         const auto range = *key;
         setBody(errorState(
-            t(QStringLiteral("insights.watch.loadFailed")), t(QStringLiteral("common.retry")),
+            failureWords(t(QStringLiteral("insights.watch.loadFailed")), state.error(), t),
+            t(QStringLiteral("common.retry")),
             [&container, range] { container.invalidate(homeMarginWatchProvider(range)); },
             state.isLoading()));
         return;
@@ -284,6 +300,14 @@ void HomeDeliverySection::update()
     const auto key = HomeKeys::scopeRange(m_scope);
     const auto state
         = watchIf(m_watcher, key.has_value(), [&] { return homeDeliveryProvider(*key); });
+    const state::SavedReads saved = m_watcher.watch(state::savedReadsProvider);
+    setSavedNote(
+        savedNoteText(key ? state::savedAtOf(saved, homeDeliveryProvider(*key)) : std::nullopt, t,
+                      format),
+        t(QStringLiteral("common.retry")), [&container = m_container, key] {
+            if (key)
+                container.invalidate(homeDeliveryProvider(*key));
+        });
     // Held, it shows the channels loading until its turn comes.
     const bool held = !awaitingFirst(state) && !m_hold.ready();
     const bool loading = held || awaitingFirst(state);
@@ -312,7 +336,8 @@ void HomeDeliverySection::update()
         auto &container = m_container;
         const auto range = *key;
         column->addWidget(errorState(
-            t(QStringLiteral("dashboard.deliveryFailed")), t(QStringLiteral("common.retry")),
+            failureWords(t(QStringLiteral("dashboard.deliveryFailed")), state.error(), t),
+            t(QStringLiteral("common.retry")),
             [&container, range] { container.invalidate(homeDeliveryProvider(range)); },
             state.isLoading()));
     } else {

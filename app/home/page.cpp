@@ -1,5 +1,6 @@
 #include "home/page.h"
 
+#include "home/card_widgets.h"
 #include "home/cards.h"
 #include "home/watch.h"
 #include "home/widgets.h"
@@ -10,6 +11,7 @@
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/ports/till.h"
+#include "state/scope/state.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
@@ -18,6 +20,8 @@
 #include <QVBoxLayout>
 
 namespace velto::home {
+
+using card_widgets::savedNoteText;
 
 namespace {
 
@@ -104,7 +108,6 @@ QString HomePage::greeting() const
 void HomePage::update()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
-    (void)m_watcher.watch(state::formatProvider);
     (void)m_watcher.watch(state::currentSessionProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     const HomeData data = watchHomeData(m_watcher, scope);
@@ -144,8 +147,23 @@ void HomePage::update()
         m_tills = new HomeOpenTillsCard(m_container, *scope.branchId);
         m_kpiColumn->addWidget(m_tills);
     }
+    const state::DashFormat format = m_watcher.watch(state::formatProvider);
+    const QString retry = t(QStringLiteral("common.retry"));
+    const auto retryStrip = [&container = m_container, scope] {
+        if (const auto key = HomeKeys::branchRange(scope))
+            container.invalidate(homeBranchSalesProvider(*key));
+        if (const auto key = HomeKeys::orgRange(scope))
+            container.invalidate(homeComparisonProvider(*key));
+    };
+    m_kpis->setSavedNote(savedNoteText(data.kpiSavedAt(), t, format), retry, retryStrip);
     m_trend->setScope(scope);
+    m_payments->setSavedNote(savedNoteText(data.kpiSavedAt(), t, format), retry, retryStrip);
     m_payments->setData(data);
+    m_branches->setSavedNote(savedNoteText(data.branchesSavedAt(), t, format), retry,
+                             [&container = m_container, scope] {
+                                 if (const auto key = HomeKeys::orgRange(scope))
+                                     container.invalidate(homeComparisonProvider(*key));
+                             });
     m_branches->setData(data);
     m_margin->setScope(scope);
     m_delivery->setScope(scope);

@@ -1,5 +1,7 @@
 #include "home/watch.h"
 
+#include "state/offline/saved_reads.h"
+
 namespace velto::home {
 
 HomeData watchHomeData(platform::widgets::ProviderWatcher &watcher, const state::Scope &scope)
@@ -10,7 +12,12 @@ HomeData watchHomeData(platform::widgets::ProviderWatcher &watcher, const state:
                           [&] { return homeBranchSalesProvider(*branchKey); });
     auto comparison
         = watchIf(watcher, orgKey.has_value(), [&] { return homeComparisonProvider(*orgKey); });
-    return HomeData(scope, std::move(branch), std::move(comparison));
+    HomeData data(scope, std::move(branch), std::move(comparison));
+    const state::SavedReads saved = watcher.watch(state::savedReadsProvider);
+    data.setSavedAt(
+        branchKey ? state::savedAtOf(saved, homeBranchSalesProvider(*branchKey)) : std::nullopt,
+        orgKey ? state::savedAtOf(saved, homeComparisonProvider(*orgKey)) : std::nullopt);
+    return data;
 }
 
 } // namespace velto::home

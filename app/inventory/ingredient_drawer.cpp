@@ -15,6 +15,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/more_row.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/save_bar.h"
@@ -363,7 +364,8 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         return;
     }
     const QList<api::StockMovement> &rows = *movements.value();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    const qsizetype rowsShown = kit::dashRowsShown(rows.size());
+    for (qsizetype i = 0; i < rowsShown; ++i) {
         const api::StockMovement &movement = rows[i];
         auto *row = new QWidget(m_history);
         row->setObjectName(QStringLiteral("movement-") + movement.id);
@@ -405,6 +407,9 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         row->setAttribute(Qt::WA_StyledBackground);
         m_historyLayout->addWidget(row);
     }
+    if (rowsShown < rows.size())
+        m_historyLayout->addWidget(new kit::DashMoreRow(
+            state::moreRowsText(format, t, rows.size() - rowsShown), m_history));
 }
 
 void IngredientDrawer::refreshBar()

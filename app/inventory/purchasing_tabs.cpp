@@ -11,6 +11,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -642,7 +643,8 @@ void ReorderTab::apply()
         return;
     }
     const design::VeltoColors &colours = design::VeltoTheme::of(this).colors();
-    for (int position = 0; position < m_groups.size(); ++position) {
+    const qsizetype groupsShown = kit::dashRowsShown(m_groups.size());
+    for (int position = 0; position < groupsShown; ++position) {
         const api::ReorderSuggestion &group = m_groups[position];
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("reorder-group-")
@@ -688,7 +690,8 @@ void ReorderTab::apply()
         grid->setColumnStretch(1, 1);
         grid->setColumnStretch(2, 1);
         int row = 1;
-        for (const api::ReorderLine &line : group.lines) {
+        const qsizetype linesShown = kit::dashRowsShown(group.lines.size());
+        for (const api::ReorderLine &line : group.lines.mid(0, linesShown)) {
             auto *name = new design::VeltoClippedText(line.ingredientName);
             name->setTextStyle(design::DashType::bodyMedium());
             grid->addWidget(name, row, 0);
@@ -707,9 +710,16 @@ void ReorderTab::apply()
             grid->addWidget(suggested, row, 2);
             ++row;
         }
+        if (linesShown < group.lines.size())
+            grid->addWidget(new kit::DashMoreRow(
+                                state::moreRowsText(format, t, group.lines.size() - linesShown)),
+                            row, 0, 1, 3);
         column->addWidget(table);
         m_column->addWidget(box);
     }
+    if (groupsShown < m_groups.size())
+        m_column->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(format, t, m_groups.size() - groupsShown)));
     m_column->addStretch(1);
 }
 

@@ -6,6 +6,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "state/data/header_transport.h"
 #include "state/errors/request_error.h"
@@ -395,7 +396,8 @@ void ReceiveDialog::buildHistory()
             new kit::DashEmptyState(t(QStringLiteral("inventory.purchasing.noDeliveries"))));
         return;
     }
-    for (const api::GoodsReceipt &receipt : *list) {
+    const qsizetype shown = kit::dashRowsShown(list->size());
+    for (const api::GoodsReceipt &receipt : list->mid(0, shown)) {
         auto *card = new kit::DashCard(nullptr, nullptr, 0);
         card->setObjectName(QStringLiteral("receipt-") + receipt.id);
         // The card keeps its own layout: the receipt is its one child.
@@ -451,6 +453,9 @@ void ReceiveDialog::buildHistory()
         }
         m_historyColumn->addWidget(card);
     }
+    if (shown < list->size())
+        m_historyColumn->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(format, t, list->size() - shown)));
 }
 
 kit::DashOverlayRoute *showReceiveDialog(QWidget *context, platform::ProviderContainer &container,

@@ -233,6 +233,9 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     header->addLayout(m_actions);
     header->setAlignment(m_actions, Qt::AlignTop);
     column->addLayout(header);
+    m_noteBox = new QVBoxLayout;
+    m_noteBox->setContentsMargins(VeltoSpace::xxl, 0, VeltoSpace::xxl, 0);
+    column->addLayout(m_noteBox);
     m_chartBox = new QVBoxLayout;
     m_chartBox->setContentsMargins(VeltoSpace::xxl, 0, VeltoSpace::xxl, 0);
     column->addLayout(m_chartBox, 1);
@@ -242,6 +245,19 @@ DashChartCard::DashChartCard(const QString &title, QWidget *parent)
     m_title->setPalette(palette);
     palette.setColor(QPalette::WindowText, c.textMuted);
     m_subtitle->setPalette(palette);
+}
+
+void DashChartCard::setNote(QWidget *note)
+{
+    if (m_note == note)
+        return;
+    if (m_note) {
+        m_note->hide();
+        m_note->deleteLater();
+    }
+    m_note = note;
+    if (note)
+        m_noteBox->addWidget(note);
 }
 
 void DashChartCard::setTitle(const QString &title)

@@ -12,6 +12,7 @@
 #include "design/tokens/spacing.h"
 #include "platform/charts/data.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -165,6 +166,9 @@ public:
     // An icon before the title; empty shows none.
     void setIcon(const QString &icon);
     void setChart(QWidget *chart);
+    // A line between the header and the chart (a saved answer's note); none removes it.
+    void setNote(QWidget *note);
+    [[nodiscard]] QWidget *note() const { return m_note; }
     void addAction(QWidget *action);
     [[nodiscard]] QString icon() const;
 
@@ -178,7 +182,9 @@ private:
     DashIcon *m_icon;
     QHBoxLayout *m_actions;
     QVBoxLayout *m_chartBox;
+    QVBoxLayout *m_noteBox;
     QWidget *m_chart = nullptr;
+    QPointer<QWidget> m_note;
 };
 
 class DashChartLegend : public QWidget

@@ -555,7 +555,16 @@ void DashPageScaffold::build()
     content->addWidget(m_header);
     content->addSpacing(VeltoSpace::xxxl);
     m_body->setParent(m_column);
+    // Shown, a widget lays itself out at the size it has: the body's is not yet the column's, and
+    // its texts wrapped at that width cost as much as the real layout, which follows when it
+    // becomes visible.
+    QLayout *bodyLayout = m_body->layout();
+    const bool bodyLayoutOn = bodyLayout && bodyLayout->isEnabled();
+    if (bodyLayoutOn)
+        bodyLayout->setEnabled(false);
     m_body->show();
+    if (bodyLayoutOn)
+        bodyLayout->setEnabled(true);
     content->addWidget(m_body, m_fill ? 1 : 0);
     if (!m_fill)
         content->addStretch(1);

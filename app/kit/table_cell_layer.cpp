@@ -195,6 +195,31 @@ void DashTableCellLayer::releaseAll()
     }
 }
 
+bool DashTableCellLayer::focusInLayer() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && m_layer->isAncestorOf(focus);
+}
+
+bool DashTableCellLayer::placesNewCells(int first, int last, std::size_t columns) const
+{
+    if (m_columns.size() < columns)
+        return true;
+    for (const auto &[key, column] : m_columns)
+        for (int position = first; position <= last; ++position)
+            if (std::none_of(column.inUse.begin(), column.inUse.end(),
+                             [position](const Slot &slot) { return slot.position == position; }))
+                return true;
+    return false;
+}
+
+DashAlign DashTableCellLayer::alignOf(const QString &key) const
+{
+    const auto column = std::find_if(m_grid.m_visible.begin(), m_grid.m_visible.end(),
+                                     [&](const DashColumn *col) { return col->key == key; });
+    return column == m_grid.m_visible.end() ? DashAlign::Start : (*column)->effectiveAlign();
+}
+
 void DashTableCellLayer::placeNow(bool rebind)
 {
     constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
@@ -227,7 +252,7 @@ void DashTableCellLayer::placeNow(bool rebind)
         = !m_grid.m_table->m_loading && !m_grid.m_table->m_shown.empty() && !sources.empty();
     // A layer shown anew shows its cells with it, once: a cell shown on its own in a shown layer
     // has Qt ask the window system where the pointer is, a round trip for every cell.
-    const bool showAfter = rows && m_layer->isHidden();
+    bool showAfter = rows && m_layer->isHidden();
     if (!showAfter)
         m_layer->setVisible(rows);
     if (!rows) {
@@ -248,6 +273,13 @@ void DashTableCellLayer::placeNow(bool rebind)
     const int first = std::clamp((scrollY + top) / kRowPitch, 0, count - 1);
     const int last
         = bottom < top ? first - 1 : std::clamp((scrollY + bottom) / kRowPitch, 0, count - 1);
+    // So does a placing that shows cells in a shown layer (rows come into view, rows bound again
+    // add widgets to shown cells): the layer is hidden while it places them and shown once after.
+    // Not with the focus in a cell, which hiding would move.
+    if (!showAfter && (rebind || placesNewCells(first, last, sources.size())) && !focusInLayer()) {
+        m_layer->hide();
+        showAfter = true;
+    }
     const bool rtl = m_grid.layoutDirection() == Qt::RightToLeft;
     const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
     const double width = std::max(double(viewWidth), m_grid.m_widths.total);
@@ -303,17 +335,7 @@ void DashTableCellLayer::placeNow(bool rebind)
             const double left = rtl ? x0 + width - start - cellWidth : x0 + start;
             const double top = position * kRowPitch - scrollY + VeltoSpace::md;
             const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
-            const DashAlign align
-                = source.actions
-                      ? DashAlign::End
-                      : m_grid
-                            .m_visible[std::size_t(std::find_if(m_grid.m_visible.begin(),
-                                                                m_grid.m_visible.end(),
-                                                                [&](const DashColumn *col) {
-                                                                    return col->key == source.key;
-                                                                })
-                                                   - m_grid.m_visible.begin())]
-                            ->effectiveAlign();
+            const DashAlign align = source.actions ? DashAlign::End : alignOf(source.key);
             // Widgets keep their own width and take the column's alignment; an expanding one fills.
             const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
             const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;

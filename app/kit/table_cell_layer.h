@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 #include <map>
 #include <optional>
 #include <vector>
@@ -14,6 +16,7 @@ class QWidget;
 namespace velto::kit {
 
 class DashTableGrid;
+enum class DashAlign;
 
 class DashTableCellLayer
 {
@@ -43,6 +46,12 @@ private:
         std::vector<QWidget *> pool;
     };
     void placeNow(bool rebind);
+    // The alignment of the shown column `key`.
+    [[nodiscard]] DashAlign alignOf(const QString &key) const;
+    // Whether the focus is in a cell widget.
+    [[nodiscard]] bool focusInLayer() const;
+    // Whether rows `first` to `last` of the `columns` widget columns need a cell not yet in use.
+    [[nodiscard]] bool placesNewCells(int first, int last, std::size_t columns) const;
     // Hides a cell widget that leaves its row; a focus inside it stays in the grid, on that row.
     void release(const Slot &slot);
     // Deletes the widgets of columns whose key is not among `live`.

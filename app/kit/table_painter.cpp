@@ -150,11 +150,14 @@ void strokeRounded(QPainter &painter, const QRectF &card, double radius, const Q
 
 // Draws the text in the cell as the option places it, shaped once and kept while it fits; only a
 // text too wide for the cell is cut (with its ellipsis) and shaped again.
-void drawCellText(QPainter &painter, const QRectF &cell, const QString &text,
+void drawCellText(QPainter &painter, const QRectF &cell, const QString &written,
                   const QTextOption &option, DashShapedTexts &texts, DashShapedTexts::Font kind)
 {
-    if (text.isEmpty())
+    if (written.isEmpty())
         return;
+    // A name of the other direction (an Arabic branch with a Latin code) reads as it does in
+    // every other place that shows it: in a first-strong isolate.
+    const QString text = dashIsolateAgainst(written, option.textDirection());
     const QStaticText &shaped = texts.shaped(kind, painter.font(), text, option.textDirection());
     const QSizeF size = shaped.size();
     if (size.width() <= cell.width()) {

@@ -11,6 +11,7 @@
 #include "kit/display.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -513,8 +514,10 @@ QWidget *OrderSheet::buildItems(const api::OrderFull &order,
     layout->addWidget(sheetLabel(t(QStringLiteral("menu.items"))));
     const std::vector<OrderRow> rows = orderRows(order.items);
     const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const bool last = i + 1 == rows.size();
+    // The first lines of an order the answer may make of any length; the rest are told.
+    const std::size_t shown = std::size_t(kit::dashRowsShown(qsizetype(rows.size())));
+    for (std::size_t i = 0; i < shown; ++i) {
+        const bool last = i + 1 == shown;
         if (const auto *combo = std::get_if<ComboRow>(&rows[i])) {
             auto *header = new SheetLine(
                 {{QStringLiteral("combo-title"),
@@ -533,6 +536,9 @@ QWidget *OrderSheet::buildItems(const api::OrderFull &order,
                 buildLine(lineRow.line, lineRow.inCombo, last, rewards, deals, costs));
         }
     }
+    if (shown < rows.size())
+        layout->addWidget(new kit::DashMoreRow(
+            state::moreRowsText(format, t, qint64(rows.size() - shown)), items));
     return items;
 }
 

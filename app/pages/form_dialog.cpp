@@ -118,7 +118,7 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
     QPointer<FormDialog> self(this);
     guardLeavingWhile(
         route, this, [self] { return self && self->editsToLose(); }, t,
-        std::move(dialog.leaveWords));
+        [self] { return self && self->busy(); }, std::move(dialog.leaveWords));
     if (m_steps.size() > 1)
         showStep(0);
 }

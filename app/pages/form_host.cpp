@@ -5,6 +5,7 @@
 #include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
+#include "state/data/unknown_writes.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -12,7 +13,12 @@
 #include "api/client/facade.h"
 #include "api/exception.h"
 
+#include "design/tokens/colors.h"
+#include "design/tokens/typography.h"
+#include "state/scope/state.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace velto::pages {
@@ -269,6 +275,8 @@ void FormHost::buildForm(QVBoxLayout *column)
         stateChanged();
         changed(key);
     });
+    if (QWidget *warning = unknownOutcomeWarning(t))
+        column->addWidget(warning);
     column->addWidget(m_form);
     // The first focus inside the form counts as touching it.
     m_focusWatch
@@ -276,6 +284,29 @@ void FormHost::buildForm(QVBoxLayout *column)
               if (now && m_form->isAncestorOf(now))
                   m_focused = true;
           });
+}
+
+QWidget *FormHost::unknownOutcomeWarning(const state::Translator &t) const
+{
+    const auto at = m_container.read(state::unknownWritesProvider)
+                        .recent(m_spec.name, m_container.read(platform::clockProvider)->now());
+    if (!at)
+        return nullptr;
+    state::TranslateOptions options;
+    options.args["time"]
+        = m_container.read(state::formatProvider)
+              .fmtTime(std::chrono::time_point_cast<std::chrono::microseconds>(*at))
+              .toStdString();
+    auto *label = new QLabel(t(QStringLiteral("common.forms.unknownOutcomeBefore"), options));
+    label->setObjectName(m_spec.name + QStringLiteral("-unknown-outcome"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(design::DashType::small().font());
+    const auto &colors = design::VeltoColors::of(this);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colors.warning);
+    label->setPalette(palette);
+    return label;
 }
 
 bool FormHost::busy() const
@@ -386,6 +417,12 @@ void FormHost::pointAt(const QString &key)
 
 void FormHost::saveFailed(const std::exception_ptr &failure)
 {
+    // Sent, with no answer: a new form of this kind warns for a while that it may be there.
+    if (api::isOutcomeUnknown(failure)) {
+        m_unknownAt = m_container.read(platform::clockProvider)->now();
+        m_unknownKey = m_key;
+        m_container.notifier(state::unknownWritesProvider).note(m_spec.name, *m_unknownAt);
+    }
     m_refused = fhRefusal(failure);
     m_refusedKey.clear();
     if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
@@ -415,6 +452,9 @@ void FormHost::saveSucceeded(const FormSaved &saved)
 {
     m_draft->submitSucceeded(saved.record);
     m_result = saved.result;
+    if (m_unknownAt && m_key == m_unknownKey)
+        m_container.notifier(state::unknownWritesProvider).settled(m_spec.name, *m_unknownAt);
+    m_unknownAt.reset();
     // The next submission is another write.
     m_key.clear();
     m_keyBody.clear();

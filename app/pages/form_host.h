@@ -29,6 +29,7 @@
 
 #include <boost/json/object.hpp>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -161,6 +162,8 @@ protected:
 
     // Makes the view over the draft in `column` (called once by the dialog or page).
     void buildForm(QVBoxLayout *column);
+    // A note above the form that a write of this kind got no answer within the minute, or none.
+    [[nodiscard]] QWidget *unknownOutcomeWarning(const state::Translator &t) const;
     // Reads the live data the host follows (watched through m_watcher); a host that follows
     // any calls it at the end of its constructor.
     virtual void follow() {}
@@ -221,6 +224,10 @@ private:
     FormView *m_form = nullptr;
     QString m_key;
     boost::json::object m_keyBody; // the body the key was minted for
+    // A write of this form that got no answer, and its key: answered on a retry with that key,
+    // the entry is known to be there once.
+    std::optional<std::chrono::system_clock::time_point> m_unknownAt;
+    QString m_unknownKey;
     QVariant m_result;
     bool m_focused = false;
     bool m_refused = false;  // refused by the service; cleared by the next change

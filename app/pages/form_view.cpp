@@ -524,10 +524,25 @@ void FormView::focusField(const QString &key)
 namespace {
 
 // Asked before the page under the dialog goes: leaving drops the dialog with its edits.
-QCoro::Task<bool> askLeavingDialog(QPointer<kit::DashOverlayRoute> route, QPointer<QWidget> asker,
-                                   std::function<bool()> dirty, state::Translator t)
+// A save on its way is not an edit to drop: leaving now says it is under way and stays.
+bool fvSayingSaveUnderWay(const QPointer<QWidget> &asker, const std::function<bool()> &saving,
+                          const state::Translator &t)
 {
-    if (!route || route->isFinished() || !asker || !dirty())
+    if (!asker || !saving || !saving())
+        return false;
+    kit::DashToast::info(asker, t(QStringLiteral("common.forms.saveUnderWay")));
+    return true;
+}
+
+QCoro::Task<bool> askLeavingDialog(QPointer<kit::DashOverlayRoute> route, QPointer<QWidget> asker,
+                                   std::function<bool()> dirty, std::function<bool()> saving,
+                                   state::Translator t)
+{
+    if (!route || route->isFinished() || !asker)
+        co_return true;
+    if (fvSayingSaveUnderWay(asker, saving, t))
+        co_return false;
+    if (!dirty())
         co_return true;
     const bool leave = co_await confirmLeaving(asker, t(QStringLiteral("common.forms.leaveTitle")),
                                                t(QStringLiteral("common.forms.leaveBody")),
@@ -540,7 +555,8 @@ QCoro::Task<bool> askLeavingDialog(QPointer<kit::DashOverlayRoute> route, QPoint
 
 // Navigation away from the page asks the dialog too: a palette pick or a link must not drop it.
 void guardNavigationWhile(kit::DashOverlayRoute *route, QWidget *context,
-                          const std::function<bool()> &dirty, const state::Translator &t)
+                          const std::function<bool()> &dirty, const std::function<bool()> &saving,
+                          const state::Translator &t)
 {
     auto *over = qobject_cast<QWidget *>(route->parent());
     if (!over)
@@ -555,18 +571,19 @@ void guardNavigationWhile(kit::DashOverlayRoute *route, QWidget *context,
     QPointer<QWidget> asker(context);
     guards->putDialog(
         shell::pageKeyOf(over), route,
-        std::make_shared<const shell::DashLeaveGuards::Check>(
-            [guard, asker, dirty, t] { return askLeavingDialog(guard, asker, dirty, t); }));
+        std::make_shared<const shell::DashLeaveGuards::Check>([guard, asker, dirty, saving, t] {
+            return askLeavingDialog(guard, asker, dirty, saving, t);
+        }));
 }
 
 } // namespace
 
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
-                       state::Translator translator, LeaveWords words)
+                       state::Translator translator, std::function<bool()> saving, LeaveWords words)
 {
     if (!route)
         return;
-    guardNavigationWhile(route, context, dirty, translator);
+    guardNavigationWhile(route, context, dirty, saving, translator);
     QPointer<kit::DashOverlayRoute> guard(route);
     QPointer<QWidget> asker(context);
     const auto word = [&translator](const QString &given, const char *key) {
@@ -575,7 +592,10 @@ void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::func
     words
         = {word(words.title, "common.forms.leaveTitle"), word(words.body, "common.forms.leaveBody"),
            word(words.leave, "common.forms.leave"), word(words.stay, "common.forms.keepEditing")};
-    route->setCloseGuard([guard, asker, dirty = std::move(dirty), words] {
+    route->setCloseGuard([guard, asker, dirty = std::move(dirty), saving = std::move(saving),
+                          t = std::move(translator), words] {
+        if (fvSayingSaveUnderWay(asker, saving, t))
+            return false;
         if (!asker || !dirty())
             return true;
         confirmThen(asker, words.title, words.body, words.leave, words.stay, true, [guard] {

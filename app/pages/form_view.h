@@ -83,9 +83,11 @@ struct LeaveWords
 };
 
 // Escape, the barrier, close and cancel of the route ask before leaving while `dirty()` holds;
-// for a dialog whose unsaved state is more than one form's.
+// for a dialog whose unsaved state is more than one form's. While `saving()` holds they say the
+// save is under way and stay.
 void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::function<bool()> dirty,
-                       state::Translator translator, LeaveWords words = {});
+                       state::Translator translator, std::function<bool()> saving = {},
+                       LeaveWords words = {});
 
 class FormView : public QWidget
 {

@@ -15,9 +15,11 @@ std::string mustBeOverriddenMessage(const std::string &providerName)
 const Provider<std::shared_ptr<Clock>> clockProvider{"clockProvider",
                                                      [](const Ref &) { return systemClock(); }};
 
-ProviderContainer::ProviderContainer(std::vector<Override> overrides, RetryRule retry)
+ProviderContainer::ProviderContainer(std::vector<Override> overrides, RetryRule retry,
+                                     ShownWhileWaiting shownWhileWaiting)
     : m_overrides(std::move(overrides))
     , m_retry(std::move(retry))
+    , m_shownWhileWaiting(std::move(shownWhileWaiting))
 {}
 
 ProviderContainer::~ProviderContainer()

@@ -63,7 +63,8 @@ using ListenCallback = std::function<void(const void *previous, const void *next
 class ProviderContainer
 {
 public:
-    explicit ProviderContainer(std::vector<Override> overrides = {}, RetryRule retry = {});
+    explicit ProviderContainer(std::vector<Override> overrides = {}, RetryRule retry = {},
+                               ShownWhileWaiting shownWhileWaiting = {});
     ProviderContainer(const ProviderContainer &) = delete;
     ProviderContainer &operator=(const ProviderContainer &) = delete;
     ~ProviderContainer();
@@ -162,6 +163,9 @@ public:
     void disposeAll();
 
     [[nodiscard]] const RetryRule &retryRule() const { return m_retry; }
+    // Expires when the container ends: work queued for later checks it before touching it.
+    [[nodiscard]] std::weak_ptr<bool> lifetime() const { return m_alive; }
+    [[nodiscard]] const ShownWhileWaiting &shownWhileWaiting() const { return m_shownWhileWaiting; }
     // The container's clock (the value of clockProvider).
     [[nodiscard]] std::shared_ptr<Clock> clock();
     [[nodiscard]] std::size_t size() const { return m_elements.size(); }
@@ -184,6 +188,7 @@ private:
 
     std::vector<Override> m_overrides;
     RetryRule m_retry;
+    ShownWhileWaiting m_shownWhileWaiting;
     std::unordered_map<ProviderKey, std::shared_ptr<ElementBase>, ProviderKeyHash> m_elements;
     std::vector<std::weak_ptr<ElementBase>> m_toRefresh;
     std::vector<std::weak_ptr<ElementBase>> m_toDispose;

@@ -178,6 +178,8 @@ bool ElementBase::failureNeedsRetry(const std::exception_ptr &error)
         m_retryCount = 0;
         return false;
     }
+    const auto &shown = m_container.shownWhileWaiting();
+    const bool quiet = shown && shown(error);
     // The timer's callback only queues the retry: the handle is released outside the callback.
     m_retryTimer = m_container.clock()->startTimer(
         *delay, [weak = weak_from_this(), generation = m_generation] {
@@ -186,7 +188,7 @@ bool ElementBase::failureNeedsRetry(const std::exception_ptr &error)
                     element->retryNow(generation);
             });
         });
-    return true;
+    return !quiet;
 }
 
 void ElementBase::retryNow(std::uint64_t generation)

@@ -34,6 +34,11 @@ using RetryRule = std::function<std::optional<std::chrono::milliseconds>(
 // A rule that never retries, for providers whose failure must show at once.
 [[nodiscard]] RetryRule neverRetry();
 
+// Whether a failure whose retry the rule scheduled shows as a failure while it waits (the source
+// named the time to ask again, and until then the failure is what there is to say), rather than
+// as a retry in progress.
+using ShownWhileWaiting = std::function<bool(const std::exception_ptr &error)>;
+
 // The key of a family member, compared by value.
 class FamilyArgBase
 {
@@ -352,7 +357,8 @@ protected:
     // The state of a synchronous computation failed.
     virtual void buildFailed(std::exception_ptr error);
 
-    // Records a failure and asks the retry rule; true when a retry was scheduled.
+    // Records a failure and asks the retry rule; true when a retry was scheduled and the value
+    // is to say so (a retry at a time the failure named shows as the failure meanwhile).
     bool failureNeedsRetry(const std::exception_ptr &error);
     // The computation that runs now was started by the retry rule.
     [[nodiscard]] bool buildIsRetry() const { return m_buildIsRetry; }

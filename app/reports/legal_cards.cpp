@@ -14,6 +14,7 @@
 #include "kit/display.h"
 #include "kit/equal_row.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/more_row.h"
 #include "kit/stats.h"
 
 #include "state/authz/authz.h"
@@ -115,6 +116,14 @@ protected:
     }
 };
 
+// The line that tells how many more a card leaves out; none when it shows them all.
+void legalMoreLine(QVBoxLayout *column, const state::Translator &t, const state::DashFormat &format,
+                   qsizetype more)
+{
+    if (more > 0)
+        column->addWidget(new kit::DashMoreRow(state::moreRowsText(format, t, more)));
+}
+
 } // namespace
 
 // The corrections of the deductions, newest first, one block each: whose deduction with what was
@@ -129,7 +138,8 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         column->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.historyEmpty")),
                                      design::DashType::body()));
     bool first = true;
-    for (const api::DeductionOverrideEvent &event : events) {
+    const qsizetype shownEvents = kit::dashRowsShown(events.size());
+    for (const api::DeductionOverrideEvent &event : events.mid(0, shownEvents)) {
         if (!first)
             column->addWidget(new LegalRule);
         first = false;
@@ -194,6 +204,7 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         }
         column->addWidget(block);
     }
+    legalMoreLine(column, t, format, events.size() - shownEvents);
     column->addStretch(1);
     auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.history")));
     card->setObjectName(QStringLiteral("legal-history"));
@@ -208,7 +219,8 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
 {
     QWidget *body = legalCardBody();
     auto *column = static_cast<QVBoxLayout *>(body->layout());
-    for (const api::DiscountAuditEntry &entry : entries) {
+    const qsizetype shownEntries = kit::dashRowsShown(entries.size());
+    for (const api::DiscountAuditEntry &entry : entries.mid(0, shownEntries)) {
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -249,6 +261,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
                                   design::DashType::mono()));
         column->addLayout(row);
     }
+    legalMoreLine(column, t, format, entries.size() - shownEntries);
     auto *card = new kit::DashChartCard(t(QStringLiteral("reports.legal.trails.discountSales")));
     card->setObjectName(QStringLiteral("legal-discount-sales"));
     card->setIcon(QStringLiteral("list-checks"));
@@ -282,7 +295,8 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
     if (lines.isEmpty())
         column->addWidget(
             plain(t(QStringLiteral("reports.legal.empty")), design::DashType::body()));
-    for (const api::AuditBreakdownEntry &line : lines) {
+    const qsizetype shownLines = kit::dashRowsShown(lines.size());
+    for (const api::AuditBreakdownEntry &line : lines.mid(0, shownLines)) {
         auto *row = new QHBoxLayout;
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -299,6 +313,7 @@ QWidget *legalBreakdownCard(const QString &heading, const char *name, const char
                                  design::DashType::mono()));
         column->addLayout(row);
     }
+    legalMoreLine(column, t, format, lines.size() - shownLines);
     // Lines keep to the top when the card beside is taller.
     column->addStretch(1);
     auto *card = new kit::DashChartCard(heading);

@@ -11,6 +11,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/more_row.h"
 #include "kit/stats.h"
 
 #include "selling/data/labels.h"
@@ -240,8 +241,12 @@ QWidget *LoyaltyTabView::campaigns(QString &shape)
         empty->setObjectName(QStringLiteral("loyalty-no-campaigns"));
         return empty;
     }
-    for (const api::CampaignEffectivenessRow &row : answer->campaigns)
+    const qsizetype shown = kit::dashRowsShown(answer->campaigns.size());
+    for (const api::CampaignEffectivenessRow &row : answer->campaigns.mid(0, shown))
         column->addWidget(campaignBlock(t, row));
+    if (shown < answer->campaigns.size())
+        column->addWidget(new kit::DashMoreRow(state::moreRowsText(
+            m_watcher.watch(state::formatProvider), t, answer->campaigns.size() - shown)));
     auto *card = new kit::DashCard(inner);
     card->setObjectName(QStringLiteral("loyalty-campaigns"));
     return card;

@@ -11,6 +11,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
@@ -455,9 +456,13 @@ QWidget *OrvikaPage::railList(const OrvikaState &state)
             orvikaText(orvikaT(t, "orvika.noChats"), design::DashType::small(), OrvikaTone::Muted));
     } else {
         OrvikaController *c = &controller();
-        for (const api::ConversationSummary &summary : state.conversations)
+        const qsizetype shown = kit::dashRowsShown(state.conversations.size());
+        for (const api::ConversationSummary &summary : state.conversations.mid(0, shown))
             column->addWidget(new ConversationRow(summary, summary.id == state.activeId, t, format,
                                                   this, c, !railInline()));
+        if (shown < state.conversations.size())
+            column->addWidget(new kit::DashMoreRow(
+                state::moreRowsText(format, t, state.conversations.size() - shown)));
     }
     column->addStretch(1);
     return list;
@@ -469,7 +474,9 @@ void OrvikaPage::rebuildRail(const OrvikaState &state)
     // A streamed frame changes the thread, not the list: the rail stays as it is.
     QString shown = QString::number(int(inlineRail)) + QString::number(int(state.loadingList))
                     + state.activeId.value_or(QString());
-    for (const api::ConversationSummary &summary : state.conversations)
+    shown += QLatin1Char('|') + QString::number(state.conversations.size());
+    for (const api::ConversationSummary &summary :
+         state.conversations.mid(0, kit::dashRowsShown(state.conversations.size())))
         shown += QLatin1Char('|') + summary.id + summary.title + QString::number(summary.turnCount)
                  + QString::number(
                      summary.lastTurnAt ? summary.lastTurnAt->time_since_epoch().count() : 0);

@@ -5,6 +5,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/pagination.h"
 #include "kit/select.h"
@@ -486,7 +487,8 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
     } else {
         auto *card = new kit::DashListCard;
         card->setObjectName(QStringLiteral("routing-items"));
-        for (const api::MenuItemWithCosts &item : m_lastItems->data) {
+        const qsizetype shown = kit::dashRowsShown(qsizetype((m_lastItems->data).size()));
+        for (const api::MenuItemWithCosts &item : (m_lastItems->data).mid(0, shown)) {
             const QString name = itemName(item, language);
             const std::optional<QString> inherited = routing.inherited(item.categoryId);
             const QString meta = routing.itemStation(item.id)
@@ -504,6 +506,10 @@ QWidget *KitchenRoutingPage::itemsBody(const KitchenRouting &routing, QString &s
             select->setObjectName(QStringLiteral("routing-item-select-") + item.id);
             card->addRow(routingRow(name, meta, QStringLiteral("routing-item-") + item.id, select));
         }
+        if (shown < qsizetype((m_lastItems->data).size()))
+            card->addRow(new kit::DashMoreRow(
+                state::moreRowsText(m_watcher.container().read(state::formatProvider), t,
+                                    qsizetype((m_lastItems->data).size()) - shown)));
         column->addWidget(card);
     }
     if (m_lastItems->totalPages > 1) {

@@ -17,6 +17,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/dates.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
@@ -267,17 +268,26 @@ void DashBranchPicker::apply()
     all.value = QString::fromLatin1(kAllBranches);
     all.label = tx(t, QStringLiteral("scope.allBranches"), QStringLiteral("All branches"));
     options.push_back(all);
+    // A name of the other direction (an Arabic name with a Latin code) reads as the page title
+    // and the tables show it: isolated the one way.
+    const Qt::LayoutDirection around = t.isRtl() ? Qt::RightToLeft : Qt::LeftToRight;
     if (active) {
         for (const auto &branch : *active) {
             if (state::isSelling(branch))
-                options.push_back(kit::DashOption{branch.id, branch.name, {}, {}, {}, {}, true});
+                options.push_back(kit::DashOption{
+                    branch.id, kit::dashIsolateAgainst(branch.name, around), {}, {}, {}, {}, true});
         }
         const QString warehouses
             = tx(t, QStringLiteral("scope.warehouses"), QStringLiteral("Warehouses"));
         for (const auto &branch : *active) {
             if (!state::isSelling(branch))
-                options.push_back(kit::DashOption{
-                    branch.id, branch.name, warehouses, {}, {}, QStringLiteral("warehouse"), true});
+                options.push_back(kit::DashOption{branch.id,
+                                                  kit::dashIsolateAgainst(branch.name, around),
+                                                  warehouses,
+                                                  {},
+                                                  {},
+                                                  QStringLiteral("warehouse"),
+                                                  true});
         }
     }
     if (m_select == nullptr) {

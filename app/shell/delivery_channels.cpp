@@ -4,6 +4,7 @@
 #include "design/tokens/typography.h"
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
+#include "kit/more_row.h"
 #include "kit/stats.h"
 
 #include <QGridLayout>
@@ -129,6 +130,12 @@ void DashDeliveryChannels::setView(const state::DeliveryChannelsView &view)
         foot->addStretch(1);
         inner->addLayout(foot);
         m_cards.push_back(card);
+    }
+    delete m_more;
+    m_more = nullptr;
+    if (!view.moreText.isEmpty()) {
+        m_more = new kit::DashMoreRow(view.moreText, this);
+        layout()->addWidget(m_more);
     }
     placeCards();
 }

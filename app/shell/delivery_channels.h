@@ -22,6 +22,8 @@ public:
     [[nodiscard]] kit::DashLedgerStrip *strip() const { return m_strip; }
     [[nodiscard]] int cardsPerRow() const { return m_perRow; }
     [[nodiscard]] const std::vector<QWidget *> &cards() const { return m_cards; }
+    // The line telling the channels not shown, or none.
+    [[nodiscard]] QWidget *moreRow() const { return m_more; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -31,6 +33,7 @@ private:
     kit::DashLedgerStrip *m_strip;
     QWidget *m_cardsBox;
     std::vector<QWidget *> m_cards;
+    QWidget *m_more = nullptr;
     int m_perRow = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "state/data/query_cache.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
+#include "state/offline/saved_reads.h"
 #include "state/offline/state.h"
 #include "state/offline/store_alert.h"
 #include "state/scope/state.h"
@@ -85,6 +86,10 @@ char shortcutLetter(const QKeyEvent &event)
 
 namespace {
 
+// How long a page left keeps its widgets, hidden, before they are deleted: past the next page's
+// first frames.
+constexpr int kOldPageKeptMs = 100;
+
 bool isKeyDown(const QKeyEvent &event)
 {
     return event.type() == QEvent::KeyPress && !event.isAutoRepeat();
@@ -133,7 +138,9 @@ DashOfflineBanner::DashOfflineBanner(platform::ProviderContainer &container, QWi
 void DashOfflineBanner::apply()
 {
     const auto offline = m_watcher.watch(state::offlineProvider);
-    if (!offline.savedAt) {
+    // Offline, it claims saved data only while a read on screen holds some, from its oldest save.
+    const auto saved = m_watcher.watch(state::savedReadsProvider).oldestShown();
+    if (!offline.savedAt || !saved) {
         m_text.clear();
         setFixedHeight(0);
         hide();
@@ -142,7 +149,7 @@ void DashOfflineBanner::apply()
     const auto t = m_watcher.watch(state::tProvider);
     const auto format = m_watcher.watch(state::formatProvider);
     state::TranslateOptions options;
-    const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(*offline.savedAt);
+    const auto instant = std::chrono::time_point_cast<std::chrono::microseconds>(*saved);
     options.args["time"] = format.fmtStamp(state::DateValue(instant)).toStdString();
     m_text = t(QStringLiteral("shell.offlineBanner"), options);
     setAccessibleName(m_text);
@@ -523,7 +530,16 @@ void DashShell::showPage(QWidget *page, const platform::widgets::RouteState &sta
 {
     if (m_page && m_page != page) {
         m_page->hide();
-        m_page->deleteLater();
+        // Gone in a turn of its own once the next page has had its first frames: deleted in the
+        // turn after the navigation, a long page's widgets going made the next page's open one
+        // run longer. Meanwhile it waits outside the page slot, in a hidden holder of its own.
+        if (!m_leaving) {
+            m_leaving = new QWidget(this);
+            m_leaving->setObjectName(QStringLiteral("shell-leaving-pages"));
+            m_leaving->hide();
+        }
+        m_page->setParent(m_leaving);
+        QTimer::singleShot(kOldPageKeptMs, m_page.data(), &QObject::deleteLater);
     }
     m_page = page;
     const bool moved = !m_lastLocation || *m_lastLocation != state.location;

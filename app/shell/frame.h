@@ -140,6 +140,8 @@ private:
     QString m_language;
     bool m_footerShown = true;
     QPointer<QWidget> m_page;
+    // Where pages left wait, hidden, for their deletion.
+    QWidget *m_leaving = nullptr;
     QWidget *m_pageSlot = nullptr;
     DashSidebar *m_sidebar = nullptr;
     QWidget *m_header = nullptr;

@@ -83,12 +83,15 @@ std::optional<QString> safeReturnPath(const std::optional<QString> &text)
 std::optional<QString> dashRedirect(const state::OrgModulesState &modules,
                                     state::SessionStatus status,
                                     std::optional<state::SignOutReason> reason,
-                                    bool sendsToOnboarding, const platform::Location &location)
+                                    bool sendsToOnboarding, const platform::Location &location,
+                                    bool anotherUser)
 {
     if (auto legacy = state::resolveLegacyRedirect(toCore(location)))
         return toPlatform(*legacy).toString();
     const QString path = state::normalizePath(location.path());
     if (path == kLogin) {
+        if (status == state::SessionStatus::SignedIn && anotherUser)
+            return QStringLiteral("/");
         if (status == state::SessionStatus::SignedIn)
             return safeReturnPath(location.queryValue(QStringLiteral("redirect")))
                 .value_or(QStringLiteral("/"));
@@ -274,7 +277,8 @@ std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderCon
     };
     config.redirect = [c](const platform::widgets::RouteState &state) -> std::optional<QString> {
         return dashRedirect(c->read(state::orgModulesProvider), routerStatus(*c), lastReason(*c),
-                            c->read(state::sendsToOnboardingProvider), state.location);
+                            c->read(state::sendsToOnboardingProvider), state.location,
+                            c->notifier(state::sessionProvider).signedInAsAnother());
     };
     auto router = std::shared_ptr<platform::widgets::Router>(
         new platform::widgets::Router(std::move(config)),

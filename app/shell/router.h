@@ -24,12 +24,12 @@ namespace velto::shell {
 // The given text, or none when it is not a safe in-app path to return to.
 [[nodiscard]] std::optional<QString> safeReturnPath(const std::optional<QString> &text);
 
-// The top-level redirect: where the location leads for this state, or none to stay.
-[[nodiscard]] std::optional<QString> dashRedirect(const state::OrgModulesState &modules,
-                                                  state::SessionStatus status,
-                                                  std::optional<state::SignOutReason> reason,
-                                                  bool sendsToOnboarding,
-                                                  const platform::Location &location);
+// The top-level redirect: where the location leads for this state, or none to stay. A user who
+// signed in after another (`anotherUser`) goes home, not where the other was sent back from.
+[[nodiscard]] std::optional<QString>
+dashRedirect(const state::OrgModulesState &modules, state::SessionStatus status,
+             std::optional<state::SignOutReason> reason, bool sendsToOnboarding,
+             const platform::Location &location, bool anotherUser = false);
 
 // The route-level redirect of a list page that remembers query keys.
 [[nodiscard]] std::optional<QString>

@@ -268,6 +268,17 @@ void DashSignInPage::buildForm()
     m_subtitle
         = new WrappedLabel(d::DashType::body(), d::VeltoColors::of(this).textMuted, m_column);
     column->addWidget(m_subtitle);
+    // The session ended under a write: what was being saved is not there, and the user is told.
+    if (container.notifier(state::sessionProvider).writeLost()) {
+        auto *lost = kit::styledLabel(
+            container.read(state::tProvider)(QStringLiteral("shell.writeNotRecorded")),
+            d::DashType::body(), d::VeltoColors::of(this).errorText(), m_column);
+        lost->setObjectName(QStringLiteral("signin-write-lost"));
+        lost->setTextFormat(Qt::PlainText);
+        lost->setWordWrap(true);
+        lost->setAccessibleDescription(QStringLiteral("alert"));
+        column->addWidget(lost);
+    }
 
     m_email = new kit::DashTextInput(QString(), m_column);
     m_email->setObjectName(QStringLiteral("signin-email"));
@@ -491,8 +502,10 @@ QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
     if (!self && (!failure || !window))
         co_return;
     if (!failure) {
-        // The busy state stays: the page is left.
-        container->read(dashRouterProvider)->go(returnPath.value_or(QStringLiteral("/")));
+        // The busy state stays: the page is left. Another user than the last one starts at home.
+        const bool home = container->notifier(state::sessionProvider).signedInAsAnother();
+        container->read(dashRouterProvider)
+            ->go(home ? QStringLiteral("/") : returnPath.value_or(QStringLiteral("/")));
         co_return;
     }
     if (self) {

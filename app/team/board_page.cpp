@@ -22,6 +22,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "state/authz/state.h"
@@ -455,7 +456,8 @@ void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>>
     }
     auto *card = new kit::DashListCard;
     card->setObjectName(QStringLiteral("board-flags-list"));
-    for (const api::AttendanceFlag &flag : open) {
+    const qsizetype shown = kit::dashRowsShown(qsizetype(open.size()));
+    for (const api::AttendanceFlag &flag : open.mid(0, shown)) {
         const FlagLook look = flagMeta(flag.kind);
         auto *row = new kit::DashListRow(
             state::isolate(flag.employeeName) + QStringLiteral(" · ") + t(look.labelKey),
@@ -477,6 +479,9 @@ void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>>
         }
         card->addRow(row);
     }
+    if (shown < qsizetype(open.size()))
+        card->addRow(
+            new kit::DashMoreRow(state::moreRowsText(format, t, qsizetype(open.size()) - shown)));
     m_flags->layout()->addWidget(card);
 }
 

@@ -10,6 +10,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
@@ -116,7 +117,8 @@ void AdvancesTab::apply()
         [&](const QList<api::SalaryAdvance> &advances) -> QWidget * {
             auto *card = new kit::DashListCard;
             card->setObjectName(QStringLiteral("payroll-advances-list"));
-            for (const api::SalaryAdvance &advance : advances) {
+            const qsizetype shown = kit::dashRowsShown(qsizetype(advances.size()));
+            for (const api::SalaryAdvance &advance : advances.mid(0, shown)) {
                 state::TranslateOptions count;
                 count.count = double(advance.installments);
                 count.args = textArgs({{"amount",
@@ -152,6 +154,9 @@ void AdvancesTab::apply()
                 row->setObjectName(QStringLiteral("advance-") + advance.id);
                 card->addRow(row);
             }
+            if (shown < qsizetype(advances.size()))
+                card->addRow(new kit::DashMoreRow(
+                    state::moreRowsText(format, t, qsizetype(advances.size()) - shown)));
             return card;
         });
     m_column->addStretch(1);
@@ -207,7 +212,8 @@ void ExpensesTab::apply()
         [&](const QList<api::ExpenseAdvance> &expenses) -> QWidget * {
             auto *card = new kit::DashListCard;
             card->setObjectName(QStringLiteral("payroll-expenses-list"));
-            for (const api::ExpenseAdvance &expense : expenses) {
+            const qsizetype shown = kit::dashRowsShown(qsizetype(expenses.size()));
+            for (const api::ExpenseAdvance &expense : expenses.mid(0, shown)) {
                 QStringList meta{
                     expense.purpose, format.fmtDate(state::readDateText(expense.givenOn)),
                     state::textOr(t, QStringLiteral("sulvane.via_") + expense.via, expense.via),
@@ -230,6 +236,9 @@ void ExpensesTab::apply()
                 row->setObjectName(QStringLiteral("expense-") + expense.id);
                 card->addRow(row);
             }
+            if (shown < qsizetype(expenses.size()))
+                card->addRow(new kit::DashMoreRow(
+                    state::moreRowsText(format, t, qsizetype(expenses.size()) - shown)));
             return card;
         });
     m_column->addStretch(1);

@@ -9,6 +9,7 @@
 
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "state/authz/state.h"
 #include "state/data/query_cache.h"
@@ -89,7 +90,8 @@ private:
         payrollStates<api::Payslip>(
             m_column, list, t, format, states, [&](const QList<api::Payslip> &rows) -> QWidget * {
                 auto *card = new kit::DashListCard;
-                for (const api::Payslip &slip : rows) {
+                const qsizetype listed = kit::dashRowsShown(qsizetype(rows.size()));
+                for (const api::Payslip &slip : rows.mid(0, listed)) {
                     QString name = slip.employeeName.value_or(QString());
                     if (name.isEmpty()) {
                         const auto found = shown.employees.constFind(slip.employeeId);
@@ -105,6 +107,9 @@ private:
                     row->setValue(format.fmtMoney(state::Piastres(slip.netPiastres)), true);
                     card->addRow(row);
                 }
+                if (listed < qsizetype(rows.size()))
+                    card->addRow(new kit::DashMoreRow(
+                        state::moreRowsText(format, t, qsizetype(rows.size()) - listed)));
                 return card;
             });
         m_column->addStretch(1);
@@ -177,7 +182,8 @@ void HistoryTab::apply()
     }
     auto *card = new kit::DashListCard;
     card->setObjectName(QStringLiteral("payroll-history-list"));
-    for (const api::PayrollPeriod &period : periods) {
+    const qsizetype listed = kit::dashRowsShown(qsizetype(periods.size()));
+    for (const api::PayrollPeriod &period : periods.mid(0, listed)) {
         const PayPhase phase = phPhaseOf(period);
         const bool unsettled = isUnsettledStatus(period.status);
         QString subtitle = format.fmtDate(state::readDateText(period.startDate))
@@ -210,6 +216,9 @@ void HistoryTab::apply()
         row->setObjectName(QStringLiteral("history-") + period.id);
         card->addRow(row);
     }
+    if (listed < qsizetype(periods.size()))
+        card->addRow(new kit::DashMoreRow(
+            state::moreRowsText(format, t, qsizetype(periods.size()) - listed)));
     m_column->addWidget(card);
     m_column->addStretch(1);
 }

@@ -17,6 +17,7 @@
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -350,8 +351,12 @@ void RequestsInbox::rebuild()
     }
     auto *card = new kit::DashListCard(m_shown);
     card->setObjectName(QStringLiteral("requests-list"));
-    for (const api::StaffRequest &request : *list.value())
+    const qsizetype shown = kit::dashRowsShown(list.value()->size());
+    for (const api::StaffRequest &request : list.value()->mid(0, shown))
         card->addRow(buildRow(request, card));
+    if (shown < list.value()->size())
+        card->addRow(
+            new kit::DashMoreRow(state::moreRowsText(format, t, list.value()->size() - shown)));
     column->addWidget(card);
 }
 

@@ -271,9 +271,11 @@ void AttendanceRulesView::apply()
         return;
     }
     m_hiddenState.clear();
+    // The cards are brought up to date before a hidden form is shown: a field's text shown in a
+    // shown form has Qt lay the whole form out again, once for each.
+    refreshCards();
     if (m_formBody && m_body != m_formBody)
         showBody(m_formBody);
-    refreshCards();
 }
 
 void AttendanceRulesView::showBody(QWidget *body)

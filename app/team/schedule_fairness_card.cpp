@@ -9,6 +9,7 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
@@ -324,7 +325,8 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
         auto *entries = new QVBoxLayout(list);
         entries->setContentsMargins(0, 0, 0, 0);
         entries->setSpacing(0);
-        for (const api::FairnessAudit &audit : *audits.value()) {
+        const qsizetype shown = kit::dashRowsShown(audits.value()->size());
+        for (const api::FairnessAudit &audit : audits.value()->mid(0, shown)) {
             auto *entry = new FcRow(true, list);
             auto *line = new QHBoxLayout(entry);
             line->setContentsMargins(0, 8, 0, 8);
@@ -347,6 +349,9 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
             line->addWidget(pill);
             entries->addWidget(entry);
         }
+        if (shown < audits.value()->size())
+            entries->addWidget(new kit::DashMoreRow(
+                state::moreRowsText(format, t, audits.value()->size() - shown)));
         column->addWidget(list);
     } else {
         column->addWidget(kit::dashSkeleton(std::nullopt, 32, 8, content));

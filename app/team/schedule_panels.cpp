@@ -10,6 +10,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -221,7 +222,8 @@ QWidget *buildScheduleSuggestions(const ScheduleSuggestionsSpec &spec, QWidget *
         return panel;
     }
     auto *card = new kit::DashListCard(panel);
-    for (const api::Suggestion &suggestion : *value.value()) {
+    const qsizetype shown = kit::dashRowsShown(value.value()->size());
+    for (const api::Suggestion &suggestion : value.value()->mid(0, shown)) {
         const QString title
             = suggestion.fromEmployeeName
                   ? suggestion.employeeName + QStringLiteral(" \u2194 ")
@@ -258,6 +260,9 @@ QWidget *buildScheduleSuggestions(const ScheduleSuggestionsSpec &spec, QWidget *
         row->setObjectName(QStringLiteral("suggestion-") + suggestion.id);
         card->addRow(row);
     }
+    if (shown < value.value()->size())
+        card->addRow(new kit::DashMoreRow(
+            state::moreRowsText(spec.format, t, value.value()->size() - shown)));
     column->addWidget(card);
     return panel;
 }

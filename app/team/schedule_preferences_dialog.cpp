@@ -14,6 +14,7 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
@@ -343,7 +344,8 @@ void SchedulePreferencesDialog::rebuildLog()
     }
     m_logShown->setObjectName(QStringLiteral("prefs-log"));
     m_logShown->setAccessibleName(t(QStringLiteral("sulvane.prefsLog")));
-    for (const api::PreferenceChange &change : *log.value()) {
+    const qsizetype shown = kit::dashRowsShown(log.value()->size());
+    for (const api::PreferenceChange &change : log.value()->mid(0, shown)) {
         auto *entry = new kit::DashCard(nullptr, m_logShown, 10);
         auto *content = new QWidget;
         auto *lines = new QVBoxLayout(content);
@@ -381,6 +383,9 @@ void SchedulePreferencesDialog::rebuildLog()
         entry->setChild(content);
         column->addWidget(entry);
     }
+    if (shown < log.value()->size())
+        column->addWidget(
+            new kit::DashMoreRow(state::moreRowsText(format, t, log.value()->size() - shown)));
 }
 
 void SchedulePreferencesDialog::setPrefTime(const QString &value)

@@ -11,6 +11,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "kit/pinned_scroller.h"
 #include "kit/toast.h"
 #include "state/i18n/providers.h"
@@ -31,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <QCoroTask>
+
+#include <algorithm>
 
 namespace velto::team {
 
@@ -54,9 +57,15 @@ QString rgObjectName(const QString &employeeId, std::optional<int> day)
 
 QList<api::WorkShift> rgShiftsOf(const api::Employee &employee, const QList<api::WorkShift> &active)
 {
+    const auto theirs = [&employee](const api::WorkShift &shift) {
+        return !shift.branchId || employee.branchIds.contains(*shift.branchId);
+    };
+    // All of them theirs, the list is shared rather than copied shift by shift.
+    if (std::all_of(active.begin(), active.end(), theirs))
+        return active;
     QList<api::WorkShift> shifts;
     for (const api::WorkShift &shift : active) {
-        if (!shift.branchId || employee.branchIds.contains(*shift.branchId))
+        if (theirs(shift))
             shifts.append(shift);
     }
     return shifts;
@@ -345,7 +354,10 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
             heading.label = t(QStringLiteral("staff.assignShift"));
             heading.enabled = false;
             items.push_back(heading);
-            for (const api::WorkShift &shift : offeredOn(own, day)) {
+            const QList<api::WorkShift> offered = offeredOn(own, day);
+            // A menu holds the first shifts of a long answer and tells the rest.
+            const qsizetype listed = kit::dashRowsShown(offered.size());
+            for (const api::WorkShift &shift : offered.mid(0, listed)) {
                 kit::DashMenuItem item;
                 item.label = shift.name;
                 item.trailing = state::isolate(timesOn(shift, day));
@@ -354,6 +366,13 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
                         self->setCell(id, day, shiftId);
                 };
                 items.push_back(item);
+            }
+            if (listed < offered.size()) {
+                kit::DashMenuItem more;
+                more.label = state::moreRowsText(m_watcher.container().read(state::formatProvider),
+                                                 t, offered.size() - listed);
+                more.enabled = false;
+                items.push_back(more);
             }
             items.push_back(kit::DashMenuItem::separator());
             kit::DashMenuItem clear;

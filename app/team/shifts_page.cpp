@@ -17,6 +17,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/toast.h"
@@ -269,8 +270,10 @@ void WorkShiftsPage::apply()
     m_section->setCount(awaiting || failed ? QString() : QString::number(list.size()));
 
     QString signature = t.language() + QString::number(awaiting) + QString::number(failed)
-                        + QString::number(shifts.isLoading());
-    for (const api::WorkShift &shift : list) {
+                        + QString::number(shifts.isLoading()) + QLatin1Char('|')
+                        + QString::number(list.size());
+    // Only the rows that show: a long answer shows its first and tells the rest.
+    for (const api::WorkShift &shift : list.mid(0, kit::dashRowsShown(list.size()))) {
         const ShiftRowTexts texts = rowTexts(shift);
         signature += QLatin1Char('|') + shift.id + texts.title + texts.subtitle
                      + QString::number(texts.overCap) + QString::number(texts.inactive)
@@ -307,7 +310,8 @@ void WorkShiftsPage::apply()
         auto *card = new kit::DashListCard;
         card->setObjectName(QStringLiteral("shifts-list"));
         QPointer<WorkShiftsPage> self(this);
-        for (const api::WorkShift &shift : list) {
+        const qsizetype shown = kit::dashRowsShown(qsizetype(list.size()));
+        for (const api::WorkShift &shift : list.mid(0, shown)) {
             std::function<void()> onEdit;
             if (mayEdit(shift))
                 onEdit = [self, shift] {
@@ -320,6 +324,9 @@ void WorkShiftsPage::apply()
                                        self->remove(shift);
                                }));
         }
+        if (shown < qsizetype(list.size()))
+            card->addRow(new kit::DashMoreRow(state::moreRowsText(
+                m_container.read(state::formatProvider), t, qsizetype(list.size()) - shown)));
         m_list = card;
     }
     m_listHost->layout()->addWidget(m_list);

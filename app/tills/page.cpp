@@ -318,7 +318,10 @@ void TillsPage::apply()
         m_openNow->apply(open, notice.value() ? std::optional<api::OpenBillsNotice>(*notice.value())
                                               : std::nullopt);
     }
-    m_history->setCount(QString::number(shown ? shown->total : qint64(m_rows.size())));
+    // A history not read (loading or failed) has no count to show: never "0" over an error.
+    m_history->setCount(
+        shown ? m_container.read(state::formatProvider).fmtNumber(double(shown->total))
+              : QString());
     m_export->setAvailable(!m_rows.isEmpty());
     m_openTill->setVisible(branch && !m_currentTill && authz.can(QStringLiteral("till.open")));
 }

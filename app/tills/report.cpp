@@ -10,6 +10,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -26,8 +27,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <map>
+#include <span>
 
 namespace velto::tills {
 
@@ -155,7 +155,8 @@ private:
                     colors.textMuted, QStringLiteral("spot-views-empty")));
             } else {
                 auto *list = new kit::DashListCard;
-                for (const auto &view : *views.value()) {
+                const qsizetype shownViews = kit::dashRowsShown(views.value()->size());
+                for (const auto &view : views.value()->mid(0, shownViews)) {
                     auto *row = new QWidget;
                     row->setObjectName(QStringLiteral("spot-view-") + view.id);
                     auto *line = new QHBoxLayout(row);
@@ -184,6 +185,9 @@ private:
                     }
                     list->addRow(row);
                 }
+                if (shownViews < views.value()->size())
+                    list->addRow(new kit::DashMoreRow(
+                        state::moreRowsText(format, t, views.value()->size() - shownViews)));
                 column->addWidget(list);
             }
         }
@@ -245,7 +249,8 @@ private:
             header->setCount(QString::number(totals.size()));
             column->addWidget(header);
             auto *list = new kit::DashListCard;
-            for (const auto &total : totals) {
+            const qsizetype shownTotals = kit::dashRowsShown(qsizetype(totals.size()));
+            for (const auto &total : std::span(totals).first(std::size_t(shownTotals))) {
                 auto *row = new kit::DashListRow(total.name);
                 row->setValue(deductionQuantityText(format, t, total.quantity, total.unit), true);
                 if (total.returned > 0) {
@@ -257,6 +262,9 @@ private:
                 }
                 list->addRow(row);
             }
+            if (shownTotals < qsizetype(totals.size()))
+                list->addRow(new kit::DashMoreRow(
+                    state::moreRowsText(format, t, qsizetype(totals.size()) - shownTotals)));
             column->addWidget(list);
         }
         m_layout->addWidget(m_content);
@@ -283,7 +291,8 @@ QWidget *movementsSection(platform::ProviderContainer &container,
     header->setCount(QString::number(movements.size()));
     column->addWidget(header);
     auto *list = new kit::DashListCard;
-    for (const auto &movement : movements) {
+    const qsizetype shown = kit::dashRowsShown(movements.size());
+    for (const auto &movement : movements.mid(0, shown)) {
         const QString title = !movement.note.isEmpty()       ? movement.note
                               : movement.amount.isNegative() ? t(QStringLiteral("tills.cashOut"))
                                                              : t(QStringLiteral("tills.cashIn"));
@@ -295,6 +304,9 @@ QWidget *movementsSection(platform::ProviderContainer &container,
         row->setPositive(!movement.amount.isNegative());
         list->addRow(row);
     }
+    if (shown < movements.size())
+        list->addRow(
+            new kit::DashMoreRow(state::moreRowsText(format, t, movements.size() - shown)));
     column->addWidget(list);
     return section;
 }
@@ -370,38 +382,6 @@ QWidget *cashCard(const state::Translator &t, const state::DashFormat &format,
 
 } // namespace
 
-std::vector<DeductionTotal> summarizeDeductions(const QList<api::DeductionLogRow> &rows)
-{
-    std::vector<DeductionTotal> totals;
-    std::map<QString, std::size_t> index;
-    for (const auto &row : rows) {
-        const QString key = row.inventoryItemId + QLatin1Char(':') + row.unit;
-        auto [it, added] = index.emplace(key, totals.size());
-        if (added)
-            totals.push_back({row.itemName, row.unit, 0, 0});
-        auto &total = totals[it->second];
-        total.quantity += row.quantityDeducted;
-        if (row.quantityDeducted < 0)
-            total.returned += -row.quantityDeducted;
-    }
-    std::stable_sort(totals.begin(), totals.end(),
-                     [](const DeductionTotal &a, const DeductionTotal &b) {
-                         if (a.quantity != b.quantity)
-                             return a.quantity > b.quantity;
-                         return a.name.toLower() < b.name.toLower();
-                     });
-    return totals;
-}
-
-QString deductionQuantityText(const state::DashFormat &format, const state::Translator &t,
-                              double quantity, const QString &unit)
-{
-    const double rounded = std::round(quantity * 1000) / 1000;
-    state::NumberOptions options;
-    options.maxDp = 3;
-    return state::quantityText(format, t, rounded == 0 ? 0.0 : rounded, unit, options);
-}
-
 std::optional<QString> orderRangeText(const api::OrderNumberRange &range)
 {
     if (!range.first)
@@ -445,6 +425,9 @@ ReconciliationTable::ReconciliationTable(platform::ProviderContainer &container,
     , m_lines(std::move(lines))
 {
     setObjectName(QStringLiteral("reconciliation-table"));
+    const qsizetype shown = kit::dashRowsShown(m_lines.size());
+    m_more = m_lines.size() - shown;
+    m_lines.resize(shown);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     rebuild(true);
@@ -553,8 +536,11 @@ void ReconciliationTable::rebuild(bool wide)
             column->addWidget(block);
         }
     }
+    std::vector<QWidget *> parts{inner};
+    if (m_more > 0)
+        parts.push_back(new kit::DashMoreRow(state::moreRowsText(format, t, m_more)));
     m_content = reportCard(QStringLiteral("reconciliation-card"),
-                           t(QStringLiteral("tills.reconciliation.title")), {inner});
+                           t(QStringLiteral("tills.reconciliation.title")), parts);
     m_layout->addWidget(m_content);
 }
 
@@ -701,7 +687,8 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
                                                    design::DashType::body(), colors.textMuted,
                                                    QStringLiteral("payments-empty")));
     } else {
-        for (const auto &row : report.paymentSummary) {
+        const qsizetype shownPayments = kit::dashRowsShown(report.paymentSummary.size());
+        for (const auto &row : report.paymentSummary.mid(0, shownPayments)) {
             auto *line
                 = new ReportLine(paymentMethodLabel(t, row.paymentMethod) + QStringLiteral(" (")
                                      + QString::number(row.orderCount) + QStringLiteral(")"),
@@ -709,6 +696,9 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
             line->setObjectName(QStringLiteral("payment-") + row.paymentMethod);
             payments.push_back(line);
         }
+        if (shownPayments < report.paymentSummary.size())
+            payments.push_back(new kit::DashMoreRow(
+                state::moreRowsText(format, t, report.paymentSummary.size() - shownPayments)));
     }
     payments.push_back(reportRule());
     auto *net = new ReportLine(t(QStringLiteral("tills.netPayments")),

@@ -71,7 +71,8 @@ private:
     void rebuild(bool wide);
 
     platform::ProviderContainer &m_container;
-    QList<api::TillReconciliationLine> m_lines;
+    QList<api::TillReconciliationLine> m_lines; // the first of the answer's lines
+    qsizetype m_more = 0;                       // the lines past them, told in one line
     std::optional<bool> m_wide;
     QVBoxLayout *m_layout;
     QWidget *m_content = nullptr;

@@ -10,6 +10,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "state/data/core_providers.h"
@@ -418,10 +419,14 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto *header = new kit::DashSectionHeader(t(QStringLiteral("tills.openNow")));
+    // Only a read that came back is counted: a failed or loading one shows no count.
+    const bool counted
+        = body != QStringLiteral("open-now-loading") && body != QStringLiteral("open-now-error");
     const int count = open.value() ? int(open.value()->size()) : 0;
-    header->setCount(QString::number(count),
-                     count > 0 ? std::optional<design::DashTone>(design::DashTone::Success)
-                               : std::nullopt);
+    if (counted)
+        header->setCount(m_container.read(state::formatProvider).fmtNumber(double(count)),
+                         count > 0 ? std::optional<design::DashTone>(design::DashTone::Success)
+                                   : std::nullopt);
     column->addWidget(header);
     if (notice && notice->openBillsCount > 0)
         column->addWidget(new OpenBillsLine(m_container, *notice));
@@ -436,10 +441,15 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
                                           t(QStringLiteral("tills.noOpenHint")),
                                           QStringLiteral("wallet"));
     } else {
-        content = new kit::DashListCard;
-        for (const auto &till : *open.value())
-            static_cast<kit::DashListCard *>(content)->addRow(
-                new OpenNowRow(m_container, till, m_openReport));
+        auto *list = new kit::DashListCard;
+        const QList<api::Till> &tills = *open.value();
+        const qsizetype shown = kit::dashRowsShown(tills.size());
+        for (qsizetype index = 0; index < shown; ++index)
+            list->addRow(new OpenNowRow(m_container, tills[index], m_openReport));
+        if (shown < tills.size())
+            list->addRow(new kit::DashMoreRow(state::moreRowsText(
+                m_container.read(state::formatProvider), t, tills.size() - shown)));
+        content = list;
     }
     content->setObjectName(body);
     column->addWidget(content);

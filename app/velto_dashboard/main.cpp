@@ -1,6 +1,7 @@
 // Desktop entry of the dashboard: runs boot, then the app; a failed boot shows the error
 // window, whose Retry runs the entry again.
 #include "velto_dashboard/areas/areas.h"
+#include "velto_dashboard/page_tour.h"
 #include "velto_dashboard/real/bad_store.h"
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/boot_marks.h"
@@ -25,14 +26,10 @@
 #include "shell/router.h"
 #include "shell/strings.h"
 #include "state/i18n/providers.h"
-#include "state/routes/table.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -69,9 +66,6 @@ std::unique_ptr<velto::shell::DashStringsPreload> g_strings;
 
 // About what the UI thread allocates up to the first frame.
 constexpr std::size_t kFirstFrameHeap = 8 << 20;
-
-// How long the memory tour lets a page settle: its answers in and its entrance over.
-constexpr int kTourSettleMs = 2500;
 
 bool systemIsArabic()
 {
@@ -276,131 +270,23 @@ QCoro::Task<> runEntry()
     }
 }
 
-// For the page-open benchmark: the UI thread's busy runs (its turns, as the app's turn clock
-// times them), the longest kept until it is said.
-class BusyWatch : public QObject
+// The tour's way to a page, as the sidebar goes; false without an app to go in.
+bool goForTour(const QString &path)
 {
-public:
-    static BusyWatch &instance()
-    {
-        static auto *watch = new BusyWatch;
-        return *watch;
-    }
-    // Says the longest busy run since the last time it was said (or since the watch started),
-    // and how many ran past a frame's 16 ms.
-    void say(const char *step)
-    {
-        // The run under way, which says this, counts too.
-        const qint64 now = velto::platform::widgets::TurnClock::elapsed().count();
-        std::printf("busy %s %.1f %d\n", step, double(std::max(m_longest, now)) / 1e6, m_overFrame);
-        std::fflush(stdout);
-        m_longest = 0;
-        m_overFrame = 0;
-    }
-
-    // From now to the end of the window's next frame: how long a click waits to see the screen
-    // change.
-    void awaitChange()
-    {
-        m_change.start();
-        m_changeMs = -1;
-        m_awaitingChange = true;
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    // Says that time, or -1 when no frame came.
-    void sayChange(const char *step)
-    {
-        std::printf("change %s %.1f\n", step, m_changeMs);
-        std::fflush(stdout);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (m_awaitingChange && event->type() == QEvent::UpdateRequest && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow()) {
-            // The window paints and flushes its frame while it handles the request: delivered
-            // here, its end is known.
-            m_awaitingChange = false;
-            QCoreApplication::instance()->removeEventFilter(this);
-            QCoreApplication::sendEvent(watched, event);
-            m_changeMs = double(m_change.nsecsElapsed()) / 1e6;
-            return true;
-        }
+    if (!g_booted || !g_booted->container)
         return false;
-    }
-
-private:
-    BusyWatch()
-    {
-        velto::platform::widgets::TurnClock::start();
-        velto::platform::widgets::TurnClock::onTurnEnd([this](std::chrono::nanoseconds run) {
-            m_longest = std::max(m_longest, qint64(run.count()));
-            m_overFrame += run.count() > 16'000'000 ? 1 : 0;
-        });
-    }
-
-    qint64 m_longest = 0;
-    int m_overFrame = 0;
-    QElapsedTimer m_change;
-    double m_changeMs = -1;
-    bool m_awaitingChange = false;
-};
-
-// Opens each page in turn and says its memory and longest busy run once it has settled (its
-// answers in, its entrance over), then "painted".
-void tourPages(std::vector<std::pair<QByteArray, QString>> pages)
-{
-    if (pages.empty() || !g_booted || !g_booted->container) {
-        std::puts("painted");
-        std::fflush(stdout);
-        return;
-    }
-    const auto [step, path] = pages.front();
-    pages.erase(pages.begin());
-    BusyWatch::instance().say("between");
-    BusyWatch::instance().awaitChange();
     g_booted->container->read(velto::shell::dashRouterProvider)->go(path);
-    QTimer::singleShot(kTourSettleMs, [step = step, pages = std::move(pages)]() mutable {
-        BusyWatch::instance().say(step.constData());
-        BusyWatch::instance().sayChange(step.constData());
-        sayMemory(step.constData());
-        tourPages(std::move(pages));
-    });
+    return true;
 }
 
-// The tour: the ten pages every earlier tour took, in their order, then every other page of the
-// route table (those without a part of their path to fill in), each under its path; or the paths
-// VELTO_BENCH_TOUR lists (comma-separated), for a look at a few.
-std::vector<std::pair<QByteArray, QString>> tourRoutes()
+// The tour's end, naming the language the pages spoke.
+void sayTourPainted()
 {
-    std::vector<std::pair<QByteArray, QString>> pages;
-    if (const QString only = qEnvironmentVariable("VELTO_BENCH_TOUR"); !only.isEmpty()) {
-        for (const QString &path : only.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            pages.emplace_back(path.toUtf8(), path);
-        return pages;
-    }
-    pages = {{"orders", QStringLiteral("/orders")},
-             {"menu-items", QStringLiteral("/menu/items")},
-             {"schedule", QStringLiteral("/staff/schedule")},
-             {"floor", QStringLiteral("/floor")},
-             {"bookings", QStringLiteral("/bookings")},
-             {"customers", QStringLiteral("/customers")},
-             {"pricing", QStringLiteral("/menu/pricing")},
-             {"operations", QStringLiteral("/reports/operations")},
-             {"financial", QStringLiteral("/reports/financial")},
-             {"payroll", QStringLiteral("/staff/payroll")}};
-    QSet<QString> toured{QStringLiteral("/")};
-    for (const auto &page : pages)
-        toured.insert(page.second);
-    for (const velto::state::DashRouteSpec &spec : velto::state::dashRouteSpecs()) {
-        const QString &path = spec.route.path;
-        if (path.contains(QLatin1Char(':')) || toured.contains(path))
-            continue;
-        toured.insert(path);
-        pages.emplace_back(path.toUtf8(), path);
-    }
-    return pages;
+    const QString language = g_booted && g_booted->container
+                                 ? g_booted->container->read(velto::state::localeProvider)
+                                 : QString();
+    std::printf("painted %s\n", qPrintable(language));
+    std::fflush(stdout);
 }
 
 // For the start-up benchmarks: says "painted" once the sign-in page has drawn its first frame;
@@ -508,8 +394,10 @@ private:
         }
         if (tour) {
             sayMemory("seeded");
-            // Home's busy runs are timed from the sign-in.
-            BusyWatch::instance().say("signin");
+            // Home's busy runs are timed from the sign-in; the window works as the user's does,
+            // the active one with the input focus.
+            sayBusy("signin");
+            activateForTour(page ? page->window() : nullptr);
         }
         signInAsOwner(page);
     }
@@ -625,9 +513,10 @@ private:
         }
         if (m_tour) {
             QTimer::singleShot(kTourSettleMs, [] {
-                BusyWatch::instance().say("home");
+                sayBusy("home");
                 sayMemory("home");
-                sayIdle("home", [] { tourPages(tourRoutes()); });
+                sayFocus(g_window);
+                sayIdle("home", [] { tourPages(tourRoutes(), goForTour, sayTourPainted); });
             });
             return;
         }

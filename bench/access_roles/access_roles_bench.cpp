@@ -1,13 +1,16 @@
 // The roles page showing a branch manager role over the whole capability catalogue (its standard
 // rows; the advanced ones folded, as the page opens). One step: the roles answer changes by one
 // grant, the page is told the roles are stale, and the step ends once the page shows the grant's
-// new value and the window is rendered into an image. The baseline: the same rows built once as
-// bare kit labels and switches in a scroll area of the same window size (each row its label and,
-// as the page's rows do, its hint, in the page's text styles), one switch's value set and the
-// window rendered. Medians of several runs; the answers come from an in-memory transport,
-// whose answer arrives on the next turn as the service's would.
+// new value and the window has painted it (its layouts and frame handled, as a user sees it). The
+// baseline: the same rows built once as bare kit labels and switches in a scroll area of the same
+// window size (each row its label and, as the page's rows do, its hint, in the page's text
+// styles); each step the same roles answer arrives on the next turn, is read, its grant found and
+// that switch's value set, and the window painted. Medians of several runs; the answers
+// come from an in-memory transport, whose answer arrives on the next turn as the service's would.
+// A step that paints nothing fails the run.
 
 #include "common/benchmarks.h"
+#include "common/painted.h"
 #include "common/widget_app.h"
 
 #include "admin/data/capability_groups.h"
@@ -25,17 +28,19 @@
 #include "design/tokens/typography.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <boost/json/parse.hpp>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,10 +71,15 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
-void render(QWidget *window)
+// A step's time to painted; a step the window never painted ends the program.
+double painted(QWidget *window, const std::function<void()> &act)
 {
-    QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
-    window->render(&image);
+    const double ms = velto::bench::untilPainted(window, act);
+    if (ms < 0) {
+        std::fprintf(stderr, "access_roles: the window painted nothing for a step\n");
+        std::exit(1);
+    }
+    return ms;
 }
 
 struct PageRun
@@ -105,31 +115,40 @@ PageRun openPage()
     return run;
 }
 
-// The grant flips in the answer; the step ends when the page shows it, rendered.
+// The grant flips in the answer; the step ends when the page has painted it.
 double pageStepMs(PageRun &run)
 {
     kit::DashSwitch *toggle = run.page->grantControl(QString::fromLatin1(kToggled))->grantSwitch();
     *run.granted = !*run.granted;
-    QElapsedTimer timer;
-    timer.start();
-    state::markStale(*run.fixture->container, admin::stale::roles());
-    // Bounded: a page that never shows the change fails the run rather than hanging.
-    for (int turn = 0; toggle->value() != *run.granted; ++turn) {
-        if (turn > 100000) {
-            std::fprintf(stderr, "access_roles: the page never showed the changed grant\n");
-            std::exit(1);
+    return painted(run.window.get(), [&] {
+        state::markStale(*run.fixture->container, admin::stale::roles());
+        // Bounded: a page that never shows the change fails the run rather than hanging.
+        for (int turn = 0; toggle->value() != *run.granted; ++turn) {
+            if (turn > 100000) {
+                std::fprintf(stderr, "access_roles: the page never showed the changed grant\n");
+                std::exit(1);
+            }
+            QApplication::processEvents();
         }
-        pages::testing::settle(1);
-    }
-    render(run.window.get());
-    return double(timer.nsecsElapsed()) / 1e6;
+    });
 }
 
 struct PlainRun
 {
     std::unique_ptr<QScrollArea> window;
     kit::DashSwitch *toggle = nullptr;
+    bool granted = false;
 };
+
+// Whether the roles answer grants the toggled capability to its one role.
+bool grantsToggled(const std::string &answer)
+{
+    const boost::json::value roles = boost::json::parse(answer);
+    for (const boost::json::value &grant : roles.as_array().at(0).as_object().at("grants").as_array())
+        if (grant.as_object().at("capability").as_string() == kToggled)
+            return true;
+    return false;
+}
 
 // The same rows as bare kit labels and switches, built once.
 PlainRun plainRows()
@@ -171,11 +190,16 @@ PlainRun plainRows()
 
 double plainStepMs(PlainRun &run)
 {
-    QElapsedTimer timer;
-    timer.start();
-    run.toggle->setValue(!run.toggle->value());
-    render(run.window.get());
-    return double(timer.nsecsElapsed()) / 1e6;
+    run.granted = !run.granted;
+    return painted(run.window.get(), [&] {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            run.toggle->setValue(grantsToggled(rolesAnswer(run.granted)));
+            shown = true;
+        });
+        while (!shown)
+            QApplication::processEvents();
+    });
 }
 
 int shownRows()
@@ -214,7 +238,7 @@ int main(int argc, char **argv)
     }
     const double pageMedian = medianOf(pageMs);
     const double plainMedian = medianOf(plainMs);
-    std::printf("access_roles grant toggle: %d catalogue rows, page %.2f ms, bare kit rows %.2f ms, "
+    std::printf("access_roles grant toggle: %d catalogue rows, page %.3f ms, bare kit rows %.3f ms, "
                 "ratio %.2f (target <= 1.5), 1-minute load %s\n",
                 shownRows(),
                 pageMedian, plainMedian, pageMedian / plainMedian,

@@ -1,9 +1,9 @@
 // Decodes a list answer of 10,000 order-like records (about 2 MB) through the client's answer
-// decoder and field tables, and the orders export of 1,000 full orders (lines with add-ons and
-// options, payment legs and payments) through the generated client's decoder; parses the same bytes
-// with Boost.JSON alone for each, into a reused pooled block (the decoders read the parser's
-// tokens and build records from them); prints the times and their ratios, and the median ratio
-// of rounds that run one of each back to back.
+// decoder and field tables, and the orders export of 1,000, 4,000 and 16,000 full orders (lines
+// with add-ons and options, payment legs and payments) through the generated client's decoder;
+// parses the same bytes with Boost.JSON alone for each, into a reused pooled block (the decoders
+// read the parser's tokens and build records from them); prints the times and their ratios, and the
+// median ratio of rounds that run one of each back to back.
 #include "api/answer.h"
 #include "api/client/call.h"
 #include "api/client/model.h"
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,15 +135,19 @@ const QByteArray &benchAnswerBody()
     return body;
 }
 
-// 1,000 orders of a period as the export answers them: two or three lines each with an add-on
-// and an option, one or two payment legs and payments, every key of the order written.
-const QByteArray &exportAnswerBody()
+// `count` orders of a period as the export answers them: two or three lines each with an add-on
+// and an option, one or two payment legs and payments, every key of the order written. Made once
+// for each count.
+const QByteArray &exportAnswerBody(int count)
 {
-    static const QByteArray body = [] {
+    static std::map<int, QByteArray> made;
+    if (const auto found = made.find(count); found != made.end())
+        return found->second;
+    const QByteArray body = [count] {
         static const char *kMethods[] = {"cash", "card", "digital_wallet", "talabat_online"};
         static const char *kItems[] = {"Latte", "Flat white", "Croissant", "كنافة", "Iced mocha"};
         json::array orders;
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < count; ++i) {
             char createdAt[40];
             std::snprintf(createdAt, sizeof createdAt, "2026-03-%02dT%02d:%02d:%02d.%03dZ",
                           1 + i % 28, i % 24, i % 60, (i * 7) % 60, i % 1000);
@@ -272,11 +277,11 @@ const QByteArray &exportAnswerBody()
                                                      {"revenue", 12345600},
                                                      {"tips", 300000},
                                                      {"voided", 59}}},
-                            {"total", 1000}};
+                            {"total", count}};
         const std::string text = json::serialize(answer);
         return QByteArray(text.data(), qsizetype(text.size()));
     }();
-    return body;
+    return made.emplace(count, body).first->second;
 }
 
 // The fastest honest parse of the same body: into one block reused from answer to answer and
@@ -321,13 +326,14 @@ void BM_DecodeResponse(benchmark::State &state)
 
 void BM_BareParseExport(benchmark::State &state)
 {
-    bareParse(state, exportAnswerBody());
+    bareParse(state, exportAnswerBody(int(state.range(0))));
 }
 
 // The path of OrdersApi::exportOrders once the answer has come.
 void BM_DecodeExport(benchmark::State &state)
 {
-    const ApiResponse response{.status = 200, .headers = {}, .body = exportAnswerBody()};
+    const ApiResponse response{
+        .status = 200, .headers = {}, .body = exportAnswerBody(int(state.range(0)))};
     for (auto _ : state) {
         ExportResponse answer = AnswerDecoder<ExportResponse>::decode(response, "export_orders");
         benchmark::DoNotOptimize(answer);
@@ -381,30 +387,47 @@ void pairedRounds(benchmark::State &state, const QByteArray &body, Decode decode
     state.counters["ratio"] = velto::bench::medianOf(ratios);
 }
 
-// Each repetition's median ratio.
-std::vector<double> g_pairedList;
-std::vector<double> g_pairedExport;
+// Each repetition's median ratio and times: the list's, and the export's by its count of orders.
+struct Paired
+{
+    std::vector<double> ratio, bareMs, decodeMs;
+    void add(const benchmark::State &state)
+    {
+        ratio.push_back(state.counters.at("ratio"));
+        bareMs.push_back(state.counters.at("bare_ms"));
+        decodeMs.push_back(state.counters.at("decode_ms"));
+    }
+};
+Paired g_pairedList;
+std::map<int, Paired> g_pairedExport;
 
 void BM_PairedList(benchmark::State &state)
 {
     pairedRounds(state, benchAnswerBody(), decodeBenchOrders);
-    g_pairedList.push_back(state.counters["ratio"]);
+    g_pairedList.add(state);
 }
 
 void BM_PairedExport(benchmark::State &state)
 {
-    pairedRounds(state, exportAnswerBody(), [](const ApiResponse &response) {
+    const int count = int(state.range(0));
+    pairedRounds(state, exportAnswerBody(count), [](const ApiResponse &response) {
         return AnswerDecoder<ExportResponse>::decode(response, "export_orders");
     });
-    g_pairedExport.push_back(state.counters["ratio"]);
+    g_pairedExport[count].add(state);
 }
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeResponse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareParseExport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeExport)->Unit(benchmark::kMillisecond);
+// The export at a period's size, four times it and sixteen times (the last well out of cache).
+BENCHMARK(BM_BareParseExport)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeExport)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PairedList)->Unit(benchmark::kMillisecond)->Iterations(101);
-BENCHMARK(BM_PairedExport)->Unit(benchmark::kMillisecond)->Iterations(101);
+BENCHMARK(BM_PairedExport)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(101);
 
 } // namespace
 
@@ -412,7 +435,6 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     std::printf("answer body: %.2f MB, %d records\n", benchAnswerBody().size() / 1e6, 10000);
-    std::printf("export body: %.2f MB, %d full orders\n", exportAnswerBody().size() / 1e6, 1000);
     velto::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.median("BM_BareParse");
@@ -422,20 +444,19 @@ int main(int argc, char **argv)
                     "ratio decode / bare parse: %.2f (target <= 1.5)\n",
                     bare, decode, decode / bare);
     }
-    const double bareExport = reporter.median("BM_BareParseExport");
-    const double decodeExport = reporter.median("BM_DecodeExport");
-    if (bareExport > 0 && decodeExport > 0) {
+    using velto::bench::medianOf;
+    if (!g_pairedList.ratio.empty())
+        std::printf("list, median of 101 paired rounds (median of %zu repetitions): bare parse "
+                    "%.2f ms, decoded %.2f ms, ratio %.2f (target <= 1.5)\n",
+                    g_pairedList.ratio.size(), medianOf(g_pairedList.bareMs),
+                    medianOf(g_pairedList.decodeMs), medianOf(g_pairedList.ratio));
+    for (const auto &[count, paired] : g_pairedExport)
         std::printf(
-            "bare pooled parse of the export: %.2f ms\nexport decoded into orders: %.2f ms\n"
-            "ratio export decode / bare parse: %.2f (target <= 1.5)\n",
-            bareExport, decodeExport, decodeExport / bareExport);
-    }
-    if (!g_pairedList.empty() || !g_pairedExport.empty()) {
-        std::printf("median ratio of 101 paired rounds (median of %zu repetitions): list %.2f, "
-                    "export %.2f (target <= 1.5)\n",
-                    std::max(g_pairedList.size(), g_pairedExport.size()),
-                    velto::bench::medianOf(g_pairedList), velto::bench::medianOf(g_pairedExport));
-    }
+            "export of %d full orders (%.2f MB), median of 101 paired rounds (median of %zu "
+            "repetitions): bare pooled parse %.2f ms, decoded into orders %.2f ms, ratio "
+            "%.2f (target <= 1.5)\n",
+            count, exportAnswerBody(count).size() / 1e6, paired.ratio.size(),
+            medianOf(paired.bareMs), medianOf(paired.decodeMs), medianOf(paired.ratio));
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #include "common/benchmarks.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace velto::bench {
 
@@ -10,6 +12,47 @@ double medianOf(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+namespace {
+
+// The format the program's arguments ask for, read before Google Benchmark takes them.
+std::string &askedFormat()
+{
+    static std::string format = "console";
+    return format;
+}
+
+std::unique_ptr<benchmark::BenchmarkReporter> reporterFor(const std::string &format)
+{
+    if (format == "json")
+        return std::make_unique<benchmark::JSONReporter>();
+    return std::make_unique<benchmark::ConsoleReporter>();
+}
+
+} // namespace
+
+CheckedReporter::CheckedReporter()
+    : m_report(reporterFor(askedFormat()))
+{}
+
+CheckedReporter::~CheckedReporter() = default;
+
+bool CheckedReporter::ReportContext(const Context &context)
+{
+    return m_report->ReportContext(context);
+}
+
+void CheckedReporter::ReportRuns(const std::vector<Run> &runs)
+{
+    for (const Run &run : runs)
+        m_failed = m_failed || run.error_occurred;
+    m_report->ReportRuns(runs);
+}
+
+void CheckedReporter::Finalize()
+{
+    m_report->Finalize();
 }
 
 void MedianReporter::ReportRuns(const std::vector<Run> &runs)
@@ -25,7 +68,7 @@ void MedianReporter::ReportRuns(const std::vector<Run> &runs)
             m_times[name] = run.GetAdjustedRealTime();
         }
     }
-    ConsoleReporter::ReportRuns(runs);
+    CheckedReporter::ReportRuns(runs);
 }
 
 double MedianReporter::median(const std::string &function) const
@@ -34,15 +77,22 @@ double MedianReporter::median(const std::string &function) const
     return found == m_times.end() ? 0 : found->second;
 }
 
-int runBenchmarks(int &argc, char **argv, benchmark::BenchmarkReporter *reporter)
+int runBenchmarks(int &argc, char **argv, CheckedReporter *reporter)
 {
+    const std::string flag = "--benchmark_format=";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).rfind(flag, 0) == 0)
+            askedFormat() = std::string(argv[i]).substr(flag.size());
     benchmark::Initialize(&argc, argv);
-    if (reporter)
-        benchmark::RunSpecifiedBenchmarks(reporter);
-    else
-        benchmark::RunSpecifiedBenchmarks();
+    std::unique_ptr<CheckedReporter> own;
+    if (!reporter)
+        own = std::make_unique<CheckedReporter>();
+    CheckedReporter *report = reporter ? reporter : own.get();
+    benchmark::RunSpecifiedBenchmarks(report);
     benchmark::Shutdown();
-    return 0;
+    if (report->failed())
+        std::fprintf(stderr, "a benchmark's check failed: its figures measure nothing\n");
+    return report->failed() ? 1 : 0;
 }
 
 } // namespace velto::bench

@@ -1,10 +1,12 @@
 // What every benchmark program does around its measures: the median of timed runs, the medians
-// of Google Benchmark's repetitions by benchmark, and running what is registered.
+// of Google Benchmark's repetitions by benchmark, and running what is registered, failing the
+// program when a benchmark's check failed.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,9 +16,26 @@ namespace velto::bench {
 // The middle run (the upper one of an even count); 0 without runs.
 [[nodiscard]] double medianOf(std::vector<double> values);
 
-// The console report, keeping each benchmark's real time by its function name: the median of its
-// repetitions when repeated, else its one run's.
-class MedianReporter : public benchmark::ConsoleReporter
+// The report in the format the program was asked for (--benchmark_format: the console's or JSON), noting a benchmark that stopped on a failed check (`SkipWithError`): its figures measure
+// nothing, and the program says so by its exit.
+class CheckedReporter : public benchmark::BenchmarkReporter
+{
+public:
+    CheckedReporter();
+    ~CheckedReporter() override;
+    bool ReportContext(const Context &context) override;
+    void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
+    [[nodiscard]] bool failed() const { return m_failed; }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_report;
+    bool m_failed = false;
+};
+
+// The checked console report, keeping each benchmark's real time by its function name: the
+// median of its repetitions when repeated, else its one run's.
+class MedianReporter : public CheckedReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override;
@@ -29,7 +48,7 @@ private:
 };
 
 // Initialises Google Benchmark with the program's arguments, runs what is registered and shuts it
-// down.
-int runBenchmarks(int &argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr);
+// down; the program's exit status: 1 when a benchmark's check failed, else 0.
+int runBenchmarks(int &argc, char **argv, CheckedReporter *reporter = nullptr);
 
 } // namespace velto::bench

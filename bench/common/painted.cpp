@@ -69,10 +69,13 @@ double untilPainted(QWidget *window, const std::function<void()> &act)
     settleWindow(watch, false);
     QElapsedTimer timer;
     timer.start();
+    const int before = watch.requests;
+    // An action that waits for what it asked (an answer on a later turn) may paint while it waits.
     act();
+    const bool paintedInAct = watch.requests > before;
     // A pass that lays out or paints is followed by one more, in case what it handled asked for
     // another layout or frame: a layout moving a widget after the frame is part of the action.
-    const bool painted = settleWindow(watch, false);
+    const bool painted = settleWindow(watch, false) || paintedInAct;
     return painted ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
 }
 

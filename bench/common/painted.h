@@ -10,7 +10,8 @@ class QWidget;
 namespace velto::bench {
 
 // Milliseconds from `act` until `window` (a top-level widget) has painted what it caused; negative
-// when the window painted nothing, which a benchmark must treat as a failure.
+// when the window painted nothing, during `act` or after it, which a benchmark must treat as a
+// failure.
 [[nodiscard]] double untilPainted(QWidget *window, const std::function<void()> &act);
 
 } // namespace velto::bench

@@ -2,7 +2,8 @@
 // for the all-branches id, each through MockServer::respond (routing, query and access checks,
 // the daily rollups, the answer written out), beside the baseline: one pass over the period's
 // orders (the orders table walked once, the window's orders on the branches summed as they come,
-// then the same sort and the same writer). Both bodies are checked equal first. Each is timed over
+// then the same sort and the same writer). Both bodies are checked equal first: a difference
+// fails the run. Each is timed over
 // the 30-day seed and over a year of orders (the seed's orders copied eleven times, each copy 30
 // days earlier, with ids and tills of its own), and the service's growth from 30 to 365 days is
 // printed beside the orders' growth: a linear answer grows no more than 1.3 times as much.
@@ -15,6 +16,7 @@
 #include "mock/home/sales.h"
 #include "mock/home/sums.h"
 #include "mock/reports/financial.h"
+#include "mock/reports/insights.h"
 #include "mock/reports/operations.h"
 #include "mock/reports/register.h"
 #include "mock/seed_ids.h"
@@ -347,8 +349,17 @@ void BM_MarginLedger(benchmark::State &state)
 {
     const Window window = windowOf(state.range(0) != 0);
     Service &s = service(window.year);
-    // The organisation's seeded target, as the service's own store holds it.
+    // The organisation's seeded target and decisions, as the service's own stores hold them: the
+    // decisions on the ledger's signals hide those signals. Seeded once, as the service seeds
+    // them on its first read.
     const reports::MarginTargetStore targets;
+    reports::DecisionStore decisions;
+    decisions.seedOnce(
+        SeedIds::oakrunOrg(), *home::salesRollupsOf(s.context->db())->of(s.context->db()),
+        [&s](const std::optional<QString> &branchId) {
+            return branchId ? std::vector<QString>{*branchId} : s.branchIds;
+        },
+        s.context->clock().nowMs());
     pair(
         state, "margin ledger", window,
         [&] {
@@ -367,7 +378,8 @@ void BM_MarginLedger(benchmark::State &state)
             sums.sortByFirstSeen();
             return written(reports::marginLedgerReport(
                 home::kAllBranches, false, from, to, sums, previous,
-                targets.inForce(SeedIds::oakrunOrg(), home::kAllBranches)));
+                targets.inForce(SeedIds::oakrunOrg(), home::kAllBranches),
+                decisions.suppressing(SeedIds::oakrunOrg(), std::nullopt)));
         });
 }
 BENCHMARK(BM_MarginLedger)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);

@@ -107,5 +107,5 @@ int main(int argc, char **argv)
             build, parse, build / parse);
     }
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

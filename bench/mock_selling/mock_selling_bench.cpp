@@ -92,5 +92,5 @@ int main(int argc, char **argv)
                     sell, core, sell - core);
     }
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -9,6 +9,8 @@
 // (its list of rows); the bundle itself is never copied.
 // VELTO_BENCH_DIR puts the folders elsewhere (default: /dev/shm when writable, else the
 // temporary folder).
+#include "common/benchmarks.h"
+
 #include "core/ledger/store_open.h"
 #include "core/store/assets.h"
 #include "core/store/store.h"
@@ -222,4 +224,7 @@ BENCHMARK(UnpackNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velto::bench::runBenchmarks(argc, argv);
+}

@@ -12,6 +12,8 @@
 //   answers, so the cache's writer is committing a megabyte most of the time. Target: saved p99
 //   at most 2 ms.
 // Each benchmark prints p50, p99 and the largest call as counters (microseconds).
+#include "common/benchmarks.h"
+
 #include "core/cache/offline_cache.h"
 #include "core/ledger/store_open.h"
 #include "core/store/store.h"
@@ -276,4 +278,7 @@ BENCHMARK(SavedWhileWriterCommits)->Arg(100 << 10)->Iterations(2000)->Unit(bench
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velto::bench::runBenchmarks(argc, argv);
+}

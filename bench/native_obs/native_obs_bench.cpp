@@ -7,6 +7,8 @@
 // made before the clock starts. Medians over the iterations; clean_vs_bare is the scrubber's time
 // on the clean events over the bare pass's (target: at most 1.2), all_vs_bare the same over every
 // event.
+#include "common/benchmarks.h"
+
 #include "core/obs/envelope.h"
 #include "core/obs/scrub.h"
 
@@ -412,4 +414,7 @@ BENCHMARK(ScrubNextToBare)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velto::bench::runBenchmarks(argc, argv);
+}

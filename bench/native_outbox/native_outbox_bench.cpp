@@ -28,6 +28,8 @@
 // the bare loop that keeps its commands too. The bare loops' request bodies are made before they
 // are timed.
 // VELTO_BENCH_DIR puts the stores in another folder (for example a memory-backed one: /dev/shm).
+#include "common/benchmarks.h"
+
 #include "core/ledger/retention.h"
 #include "core/ledger/store_open.h"
 #include "core/outbox/drain.h"
@@ -491,4 +493,7 @@ BENCHMARK(RetentionSweep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseReal
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velto::bench::runBenchmarks(argc, argv);
+}

@@ -1,6 +1,7 @@
 #include "outbox_loops.h"
 
 #include "core/ledger/store_open.h"
+#include "core/outbox/replay_policy.h"
 
 #include <boost/json.hpp>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 namespace velto::bench::outbox {
 
@@ -125,9 +127,10 @@ velto::base::Task<int> bare_loop(velto::core::testing::TestOutboxHost &host,
 // each answered command marked acknowledged with the service's id, its sale written into the
 // ledger's order table as acknowledged and the created order's id-map row, in the same
 // transaction, as the acknowledgement's must. Those transactions run on a thread of their own
-// while the sends go on, each taking the answers that came while the one before ran, as the
-// drain's do. What it leaves out is the drain's own bookkeeping: kept first bodies, the ledger's
-// look-ups before it writes. Answers the commands acknowledged.
+// while the sends go on, and the sending side hands the answers over as the drain does: a batch
+// once enough answers wait and no commit runs, or once the first of them waited long; each
+// answer read as the drain reads it. What it leaves out is the drain's own bookkeeping: kept
+// first bodies, the ledger's look-ups before it writes. Answers the commands acknowledged.
 namespace {
 
 class SameRowsAcks
@@ -146,13 +149,22 @@ public:
         , thread_([this] { run(); })
     {}
     ~SameRowsAcks() { finish(); }
-    void add(Answered answered)
+    // Hands over answers for the next commit.
+    void add(std::vector<Answered> answered)
     {
         {
             std::lock_guard lock(mutex_);
-            waiting_.push_back(std::move(answered));
+            for (auto &one : answered)
+                waiting_.push_back(std::move(one));
+            committing_ = true;
         }
         wake_.notify_one();
+    }
+    // Whether a commit runs or waits to run.
+    [[nodiscard]] bool committing() const
+    {
+        std::lock_guard lock(mutex_);
+        return committing_;
     }
     // Waits for the last commit; the commands acknowledged.
     int finish()
@@ -174,6 +186,7 @@ private:
         while (true) {
             {
                 std::unique_lock lock(mutex_);
+                committing_ = !waiting_.empty();
                 wake_.wait(lock, [&] { return done_ || !waiting_.empty(); });
                 if (waiting_.empty())
                     return;
@@ -222,10 +235,11 @@ private:
 
     Store &store_;
     const std::vector<int64_t> seqs_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Answered> waiting_; // guarded by mutex_
     bool done_ = false;             // guarded by mutex_
+    bool committing_ = false;       // guarded by mutex_
     int acked_ = 0;                 // the thread's until it is joined
     std::thread thread_;
 };
@@ -258,20 +272,33 @@ velto::base::Task<int> durable_floor_loop(velto::core::testing::TestOutboxHost &
         seqs.push_back(l.db().getLastInsertRowid());
     }
     SameRowsAcks acks(store, std::move(seqs));
+    // The drain's hand-over: while no commit runs, answers go to one once this many wait, or
+    // once the first of them has waited this long.
+    constexpr std::size_t kBatchAnswers = 32;
+    constexpr auto kAnswerHeldMax = std::chrono::milliseconds(50);
+    std::vector<SameRowsAcks::Answered> held;
+    std::chrono::steady_clock::time_point first_held;
     for (int i = 0; i < kCommands; ++i) {
         auto sending = host.send_replay(std::move(items[static_cast<std::size_t>(i)]));
         auto sent = co_await std::move(sending);
         if (!sent)
             continue;
-        std::string raw(sent->body.begin(), sent->body.end());
-        boost::system::error_code failed;
-        const auto answer = json::parse(raw, failed);
-        const auto *id
-            = !failed && answer.is_object() ? answer.get_object().if_contains("id") : nullptr;
-        if (id && id->is_string())
-            acks.add(
-                {i, std::string(id->get_string()), std::move(raw), sent->sync_seq.value_or(0)});
+        const auto answer = velto::core::parse_json_object(sent->body);
+        const auto *id = answer ? answer->if_contains("id") : nullptr;
+        if (!id || !id->is_string())
+            continue;
+        held.push_back({i, std::string(id->get_string()),
+                        std::string(sent->body.begin(), sent->body.end()),
+                        sent->sync_seq.value_or(0)});
+        if (held.size() == 1)
+            first_held = std::chrono::steady_clock::now();
+        if (!acks.committing()
+            && (held.size() >= kBatchAnswers
+                || std::chrono::steady_clock::now() - first_held >= kAnswerHeldMax))
+            acks.add(std::exchange(held, {}));
     }
+    if (!held.empty())
+        acks.add(std::move(held));
     co_return acks.finish();
 }
 

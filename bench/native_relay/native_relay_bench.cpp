@@ -12,6 +12,8 @@
 // its highest quality: that costs the server more than the whole client side. Argument 0: the
 // same answer as "application/json; charset=utf-8", which it sends as is, so the figures show
 // what the client side costs.
+#include "common/benchmarks.h"
+
 #include "core/ledger/store_open.h"
 #include "core/session/api_raw.h"
 #include "core/session/core.h"
@@ -301,4 +303,7 @@ BENCHMARK(Interleaved)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iteration
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velto::bench::runBenchmarks(argc, argv);
+}

@@ -8,6 +8,8 @@
 //   the same store: one BEGIN IMMEDIATE, one read per key, boost::json::parse, the same changes,
 //   serialize, one write per key and one prepared insert for the table's hold. Target:
 //   hold_vs_bare at most 2.
+#include "common/benchmarks.h"
+
 #include "core/ledger/store_open.h"
 #include "core/facade/cart_hold.h"
 #include "core/ledger_ops/till_answers.h"
@@ -428,4 +430,7 @@ BENCHMARK(CartHoldNextToBare)->Unit(benchmark::kMillisecond)->Iterations(31)->Us
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velto::bench::runBenchmarks(argc, argv);
+}

@@ -1,5 +1,7 @@
 // Invalidate the root of a chain and of a fan of 10,000 listened providers and measure the time
 // until every provider has recomputed; report the heap bytes each provider costs.
+#include "common/benchmarks.h"
+
 #include "platform/microtask.h"
 #include "platform/provider.h"
 
@@ -108,9 +110,6 @@ void reportMemory()
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     reportMemory();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velto::bench::runBenchmarks(argc, argv);
 }

@@ -2,8 +2,9 @@
 // First, from the answer at hand to the attendance page's first page painted, next to the kit's
 // data table over the same rows with eight plain text columns, one label per cell, formatted
 // while it paints with the same DashFormat. Second, one search keystroke on each, until painted,
-// each searching the same three columns (name, date as shown, status); the baseline's searched
-// texts are made once its first page is out, untimed, so that its keystroke only reads them.
+// each searching the same three columns (name, date as shown, status); the baseline's is a bare
+// filter over those columns' texts (made once its first page is out, untimed), the rows found
+// handed to its table and the first page of them painted.
 // Third, the workbook: the records to XLSX bytes through the exporter's description and the
 // bridge's writer, next to bare libxlsxwriter in constant-memory mode writing the same 6,200 x 16
 // cells with the same formats, widths, title rows and totals formulas, each side converting the
@@ -168,7 +169,10 @@ Timings pageRun(const std::shared_ptr<const Records> &records)
     return out;
 }
 
-// The same rows as eight plain text columns of the kit's table.
+// The same rows as eight plain text columns of the kit's table. Its keystroke is a bare filter:
+// the three searched columns' texts (made once its first page is out, untimed) read for the
+// letter, case-blind as the table's search reads, and the rows found handed to the table, whose
+// first page is then painted.
 Timings plainRun(const Records &rows, const state::DashFormat &format)
 {
     QMainWindow window;
@@ -182,8 +186,10 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
     table->setPageSize(10);
     table->setSearchHint(QStringLiteral("Search"));
     std::vector<kit::DashColumn> columns;
-    // The searched columns' texts, once made (after the first page, untimed): the keystroke then
-    // reads texts at hand, the least a search can do.
+    // The rows the table shows, by their place among the records: all of them until the search.
+    std::vector<int> shown(std::size_t(rows.size()));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i] = int(i);
     std::vector<std::vector<QString>> searched;
     std::vector<std::function<QString(const api::AttendanceRecord &)>> made;
     const auto column
@@ -193,19 +199,13 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
               c.key = QString::fromLatin1(key);
               c.label = c.key;
               c.numeric = numeric;
+              c.searchable = false;
               // The page searches its name, date and status columns: so does this one.
-              c.searchable = c.key == u"name" || c.key == u"date" || c.key == u"status";
-              if (c.searchable) {
-                  const std::size_t at = searched.size();
-                  searched.emplace_back();
-                  c.value = [&rows, &searched, at, text](int row) {
-                      const std::vector<QString> &made = searched[at];
-                      return made.empty() ? text(rows[row]) : made[std::size_t(row)];
-                  };
+              if (c.key == u"name" || c.key == u"date" || c.key == u"status")
                   made.push_back(text);
-              } else {
-                  c.value = [&rows, text](int row) { return text(rows[row]); };
-              }
+              c.value = [&rows, &shown, text](int row) {
+                  return text(rows[shown[std::size_t(row)]]);
+              };
               columns.push_back(c);
           };
     const auto at = [&format](const std::optional<api::ApiDateTime> &value) {
@@ -240,15 +240,30 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
     QApplication::processEvents();
     taRender(&window);
     out.page = double(timer.nsecsElapsed()) / 1e6;
-    for (std::size_t at = 0; at < made.size(); ++at) {
+    for (const auto &text : made) {
         std::vector<QString> texts;
-        texts.reserve(rows.size());
+        texts.reserve(std::size_t(rows.size()));
         for (const api::AttendanceRecord &record : rows)
-            texts.push_back(made[at](record));
-        searched[at] = std::move(texts);
+            texts.push_back(text(record));
+        searched.push_back(std::move(texts));
     }
     pages::testing::settle(20);
-    out.keystroke = bench::untilPainted(&window, [table] { table->setQuery("7"); });
+    out.keystroke = bench::untilPainted(&window, [&] {
+        const QString needle = QStringLiteral("7");
+        std::vector<int> found;
+        for (std::size_t row = 0; row < std::size_t(rows.size()); ++row)
+            for (const std::vector<QString> &texts : searched)
+                if (texts[row].contains(needle, Qt::CaseInsensitive)) {
+                    found.push_back(int(row));
+                    break;
+                }
+        shown = std::move(found);
+        table->setRows(int(shown.size()), {});
+    });
+    if (out.keystroke < 0 || shown.size() >= std::size_t(rows.size())) {
+        std::fprintf(stderr, "team_attendance: the bare search changed nothing\n");
+        std::exit(1);
+    }
     return out;
 }
 

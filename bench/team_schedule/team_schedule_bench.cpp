@@ -1,9 +1,9 @@
 // The schedule's week grid with two shifts a person a day, as a manager who may edit it sees it,
-// for 300 and for 3,000 people. First paint: the grid built, laid out and rendered into an image,
-// in a scroll area of the page's size. Sideways step: the days moved sideways by one step with the
-// names pinned and the window rendered. The grid's first paint starts from the answer as the page
-// gets it: indexed on the application's pool (the UI thread free meanwhile), then the grid made
-// from the indexed pair, so the index is inside the figure; its share is printed beside it.
+// for 300, 3,000 and 4,800 people. First paint: the grid built, laid out and rendered into an
+// image, in a scroll area of the page's size. Sideways step: the days moved sideways by one step
+// with the names pinned and the window rendered. The grid's first paint starts from the answer as
+// the page gets it: indexed on the application's pool (the UI thread free meanwhile), then the grid
+// made from the indexed pair, so the index is inside the figure; its share is printed beside it.
 // Baselines, built and timed the same way, interleaved with the grid run by run: the visible cells
 // and names painted with QPainter, each text laid out once and kept as the grid keeps its own, one
 // font change a row (the floor): for the first paint one widget, for the sideways step the names a
@@ -633,7 +633,7 @@ int main(int argc, char **argv)
     const QStringList days = weekDays();
     const BaselineLook look;
     std::vector<std::pair<int, PeopleFigures>> all;
-    for (const int people : {300, 3000})
+    for (const int people : {300, 3000, 4800})
         all.emplace_back(people, measure(people, days, look));
 
     std::printf("team_schedule, median (min-max) of %d runs, after a warm-up, grid and painted "
@@ -654,9 +654,11 @@ int main(int argc, char **argv)
                     people, qPrintable(f.gridStep.text(" ms")),
                     qPrintable(f.paintedStep.text(" ms")), qPrintable(f.stepRatio.text("x")));
     }
-    const double flat = all[1].second.grid.median() / all[0].second.grid.median();
-    std::printf("  flat in staff: grid first paint at 3,000 people / at 300 %.2fx (target: as "
-                "the painted widget's, %.2fx)\n",
-                flat, all[1].second.painted.median() / all[0].second.painted.median());
+    for (std::size_t at = 1; at < all.size(); ++at)
+        std::printf("  flat in staff: grid first paint at %d people / at %d %.2fx (target: as "
+                    "the painted widget's, %.2fx)\n",
+                    all[at].first, all[0].first,
+                    all[at].second.grid.median() / all[0].second.grid.median(),
+                    all[at].second.painted.median() / all[0].second.painted.median());
     return 0;
 }

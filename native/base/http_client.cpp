@@ -351,8 +351,16 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
                               "cannot read the answer of " + transfer.request.url
                                   + ": it is larger than "
                                   + std::to_string(transfer.max_body_bytes.value_or(0)) + " bytes");
+        // Bytes of the request already handed to the connection: from then on the service may
+        // have acted on it, whatever became of its answer.
+        long sent = 0;
+        curl_easy_getinfo(transfer.easy.curl, CURLINFO_REQUEST_SIZE, &sent);
         switch (code) {
         case CURLE_OPERATION_TIMEDOUT: {
+            // A connection kept from an earlier request has no connect time of its own: what
+            // was sent tells a request that went from one that never reached the service.
+            if (sent > 0)
+                return http_error_after_request(HttpFailure::Timeout, prefix + "request timed out");
             curl_off_t connected = 0;
             curl_easy_getinfo(transfer.easy.curl, CURLINFO_CONNECT_TIME_T, &connected);
             return http_error(HttpFailure::Timeout,
@@ -362,18 +370,23 @@ struct CurlHttpClient::Driver : std::enable_shared_from_this<CurlHttpClient::Dri
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL:
             return http_error(HttpFailure::Build, prefix + detail);
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return http_error(HttpFailure::Certificate, "cannot trust the certificate of "
+                                                            + http_host_of(transfer.request.url)
+                                                            + ": " + detail);
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
         case CURLE_COULDNT_CONNECT:
         case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_CERTPROBLEM:
             return http_error(HttpFailure::Connect, prefix + detail);
         case CURLE_SEND_ERROR:
-            return http_error(HttpFailure::Send, prefix + detail);
+            return sent > 0 ? http_error_after_request(HttpFailure::Send, prefix + detail)
+                            : http_error(HttpFailure::Send, prefix + detail);
         default:
-            return http_error(HttpFailure::Receive, prefix + detail);
+            return sent > 0 ? http_error_after_request(HttpFailure::Receive, prefix + detail)
+                            : http_error(HttpFailure::Receive, prefix + detail);
         }
     }
 

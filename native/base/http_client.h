@@ -68,9 +68,26 @@ enum class HttpFailure : std::int64_t {
     Idle = 6,    // no data for longer than the idle time-out
     Cancelled = 7,
     TooLarge = 8, // the answer passed the client's size cap
+    // The service's certificate was refused (not trusted, expired, issued for another name).
+    Certificate = 9,
 };
 
 [[nodiscard]] std::optional<HttpFailure> http_failure(const Error &error);
+// Whether a Send, Receive or Timeout failure came after the request had gone out (its bytes
+// handed to the connection): the service may have done what it asked, whatever became of the
+// answer.
+[[nodiscard]] bool http_request_went(const Error &error);
+
+// Why a service's certificate was refused, in the client's words.
+enum class CertificateFault { Untrusted, Expired, OtherName };
+
+// The host and fault of a Certificate failure; none for any other error.
+struct RefusedCertificate
+{
+    std::string host;
+    CertificateFault fault = CertificateFault::Untrusted;
+};
+[[nodiscard]] std::optional<RefusedCertificate> http_refused_certificate(const Error &error);
 
 struct HttpClientOptions
 {

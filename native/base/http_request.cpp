@@ -65,6 +65,11 @@ void http_global_init()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+namespace {
+// Beside the failure in Error::code: the request had gone out.
+constexpr std::int64_t kHttpRequestWent = std::int64_t(1) << 8;
+} // namespace
+
 Error http_error(HttpFailure failure, std::string message)
 {
     ErrorKind kind = ErrorKind::Network;
@@ -108,6 +113,21 @@ std::string http_lower(std::string_view text)
     for (char &c : out)
         c = http_ascii_lower(c);
     return out;
+}
+
+std::string http_host_of(const std::string &url)
+{
+    CURLU *parsed = curl_url();
+    std::string host = url;
+    char *part = nullptr;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK
+        && curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+        host = part;
+        curl_free(part);
+    }
+    if (parsed)
+        curl_url_cleanup(parsed);
+    return host;
 }
 
 std::size_t http_write_body(char *data, std::size_t size, std::size_t count, void *user)
@@ -296,9 +316,47 @@ std::optional<HttpFailure> http_failure(const Error &error)
 {
     const std::int64_t code = error.code();
     if (code >= static_cast<std::int64_t>(HttpFailure::Build)
-        && code <= static_cast<std::int64_t>(HttpFailure::TooLarge))
+        && code <= static_cast<std::int64_t>(HttpFailure::Certificate))
         return static_cast<HttpFailure>(code);
+    const std::int64_t plain = code & ~kHttpRequestWent;
+    if (code != plain && plain >= static_cast<std::int64_t>(HttpFailure::Send)
+        && plain <= static_cast<std::int64_t>(HttpFailure::Timeout))
+        return static_cast<HttpFailure>(plain);
     return std::nullopt;
+}
+
+bool http_request_went(const Error &error)
+{
+    return (error.code() & kHttpRequestWent) != 0 && http_failure(error).has_value();
+}
+
+Error http_error_after_request(HttpFailure failure, std::string message)
+{
+    Error error = http_error(failure, std::move(message));
+    return error.with_code(error.code() | kHttpRequestWent);
+}
+
+std::optional<RefusedCertificate> http_refused_certificate(const Error &error)
+{
+    if (http_failure(error) != HttpFailure::Certificate)
+        return std::nullopt;
+    // The message is "cannot trust the certificate of <host>: <library's words>".
+    constexpr std::string_view lead = "cannot trust the certificate of ";
+    const std::string &text = error.message();
+    if (text.rfind(lead, 0) != 0)
+        return std::nullopt;
+    const std::size_t end = text.find(": ", lead.size());
+    RefusedCertificate refused;
+    refused.host = text.substr(lead.size(),
+                               end == std::string::npos ? std::string::npos : end - lead.size());
+    const std::string why = end == std::string::npos ? std::string() : text.substr(end + 2);
+    if (why.find("expired") != std::string::npos)
+        refused.fault = CertificateFault::Expired;
+    else if (why.find("subject name") != std::string::npos
+             || why.find("does not match") != std::string::npos
+             || why.find("doesn't match") != std::string::npos)
+        refused.fault = CertificateFault::OtherName;
+    return refused;
 }
 
 } // namespace velto::base

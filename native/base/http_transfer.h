@@ -23,12 +23,16 @@ using SteadyClock = std::chrono::steady_clock;
 
 void http_global_init();
 Error http_error(HttpFailure failure, std::string message);
+// A failure that came after the request went out (http_request_went).
+Error http_error_after_request(HttpFailure failure, std::string message);
 // Whether the text is an HTTP token (a header name), and a header value that can be sent.
 bool http_is_token(std::string_view text);
 bool http_is_header_value(std::string_view text);
 // Header names compared as HTTP compares them: ASCII case folded.
 bool http_has_header(const HttpHeaders &headers, std::string_view name);
 std::string http_lower(std::string_view text);
+// The host part of a URL as libcurl reads it; the URL itself when it does not read.
+std::string http_host_of(const std::string &url);
 // libcurl's write callbacks of a transfer's body and header lines.
 std::size_t http_write_body(char *data, std::size_t size, std::size_t count, void *user);
 std::size_t http_write_header(char *data, std::size_t size, std::size_t count, void *user);

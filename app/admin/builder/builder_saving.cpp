@@ -11,6 +11,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "shell/services.h"
@@ -100,7 +101,8 @@ private:
         m_column->addWidget(builderMenuLabel(t(QStringLiteral("builder.historyHint")), this));
         const auto versions = m_watcher.watch(planVersionsProvider(m_branchId));
         if (const QList<api::PlanVersionView> *list = versions.value()) {
-            for (const api::PlanVersionView &version : *list) {
+            const qsizetype shown = kit::dashRowsShown(list->size());
+            for (const api::PlanVersionView &version : list->mid(0, shown)) {
                 state::TranslateOptions n;
                 n.args["n"] = version.version;
                 const bool isCurrent = m_current && *m_current == version.version;
@@ -118,6 +120,9 @@ private:
                                    + QString::number(version.version));
                 m_column->addWidget(row);
             }
+            if (shown < list->size())
+                m_column->addWidget(
+                    new kit::DashMoreRow(state::moreRowsText(format, t, list->size() - shown)));
         } else if (versions.isLoading()) {
             m_column->addWidget(new BuilderMenuRow(QStringLiteral("loader"),
                                                    t(QStringLiteral("common.loading")), {}, false,

@@ -59,6 +59,8 @@ QString adminErrorText(const std::exception_ptr &error, const state::Translator 
         return state::requestErrorText(error, t);
     if (dynamic_cast<const OrgFailure *>(failure))
         return failure->message();
+    if (const std::optional<QString> words = state::clientFailureText(*failure, t))
+        return *words;
     if (failure->code() && t.exists(QStringLiteral("errors.codes.") + *failure->code()))
         return state::requestErrorText(error, t);
     if (!failure->code() && (failure->status() == 429 || failure->status() == 403))

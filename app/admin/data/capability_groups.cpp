@@ -11,10 +11,9 @@ QString utf8(const std::string &text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-bool contains(const std::vector<std::string> &list, const QString &word)
+bool contains(const std::vector<std::string> &list, const std::string &word)
 {
-    const std::string wanted = word.toStdString();
-    return std::find(list.begin(), list.end(), wanted) != list.end();
+    return std::find(list.begin(), list.end(), word) != list.end();
 }
 
 } // namespace
@@ -96,8 +95,10 @@ QSet<QString> roleHolds(const QList<QString> &grants, const QString &kind)
     QSet<QString> held(grants.begin(), grants.end());
     if (kind.isEmpty())
         return held;
+    // The kind read once for the whole catalogue.
+    const std::string wanted = kind.toStdString();
     for (const state::CapabilityMeta &meta : state::capabilityCatalogue()) {
-        if (contains(meta.coreRoles, kind))
+        if (contains(meta.coreRoles, wanted))
             held.insert(utf8(meta.key));
     }
     return held;
@@ -105,7 +106,7 @@ QSet<QString> roleHolds(const QList<QString> &grants, const QString &kind)
 
 bool isCoreFor(const state::CapabilityMeta &meta, const QString &kind)
 {
-    return !kind.isEmpty() && contains(meta.coreRoles, kind);
+    return !kind.isEmpty() && contains(meta.coreRoles, kind.toStdString());
 }
 
 QString capabilityLabel(const state::CapabilityMeta &meta, const QString &locale)

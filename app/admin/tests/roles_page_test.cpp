@@ -6,28 +6,29 @@
 #include "admin/limits_button.h"
 #include "admin/roles_page.h"
 
-#include "pages/testing/area_fixture.h"
 #include "admin/tests/gated_transport.h"
+#include "pages/testing/area_fixture.h"
 
+#include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
-#include "api/exception.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/testing/fake_transport.h"
 
-#include <QLabel>
-#include <QLineEdit>
 #include "design/clipped_text.h"
 #include "design/tokens/motion.h"
+#include <QLabel>
+#include <QLineEdit>
 
 #include <QMainWindow>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -56,8 +57,8 @@ const std::string kRoles = R"([
  {"id":"r-empty","key":"empty","kind":"waiter","name_en":"<b>x</b>","name_ar":"<b>x</b>",
   "editable":true,"is_system":false,"members":0,"grants":[]}])";
 
-const QList<QString> kManager = {QStringLiteral("staff.permissions.read"),
-                                 QStringLiteral("staff.roles.manage")};
+const QList<QString> kManager
+    = {QStringLiteral("staff.permissions.read"), QStringLiteral("staff.roles.manage")};
 
 struct RolesHarness : pages::testing::AreaFixture
 {
@@ -201,10 +202,32 @@ TEST(RolesPageTest, RoleNamesShowAsPlainText)
 
 // A name of 80 characters, the most one may hold, squeezed Rename and Delete to "R…", cut the New
 // role button and the switches, and pushed the page sideways at 1280: the header's name is cut.
+// An answer of 100,000 roles made a row widget each: the list shows the first roles and tells
+// the rest in one line.
+TEST(RolesPageTest, AHundredThousandRolesShowTheFirstAndTellTheRest)
+{
+    RolesHarness h;
+    std::string roles = "[";
+    for (int i = 0; i < 100000; ++i)
+        roles += std::string(i ? "," : "") + R"({"id":"r-)" + std::to_string(i)
+                 + R"(","key":"k","kind":"teller","name_en":"Role","name_ar":"دور",)"
+                   R"("editable":true,"is_system":false,"members":0,"grants":[]})";
+    h.answer(QStringLiteral("GET /authz/roles"), roles + "]");
+    h.open();
+    int rows = 0;
+    for (const QWidget *widget : h.page->findChildren<QWidget *>())
+        rows += widget->objectName().startsWith(QStringLiteral("role-r-")) ? 1 : 0;
+    EXPECT_EQ(rows, kit::kDashRowsShownAtMost);
+    const auto more = h.page->findChildren<kit::DashMoreRow *>();
+    ASSERT_EQ(more.size(), 1);
+    EXPECT_TRUE(more[0]->text().contains(QStringLiteral("99,950")))
+        << more[0]->text().toStdString();
+}
+
 TEST(RolesPageTest, TheLongestRoleNameIsCutInTheHeaderAndMovesNothingElse)
 {
-    for (const QString &name : {QString(80, QLatin1Char('W')),
-                                QStringLiteral("Weekend ").repeated(10).trimmed()}) {
+    for (const QString &name :
+         {QString(80, QLatin1Char('W')), QStringLiteral("Weekend ").repeated(10).trimmed()}) {
         for (const char *language : {"en", "ar"}) {
             SCOPED_TRACE(language);
             RolesHarness h(QStringLiteral("/access/roles?role=r-empty"));
@@ -249,7 +272,8 @@ TEST(RolesPageTest, TheLongestRoleNameIsCutInTheHeaderAndMovesNothingElse)
 TEST(RolesPageTest, WhoMaySeeAndChange)
 {
     // Read only: every switch and limits button locked, no new, rename, delete or policy card.
-    RolesHarness reader(QStringLiteral("/access/roles"), {QStringLiteral("staff.permissions.read")});
+    RolesHarness reader(QStringLiteral("/access/roles"),
+                        {QStringLiteral("staff.permissions.read")});
     reader.open();
     ASSERT_TRUE(reader.grant("tickets.void"));
     EXPECT_FALSE(reader.grant("tickets.void")->isActive());
@@ -263,11 +287,11 @@ TEST(RolesPageTest, WhoMaySeeAndChange)
     outsider.open();
     EXPECT_FALSE(outsider.page->capabilities());
     EXPECT_EQ(outsider.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/roles")), 0);
-    EXPECT_TRUE(outsider.page->findChild<QWidget *>("roles-restricted")->isVisibleTo(outsider.page));
+    EXPECT_TRUE(
+        outsider.page->findChild<QWidget *>("roles-restricted")->isVisibleTo(outsider.page));
     // The restricted page has its title alone; a reader is told what the page is for.
     ASSERT_TRUE(outsider.page->findChild<QLabel *>("roles-subtitle"));
-    EXPECT_FALSE(
-        outsider.page->findChild<QLabel *>("roles-subtitle")->isVisibleTo(outsider.page));
+    EXPECT_FALSE(outsider.page->findChild<QLabel *>("roles-subtitle")->isVisibleTo(outsider.page));
     ASSERT_TRUE(reader.page->findChild<QLabel *>("roles-subtitle"));
     EXPECT_TRUE(reader.page->findChild<QLabel *>("roles-subtitle")->isVisibleTo(reader.page));
 }
@@ -306,7 +330,8 @@ TEST(RolesPageTest, OverlappingGrantChangesEachStayLockedUntilTheirOwnReload)
     settle();
     EXPECT_FALSE(h.page->isPending("orders.service_charge.waive"));
     EXPECT_TRUE(b->isActive());
-    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
+    const auto sent
+        = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
     ASSERT_EQ(sent.size(), 2U);
     EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
               boost::json::parse(R"({"capability":"tickets.void","granted":true})"));
@@ -354,8 +379,9 @@ TEST(RolesPageTest, LimitsEditorRefusesWhatDoesNotReadAndSavesStoredUnits)
     EXPECT_FALSE(limits->saveButton()->isActive());
     limits->save();
     settle();
-    EXPECT_EQ(h.transport->count(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants")),
-              0);
+    EXPECT_EQ(
+        h.transport->count(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants")),
+        0);
     amount->lineEdit()->selectAll();
     QTest::keyClicks(amount->lineEdit(), QStringLiteral("750.5"));
     settle();
@@ -363,11 +389,13 @@ TEST(RolesPageTest, LimitsEditorRefusesWhatDoesNotReadAndSavesStoredUnits)
     limits->saveButton()->activate();
     settle();
     EXPECT_FALSE(limits->isOpen());
-    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
+    const auto sent
+        = h.sent(QStringLiteral("PUT"), QStringLiteral("/authz/roles/r-manager/grants"));
     ASSERT_EQ(sent.size(), 1U);
-    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
-              boost::json::parse(
-                  R"({"capability":"refunds.create","granted":true,"limits":{"max_amount":75050}})"));
+    EXPECT_EQ(
+        boost::json::parse(bodyOf(sent[0])),
+        boost::json::parse(
+            R"({"capability":"refunds.create","granted":true,"limits":{"max_amount":75050}})"));
 }
 
 TEST(RolesPageTest, DeletingTheChosenRoleLeavesTheAddress)

@@ -2,6 +2,7 @@
 
 #include "api/answer.h"
 #include "api/exception.h"
+#include "api/parse_options.h"
 
 #include <boost/json/parse.hpp>
 
@@ -57,7 +58,7 @@ void readFullMenuItems(const ApiResponse &response,
     // Made in the arena in place: assigned to a value of other storage it would be copied out.
     const boost::json::value json = boost::json::parse(
         std::string_view(response.body.constData(), std::size_t(response.body.size())), error,
-        arena.storage());
+        arena.storage(), answerParseOptions());
     if (error || !json.is_array())
         throw ApiException(response.status, QStringLiteral("decode"),
                            QStringLiteral("Unexpected server data for list_menu_items."));

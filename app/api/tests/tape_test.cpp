@@ -1,5 +1,7 @@
 #include "api/tape.h"
 
+#include "api/parse_options.h"
+
 #include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 
@@ -45,15 +47,14 @@ TEST(JsonTapeTest, ValuesAreWhatTheTreeParseMakes)
         // Texts and keys longer than the parser's buffer, escapes inside and across its edge.
         "{\"" + std::string(5000, 'k') + "\\n\":\"" + std::string(4095, 'v') + escapes + "\"}",
         "[\"" + escapes + "\",\"\"]",
-        std::string(512, '[') + std::string(512, ']'),
+        std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']'),
     };
     for (const std::string &body : bodies) {
         SCOPED_TRACE(body.substr(0, 80));
         json::monotonic_resource memory;
         const JsonTape tape(tapeBody(body), json::storage_ptr(&memory));
         ASSERT_NE(tape.root(), nullptr);
-        json::parse_options options;
-        options.max_depth = 512;
+        const json::parse_options options = answerParseOptions();
         const json::value tree = json::parse(body, {}, options);
         EXPECT_EQ(tape.value(tape.root()), tree);
         EXPECT_EQ(tape.keep(tape.root()), tree);
@@ -92,15 +93,15 @@ TEST(JsonTapeTest, BodiesTheTreeParseRefusesHaveNoRoot)
         "\"\xff\"",
         "\"\xc3\"",
         "// comment\n1",
-        std::string(513, '[') + std::string(513, ']'),
+        // One level past the one limit every JSON text the app reads keeps.
+        std::string(kJsonMaxDepth + 1, '[') + std::string(kJsonMaxDepth + 1, ']'),
     };
     for (const std::string &body : bodies) {
         SCOPED_TRACE(body.substr(0, 80));
         json::monotonic_resource memory;
         const JsonTape tape(tapeBody(body), json::storage_ptr(&memory));
         EXPECT_EQ(tape.root(), nullptr);
-        json::parse_options options;
-        options.max_depth = 512;
+        const json::parse_options options = answerParseOptions();
         boost::system::error_code error;
         (void)json::parse(body, error, {}, options);
         EXPECT_TRUE(error);

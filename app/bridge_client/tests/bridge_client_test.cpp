@@ -378,6 +378,59 @@ TEST(BridgeClientCalls, ApiFailureIsThrownWithItsFields)
     velto::platform::testing::runTask(run());
 }
 
+// What the service asked of a refusal (wait 30 s) and an answer lost after the request went
+// reach the app across the wire as they left the core.
+TEST(BridgeClientCalls, ARetryAfterAndALostAnswerCrossTheWire)
+{
+    httplib::Server server;
+    server.Get("/busy", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 429;
+        res.set_header("Retry-After", "30");
+        res.set_content(R"({"error":"slow down"})", "application/json");
+    });
+    server.Post("/cash", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content_provider(64, "application/json",
+                                 [](size_t, size_t, httplib::DataSink &sink) {
+                                     sink.write(R"({"id":)", 6);
+                                     return false;
+                                 });
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&server] { server.listen_after_bind(); });
+    auto bridge = initialisedBridge();
+    QTemporaryDir dir;
+    VeltoConfig config{QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("prod"),
+                       dir.filePath(QStringLiteral("x.db")), QStringLiteral("en"), std::nullopt};
+    auto run = [&]() -> QCoro::Task<void> {
+        auto core = co_await VeltoBridge::newInstance(bridge, config);
+        try {
+            co_await core->apiRequest(
+                ApiCall{QStringLiteral("GET"), QStringLiteral("/busy"), {}, {}, {}, {}, {}});
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const ApiFailure &f) {
+            EXPECT_EQ(f.status, 429);
+            EXPECT_EQ(f.retryAfterSecs, std::optional<uint32_t>(30));
+        }
+        try {
+            co_await core->apiRequest(ApiCall{QStringLiteral("POST"),
+                                              QStringLiteral("/cash"),
+                                              {},
+                                              {},
+                                              QStringLiteral("{}"),
+                                              {},
+                                              {}});
+            ADD_FAILURE() << "expected a lost answer";
+        } catch (const ApiFailure &f) {
+            EXPECT_EQ(f.kind, ApiFailureKind::offline);
+            EXPECT_EQ(f.code, std::optional<QString>(QStringLiteral("outcome_unknown")));
+            EXPECT_EQ(f.retryAfterSecs, std::nullopt);
+        }
+    };
+    velto::platform::testing::runTask(run());
+    server.stop();
+    serving.join();
+}
+
 // 120 commands queued into the store file at `path` (made by the library), whose outbox page
 // holding "c60" is then overwritten: the file still opens, and fails its integrity check.
 void damageQueuedStore(const std::string &path)

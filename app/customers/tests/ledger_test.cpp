@@ -1,6 +1,7 @@
 #include "customers/member_section.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "state/i18n/providers.h"
 
@@ -64,6 +65,24 @@ TEST(CustomerLedger, AnUnbrokenNoteWrapsInsideItsRow)
             EXPECT_LE(noteList, listWidth);
         }
     }
+}
+
+// A ledger of 100,000 entries made a row each: the list shows the first and tells the rest.
+TEST(CustomerLedger, AHundredThousandEntriesShowTheFirstAndTellTheRest)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.start(QStringLiteral("en"));
+    QWidget host;
+    QList<api::LedgerEntry> entries;
+    entries.reserve(pages::testing::kManyRows);
+    for (int i = 0; i < pages::testing::kManyRows; ++i) {
+        api::LedgerEntry entry = entryWithNote(QStringLiteral("Visit"));
+        entry.id = QStringLiteral("e") + QString::number(i);
+        entries.append(entry);
+    }
+    QWidget *list = ledgerList(&host, *fixture.container, entries, {});
+    list->setParent(&host);
+    pages::testing::expectFirstRowsAndTheRestTold(*list, QStringLiteral("ledger-row-"));
 }
 
 } // namespace

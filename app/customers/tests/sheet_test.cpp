@@ -2,6 +2,7 @@
 #include "customers/sections.h"
 #include "customers/sheet.h"
 #include "kit/foundation/wrap_text.h"
+#include "kit/more_row.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
@@ -695,6 +696,57 @@ TEST(CustomerSheet, RecentOrdersRuleEachRow)
     auto *section = harness.find<QWidget>("customer-recent-orders");
     ASSERT_TRUE(section);
     EXPECT_EQ(section->findChildren<QWidget *>(QStringLiteral("customer-order-rule")).size(), 1);
+}
+
+// 100,000 orders, addresses and bookings in the sheet's answers made a widget each: each section
+// makes its first rows (the bookings no more than asked for) and tells the rest in one line.
+TEST(CustomerSheet, AHundredThousandRowsInEachSectionShowTheFirst)
+{
+    constexpr int kRows = 100000;
+    SheetHarness harness(kAll, QStringLiteral("en"));
+    std::string orders;
+    std::string addresses = "[";
+    for (int i = 0; i < kRows; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string comma = i ? "," : "";
+        orders
+            += comma + R"({"id":"order-)" + n
+               + R"(","branch_id":"b1","branch_name":"Zamalek",)"
+                 R"("status":"completed","total_amount":100,"created_at":"2026-05-01T10:00:00Z"})";
+        addresses += comma + R"({"id":"a)" + n
+                     + R"(","channel":"pickup","label":"Home",)"
+                       R"("address_line":"12 Nile St","use_count":3,)"
+                       R"("last_used_at":"2026-04-01T10:00:00Z","customer_id":"c1",)"
+                       R"("created_at":"2026-01-01T10:00:00Z"})";
+    }
+    std::string customer = kCustomer;
+    const std::string one = R"("recent_orders":[)";
+    customer.replace(customer.find(one), customer.size() - customer.find(one), one + orders + "]}");
+    harness.answer(QStringLiteral("GET /customers/c1"), customer);
+    harness.answer(QStringLiteral("GET /customers/c1/addresses"), addresses + "]");
+    harness.routes[QStringLiteral("GET /customers/c1/bookings")] = [](const api::ApiRequest &) {
+        std::string json = "[";
+        for (int i = 0; i < 100000; ++i)
+            json += std::string(i ? "," : "") + R"({"id":"bk)" + std::to_string(i)
+                    + R"(","branch_id":"b1","starts_at":"2026-03-01T23:30:00Z",
+                "ends_at":"2026-03-02T01:00:00Z","held_from":"2026-03-01T23:00:00Z",
+                "party_size":4,"status":"confirmed","created_at":"2026-02-01T10:00:00Z",
+                "guest_name":"Mona","guest_phone":"","locale":"en","org_id":"o1",
+                "source":"host","updated_at":"2026-02-01T10:00:00Z","needs_table":false,
+                "phone_verified":false,"table_ids":[],"table_labels":[]})";
+        return state::testing::jsonAnswer(json + "]");
+    };
+    ASSERT_TRUE(harness.open());
+    const auto named = [&harness](const QString &prefix) {
+        int count = 0;
+        for (const QWidget *widget : harness.window.findChildren<QWidget *>())
+            count += widget->objectName().startsWith(prefix) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(named(QStringLiteral("customer-order-rule")), kit::kDashRowsShownAtMost);
+    EXPECT_EQ(named(QStringLiteral("customer-address-a")), kit::kDashRowsShownAtMost);
+    EXPECT_EQ(named(QStringLiteral("customer-booking-bk")), 10);
+    EXPECT_EQ(harness.window.findChildren<kit::DashMoreRow *>().size(), 2);
 }
 
 // Leaving the programme is answered by its two buttons: no close button, and while the leave is

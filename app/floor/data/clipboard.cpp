@@ -1,5 +1,6 @@
 #include "floor/data/clipboard.h"
 
+#include "api/parse_options.h"
 #include "floor/data/layout.h"
 
 #include <boost/json/parse.hpp>
@@ -75,8 +76,9 @@ std::optional<std::vector<ClipboardTable>> parseClipboard(const std::optional<QS
         return std::nullopt;
     boost::system::error_code error;
     const QByteArray bytes = text->toUtf8();
-    const boost::json::value root = boost::json::parse(
-        boost::json::string_view(bytes.constData(), std::size_t(bytes.size())), error);
+    const boost::json::value root
+        = boost::json::parse(boost::json::string_view(bytes.constData(), std::size_t(bytes.size())),
+                             error, {}, api::answerParseOptions());
     if (error || !root.is_object())
         return std::nullopt;
     const boost::json::object &object = root.get_object();

@@ -2,6 +2,7 @@
 #include "floor/transfers.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -195,6 +196,29 @@ TEST_P(FloorDialogsTest, TheQueueListsWaitingTransfersOldestFirst)
     queue->apply({transfer("x", "cancelled", 0)}, {}, {});
     settle();
     EXPECT_TRUE(harness.window.findChild<QWidget *>(QStringLiteral("floor-no-transfers")));
+}
+
+// 100,000 waiting transfers made a card each: the queue shows the oldest and tells the rest.
+TEST_P(FloorDialogsTest, AHundredThousandWaitingShowTheOldestAndTellTheRest)
+{
+    DialogsHarness harness(QString::fromLatin1(GetParam()));
+    auto *queue = new TransferQueue(*harness.container);
+    harness.window.setCentralWidget(queue);
+    QList<api::TransferView> transfers;
+    for (int i = 0; i < pages::testing::kManyRows; ++i) {
+        api::TransferView view;
+        view.id = QStringLiteral("t") + QString::number(i);
+        view.status = QStringLiteral("waiting");
+        view.createdAt = api::ApiDateTime(std::chrono::minutes(29'643'000 + i));
+        transfers.append(view);
+    }
+    queue->apply(transfers, {}, {});
+    settle();
+    if (QString::fromLatin1(GetParam()) == u"en")
+        pages::testing::expectFirstRowsAndTheRestTold(*queue);
+    else
+        EXPECT_EQ(queue->findChildren<kit::DashMoreRow *>().size(), 1);
+    EXPECT_EQ(queue->waiting().size(), pages::testing::kManyRows);
 }
 
 // A queue filled before it joins the window (a page made from cached answers) points each card's

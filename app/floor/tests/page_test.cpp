@@ -15,6 +15,7 @@
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "shell/customer_sheet_opener.h"
@@ -681,6 +682,32 @@ TEST_P(FloorPageTest, HistoryBillsStartAtTheReadingStart)
         EXPECT_GE(at.right(), row->width() - 4);
     else
         EXPECT_LE(at.left(), 4);
+}
+
+// A table's history of 100,000 sittings made a row widget each: the inspector shows the first and
+// tells the rest in one line.
+TEST(FloorHistoryFigures, AHundredThousandSittingsShowTheFirstAndTellTheRest)
+{
+    FloorHarness harness;
+    std::string sittings;
+    for (int i = 0; i < 100000; ++i)
+        sittings += std::string(i ? "," : "") + R"({"open_ticket_id":"k)" + std::to_string(i)
+                    + R"(","opened_at":"2026-05-12T08:00:00Z","seated_at":"2026-05-12T08:00:00Z",)"
+                      R"("status":"settled","minutes":65,"total_amount":19500})";
+    harness.answer(QStringLiteral("GET /floor/tables/t1/history"),
+                   R"({"table_id":"t1","label":"T1","from":"2026-04-12T10:00:00Z",
+                       "to":"2026-05-12T10:00:00Z","settled_count":86,"covers":200,
+                       "total_minor":1950000,"average_bill_minor":22674,"average_minutes":63,
+                       "turns_per_day_x100":287,"sittings":[)"
+                       + sittings + "]}");
+    harness.body().setSelection({"t1"});
+    settle();
+    EXPECT_EQ(harness.window.findChildren<QWidget *>(QStringLiteral("floor-sitting")).size(),
+              kit::kDashRowsShownAtMost);
+    const auto more = harness.window.findChildren<kit::DashMoreRow *>();
+    ASSERT_EQ(more.size(), 1);
+    EXPECT_TRUE(more[0]->text().contains(QStringLiteral("99,950")))
+        << more[0]->text().toStdString();
 }
 
 // A table's turns a day read to two places, as the operations report shows them: one place

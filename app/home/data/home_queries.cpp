@@ -1,5 +1,7 @@
 #include "home/data/home_queries.h"
 
+#include <QSet>
+
 #include "api/client/facade.h"
 #include "api/client/reports.h"
 #include "state/data/core_providers.h"
@@ -224,7 +226,18 @@ HomeData::HomeData(state::Scope scope, platform::AsyncValue<api::BranchSalesRepo
 QList<api::BranchComparison> HomeData::branches() const
 {
     const auto *report = m_comparison.value();
-    return report ? report->branches : QList<api::BranchComparison>();
+    if (!report)
+        return {};
+    // One row a branch, the first the answer gave: the strip's sums and the ranking agree even
+    // when an answer repeats a branch.
+    QList<api::BranchComparison> rows;
+    QSet<QString> seen;
+    for (const api::BranchComparison &row : report->branches)
+        if (!seen.contains(row.branchId)) {
+            seen.insert(row.branchId);
+            rows.append(row);
+        }
+    return rows;
 }
 
 HomeKpis HomeData::kpis() const
@@ -246,6 +259,18 @@ HomeKpis HomeData::kpis() const
         kpis.tips += row.totalTips.value_or(state::Piastres());
     }
     return kpis;
+}
+
+void HomeData::setSavedAt(std::optional<state::SaveTime> branch,
+                          std::optional<state::SaveTime> comparison)
+{
+    m_branchSavedAt = branch;
+    m_comparisonSavedAt = comparison;
+}
+
+std::optional<state::SaveTime> HomeData::kpiSavedAt() const
+{
+    return m_scope.branchId ? m_branchSavedAt : m_comparisonSavedAt;
 }
 
 bool HomeData::kpiLoading() const

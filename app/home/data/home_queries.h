@@ -3,6 +3,8 @@
 // take their figures (KPI totals, branch ranking, payment slices, labels).
 #pragma once
 
+#include "state/offline/state.h"
+
 #include "api/client/insights.h"
 #include "api/client/reports_sales.h"
 #include "api/client/tills.h"
@@ -168,10 +170,22 @@ public:
     [[nodiscard]] bool paymentsFailed() const;
     [[nodiscard]] QString branchLabel(const state::Translator &t) const;
 
+    // When the reads' answers were saved, for figures drawn from a saved answer.
+    void setSavedAt(std::optional<state::SaveTime> branch,
+                    std::optional<state::SaveTime> comparison);
+    // The save time of what the strip and the payment mix show, and of the branch ranking.
+    [[nodiscard]] std::optional<state::SaveTime> kpiSavedAt() const;
+    [[nodiscard]] std::optional<state::SaveTime> branchesSavedAt() const
+    {
+        return m_comparisonSavedAt;
+    }
+
 private:
     state::Scope m_scope;
     platform::AsyncValue<api::BranchSalesReport> m_branch;
     platform::AsyncValue<api::OrgComparisonReport> m_comparison;
+    std::optional<state::SaveTime> m_branchSavedAt;
+    std::optional<state::SaveTime> m_comparisonSavedAt;
 };
 
 // Warms the branch report (a branch selected), then the series and the comparison.

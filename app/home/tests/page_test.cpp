@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include "home/card_widgets.h"
 #include "home/cards.h"
 #include "home/figures.h"
 #include "home/page.h"
@@ -14,12 +15,15 @@
 #include "kit/display.h"
 #include "kit/entrance.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "platform/testing/run_task.h"
 #include "shell/delivery_channels.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
+#include "state/errors/request_error.h"
+#include "state/i18n/providers.h"
 #include "state/modules/state.h"
 
 #include <QApplication>
@@ -749,6 +753,36 @@ TEST(HomePageTest, AFailedTrendShowsItsMessageWhole)
     }
 }
 
+// A 429 whose Retry-After said 30 s showed "could not be loaded", an answer that did not read
+// the same: the card says the service is busy and when the app asks again, or that this version
+// cannot read what the service sent.
+TEST(HomePageTest, ABusyServiceOrAnUnreadableAnswerIsSaidInTheCard)
+{
+    const auto at = std::chrono::system_clock::now() + std::chrono::seconds(30);
+    const api::ApiException failures[] = {
+        api::ApiException(429, std::nullopt, QStringLiteral("slow down"))
+            .withRetry(std::chrono::seconds(30), at),
+        api::ApiException(200, QString::fromLatin1(api::kApiCodeDecode),
+                          QStringLiteral("Unexpected server data at Point.period")),
+    };
+    for (const api::ApiException &failure : failures) {
+        SCOPED_TRACE(failure.what());
+        PageHarness harness;
+        harness.routes[QStringLiteral("GET /reports/branches/") + state::kAllBranchesId
+                       + QStringLiteral("/sales/timeseries")]
+            = [failure](const api::ApiRequest &) -> api::ApiResponse { throw failure; };
+        harness.open(1280);
+        const auto errors = shownErrors(harness.page->trendCard());
+        ASSERT_EQ(errors.size(), 1);
+        const QString words
+            = *state::clientFailureText(failure, harness.container->read(state::tProvider));
+        bool said = false;
+        for (const QLabel *label : errors.front()->findChildren<QLabel *>())
+            said = said || label->text() == words;
+        EXPECT_TRUE(said) << words.toStdString();
+    }
+}
+
 // A series point whose period does not read is left out of the trend; a series of none shows
 // the card's error. The page and the app go on.
 TEST(HomePageTest, HostilePeriodsAreSkippedOrShowTheTrendsError)
@@ -1309,6 +1343,77 @@ TEST(HomePageTest, LegendSharesCarryOneDecimalEach)
         = {{0.14, "14.0%"}, {0.4264, "42.6%"}, {0.0, "0.0%"}, {1.0, "100.0%"}, {0.08, "8.0%"}};
     for (const auto &[ratio, text] : cases)
         EXPECT_EQ(homeLegendShare(format, ratio), QString::fromLatin1(text)) << ratio;
+}
+
+} // namespace
+} // namespace velto::home
+
+namespace velto::home {
+namespace {
+
+// 100,000 rows in one answer (tills, payment methods, margin rows, delivery channels) made a
+// widget each and froze the window for minutes. Each card makes its first rows and tells the
+// rest in one line.
+TEST(HomeLargeAnswersTest, AHundredThousandRowsMakeTheFirstRowsAndTellTheRest)
+{
+    constexpr int kRows = 100000;
+    PageHarness harness;
+    harness.scope.branchId = QStringLiteral("b1");
+    std::string tills = "[";
+    std::string methods = "{";
+    std::string watchRows;
+    std::string channels = "[";
+    for (int i = 0; i < kRows; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string comma = i ? "," : "";
+        tills += comma + R"({"id":"t)" + n
+                 + R"(","branch_id":"b1","teller_id":"u1","teller_name":"Mona",)"
+                   R"("status":"open","verification":"lan","opened_at":"2026-05-07T08:00:00Z",)"
+                   R"("opening_cash":0,"opening_cash_was_edited":false,)"
+                   R"("opened_while_another_open":false,"disagreement_count":0,"device_code":""})";
+        methods += comma + "\"m" + n + "\":" + std::to_string(kRows - i);
+        watchRows += comma + R"({"flags":[],"item_name":"Item )" + n
+                     + R"(","margin":5000,"margin_pct":55.0,"menu_item_id":"m)" + n
+                     + R"(","on_menu":true,"prev_quantity":0,"quantity_sold":3,"revenue":9000,)"
+                       R"("size_label":"one_size"})";
+        channels += comma + R"({"avg_order_value":0,"cancelled_orders":0,"channel":"c)" + n
+                    + R"(","delivery_fees":0,"goods_revenue":1,"orders":1,"revenue":1})";
+    }
+    harness.answer(QStringLiteral("/tills/branches/b1/open"), tills + "]");
+    harness.answer(
+        QStringLiteral("/reports/branches/b1/sales"),
+        R"({"branch_id":"b1","branch_name":"Zamalek","by_category":[],"revenue_by_method":)"
+            + methods
+            + R"(},"subtotal":0,"top_items":[],"total_discount":0,"total_orders":1,)"
+              R"("total_revenue":100,"total_tax":0,"voided_orders":0})");
+    harness.answer(QStringLiteral("/insights/branches/b1/margin-watch"), marginWatch(watchRows));
+    harness.answer(QStringLiteral("/reports/branches/b1/delivery-sales"),
+                   R"({"avg_order_value":0,"cancelled_orders":0,"channels":)" + channels
+                       + R"(],"total_delivery_fees":0,"total_orders":1,"total_revenue":100000})");
+    harness.open(1280);
+    HomePage *page = harness.page;
+    ASSERT_TRUE(page->openTillsCard());
+    EXPECT_EQ(
+        page->openTillsCard()->findChildren<QWidget *>(QStringLiteral("home-till-row")).size(),
+        card_widgets::kHomeRowsAtMost);
+    const auto moreRows = [](const QWidget *in) {
+        QStringList texts;
+        for (const auto *row : in->findChildren<kit::DashMoreRow *>())
+            texts << row->text();
+        return texts;
+    };
+    EXPECT_EQ(moreRows(page->openTillsCard()), QStringList{QStringLiteral("99,992 more")});
+    auto *legend = page->findChild<QWidget *>(QStringLiteral("home-payment-legend"));
+    ASSERT_TRUE(legend);
+    EXPECT_LE(legend->layout()->count(), int(card_widgets::kHomeRowsAtMost));
+    const auto watchNames = page->findChildren<QWidget *>(QStringLiteral("home-watch-name"));
+    EXPECT_EQ(watchNames.size(), 2 * card_widgets::kHomeRowsAtMost);
+    auto *channelsBlock = dynamic_cast<shell::DashDeliveryChannels *>(
+        page->findChild<QWidget *>(QStringLiteral("home-delivery-channels")));
+    ASSERT_TRUE(channelsBlock);
+    EXPECT_EQ(qsizetype(channelsBlock->cards().size()), state::kDeliveryCardsAtMost);
+    // The widgets the whole page holds stay near what ordinary answers make.
+    EXPECT_LT(page->findChildren<QWidget *>().size(), 3000);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -290,6 +291,31 @@ TEST(IngredientsPage, TheDrawersParsSendBothLevelsAndRefuseUnreadableText)
     const auto sent = h.sent(QStringLiteral("PUT"), path);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(pages::testing::bodyOf(sent.front()), R"({"par_max":null,"par_min":null})");
+}
+
+} // namespace ingredients_tests
+} // namespace velto::inventory
+
+namespace velto::inventory {
+namespace ingredients_tests {
+
+// A history of 100,000 movements made a row of widgets each inside the drawer.
+TEST(IngredientsPage, AHistoryOfAHundredThousandMovementsShowsTheFirstAndTellsTheRest)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /inventory/branches/b1/movements"),
+             pages::testing::manyRows(
+                 R"({"balance_after":1,"below_zero":false,"branch_id":"b1",)"
+                 R"("created_at":"2026-05-01T09:30:00Z","id":"m{i}","ingredient_name":"Oat",)"
+                 R"("movement_type":"waste","org_ingredient_id":"oat","quantity":-1,"unit":"g",)"
+                 R"("unit_cost":12})"));
+    h.page->openDrawer(QStringLiteral("oat"));
+    settle();
+    auto *drawer = static_cast<IngredientDrawer *>(
+        h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host")));
+    ASSERT_TRUE(drawer);
+    ASSERT_TRUE(drawer->history());
+    pages::testing::expectFirstRowsAndTheRestTold(*drawer->history(), QStringLiteral("movement-m"));
 }
 
 } // namespace ingredients_tests

@@ -2,6 +2,7 @@
 // for what was typed (a field that does not read blocks the request and is marked), one
 // idempotency key for every try of one opening and a refetch after a lost answer, and the
 // orders tab's actions by status, in both directions.
+#include "inventory/data/purchasing_data.h"
 #include "inventory/po_dialog.h"
 #include "inventory/purchasing_page.h"
 #include "inventory/purchasing_tabs.h"
@@ -11,6 +12,7 @@
 #include "pages/list_export.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "api/exception.h"
 #include "design/tokens/spacing.h"
@@ -442,6 +444,21 @@ TEST(ReceiveDialog, ARefusalOfTheLinesShowsUnderThem)
     EXPECT_TRUE(h.route && !h.route->isFinished());
     EXPECT_FALSE(error->isHidden());
     EXPECT_FALSE(error->text().isEmpty());
+}
+
+// A history of 100,000 deliveries made a card each: the tab shows the first and tells the rest.
+TEST(ReceiveDialog, AHistoryOfAHundredThousandShowsTheFirstAndTellsTheRest)
+{
+    Harness h;
+    h.answer(QStringLiteral("GET /purchasing/orders/po1/receipts"),
+             pages::testing::manyRows(R"({"id":"r{i}","branch_id":"b1","is_return":false,)"
+                                      R"("received_at":"2026-05-02T09:00:00Z","received_by":"u1",)"
+                                      R"("received_by_name":null,"lines":[]})"));
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    dialog->openHistory(true);
+    settle();
+    pages::testing::expectFirstRowsAndTheRestTold(*dialog, QStringLiteral("receipt-r"));
 }
 
 TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
@@ -1159,6 +1176,41 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
     settle();
     EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
     EXPECT_FALSE(h.page->newOrderButton()->isEnabled());
+}
+
+// 100,000 suppliers' groups, or one group of 100,000 lines, made widgets for each: the tab shows
+// the first and tells the rest at each level.
+TEST(PurchasingPage, AReorderAnswerOfAHundredThousandShowsTheFirstAndTellsTheRest)
+{
+    const std::string line = R"({"org_ingredient_id":"i{i}","ingredient_name":"Milk {i}",)"
+                             R"("on_hand":0,"suggested_qty":1,"unit":"l"})";
+    const std::string lines = pages::testing::manyRows(line);
+    const struct
+    {
+        const char *name;
+        std::string answer;
+        QString within; // the widget the cut list is in
+        QString rowPrefix;
+    } cases[] = {
+        {"groups",
+         pages::testing::manyRows(R"({"supplier_id":"s{i}","supplier_name":"Dairy {i}","lines":[)"
+                                  R"({"org_ingredient_id":"milk","ingredient_name":"Milk",)"
+                                  R"("on_hand":0,"suggested_qty":1,"unit":"l"}]})"),
+         QString(), QStringLiteral("reorder-group-s")},
+        {"lines", R"([{"supplier_id":"s1","supplier_name":"Dairy","lines":)" + lines + "}]",
+         QStringLiteral("reorder-lines-0"), QString()},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        PageHarness h;
+        h.answer(QStringLiteral("GET /purchasing/branches/b1/reorder-suggestions"), row.answer);
+        h.container->invalidate(reorderSuggestionsProvider(QStringLiteral("b1")));
+        h.page->setView(QStringLiteral("reorder"));
+        settle();
+        QWidget *within = row.within.isEmpty() ? h.page->reorderTab() : h.control(row.within);
+        ASSERT_TRUE(within);
+        pages::testing::expectFirstRowsAndTheRestTold(*within, row.rowPrefix);
+    }
 }
 
 } // namespace purchasing_tests

@@ -9,6 +9,7 @@
 #include "selling/customer_link.h"
 #include "state/data/header_transport.h"
 #include "state/forms/form_draft.h"
+#include "state/scope/state.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -17,11 +18,13 @@
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/press.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/table.h"
 #include "kit/toast.h"
+#include "platform/testing/run_task.h"
 #include "shell/customer_sheet_opener.h"
 #include "state/data/core_providers.h"
 #include "state/data/excluded_items.h"
@@ -224,6 +227,44 @@ TEST_P(OrdersPageTest, SheetValuesAndTitlesStayWholeWhereTheyFit)
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front().name, QStringLiteral("line-title"));
     EXPECT_EQ(shown.front().lines.size(), 1) << shown.front().lines.join(u'|').toStdString();
+}
+
+// An order of 100,000 lines made a widget each: the sheet shows its first lines and tells the
+// rest in one line.
+TEST_P(OrdersPageTest, AnOrderOfAHundredThousandLinesShowsTheFirstAndTellsTheRest)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    std::string items = R"(,"items":[)";
+    for (int i = 0; i < 100000; ++i)
+        items
+            += std::string(i ? "," : "") + R"({"id":"l)" + std::to_string(i)
+               + R"(","order_id":"o1","item_name":"Latte","name_translations":{},"size_label":"Large","quantity":1,)"
+                 R"("unit_price":100,"line_total":100,"cost_missing":false,)"
+                 R"("deductions_snapshot":null,"addons":[],"optionals":[]})";
+    items += "]";
+    const auto list = harness.transport->handler;
+    harness.transport->handler = [list, items](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path != QStringLiteral("/orders/o1"))
+            return list(request);
+        return velto::state::testing::jsonAnswer(orderJson("o1", "completed", items));
+    };
+    harness.open();
+    harness.page->setOrder(QStringLiteral("o1"));
+    testing::settle();
+    auto *sheet = harness.overlay<OrderSheet>();
+    ASSERT_NE(sheet, nullptr);
+    // The long answer is read off the window's thread: wait for its lines.
+    platform::testing::settleUntil(
+        [sheet] { return !sheet->findChildren<kit::DashMoreRow *>().isEmpty(); });
+    int lines = 0;
+    for (const QWidget *widget : sheet->findChildren<QWidget *>())
+        lines += widget->objectName().startsWith(QStringLiteral("order-line-")) ? 1 : 0;
+    EXPECT_EQ(lines, kit::kDashRowsShownAtMost);
+    const auto more = sheet->findChildren<kit::DashMoreRow *>();
+    ASSERT_EQ(more.size(), 1);
+    EXPECT_TRUE(
+        more[0]->text().contains(harness.container->read(state::formatProvider).fmtNumber(99950.0)))
+        << more[0]->text().toStdString();
 }
 
 TEST_P(OrdersPageTest, NoScopeMeansNoQueryAndNoExport)

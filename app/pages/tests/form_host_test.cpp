@@ -22,6 +22,7 @@
 #include "state/data/header_transport.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 #include "state/testing/stale_log.h"
 
 #include "platform/provider.h"
@@ -35,6 +36,8 @@
 #include <QTest>
 
 #include <boost/json.hpp>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -845,6 +848,132 @@ TEST(FormHost, WritesOnTheirOwnGoOnPastAFailureAndARetrySendsOnlyTheFailed)
     EXPECT_EQ(keysOf("2")[0], keysOf("2")[1]);
     EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 2);
     EXPECT_FALSE(page->draft().dirty());
+}
+
+} // namespace
+} // namespace velto::pages
+
+namespace velto::pages {
+namespace {
+
+QString textOf(Host &h, const char *key)
+{
+    return h.container->read(state::tProvider)(QString::fromLatin1(key));
+}
+
+// Escape while a save was in flight offered "Discard your changes?": leaving now says the save
+// is under way and the dialog stays until the answer closes it.
+TEST(FormDialogInFlight, LeavingWhileTheSaveRunsSaysItIsUnderWayAndStays)
+{
+    Host h;
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    ASSERT_TRUE(dialog->busy());
+    dialog->route()->dismiss();
+    EXPECT_EQ(h.dialog(), dialog);
+    EXPECT_EQ(h.toasts(), std::vector<QString>{textOf(h, "common.forms.saveUnderWay")});
+    EXPECT_EQ(h.window.findChild<kit::DashConfirmDialog *>(), nullptr);
+    settle();
+    EXPECT_EQ(h.result, QVariant(true));
+    EXPECT_EQ(h.puts().size(), 1u);
+}
+
+// The first save's answer is lost after it went; the next ones are answered.
+void loseTheFirstAnswer(Host &h)
+{
+    auto lost = std::make_shared<int>(1);
+    h.routes[QStringLiteral("PUT ") + kPath] = [lost](const api::ApiRequest &request) {
+        if ((*lost)-- > 0)
+            throw api::ApiException(0, QStringLiteral("outcome_unknown"), QStringLiteral("none"));
+        return state::testing::jsonAnswer(json::serialize(request.body->as_object()));
+    };
+}
+
+// A save whose answer was lost may have been recorded: the toast says so (never "no
+// connection"), and a new dialog of the same kind within a minute warns of it while its outcome
+// stays unknown (here the entry was changed and saved as another write).
+TEST(FormDialogInFlight, ALostAnswerIsSaidAsUnknownAndANewDialogWithinTheMinuteWarns)
+{
+    Host h;
+    loseTheFirstAnswer(h);
+    TableDialog *dialog = h.open();
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("table-unknown-outcome")), nullptr);
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog(), dialog);
+    EXPECT_EQ(h.toasts(), std::vector<QString>{textOf(h, "errors.codes.outcome_unknown")});
+    const QString sentAt
+        = h.container->read(state::formatProvider)
+              .fmtTime(std::chrono::time_point_cast<std::chrono::microseconds>(h.clock->now()));
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T10"));
+    dialog->saveButton()->activate();
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(keyOf(sent[0]), keyOf(sent[1]));
+    EXPECT_EQ(h.result, QVariant(true));
+
+    h.clock->advance(std::chrono::seconds(50));
+    TableDialog *next = h.open();
+    auto *warning = next->findChild<QLabel *>(QStringLiteral("table-unknown-outcome"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->text().contains(sentAt)) << warning->text().toStdString();
+    next->route()->pop();
+    settle();
+    h.clock->advance(std::chrono::seconds(11));
+    TableDialog *later = h.open();
+    EXPECT_EQ(later->findChild<QLabel *>(QStringLiteral("table-unknown-outcome")), nullptr);
+}
+
+// A retry from the same dialog keeps its key; once it is answered the entry is known to be
+// there once, and the next dialog has nothing to warn of.
+TEST(FormDialogInFlight, ARetryWithTheSameKeyThatIsAnsweredSettlesTheLostAnswer)
+{
+    Host h;
+    loseTheFirstAnswer(h);
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T9"));
+    dialog->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.dialog(), dialog);
+    dialog->saveButton()->activate();
+    settle();
+    const auto sent = h.puts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(keyOf(sent[0]), keyOf(sent[1]));
+    EXPECT_EQ(h.result, QVariant(true));
+    h.clock->advance(std::chrono::seconds(5));
+    TableDialog *next = h.open();
+    EXPECT_EQ(next->findChild<QLabel *>(QStringLiteral("table-unknown-outcome")), nullptr);
+}
+
+// A 422 that names each field's error showed only its top message: each now stands under its
+// field, the first taking the focus, and nothing goes to a toast.
+TEST(FormDialogInFlight, EachFieldErrorOfARefusalStandsUnderItsField)
+{
+    Host h;
+    h.routes[QStringLiteral("PUT ") + kPath] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(
+            422, std::nullopt, QStringLiteral("Validation failed"),
+            json::object{{"error", "Validation failed"},
+                         {"fields", json::object{{"label", "is already used"},
+                                                 {"seat_count", json::array{"must be above 0"}},
+                                                 {"elsewhere", "not on this form"}}}});
+    };
+    TableDialog *dialog = h.open();
+    typeInto(dialog, QStringLiteral("label"), QStringLiteral("T2"));
+    dialog->saveButton()->activate();
+    settle();
+    EXPECT_EQ(dialog->draft().error(QStringLiteral("label")),
+              std::optional<QString>(QStringLiteral("is already used")));
+    EXPECT_EQ(dialog->draft().error(QStringLiteral("seats")),
+              std::optional<QString>(QStringLiteral("must be above 0")));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(dialog->form()->textField(QStringLiteral("label"))->isAncestorOf(focus));
+    EXPECT_TRUE(h.toasts().empty());
 }
 
 } // namespace

@@ -172,6 +172,37 @@ TEST_F(AsyncFixture, TooManyRequestsIsRetriedAfterTwoFourAndEightSecondsThenGive
     EXPECT_EQ(backend.calls, 4);
 }
 
+// A retry at a time the failure itself named (a service asking to be left alone for 30 s) kept
+// the page's first-load placeholder up for the whole wait: the value shows the failure while it
+// waits, and the retry still comes at the named time.
+TEST_F(AsyncFixture, ARetryAtANamedTimeShowsTheFailureWhileItWaits)
+{
+    auto container = std::make_unique<ProviderContainer>(
+        std::vector<Override>{clockProvider.overrideWithValue(clock)},
+        [](int retries, const std::exception_ptr &) -> std::optional<std::chrono::milliseconds> {
+            if (retries > 0)
+                return std::nullopt;
+            return std::chrono::seconds(30);
+        },
+        [](const std::exception_ptr &) { return true; });
+    auto subscription = container->listen(query, [](auto *, auto &) {});
+    backend.fail(429);
+    const auto waiting = container->read(query);
+    EXPECT_TRUE(waiting.hasError());
+    EXPECT_FALSE(waiting.isRetrying());
+    EXPECT_FALSE(waiting.isLoading());
+    EXPECT_TRUE(failedFirst(waiting));
+    clock->advance(std::chrono::seconds(30) - std::chrono::milliseconds(1));
+    settle();
+    EXPECT_EQ(backend.calls, 1);
+    clock->advance(std::chrono::milliseconds(1));
+    settle();
+    EXPECT_EQ(backend.calls, 2);
+    backend.answer(5);
+    ASSERT_NE(container->read(query).value(), nullptr);
+    EXPECT_EQ(*container->read(query).value(), 5);
+}
+
 TEST_F(AsyncFixture, RetryRuleTable)
 {
     struct Row

@@ -196,8 +196,10 @@ QString jsText(const api::JsonValue &value)
 
 QString orvikaErrorText(const std::exception_ptr &error, const state::Translator &t)
 {
-    if (const api::ApiException *failure = api::apiExceptionOf(error);
-        failure && failure->status() > 0 && !failure->details()) {
+    const api::ApiException *failure = api::apiExceptionOf(error);
+    if (failure && state::clientFailureText(*failure, t))
+        return state::requestErrorText(error, t);
+    if (failure && failure->status() > 0 && !failure->details()) {
         state::TranslateOptions options;
         options.args["status"] = failure->status();
         return t(QStringLiteral("orvika.requestFailed"), options);

@@ -8,6 +8,7 @@
 
 #include "kit/charts.h"
 #include "kit/display.h"
+#include "kit/more_row.h"
 #include "kit/stats.h"
 #include "kit/tabs.h"
 
@@ -766,6 +767,57 @@ TEST(LegalReportPage, TheDiscountsTrailListsItsKindsAndSalesAndAChangeNeedsBothA
     EXPECT_TRUE(eventDated);
     for (const QString &text : texts)
         EXPECT_FALSE(text.contains(QStringLiteral("→"))) << text.toStdString();
+}
+
+// Trails of 100,000 entries made a row of widgets each in every card: each card shows the first
+// and tells the rest in one line.
+TEST(LegalReportPage, TrailsOfAHundredThousandEntriesShowTheFirstAndTellTheRest)
+{
+    constexpr int kRows = 100000;
+    const auto many = [](const std::string &row) {
+        std::string out = "[";
+        for (int i = 0; i < kRows; ++i)
+            out += (i ? "," : "") + row;
+        return out + "]";
+    };
+    const std::string line = R"({"label":"waived","count":1,"amount_minor":700})";
+    LegalHarness h(
+        QList<QString>{QStringLiteral("reports.legal"), QStringLiteral("hr.payroll.read")});
+    h.answer(
+        QStringLiteral("GET /reports/orgs/o1/discounts-audit"),
+        R"({"total_count":1,"total_amount_minor":1500,"by_reason":)" + many(line)
+            + R"(,"by_issuer":)" + many(line) + R"(,"by_kind":)" + many(line) + R"(,"entries":)"
+            + many(R"({"amount_minor":1500,"branch_name":"Zamalek",)"
+                   R"("created_at":"2026-05-03T09:00:00Z","flagged":false,"kind":"manual_percent",)"
+                   R"("order_id":"0123456789abcdef"})")
+            + "}");
+    h.answer(QStringLiteral("GET /reports/orgs/o1/deduction-overrides-audit"),
+             R"({"total_count":1,"total_amount_minor":700,"by_reason":[],"by_issuer":[],)"
+             R"("history":)"
+                 + many(R"({"action":"waive","at":"2026-05-03T09:00:00Z","deduction_id":"d1"})")
+                 + "}");
+    h.open();
+    const struct
+    {
+        const char *tab;
+        const char *card;
+    } cards[] = {{"discounts", "legal-by-reason"},
+                 {"discounts", "legal-by-issuer"},
+                 {"discounts", "legal-by-kind"},
+                 {"discounts", "legal-discount-sales"},
+                 {"deductionOverrides", "legal-history"}};
+    for (const auto &each : cards) {
+        SCOPED_TRACE(each.card);
+        h.page->selectTab(QString::fromLatin1(each.tab));
+        settle();
+        auto *card = h.find<QWidget>(QString::fromLatin1(each.card));
+        ASSERT_NE(card, nullptr);
+        const auto more = card->findChildren<kit::DashMoreRow *>();
+        ASSERT_EQ(more.size(), 1);
+        EXPECT_TRUE(more[0]->text().contains(QStringLiteral("99,950")))
+            << more[0]->text().toStdString();
+        EXPECT_LT(card->findChildren<QWidget *>().size(), 20 * kit::kDashRowsShownAtMost);
+    }
 }
 
 // A history event says whose deduction, what was done to it as a badge, when, by whom and for which

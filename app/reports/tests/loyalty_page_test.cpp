@@ -10,6 +10,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/display.h"
+#include "kit/more_row.h"
 #include "kit/stats.h"
 
 #include "design/hold_hint.h"
@@ -176,6 +177,30 @@ TEST(LoyaltyReportPage, CampaignsListEveryRowUnlessNoneSentAnything)
     none.select(QStringLiteral("campaigns"));
     EXPECT_NE(none.find<QWidget>(QStringLiteral("loyalty-no-campaigns")), nullptr);
     EXPECT_EQ(none.find<QWidget>(QStringLiteral("campaign-winback")), nullptr);
+}
+
+// An answer of 100,000 campaigns made a block each: the card shows the first and tells the rest.
+TEST(LoyaltyReportPage, AHundredThousandCampaignsShowTheFirstAndTellTheRest)
+{
+    std::string campaigns = R"({"from":"2026-04-30T21:00:00Z","to":"2026-05-07T20:59:59Z",)"
+                            R"("campaigns":[)";
+    for (int i = 0; i < 100000; ++i)
+        campaigns += std::string(i ? "," : "") + R"({"campaign":"c)" + std::to_string(i)
+                     + R"(","return_rate":0.5,"returned_within_30d":1,"sent":2})";
+    LoyaltyHarness h;
+    h.answer(QStringLiteral("GET /loyalty/campaign-effectiveness"), campaigns + "]}");
+    h.open();
+    h.select(QStringLiteral("campaigns"));
+    auto *card = h.find<QWidget>(QStringLiteral("loyalty-campaigns"));
+    ASSERT_NE(card, nullptr);
+    int blocks = 0;
+    for (const QWidget *widget : card->findChildren<QWidget *>())
+        blocks += widget->objectName().startsWith(QStringLiteral("campaign-c")) ? 1 : 0;
+    EXPECT_EQ(blocks, kit::kDashRowsShownAtMost);
+    const auto more = card->findChildren<kit::DashMoreRow *>();
+    ASSERT_EQ(more.size(), 1);
+    EXPECT_TRUE(more[0]->text().contains(QStringLiteral("99,950")))
+        << more[0]->text().toStdString();
 }
 
 // A campaign without a name of its own shows its code, however long: cut with an ellipsis

@@ -8,6 +8,7 @@
 #include "design/tokens/spacing.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
+#include "kit/more_row.h"
 #include "pages/form_dialog.h"
 #include "pages/testing/area_fixture.h"
 #include "state/data/core_providers.h"
@@ -105,6 +106,28 @@ TEST(OrvikaPage, EnterSendsAQuestionOnlyWhenThereIsOneAndNoneRuns)
     h.streams->writers.back().finish();
     settle();
     EXPECT_FALSE(h.page->sendButton()->loading());
+}
+
+// An answer of 100,000 conversations made a row widget each in the rail: the rail shows the
+// first and tells the rest in one line.
+TEST(OrvikaPage, AHundredThousandConversationsShowTheFirstAndTellTheRest)
+{
+    OrvikaHarness h;
+    std::string list = R"({"conversations":[)";
+    for (int i = 0; i < 100000; ++i)
+        list += std::string(i ? "," : "")
+                + R"({"compacted":false,"created_at":"2026-05-01T09:00:00Z",)" + R"("id":"c)"
+                + std::to_string(i) + R"(","title":"Chat","turn_count":1})";
+    h.answer(QStringLiteral("GET /ai/conversations"), list + "]}");
+    h.open(1280);
+    auto *rail = h.find<QWidget>(QStringLiteral("orvika-conversations"));
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(rail->findChildren<QWidget *>(QStringLiteral("orvika-conversation")).size(),
+              kit::kDashRowsShownAtMost);
+    const auto more = rail->findChildren<kit::DashMoreRow *>();
+    ASSERT_EQ(more.size(), 1);
+    EXPECT_TRUE(more[0]->text().contains(QStringLiteral("99,950")))
+        << more[0]->text().toStdString();
 }
 
 TEST(OrvikaPage, AStarterAsksItsTextAndTheRailMovesIntoASheetBelow1280)

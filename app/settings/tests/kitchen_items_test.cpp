@@ -5,6 +5,7 @@
 #include "settings/kitchen_routing_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/fields.h"
 #include "kit/select.h"
@@ -191,6 +192,22 @@ TEST(KitchenItemsTest, EachItemSaysWhereItGoesAndWhy)
         }
         EXPECT_EQ(select->options().size(), 2u);
     }
+}
+
+// A page of 100,000 items, whatever size was asked for, made a row each: the list shows the
+// first and tells the rest.
+TEST(KitchenItemsTest, APageOfAHundredThousandItemsShowsTheFirstAndTellsTheRest)
+{
+    ItemsHarness h;
+    h.answer(QStringLiteral("GET /costing/catalog"),
+             R"({"data":)" + pages::testing::manyRows(routedItemJson({"m{i}", "Latte", "c1"}))
+                 + R"(,"page":1,"per_page":50,"total":100000,"total_pages":1})");
+    h.open();
+    h.page->setTab(QStringLiteral("items"));
+    settle();
+    auto *list = h.find<QWidget>(QStringLiteral("routing-items"));
+    ASSERT_NE(list, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*list);
 }
 
 TEST(KitchenItemsTest, AnItemRouteIsPutOrDeleted)

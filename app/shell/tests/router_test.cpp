@@ -83,6 +83,10 @@ TEST(DashRedirectTest, RulesInOrder)
                                Location::parse(QString::fromLatin1(row.location))),
                   row.expected);
     }
+    // Another user than the one sent back to sign in goes home, not to the other's page.
+    EXPECT_EQ(dashRedirect(pos, SessionStatus::SignedIn, std::nullopt, false,
+                           Location::parse(QStringLiteral("/login?redirect=%2Ftills")), true),
+              QStringLiteral("/"));
 }
 
 TEST(SafeReturnPathTest, OnlyInAppPaths)

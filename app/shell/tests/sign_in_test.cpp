@@ -6,8 +6,11 @@
 #include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
+#include "state/i18n/providers.h"
+#include "state/session/state.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -61,6 +64,30 @@ TEST(SignInPage, AShownPasswordKeepsItsTextAndTheKeyboard)
         EXPECT_FALSE(page->busy());
         EXPECT_FALSE(page->failureText()->isHidden());
         EXPECT_FALSE(page->failureText()->text().isEmpty());
+    }
+    design::DashMotion::setReduced(false);
+}
+
+// A 401 during a write signed out and lost the entry without a word: the sign-in page that
+// follows says the write was not recorded, in both languages, and a later page does not.
+TEST(SignInPage, AfterAWriteRefusedForTheSessionItSaysTheWriteWasNotRecorded)
+{
+    design::DashMotion::setReduced(true);
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        testing::ShellFixture fixture;
+        fixture.start(std::nullopt, QString::fromLatin1(language));
+        QWidget window;
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        auto *plain = new DashSignInPage(*fixture.container, {}, &window);
+        EXPECT_EQ(plain->findChild<QLabel *>(QStringLiteral("signin-write-lost")), nullptr);
+        fixture.container->notifier(state::sessionProvider).noteWriteLost();
+        auto *page = new DashSignInPage(*fixture.container, {}, &window);
+        auto *lost = page->findChild<QLabel *>(QStringLiteral("signin-write-lost"));
+        ASSERT_NE(lost, nullptr);
+        EXPECT_EQ(lost->text(), fixture.container->read(state::tProvider)(
+                                    QStringLiteral("shell.writeNotRecorded")));
+        EXPECT_FALSE(lost->text().startsWith(QStringLiteral("shell.")));
     }
     design::DashMotion::setReduced(false);
 }

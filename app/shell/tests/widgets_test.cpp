@@ -32,6 +32,7 @@
 #include "kit/foundation/overlay_layer.h"
 #include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
+#include "kit/more_row.h"
 #include "kit/select.h"
 #include "kit/stats.h"
 #include "kit/toast.h"
@@ -1927,6 +1928,63 @@ TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
     const auto &model = period->model();
     EXPECT_EQ(QDate(model.first.year, model.first.month, model.first.day), today.addDays(-9));
     EXPECT_EQ(QDate(model.last.year, model.last.month, model.last.day), today.addDays(-3));
+}
+
+// An Arabic branch name with a Latin code read one way on the scope button and another in the
+// page title: the picker's labels stand isolated as every other place shows the name.
+TEST_F(ShellWidgetTest, TheBranchPickerIsolatesANameOfTheOtherDirection)
+{
+    const QString mixed = QString::fromUtf8("فرع الزمالك Z-01");
+    fixture.transport->handler = [](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path == QStringLiteral("/branches"))
+            return velto::state::testing::jsonAnswer(
+                R"([{"id":"b1","kind":"branch","is_active":true,"timezone":"Africa/Cairo",)"
+                R"("name":"فرع الزمالك Z-01","org_id":"o1","old_bill_hours":0,)"
+                R"("created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"}])");
+        if (request.path.endsWith(QStringLiteral("/modules")))
+            return velto::state::testing::jsonAnswer(R"({"modules": ["pos"], "org_id": "o1"})");
+        if (request.path.contains(QStringLiteral("/authz")))
+            throw api::ApiException(404, std::nullopt, QStringLiteral("none"));
+        return velto::state::testing::jsonAnswer("[]");
+    };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QString("o1")));
+    auto *w = host(1280);
+    auto *picker = new DashBranchPicker(*fixture.container, false, w);
+    w->show();
+    velto::shell::testing::settle();
+    ASSERT_NE(picker->select(), nullptr);
+    const auto &options = picker->select()->options();
+    ASSERT_EQ(options.size(), 2u);
+    EXPECT_EQ(options[1].label, kit::dashIsolateAgainst(mixed, Qt::LeftToRight));
+    EXPECT_NE(options[1].label, mixed);
+}
+
+// 100,000 channels in one answer made a card widget each and froze the window for minutes: the
+// block shows the first cards and tells the rest in one line.
+TEST_F(ShellWidgetTest, DeliveryChannelsOfAHundredThousandRowsShowTheFirstAndTellTheRest)
+{
+    fixture.start(std::nullopt);
+    const auto t = fixture.container->read(state::tProvider);
+    const auto format = fixture.container->read(state::formatProvider);
+    state::DeliverySalesReport report;
+    report.totalRevenue = api::Piastres(100000);
+    report.channels.reserve(100000);
+    for (int i = 0; i < 100000; ++i) {
+        state::DeliveryChannelSales sales;
+        sales.channel = QStringLiteral("c%1").arg(i);
+        sales.revenue = api::Piastres(1);
+        report.channels.push_back(sales);
+    }
+    auto *w = host(1280);
+    auto *block = new DashDeliveryChannels(state::deliveryChannelsView(report, false, format, t),
+                                           format, w);
+    w->show();
+    velto::shell::testing::settle();
+    EXPECT_EQ(qsizetype(block->cards().size()), state::kDeliveryCardsAtMost);
+    auto *more = dynamic_cast<kit::DashMoreRow *>(block->moreRow());
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->text(), state::moreRowsText(format, t, 100000 - state::kDeliveryCardsAtMost));
+    EXPECT_TRUE(more->text().contains(QStringLiteral("99,988"))) << more->text().toStdString();
 }
 
 TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)

@@ -1,5 +1,7 @@
 #include "state/authz/gates.h"
 
+#include "state/errors/request_error.h"
+
 #include "api/exception.h"
 
 #include <array>
@@ -18,8 +20,15 @@ QString gateText(const Translator &t, const char *key, const char *fallback)
 
 QString errorMessage(const std::exception_ptr &error, const Translator &t)
 {
-    if (const auto *api = api::apiExceptionOf(error); api && !api->message().isEmpty())
-        return api->message();
+    if (const auto *api = api::apiExceptionOf(error)) {
+        // The app's words first: an answer that does not read, a certificate, a lost answer.
+        if (clientFailureText(*api, t) || api::isCertificateFault(*api)
+            || api::isOutcomeUnknown(error)
+            || api->message().trimmed().startsWith(QLatin1Char('/')))
+            return requestErrorText(error, t);
+        if (!api->message().isEmpty())
+            return api->message();
+    }
     return gateText(t, "errors.unknown", "An unexpected error occurred.");
 }
 

@@ -26,7 +26,12 @@ DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesRepor
     qint64 peak = 1;
     for (const auto &channel : data.channels)
         peak = std::max<qint64>(peak, channel.revenue.value());
-    for (const auto &channel : data.channels) {
+    const qsizetype shown = std::min(data.channels.size(), kDeliveryCardsAtMost);
+    if (shown < data.channels.size()) {
+        view.moreText = moreRowsText(format, t, data.channels.size() - shown);
+    }
+    for (qsizetype index = 0; index < shown; ++index) {
+        const auto &channel = data.channels[index];
         DeliveryChannelCard card;
         card.key = QStringLiteral("delivery-channel-") + channel.channel;
         if (channel.channel == QLatin1String("in_mall")) {

@@ -64,11 +64,15 @@ struct DeliveryChannelCard
     std::optional<QString> cancelledPill;
 };
 
+// The channel cards a view makes at most; an answer with more tells the rest in one line.
+inline constexpr qsizetype kDeliveryCardsAtMost = 12;
+
 struct DeliveryChannelsView
 {
     std::vector<DeliveryFigure> figures;
     std::vector<DeliveryChannelCard> cards;
     int placeholderCards = 0;
+    QString moreText; // "N more" under the cards when the answer had more than they show
 };
 
 [[nodiscard]] DeliveryChannelsView

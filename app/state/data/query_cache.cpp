@@ -179,6 +179,12 @@ QCoro::Task<RefetchOutcome> QueryCache::refetchActive(platform::ProviderContaine
     co_return RefetchOutcome{errors->empty() ? nullptr : errors->front()};
 }
 
+bool webRetryShownWhileWaiting(const std::exception_ptr &failure)
+{
+    const auto *api = api::apiExceptionOf(failure);
+    return api && api->status() == 429 && api->retryAfter();
+}
+
 std::optional<std::chrono::milliseconds> webRetry(int retries, const std::exception_ptr &failure)
 {
     if (const auto *api = api::apiExceptionOf(failure)) {
@@ -188,7 +194,11 @@ std::optional<std::chrono::milliseconds> webRetry(int retries, const std::except
         if (status == 429) {
             if (retries > 2)
                 return std::nullopt;
-            return std::chrono::seconds(1LL << (retries + 1));
+            const std::chrono::milliseconds backOff = std::chrono::seconds(1LL << (retries + 1));
+            // Never before the time the service named.
+            if (const auto named = api->retryAfter())
+                return std::max<std::chrono::milliseconds>(backOff, *named);
+            return backOff;
         }
     }
     if (retries > 0)

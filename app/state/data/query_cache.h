@@ -79,10 +79,13 @@ private:
     int m_nextRefresher = 0;
 };
 
-// The app's default retry rule: no retry for 401, 403, 404 and 422; 429 after 2, 4 and 8 s;
-// anything else once after 1 s.
+// The app's default retry rule: no retry for 401, 403, 404 and 422; 429 after 2, 4 and 8 s, or
+// at the time its Retry-After named when that is later; anything else once after 1 s.
 [[nodiscard]] std::optional<std::chrono::milliseconds> webRetry(int retries,
                                                                 const std::exception_ptr &failure);
+// A 429 whose Retry-After named the time to ask again shows as the failure until then: what the
+// page has to say is that the service is busy and when the app asks again.
+[[nodiscard]] bool webRetryShownWhileWaiting(const std::exception_ptr &failure);
 
 // Starts queries before their page opens; a failed warm-up is dropped so the page loads anew.
 class DashPrefetcher

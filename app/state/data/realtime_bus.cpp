@@ -1,5 +1,7 @@
 #include "state/data/realtime_bus.h"
 
+#include <algorithm>
+
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 
@@ -28,6 +30,26 @@ void RealtimeBus::invalidate(const Prefixes &prefixes)
 {
     if (!m_disposed)
         deliver(m_invalidations, prefixes);
+}
+
+std::shared_ptr<const void> RealtimeBus::armWrite(Prefixes paths)
+{
+    auto token = std::make_shared<const Prefixes>(std::move(paths));
+    std::erase_if(m_armed, [](const auto &armed) { return armed.expired(); });
+    m_armed.push_back(token);
+    return token;
+}
+
+RealtimeBus::Prefixes RealtimeBus::armedPaths()
+{
+    Prefixes out;
+    std::erase_if(m_armed, [](const auto &armed) { return armed.expired(); });
+    for (const auto &armed : m_armed)
+        if (const auto paths = armed.lock())
+            for (const QString &path : *paths)
+                if (std::find(out.begin(), out.end(), path) == out.end())
+                    out.push_back(path);
+    return out;
 }
 
 BusSubscription RealtimeBus::listenInvalidations(std::function<void(const Prefixes &)> listener)

@@ -59,6 +59,11 @@ public:
     void dispose();
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
 
+    // A write on its way names the paths it makes stale while the token lives: a write whose
+    // outcome cannot be known marks the paths of every write on its way (armedPaths).
+    [[nodiscard]] std::shared_ptr<const void> armWrite(Prefixes paths);
+    [[nodiscard]] Prefixes armedPaths();
+
 private:
     template<typename T> struct Listener
     {
@@ -69,6 +74,7 @@ private:
 
     std::vector<Listener<Prefixes>> m_invalidations;
     std::vector<Listener<RealtimeFrame>> m_frames;
+    std::vector<std::weak_ptr<const Prefixes>> m_armed;
     bool m_disposed = false;
 };
 

@@ -20,13 +20,16 @@ void readsPaths(const platform::Ref &ref, const StalePaths &paths)
 
 void markStale(platform::ProviderContainer &container, const StalePaths &paths)
 {
-    StaleMarker(container, paths)();
+    container.read(realtimeBusProvider)->invalidate(paths);
 }
 
 StaleMarker::StaleMarker(platform::ProviderContainer &container, StalePaths paths)
     : m_bus(container.read(realtimeBusProvider))
     , m_paths(std::move(paths))
-{}
+{
+    if (const auto bus = m_bus.lock())
+        m_armed = bus->armWrite(m_paths);
+}
 
 void StaleMarker::operator()() const
 {

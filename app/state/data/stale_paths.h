@@ -32,7 +32,8 @@ void markStale(platform::ProviderContainer &container, const StalePaths &paths);
 
 // A write's marks, taken before it is sent: it holds the app's bus rather than the container, so
 // calling it once the write is taken is safe after the page that sent it has gone, and reaches
-// nobody once the app has ended.
+// nobody once the app has ended. While a marker (or a copy) lives, a write whose outcome cannot
+// be known marks its paths too.
 class StaleMarker
 {
 public:
@@ -44,6 +45,7 @@ public:
 private:
     std::weak_ptr<RealtimeBus> m_bus;
     StalePaths m_paths;
+    std::shared_ptr<const void> m_armed;
 };
 
 } // namespace velto::state

@@ -4,7 +4,12 @@
 
 #include "api/exception.h"
 
+#include <QDateTime>
+#include <QSet>
+
 #include <boost/json/object.hpp>
+
+#include <algorithm>
 
 namespace velto::state {
 
@@ -16,7 +21,58 @@ const QStringList kMessagePrefixes
        QStringLiteral("Conflict: "),      QStringLiteral("Service unavailable: "),
        QStringLiteral("Database error: ")};
 
+// A request's own path ("/tills/…/report", "PUT /menu-items/…") is no words for a user.
+bool reRequestPath(const QString &message)
+{
+    static const QStringList verbs
+        = {QStringLiteral("GET /"), QStringLiteral("POST /"), QStringLiteral("PUT /"),
+           QStringLiteral("PATCH /"), QStringLiteral("DELETE /")};
+    const QString text = message.trimmed();
+    if (text.startsWith(QLatin1Char('/')))
+        return true;
+    return std::any_of(verbs.begin(), verbs.end(),
+                       [&text](const QString &verb) { return text.startsWith(verb); });
+}
+
+// The machine's wall clock: when the app asks again is the user's own time.
+QString reClock(std::chrono::system_clock::time_point at, const Translator &t)
+{
+    const qint64 ms
+        = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+    const QTime time = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().time();
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    const bool arabic = t.language() == QLatin1String("ar");
+    const QString marker = time.hour() > 11
+                               ? (arabic ? QStringLiteral(u"م") : QStringLiteral("PM"))
+                               : (arabic ? QStringLiteral(u"ص") : QStringLiteral("AM"));
+    return QStringLiteral("%1:%2:%3 %4")
+        .arg(hour, 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'))
+        .arg(marker);
+}
+
 } // namespace
+
+std::optional<QString> clientFailureText(const api::ApiException &failure, const Translator &t)
+{
+    if (failure.code() == QLatin1String(api::kApiCodeDecode)) {
+        // What did not read is for the log, once; the user reads that this version cannot
+        // read it.
+        static QSet<QString> logged;
+        if (!logged.contains(failure.message()) && logged.size() < 256) {
+            logged.insert(failure.message());
+            qWarning("velto: an answer did not read: %s", failure.what());
+        }
+        return t(QStringLiteral("errors.unreadable"));
+    }
+    if (failure.status() == 429 && failure.retryAt()) {
+        TranslateOptions options;
+        options.args["time"] = reClock(*failure.retryAt(), t).toStdString();
+        return t(QStringLiteral("errors.busy"), options);
+    }
+    return std::nullopt;
+}
 
 QString requestStatusText(const api::ApiException &failure, const Translator &t)
 {
@@ -34,6 +90,8 @@ QString requestStatusText(const api::ApiException &failure, const Translator &t)
             break;
         }
     }
+    if (reRequestPath(message))
+        message.clear();
     if (!message.isEmpty() && message != QStringLiteral("HTTP ") + QString::number(status))
         return message;
     switch (status) {
@@ -51,7 +109,7 @@ QString requestStatusText(const api::ApiException &failure, const Translator &t)
     default:
         break;
     }
-    if (status < 500 && !failure.message().isEmpty())
+    if (status < 500 && !failure.message().isEmpty() && !reRequestPath(failure.message()))
         return failure.message();
     if (status < 500)
         return t(QStringLiteral("errors.unknown"));
@@ -68,6 +126,8 @@ QString requestErrorText(const std::exception_ptr &error, const Translator &t)
     } catch (const ExportTooLargeError &tooLarge) {
         return tooLarge.message(t);
     } catch (const api::ApiException &failure) {
+        if (const std::optional<QString> text = clientFailureText(failure, t))
+            return *text;
         if (failure.code()) {
             const QString key = QStringLiteral("errors.codes.") + *failure.code();
             if (t.exists(key)) {

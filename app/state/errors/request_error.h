@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace velto::api {
 class ApiException;
@@ -16,6 +17,12 @@ class ApiException;
 namespace velto::state {
 
 [[nodiscard]] QString requestErrorText(const std::exception_ptr &error, const Translator &t);
+
+// The app's own words for a failure the service did not word: an answer that does not read
+// (its detail goes to the log), a service that asked to wait (with the time the app asks
+// again). None for any other failure.
+[[nodiscard]] std::optional<QString> clientFailureText(const api::ApiException &failure,
+                                                       const Translator &t);
 
 // Everything after the code's own text: too many requests, no answer, the service's message
 // without its status prefix, then the status's text.

@@ -514,6 +514,14 @@ QString quantityText(const DashFormat &format, const Translator &t, double quant
     return arabic ? ltr(number) + QLatin1Char(' ') + shown : number + QLatin1Char(' ') + shown;
 }
 
+QString moreRowsText(const DashFormat &format, const Translator &t, qint64 more)
+{
+    TranslateOptions options;
+    options.count = double(more);
+    options.args["count"] = format.fmtNumber(double(more)).toStdString();
+    return t(QStringLiteral("nav.showMoreCount"), options);
+}
+
 QString initials(const QString &name)
 {
     const QStringList words

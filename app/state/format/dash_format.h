@@ -154,6 +154,8 @@ inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
 [[nodiscard]] QString quantityText(const DashFormat &format, const Translator &t, double quantity,
                                    const QString &unit, const NumberOptions &options = {});
 [[nodiscard]] QString initials(const QString &name);
+// "99,950 more": the rows of an answer a list of widgets does not make (kit/more_row.h).
+[[nodiscard]] QString moreRowsText(const DashFormat &format, const Translator &t, qint64 more);
 [[nodiscard]] double toExcelDateSerial(TimePort &rules, Instant instant, const std::string &zone);
 // The text isolated left to right; `room` characters the caller appends after it are reserved
 // with it.

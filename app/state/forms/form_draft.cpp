@@ -1,5 +1,7 @@
 #include "state/forms/form_draft.h"
 
+#include "state/forms/field_errors.h"
+
 #include "state/format/menu_text.h"
 
 #include "api/exception.h"
@@ -696,6 +698,13 @@ std::optional<QString> FormDraft::submitFailed(const std::exception_ptr &failure
     m_submitting = false;
     std::optional<QString> placed;
     const api::ApiException *refusal = api::apiExceptionOf(failure);
+    // Each field the refusal names gets its error; the first takes the focus unless the code
+    // places.
+    std::optional<QString> firstField;
+    for (const auto &[key, text] : refusalFieldErrors(m_spec, refusal)) {
+        m_refusals.insert(key, text);
+        firstField = firstField.value_or(key);
+    }
     if (refusal && refusal->code() && refusal->status() >= 400) {
         const QString &code = *refusal->code();
         TranslateOptions options;
@@ -727,6 +736,8 @@ std::optional<QString> FormDraft::submitFailed(const std::exception_ptr &failure
             m_refusals.insert(*placed, m_t.exists(messageKey) ? m_t(messageKey, options)
                                                               : refusal->message());
     }
+    if (!placed)
+        placed = firstField;
     changed({});
     return placed;
 }

@@ -1,4 +1,5 @@
 #include "state/gateways/preferences.h"
+#include "api/parse_options.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -12,8 +13,8 @@ std::optional<boost::json::value> getJson(const PreferencesGateway &preferences,
         return std::nullopt;
     boost::system::error_code error;
     const QByteArray utf8 = text->toUtf8();
-    auto parsed
-        = boost::json::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())), error);
+    auto parsed = boost::json::parse(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                                     error, {}, api::answerParseOptions());
     if (error)
         return std::nullopt;
     return parsed;

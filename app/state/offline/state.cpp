@@ -103,8 +103,9 @@ bool isOfflineError(const std::exception_ptr &failure)
     const auto *error = api::apiExceptionOf(failure);
     if (!error)
         return false;
+    // A certificate the app will not trust was met on the way: the network is there.
     if (error->status() == 0)
-        return true;
+        return !api::isCertificateFault(*error);
     if (error->status() != 403)
         return false;
     const auto &details = error->details();

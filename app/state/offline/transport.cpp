@@ -1,5 +1,7 @@
 #include "state/offline/transport.h"
 
+#include "state/offline/saved_reads.h"
+
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 
@@ -17,6 +19,22 @@ api::ApiResponse savedAnswerResponse(const QByteArray &body)
     response.headers.insert(QStringLiteral("content-type"), QStringLiteral("application/json"));
     response.body = body;
     return response;
+}
+
+// An answer of the saved store given because the service could not be reached: the read says so.
+api::ApiResponse savedInsteadResponse(const SavedAnswer &saved)
+{
+    api::ApiResponse response = savedAnswerResponse(saved.body);
+    response.headers.insert(QString::fromLatin1(kSavedAtHeader), QString::number(saved.savedAtMs));
+    return response;
+}
+
+// The service answered (with a refusal): a failure with a status. One without (a refused
+// certificate, a request the core would not build) never reached it.
+bool answeredFrom(const std::exception_ptr &failure)
+{
+    const auto *error = api::apiExceptionOf(failure);
+    return error && error->status() > 0;
 }
 
 } // namespace
@@ -148,7 +166,7 @@ QCoro::Task<api::ApiResponse> OfflineTransport::send(api::ApiRequest request)
         co_return std::move(*response);
     }
     if (!isOfflineError(failure)) {
-        if (api::apiExceptionOf(failure))
+        if (answeredFrom(failure))
             m_host->reachedServer();
         std::rethrow_exception(failure);
     }
@@ -161,7 +179,7 @@ QCoro::Task<api::ApiResponse> OfflineTransport::send(api::ApiRequest request)
     if (!saved)
         std::rethrow_exception(failure);
     m_host->showedSaved(SaveTime{std::chrono::milliseconds(saved->savedAtMs)});
-    co_return savedAnswerResponse(saved->body);
+    co_return savedInsteadResponse(*saved);
 }
 
 QCoro::Task<api::ApiResponse> OfflineTransport::sendWrite(api::ApiRequest request)
@@ -179,9 +197,13 @@ QCoro::Task<api::ApiResponse> OfflineTransport::sendWrite(api::ApiRequest reques
     if (!error)
         std::rethrow_exception(failure);
     if (!isOfflineError(failure)) {
-        m_host->reachedServer();
+        if (answeredFrom(failure))
+            m_host->reachedServer();
         std::rethrow_exception(failure);
     }
+    // Sent, with no answer: not a write the app could not make, one it cannot know about.
+    if (api::isOutcomeUnknown(failure))
+        std::rethrow_exception(failure);
     throw api::ApiException(0, error->code().value_or(QString::fromLatin1(api::kApiCodeOffline)),
                             m_host->cantSaveWords(), error->details());
 }
@@ -196,7 +218,7 @@ QCoro::Task<api::ApiResponse> OfflineTransport::sendPlain(api::ApiRequest reques
     } catch (...) {
         failure = std::current_exception();
     }
-    if (api::apiExceptionOf(failure) && !isOfflineError(failure))
+    if (answeredFrom(failure) && !isOfflineError(failure))
         m_host->reachedServer();
     std::rethrow_exception(failure);
 }

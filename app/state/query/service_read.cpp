@@ -2,6 +2,7 @@
 
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
+#include "state/offline/saved_reads.h"
 
 namespace velto::state {
 
@@ -10,7 +11,9 @@ std::shared_ptr<api::DashboardApi> serviceRead(const platform::Ref &ref, const Q
 {
     webCache(ref, staleTime);
     readsPaths(ref, {path});
-    return ref.read(apiProvider);
+    // Its answers tell the page whether what it shows was saved before and could not be renewed.
+    return std::make_shared<api::DashboardApi>(
+        noteSavedReads(ref, ref.read(apiProvider)->transport()));
 }
 
 } // namespace velto::state

@@ -1,5 +1,8 @@
 #include "state/query/transport_chain.h"
 
+#include "state/query/retry_after.h"
+#include "state/query/unknown_outcome.h"
+
 #include "state/data/core_providers.h"
 #include "state/session/state.h"
 
@@ -11,35 +14,44 @@ namespace velto::state {
 SessionGuardTransport::SessionGuardTransport(api::ApiTransportPtr inner,
                                              std::function<void()> unauthorized,
                                              std::function<bool()> hasSession,
-                                             std::function<bool()> readsStopped)
+                                             std::function<bool()> readsStopped,
+                                             std::function<void()> writeLost)
     : m_inner(std::move(inner))
     , m_unauthorized(std::move(unauthorized))
     , m_hasSession(std::move(hasSession))
     , m_readsStopped(std::move(readsStopped))
+    , m_writeLost(std::move(writeLost))
 {}
 
 namespace {
 
 void endSessionOn401(const std::exception_ptr &failure, const QString &path,
                      const std::function<void()> &unauthorized,
-                     const std::function<bool()> &hasSession)
+                     const std::function<bool()> &hasSession,
+                     const std::function<void()> &writeLost = {})
 {
     const auto *error = api::apiExceptionOf(failure);
     if (error && error->status() == 401 && unauthorizedEndsSession(path) && hasSession
-        && hasSession() && unauthorized)
+        && hasSession() && unauthorized) {
+        if (writeLost)
+            writeLost();
         unauthorized();
+    }
 }
 
 } // namespace
 
-void SessionGuardTransport::check(const std::exception_ptr &failure, const QString &path)
+void SessionGuardTransport::check(const std::exception_ptr &failure, const QString &path,
+                                  bool write)
 {
-    endSessionOn401(failure, path, m_unauthorized, m_hasSession);
+    endSessionOn401(failure, path, m_unauthorized, m_hasSession,
+                    write ? m_writeLost : std::function<void()>());
 }
 
 QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest request)
 {
     const QString path = request.path;
+    const bool write = !request.isGet();
     if (m_readsStopped && m_readsStopped() && unauthorizedEndsSession(path))
         throw api::ApiException(401, QStringLiteral("SIGNED_OUT"),
                                 QStringLiteral("Cannot send the request: signed out"));
@@ -49,7 +61,7 @@ QCoro::Task<api::ApiResponse> SessionGuardTransport::send(api::ApiRequest reques
     } catch (...) {
         failure = std::current_exception();
     }
-    check(failure, path);
+    check(failure, path, write);
     std::rethrow_exception(failure);
 }
 
@@ -85,6 +97,11 @@ api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPt
         ref.onDispose([subscription] { subscription->cancel(); });
         below = offline;
     }
+    below = std::make_shared<RetryAfterTransport>(
+        below, [&container] { return container.read(platform::clockProvider)->now(); });
+    below = std::make_shared<UnknownOutcomeTransport>(
+        below, ref.read(realtimeBusProvider),
+        [&container] { return container.read(platform::clockProvider); });
     auto guard = std::make_shared<SessionGuardTransport>(
         below,
         [&container] {
@@ -92,7 +109,8 @@ api::ApiTransportPtr dashTransport(const platform::Ref &ref, api::ApiTransportPt
                                   "session guard");
         },
         [&container] { return container.read(currentSessionProvider).has_value(); },
-        [&container] { return container.notifier(sessionProvider).readsStopped(); });
+        [&container] { return container.notifier(sessionProvider).readsStopped(); },
+        [&container] { container.notifier(sessionProvider).noteWriteLost(); });
     return cache->track(guard);
 }
 

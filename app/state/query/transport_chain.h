@@ -1,6 +1,7 @@
 // The app's transport chain over the bridge transport, outermost first: counted reads of the
-// query cache, the session guard that ends the session on a 401, the offline transport (when an
-// offline store exists), the bridge transport.
+// query cache, the session guard that ends the session on a 401, the reads again after a write
+// whose outcome cannot be known, the reads held back for the time a service's Retry-After
+// named, the offline transport (when an offline store exists), the bridge transport.
 #pragma once
 
 #include "state/offline/transport.h"
@@ -13,24 +14,26 @@
 namespace velto::state {
 
 // Passes everything through; a 401 outside the public and login paths, while a session is
-// present, calls the unauthorised action. The failure always passes on. While reads are stopped
-// (a sign-out under way or done), a request outside those paths is refused here, never sent.
+// present, calls the unauthorised action, after `writeLost` when the request was a write (it
+// was not recorded). The failure always passes on. While reads are stopped (a sign-out under way
+// or done), a request outside those paths is refused here, never sent.
 class SessionGuardTransport : public api::ApiTransport
 {
 public:
     SessionGuardTransport(api::ApiTransportPtr inner, std::function<void()> unauthorized,
-                          std::function<bool()> hasSession,
-                          std::function<bool()> readsStopped = {});
+                          std::function<bool()> hasSession, std::function<bool()> readsStopped = {},
+                          std::function<void()> writeLost = {});
     [[nodiscard]] QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override;
     [[nodiscard]] api::ApiStream stream(api::ApiRequest request) override;
 
 private:
-    void check(const std::exception_ptr &failure, const QString &path);
+    void check(const std::exception_ptr &failure, const QString &path, bool write);
 
     api::ApiTransportPtr m_inner;
     std::function<void()> m_unauthorized;
     std::function<bool()> m_hasSession;
     std::function<bool()> m_readsStopped;
+    std::function<void()> m_writeLost;
 };
 
 // Builds the chain in a provider computation (the transport provider's override at start-up).

@@ -1,6 +1,7 @@
 #include "state/session/state.h"
 
 #include "api/exception.h"
+#include "api/parse_options.h"
 
 #include <boost/json/parse.hpp>
 
@@ -57,7 +58,8 @@ std::optional<JwtInstant> jwtExpiry(const QString &token)
         return std::nullopt;
     boost::system::error_code error;
     const auto json = boost::json::parse(
-        std::string_view((*decoded).constData(), std::size_t((*decoded).size())), error);
+        std::string_view((*decoded).constData(), std::size_t((*decoded).size())), error, {},
+        api::answerParseOptions());
     if (error || !json.is_object())
         return std::nullopt;
     const auto expiry = json.get_object().find("exp");
@@ -136,8 +138,24 @@ QCoro::Task<SessionInfo> SessionNotifier::signIn(QString email, QString password
     }
     if (offline)
         offline->claim(session.user.id);
+    // Another user than the last one starts afresh: the period the other chose stays theirs.
+    const auto preferences = ref().read(preferencesProvider);
+    const QString lastUserKey = QString::fromLatin1(kLastUserPreference);
+    // Without a user on record (a first sign-in, or one from before it was kept), the one sent
+    // back to sign in is taken to be the same.
+    const std::optional<QString> lastUser = preferences->value(lastUserKey);
+    m_anotherUser = lastUser && !lastUser->isEmpty() && *lastUser != session.user.id;
+    if (m_anotherUser) {
+        const QString presetKey = QStringLiteral("velto.scope.preset");
+        const QString zoneKey = QStringLiteral("velto.scope.tz");
+        co_await preferences->setString(presetKey, std::nullopt);
+        co_await preferences->setString(zoneKey, std::nullopt);
+    }
+    if (lastUser != std::optional<QString>(session.user.id))
+        co_await preferences->setString(lastUserKey, session.user.id);
     m_endingAfterUnauthorized = false;
     m_readsStopped = false;
+    m_writeLost = false;
     m_reason.reset();
     if (mounted())
         setState(platform::AsyncValue<SessionValue>::data(session));

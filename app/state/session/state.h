@@ -52,6 +52,13 @@ public:
     // From the start of a sign-out to the next sign-in: the pages still on screen read nothing
     // (their reads would go without a token, with the ended session's scope).
     [[nodiscard]] bool readsStopped() const { return m_readsStopped; }
+    // A write the service refused for the ended session (401) was not recorded: the sign-in
+    // page says so until the next sign-in.
+    void noteWriteLost() { m_writeLost = true; }
+    [[nodiscard]] bool writeLost() const { return m_writeLost; }
+    // The last sign-in was another user than the one before on this machine: they start at
+    // home with the default period, not where the other left off.
+    [[nodiscard]] bool signedInAsAnother() const { return m_anotherUser; }
 
 private:
     // The session as it stands now (none while the first load runs).
@@ -61,8 +68,13 @@ private:
     std::uint64_t m_userActions = 0;
     bool m_endingAfterUnauthorized = false;
     bool m_readsStopped = false;
+    bool m_writeLost = false;
+    bool m_anotherUser = false;
     std::optional<SignOutReason> m_reason;
 };
+
+// The user who signed in last on this machine, by id.
+inline constexpr const char *kLastUserPreference = "velto.session.user";
 
 extern const platform::AsyncNotifierProvider<SessionNotifier> sessionProvider;
 

@@ -9,6 +9,8 @@
 #include "api/client/staff.h"
 #include "platform/provider_container.h"
 
+#include <algorithm>
+
 namespace velto::team {
 
 namespace {
@@ -56,11 +58,14 @@ QHash<QString, EmployeeRoster> rosterOf(const QList<api::ScheduleAssignment> &as
 
 QList<api::WorkShift> offeredOn(const QList<api::WorkShift> &shifts, std::optional<int> day)
 {
-    if (!day)
+    const auto onTheDay
+        = [day](const api::WorkShift &shift) { return shift.validDays.contains(qint64(*day)); };
+    // Offered every day, the list itself is shared rather than copied shift by shift.
+    if (!day || std::all_of(shifts.begin(), shifts.end(), onTheDay))
         return shifts;
     QList<api::WorkShift> offered;
     for (const api::WorkShift &shift : shifts) {
-        if (shift.validDays.contains(qint64(*day)))
+        if (onTheDay(shift))
             offered.append(shift);
     }
     return offered;

@@ -191,6 +191,8 @@ QString teamErrorText(const std::exception_ptr &error, const state::Translator &
         const api::ApiException *failure = api::apiExceptionOf(error);
         if (!failure)
             return t(QStringLiteral("errors.unknown"));
+        if (const std::optional<QString> words = state::clientFailureText(*failure, t))
+            return *words;
         json::object raw;
         if (failure->details()) {
             if (const json::value *vars = failure->details()->if_contains("vars");

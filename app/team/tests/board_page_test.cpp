@@ -12,6 +12,7 @@
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
@@ -206,6 +207,20 @@ TEST(TeamBoard, CountsOpenFlagsAndAPunchForWhoeverMayBePunched)
 // On the Arabic board a Latin name ("Ali Mahmoud") stood at the row's far end, beside the pill,
 // while the line under it started at the right.
 // The heading's day reads as every other date does, never as the service's "2026-05-12".
+// 100,000 open flags made a row each: the list shows the first and tells the rest.
+TEST(TeamBoard, AHundredThousandFlagsShowTheFirstAndTellTheRest)
+{
+    BoardHarness h;
+    h.flags = pages::testing::manyRows(
+        R"({"id":"f{i}","kind":"left_mid_shift","employee_id":"e1","employee_name":"Mona",)"
+        R"("detected_at":"2026-05-12T08:00:00Z","minutes_away":25,)"
+        R"("suggested_deduction_piastres":1250})");
+    h.open();
+    auto *list = h.board->findChild<QWidget *>(QStringLiteral("board-flags-list"));
+    ASSERT_NE(list, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*list, QStringLiteral("board-flagrow-"));
+}
+
 TEST(TeamBoard, TheHeadingsDayIsFormatted)
 {
     for (const char *language : {"en", "ar"}) {

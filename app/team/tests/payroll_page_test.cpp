@@ -3,6 +3,7 @@
 #include "team/tests/payroll_money_harness.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "api/exception.h"
 #include "design/tokens/motion.h"
@@ -239,6 +240,57 @@ TEST(PayrollPage, ASettledPeriodsSheetIsNamedInTheAddress)
     settle();
     EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("history")), QStringLiteral("apr"));
     EXPECT_NE(h.find<QWidget>(QStringLiteral("payroll-history-sheet")), nullptr);
+}
+
+// Answers of 100,000 settled periods, advances, expense advances or an older period's payslips
+// made a row each: each list shows the first and tells the rest.
+TEST(PayrollPage, ListsOfAHundredThousandShowTheFirstAndTellTheRest)
+{
+    PayrollHarness h(kRunner,
+                     currentJson(previewJson("e1", "Mona", false), 0,
+                                 pages::testing::manyRows(periodJson("p{i}", "April", "paid"))));
+    h.answer(QStringLiteral("GET /staff/payroll/advances"),
+             pages::testing::manyRows(
+                 R"({"amount_piastres":300000,"created_at":"2026-05-01T00:00:00Z",)"
+                 R"("employee_id":"e1","employee_name":"Mona","id":"v{i}","installments":3,)"
+                 R"("monthly_installment_piastres":100000,"org_id":"o1","outstanding_piastres":0,)"
+                 R"("remaining_piastres":0,"status":"pending",)"
+                 R"("updated_at":"2026-05-01T00:00:00Z","within_cap":true})"));
+    h.answer(QStringLiteral("GET /staff/expense-advances"),
+             pages::testing::manyRows(
+                 R"({"amount_piastres":5000,"created_at":"2026-05-01T00:00:00Z",)"
+                 R"("employee_id":"e1","employee_name":"Mona","given_on":"2026-05-01",)"
+                 R"("id":"x{i}","purpose":"Milk","via":"cash"})"));
+    h.answer(QStringLiteral("GET /staff/payroll/periods/p0/payslips"),
+             pages::testing::manyRows(
+                 R"({"id":"s{i}","org_id":"o1","payroll_period_id":"p0","employee_id":"e1",)"
+                 R"("employee_name":"Mona","base_salary_piastres":600000,"worked_days":30,)"
+                 R"("absent_days":0,"leave_days":0,"late_minutes":0,"overtime_minutes":0,)"
+                 R"("overtime_piastres":0,"bonuses_piastres":0,"deductions_piastres":0,)"
+                 R"("advance_installment_piastres":0,"net_piastres":600000,)"
+                 R"("carry_out_piastres":0,"breakdown":{},"paid_method":"cash",)"
+                 R"("generated_at":"2026-06-01T00:00:00Z"})"));
+    const struct
+    {
+        PayrollTab tab;
+        const char *list;
+        const char *row;
+    } tabs[] = {{PayrollTab::History, "payroll-history-list", "history-p"},
+                {PayrollTab::Advances, "payroll-advances-list", "advance-v"},
+                {PayrollTab::Expenses, "payroll-expenses-list", "expense-x"}};
+    for (const auto &each : tabs) {
+        SCOPED_TRACE(each.list);
+        h.container->notifier(payrollViewProvider).setTab(each.tab);
+        settle();
+        auto *list = h.find<QWidget>(QString::fromLatin1(each.list));
+        ASSERT_NE(list, nullptr);
+        pages::testing::expectFirstRowsAndTheRestTold(*list, QString::fromLatin1(each.row));
+    }
+    h.navigator->go(QStringLiteral("/staff/payroll?history=p0"));
+    settle();
+    auto *sheet = h.find<QWidget>(QStringLiteral("payroll-history-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*sheet);
 }
 
 TEST(PayrollPage, AFailedRefreshOfAnOlderPeriodIsToldWhileItIsShown)

@@ -4,6 +4,7 @@
 
 #include "pages/form_dialog.h"
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -136,6 +137,17 @@ struct RequestsHarness : pages::testing::AreaFixture
         return all;
     }
 };
+
+// 100,000 requests made a row each: the inbox shows the first and tells the rest.
+TEST(RequestsInbox, AHundredThousandRequestsShowTheFirstAndTellTheRest)
+{
+    RequestsHarness h;
+    h.list = pages::testing::manyRows(rqJson("r{i}", "leave", "pending"));
+    h.open();
+    auto *list = h.window.findChild<QWidget *>(QStringLiteral("requests-list"));
+    ASSERT_NE(list, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*list, QStringLiteral("requests-row-"));
+}
 
 TEST(RequestsInbox, FiltersReadTheirOwnListAndTheEmptyStatesDiffer)
 {

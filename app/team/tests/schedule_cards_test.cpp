@@ -7,6 +7,7 @@
 #include "team/data/week.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -190,6 +191,49 @@ TEST(ScheduleFairnessCard, ShowsGendersBranchPillsAndAuditsAsTheServiceSays)
     const auto auditPills = pillsIn(audits);
     ASSERT_EQ(auditPills.size(), 1u);
     EXPECT_EQ(auditPills[0]->objectName(), QStringLiteral("audit-fair"));
+}
+
+// 100,000 audits made a row each: the card shows the first and tells the rest.
+TEST(ScheduleFairnessCard, AHundredThousandAuditsShowTheFirstAndTellTheRest)
+{
+    CardHarness h;
+    h.answer(QStringLiteral("GET /staff/roster/fairness"),
+             R"({"month":"2026-05-01","accepted_4w":3,"decided_4w":10,"learning_frozen":false,)"
+             R"("rows":[],"branches":[]})");
+    h.answer(QStringLiteral("GET /staff/roster/fairness/audits"),
+             pages::testing::manyRows(
+                 R"({"branch_id":"b1","month":"2026-04-01","flagged":false,)"
+                 R"("computed_at":"2026-05-01T00:00:00Z","report":{"branch_id":"b1",)"
+                 R"("branch_name":"Zamalek","gap_points":44,"accepted":0,"decided":0,)"
+                 R"("by_default_decided":0,"flagged":false,"learning_frozen":false,"rows":[]}})"));
+    auto *card = h.place(new ScheduleFairnessCard(*h.container, QStringLiteral("2026-05-01")));
+    auto *audits = card->findChild<QWidget *>(QStringLiteral("fairness-audits"));
+    ASSERT_NE(audits, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*audits);
+}
+
+// 100,000 suggestions made a row each: the panel shows the first and tells the rest.
+TEST(ScheduleSuggestionsPanel, AHundredThousandSuggestionsShowTheFirstAndTellTheRest)
+{
+    CardHarness h;
+    QList<api::Suggestion> list;
+    for (int i = 0; i < pages::testing::kManyRows; ++i) {
+        api::Suggestion suggestion;
+        suggestion.id = QStringLiteral("s") + QString::number(i);
+        suggestion.employeeName = QStringLiteral("Mona Adel");
+        suggestion.shiftName = QStringLiteral("Morning");
+        suggestion.date = QStringLiteral("2026-05-14");
+        suggestion.reasonKey = QStringLiteral("staff.sg_gap");
+        list.append(suggestion);
+    }
+    ScheduleSuggestionsSpec spec(h.container->read(state::tProvider),
+                                 h.container->read(state::formatProvider));
+    spec.value = platform::AsyncValue<QList<api::Suggestion>>::data(list);
+    spec.busy = [](const QString &) { return false; };
+    spec.onDecide = [](const api::Suggestion &, bool) {};
+    spec.errorText = [](const std::exception_ptr &) { return QStringLiteral("failed"); };
+    auto *panel = h.place(buildScheduleSuggestions(spec, h.window.centralWidget()));
+    pages::testing::expectFirstRowsAndTheRestTold(*panel, QStringLiteral("suggestion-s"));
 }
 
 TEST(ScheduleSuggestionsPanel, OnlyTheBusyRowWaitsAndAFailedRefreshKeepsTheList)
@@ -385,6 +429,20 @@ TEST(SchedulePreferencesDialog, ReadersSeeTheLogButNoNoteOrSave)
               QStringLiteral("Changed by "));
     EXPECT_EQ(h.window.findChild<QLabel *>(QStringLiteral("prefs-log-what"))->text(),
               QStringLiteral("Prefers mornings · Mon"));
+}
+
+// A log of 100,000 changes made a card each: the dialog shows the first and tells the rest.
+TEST(SchedulePreferencesDialog, ALogOfAHundredThousandShowsTheFirstAndTellsTheRest)
+{
+    PrefsHarness h({QStringLiteral("hr.schedule.read")});
+    h.log = pages::testing::manyRows(
+        R"({"created_at":"2026-05-10T23:30:00Z","source":"manager","changed_by_name":null,)"
+        R"("pref_time":"morning","cant_work_days":[1],"note":""})");
+    h.open();
+    ASSERT_NE(h.dialog, nullptr);
+    auto *log = h.window.findChild<QWidget *>(QStringLiteral("prefs-log"));
+    ASSERT_NE(log, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*log);
 }
 
 // The body always names the note and the time (null to clear them) and sends the days in order,

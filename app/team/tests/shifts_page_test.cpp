@@ -7,6 +7,7 @@
 #include "team/shifts_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/testing/many_rows.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -164,6 +165,27 @@ struct ShiftsHarness : pages::testing::AreaFixture
 const QList<QString> kManager{QStringLiteral("hr.schedule.create"),
                               QStringLiteral("hr.schedule.edit"),
                               QStringLiteral("hr.schedule.delete")};
+
+// 100,000 work shifts made a row each: the list shows the first and tells the rest.
+TEST(WorkShiftsPageTest, AHundredThousandShiftsShowTheFirstAndTellTheRest)
+{
+    ShiftsHarness h(kManager);
+    h.shifts = pages::testing::manyRows(shiftJson("w{i}", "Morning", "07:00:00", "15:00:00"));
+    h.open();
+    auto *list = h.window.findChild<QWidget *>(QStringLiteral("shifts-list"));
+    ASSERT_NE(list, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*list, QStringLiteral("shift-w"));
+    // A cell's menu offers the first shifts and tells the rest, between its heading and Clear.
+    for (const std::optional<int> day : {std::optional<int>(), std::optional<int>(5)}) {
+        ShiftRosterCell *cell = h.cell(day);
+        ASSERT_TRUE(cell && cell->menu());
+        const auto &items = cell->menu()->items();
+        ASSERT_EQ(items.size(), std::size_t(kit::kDashRowsShownAtMost) + 4);
+        const kit::DashMenuItem &more = items[std::size_t(kit::kDashRowsShownAtMost) + 1];
+        EXPECT_TRUE(more.label.contains(QStringLiteral("99,950"))) << more.label.toStdString();
+        EXPECT_FALSE(more.enabled);
+    }
+}
 
 TEST(ShiftRosterGrid, CellsShowOwnInheritedAndTheirMenusOfferTheDaysShifts)
 {

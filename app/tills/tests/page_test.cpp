@@ -2,6 +2,7 @@
 
 #include "api/exception.h"
 #include "kit/display.h"
+#include "kit/more_row.h"
 #include "kit/stats.h"
 #include "pages/list_export.h"
 #include "tills/badges.h"
@@ -18,6 +19,7 @@
 #include "kit/table.h"
 #include "pages/list_filter_bar.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -512,6 +514,43 @@ TEST_P(TillsPageTest, AFailedStripReadShowsItsErrorNeverZeros)
         for (const kit::DashStatCard *card : strip->cards())
             EXPECT_EQ(card->spec().value.has_value(), true) << card->spec().label.toStdString();
     }
+}
+
+// "Open now 0" and "Till history 0" stood over failed reads: a section whose read failed shows
+// no count.
+TEST_P(TillsPageTest, AFailedSectionShowsNoCount)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    for (const char *path : {"GET /tills/branches/b1/open", "GET /tills/branches/b1"})
+        harness.routes[QString::fromLatin1(path)]
+            = [](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
+        };
+    harness.open();
+    testing::settle();
+    EXPECT_EQ(harness.page->openNow()->bodyKey(), QStringLiteral("open-now-error"));
+    EXPECT_TRUE(harness.page->openNow()->findChildren<kit::DashBadge *>().isEmpty());
+    EXPECT_TRUE(harness.page->history()->countText().isEmpty());
+}
+
+// 100,000 open tills made a row widget each: the section shows the first and tells the rest.
+TEST_P(TillsPageTest, AHundredThousandOpenTillsShowTheFirstAndTellTheRest)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    std::vector<std::string> tills;
+    tills.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        tills.push_back(testing::tillJson("t" + std::to_string(i)));
+    harness.answer(QStringLiteral("GET /tills/branches/b1/open"), testing::listOf(tills));
+    harness.open();
+    EXPECT_EQ(harness.page->openNow()->bodyKey(), QStringLiteral("open-now-list"));
+    const auto more = harness.page->openNow()->findChildren<kit::DashMoreRow *>();
+    ASSERT_EQ(more.size(), 1);
+    const state::Translator t = harness.container->read(state::tProvider);
+    EXPECT_EQ(more[0]->text(), state::moreRowsText(harness.container->read(state::formatProvider),
+                                                   t, 100000 - kit::kDashRowsShownAtMost));
+    EXPECT_LT(harness.page->openNow()->findChildren<QWidget *>().size(),
+              kit::kDashRowsShownAtMost * 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillsPageTest, ::testing::Values("en", "ar"));

@@ -8,6 +8,7 @@
 #include "design/theme.h"
 #include "kit/display.h"
 #include "kit/foundation/overlay_layer.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "state/testing/time_port.h"
 
@@ -553,6 +554,74 @@ TEST_P(TillReportViewTest, CashOutCountsPayOutsAndSafeDrops)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDirections, TillReportViewTest, ::testing::Values("en", "ar"));
+
+} // namespace
+} // namespace velto::tills
+
+namespace velto::tills {
+namespace {
+
+// 100,000 rows in a till report's answer made a widget each: each section makes its first rows
+// and tells the rest in one line.
+TEST(TillReportLargeAnswers, EachSectionMakesItsFirstRowsAndTellsTheRest)
+{
+    constexpr int kRows = 100000;
+    std::string movements = "[";
+    std::string payments = "[";
+    std::string lines = "[";
+    for (int i = 0; i < kRows; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string comma = i ? "," : "";
+        movements += comma + R"({"amount":100,"created_at":"2026-05-12T09:00:00Z","id":"mv)" + n
+                     + R"(","kind":"cash_in","moved_by_name":"Mona","note":""})";
+        payments += comma + R"({"is_cash":false,"order_count":1,"payment_method":"m)" + n
+                    + R"(","total":100})";
+        lines += comma
+                 + R"({"changed_after_close":false,"current_system_total":100,)"
+                   R"("is_cash":false,"method":"m)"
+                 + n
+                 + R"(","order_count":1,"reconciled_at":"2026-05-12T09:00:00Z",)"
+                   R"("status":"checked","system_total":100})";
+    }
+    std::string report = reportJson(R"(,"opening_cash":150000,"opening_cash_was_edited":false)");
+    for (const auto &[key, value] : {std::pair{std::string(R"("cash_movements":[])"), movements},
+                                     std::pair{std::string(R"("payment_summary":[])"), payments},
+                                     std::pair{std::string(R"("reconciliation":[])"), lines}}) {
+        const std::size_t at = report.find(key);
+        ASSERT_NE(at, std::string::npos) << key;
+        report.replace(at, key.size(), key.substr(0, key.find(':') + 1) + value + "]");
+    }
+    testing::TillsFixture fixture;
+    fixture.capabilities = {QStringLiteral("till.read")};
+    fixture.answer(QStringLiteral("GET /tills/t1/report"), report);
+    fixture.answer(QStringLiteral("GET /tills/t1/spot-views"), "[]");
+    fixture.answer(QStringLiteral("GET /reports/tills/t1/deductions"), "[]");
+    fixture.start(QStringLiteral("en"));
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *host = new QWidget;
+    window.setCentralWidget(host);
+    window.resize(1280, 900);
+    window.show();
+    pages::PanelSelection selection(QStringLiteral("t1"));
+    (void)showTillReport(host, *fixture.container, {}, &selection);
+    testing::settle();
+    auto *view = reportViewIn(window);
+    ASSERT_NE(view, nullptr);
+    const auto named = [view](const QString &prefix) {
+        int count = 0;
+        for (const QWidget *widget : view->findChildren<QWidget *>())
+            count += widget->objectName().startsWith(prefix) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(named(QStringLiteral("movement-")), kit::kDashRowsShownAtMost);
+    EXPECT_EQ(named(QStringLiteral("payment-m")), kit::kDashRowsShownAtMost);
+    EXPECT_EQ(named(QStringLiteral("reconciliation-line-")), kit::kDashRowsShownAtMost);
+    const auto more = view->findChildren<kit::DashMoreRow *>();
+    EXPECT_EQ(more.size(), 3);
+    for (const auto *row : more)
+        EXPECT_EQ(row->text(), QStringLiteral("99,950 more"));
+}
 
 } // namespace
 } // namespace velto::tills

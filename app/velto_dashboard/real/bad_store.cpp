@@ -71,6 +71,36 @@ UnwritableFolderError::UnwritableFolderError(QString folder, QString cause, bool
     , m_cause(std::move(cause))
 {}
 
+std::optional<QString> serviceAddressFault(const bridge_client::VeltoError &error,
+                                           const QString &address, bool arabic)
+{
+    if (error.variant != bridge_client::VeltoError::Variant::validation
+        || error.field != QLatin1String("base_url"))
+        return std::nullopt;
+    // The core's reasons: "it is not a URL", "only https is supported", "the access token would
+    // travel unencrypted; use https".
+    const bool notAddress = error.detail.endsWith(QLatin1String("it is not a URL"));
+    QString why;
+    if (arabic)
+        why = notAddress
+                  ? QStringLiteral("ليس عنوان ويب.")
+                  : QStringLiteral("يجب أن يبدأ عنوان الخدمة بـ\u00a0\u2066https://\u2069 حتى لا "
+                                   "يُرسل رمز الدخول دون تشفير.");
+    else
+        why = notAddress ? QStringLiteral("it is not a web address.")
+                         : QStringLiteral("The service address must start with https://, so that "
+                                          "the sign-in token never travels unencrypted.");
+    if (arabic)
+        return QStringLiteral(
+                   "لا يمكن استخدام عنوان الخدمة \"%1\": %2 صحّح عنوان "
+                   "الخدمة (VELTO_API_BASE_URL أو ‎--api-base-url) ثم أعد "
+                   "المحاولة.")
+            .arg(isolated(address), why);
+    return QStringLiteral("Velto cannot use the service address \"%1\". %2 Correct the "
+                          "service address (VELTO_API_BASE_URL or --api-base-url), then retry.")
+        .arg(address, notAddress ? QStringLiteral("It is not a web address.") : why);
+}
+
 std::optional<QString> folderWriteFailure(const QString &folder)
 {
     std::error_code error;
@@ -98,7 +128,10 @@ openCoreOrDiagnose(std::shared_ptr<bridge_client::DashboardBridge> bridge,
         auto opening = bridge_client::VeltoBridge::newInstance(bridge, config);
         std::shared_ptr<bridge_client::VeltoBridge> core = co_await std::move(opening);
         co_return core;
-    } catch (const bridge_client::VeltoError &) {
+    } catch (const bridge_client::VeltoError &error) {
+        // A setting at fault, not the file: no data-file action would help.
+        if (const std::optional<QString> words = serviceAddressFault(error, config.baseUrl, arabic))
+            throw ServiceAddressError(words->toStdString());
         failure = std::current_exception();
     }
     // Only after the open failed: a folder that cannot be written is said as such, not as a file

@@ -51,13 +51,27 @@ private:
     QString m_cause;
 };
 
+// Boot's failure when the core refused the service address it was given (a setting, never the
+// data file): what() is the core's reason in the user's words, naming the address.
+class ServiceAddressError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The words of the core's refusal of its service address (a validation of "base_url"), or none
+// for any other failure of the open.
+[[nodiscard]] std::optional<QString> serviceAddressFault(const bridge_client::VeltoError &error,
+                                                         const QString &address, bool arabic);
+
 // Why nothing can be written in the folder (made if missing): none when a small file can be
 // written there and removed again.
 [[nodiscard]] std::optional<QString> folderWriteFailure(const QString &folder);
 
-// Opens the core; when that fails because its folder cannot be written, throws
-// UnwritableFolderError; when the store file is diagnosed unusable, UnusableStoreError instead of
-// the open's own error. Any other failure is rethrown as is.
+// Opens the core; when the core refuses its service address, throws ServiceAddressError; when
+// the open fails because its folder cannot be written, UnwritableFolderError; when the store
+// file is diagnosed unusable, UnusableStoreError instead of the open's own error. Any other
+// failure is rethrown as is.
 QCoro::Task<std::shared_ptr<bridge_client::VeltoBridge>>
 openCoreOrDiagnose(std::shared_ptr<bridge_client::DashboardBridge> bridge,
                    bridge_client::VeltoConfig config, bool arabic);

@@ -659,8 +659,8 @@ QCoro::Task<BootedApp> startBoot(BootOptions options)
         = bootOverrides(options, booted, bridge, library, strings, held.cache, storeAlerts,
                         serviceTransport, realtimeGateway);
     // Failed queries follow the app's retry rule (429 backs off, 401/403/404/422 never retry).
-    auto container
-        = std::make_shared<platform::ProviderContainer>(std::move(overrides), state::webRetry);
+    auto container = std::make_shared<platform::ProviderContainer>(
+        std::move(overrides), state::webRetry, state::webRetryShownWhileWaiting);
     *containerSlot = container;
     booted.container = container;
 

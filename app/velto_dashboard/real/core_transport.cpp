@@ -1,5 +1,6 @@
 #include "velto_dashboard/real/core_transport.h"
 
+#include "api/parse_options.h"
 #include "state/i18n/strings.h"
 
 #include <QDateTime>
@@ -140,8 +141,8 @@ std::optional<boost::json::object> envelopeOf(const std::optional<QString> &deta
         return std::nullopt;
     const QByteArray utf8 = detail->toUtf8();
     boost::json::error_code ec;
-    boost::json::value v
-        = boost::json::parse(boost::json::string_view(utf8.constData(), utf8.size()), ec);
+    boost::json::value v = boost::json::parse(
+        boost::json::string_view(utf8.constData(), utf8.size()), ec, {}, api::answerParseOptions());
     if (ec || !v.is_object())
         return std::nullopt;
     return std::move(v.get_object());
@@ -169,8 +170,10 @@ api::ApiException apiExceptionOf(const bridge_client::ApiFailure &failure,
         if (auto text = words(*failure.code, vars); text && !text->trimmed().isEmpty())
             message = *text;
     }
-    return api::ApiException(refusal ? failure.status : 0, failure.code, message,
-                             std::move(details));
+    api::ApiException out(refusal ? failure.status : 0, failure.code, message, std::move(details));
+    if (failure.retryAfterSecs)
+        return out.withRetry(std::chrono::seconds(*failure.retryAfterSecs));
+    return out;
 }
 
 state::RealtimeFrame frameOf(const bridge_client::ApiStreamItem &item)

@@ -1,5 +1,6 @@
 #include "velto_dashboard/real/outside.h"
 
+#include "api/parse_options.h"
 #include "bridge_client/bridge_api.h"
 #include "platform/net_fetch/fetch.h"
 #include "platform/pool_job.h"
@@ -108,7 +109,8 @@ QList<state::SheetData> decodeSheets(QByteArrayView json)
     boost::json::error_code ec;
     // Boost.JSON's default depth limit bounds a hostile nesting; its reader checks the UTF-8.
     auto v = boost::json::parse(
-        boost::json::string_view(json.data(), static_cast<std::size_t>(json.size())), ec);
+        boost::json::string_view(json.data(), static_cast<std::size_t>(json.size())), ec, {},
+        api::answerParseOptions());
     if (ec)
         throw std::invalid_argument("sheets: " + ec.message());
     if (!v.is_array())

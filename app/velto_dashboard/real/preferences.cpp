@@ -1,4 +1,5 @@
 #include "velto_dashboard/real/preferences.h"
+#include "api/parse_options.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -44,8 +45,8 @@ std::shared_ptr<FilePreferences> FilePreferences::open(const QString &file,
         return prefs;
     const QByteArray text = f.readAll();
     boost::json::error_code ec;
-    const boost::json::value v
-        = boost::json::parse(boost::json::string_view(text.constData(), text.size()), ec);
+    const boost::json::value v = boost::json::parse(
+        boost::json::string_view(text.constData(), text.size()), ec, {}, api::answerParseOptions());
     if (ec || !v.is_object())
         return prefs;
     for (const auto &member : v.get_object()) {

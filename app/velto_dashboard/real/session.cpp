@@ -3,7 +3,10 @@
 #include "state/data/core_api.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
+
+#include <boost/json/object.hpp>
 
 #include <coroutine>
 
@@ -186,6 +189,23 @@ QString humanMessage(const bridge_client::VeltoError &error, SessionCore &core)
     return orGeneric(error.detail);
 }
 
+std::optional<api::ApiException> certificateFaultOf(const QString &detail, const QString &message)
+{
+    // The core's text: "certificate refused: <host>: <fault>: <the library's words>".
+    static const QString lead = QStringLiteral("certificate refused: ");
+    if (!detail.startsWith(lead))
+        return std::nullopt;
+    const QStringList parts = detail.mid(lead.size()).split(QStringLiteral(": "));
+    if (parts.size() < 2)
+        return std::nullopt;
+    boost::json::object vars;
+    vars["host"] = parts[0].toStdString();
+    boost::json::object details;
+    details["vars"] = std::move(vars);
+    return api::ApiException(0, QString::fromLatin1(api::kApiCodeCertificatePrefix) + parts[1],
+                             message, std::move(details));
+}
+
 api::ApiException apiExceptionOfCore(SessionCore &core, const std::exception_ptr &error)
 {
     try {
@@ -206,6 +226,15 @@ api::ApiException apiExceptionOfCore(SessionCore &core, const std::exception_ptr
             return api::ApiException(
                 e.status, e.code.isEmpty() ? std::nullopt : std::optional<QString>(e.code),
                 message);
+        case V::transient:
+            if (auto refused = certificateFaultOf(e.detail, message))
+                return *refused;
+            return api::ApiException(0, std::nullopt, message);
+        case V::internal:
+            // An answer the core could not read: the app's words for it, the detail for the log.
+            if (e.detail.startsWith(QLatin1String("decode:")))
+                return api::ApiException(0, QString::fromLatin1(api::kApiCodeDecode), message);
+            return api::ApiException(0, std::nullopt, message);
         default:
             return api::ApiException(0, std::nullopt, message);
         }

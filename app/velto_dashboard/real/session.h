@@ -70,5 +70,8 @@ private:
 SessionInfo sessionInfoOf(const bridge_client::SessionSnapshot &snapshot);
 QString humanMessage(const bridge_client::VeltoError &error, SessionCore &core);
 api::ApiException apiExceptionOfCore(SessionCore &core, const std::exception_ptr &error);
+// A refused certificate the core reported as a transient failure ("certificate refused: <host>:
+// <fault>: ..."), as the app's failure of that code naming the host; none for anything else.
+std::optional<api::ApiException> certificateFaultOf(const QString &detail, const QString &message);
 
 } // namespace velto::app

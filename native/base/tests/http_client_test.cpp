@@ -488,7 +488,10 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
     ASSERT_FALSE(refused);
     EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect);
     EXPECT_TRUE(refused.error().is_network());
+    EXPECT_FALSE(http_request_went(refused.error()));
 
+    // A request that went and waited past the limit may have been acted on, on a new
+    // connection and on one kept from the answer before alike.
     HttpClientOptions options;
     options.total_timeout = 150ms;
     CurlHttpClient bounded(mode(options));
@@ -496,6 +499,13 @@ TEST_P(HttpClientTest, ConnectFailureAndTimeouts)
     ASSERT_FALSE(late);
     EXPECT_EQ(http_failure(late.error()), HttpFailure::Timeout);
     EXPECT_TRUE(late.error().is_timeout());
+    EXPECT_TRUE(http_request_went(late.error())) << late.error().text();
+    ASSERT_TRUE(runtime_.block_on(bounded.send(get("/ok"))));
+    auto lateOnAKeptConnection = runtime_.block_on(bounded.send(get("/stall")));
+    ASSERT_FALSE(lateOnAKeptConnection);
+    EXPECT_EQ(http_failure(lateOnAKeptConnection.error()), HttpFailure::Timeout);
+    EXPECT_TRUE(http_request_went(lateOnAKeptConnection.error()))
+        << lateOnAKeptConnection.error().text();
 
     // Transfers of one client share its one timer. A stalled transfer started after a slow one
     // has the later deadline; once the slow one has answered, the stalled one still times out
@@ -784,7 +794,12 @@ TEST(HttpTls, PeerIsAlwaysVerified)
     HttpRequest request{"GET", server.url(), {}, {}, {}};
     auto refused = runtime.block_on(system_roots.send(request));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(http_failure(refused.error()), HttpFailure::Connect) << refused.error().text();
+    // Named as a certificate refused by its host, never as a service out of reach.
+    EXPECT_EQ(http_failure(refused.error()), HttpFailure::Certificate) << refused.error().text();
+    const auto certificate = http_refused_certificate(refused.error());
+    ASSERT_TRUE(certificate);
+    EXPECT_EQ(certificate->host, "127.0.0.1");
+    EXPECT_EQ(certificate->fault, CertificateFault::Untrusted) << refused.error().text();
     // With that certificate as the only trust anchor the same server is reached.
     HttpClientOptions options;
     options.ca_pem = server.certificate_pem();

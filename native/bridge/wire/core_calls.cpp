@@ -106,6 +106,7 @@ ApiFailure api_failure_of(const core::ApiFailure &f)
     out.message = utf8_or_replaced(f.message);
     out.kind = static_cast<ApiFailureKind>(static_cast<int32_t>(f.kind));
     out.detail = f.detail ? std::optional(utf8_or_replaced(*f.detail)) : std::nullopt;
+    out.retry_after_secs = f.retry_after_secs;
     return out;
 }
 

@@ -66,6 +66,12 @@ void write_failure(WireWriter &w, const ApiFailure &f)
     w.text(f.message);
     w.i32(static_cast<int32_t>(f.kind));
     w.optional_text(f.detail);
+    if (f.retry_after_secs) {
+        w.some();
+        w.u32(*f.retry_after_secs);
+    } else {
+        w.none();
+    }
 }
 
 void write_stream_item(WireWriter &w, const ApiStreamItem &item)

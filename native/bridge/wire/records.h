@@ -63,6 +63,9 @@ struct ApiFailure
     std::string message;
     ApiFailureKind kind = ApiFailureKind::internal;
     std::optional<std::string> detail;
+    // Last, so a reader of the fields before it needs no other change: the seconds a
+    // refusal's Retry-After asked to wait.
+    std::optional<uint32_t> retry_after_secs;
 };
 
 struct ApiStreamItem

@@ -263,9 +263,52 @@ CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &b
     return CoreError::transient(message);
 }
 
+namespace {
+
+std::string_view net_certificate_fault_word(base::CertificateFault fault)
+{
+    switch (fault) {
+    case base::CertificateFault::Expired:
+        return "expired";
+    case base::CertificateFault::OtherName:
+        return "name";
+    case base::CertificateFault::Untrusted:
+        break;
+    }
+    return "untrusted";
+}
+
+} // namespace
+
+std::optional<CertificateRefusal> certificate_refusal(const CoreError &error)
+{
+    if (!error.is_transient())
+        return std::nullopt;
+    std::string_view text = error.message();
+    if (!text.starts_with(kCertificateRefused)
+        || !text.substr(kCertificateRefused.size()).starts_with(": "))
+        return std::nullopt;
+    text.remove_prefix(kCertificateRefused.size() + 2);
+    const std::size_t host_end = text.find(": ");
+    if (host_end == std::string_view::npos)
+        return std::nullopt;
+    CertificateRefusal refusal{std::string(text.substr(0, host_end)), {}};
+    text.remove_prefix(host_end + 2);
+    refusal.fault = std::string(text.substr(0, text.find(": ")));
+    return refusal;
+}
+
 CoreError net_error_from_transport(const base::Error &error)
 {
     const auto failure = base::http_failure(error);
+    // A certificate the client will not trust is no sign of being offline: the service (or
+    // whatever answers in its place) was reached and refused.
+    if (const auto refused = base::http_refused_certificate(error))
+        return CoreError::transient(std::string(kCertificateRefused) + ": " + refused->host + ": "
+                                    + std::string(net_certificate_fault_word(refused->fault)) + ": "
+                                    + error.message());
+    if (failure && is_connection_failure(*failure) && base::http_request_went(error))
+        return CoreError::offline(std::string(kNoAnswerAfterRequest) + ": " + error.message());
     if (failure && is_connection_failure(*failure))
         return CoreError::offline(error.message());
     if (failure == base::HttpFailure::TooLarge)
@@ -287,6 +330,7 @@ bool is_connection_failure(base::HttpFailure failure)
     case base::HttpFailure::Build:
     case base::HttpFailure::TooLarge:
     case base::HttpFailure::Cancelled:
+    case base::HttpFailure::Certificate:
         break;
     }
     return false;

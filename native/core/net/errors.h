@@ -24,6 +24,22 @@ inline constexpr std::string_view kBlockedUpstream
 // event) begins.
 inline constexpr std::string_view kAnswerTooLarge = "answer too large";
 
+// How the text of an Offline error begins when the request had gone out before the connection
+// broke or the time ran out: the service may have done it.
+inline constexpr std::string_view kNoAnswerAfterRequest = "no answer after the request went";
+
+// How the text of a Transient error for a refused service certificate begins; then
+// ": <host>: <fault>: <the library's words>", the fault one of kCertificateFaults.
+inline constexpr std::string_view kCertificateRefused = "certificate refused";
+
+// The service's certificate as a refused one names it, or none for any other error.
+struct CertificateRefusal
+{
+    std::string host;
+    std::string fault; // "untrusted", "expired" or "name"
+};
+[[nodiscard]] std::optional<CertificateRefusal> certificate_refusal(const CoreError &error);
+
 // Maps a failed answer (status outside 2xx) to the core's error.
 CoreError net_error_from_response(uint16_t status, const std::vector<uint8_t> &body);
 // Maps a failure of the HTTP client: Offline when the service could not be reached, the

@@ -1,12 +1,17 @@
 #include "core/session/api_raw.h"
 
 #include "core/i18n/translate.h"
+#include "core/net/clock.h"
+#include "core/net/errors.h"
 #include "core/session/core.h"
 
 #include "base/text_utf8.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+
+#include <boost/json.hpp>
 
 namespace velto::core {
 
@@ -115,7 +120,7 @@ bool raw_value_allowed(std::string_view value)
     });
 }
 
-constexpr std::array<std::array<std::string_view, 2>, 10> kFallbackTexts{{
+constexpr std::array<std::array<std::string_view, 2>, 12> kFallbackTexts{{
     {"Your session has expired. Please sign in again.", "انتهت جلستك. الرجاء تسجيل الدخول مجدداً."},
     {"Network error — please check your connection.", "خطأ في الشبكة — يرجى التحقق من الاتصال."},
     {"You don't have permission to perform this action.", "ليس لديك صلاحية لتنفيذ هذا الإجراء."},
@@ -127,6 +132,9 @@ constexpr std::array<std::array<std::string_view, 2>, 10> kFallbackTexts{{
      "طلبات كثيرة في الوقت الحالي. حاول مرة أخرى بعد لحظات."},
     {"The service's answer was too large to read.", "رد الخادم أكبر من أن يُقرأ."},
     {"An unexpected error occurred.", "حدث خطأ غير متوقع."},
+    {"No answer came after this was sent: it may have been recorded. Check before trying again.",
+     "لم يصل رد بعد الإرسال: ربما سُجّل. تحقّق قبل المحاولة مرة أخرى."},
+    {"The service's certificate is not trusted.", "شهادة الخدمة غير موثوقة."},
 }};
 
 // An Auth text shaped like an error code: a capital letter, then capitals, digits or "_".
@@ -164,6 +172,23 @@ std::string raw_body_text(const std::vector<uint8_t> &body)
 {
     return base::to_valid_utf8(
         std::string_view(reinterpret_cast<const char *>(body.data()), body.size()));
+}
+
+ApiFailure api_failure_of_refusal(const std::string &locale, const ErrorAnswer &refused)
+{
+    ApiFailure failure = api_failure_from_response(locale, refused.status, refused.text);
+    failure.retry_after_secs = refused.retry_after_secs;
+    return failure;
+}
+
+// The app places a refused certificate's host in its own words.
+std::string raw_certificate_detail(const CertificateRefusal &refusal)
+{
+    boost::json::object vars;
+    vars["host"] = refusal.host;
+    boost::json::object detail;
+    detail["vars"] = std::move(vars);
+    return boost::json::serialize(detail);
 }
 
 } // namespace
@@ -258,7 +283,32 @@ base::Task<RawOutcome> api_raw_execute(Core &core, RawRequest request,
                 c = static_cast<char>(c - 'A' + 'a');
     if (answer->status >= 200 && answer->status <= 299)
         co_return RawOutcome(std::move(*answer));
-    co_return RawOutcome(ErrorAnswer{answer->status, raw_body_text(answer->body)});
+    ErrorAnswer refused{answer->status, raw_body_text(answer->body), std::nullopt};
+    for (const auto &[name, value] : answer->headers)
+        if (name == "retry-after")
+            refused.retry_after_secs = retry_after_seconds(
+                value, std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count());
+    co_return RawOutcome(std::move(refused));
+}
+
+std::optional<uint32_t> retry_after_seconds(std::string_view value, int64_t now_epoch_seconds)
+{
+    constexpr int64_t kLongest = 3600;
+    const std::string_view text = raw_trim(value);
+    if (text.empty())
+        return std::nullopt;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        // Past ten digits it is far beyond the cap: no overflow to guard.
+        if (text.size() > 10)
+            return static_cast<uint32_t>(kLongest);
+        return static_cast<uint32_t>(std::min<int64_t>(std::stoll(std::string(text)), kLongest));
+    }
+    const auto at = parse_http_date(std::string(text));
+    if (!at)
+        return std::nullopt;
+    return static_cast<uint32_t>(std::clamp<int64_t>(*at - now_epoch_seconds, 0, kLongest));
 }
 
 base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawRequest request)
@@ -275,8 +325,7 @@ base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawR
         if (auto *answer = std::get_if<RawAnswer>(&outcome))
             co_return std::move(*answer);
         if (const auto *refused = std::get_if<ErrorAnswer>(&outcome))
-            co_return tl::unexpected(
-                api_failure_from_response(locale, refused->status, refused->text));
+            co_return tl::unexpected(api_failure_of_refusal(locale, *refused));
         co_return tl::unexpected(api_failure_from_error(locale, std::get<CoreError>(outcome)));
     }
     if (net.token_expired()) {
@@ -309,7 +358,7 @@ base::Task<tl::expected<RawAnswer, ApiFailure>> api_raw_request(Core &core, RawR
     if (auto *answer = std::get_if<RawAnswer>(&outcome))
         co_return std::move(*answer);
     if (const auto *refused = std::get_if<ErrorAnswer>(&outcome)) {
-        ApiFailure failure = api_failure_from_response(locale, refused->status, refused->text);
+        ApiFailure failure = api_failure_of_refusal(locale, *refused);
         core.note_dashboard_refusal(failure, token.has_value(), request.path);
         co_return tl::unexpected(std::move(failure));
     }
@@ -327,6 +376,10 @@ ApiFailure api_failure_from_error(const std::string &locale, const CoreError &er
             f.status = 403;
             f.message = i18n_tr(locale, "err.blocked_upstream");
             f.detail = std::string(error.message());
+        } else if (error.message().starts_with(kNoAnswerAfterRequest)) {
+            // Offline all the same (a read shows what was saved), but a write may have been done.
+            f.code = kCodeOutcomeUnknown;
+            f.message = fallback_failure_text(locale, FailureText::outcome_unknown);
         } else {
             f.message = fallback_failure_text(locale, FailureText::network);
         }
@@ -354,7 +407,11 @@ ApiFailure api_failure_from_error(const std::string &locale, const CoreError &er
         break;
     case CoreError::Kind::transient:
         // The service was reached: an answer past a cap is not the connection's fault.
-        if (error.message().starts_with(kAnswerTooLarge)) {
+        if (const auto refusal = certificate_refusal(error)) {
+            f.code = std::string(kCodeCertificatePrefix) + refusal->fault;
+            f.message = fallback_failure_text(locale, FailureText::certificate);
+            f.detail = raw_certificate_detail(*refusal);
+        } else if (error.message().starts_with(kAnswerTooLarge)) {
             f.message = fallback_failure_text(locale, FailureText::answer_too_large);
             f.detail = std::string(error.message());
         } else {

@@ -46,15 +46,29 @@ struct ApiFailure
     std::string message; // for the user, in their language
     ApiFailureKind kind = ApiFailureKind::internal;
     std::optional<std::string> detail;
+    // The seconds a refusal's Retry-After asked to wait before the same request again.
+    std::optional<uint32_t> retry_after_secs;
     bool operator==(const ApiFailure &) const = default;
 };
+
+// The client's own codes of a failure that is not the service's refusal: the request went out
+// and no answer came (the service may have done it), and a service certificate refused for
+// being untrusted, expired or another name's.
+inline constexpr const char *kCodeOutcomeUnknown = "outcome_unknown";
+inline constexpr const char *kCodeCertificatePrefix = "certificate_";
 
 // One attempt: a 2xx answer, another status with the body as text, or no usable answer.
 struct ErrorAnswer
 {
     uint16_t status = 0;
     std::string text;
+    std::optional<uint32_t> retry_after_secs; // from the answer's Retry-After
 };
+
+// The seconds a Retry-After value asks for (delta seconds, or an HTTP date against now), held
+// to one hour; none when it does not read.
+[[nodiscard]] std::optional<uint32_t> retry_after_seconds(std::string_view value,
+                                                          int64_t now_epoch_seconds);
 using RawOutcome = std::variant<RawAnswer, ErrorAnswer, CoreError>;
 
 enum class FailureText {
@@ -67,7 +81,9 @@ enum class FailureText {
     server_error,
     too_many_requests,
     answer_too_large,
-    unexpected
+    unexpected,
+    outcome_unknown,
+    certificate
 };
 
 // Builds the HTTP request: method token upper-cased, URL from the base URL and path, the query

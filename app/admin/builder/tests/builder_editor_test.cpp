@@ -3,6 +3,7 @@
 // version, the leave guard refusing a branch switch with unsaved edits, adding pieces, the
 // shortcuts and the inspector's set-up code; in English and Arabic.
 #include "admin/builder/builder_editor.h"
+
 #include "admin/builder/builder_page.h"
 #include "admin/builder/builder_review.h"
 #include "admin/builder/builder_toolbar.h"
@@ -12,6 +13,7 @@
 #include "admin/data/plan_queries.h"
 #include "design/tokens/spacing.h"
 #include "kit/foundation/popover.h"
+#include "pages/testing/many_rows.h"
 
 #include "editor_harness.h"
 
@@ -275,6 +277,39 @@ TEST(BranchBuilder, TheVersionsListMarksTheCurrentOneAndPicksAnother)
     EXPECT_TRUE(builder->editing());
     EXPECT_TRUE(builder->draft().dirty());
     EXPECT_EQ(builder->plan()->devices.size(), 1);
+}
+
+// 100,000 saved versions made a row each: the list shows the first and tells the rest.
+TEST(BranchBuilder, AHundredThousandVersionsShowTheFirstAndTellTheRest)
+{
+    EditorHarness h;
+    h.intercept = [&h](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method != QLatin1String("GET")
+            || request.path != QLatin1String("/branch-plan/versions"))
+            return std::nullopt;
+        const api::ApiResponse real = platform::testing::runTask(h.server->send(request));
+        const boost::json::value answer = boost::json::parse(real.body.toStdString());
+        const boost::json::array &was = answer.as_array();
+        if (was.empty())
+            return real;
+        boost::json::array many;
+        many.reserve(pages::testing::kManyRows);
+        for (int i = 0; i < pages::testing::kManyRows; ++i) {
+            boost::json::object version = was.front().as_object();
+            version["version"] = 1'000'000 - i;
+            many.push_back(std::move(version));
+        }
+        return state::testing::jsonAnswer(boost::json::serialize(many));
+    };
+    h.container->invalidate(planVersionsProvider(mock::SeedIds::heliopolis()));
+    settle();
+    auto *history = h.find<kit::DashButton>(QStringLiteral("bb-history"));
+    ASSERT_NE(history, nullptr);
+    history->activate();
+    settle();
+    auto *menu = h.find<QWidget>(QStringLiteral("bb-history-menu"));
+    ASSERT_NE(menu, nullptr);
+    pages::testing::expectFirstRowsAndTheRestTold(*menu, QStringLiteral("bb-version-"));
 }
 
 TEST(BranchBuilder, CardsDescribeAddressesHostsAndSharedScreens)

@@ -27,9 +27,11 @@ state::Translator texts(const char *language)
         {"errors.validation", "Invalid"},
         {"errors.server", "Server"},
         {"errors.codes.ROLE_IN_USE", "Held by {{count}} people"},
+        {"errors.unreadable", "Unreadable"},
+        {"errors.busy", "Busy until {{time}}"},
     };
-    return state::Translator(std::make_shared<state::Strings>(state::StringTables{
-                                 {QString::fromLatin1(language), table}}),
+    return state::Translator(std::make_shared<state::Strings>(
+                                 state::StringTables{{QString::fromLatin1(language), table}}),
                              QString::fromLatin1(language));
 }
 
@@ -72,6 +74,17 @@ TEST(OrgErrorWords, CodesMessagesAndTheArabicRule)
          QStringLiteral("الاسم مستخدم")},
         {"only a prefix", "en", failure(404, {}, "Not found: "), "Not found"},
         {"no answer", "en", failure(0, {}, ""), "Offline"},
+        // A decoder's words go to the log; a busy service says when the app asks again.
+        {"an answer that did not read", "en",
+         failure(200, QString::fromLatin1(api::kApiCodeDecode),
+                 "Unexpected server data at Org.name: expected a string"),
+         "Unreadable"},
+        {"busy with a time to ask again", "en",
+         std::make_exception_ptr(
+             api::ApiException(429, std::nullopt, "Too many")
+                 .withRetry(std::chrono::seconds(30),
+                            std::chrono::system_clock::now() + std::chrono::seconds(30))),
+         QString()},
         {"not a service failure", "en", std::make_exception_ptr(std::runtime_error("parse")),
          "Unknown"},
         {"words already made", "ar", std::make_exception_ptr(OrgFailure("Ready words")),
@@ -79,7 +92,11 @@ TEST(OrgErrorWords, CodesMessagesAndTheArabicRule)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(adminErrorText(row.error, texts(row.language)), row.words);
+        const QString words = adminErrorText(row.error, texts(row.language));
+        if (row.words.isEmpty())
+            EXPECT_TRUE(words.startsWith(QStringLiteral("Busy until "))) << words.toStdString();
+        else
+            EXPECT_EQ(words, row.words);
     }
 }
 
@@ -102,7 +119,8 @@ TEST(OrgErrorWords, ProvisionConflictNamesTheField)
 
 TEST(AdminParams, QueryChangesKeepOrderAndScopeKeysSurviveTabs)
 {
-    const auto roles = platform::Location::parse(QStringLiteral("/access/roles?role=r1&branchId=b2"));
+    const auto roles
+        = platform::Location::parse(QStringLiteral("/access/roles?role=r1&branchId=b2"));
     EXPECT_EQ(withQueryParams(roles, {{QStringLiteral("role"), std::nullopt}}).toString(),
               QStringLiteral("/access/roles?branchId=b2"));
     EXPECT_EQ(withQueryParams(roles, {{QStringLiteral("role"), QStringLiteral("r9")}}).toString(),

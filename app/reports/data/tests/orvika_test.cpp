@@ -431,6 +431,10 @@ TEST(OrvikaStored, AFailedRequestWithoutDetailsNamesItsStatus)
     const auto detailed = std::make_exception_ptr(api::ApiException(
         400, QStringLiteral("TOO_LONG"), "Too long", json::object{{"max", 1000}}));
     EXPECT_EQ(orvikaErrorText(detailed, t), state::requestErrorText(detailed, t));
+    // An answer that did not read is the app's words, never "failed (200)".
+    const auto unreadable = std::make_exception_ptr(api::ApiException(
+        200, QString::fromLatin1(api::kApiCodeDecode), "Unexpected server data at Chat.id"));
+    EXPECT_EQ(orvikaErrorText(unreadable, t), t(QStringLiteral("errors.unreadable")));
 }
 
 } // namespace

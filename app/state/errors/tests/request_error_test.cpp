@@ -4,6 +4,8 @@
 
 #include "api/exception.h"
 
+#include <QDateTime>
+
 #include <boost/json/object.hpp>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,10 @@ state::Translator texts()
         {"errors.validation", "Check the form"},
         {"errors.server", "Server trouble"},
         {"errors.codes.TILL_OPEN", "{{name}} is still open"},
+        {"errors.unreadable", "Cannot read this"},
+        {"errors.busy", "Busy; asking again at {{time}}"},
+        {"errors.codes.outcome_unknown", "It may have been recorded"},
+        {"errors.codes.certificate_expired", "The certificate of {{host}} expired"},
     };
     return state::Translator(std::make_shared<state::Strings>(state::StringTables{{"en", table}}),
                              QStringLiteral("en"));
@@ -72,6 +78,20 @@ TEST(RequestErrorText, OneTextPerFailure)
         // An empty text on screen would read as nothing having gone wrong.
         {"other 4xx without a message", failed(418, std::nullopt, ""), "Something went wrong"},
         {"bare 5xx", failed(503, std::nullopt, "HTTP 503"), "Server trouble"},
+        // What the service sent that this version cannot read: the app's words, never the
+        // decoder's place and type.
+        {"an answer that does not read",
+         failed(200, "decode", "Unexpected server data at Till.branch_id: expected a string"),
+         "Cannot read this"},
+        {"a lost answer", failed(0, "outcome_unknown", "no answer"), "It may have been recorded"},
+        {"a certificate names its host",
+         failed(0, "certificate_expired", "x",
+                json::object{{"vars", json::object{{"host", "pos.x"}}}}),
+         "The certificate of pos.x expired"},
+        // A request's own path is no words for a user.
+        {"a path as the message", failed(404, std::nullopt, "/tills/t1/report"), "Not there"},
+        {"a bare verb and path", failed(418, std::nullopt, "PUT /menu-items/m1"),
+         "Something went wrong"},
         {"not a request failure", std::make_exception_ptr(std::runtime_error("parse")),
          "Something went wrong"},
         {"nothing thrown", std::exception_ptr(), "Something went wrong"},
@@ -79,6 +99,22 @@ TEST(RequestErrorText, OneTextPerFailure)
     const state::Translator t = texts();
     for (const Row &row : rows)
         EXPECT_EQ(state::requestErrorText(row.error, t), QString::fromUtf8(row.text)) << row.name;
+}
+
+// A 429 whose Retry-After named a time: the page says the service is busy and when the app asks
+// again, on the machine's own clock.
+TEST(RequestErrorText, ABusyServiceSaysWhenTheAppAsksAgain)
+{
+    const QDateTime at = QDateTime(QDate(2026, 10, 8), QTime(14, 5, 30), Qt::LocalTime);
+    const std::chrono::system_clock::time_point when{
+        std::chrono::milliseconds(at.toMSecsSinceEpoch())};
+    const auto error = std::make_exception_ptr(
+        api::ApiException(429, std::nullopt, "busy").withRetry(std::chrono::seconds(30), when));
+    EXPECT_EQ(state::requestErrorText(error, texts()),
+              QStringLiteral("Busy; asking again at 02:05:30 PM"));
+    // Without a named time, the plain words.
+    EXPECT_EQ(state::requestErrorText(failed(429, std::nullopt, "busy"), texts()),
+              QStringLiteral("Slow down"));
 }
 
 TEST(RequestErrorText, AnExportPastTheRowLimitSaysHowLarge)

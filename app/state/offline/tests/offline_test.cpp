@@ -1,3 +1,4 @@
+#include "state/offline/saved_reads.h"
 #include "state/offline/state.h"
 #include "state/offline/transport.h"
 #include "state/testing/fake_transport.h"
@@ -30,6 +31,12 @@ TEST(OfflineErrorTest, WhatCountsAsOffline)
     EXPECT_TRUE(isOfflineError(failureOf(ApiException(403, std::nullopt, "portal"))));
     EXPECT_FALSE(isOfflineError(failureOf(ApiException(500, std::nullopt, "x"))));
     EXPECT_FALSE(isOfflineError(std::make_exception_ptr(std::runtime_error("x"))));
+    // A certificate the app will not trust was met on the network: never counted as offline.
+    for (const char *code : {"certificate_untrusted", "certificate_expired", "certificate_name"})
+        EXPECT_FALSE(isOfflineError(failureOf(ApiException(0, QString::fromLatin1(code), "x"))))
+            << code;
+    // A lost answer is offline to a read (it shows what was saved).
+    EXPECT_TRUE(isOfflineError(failureOf(ApiException(0, QStringLiteral("outcome_unknown"), "x"))));
 }
 
 class TestHost : public OfflineHost
@@ -140,6 +147,44 @@ TEST_F(OfflineTransportTest, OfflineWritesFailWithTheCantSaveWords)
         EXPECT_EQ(error.message(), "Can't save while offline");
     }
     EXPECT_EQ(store->forgets, 1);
+}
+
+// The answer a read was given from the saved store says when it was saved, so the page that
+// draws it says so whatever the banner shows; an answer of the service says nothing.
+TEST_F(OfflineTransportTest, ASavedAnswerGivenInsteadSaysWhenItWasSaved)
+{
+    const auto fresh = get("/a");
+    EXPECT_FALSE(fresh.headers.contains(QString::fromLatin1(kSavedAtHeader)));
+    store->forgetRecent();
+    online = false;
+    const auto saved = get("/a");
+    EXPECT_EQ(saved.headers.value(QString::fromLatin1(kSavedAtHeader)), QStringLiteral("1000000"));
+}
+
+// A certificate fault fails the read without a saved answer and without claiming the service
+// was reached; a write whose answer was lost keeps its own words, not "can't save offline".
+TEST_F(OfflineTransportTest, CertificateFaultsAndLostAnswersAreNotOffline)
+{
+    (void)get("/a");
+    store->forgetRecent();
+    const int reached = host->reached;
+    inner->handler = [](const ApiRequest &) -> velto::api::ApiResponse {
+        throw ApiException(0, QStringLiteral("certificate_untrusted"), "untrusted",
+                           boost::json::object{{"vars", boost::json::object{{"host", "pos.x"}}}});
+    };
+    EXPECT_THROW((void)get("/a"), ApiException);
+    EXPECT_TRUE(host->shown.empty());
+    EXPECT_EQ(host->reached, reached);
+    inner->handler = [](const ApiRequest &) -> velto::api::ApiResponse {
+        throw ApiException(0, QStringLiteral("outcome_unknown"), "no answer came");
+    };
+    try {
+        (void)velto::state::testing::runTask(transport.send(ApiRequest{"POST", "/tills/t1/cash"}));
+        FAIL();
+    } catch (const ApiException &error) {
+        EXPECT_EQ(error.code(), QStringLiteral("outcome_unknown"));
+        EXPECT_EQ(error.message(), "no answer came");
+    }
 }
 
 TEST_F(OfflineTransportTest, WithoutSessionTheStoreIsBypassed)

@@ -137,6 +137,37 @@ TEST_F(SessionTest, SignOutClearsScopeQueriesAndStore)
     EXPECT_EQ(notifier.lastSignOutReason(), SignOutReason::Requested);
 }
 
+// Another user signing in on the same machine landed on the previous user's last page and
+// period: a different user starts at home with the default period; the same user again keeps
+// both.
+TEST_F(SessionTest, AnotherUserStartsAfreshAndTheSameUserKeepsTheirPeriod)
+{
+    auto container = makeContainer();
+    EXPECT_EQ(settle(*container), std::nullopt);
+    auto &notifier = container->notifier(sessionProvider);
+    const struct
+    {
+        const char *name;
+        const char *user;
+        bool another;
+    } rows[] = {
+        // Without a user on record, the one sent back to sign in is taken to be the same.
+        {"the first on this machine", "u1", false},
+        {"the same again", "u1", false},
+        {"another", "u2", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        preferences->values["velto.scope.preset"] = "last7Days";
+        gateway->nextSignIn = velto::state::testing::makeSession(row.user, "teller", QString("o1"));
+        (void)velto::state::testing::runTask(notifier.signIn("a@b", "pw"));
+        EXPECT_EQ(notifier.signedInAsAnother(), row.another);
+        EXPECT_EQ(preferences->values.count("velto.scope.preset"), row.another ? 0u : 1u);
+        EXPECT_EQ(preferences->values["velto.session.user"], QString::fromLatin1(row.user));
+        velto::state::testing::runTask(notifier.signOut(SignOutReason::Unauthorized));
+    }
+}
+
 TEST_F(SessionTest, SignOutWithoutStoreStillEnds)
 {
     gateway->restored = velto::state::testing::makeSession("u1", "teller");

@@ -23,6 +23,7 @@ state::Translator englishTexts()
         {"errors.networkError", "No connection"},
         {"errors.tooManyRequests", "Slow down"},
         {"errors.unauthorized", "Not allowed"},
+        {"errors.unreadable", "The service sent something this version cannot read"},
         {"errors.conflict", "Conflict"},
         {"errors.server", "Server trouble"},
         {"errors.codes.SHIFTS_OVERLAP", "Shifts overlap"},
@@ -98,6 +99,12 @@ TEST(TeamAttendanceErrors, CodesVariantsAndFallbacks)
          refusal(409, QStringLiteral("NEW_THING"), {}, QStringLiteral("Conflict: Already there")),
          "Already there"},
         {"too many, no code", refusal(429, std::nullopt), "Slow down"},
+        // What a decoder said goes to the log, never to the user.
+        {"an answer that did not read",
+         std::make_exception_ptr(api::ApiException(
+             200, QString::fromLatin1(api::kApiCodeDecode),
+             QStringLiteral("Unexpected server data at Payslip.absent_days: expected a number"))),
+         "The service sent something this version cannot read"},
         {"no answer", refusal(0, std::nullopt), "No connection"},
         {"no answer, translated code", refusal(0, QStringLiteral("SHIFTS_OVERLAP")),
          "Shifts overlap"},

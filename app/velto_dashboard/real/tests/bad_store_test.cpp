@@ -365,3 +365,75 @@ TEST(UnwritableFolderBoot, AWritableFolderPassesAndKeepsNoTrace)
                         .isEmpty());
     }
 }
+
+namespace {
+
+// A service address the core refuses (http to another machine) showed "The local data file
+// cannot be opened" with "Move aside and start fresh" on a new install, and the raw
+// validation text on an existing one. It is a setting at fault: the core's reason in words,
+// naming the address, and no data-file action.
+TEST(ServiceAddressBoot, ARefusedAddressSaysTheCoresReasonAndOffersNoFileAction)
+{
+    const struct
+    {
+        const char *name;
+        const char *language;
+        bool existing;
+        const char *says;
+    } cases[] = {
+        {"a new install", "en-US", false, "must start with https://"},
+        {"an existing folder", "en-US", true, "must start with https://"},
+        {"in Arabic", "ar-EG", false, "https://"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        if (c.existing) {
+            // A folder a demo start has made its store in.
+            BootOptions first = badStoreBootOptions(
+                root.path(), std::make_shared<velto::bridge_client::DashboardBridge>());
+            BootedApp made = velto::platform::testing::runTask(startBoot(first));
+            ASSERT_TRUE(made.afterFirstPaint);
+            made.afterFirstPaint();
+            (void)velto::platform::testing::runTask(made.opening->ready());
+        }
+        BootOptions options = badStoreBootOptions(
+            root.path(), std::make_shared<velto::bridge_client::DashboardBridge>());
+        options.systemLanguages = {QString::fromLatin1(c.language)};
+        options.baseUrl = QStringLiteral("http://pos.example.test");
+        BootedApp booted = velto::platform::testing::runTask(startBoot(options));
+        ASSERT_TRUE(booted.opening);
+        try {
+            velto::platform::testing::runTask(booted.opening->ready());
+            ADD_FAILURE() << "the core took an address it must refuse";
+        } catch (const ServiceAddressError &e) {
+            const QString said = QString::fromUtf8(e.what());
+            EXPECT_TRUE(said.contains(QStringLiteral("pos.example.test"))) << e.what();
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << e.what();
+            EXPECT_FALSE(said.contains(QStringLiteral("base_url"))) << e.what();
+        } catch (const UnusableStoreError &e) {
+            ADD_FAILURE() << "a setting was taken for a broken data file: " << e.what();
+        }
+        EXPECT_TRUE(movedAsideFiles(root.path()).isEmpty());
+    }
+}
+
+TEST(ServiceAddressFault, OnlyTheCoresRefusalOfItsAddressIsASettingFault)
+{
+    using velto::bridge_client::VeltoError;
+    const QString address = QStringLiteral("ftp://x");
+    EXPECT_TRUE(
+        serviceAddressFault(VeltoError::validation(QStringLiteral("base_url"),
+                                                   QStringLiteral("cannot use the service address "
+                                                                  "\"ftp://x\": it is not a URL")),
+                            address, false)
+            ->contains(QStringLiteral("not a web address")));
+    EXPECT_EQ(serviceAddressFault(VeltoError::validation(QStringLiteral("org_id"), "no org"),
+                                  address, false),
+              std::nullopt);
+    EXPECT_EQ(serviceAddressFault(VeltoError::internal(QStringLiteral("db: full")), address, false),
+              std::nullopt);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "velto_dashboard/real/session.h"
 
+#include "state/offline/state.h"
+
 #include <QCoroTask>
 
 #include "platform/testing/run_task.h"
@@ -181,6 +183,28 @@ TEST(ApiExceptionOfCore, MapsEveryVariant)
         EXPECT_EQ(e.message(), c.message) << c.error.text().toStdString();
         EXPECT_FALSE(e.details());
     }
+}
+
+// An untrusted certificate at sign-in read "You're offline and this teller hasn't been set up for
+// offline sign-in yet", and an answer the core could not read showed the decoder's words. The
+// first is a certificate fault naming the host (never offline); the second the app's own code,
+// its detail left to the log.
+TEST(ApiExceptionOfCore, ACertificateFaultNamesItsHostAndAnUnreadableAnswerIsADecodeFailure)
+{
+    FakeSessionCore core;
+    const auto refused = apiExceptionOfCore(
+        core, std::make_exception_ptr(velto::bridge_client::VeltoError::transient(
+                  QStringLiteral("certificate refused: pos.example: expired: cannot trust the "
+                                 "certificate of pos.example: certificate has expired"))));
+    EXPECT_EQ(refused.status(), 0);
+    EXPECT_EQ(refused.code(), QStringLiteral("certificate_expired"));
+    ASSERT_TRUE(refused.details());
+    EXPECT_EQ(boost::json::serialize(*refused.details()), R"({"vars":{"host":"pos.example"}})");
+    EXPECT_FALSE(velto::state::isOfflineError(std::make_exception_ptr(refused)));
+    const auto unreadable = apiExceptionOfCore(
+        core, std::make_exception_ptr(velto::bridge_client::VeltoError::internal(
+                  QStringLiteral("decode: invalid UUID in `id`"))));
+    EXPECT_EQ(unreadable.code(), QStringLiteral("decode"));
 }
 
 TEST(CoreSessionGateway, SignInFailureBecomesApiException)

@@ -191,6 +191,24 @@ TEST(ApiExceptionOf, A403WithTheServicesErrorBodyIsARefusal)
     }
 }
 
+// The wait a refusal's Retry-After asked for reaches the app's failure; a lost answer keeps its
+// code at status 0, offline to a read and an unknown outcome to a write.
+TEST(ApiExceptionOf, CarriesTheServicesWaitAndALostAnswersCode)
+{
+    auto busy = failure(429, velto::bridge_client::ApiFailureKind::server, std::nullopt,
+                        R"({"error":"slow down"})");
+    busy.retryAfterSecs = 30;
+    const auto refused = apiExceptionOf(busy, {});
+    EXPECT_EQ(refused.status(), 429);
+    EXPECT_EQ(refused.retryAfter(), std::optional<std::chrono::seconds>(30));
+    const auto lost = apiExceptionOf(failure(0, velto::bridge_client::ApiFailureKind::offline,
+                                             QStringLiteral("outcome_unknown"), std::nullopt),
+                                     {});
+    EXPECT_EQ(lost.status(), 0);
+    EXPECT_TRUE(velto::api::isOutcomeUnknown(std::make_exception_ptr(lost)));
+    EXPECT_TRUE(velto::state::isOfflineError(std::make_exception_ptr(lost)));
+}
+
 TEST(RealtimeRequest, FixedTopicsAndOptionalLastEventId)
 {
     auto r = realtimeRequest("b1", std::nullopt);

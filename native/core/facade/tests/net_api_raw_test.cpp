@@ -2,13 +2,16 @@
 // and the renewals around a staff token, against the loopback server.
 #include "core/facade/core_open.h"
 #include "core/ledger/store_open.h"
+#include "core/net/errors.h"
 #include "core/session/api_raw.h"
 #include "core/session/core.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "base/testing/loopback_server.h"
 #include "core/testing/run_task.h"
@@ -196,6 +199,13 @@ TEST(ApiFailures, FromCoreErrors)
          std::string("m")},
         {"transient", CoreError::transient("reset"), ApiFailureKind::transient, 0, std::nullopt,
          std::nullopt},
+        {"no answer after the request",
+         CoreError::offline(std::string(kNoAnswerAfterRequest) + ": reset"),
+         ApiFailureKind::offline, 0, std::string(kCodeOutcomeUnknown), std::nullopt},
+        {"certificate for another name",
+         CoreError::transient(std::string(kCertificateRefused) + ": pos.example: name: no match"),
+         ApiFailureKind::transient, 0, std::string("certificate_name"),
+         std::string(R"({"vars":{"host":"pos.example"}})")},
         {"internal", CoreError::internal("db: full"), ApiFailureKind::internal, 0, std::nullopt,
          std::string("db: full")},
     };
@@ -336,7 +346,13 @@ TEST(ApiRawTransport, NoServiceIsOfflineAndAnUntrustedCertificateIsRefused)
     Core secure(*store, CoreConfig{tls.url(), "prod", "", "en", "0.7.0"});
     auto refused = run(api_raw_request(secure, RawRequest{"GET", "/", {}, {}, {}}));
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().kind, ApiFailureKind::offline);
+    // A certificate fault is its own failure, naming the host for the app's words; never offline.
+    EXPECT_EQ(refused.error().kind, ApiFailureKind::transient);
+    EXPECT_EQ(refused.error().status, 0);
+    EXPECT_EQ(refused.error().code, std::optional<std::string>("certificate_untrusted"));
+    EXPECT_EQ(refused.error().detail,
+              std::optional<std::string>(R"({"vars":{"host":"127.0.0.1"}})"));
+    EXPECT_EQ(refused.error().message, "The service's certificate is not trusted.");
     // The server waits for a second connection; one that trusts it lets it finish.
     velto::base::HttpClientOptions pinned_options;
     pinned_options.ca_pem = tls.certificate_pem();
@@ -403,3 +419,86 @@ TEST(NetTokenExpiry, ExpiresAMinuteEarlyAndOnlyForStaff)
 }
 
 } // namespace
+
+// A write whose answer is lost once it went out, or comes after the time limit, may have been
+// done by the service: it fails as offline (a read shows what was saved) under its own code,
+// while a service that was never reached is plainly offline. A refusal carries the seconds its
+// Retry-After asked for.
+TEST(ApiRawOutcome, AnAnswerLostAfterTheRequestWentIsAnUnknownOutcome)
+{
+    LoopbackServer server;
+    std::atomic<int> writes{0};
+    auto &s = server.server();
+    s.Post("/cash", [&writes](const httplib::Request &, httplib::Response &res) {
+        ++writes;
+        res.set_content_provider(64, "application/json",
+                                 [](size_t, size_t, httplib::DataSink &sink) {
+                                     sink.write(R"({"id":)", 6);
+                                     return false; // half an answer, then the connection drops
+                                 });
+    });
+    s.Post("/late", [&writes](const httplib::Request &, httplib::Response &res) {
+        ++writes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        res.set_content("{}", "application/json");
+    });
+    s.Get("/busy", [](const httplib::Request &, httplib::Response &res) {
+        res.status = 429;
+        res.set_header("Retry-After", "30");
+        res.set_content(R"({"error":"slow down"})", "application/json");
+    });
+    auto store = ledger::open_store("");
+    ASSERT_TRUE(store);
+    NetOptions net;
+    net.limits.request_timeout = std::chrono::milliseconds(250);
+    Core core(*store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"}, net);
+    for (const char *path : {"/cash", "/late"}) {
+        SCOPED_TRACE(path);
+        auto answer = run(api_raw_request(
+            core, RawRequest{"POST", path, {}, {}, std::string(R"({"amount":5})")}));
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error().kind, ApiFailureKind::offline);
+        EXPECT_EQ(answer.error().status, 0);
+        EXPECT_EQ(answer.error().code, std::optional<std::string>(kCodeOutcomeUnknown));
+        EXPECT_EQ(answer.error().message,
+                  fallback_failure_text("en", FailureText::outcome_unknown));
+    }
+    EXPECT_EQ(writes.load(), 2);
+
+    Core nowhere(*store, CoreConfig{"http://127.0.0.1:9", "prod", "", "en", "0.7.0"});
+    auto refused = run(api_raw_request(
+        nowhere, RawRequest{"POST", "/cash", {}, {}, std::string(R"({"amount":5})")}));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ApiFailureKind::offline);
+    EXPECT_EQ(refused.error().code, std::nullopt);
+
+    auto busy = run(api_raw_request(core, RawRequest{"GET", "/busy", {}, {}, {}}));
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.error().status, 429);
+    EXPECT_EQ(busy.error().retry_after_secs, std::optional<uint32_t>(30));
+}
+
+TEST(ApiRawOutcome, RetryAfterReadsSecondsOrADateHeldToAnHour)
+{
+    // 2026-12-15T18:01:13Z
+    constexpr int64_t now = 1797357673;
+    const struct
+    {
+        const char *value;
+        std::optional<uint32_t> seconds;
+    } rows[] = {
+        {"30", 30},
+        {" 0 ", 0},
+        {"86400", 3600},
+        {"99999999999999999999", 3600},
+        {"Tue, 15 Dec 2026 18:01:43 GMT", 30},
+        {"Tue, 15 Dec 2026 18:00:00 GMT", 0}, // a date gone by: at once
+        {"-5", std::nullopt},
+        {"soon", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(retry_after_seconds(row.value, now), row.seconds);
+    }
+}

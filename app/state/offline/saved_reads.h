@@ -1,0 +1,67 @@
+// The reads whose value on screen is a saved answer because their own request failed. A card
+// drawn from one says so with the time it was saved, whatever the offline banner shows; the
+// banner claims saved data only while some read holds it. A read's mark follows its latest
+// computation and goes with the read.
+#pragma once
+
+#include "state/offline/state.h"
+
+#include "api/transport.h"
+#include "platform/provider.h"
+
+#include <optional>
+#include <unordered_map>
+
+namespace velto::state {
+
+// The header the offline transport puts on an answer it gives from the saved store: when it was
+// saved, in milliseconds since 1970 UTC.
+inline constexpr const char *kSavedAtHeader = "x-velto-saved-at";
+
+struct SavedReads
+{
+    struct Entry
+    {
+        SaveTime savedAt;
+        const void *element = nullptr; // the read's state, only ever compared
+        bool shown = true;             // something on screen listens to the read
+        bool operator==(const Entry &) const = default;
+    };
+    std::unordered_map<platform::ProviderKey, Entry, platform::ProviderKeyHash> byRead;
+
+    [[nodiscard]] std::optional<SaveTime> of(const platform::ProviderKey &key) const;
+    [[nodiscard]] std::optional<SaveTime> oldest() const;
+    // The oldest save among the reads something on screen shows (a read kept for later is not).
+    [[nodiscard]] std::optional<SaveTime> oldestShown() const;
+    [[nodiscard]] bool empty() const { return byRead.empty(); }
+    bool operator==(const SavedReads &) const = default;
+};
+
+class SavedReadsNotifier : public platform::Notifier<SavedReads>
+{
+public:
+    [[nodiscard]] SavedReads build() override;
+    // The read's value now comes from a saved answer of that time, or (none) from the service.
+    void note(const platform::ProviderKey &read, const void *element,
+              std::optional<SaveTime> savedAt, bool shown = true);
+    // Whether something on screen shows the read now.
+    void show(const void *element, bool shown);
+    // The read (its state) has gone: its mark goes with it.
+    void forget(const void *element);
+};
+
+extern const platform::NotifierProvider<SavedReadsNotifier> savedReadsProvider;
+
+// When the provider's value was saved, when it comes from a saved answer.
+template<typename P>
+[[nodiscard]] std::optional<SaveTime> savedAtOf(const SavedReads &reads, const P &provider)
+{
+    return reads.of(provider.definition().key());
+}
+
+// The transport a read computation sends with: its reads' answers mark the read as drawn from
+// saved data (the oldest save among them) or not; the mark goes once the read is disposed.
+[[nodiscard]] api::ApiTransportPtr noteSavedReads(const platform::Ref &ref,
+                                                  api::ApiTransportPtr inner);
+
+} // namespace velto::state

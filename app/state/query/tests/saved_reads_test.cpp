@@ -1,0 +1,77 @@
+// A card drawn from a saved answer because its own read failed says so, whatever the banner
+// shows: each read knows whether its value is a saved answer and from when, until the service
+// answers it again or the read goes.
+#include "state/data/core_providers.h"
+#include "state/offline/saved_reads.h"
+#include "state/query/service_read.h"
+#include "state/testing/fake_transport.h"
+#include "state/testing/run_task.h"
+
+#include "platform/provider_async.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto::state;
+using velto::api::ApiRequest;
+namespace platform = velto::platform;
+namespace fake = velto::state::testing;
+
+namespace {
+
+QCoro::Task<QString> loadNamed(platform::Ref ref, QString path)
+{
+    const auto api = serviceRead(ref, path);
+    ApiRequest request{"GET", path};
+    const auto answer = co_await api->transport()->send(std::move(request));
+    co_return QString::fromUtf8(answer.body);
+}
+
+const platform::Family<platform::FutureProvider<QString>, QString> namedProvider{
+    "namedProvider", loadNamed, platform::kAutoDispose};
+
+TEST(SavedReadsTest, AReadKnowsItsValueIsASavedAnswerUntilAnsweredAgainOrGone)
+{
+    std::optional<qint64> savedAt = 5'000;
+    auto network = std::make_shared<fake::FakeTransport>([&](const ApiRequest &) {
+        auto answer = fake::jsonAnswer("{}");
+        if (savedAt)
+            answer.headers.insert(QString::fromLatin1(kSavedAtHeader), QString::number(*savedAt));
+        return answer;
+    });
+    platform::ProviderContainer container({transportProvider.overrideWithValue(network)});
+    auto trend = container.listen(namedProvider(QStringLiteral("/reports/trend")),
+                                  [](const auto *, const auto &) {});
+    (void)fake::runTask(
+        platform::readFuture(container, namedProvider(QStringLiteral("/reports/trend"))));
+    savedAt.reset();
+    auto tills = container.listen(namedProvider(QStringLiteral("/tills")),
+                                  [](const auto *, const auto &) {});
+    (void)fake::runTask(platform::readFuture(container, namedProvider(QStringLiteral("/tills"))));
+    const SavedReads reads = container.read(savedReadsProvider);
+    EXPECT_EQ(savedAtOf(reads, namedProvider(QStringLiteral("/reports/trend"))),
+              std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+    EXPECT_EQ(savedAtOf(reads, namedProvider(QStringLiteral("/tills"))), std::nullopt);
+    EXPECT_EQ(reads.oldest(), std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+
+    // Answered by the service again: the mark goes.
+    container.invalidate(namedProvider(QStringLiteral("/reports/trend")));
+    (void)fake::runTask(
+        platform::readFuture(container, namedProvider(QStringLiteral("/reports/trend"))));
+    EXPECT_TRUE(container.read(savedReadsProvider).empty());
+
+    // Drawn from saved data again, then the page goes: the read is kept for later, and the banner
+    // has nothing left on screen to claim.
+    savedAt = 7'000;
+    container.invalidate(namedProvider(QStringLiteral("/reports/trend")));
+    (void)fake::runTask(
+        platform::readFuture(container, namedProvider(QStringLiteral("/reports/trend"))));
+    EXPECT_FALSE(container.read(savedReadsProvider).empty());
+    EXPECT_EQ(container.read(savedReadsProvider).oldestShown(),
+              std::optional(SaveTime(std::chrono::milliseconds(7'000))));
+    trend.close();
+    for (int round = 0; round < 5; ++round)
+        fake::settleOnce();
+    EXPECT_EQ(container.read(savedReadsProvider).oldestShown(), std::nullopt);
+}
+
+} // namespace
