@@ -154,13 +154,11 @@ void addCustomerColumns(MemberColumns &columns, const state::Translator &t, cons
     spent.label = t(QStringLiteral("customers.totalSpent"));
     spent.numeric = true;
     spent.minWidth = 130;
-    spent.text = [format](const MemberRow &row) {
-        return kit::dashFigure(format().fmtMoney(double(row.spent)));
-    };
+    spent.text
+        = [format](const MemberRow &row) { return kit::dashFigure(format().fmtMoney(row.spent)); };
     spent.exportType = state::ExcelColumnType::Money;
     spent.exportWidth = 16;
-    spent.exportValue
-        = [](const MemberRow &row) { return state::ExportValue(std::int64_t(row.spent)); };
+    spent.exportValue = [](const MemberRow &row) { return state::ExportValue(row.spent.value()); };
     columns.push_back(spent);
     pages::ListColumn<MemberRow> last;
     last.key = QStringLiteral("lastVisit");

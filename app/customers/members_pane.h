@@ -9,6 +9,7 @@
 
 #include "kit/buttons.h"
 #include "selling/data/loyalty.h"
+#include "state/format/piastres.h"
 
 #include "platform/widgets/providers.h"
 
@@ -44,7 +45,7 @@ struct MemberRow
     bool customer = false;
     std::optional<QString> source;
     qint64 orders = 0;
-    qint64 spent = 0;
+    state::Piastres spent;
     std::optional<api::ApiDateTime> lastVisit;
     // From the programme's member record: the way to the next reward.
     bool member = false;

@@ -404,15 +404,14 @@ std::vector<pages::ListColumn<PersonRow>> CustomersPage::figureColumns(const sta
     pages::ListColumn<PersonRow> spent;
     spent.key = QStringLiteral("spent");
     spent.label = t(QStringLiteral("customers.totalSpent"));
-    spent.text = [format](const PersonRow &row) {
-        return format().fmtMoney(double(row.customer.totalSpent));
-    };
+    spent.text
+        = [format](const PersonRow &row) { return format().fmtMoney(row.customer.totalSpent); };
     spent.numeric = true;
     spent.minWidth = 130;
     spent.exportType = T::Money;
     spent.exportWidth = 16;
     spent.exportValue
-        = [](const PersonRow &row) { return ExportValue(std::int64_t(row.customer.totalSpent)); };
+        = [](const PersonRow &row) { return ExportValue(row.customer.totalSpent.value()); };
     columns.push_back(spent);
 
     pages::ListColumn<PersonRow> lastVisit;

@@ -140,7 +140,7 @@ QWidget *customerStats(platform::ProviderContainer &container, const api::Custom
         new selling::StatBox(t(QStringLiteral("customers.orders")),
                              format.fmtNumber(double(customer.ordersCount))),
         new selling::StatBox(t(QStringLiteral("customers.totalSpent")),
-                             format.fmtMoney(double(customer.totalSpent))),
+                             format.fmtMoney(customer.totalSpent)),
         new selling::StatBox(t(QStringLiteral("customers.lastVisit")),
                              customer.lastOrderAt ? fmtDate(format, *customer.lastOrderAt)
                                                   : QStringLiteral("—")),
@@ -246,8 +246,8 @@ QWidget *recentOrders(platform::ProviderContainer &container,
         return selling::linkText(spec);
     };
     const auto money = [&](const api::CustomerOrder &order) {
-        auto *text = new design::VeltoClippedText(
-            kit::dashFigure(format.fmtMoney(double(order.totalAmount))));
+        auto *text
+            = new design::VeltoClippedText(kit::dashFigure(format.fmtMoney(order.totalAmount)));
         text->setTextStyle(design::DashType::mono().withSize(14));
         return text;
     };

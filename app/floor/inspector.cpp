@@ -221,12 +221,11 @@ void TableHistoryPanel::apply()
     rows->setSpacing(8);
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
-    first->addWidget(figure(t(QStringLiteral("floor.history.takings")),
-                            format.fmtMoney(double(value.totalMinor))),
-                     1);
-    first->addWidget(figure(t(QStringLiteral("floor.history.avgBill")),
-                            format.fmtMoney(double(value.averageBillMinor))),
-                     1);
+    first->addWidget(
+        figure(t(QStringLiteral("floor.history.takings")), format.fmtMoney(value.totalMinor)), 1);
+    first->addWidget(
+        figure(t(QStringLiteral("floor.history.avgBill")), format.fmtMoney(value.averageBillMinor)),
+        1);
     auto *second = new QHBoxLayout;
     second->setSpacing(8);
     second->addWidget(figure(t(QStringLiteral("floor.history.avgStay")),
@@ -267,7 +266,7 @@ void TableHistoryPanel::apply()
         who->addWidget(selling::mutedText(parts.join(QStringLiteral(" · "))));
         line->addLayout(who, 1);
         if (sitting.totalAmount) {
-            line->addWidget(plainLabel(state::ltr(format.fmtMoney(double(*sitting.totalAmount))),
+            line->addWidget(plainLabel(state::ltr(format.fmtMoney(*sitting.totalAmount)),
                                        design::DashType::mono()));
         } else {
             const bool live = sitting.status == QLatin1String("open")

@@ -357,8 +357,9 @@ QWidget *tablePage(bool ar, QWidget *window)
     columns[3].key = "total";
     columns[3].label = tr2(ar, "Total", "الإجمالي");
     columns[3].numeric = true;
-    columns[3].value
-        = [rows, money = formats.format()](int i) { return money.fmtMoney((*rows)[i].total); };
+    columns[3].value = [rows, money = formats.format()](int i) {
+        return money.fmtMoney(state::Piastres((*rows)[i].total));
+    };
     table->setColumns(std::move(columns));
     table->setSearchHint(tr2(ar, "Search orders", "ابحث في الطلبات"));
     table->setActions({DashTableAction{"ellipsis", tr2(ar, "More", "المزيد"), [](int) {}}}, 60);

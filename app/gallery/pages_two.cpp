@@ -130,10 +130,12 @@ QWidget *chartsPage(bool ar)
         series.push_back(std::move(one));
     }
     line->setData(labels, series);
-    line->setAxisFormat(
-        [money = formats.format()](double v) { return money.fmtMoneyCompact(v * 100); });
-    line->setTipFormat(
-        [money = formats.format()](double v) { return money.fmtMoney(std::round(v * 100)); });
+    line->setAxisFormat([money = formats.format()](double pounds) {
+        return money.fmtMoneyCompact(state::Piastres::nearest(pounds * 100));
+    });
+    line->setTipFormat([money = formats.format()](double pounds) {
+        return money.fmtMoney(state::Piastres::nearest(pounds * 100));
+    });
     auto *lineCard = new DashChartCard(text2(ar, "Sales by branch", "المبيعات حسب الفرع"));
     lineCard->setSubtitle(text2(ar, "Last 30 days", "آخر 30 يومًا"));
     auto *lineBox = new QWidget;
@@ -164,10 +166,12 @@ QWidget *chartsPage(bool ar)
     for (int i = 0; i < 4; ++i)
         slices.push_back({text2(ar, methods[i][0], methods[i][1]), shares[i], std::nullopt});
     donut->setSlices(slices);
-    donut->setFormat([money = formats.format()](double v) {
-        return money.fmtMoney(std::round(v * 100), state::MoneyOptions{true, 0, 0, false});
+    donut->setFormat([money = formats.format()](double pounds) {
+        state::MoneyOptions whole;
+        whole.maxFractionDigits = 0;
+        return money.fmtMoney(state::Piastres::nearest(pounds * 100), whole);
     });
-    donut->setCenter(formats.format().fmtMoneyCompact(96500 * 100),
+    donut->setCenter(formats.format().fmtMoneyCompact(state::Piastres(96500 * 100)),
                      text2(ar, "Collected", "المحصّل"));
     auto *donutCard = new DashChartCard(text2(ar, "Payment methods", "طرق الدفع"));
     donutCard->setChart(donut);
@@ -376,8 +380,9 @@ QWidget *cellsPage(bool ar)
     columns[2].key = "price";
     columns[2].label = text2(ar, "Price", "السعر");
     columns[2].numeric = true;
-    columns[2].value
-        = [rows, money = formats.format()](int i) { return money.fmtMoney((*rows)[i].price); };
+    columns[2].value = [rows, money = formats.format()](int i) {
+        return money.fmtMoney(state::Piastres((*rows)[i].price));
+    };
     columns[3].key = "available";
     columns[3].label = text2(ar, "Available", "متاح");
     columns[3].width = 120;

@@ -375,7 +375,7 @@ void HomeRevenueTrendCard::update()
             continue;
         labels << utc.fmtPeriodNamed(*point.period.wallClock,
                                      hourly ? QStringLiteral("hourly") : QStringLiteral("daily"));
-        values.push_back(double(point.revenue));
+        values.push_back(double(point.revenue.value()));
     }
     if (labels.isEmpty()) {
         showFailed();
@@ -385,8 +385,10 @@ void HomeRevenueTrendCard::update()
     chart->setObjectName(QStringLiteral("home-trend-chart"));
     chart->setChartHeight(256);
     chart->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    chart->setAxisFormat([format](double value) { return format.fmtMoneyCompact(value); });
-    chart->setTipFormat([format](double value) { return format.fmtMoney(value); });
+    chart->setAxisFormat(
+        [format](double value) { return format.fmtMoneyCompact(state::Piastres::nearest(value)); });
+    chart->setTipFormat(
+        [format](double value) { return format.fmtMoney(state::Piastres::nearest(value)); });
     chart->setData(labels,
                    {design::DashSeries{t(QStringLiteral("dashboard.revenue")), values,
                                        kit::opsChartColor(design::VeltoColors::of(this), 0)}});
@@ -569,7 +571,8 @@ void HomePaymentMixCard::build(const HomeData &data)
     donut->setDiameter(144);
     donut->setShowLegend(false);
     donut->setCenter(QString(), QString());
-    donut->setFormat([format](double value) { return format.fmtMoney(value); });
+    donut->setFormat(
+        [format](double value) { return format.fmtMoney(state::Piastres::nearest(value)); });
     donut->setSlices(chartSlices);
     column->addWidget(donut, 0, Qt::AlignHCenter);
     auto *legend = new QWidget(content);
@@ -577,7 +580,8 @@ void HomePaymentMixCard::build(const HomeData &data)
     auto *lines = tight<QVBoxLayout>(legend, 8);
     for (std::size_t i = 0; i < slices.size(); ++i)
         lines->addWidget(new LegendLine(
-            *chartSlices[i].color, chartSlices[i].label, format.fmtMoney(double(slices[i].value)),
+            *chartSlices[i].color, chartSlices[i].label,
+            format.fmtMoney(state::Piastres(slices[i].value)),
             homeLegendShare(format, total > 0 ? double(slices[i].value) / total : 0.0), legend));
     column->addWidget(legend);
     setBody(content);
@@ -669,8 +673,7 @@ void HomeBranchPerformanceCard::build(const HomeData &data)
         middle->addWidget(bar);
         line->addLayout(middle, 1);
         auto *value = new kit::DashConciseValue(
-            format.fmtMoney(double(entry.row.totalRevenue)),
-            format.fmtMoneyCompact(double(entry.row.totalRevenue)),
+            format.fmtMoney(entry.row.totalRevenue), format.fmtMoneyCompact(entry.row.totalRevenue),
             DashType::monoStrong().withSize(DashType::body().size), row);
         line->addWidget(value);
         column->addWidget(new HomeReveal(row, int(i), std::chrono::milliseconds(40)));

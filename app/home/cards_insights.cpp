@@ -82,9 +82,8 @@ QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows
         auto *nameLabel = elided(name, DashType::body(), colors.text, list);
         nameLabel->setObjectName(QStringLiteral("home-watch-name"));
         first->addWidget(nameLabel, 1);
-        first->addWidget(text(
-            format.fmtMoney(row.margin ? std::optional<double>(double(*row.margin)) : std::nullopt),
-            DashType::mono().withSize(DashType::body().size), colors.text, list));
+        first->addWidget(text(format.fmtMoney(state::optionalPiastres(row.margin)),
+                              DashType::mono().withSize(DashType::body().size), colors.text, list));
         body->addLayout(first);
         const QString reason = watchRowReason(t, format, row);
         if (!reason.isEmpty()) {
@@ -164,7 +163,7 @@ void HomeMarginWatchCard::update()
     auto *headline = new QWidget(content);
     headline->setObjectName(QStringLiteral("home-watch-headline"));
     auto *wrap = tightWrap(headline, 10, 4);
-    auto *margin = text(format.fmtMoney(double(watch->totals.marginKnown)),
+    auto *margin = text(format.fmtMoney(state::Piastres(watch->totals.marginKnown)),
                         DashType::statFigure(24), colors.text, headline);
     margin->setObjectName(QStringLiteral("home-watch-margin"));
     wrap->addWidget(margin);

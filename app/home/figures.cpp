@@ -65,7 +65,7 @@ std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading
               return out;
           };
     std::vector<kit::DashLedgerItem> items{
-        item("revenue", t(QStringLiteral("dashboard.revenue")), kpis.revenue,
+        item("revenue", t(QStringLiteral("dashboard.revenue")), kpis.revenue.value(),
              kit::DashStatFormat::Money, "coins"),
         item("orders", t(QStringLiteral("nav.orders")), kpis.orders, kit::DashStatFormat::Number,
              "receipt"),
@@ -75,8 +75,8 @@ std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading
              kit::DashStatFormat::Number, "ban",
              kpis.voided >= 1 ? design::DashTone::Warning : design::DashTone::Neutral),
     };
-    if (kpis.tips != 0 && !failed)
-        items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), kpis.tips,
+    if (!kpis.tips.isZero() && !failed)
+        items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), kpis.tips.value(),
                              kit::DashStatFormat::Money, "hand-coins"));
     return items;
 }
@@ -88,7 +88,8 @@ QString signalReason(const state::Translator &t, const state::DashFormat &format
     const QString prefix = QStringLiteral("insights.signals.reason.");
     if (signal.kind == QLatin1String("below_cost"))
         return t(prefix + signal.kind,
-                 withArgs({{"margin", format.fmtMoney(numberParam(p, "margin"))}}));
+                 withArgs({{"margin",
+                            format.fmtMoney(state::Piastres::nearest(numberParam(p, "margin")))}}));
     if (signal.kind == QLatin1String("below_target")) {
         QString text
             = t(prefix + signal.kind,
@@ -112,16 +113,18 @@ QString signalReason(const state::Translator &t, const state::DashFormat &format
         const auto *caution = p.if_contains("caution");
         if (caution && caution->is_bool() && caution->as_bool())
             return t(prefix + QStringLiteral("price_candidate_caution"),
-                     withArgs({{"delta", format.fmtMoney(std::abs(
-                                             numberParam(p, "last_margin_per_day_delta")))}}));
+                     withArgs({{"delta", format.fmtMoney(state::Piastres::nearest(std::abs(
+                                             numberParam(p, "last_margin_per_day_delta"))))}}));
         const auto *elasticity = p.if_contains("elasticity");
-        const QString price = format.fmtMoney(numberParam(p, "suggested_price"));
+        const QString price
+            = format.fmtMoney(state::Piastres::nearest(numberParam(p, "suggested_price")));
         if (!elasticity || !elasticity->is_number())
             return t(prefix + signal.kind, withArgs({{"price", price}}));
         const double forecast = numberParam(p, "expected_margin_per_day_delta");
         return t(prefix + QStringLiteral("price_candidate_learned"),
                  withArgs({{"price", price},
-                           {"forecast", format.fmtMoney(forecast < 0 ? 0.0 : forecast)}}));
+                           {"forecast", format.fmtMoney(state::Piastres::nearest(
+                                            forecast < 0 ? 0.0 : forecast))}}));
     }
     if (signal.kind == QLatin1String("removal_candidate")
         || signal.kind == QLatin1String("recipe_incomplete"))

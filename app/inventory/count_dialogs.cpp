@@ -306,8 +306,9 @@ private:
                                           : state::kMissingText,
                             countSignInk(line.variance)));
         row->setText(4, 0,
-                     figure(line.varianceValue ? format.fmtMoney(double(*line.varianceValue))
-                                               : state::kMissingText));
+                     figure(line.varianceValue
+                                ? format.fmtMoney(state::Piastres(*line.varianceValue))
+                                : state::kMissingText));
         QString reason = state::kMissingText;
         if (line.varianceReason) {
             const QString key = QStringLiteral("inventory.varianceReasons.") + *line.varianceReason;

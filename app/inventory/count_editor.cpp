@@ -588,7 +588,7 @@ void CountEditor::refreshFooter()
                                           {"total", QString::number(m_rows.size())}})));
         if (!before || before->net != net) {
             const state::DashFormat format = m_container.read(state::formatProvider);
-            m_net->setText(format.fmtMoneySigned(net));
+            m_net->setText(format.fmtMoneySigned(state::Piastres::nearest(net)));
             m_net->setColor(ceDifferenceColor(design::VeltoColors::of(this), net));
         }
         if (!before || before->missing != missing) {
@@ -715,7 +715,8 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
                      {format.fmtNumber(difference, signedNumber), &design::DashType::mono(),
                       countSignInk(difference), true});
         row->setText(4, 0,
-                     {facts.value ? format.fmtMoney(std::round(*facts.value)) : state::kMissingText,
+                     {facts.value ? format.fmtMoney(state::Piastres::nearest(*facts.value))
+                                  : state::kMissingText,
                       &design::DashType::mono(), CountInk::Text, true});
     } else {
         row->setText(3, 0,

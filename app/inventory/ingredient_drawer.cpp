@@ -251,7 +251,8 @@ QString IngredientDrawer::costLine(const api::BranchStockRow *row) const
         = row && row->costPerUnit ? row->costPerUnit : m_item.costPerUnit;
     QString line = t(branchCost ? QStringLiteral("inventory.catalog.branchCost")
                                 : QStringLiteral("inventory.catalog.standardCost"))
-                   + QStringLiteral(": ") + kit::dashFigure(format.fmtMoney(cost));
+                   + QStringLiteral(": ")
+                   + kit::dashFigure(format.fmtMoney(state::nearestPiastres(cost)));
     const QString supplier = m_item.supplierName.value_or(QString()).trimmed();
     if (!supplier.isEmpty())
         line += QStringLiteral(" · ") + supplier;

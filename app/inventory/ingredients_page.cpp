@@ -108,8 +108,9 @@ catalogColumns(platform::ProviderContainer &container)
     cost.key = QStringLiteral("cost_per_unit");
     cost.label = t(QStringLiteral("inventory.catalog.standardCost"));
     cost.text = [format](const api::OrgIngredient &row) {
-        return row.costPerUnit ? kit::dashFigure(format().fmtMoney(*row.costPerUnit))
-                               : state::kMissingText;
+        return row.costPerUnit
+                   ? kit::dashFigure(format().fmtMoney(state::Piastres::nearest(*row.costPerUnit)))
+                   : state::kMissingText;
     };
     cost.numeric = true;
     cost.minWidth = 120;

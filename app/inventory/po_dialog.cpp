@@ -189,13 +189,14 @@ pages::FormLinesSpec poLines(platform::ProviderContainer &container, const Catal
         pages::FormLineMark mark;
         mark.text = t(QStringLiteral("inventory.purchasing.unitCostLocked"), options)
                     + QStringLiteral(": ")
-                    + state::ltr(unitCost ? format.fmtMoney(*unitCost) : state::kMissingText);
+                    + state::ltr(unitCost ? format.fmtMoney(state::Piastres::nearest(*unitCost))
+                                          : state::kMissingText);
         mark.tooltip = t(QStringLiteral("inventory.purchasing.unitCostLockedHint"));
         return mark;
     };
     spec.footerLabel = t(QStringLiteral("inventory.purchasing.grandTotal"));
     spec.footer = [format](const QVariantList &lines) {
-        return state::ltr(format.fmtMoney(double(purchaseOrderTotal(poLinesOf(lines)))));
+        return state::ltr(format.fmtMoney(state::Piastres(purchaseOrderTotal(poLinesOf(lines)))));
     };
     return spec;
 }

@@ -438,12 +438,12 @@ void ReceiveDialog::buildHistory()
             row->addWidget(figure(
                 signedQuantity(format, t, per > 0 ? line.quantity / per : line.quantity, unit),
                 card));
-            row->addWidget(figure(line.lineCost ? format.fmtMoney(double(*line.lineCost))
+            row->addWidget(figure(line.lineCost ? format.fmtMoney(state::Piastres(*line.lineCost))
                                                 : state::kMissingText,
                                   card));
             QString cost = state::kMissingText;
             if (line.unitCostExact && per > 0)
-                cost = format.fmtMoney(*line.unitCostExact * per);
+                cost = format.fmtMoney(state::Piastres::nearest(*line.unitCostExact * per));
             else if (line.unitCostExact)
                 cost = format.fmtNumber(*line.unitCostExact / 100.0, state::NumberOptions{6, 6});
             auto *unitCost = figure(cost, card);

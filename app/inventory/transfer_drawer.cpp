@@ -307,7 +307,8 @@ void TransferDrawer::addTransitAndNote(const state::Translator &t, const state::
         if (std::fabs(value) > 0.5) {
             state::TranslateOptions options;
             options.args["value"]
-                = kit::dashFigure(format.fmtMoney(std::fabs(value))).toStdString();
+                = kit::dashFigure(format.fmtMoney(state::Piastres::nearest(std::fabs(value))))
+                      .toStdString();
             auto *transit
                 = drawerLabel(t(value >= 0 ? QStringLiteral("inventory.transfers.transitGain")
                                            : QStringLiteral("inventory.transfers.transitLoss"),

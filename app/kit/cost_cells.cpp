@@ -122,7 +122,7 @@ QWidget *costRow(DashRulesPort &rules, const QString &name, std::optional<qint64
     if (!name.isEmpty())
         layout->addWidget(smallText(name, c.textMuted, false));
     layout->addWidget(smallText(
-        formats.format().fmtMoney(cost ? std::optional<double>(double(*cost)) : std::nullopt),
+        formats.format().fmtMoney(cost ? std::optional(state::Piastres(*cost)) : std::nullopt),
         c.text, true));
     if (cost && !missing)
         layout->addWidget(new DashFoodCostChip(rules, *cost, price, row));

@@ -113,18 +113,6 @@ int dashEditableColumns(double width)
     return 1;
 }
 
-QString dashMoneyEditText(qint64 minor)
-{
-    QString text = QString::number(double(minor) / 100.0, 'f', 2);
-    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.'))) {
-        const bool point = text.endsWith('.');
-        text.chop(1);
-        if (point)
-            break;
-    }
-    return text;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 namespace {

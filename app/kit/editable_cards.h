@@ -66,8 +66,6 @@ using DashPasteRow = std::map<QString, QString>;
                                              const std::vector<DashPasteColumn> &columns);
 // Columns for a grid width: 4 from 1152, 3 from 896, 2 from 608, else 1.
 [[nodiscard]] int dashEditableColumns(double width);
-// The text a money cell starts editing with: 4500 → "45", 4550 → "45.5".
-[[nodiscard]] QString dashMoneyEditText(qint64 minor);
 
 inline constexpr const char *kDashPasteIgnore = "__ignore__";
 

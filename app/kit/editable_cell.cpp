@@ -10,6 +10,7 @@
 #include "kit/select.h"
 #include "kit/table_texts.h"
 #include "state/format/amount_text.h"
+#include "state/format/menu_text.h"
 
 #include "design/tokens/colors.h"
 #include "design/tokens/spacing.h"
@@ -177,7 +178,7 @@ QString DashInlineCell::shownText() const
     if (m_field.type == DashEditableType::Money) {
         bool ok = false;
         const qint64 minor = value.toLongLong(&ok);
-        return value.isValid() && ok ? dashFormats(this).format().fmtMoney(double(minor))
+        return value.isValid() && ok ? dashFormats(this).format().fmtMoney(state::Piastres(minor))
                                      : QStringLiteral("—");
     }
     const QString text = valueText(value);
@@ -287,7 +288,7 @@ void DashInlineCell::startEditing()
     bool ok = false;
     const qint64 minor = value.toLongLong(&ok);
     m_initial = m_field.type == DashEditableType::Money && value.isValid() && ok
-                    ? dashMoneyEditText(minor)
+                    ? state::egpText(minor)
                     : valueText(value);
     m_edit = m_initial;
     m_editing = true;

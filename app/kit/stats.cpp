@@ -33,14 +33,16 @@ using namespace std::chrono_literals;
 std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitFormats &formats,
                                                                DashStatFormat format)
 {
+    static constexpr auto nearest = [](double v) { return state::Piastres::nearest(v); };
     switch (format) {
     case DashStatFormat::Money:
+        // A counting figure stands between piastres: it reads as the nearest whole one.
         return {
-            [money = formats.format()](double v) { return money.fmtMoney(std::round(v)); },
+            [money = formats.format()](double v) { return money.fmtMoney(nearest(v)); },
             [money = formats.format()](double v) {
-                return money.fmtMoney(std::round(v), state::MoneyOptions{true, 0, 0, false});
+                return money.fmtMoney(nearest(v), state::MoneyOptions{true, 0, 0, false});
             },
-            [money = formats.format()](double v) { return money.fmtMoneyCompact(std::round(v)); },
+            [money = formats.format()](double v) { return money.fmtMoneyCompact(nearest(v)); },
         };
     case DashStatFormat::Percent:
         return {[formats](double v) { return formats.percent(v); }};

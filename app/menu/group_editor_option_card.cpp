@@ -484,7 +484,7 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
     if (cost) {
         const state::DashFormat format = m_dialog->m_container.read(state::formatProvider);
         m_cost->setText(t(QStringLiteral("menu.groups.editor.cost")) + QLatin1Char(' ')
-                        + format.fmtMoney(std::round(*cost)));
+                        + format.fmtMoney(state::Piastres::nearest(*cost)));
     }
 }
 

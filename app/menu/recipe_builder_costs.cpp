@@ -135,7 +135,8 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
     if (ref.cost) {
         const std::optional<qint64> cost = recipeLineCost(
             *m_rules, m_lines.line(*m_rules, row, ingredientOf(row.orgIngredientId)));
-        recipeShownCost(ref.cost, cost ? format().fmtMoney(double(*cost)) : state::kMissingText,
+        recipeShownCost(ref.cost,
+                        cost ? format().fmtMoney(state::Piastres(*cost)) : state::kMissingText,
                         cost ? colors.text : colors.textMuted);
     }
 }
@@ -154,7 +155,8 @@ void RecipeBuilder::refreshSection(SectionRef &section, const design::VeltoColor
     // Before packaging applies the figure is an estimate and says so, as the studio's does.
     const QString mark = m_spec.packagingLater ? QStringLiteral("≈ ") : QString();
     recipeShown(section.estimate,
-                estimate ? mark + format.fmtMoney(double(estimate->piastres)) : state::kMissingText,
+                estimate ? mark + format.fmtMoney(state::Piastres(estimate->piastres))
+                         : state::kMissingText,
                 colors.text);
     const std::optional<qint64> price
         = m_spec.priceForSize ? m_spec.priceForSize(section.size) : std::nullopt;

@@ -441,7 +441,7 @@ void StudioModifiersSection::rebuild()
             for (const AttachOption &option : d.groupOptions) {
                 const std::optional<QString> price
                     = option.optionPrice > 0 ? std::optional<QString>(
-                          format.fmtMoneySigned(double(option.optionPrice)))
+                          format.fmtMoneySigned(state::Piastres(option.optionPrice)))
                                              : std::nullopt;
                 auto *chip = new StudioOptionChip(option.optionName, price);
                 chip->setObjectName(QStringLiteral("chip-") + d.groupId + QLatin1Char('-')
@@ -483,8 +483,8 @@ void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachD
             wrap->addWidget(optionName);
             const QString price
                 = option.optionPrice > 0
-                      ? format.fmtMoneySigned(double(option.optionPrice))
-                      : QStringLiteral("+") + format.fmtMoney(double(option.optionPrice));
+                      ? format.fmtMoneySigned(state::Piastres(option.optionPrice))
+                      : QStringLiteral("+") + format.fmtMoney(state::Piastres(option.optionPrice));
             wrap->addWidget(new StudioHint(price));
             QString recipe;
             if (option.optionRecipe.isEmpty()) {
@@ -499,7 +499,7 @@ void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachD
             wrap->addWidget(new StudioHint(recipe));
             if (option.costPiastres) {
                 QString cost = t(QStringLiteral("menu.groups.studio.cost")) + QLatin1Char(' ')
-                               + format.fmtMoney(double(*option.costPiastres));
+                               + format.fmtMoney(state::Piastres(*option.costPiastres));
                 if (option.costIncomplete)
                     cost += QLatin1Char('+');
                 wrap->addWidget(new StudioHint(cost));

@@ -221,7 +221,7 @@ void StudioPreviewPanel::rebuildRows()
             // The name first in the page's reading order, whatever its script.
             QStringList parts{previewLead(rtl) + state::isolate(option.name)};
             if (option.price != 0)
-                parts << format.fmtMoney(double(option.price), signedPlain);
+                parts << format.fmtMoney(state::Piastres(option.price), signedPlain);
             if (m_defaults.value(group.id) == option.id)
                 parts << t(QStringLiteral("modeling.preview.default"));
             auto *chip
@@ -246,7 +246,8 @@ void StudioPreviewPanel::rebuildRows()
         for (const api::ItemOptionOut &option : own) {
             QString label = previewLead(rtl) + state::isolate(option.name);
             if (option.price != 0)
-                label += QLatin1Char(' ') + format.fmtMoney(double(option.price), signedPlain);
+                label += QLatin1Char(' ')
+                         + format.fmtMoney(state::Piastres(option.price), signedPlain);
             auto *chip = new kit::DashChoiceChip(label, m_selection.optionals.contains(option.id));
             chip->setObjectName(QStringLiteral("preview-own-") + option.id);
             const QString id = option.id;
@@ -393,7 +394,7 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     plain.currency = false;
     plain.fractionDigits = 0;
     const QString line = state::ltr(priceLine(answer.price, answer.quantity, [&](qint64 piastres) {
-        return format.fmtMoney(double(piastres), plain);
+        return format.fmtMoney(state::Piastres(piastres), plain);
     }));
     QString shape = line + QString::number(reloading);
     for (const api::PreviewDeduction &deduction : answer.deductions)
@@ -469,7 +470,7 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     }
     m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.deducts")), false, deducts));
 
-    QString cost = format.fmtMoney(double(answer.cost.total));
+    QString cost = format.fmtMoney(state::Piastres(answer.cost.total));
     if (answer.cost.costMissing)
         cost += QStringLiteral(" (") + t(QStringLiteral("modeling.preview.costPartial"))
                 + QLatin1Char(')');

@@ -757,7 +757,7 @@ void StudioOptionsSection::fill()
                                : std::nullopt;
         state::TranslateOptions costArgs;
         if (cost)
-            costArgs.args["cost"] = format.fmtMoney(double(*cost)).toStdString();
+            costArgs.args["cost"] = format.fmtMoney(state::Piastres(*cost)).toStdString();
         w.cost->setText(cost ? t(QStringLiteral("menu.studio.options.cost"), costArgs) : QString());
         w.cost->setVisible(cost.has_value());
     }

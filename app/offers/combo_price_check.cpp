@@ -216,7 +216,8 @@ QWidget *ComboPriceCheck::figures(const api::ComboEconomics &e)
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const design::VeltoColors &c = design::VeltoTheme::current().colors();
-    const auto money = [&format](qint64 piastres) { return format.fmtMoney(piastres); };
+    const auto money
+        = [&format](qint64 piastres) { return format.fmtMoney(state::Piastres(piastres)); };
 
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("econ-figures"));

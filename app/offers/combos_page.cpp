@@ -184,7 +184,7 @@ void addFigureColumns(std::vector<pages::ListColumn<api::ComboSummary>> &columns
     price.key = QStringLiteral("price");
     price.label = t(QStringLiteral("combos.col.price"));
     price.text = [format](const api::ComboSummary &row) {
-        return kit::dashFigure(format().fmtMoney(double(row.price)));
+        return kit::dashFigure(format().fmtMoney(state::Piastres(row.price)));
     };
     price.numeric = true;
     price.flex = 2;
@@ -196,7 +196,7 @@ void addFigureColumns(std::vector<pages::ListColumn<api::ComboSummary>> &columns
               auto *layout = static_cast<QBoxLayout *>(cell->layout());
               layout->addStretch(1);
               auto *text = new design::VeltoClippedText(
-                  kit::dashFigure(format().fmtMoney(double(row.price))), cell);
+                  kit::dashFigure(format().fmtMoney(state::Piastres(row.price))), cell);
               text->setTextStyle(design::DashType::bodyStrong());
               layout->addWidget(text);
           };

@@ -99,7 +99,7 @@ void setPoolOptions(pages::FormLines &lines, const MenuOptions &options,
     std::vector<kit::DashOption> items;
     for (const ItemOption &item : options.items()) {
         kit::DashOption option = kit::dashOption(item.id, item.name);
-        option.detail = format.fmtMoney(double(item.sizes.front().price));
+        option.detail = format.fmtMoney(state::Piastres(item.sizes.front().price));
         option.group = options.categoryName(item.categoryId).value_or(QString());
         items.push_back(std::move(option));
     }

@@ -250,9 +250,9 @@ QWidget *SlotsEditor::choicePicker(const ChoiceDraft &choice, const ChoiceErrors
         for (const ItemOption &item : m_options.items()) {
             kit::DashOption option = kit::dashOption(item.id, item.name);
             const QString category = m_options.categoryName(item.categoryId).value_or(QString());
-            const QString cheapest = item.sizes.isEmpty()
-                                         ? format.fmtMoney(std::nullopt)
-                                         : format.fmtMoney(double(item.sizes.front().price));
+            const QString cheapest
+                = item.sizes.isEmpty() ? state::kMissingText
+                                       : format.fmtMoney(state::Piastres(item.sizes.front().price));
             option.detail
                 = category.isEmpty() ? cheapest : category + QStringLiteral(" · ") + cheapest;
             option.keywords = category + QLatin1Char(' ') + cheapest;
@@ -410,7 +410,7 @@ QWidget *SlotsEditor::otherSizes(const ChoiceDraft &choice, const ChoiceErrors &
             bare.currency = false;
             state::TranslateOptions amount;
             amount.args["amount"]
-                = format.fmtMoney(double(std::max<qint64>(0, *price - *basePrice)), bare)
+                = format.fmtMoney(state::Piastres(std::max<qint64>(0, *price - *basePrice)), bare)
                       .toStdString();
             extra->setPlaceholder(t(QStringLiteral("combos.choice.differenceAmount"), amount));
         } else {

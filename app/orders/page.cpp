@@ -144,17 +144,20 @@ std::vector<pages::ListField> ordersFields(const state::Translator &t)
 
 QString reportSignature(const api::DeliverySalesReport &report)
 {
-    QStringList parts{QString::number(report.totalOrders),
-                      QString::number(report.totalRevenue),
-                      QString::number(report.totalDeliveryFees),
-                      QString::number(report.avgOrderValue),
-                      QString::number(report.cancelledOrders),
-                      QString::number(report.totalGoodsRevenue.value_or(-1))};
+    QStringList parts{
+        QString::number(report.totalOrders),
+        QString::number(report.totalRevenue.value()),
+        QString::number(report.totalDeliveryFees.value()),
+        QString::number(report.avgOrderValue.value()),
+        QString::number(report.cancelledOrders),
+        QString::number(report.totalGoodsRevenue.value_or(api::Piastres(-1)).value())};
     for (const auto &channel : report.channels)
         parts << channel.channel << QString::number(channel.orders)
-              << QString::number(channel.revenue) << QString::number(channel.deliveryFees)
-              << QString::number(channel.cancelledOrders) << QString::number(channel.avgOrderValue)
-              << QString::number(channel.goodsRevenue.value_or(-1));
+              << QString::number(channel.revenue.value())
+              << QString::number(channel.deliveryFees.value())
+              << QString::number(channel.cancelledOrders)
+              << QString::number(channel.avgOrderValue.value())
+              << QString::number(channel.goodsRevenue.value_or(api::Piastres(-1)).value());
     return parts.join(QLatin1Char('|'));
 }
 
@@ -166,7 +169,7 @@ QString priceFlagHint(const state::Translator &t, const state::DashFormat &forma
     QStringList lines{t(QStringLiteral("orders.offlinePriceHint"))};
     if (order.priceExpectedTotal && *order.priceExpectedTotal != order.totalAmount) {
         state::TranslateOptions options;
-        options.args["amount"] = format.fmtMoney(double(*order.priceExpectedTotal)).toStdString();
+        options.args["amount"] = format.fmtMoney(*order.priceExpectedTotal).toStdString();
         lines << t(QStringLiteral("orders.offlinePriceExpected"), options);
     }
     return lines.join(QLatin1Char(' '));
@@ -559,11 +562,11 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
 {
     const state::Translator t = m_container.read(state::tProvider);
     const api::OrderSummary summary = shown ? shown->summary : api::OrderSummary();
-    const QStringList shownValues = {QString::number(summary.revenue),
+    const QStringList shownValues = {QString::number(summary.revenue.value()),
                                      QString::number(summary.completed),
                                      QString::number(summary.lineItems.value_or(0)),
                                      QString::number(summary.voided),
-                                     QString::number(summary.discounts),
+                                     QString::number(summary.discounts.value()),
                                      QString::number(awaiting),
                                      QString::number(failed),
                                      QString::number(excluded),
@@ -585,7 +588,7 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
         entry.loading = awaiting;
         return entry;
     };
-    items.push_back(item("revenue", "dashboard.revenue", double(summary.revenue),
+    items.push_back(item("revenue", "dashboard.revenue", double(summary.revenue.value()),
                          kit::DashStatFormat::Money, "coins", design::DashTone::Neutral));
     items.push_back(item("completed", "orders.completed", double(summary.completed),
                          kit::DashStatFormat::Number, "receipt", design::DashTone::Neutral));
@@ -610,7 +613,7 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
     items.push_back(
         item("voided", "dashboard.voided", double(summary.voided), kit::DashStatFormat::Number,
              "ban", summary.voided >= 1 ? design::DashTone::Danger : design::DashTone::Neutral));
-    items.push_back(item("discounts", "orders.discounts", double(summary.discounts),
+    items.push_back(item("discounts", "orders.discounts", double(summary.discounts.value()),
                          kit::DashStatFormat::Money, "percent", design::DashTone::Neutral));
     // The same strip takes new figures, so they count up once and not at every refresh; the
     // control and its open popover move to the new card.

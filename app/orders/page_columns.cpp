@@ -432,7 +432,7 @@ std::vector<PaymentPiece> paymentPieces(const state::Translator &t, const state:
     }
     for (const auto &leg : order.paymentLegs)
         pieces.push_back({state::textOr(t, QStringLiteral("payments.") + leg.method, leg.method),
-                          kit::dashFigure(format.fmtMoney(double(leg.amount)))});
+                          kit::dashFigure(format.fmtMoney(leg.amount))});
     return pieces;
 }
 
@@ -552,19 +552,18 @@ std::vector<Column> OrdersPage::buildColumns(const state::Translator &t)
     columns.push_back(waiter);
     columns.push_back(statusColumn(container, t));
     columns.push_back(paymentColumn(container, t));
-    auto tax
-        = column(QStringLiteral("tax"), t(QStringLiteral("orders.tax")),
-                 [&container](const api::Order &order) {
-                     return container.read(state::formatProvider).fmtMoney(double(order.taxAmount));
-                 });
+    auto tax = column(QStringLiteral("tax"), t(QStringLiteral("orders.tax")),
+                      [&container](const api::Order &order) {
+                          return container.read(state::formatProvider).fmtMoney(order.taxAmount);
+                      });
     tax.numeric = true;
     tax.minWidth = 96;
     columns.push_back(tax);
-    auto total = column(
-        QStringLiteral("total"), t(QStringLiteral("common.total")),
-        [&container](const api::Order &order) {
-            return container.read(state::formatProvider).fmtMoney(double(order.totalAmount));
-        });
+    auto total
+        = column(QStringLiteral("total"), t(QStringLiteral("common.total")),
+                 [&container](const api::Order &order) {
+                     return container.read(state::formatProvider).fmtMoney(order.totalAmount);
+                 });
     total.numeric = true;
     total.minWidth = 116;
     columns.push_back(total);

@@ -68,7 +68,7 @@ QWidget *paymentBadges(const state::Translator &t, const state::DashFormat &form
     } else {
         for (const auto &leg : order.paymentLegs)
             badge(state::textOr(t, QStringLiteral("payments.") + leg.method, leg.method)
-                  + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
+                  + QLatin1Char(' ') + format.fmtMoney(leg.amount));
     }
     return badges;
 }
@@ -525,8 +525,7 @@ QWidget *OrderSheet::buildItems(const api::OrderFull &order,
                       + QStringLiteral(" ×\u2069 ")
                       + translatedName(combo->line.itemName, combo->line.nameTranslations,
                                        t.language())},
-                 {QStringLiteral("combo-total"), format.fmtMoney(double(combo->total)), false,
-                  true}},
+                 {QStringLiteral("combo-total"), format.fmtMoney(combo->total), false, true}},
                 {{t(QStringLiteral("combos.order.combo")), design::DashTone::Info}}, 0, 0,
                 m_lineShapes);
             header->setObjectName(QStringLiteral("combo-header-") + combo->line.id);
@@ -574,10 +573,9 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
     std::vector<SheetLinePill> pills;
     std::vector<SheetLineText> texts = lineTexts(line, inCombo, rewards, deals, staff, pills);
     texts.push_back(
-        {QStringLiteral("line-amount"), format.fmtMoney(double(line.lineTotal)), inCombo, true});
-    QString cost = t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
-                   + format.fmtMoney(line.lineCost ? std::optional<double>(double(*line.lineCost))
-                                                   : std::nullopt);
+        {QStringLiteral("line-amount"), format.fmtMoney(line.lineTotal), inCombo, true});
+    QString cost
+        = t(QStringLiteral("orders.cost")) + QStringLiteral(": ") + format.fmtMoney(line.lineCost);
     if (line.costMissing)
         cost += QStringLiteral(" · ") + t(QStringLiteral("orders.costMissing"));
     texts.push_back({QStringLiteral("line-cost"), cost, true, true});
@@ -585,16 +583,16 @@ QWidget *OrderSheet::buildLine(const api::OrderItemFull &line, bool inCombo, boo
                                m_lineShapes);
     view->setObjectName(QStringLiteral("order-line-") + line.id);
 
-    if (staff && staff->comp > 0) {
+    if (staff && staff->comp.isPositive()) {
         auto *box = new QWidget;
         box->setObjectName(QStringLiteral("staff-line-") + line.id);
         auto *layout = new QVBoxLayout(box);
         layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineNormal")),
-                                       format.fmtMoney(double(staff->normal))));
-        layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineComp")),
-                                       format.fmtMoney(-double(staff->comp))));
+                                       format.fmtMoney(staff->normal)));
+        layout->addWidget(
+            sheetTextRow(t(QStringLiteral("orders.staffLineComp")), format.fmtMoney(-staff->comp)));
         layout->addWidget(sheetTextRow(t(QStringLiteral("orders.staffLineCharged")),
-                                       format.fmtMoney(double(staff->charged))));
+                                       format.fmtMoney(staff->charged)));
         view->addBelow(box);
     }
     addIngredients(view, line, costs);
@@ -631,11 +629,11 @@ std::vector<SheetLineText> OrderSheet::lineTexts(const api::OrderItemFull &line,
             sheetArgs(
                 t, QStringLiteral("orders.rewardCovers"),
                 {{"units", reward->units ? QString::number(*reward->units) : state::kMissingText},
-                 {"amount", format.fmtMoney(double(reward->covered))}}),
+                 {"amount", format.fmtMoney(reward->covered)}}),
             true);
     add(QStringLiteral("line-price"),
         QStringLiteral("× ") + format.fmtNumber(double(line.quantity)) + QStringLiteral(" · ")
-            + format.fmtMoney(double(line.unitPrice)),
+            + format.fmtMoney(line.unitPrice),
         true);
     if (inCombo) {
         QStringList parts;
@@ -643,18 +641,18 @@ std::vector<SheetLineText> OrderSheet::lineTexts(const api::OrderItemFull &line,
             parts.append(line.comboSlotNameTranslations ? translatedName(
                              *line.comboSlotName, *line.comboSlotNameTranslations, t.language())
                                                         : *line.comboSlotName);
-        if (line.comboSurcharge.value_or(0) > 0)
+        if (line.comboSurcharge.value_or(api::Piastres()).isPositive())
             parts.append(sheetArgs(t, QStringLiteral("combos.order.upgrade"),
-                                   {{"amount", format.fmtMoney(double(*line.comboSurcharge))}}));
+                                   {{"amount", format.fmtMoney(*line.comboSurcharge)}}));
         if (!parts.isEmpty())
             add(QStringLiteral("line-note"), parts.join(QStringLiteral(" · ")), true);
-    } else if (line.dealMinor.value_or(0) >= 1) {
+    } else if (line.dealMinor.value_or(api::Piastres()).isPositive()) {
         const api::OrderDeal *deal = dealOfLine(deals, line.id);
         const QString name = deal ? translatedName(deal->name, deal->nameTranslations, t.language())
                                   : t(QStringLiteral("combos.order.aDeal"));
         add(QStringLiteral("line-note"),
             sheetArgs(t, QStringLiteral("combos.order.dealCut"),
-                      {{"deal", name}, {"amount", format.fmtMoney(-double(*line.dealMinor))}}),
+                      {{"deal", name}, {"amount", format.fmtMoney(-*line.dealMinor)}}),
             true);
     }
     for (const auto &addon : line.addons) {
@@ -662,16 +660,16 @@ std::vector<SheetLineText> OrderSheet::lineTexts(const api::OrderItemFull &line,
                        + translatedName(addon.addonName, addon.nameTranslations, t.language());
         if (addon.quantity >= 2)
             text += QStringLiteral(" ×") + QString::number(addon.quantity);
-        const std::int64_t comp = addon.staffCompMinor.value_or(0);
-        if (comp < 1) {
-            if (addon.lineTotal > 0)
-                text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addon.lineTotal)))
+        const state::Piastres comp = addon.staffCompMinor.value_or(state::Piastres());
+        if (!comp.isPositive()) {
+            if (addon.lineTotal.isPositive())
+                text += QStringLiteral(" (") + noBreak(format.fmtMoney(addon.lineTotal))
                         + QStringLiteral(")");
         } else {
-            text += QStringLiteral(" (") + noBreak(format.fmtMoney(double(addonNormalTotal(addon))))
+            text += QStringLiteral(" (") + noBreak(format.fmtMoney(addonNormalTotal(addon)))
                     + QStringLiteral(") ")
                     + sheetArgs(t, QStringLiteral("orders.staffCompAddon"),
-                                {{"amount", noBreak(format.fmtMoney(-double(comp)))}});
+                                {{"amount", noBreak(format.fmtMoney(-comp))}});
         }
         add(QStringLiteral("line-addon"), text, false);
     }
@@ -681,8 +679,8 @@ std::vector<SheetLineText> OrderSheet::lineTexts(const api::OrderItemFull &line,
             = translatedName(optional.fieldName, optional.nameTranslations, t.language());
         if (name.isEmpty())
             continue;
-        optionals.append(optional.price >= 1
-                             ? name + QStringLiteral(" +") + format.fmtMoney(double(optional.price))
+        optionals.append(optional.price.isPositive()
+                             ? name + QStringLiteral(" +") + format.fmtMoney(optional.price)
                              : name);
     }
     if (!optionals.isEmpty())
@@ -732,8 +730,8 @@ void OrderSheet::addIngredients(SheetLine *view, const api::OrderItemFull &line,
                                   ->lineCost(deduction.quantity, found->second));
         }
         if (cost)
-            texts.push_back(
-                {QStringLiteral("deduction-cost"), format.fmtMoney(*cost), false, true});
+            texts.push_back({QStringLiteral("deduction-cost"),
+                             format.fmtMoney(state::Piastres::nearest(*cost)), false, true});
         auto *row = new SheetLine(std::move(texts), {}, 12, 0, m_lineShapes);
         row->setObjectName(QStringLiteral("deduction-row"));
         view->addBelow(row);

@@ -443,63 +443,62 @@ std::vector<SummaryLine> orderSummaryLines(state::CatalogPort &rules, const stat
                                            const api::OrderFull &order)
 {
     std::vector<SummaryLine> lines;
-    const auto add = [&](QString key, QString label, std::optional<double> amount) {
+    const auto add = [&](QString key, QString label, std::optional<state::Piastres> amount) {
         lines.push_back({std::move(key), std::move(label), format.fmtMoney(amount)});
     };
-    const std::int64_t staffComp = orderStaffComp(order.items);
+    const state::Piastres staffComp = orderStaffComp(order.items);
     const QList<api::OrderDeal> deals = order.deals.value_or(QList<api::OrderDeal>());
-    const std::int64_t dealsTotal = orderDealsTotal(deals);
-    if (staffComp > 0 || dealsTotal > 0) {
+    const state::Piastres dealsTotal = orderDealsTotal(deals);
+    if (staffComp.isPositive() || dealsTotal.isPositive()) {
         add(QStringLiteral("before-staff"), t(QStringLiteral("orders.beforeStaffDrinks")),
-            double(staffComp + order.subtotal + dealsTotal));
-        if (staffComp > 0)
+            staffComp + order.subtotal + dealsTotal);
+        if (staffComp.isPositive())
             add(QStringLiteral("staff-given"), t(QStringLiteral("orders.staffDrinksGiven")),
-                -double(staffComp));
+                -staffComp);
         for (const auto &deal : deals)
             add(QStringLiteral("deal-") + deal.id,
-                translatedName(deal.name, deal.nameTranslations, t.language()),
-                -double(deal.discount));
+                translatedName(deal.name, deal.nameTranslations, t.language()), -deal.discount);
     }
-    add(QStringLiteral("subtotal"), t(QStringLiteral("common.subtotal")), double(order.subtotal));
+    add(QStringLiteral("subtotal"), t(QStringLiteral("common.subtotal")), order.subtotal);
     const OrderRewards rewards = orderRewards(order);
-    if (rewards.covered > 0 || rewards.memberId) {
+    if (rewards.covered.isPositive() || rewards.memberId) {
         const QString label = rewards.memberName
                                   ? sheetArgs(t, QStringLiteral("orders.loyaltyRewardsFor"),
                                               {{"name", *rewards.memberName}})
                                   : t(QStringLiteral("orders.loyaltyRewards"));
-        lines.push_back({QStringLiteral("rewards"), label,
-                         rewards.covered == 0 ? state::kMissingText
-                                              : format.fmtMoney(-double(rewards.covered))});
+        lines.push_back(
+            {QStringLiteral("rewards"), label,
+             rewards.covered.isZero() ? state::kMissingText : format.fmtMoney(-rewards.covered)});
     }
-    if (order.discountAmount > 0) {
+    if (order.discountAmount.isPositive()) {
         add(QStringLiteral("discount"), t(QStringLiteral("orders.discount")),
-            -double(order.discountAmount));
+            -order.discountAmount);
         if (auto attribution = discountAttribution(t, order))
             lines.push_back({QStringLiteral("discount-attribution"), *attribution, QString()});
     }
-    if (order.taxAmount > 0)
-        add(QStringLiteral("tax"), t(QStringLiteral("orders.tax")), double(order.taxAmount));
-    if (order.tipAmount && *order.tipAmount != 0)
-        add(QStringLiteral("tip"), t(QStringLiteral("orders.tip")), double(*order.tipAmount));
-    if (order.deliveryFee > 0)
+    if (order.taxAmount.isPositive())
+        add(QStringLiteral("tax"), t(QStringLiteral("orders.tax")), order.taxAmount);
+    if (order.tipAmount && !order.tipAmount->isZero())
+        add(QStringLiteral("tip"), t(QStringLiteral("orders.tip")), order.tipAmount);
+    if (order.deliveryFee.isPositive())
         add(QStringLiteral("delivery-fee"), t(QStringLiteral("orders.deliveryFee")),
-            double(order.deliveryFee));
+            order.deliveryFee);
     lines.push_back({QStringLiteral("total"), t(QStringLiteral("common.total")),
-                     format.fmtMoney(double(order.totalAmount)), true,
+                     format.fmtMoney(order.totalAmount), true,
                      order.status == QStringLiteral("voided")});
     if (!order.items.isEmpty()) {
         const OrderCogs cogs = orderCogs(rules, order);
         // Each amount stays on one line with its bound mark when the strip wraps.
         QString profit = t(QStringLiteral("orders.grossProfit")) + QStringLiteral(": ")
                          + noBreak((cogs.partial ? QStringLiteral("≤ ") : QString())
-                                   + format.fmtMoney(double(cogs.grossProfit)));
+                                   + format.fmtMoney(cogs.grossProfit));
         if (cogs.marginRatio)
             profit += QStringLiteral(" (") + format.fmtPercent(*cogs.marginRatio)
                       + QStringLiteral(")");
         lines.push_back({QStringLiteral("cogs"),
                          t(QStringLiteral("orders.cogs")) + QStringLiteral(": ")
                              + noBreak((cogs.partial ? QStringLiteral("≥ ") : QString())
-                                       + format.fmtMoney(double(cogs.cogs))),
+                                       + format.fmtMoney(cogs.cogs)),
                          profit});
     }
     return lines;

@@ -48,13 +48,13 @@ QCoro::Task<state::ExcelConfig> bundlesConfig(state::ExcelConfig config)
     co_return config;
 }
 
-QString bundlesMoney(const state::DashFormat &format, qint64 amount)
+QString bundlesMoney(const state::DashFormat &format, state::Piastres amount)
 {
-    return kit::dashFigure(format.fmtMoney(double(amount)));
+    return kit::dashFigure(format.fmtMoney(amount));
 }
 
 kit::DashColumn bundlesFigure(const char *key, const QString &label, const BundleRows &rows,
-                              qint64 BundlesRow::*field, std::function<QString(qint64)> text,
+                              Figure BundlesRow::*field, std::function<QString(Figure)> text,
                               double minWidth)
 {
     kit::DashColumn column = kit::dashColumn(
@@ -76,9 +76,10 @@ std::vector<kit::DashColumn> bundlesColumns(const state::Translator &t,
     const auto col = [&t](const char *key) {
         return t(QStringLiteral("reports.bundles.col.") + QLatin1String(key));
     };
-    const auto number
+    const std::function<QString(qint64)> number
         = [format](qint64 v) -> QString { return kit::dashFigure(format.fmtNumber(double(v))); };
-    const auto money = [format](qint64 v) { return bundlesMoney(format, v); };
+    const std::function<QString(state::Piastres)> money
+        = [format](state::Piastres v) { return bundlesMoney(format, v); };
     const QString language = t.language();
     std::vector<kit::DashColumn> columns;
     columns.push_back(kit::dashColumn({.key = QStringLiteral("name"),
@@ -115,13 +116,13 @@ std::vector<kit::DashColumn> bundlesColumns(const state::Translator &t,
         if (!at.costMissing)
             return money(at.cost);
         if (!format.isArabic())
-            return kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(double(at.cost)));
+            return kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(at.cost));
         // The sign joins the figure's left-to-right run, so it is not mirrored to "≤", and the
         // currency follows it as on every other row; the whole run in one reversed the two.
         state::MoneyOptions bare;
         bare.currency = false;
-        return kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(double(at.cost), bare))
-               + QLatin1Char(' ') + format.currencyLabel();
+        return kit::ltr(QStringLiteral("≥ ") + format.fmtMoney(at.cost, bare)) + QLatin1Char(' ')
+               + format.currencyLabel();
     };
     columns.push_back(
         kit::dashColumn({.key = QStringLiteral("margin"),
@@ -168,9 +169,9 @@ std::vector<kit::DashLedgerItem> bundlesStrip(const state::Translator &t,
     items.push_back(item("sold", col(kind == u"deal" ? "applied" : "sold"),
                          totals ? double(totals->sold) : 0.0, kit::DashStatFormat::Number,
                          "layers"));
-    items.push_back(item("revenue", col("revenue"), totals ? double(totals->revenue) : 0.0,
+    items.push_back(item("revenue", col("revenue"), totals ? double(totals->revenue.value()) : 0.0,
                          kit::DashStatFormat::Money, "coins"));
-    items.push_back(item("saving", col("saving"), totals ? double(totals->saving) : 0.0,
+    items.push_back(item("saving", col("saving"), totals ? double(totals->saving.value()) : 0.0,
                          kit::DashStatFormat::Money, "tag"));
     kit::DashLedgerItem margin
         = item("margin", col("margin"), 0.0, kit::DashStatFormat::Percent, "trending-up");
@@ -400,8 +401,8 @@ void BundlesMixView::apply()
             const QString figures[]
                 = {kit::dashFigure(format.fmtNumber(double(pick.count))),
                    kit::dashFigure(format.fmtPercent(mixShare(pick.count, total))),
-                   pick.surchargeTotal < 1 ? QStringLiteral("—")
-                                           : bundlesMoney(format, pick.surchargeTotal)};
+                   !pick.surchargeTotal.isPositive() ? QStringLiteral("—")
+                                                     : bundlesMoney(format, pick.surchargeTotal)};
             for (int c = 0; c < 3; ++c) {
                 QLabel *figure = kit::plainStyledLabel(figures[c], design::DashType::mono());
                 figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);

@@ -254,8 +254,9 @@ void FinValuationTab::apply()
         entries->setSpacing(16);
         const qint64 scale = std::max<qint64>(0, categories.front().total);
         for (const FinCategoryTotal &category : categories)
-            entries->addWidget(categoryEntry(
-                category.category, format.fmtMoney(double(category.total)), category.total, scale));
+            entries->addWidget(categoryEntry(category.category,
+                                             format.fmtMoney(state::Piastres(category.total)),
+                                             category.total, scale));
         m_body = new kit::DashCard(list);
         m_body->setObjectName(QStringLiteral("fin-by-category"));
     } else {
@@ -341,7 +342,8 @@ std::vector<kit::DashColumn> spendColumns(const state::Translator &t,
         {.key = "c2",
          .heading = t(QStringLiteral("reports.inventory.totalSpend")),
          .value
-         = [rows, format](int row) { return format.fmtMoney(double(rows->at(row).totalSpend)); },
+         = [rows,
+            format](int row) { return format.fmtMoney(state::Piastres(rows->at(row).totalSpend)); },
          .figure = true,
          .width = {.least = 120}}));
     return columns;
@@ -363,13 +365,15 @@ trendColumns(const state::Translator &t, const state::DashFormat &format,
                          .heading = t(QStringLiteral("reports.inventory.supplier")),
                          .value = [rows](int row) { return rows->at(row).currentSupplierName; },
                          .width = {.least = 140, .flex = 2}}));
-    columns.push_back(kit::dashColumn(
-        {.key = "cost",
-         .heading = t(QStringLiteral("reports.inventory.currentCost")),
-         .value
-         = [rows, format](int row) { return format.fmtMoney(double(rows->at(row).currentCost)); },
-         .figure = true,
-         .width = {.least = 140, .flex = 2}}));
+    columns.push_back(
+        kit::dashColumn({.key = "cost",
+                         .heading = t(QStringLiteral("reports.inventory.currentCost")),
+                         .value =
+                             [rows, format](int row) {
+                                 return format.fmtMoney(state::Piastres(rows->at(row).currentCost));
+                             },
+                         .figure = true,
+                         .width = {.least = 140, .flex = 2}}));
     columns.push_back(kit::dashColumn(
         {.key = "streak",
          .heading = t(QStringLiteral("reports.inventory.priceStreak")),

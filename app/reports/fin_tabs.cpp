@@ -110,7 +110,7 @@ void FinChannelTab::apply()
                         + QString::number(state::failedFirst(value))
                         + QString::number(value.isLoading());
     for (const api::ChannelBreakdownRow &row : *rows)
-        signature += u'|' + row.channel + u':' + QString::number(row.revenue);
+        signature += u'|' + row.channel + u':' + QString::number(row.revenue.value());
     if (signature != m_chartSignature) {
         m_chartSignature = signature;
         finClear(m_chartBox);
@@ -122,12 +122,13 @@ void FinChannelTab::apply()
             std::vector<double> values;
             for (const api::ChannelBreakdownRow &row : *rows) {
                 labels << channelLabel(t, row.channel);
-                values.push_back(double(row.revenue));
+                values.push_back(double(row.revenue.value()));
             }
             chart->setData(labels, values, kit::dashSeriesColor(this, 0));
-            chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(v); });
+            chart->setAxisLabel(
+                [format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
             chart->setTooltip(
-                [format, rows](int row) { return format.fmtMoney(double(rows->at(row).revenue)); });
+                [format, rows](int row) { return format.fmtMoney(rows->at(row).revenue); });
             state = chart;
         }
         m_chartBox->addWidget(state);
@@ -150,12 +151,12 @@ void FinChannelTab::apply()
     revenue.label = t(QStringLiteral("reports.channel.revenue"));
     revenue.numeric = true;
     revenue.flex = 2;
-    revenue.value = [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); };
+    revenue.value = [at, format](int row) { return format.fmtMoney(at(row).revenue); };
     kit::DashColumn aov;
     aov.key = QStringLiteral("aov");
     aov.label = t(QStringLiteral("reports.channel.avgOrder"));
     aov.numeric = true;
-    aov.value = [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); };
+    aov.value = [at, format](int row) { return format.fmtMoney(at(row).avgOrderValue); };
     // The old columns read the old rows: nothing is shown between the two.
     m_table->setRows(0, {});
     m_table->setColumns({channel, orders, revenue, aov});
@@ -251,9 +252,9 @@ void FinRevenueTab::apply()
             retry = [container, key] { container->invalidate(finPeakHoursProvider(key)); };
             for (const api::PeakHourPoint &point : rowsOf(value)) {
                 points.labels << format.fmtHour(int(((point.hour % 24) + 24) % 24));
-                points.revenue.push_back(double(point.avgRevenuePerDay));
+                points.revenue.push_back(double(point.avgRevenuePerDay.value()));
                 points.orders.push_back(point.avgOrdersPerDay);
-                points.discounts.push_back(double(point.discount));
+                points.discounts.push_back(double(point.discount.value()));
             }
         } else {
             static const char *days[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
@@ -263,9 +264,9 @@ void FinRevenueTab::apply()
             for (const api::PeakDayPoint &point : rowsOf(value)) {
                 points.labels << t(QStringLiteral("reports.revenue.days.")
                                    + QLatin1String(days[((point.dayOfWeek % 7) + 7) % 7]));
-                points.revenue.push_back(double(point.avgRevenuePerDay));
+                points.revenue.push_back(double(point.avgRevenuePerDay.value()));
                 points.orders.push_back(point.avgOrdersPerDay);
-                points.discounts.push_back(double(point.discount));
+                points.discounts.push_back(double(point.discount.value()));
             }
         }
     } else {
@@ -281,9 +282,9 @@ void FinRevenueTab::apply()
             if (!point.period.wallClock)
                 continue;
             points.labels << wall.fmtPeriodNamed(*point.period.wallClock, m_gran);
-            points.revenue.push_back(double(point.revenue));
+            points.revenue.push_back(double(point.revenue.value()));
             points.orders.push_back(double(point.orders));
-            points.discounts.push_back(double(point.discount));
+            points.discounts.push_back(double(point.discount.value()));
         }
     }
     const QString signature = t.language() + m_gran + QString::number(waiting)
@@ -334,10 +335,12 @@ void FinRevenueTab::apply()
                            {kit::DashSeries{t(titles[i]), *series[i],
                                             kit::dashSeriesColor(this, int(i == 0 ? 0 : i + 1))}});
             chart->setAxisFormat([format, money](double v) {
-                return money ? format.fmtMoneyCompact(v) : format.fmtNumber(v);
+                return money ? format.fmtMoneyCompact(state::Piastres::nearest(v))
+                             : format.fmtNumber(v);
             });
             chart->setTipFormat([format, money](double v) {
-                return money ? format.fmtMoney(v) : format.fmtNumber(v, {0, 1});
+                return money ? format.fmtMoney(state::Piastres::nearest(v))
+                             : format.fmtNumber(v, {0, 1});
             });
             shown = chart;
         }

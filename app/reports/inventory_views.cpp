@@ -49,7 +49,7 @@ kit::DashColumn invText(const char *key, const QString &label, int flex, double 
 
 QString invMoney(const state::DashFormat &format, const std::optional<qint64> &value)
 {
-    return value ? kit::dashFigure(format.fmtMoney(double(*value))) : QStringLiteral("—");
+    return value ? kit::dashFigure(format.fmtMoney(state::Piastres(*value))) : QStringLiteral("—");
 }
 
 kit::DashDataTable *invTable(const state::Translator &t, const char *name, int pageSize)

@@ -361,18 +361,18 @@ std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
     columns.push_back(soldColumn(t, format, rows));
     columns.push_back(figureColumn(
         "revenue", "reports.columns.revenue", t,
-        [format](const Row &row) { return format.fmtMoney(double(row.revenue)); },
+        [format](const Row &row) { return format.fmtMoney(state::Piastres(row.revenue)); },
         [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 96, rows));
     columns.push_back(figureColumn(
         "cost", "reports.columns.cost", t,
         [format](const Row &row) {
-            return row.cost ? format.fmtMoney(double(*row.cost)) : QStringLiteral("—");
+            return row.cost ? format.fmtMoney(state::Piastres(*row.cost)) : QStringLiteral("—");
         },
         [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 96, rows));
     columns.push_back(figureColumn(
         "margin", "reports.columns.margin", t,
         [format](const Row &row) {
-            return row.margin ? format.fmtMoney(double(*row.margin)) : QStringLiteral("—");
+            return row.margin ? format.fmtMoney(state::Piastres(*row.margin)) : QStringLiteral("—");
         },
         [](const Row &row, const kit::DashCellContext &c) {
             return row.margin && *row.margin < 0 ? c.colors->danger : c.colors->text;
@@ -529,7 +529,7 @@ QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &fo
     options.args["popularity"]
         = format.fmtPercent(quadrant.popularityThresholdPct / 100.0).toStdString();
     options.args["margin"]
-        = format.fmtMoney(std::round(quadrant.unitMarginThreshold)).toStdString();
+        = format.fmtMoney(state::Piastres::nearest(quadrant.unitMarginThreshold)).toStdString();
     card->setSubtitle(t(QStringLiteral("reports.quadrant.description"), options));
     auto *chart = new kit::DashScatterChart;
     chart->setObjectName(QStringLiteral("fin-quadrant-plot"));
@@ -549,7 +549,7 @@ QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &fo
                              options.currency = false;
                              options.fractionDigits = 0;
                              options.maxFractionDigits = 0;
-                             return format.fmtMoney(y, options);
+                             return format.fmtMoney(state::Piastres::nearest(y), options);
                          });
     const auto shown = std::make_shared<const std::vector<FinQuadrantPoint>>(quadrant.points);
     const auto rowsCopy = std::make_shared<const QList<api::MarginLedgerRow>>(rows);
@@ -563,7 +563,7 @@ QWidget *finQuadrantCard(const state::Translator &t, const state::DashFormat &fo
         lines << t(QStringLiteral("reports.columns.sold")) + QStringLiteral(": ")
                      + state::ltr(format.fmtNumber(double(row.quantitySold)));
         lines << t(QStringLiteral("reports.quadrant.unitMargin")) + QStringLiteral(": ")
-                     + state::ltr(format.fmtMoney(std::round(point.y)));
+                     + state::ltr(format.fmtMoney(state::Piastres::nearest(point.y)));
         return lines;
     });
     auto *body = new QWidget;

@@ -47,7 +47,8 @@ QString legalAmountText(const state::Translator &t, const state::DashFormat &for
 {
     if (kind == LegalAmount::Points)
         return loyaltyCountText(t.language(), amount);
-    return state::ltr(format.fmtMoney(double(amount)));
+    // The trail's amounts are piastres but on the loyalty trail, where they are points.
+    return state::ltr(format.fmtMoney(state::Piastres(amount)));
 }
 
 Qt::Alignment legalStart(const state::Translator &t)
@@ -194,9 +195,9 @@ QWidget *legalHistoryCard(const QList<api::DeductionOverrideEvent> &events,
         if (event.amountBeforePiastres && event.amountAfterPiastres) {
             state::TranslateOptions change;
             change.args["before"]
-                = state::ltr(format.fmtMoney(double(*event.amountBeforePiastres))).toStdString();
+                = state::ltr(format.fmtMoney(*event.amountBeforePiastres)).toStdString();
             change.args["after"]
-                = state::ltr(format.fmtMoney(double(*event.amountAfterPiastres))).toStdString();
+                = state::ltr(format.fmtMoney(*event.amountAfterPiastres)).toStdString();
             row->addWidget(legalPlain(t, t(QStringLiteral("reports.legal.trails.change"), change),
                                       design::DashType::mono()),
                            0, Qt::AlignTop);
@@ -256,7 +257,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
             about << named(QStringLiteral("discounts.approvedBy"), *entry.approvedByName);
         texts->addWidget(legalDetail(t, about));
         row->addLayout(texts, 1);
-        row->addWidget(legalPlain(t, state::ltr(format.fmtMoney(double(entry.amountMinor))),
+        row->addWidget(legalPlain(t, state::ltr(format.fmtMoney(entry.amountMinor)),
                                   design::DashType::mono()));
         column->addLayout(row);
     }

@@ -303,7 +303,8 @@ QWidget *recentOrdersBlock(const QList<api::CustomerOrder> &orders, const state:
         false));
     columns.push_back(sheetColumnOf(
         "total", t(QStringLiteral("common.total")),
-        [at, format](int row) { return format.fmtMoney(double(at(row).totalAmount)); }, true));
+        [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).totalAmount)); },
+        true));
     columns.push_back(sheetColumnOf(
         "date", t(QStringLiteral("common.date")),
         [at, format](int row) { return format.fmtDateTime(state::Instant(at(row).createdAt)); },
@@ -332,8 +333,8 @@ QWidget *customerSheetBody(const api::CustomerDetail &detail, const state::Trans
     column->addWidget(new OsFigures(
         {sheetFigure(t(sheetKey("orders")), format.fmtNumber(double(customer.ordersCount)),
                      "ops-customer-orders-count"),
-         sheetFigure(t(sheetKey("totalSpent")), format.fmtMoney(double(customer.totalSpent)),
-                     "ops-customer-spent"),
+         sheetFigure(t(sheetKey("totalSpent")),
+                     format.fmtMoney(state::Piastres(customer.totalSpent)), "ops-customer-spent"),
          sheetFigure(t(sheetKey("lastVisit")), last ? format.fmtDate(last) : QStringLiteral("—"),
                      "ops-customer-last-visit"),
          sheetFigure(t(sheetKey("since")), format.fmtDate(state::Instant(customer.createdAt)),
@@ -377,7 +378,7 @@ QWidget *sheetLine(const api::OrderItemFull &item, const state::Translator &t,
             sheetText(QStringLiteral("+ ") + shownName(addon.addonName, addon.nameTranslations, t),
                       design::DashType::small(), true));
     line->addLayout(texts, 1);
-    QLabel *total = sheetText(kit::dashFigure(format.fmtMoney(double(item.lineTotal))),
+    QLabel *total = sheetText(kit::dashFigure(format.fmtMoney(state::Piastres(item.lineTotal))),
                               design::DashType::mono());
     total->setWordWrap(false);
     line->addWidget(total, 0, Qt::AlignTop);
@@ -414,10 +415,10 @@ QWidget *orderSheetBody(const api::OrderFull &order, const state::Translator &t,
     auto *totals = new QWidget;
     totals->setObjectName(QStringLiteral("ops-order-totals"));
     QVBoxLayout *sums = sheetColumn(totals, 4);
-    const auto money = [&format](qint64 amount) { return format.fmtMoney(double(amount)); };
+    const auto money = [&format](state::Piastres amount) { return format.fmtMoney(amount); };
     sums->addWidget(
         new kit::DashSummaryLine(t(QStringLiteral("common.subtotal")), money(order.subtotal)));
-    if (order.discountAmount > 0) {
+    if (order.discountAmount.isPositive()) {
         auto *discount
             = new kit::DashSummaryLine(t(sheetKey("discount")), money(-order.discountAmount));
         discount->setObjectName(QStringLiteral("ops-order-discount"));

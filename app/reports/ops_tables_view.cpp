@@ -173,10 +173,12 @@ void OpsTablesView::rebuildCharts(bool waiting)
         }
         const auto shown = std::make_shared<const std::vector<double>>(values);
         chart->setData(labels, values, kit::opsChartColor(colors, 1));
-        chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(v); });
+        chart->setAxisLabel(
+            [format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
         const QString revenue = t(QStringLiteral("tablesInsights.revenue"));
         chart->setTooltip([shown, format, revenue](int row) {
-            return revenue + QStringLiteral(": ") + format.fmtMoney(shown->at(std::size_t(row)));
+            return revenue + QStringLiteral(": ")
+                   + format.fmtMoney(state::Piastres::nearest(shown->at(std::size_t(row))));
         });
         top = chart;
     }

@@ -115,10 +115,12 @@ QWidget *opsHBars(const char *name, QStringList labels, std::vector<double> valu
     chart->setObjectName(QString::fromLatin1(name));
     const auto shown = std::make_shared<const std::vector<double>>(values);
     chart->setData(std::move(labels), std::move(values), color);
-    chart->setAxisLabel([format](double v) { return format.fmtMoneyCompact(v); });
+    chart->setAxisLabel(
+        [format](double v) { return format.fmtMoneyCompact(state::Piastres::nearest(v)); });
     const QString revenue = t(QStringLiteral("reports.operations.revenue"));
     chart->setTooltip([shown, format, revenue](int row) {
-        return revenue + QStringLiteral(": ") + format.fmtMoney(shown->at(std::size_t(row)));
+        return revenue + QStringLiteral(": ")
+               + format.fmtMoney(state::Piastres::nearest(shown->at(std::size_t(row))));
     });
     return chart;
 }
@@ -134,7 +136,7 @@ QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
     QString signature = t.language() + QString::number(state::awaitingFirst(value))
                         + QString::number(state::failedFirst(value));
     for (const Row &row : ranked)
-        signature += id(row) + QString::number(revenue(row));
+        signature += id(row) + QString::number(revenue(row).value());
     if (signature == shown)
         return nullptr;
     shown = signature;
@@ -144,7 +146,7 @@ QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
     std::vector<double> values;
     for (const Row &row : ranked) {
         labels << label(row);
-        values.push_back(double(revenue(row)));
+        values.push_back(double(revenue(row).value()));
     }
     return opsHBars(name, labels, values, color, format, t);
 }
@@ -178,7 +180,7 @@ QWidget *opsTopItems(const QList<api::ItemSales> &top, const state::DashFormat &
                                 + t(QStringLiteral("reports.operations.sold")));
         sold->setFont(design::DashType::small().font());
         line->addWidget(sold);
-        QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(double(entry.revenue))));
+        QLabel *revenue = opsPlain(state::ltr(format.fmtMoney(entry.revenue)));
         revenue->setFont(design::DashType::monoStrong().font());
         revenue->setMinimumWidth(96);
         revenue->setAlignment(Qt::AlignVCenter | Qt::AlignTrailing);
@@ -233,9 +235,10 @@ void OpsOverviewView::apply()
     }
     const api::BranchSalesReport *report = value.value();
     const bool loading = state::awaitingFirst(value);
-    const qint64 aov = report ? m_container.read(state::tillPortProvider)
-                                    ->averageTicket(report->totalRevenue, report->totalOrders)
-                              : 0;
+    const qint64 aov = report
+                           ? m_container.read(state::tillPortProvider)
+                                 ->averageTicket(report->totalRevenue.value(), report->totalOrders)
+                           : 0;
     const auto item = [&](const char *id, const char *label, kit::DashStatFormat shape,
                           const char *icon, design::DashTone tone, qint64 figure) {
         kit::DashLedgerItem out;
@@ -252,9 +255,9 @@ void OpsOverviewView::apply()
     using Tone = design::DashTone;
     std::vector<kit::DashLedgerItem> items{
         item("revenue", "reports.operations.revenue", F::Money, "coins", Tone::Neutral,
-             report ? report->totalRevenue : 0),
+             report ? report->totalRevenue.value() : 0),
         item("tax", "reports.operations.tax", F::Money, "percent", Tone::Info,
-             report ? report->totalTax : 0),
+             report ? report->totalTax.value() : 0),
         item("orders", "reports.operations.orders", F::Number, "receipt", Tone::Accent,
              report ? report->totalOrders : 0),
         item("line_items", "reports.operations.itemsSold", F::Number, "shopping-basket", Tone::Info,
@@ -292,7 +295,7 @@ void OpsOverviewView::apply()
     for (const auto &[method, amount] : slices)
         signature += method + QString::number(amount);
     for (const auto &[name, revenue] : categories)
-        signature += name + QString::number(revenue);
+        signature += name + QString::number(revenue.value());
     for (const api::ItemSales &entry : top)
         signature += entry.menuItemId + QString::number(entry.quantitySold);
     if (signature == m_signature)
@@ -313,7 +316,8 @@ void OpsOverviewView::apply()
             parts.push_back({paymentMethodLabel(t, method), double(amount),
                              kit::opsPaymentColor(colors, method, index++)});
         donut->setSlices(std::move(parts));
-        donut->setFormat([format](double v) { return format.fmtMoney(v); });
+        donut->setFormat(
+            [format](double v) { return format.fmtMoney(state::Piastres::nearest(v)); });
         donut->setMinimumHeight(288);
         payment = donut;
     }
@@ -323,7 +327,7 @@ void OpsOverviewView::apply()
         std::vector<double> values;
         for (const auto &[name, revenue] : categories) {
             labels << name;
-            values.push_back(double(revenue));
+            values.push_back(double(revenue.value()));
         }
         byCategory
             = opsHBars("ops-by-category", labels, values, kit::opsChartColor(colors, 0), format, t);
@@ -485,13 +489,15 @@ void OpsListView::applyItems()
                               },
                           .figure = true,
                           .width = {.least = 120}}),
-         kit::dashColumn(
-             {.key = "revenue",
-              .heading = t(QStringLiteral("reports.operations.revenue")),
-              .value = [addonRows, format](
-                           int row) { return format.fmtMoney(double(addonRows->at(row).revenue)); },
-              .figure = true,
-              .width = {.least = 120}})},
+         kit::dashColumn({.key = "revenue",
+                          .heading = t(QStringLiteral("reports.operations.revenue")),
+                          .value =
+                              [addonRows, format](int row) {
+                                  return format.fmtMoney(
+                                      state::Piastres(addonRows->at(row).revenue));
+                              },
+                          .figure = true,
+                          .width = {.least = 120}})},
         [addonRows](int row) { return QVariant(addonRows->at(row).addonItemId); }, t,
         [container, key] { container->invalidate(opsAddonsProvider(key)); });
 }
@@ -531,16 +537,18 @@ void OpsListView::applyTellers()
          kit::dashColumn(
              {.key = "revenue",
               .heading = t(QStringLiteral("reports.operations.revenue")),
-              .value = [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); },
-              .figure = true,
-              .width = {.least = 120}}),
-         kit::dashColumn(
-             {.key = "aov",
-              .heading = t(QStringLiteral("reports.operations.aov")),
               .value
-              = [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+              = [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).revenue)); },
               .figure = true,
               .width = {.least = 120}}),
+         kit::dashColumn({.key = "aov",
+                          .heading = t(QStringLiteral("reports.operations.aov")),
+                          .value =
+                              [at, format](int row) {
+                                  return format.fmtMoney(state::Piastres(at(row).avgOrderValue));
+                              },
+                          .figure = true,
+                          .width = {.least = 120}}),
          kit::dashColumn(
              {.key = "voided",
               .heading = t(QStringLiteral("reports.operations.voided")),
@@ -605,16 +613,18 @@ void OpsListView::applyWaiters()
          kit::dashColumn(
              {.key = "revenue",
               .heading = t(QStringLiteral("reports.operations.revenue")),
-              .value = [at, format](int row) { return format.fmtMoney(double(at(row).revenue)); },
-              .figure = true,
-              .width = {.least = 120}}),
-         kit::dashColumn(
-             {.key = "aov",
-              .heading = t(QStringLiteral("reports.operations.aov")),
               .value
-              = [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
+              = [at, format](int row) { return format.fmtMoney(state::Piastres(at(row).revenue)); },
               .figure = true,
               .width = {.least = 120}}),
+         kit::dashColumn({.key = "aov",
+                          .heading = t(QStringLiteral("reports.operations.aov")),
+                          .value =
+                              [at, format](int row) {
+                                  return format.fmtMoney(state::Piastres(at(row).avgOrderValue));
+                              },
+                          .figure = true,
+                          .width = {.least = 120}}),
          kit::dashColumn(
              {.key = "items",
               .heading = t(QStringLiteral("reports.operations.itemsSold")),
@@ -680,20 +690,22 @@ void OpsListView::applyBranches()
               = [at, format](int row) { return format.fmtNumber(double(at(row).totalOrders)); },
               .figure = true,
               .width = {.least = 80}}),
-         kit::dashColumn(
-             {.key = "revenue",
-              .heading = t(QStringLiteral("reports.operations.revenue")),
-              .value
-              = [at, format](int row) { return format.fmtMoney(double(at(row).totalRevenue)); },
-              .figure = true,
-              .width = {.least = 120}}),
-         kit::dashColumn(
-             {.key = "aov",
-              .heading = t(QStringLiteral("reports.operations.aov")),
-              .value
-              = [at, format](int row) { return format.fmtMoney(double(at(row).avgOrderValue)); },
-              .figure = true,
-              .width = {.least = 120}}),
+         kit::dashColumn({.key = "revenue",
+                          .heading = t(QStringLiteral("reports.operations.revenue")),
+                          .value =
+                              [at, format](int row) {
+                                  return format.fmtMoney(state::Piastres(at(row).totalRevenue));
+                              },
+                          .figure = true,
+                          .width = {.least = 120}}),
+         kit::dashColumn({.key = "aov",
+                          .heading = t(QStringLiteral("reports.operations.aov")),
+                          .value =
+                              [at, format](int row) {
+                                  return format.fmtMoney(state::Piastres(at(row).avgOrderValue));
+                              },
+                          .figure = true,
+                          .width = {.least = 120}}),
          kit::dashColumn(
              {.key = "void",
               .heading = t(QStringLiteral("reports.operations.branches.voidRate")),

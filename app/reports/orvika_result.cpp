@@ -47,7 +47,7 @@ QString orvikaCell(const api::JsonValue &value, const QString &kind,
     if (!number)
         return state::kMissingText;
     if (kind == QLatin1String("money"))
-        return format.fmtMoney(*number);
+        return format.fmtMoney(state::Piastres::nearest(*number));
     if (kind == QLatin1String("count"))
         return format.fmtNumber(*number);
     if (kind == QLatin1String("number"))
@@ -292,7 +292,9 @@ seriesOf(const api::ResultBlock &block, const state::DashFormat &format, const s
         };
         one.unit = column.kind.value();
         if (money)
-            one.tick = [format](double pounds) { return format.fmtMoneyCompact(pounds * 100); };
+            one.tick = [format](double pounds) {
+                return format.fmtMoneyCompact(state::Piastres::nearest(pounds * 100));
+            };
         series.push_back(std::move(one));
     }
     return {labels, series};

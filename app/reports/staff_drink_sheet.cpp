@@ -130,18 +130,16 @@ QLabel *sdsAddon(const api::OrderItemAddon &addon, const state::Translator &t,
                        .toHtmlEscaped();
     if (addon.quantity >= 2)
         html += (QStringLiteral(" ×") + format.fmtNumber(double(addon.quantity))).toHtmlEscaped();
-    const qint64 comp = addon.staffCompMinor.value_or(0);
-    if (comp >= 1) {
+    const state::Piastres comp = addon.staffCompMinor.value_or(state::Piastres());
+    if (comp.isPositive()) {
         state::TranslateOptions amount;
-        amount.args["amount"] = kit::dashFigure(format.fmtMoney(double(-comp))).toStdString();
-        html += sdsMuted(
-            QStringLiteral(" (")
-                + kit::dashFigure(format.fmtMoney(double(state::addonNormalTotal(addon))))
-                + QStringLiteral(") ") + t(sdsKey("staffCompAddon"), amount),
-            muted);
-    } else if (addon.lineTotal > 0) {
+        amount.args["amount"] = kit::dashFigure(format.fmtMoney(-comp)).toStdString();
         html += sdsMuted(QStringLiteral(" (")
-                             + kit::dashFigure(format.fmtMoney(double(addon.lineTotal)))
+                             + kit::dashFigure(format.fmtMoney(state::addonNormalTotal(addon)))
+                             + QStringLiteral(") ") + t(sdsKey("staffCompAddon"), amount),
+                         muted);
+    } else if (addon.lineTotal.isPositive()) {
+        html += sdsMuted(QStringLiteral(" (") + kit::dashFigure(format.fmtMoney(addon.lineTotal))
                              + QStringLiteral(")"),
                          muted);
     }
@@ -168,12 +166,10 @@ QWidget *sdsStaffBox(const state::StaffDrinkLine &staff, const state::Translator
     QVBoxLayout *rows = sdsColumn(box, 4);
     rows->setContentsMargins(10, 8, 10, 8);
     const SdsLook look{true, false, true, false};
-    rows->addWidget(
-        sdsTextRow(t(sdsKey("staffLineNormal")), format.fmtMoney(double(staff.normal)), look));
-    rows->addWidget(
-        sdsTextRow(t(sdsKey("staffLineComp")), format.fmtMoney(double(-staff.comp)), look));
-    rows->addWidget(sdsTextRow(t(sdsKey("staffLineCharged")),
-                               format.fmtMoney(double(staff.charged)), {true, true, true, false}));
+    rows->addWidget(sdsTextRow(t(sdsKey("staffLineNormal")), format.fmtMoney(staff.normal), look));
+    rows->addWidget(sdsTextRow(t(sdsKey("staffLineComp")), format.fmtMoney(-staff.comp), look));
+    rows->addWidget(sdsTextRow(t(sdsKey("staffLineCharged")), format.fmtMoney(staff.charged),
+                               {true, true, true, false}));
     return box;
 }
 
@@ -229,10 +225,10 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
         wrap->addWidget(pill);
     }
     texts->addWidget(head);
-    texts->addWidget(staffPlain(
-        kit::dashFigure(QStringLiteral("× ") + format.fmtNumber(double(line.quantity))
-                        + QStringLiteral(" · ") + format.fmtMoney(double(line.unitPrice))),
-        design::DashType::small(), true));
+    texts->addWidget(
+        staffPlain(kit::dashFigure(QStringLiteral("× ") + format.fmtNumber(double(line.quantity))
+                                   + QStringLiteral(" · ") + format.fmtMoney(line.unitPrice)),
+                   design::DashType::small(), true));
     for (const api::OrderItemAddon &addon : line.addons)
         texts->addWidget(sdsAddon(addon, t, format, colors.textMuted));
     if (line.notes && !line.notes->isEmpty()) {
@@ -247,14 +243,12 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
 
     auto *end = new QVBoxLayout;
     end->setSpacing(2);
-    QLabel *total = staffPlain(kit::dashFigure(format.fmtMoney(double(line.lineTotal))),
+    QLabel *total = staffPlain(kit::dashFigure(format.fmtMoney(line.lineTotal)),
                                design::DashType::monoStrong());
     total->setWordWrap(false);
     end->addWidget(total, 0, Qt::AlignTrailing);
-    QString cost
-        = t(sdsKey("cost")) + QStringLiteral(": ")
-          + kit::dashFigure(format.fmtMoney(
-              line.lineCost ? std::optional<double>(double(*line.lineCost)) : std::nullopt));
+    QString cost = t(sdsKey("cost")) + QStringLiteral(": ")
+                   + kit::dashFigure(format.fmtMoney(line.lineCost));
     if (line.costMissing)
         cost += QStringLiteral(" · ") + t(sdsKey("costMissing"));
     QLabel *costLabel = staffPlain(cost, design::DashType::small(), true);
@@ -264,7 +258,7 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
     end->addStretch(1);
     top->addLayout(end);
     column->addLayout(top);
-    if (staff.priced && staff.money.comp > 0)
+    if (staff.priced && staff.money.comp.isPositive())
         column->addWidget(sdsStaffBox(staff.money, t, format, colors));
     return host;
 }
@@ -284,7 +278,7 @@ QWidget *sdsPayment(const api::OrderFull &order, const state::Translator &t,
     }
     for (const api::PaymentLeg &leg : order.paymentLegs)
         wrap->addWidget(new kit::DashBadge(paymentMethodLabel(t, leg.method) + QLatin1Char(' ')
-                                               + format.fmtMoney(double(leg.amount)),
+                                               + format.fmtMoney(leg.amount),
                                            kit::DashTone::Neutral));
     return badges;
 }
@@ -310,24 +304,24 @@ QWidget *sdsInfo(const api::OrderFull &order, const state::Translator &t,
 QWidget *sdsTotals(const api::OrderFull &order, const state::OrderCogs &cogs,
                    const state::Translator &t, const state::DashFormat &format)
 {
-    const auto money = [&](qint64 amount) { return format.fmtMoney(double(amount)); };
-    const std::int64_t comp = state::orderStaffComp(order.items);
+    const auto money = [&](state::Piastres amount) { return format.fmtMoney(amount); };
+    const state::Piastres comp = state::orderStaffComp(order.items);
     const SdsLook mono{false, false, true, false};
     auto *inner = new QWidget;
     QVBoxLayout *rows = sdsColumn(inner, 8);
-    if (comp > 0) {
+    if (comp.isPositive()) {
         rows->addWidget(
             sdsTextRow(t(sdsKey("beforeStaffDrinks")), money(order.subtotal + comp), mono));
         rows->addWidget(sdsTextRow(t(sdsKey("staffDrinksGiven")), money(-comp), mono));
     }
     rows->addWidget(sdsTextRow(t(QStringLiteral("common.subtotal")), money(order.subtotal), mono));
-    if (order.discountAmount > 0)
+    if (order.discountAmount.isPositive())
         rows->addWidget(sdsTextRow(t(sdsKey("discount")), money(-order.discountAmount), mono));
-    if (order.taxAmount > 0)
+    if (order.taxAmount.isPositive())
         rows->addWidget(sdsTextRow(t(sdsKey("tax")), money(order.taxAmount), mono));
-    if (order.tipAmount && *order.tipAmount != 0)
+    if (order.tipAmount && !order.tipAmount->isZero())
         rows->addWidget(sdsTextRow(t(sdsKey("tip")), money(*order.tipAmount), mono));
-    if (order.deliveryFee > 0)
+    if (order.deliveryFee.isPositive())
         rows->addWidget(sdsTextRow(t(sdsKey("deliveryFee")), money(order.deliveryFee), mono));
     rows->addWidget(new design::VeltoHairline);
     QWidget *total = sdsTextRow(t(QStringLiteral("common.total")), money(order.totalAmount),

@@ -52,7 +52,7 @@ QString staffMoney(const state::DashFormat &format, std::optional<qint64> minor)
 {
     if (!minor)
         return QStringLiteral("—");
-    return kit::dashFigure(format.fmtMoney(double(*minor)));
+    return kit::dashFigure(format.fmtMoney(state::Piastres(*minor)));
 }
 
 QWidget *staffStackCell(QWidget *parent)
@@ -183,8 +183,9 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
                      return d.note;
                  state::TranslateOptions figures;
                  figures.args["reported"]
-                     = format.fmtMoney(double(*money.reportedCompMinor)).toStdString();
-                 figures.args["server"] = format.fmtMoney(double(money.compMinor)).toStdString();
+                     = format.fmtMoney(state::Piastres(*money.reportedCompMinor)).toStdString();
+                 figures.args["server"]
+                     = format.fmtMoney(state::Piastres(money.compMinor)).toStdString();
                  return d.note + QStringLiteral(" — ") + t(sp("compMismatch"), figures);
              },
          .width = {.least = 176, .flex = 3}}));

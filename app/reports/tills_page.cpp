@@ -101,8 +101,8 @@ TillsReportPage::TillsReportPage(platform::ProviderContainer &container,
                 return pages::ReportExport{QStringLiteral("tills-export"), m_hasRows,
                                            QStringLiteral("tills")};
             },
-            .run = [this](bool excel,
-                          std::function<void()> done) { runExport(excel, std::move(done)); },
+            .run
+            = [this](bool excel, std::function<void()> done) { runExport(excel, std::move(done)); },
             .filters = [this] { return new TillsCountLine(m_container); },
         };
     };

@@ -48,14 +48,25 @@ bool refusedRange(const std::exception_ptr &error)
     return false;
 }
 
-QString tillMoney(const state::DashFormat &format, qint64 amount)
+QString tillMoney(const state::DashFormat &format, state::Piastres amount)
 {
-    return kit::dashFigure(format.fmtMoney(double(amount)));
+    return kit::dashFigure(format.fmtMoney(amount));
 }
 
-QString tillMaybeMoney(const state::DashFormat &format, const std::optional<qint64> &amount)
+QString tillMaybeMoney(const state::DashFormat &format,
+                       const std::optional<state::Piastres> &amount)
 {
     return amount ? tillMoney(format, *amount) : QStringLiteral("—");
+}
+
+double tillSortValue(qint64 count)
+{
+    return double(count);
+}
+
+double tillSortValue(state::Piastres amount)
+{
+    return double(amount.value());
 }
 
 kit::DashLedgerItem tillItem(const char *id, const QString &label, std::optional<double> value,
@@ -113,9 +124,10 @@ kit::DashColumn tillColumn(const char *key, const state::Translator &t, double m
 }
 
 // A figure column: its cell the formatted amount, its sort key the amount itself.
+template<typename Figure>
 kit::DashColumn tillFigure(const char *key, const state::Translator &t, const TillRows &rows,
-                           std::function<std::optional<qint64>(const TillSessionRow &)> figure,
-                           std::function<QString(std::optional<qint64>)> text,
+                           std::function<std::optional<Figure>(const TillSessionRow &)> figure,
+                           std::function<QString(std::optional<Figure>)> text,
                            double minWidth = 128)
 {
     kit::DashColumn column = tillColumn(
@@ -123,10 +135,13 @@ kit::DashColumn tillFigure(const char *key, const state::Translator &t, const Ti
         true);
     column.sortKey = [rows, figure](int row) -> kit::DashSortKey {
         const auto value = figure(rows->at(row));
-        return value ? kit::DashSortKey(double(*value)) : kit::DashSortKey();
+        return value ? kit::DashSortKey(tillSortValue(*value)) : kit::DashSortKey();
     };
     return column;
 }
+
+using TillMoneyOf = std::function<std::optional<state::Piastres>(const TillSessionRow &)>;
+using TillMoneyText = std::function<QString(std::optional<state::Piastres>)>;
 
 // The variance: a shortage in a colour between danger and the text, an overage in the warning
 // colour, sorted by its value so the largest shortage leads an ascending sort.
@@ -134,10 +149,11 @@ kit::DashColumn tillVarianceColumn(const state::Translator &t, const state::Dash
                                    const TillRows &rows)
 {
     kit::DashColumn column = tillFigure(
-        "variance", t, rows, [](const TillSessionRow &row) { return row.cashDiscrepancy; },
-        [format](std::optional<qint64> v) {
-            return v ? kit::dashFigure(format.fmtMoneySigned(double(*v))) : QStringLiteral("—");
-        },
+        "variance", t, rows,
+        TillMoneyOf([](const TillSessionRow &row) { return row.cashDiscrepancy; }),
+        TillMoneyText([format](std::optional<state::Piastres> v) {
+            return v ? kit::dashFigure(format.fmtMoneySigned(*v)) : QStringLiteral("—");
+        }),
         136);
     // Read once per answer: a sort then only orders them.
     auto keys = std::make_shared<std::vector<std::optional<double>>>();
@@ -158,12 +174,12 @@ kit::DashColumn tillVarianceColumn(const state::Translator &t, const state::Dash
     column.paint = [rows, format, regular, medium, kept](QPainter &painter, const QRectF &rect,
                                                          int row,
                                                          const kit::DashCellContext &context) {
-        const std::optional<qint64> variance = rows->at(row).cashDiscrepancy;
+        const std::optional<state::Piastres> variance = rows->at(row).cashDiscrepancy;
         QColor ink = context.colors ? context.colors->text : QColor(Qt::black);
-        const bool marked = variance && *variance != 0 && context.colors;
+        const bool marked = variance && !variance->isZero() && context.colors;
         if (marked)
-            ink = *variance < 0 ? tillBlend(context.colors->danger, context.colors->text)
-                                : context.colors->warning;
+            ink = variance->isNegative() ? tillBlend(context.colors->danger, context.colors->text)
+                                         : context.colors->warning;
         const QFont &font = marked ? medium : regular;
         painter.setFont(font);
         painter.setPen(ink);
@@ -171,11 +187,12 @@ kit::DashColumn tillVarianceColumn(const state::Translator &t, const state::Dash
         // (which the font lacks and would send the shaper through fallback fonts); it sits at
         // the row's end edge, the left in a right-to-left table.
         const std::size_t set = !variance ? 2 : marked ? 1 : 0;
-        const QStaticText &text = (*kept)[set].line(variance.value_or(0), Qt::LeftToRight, [&] {
-            return kit::dashShapeLine(variance ? format.fmtMoneySigned(double(*variance))
-                                               : QStringLiteral("—"),
-                                      font, Qt::LeftToRight);
-        });
+        const QStaticText &text
+            = (*kept)[set].line(variance.value_or(state::Piastres()).value(), Qt::LeftToRight, [&] {
+                  return kit::dashShapeLine(variance ? format.fmtMoneySigned(*variance)
+                                                     : QStringLiteral("—"),
+                                            font, Qt::LeftToRight);
+              });
         const QSizeF size = text.size();
         const double x = context.rightToLeft ? rect.left() : rect.right() - size.width();
         painter.drawStaticText(QPointF(x, rect.top() + (rect.height() - size.height()) / 2.0),
@@ -183,13 +200,13 @@ kit::DashColumn tillVarianceColumn(const state::Translator &t, const state::Dash
     };
     // What assistive technology reads of the row: the word, then the amount.
     column.value = [rows, format, shortWord, overWord](int row) {
-        const std::optional<qint64> variance = rows->at(row).cashDiscrepancy;
+        const std::optional<state::Piastres> variance = rows->at(row).cashDiscrepancy;
         if (!variance)
             return QStringLiteral("—");
-        const QString amount = kit::dashFigure(format.fmtMoneySigned(double(*variance)));
-        if (*variance == 0)
+        const QString amount = kit::dashFigure(format.fmtMoneySigned(*variance));
+        if (variance->isZero())
             return amount;
-        return (*variance < 0 ? shortWord : overWord) + u' ' + amount;
+        return (variance->isNegative() ? shortWord : overWord) + u' ' + amount;
     };
     column.searchable = false;
     return column;
@@ -268,12 +285,15 @@ kit::DashColumn tillClosedColumn(const state::Translator &t, const state::DashFo
 std::vector<kit::DashColumn> tillColumns(const state::Translator &t,
                                          const state::DashFormat &format, const TillRows &rows)
 {
-    const auto money = [format](std::optional<qint64> v) { return tillMaybeMoney(format, v); };
-    const auto field = [](qint64 TillSessionRow::*member) {
-        return [member](const TillSessionRow &row) -> std::optional<qint64> { return row.*member; };
+    const TillMoneyText money
+        = [format](std::optional<state::Piastres> v) { return tillMaybeMoney(format, v); };
+    const auto field = [](state::Piastres TillSessionRow::*member) {
+        return TillMoneyOf([member](const TillSessionRow &row) -> std::optional<state::Piastres> {
+            return row.*member;
+        });
     };
-    const auto maybe = [](std::optional<qint64> TillSessionRow::*member) {
-        return [member](const TillSessionRow &row) { return row.*member; };
+    const auto maybe = [](std::optional<state::Piastres> TillSessionRow::*member) {
+        return TillMoneyOf([member](const TillSessionRow &row) { return row.*member; });
     };
     std::vector<kit::DashColumn> columns;
     // Each business date is read and set in the zone once per answer, not once per row: a page
@@ -321,17 +341,21 @@ std::vector<kit::DashColumn> tillColumns(const state::Translator &t,
     columns.push_back(tillFigure("payOuts", t, rows, field(&TillSessionRow::payOuts), money));
     columns.push_back(tillFigure("cashDrops", t, rows, field(&TillSessionRow::cashDrops), money));
     columns.push_back(tillFigure("adjustments", t, rows, field(&TillSessionRow::cashAdjustments),
-                                 [format](std::optional<qint64> v) {
-                                     return kit::dashFigure(format.fmtMoneySigned(double(*v)));
-                                 }));
+                                 TillMoneyText([format](std::optional<state::Piastres> v) {
+                                     return kit::dashFigure(format.fmtMoneySigned(*v));
+                                 })));
     columns.push_back(
         tillFigure("closingAmount", t, rows, maybe(&TillSessionRow::closingCashDeclared), money));
     columns.push_back(
         tillFigure("expectedAmount", t, rows, maybe(&TillSessionRow::closingCashSystem), money));
     columns.push_back(tillVarianceColumn(t, format, rows));
     columns.push_back(tillFigure(
-        "orders", t, rows, field(&TillSessionRow::ordersCount),
-        [format](std::optional<qint64> v) { return kit::dashFigure(format.fmtNumber(double(*v))); },
+        "orders", t, rows,
+        std::function<std::optional<qint64>(const TillSessionRow &)>(
+            [](const TillSessionRow &row) -> std::optional<qint64> { return row.ordersCount; }),
+        std::function<QString(std::optional<qint64>)>([format](std::optional<qint64> v) {
+            return kit::dashFigure(format.fmtNumber(double(*v)));
+        }),
         96));
     columns.push_back(tillFigure("sales", t, rows, field(&TillSessionRow::netSales), money));
     columns.push_back(tillClosedColumn(t, format, rows));
@@ -473,16 +497,17 @@ void TillSalesView::rebuild(const TillsLoad &load)
     state::TranslateOptions across;
     across.count = double(stats.sessions);
     std::vector<kit::DashLedgerItem> items(4);
-    items[0] = tillItem("sales", t(QStringLiteral("reports.tills.totalSales")), double(stats.sales),
-                        std::nullopt, kit::DashStatFormat::Money, "coins");
+    items[0]
+        = tillItem("sales", t(QStringLiteral("reports.tills.totalSales")),
+                   double(stats.sales.value()), std::nullopt, kit::DashStatFormat::Money, "coins");
     items[1] = tillItem("orders", t(QStringLiteral("reports.tills.totalOrders")),
                         double(stats.orders), std::nullopt, kit::DashStatFormat::Number, "receipt");
     items[2] = tillItem("aov", t(QStringLiteral("reports.tills.avgOrderValue")),
-                        double(stats.averageOrder), std::nullopt, kit::DashStatFormat::Money,
-                        "trending-up");
+                        double(stats.averageOrder.value()), std::nullopt,
+                        kit::DashStatFormat::Money, "trending-up");
     items[3] = tillItem("perTill", t(QStringLiteral("reports.tills.avgPerTill")),
-                        double(stats.averagePerTill), std::nullopt, kit::DashStatFormat::Money,
-                        "wallet");
+                        double(stats.averagePerTill.value()), std::nullopt,
+                        kit::DashStatFormat::Money, "wallet");
     items[3].caption = t(QStringLiteral("reports.tills.acrossTills"), across);
     column->addWidget(new kit::DashLedgerStrip(std::move(items)));
 
@@ -493,7 +518,7 @@ void TillSalesView::rebuild(const TillsLoad &load)
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(10);
     const design::VeltoColors &colors = design::VeltoColors::of(this);
-    const qint64 top = rows[ranked.front()].netSales;
+    const state::Piastres top = rows[ranked.front()].netSales;
     const int shown = m_showAll ? int(ranked.size()) : std::min(20, int(ranked.size()));
     for (int i = 0; i < shown; ++i) {
         const TillSessionRow &row = rows[ranked[i]];
@@ -518,16 +543,19 @@ void TillSalesView::rebuild(const TillsLoad &load)
         stack->addLayout(head);
         auto *foot = new QHBoxLayout;
         auto *bar = new kit::DashProgressBar;
-        bar->setProgress(double(row.netSales), double(std::max<qint64>(top, 1)));
+        bar->setProgress(double(row.netSales.value()),
+                         double(std::max(top, state::Piastres(1)).value()));
         state::TranslateOptions share;
-        share.args["share"] = format.fmtShare(double(row.netSales), double(top)).toStdString();
+        share.args["share"]
+            = format.fmtShare(double(row.netSales.value()), double(top.value())).toStdString();
         bar->setLabel(t(QStringLiteral("reports.tills.barLabel"), share));
         foot->addWidget(bar, 1);
         state::TranslateOptions figures;
         figures.args["orders"] = format.fmtNumber(double(row.ordersCount)).toStdString();
         figures.args["share"]
-            = (stats.sales < 1 ? QStringLiteral("—")
-                               : format.fmtShare(double(row.netSales), double(stats.sales)))
+            = (!stats.sales.isPositive()
+                   ? QStringLiteral("—")
+                   : format.fmtShare(double(row.netSales.value()), double(stats.sales.value())))
                   .toStdString();
         QLabel *ordersShare = kit::plainStyledLabel(
             t(QStringLiteral("reports.tills.ordersShare"), figures), design::DashType::small());

@@ -80,7 +80,7 @@ void LoyaltyItemPicker::setItems(const QList<api::MenuOptionItem> &items)
     for (const api::MenuOptionItem &item : items) {
         options.push_back(kit::dashOption(
             item.id, item.name + QStringLiteral(" · ")
-                         + kit::dashFigure(format.fmtMoney(double(item.basePrice)))));
+                         + kit::dashFigure(format.fmtMoney(state::Piastres(item.basePrice)))));
         pickedThere = pickedThere || item.id == m_picked;
     }
     m_select->setOptions(std::move(options));

@@ -481,7 +481,7 @@ void DashSignInPage::submit()
     // apart from this one.
     QTimer::singleShot(1, this, [this] {
         kit::dashPrepareFigureFonts(
-            m_watcher.container().read(state::formatProvider).fmtMoney(1234567.89)
+            m_watcher.container().read(state::formatProvider).fmtMoney(state::Piastres(123456789))
             + QStringLiteral(" 0123456789%"));
     });
 }

@@ -157,10 +157,10 @@ public:
         const bool amountShown = leftShift && deductOrAsk;
         form()->setFieldVisible(boardKeys::amount, amountShown);
         form()->setFieldVisible(boardKeys::reason, amountShown);
-        form()->setDescription(
-            boardKeys::amount,
-            t(QStringLiteral("board.suggested"),
-              textArgs({{"amount", format.fmtMoney(double(m_flag.suggestedDeductionPiastres))}})));
+        form()->setDescription(boardKeys::amount,
+                               t(QStringLiteral("board.suggested"),
+                                 textArgs({{"amount", format.fmtMoney(state::Piastres(
+                                                          m_flag.suggestedDeductionPiastres))}})));
         if (leftShift) {
             m_excuses = new QWidget;
             auto *halves = new QHBoxLayout(m_excuses);

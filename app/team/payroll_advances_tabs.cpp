@@ -55,11 +55,11 @@ QWidget *paCapNote(const api::SalaryAdvance &advance, bool everywhere, const sta
     line->addWidget(new kit::DashStatusPill(pill, advance.withinCap ? design::DashTone::Success
                                                                     : design::DashTone::Warning));
     if (advance.capPiastres) {
-        QLabel *figures
-            = rulesText(t(QStringLiteral("sulvane.capFigures"),
-                          textArgs({{"owed", format.fmtMoney(double(advance.outstandingPiastres))},
-                                    {"cap", format.fmtMoney(double(*advance.capPiastres))}})),
-                        true, true);
+        QLabel *figures = rulesText(
+            t(QStringLiteral("sulvane.capFigures"),
+              textArgs({{"owed", format.fmtMoney(state::Piastres(advance.outstandingPiastres))},
+                        {"cap", format.fmtMoney(state::Piastres(*advance.capPiastres))}})),
+            true, true);
         // A figure never breaks across lines.
         figures->setWordWrap(false);
         line->addWidget(figures);
@@ -121,8 +121,9 @@ void AdvancesTab::apply()
             for (const api::SalaryAdvance &advance : advances.mid(0, shown)) {
                 state::TranslateOptions count;
                 count.count = double(advance.installments);
-                count.args
-                    = textArgs({{"amount", format.fmtMoney(double(advance.amountPiastres))}}).args;
+                count.args = textArgs({{"amount",
+                                        format.fmtMoney(state::Piastres(advance.amountPiastres))}})
+                                 .args;
                 QStringList meta{t(QStringLiteral("sulvane.advanceMeta"), count)};
                 if (advance.reason && !advance.reason->isEmpty())
                     meta << *advance.reason;
@@ -130,11 +131,11 @@ void AdvancesTab::apply()
                 if (advance.status == u"pending" || advance.status == u"approved")
                     trailing.push_back(paCapNote(advance, everywhere, t, format));
                 if (advance.status == u"approved")
-                    trailing.push_back(payrollFigure(
-                        t(QStringLiteral("sulvane.remaining"),
-                          textArgs(
-                              {{"amount", format.fmtMoney(double(advance.remainingPiastres))}})),
-                        true));
+                    trailing.push_back(
+                        payrollFigure(t(QStringLiteral("sulvane.remaining"),
+                                        textArgs({{"amount", format.fmtMoney(state::Piastres(
+                                                                 advance.remainingPiastres))}})),
+                                      true));
                 trailing.push_back(new kit::DashStatusPill(
                     state::textOr(t, QStringLiteral("staff.req_") + advance.status, advance.status),
                     paAdvanceTone(advance.status)));
@@ -219,7 +220,7 @@ void ExpensesTab::apply()
                     expense.handedByName.value_or(QString())};
                 meta.removeAll(QString());
                 std::vector<QWidget *> trailing{
-                    payrollFigure(format.fmtMoney(double(expense.amountPiastres)))};
+                    payrollFigure(format.fmtMoney(state::Piastres(expense.amountPiastres)))};
                 if (everywhere && expense.via == u"till") {
                     auto *correct = new kit::DashButton(t(QStringLiteral("sulvane.correctTag")));
                     correct->setObjectName(QStringLiteral("expense-correct-") + expense.id);

@@ -200,7 +200,7 @@ private:
         if (!touched())
             fill(payrollKeys::method, markPaidMethodOf(m_shown.payMethod));
         setHint(t(QStringLiteral("sulvaneOps.markPaidAmount"),
-                  textArgs({{"amount", format.fmtMoney(double(m_shown.netPiastres))},
+                  textArgs({{"amount", format.fmtMoney(state::Piastres(m_shown.netPiastres))},
                             {"name", m_shown.name}}))
                 + u' '
                 + t(first ? QStringLiteral("sulvaneOps.markPaidFirst")

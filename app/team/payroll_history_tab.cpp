@@ -104,7 +104,7 @@ private:
                         method.isEmpty()
                             ? t(QStringLiteral("sulvane.unpaid"))
                             : state::textOr(t, QStringLiteral("sulvane.pay_") + method, method));
-                    row->setValue(format.fmtMoney(double(slip.netPiastres)), true);
+                    row->setValue(format.fmtMoney(state::Piastres(slip.netPiastres)), true);
                     card->addRow(row);
                 }
                 if (listed < qsizetype(rows.size()))
@@ -212,7 +212,7 @@ void HistoryTab::apply()
         });
         QWidget *row = payrollRichRow(
             period.name, {}, subtitle,
-            {payrollFigure(format.fmtMoney(double(period.totalNetPiastres))), pill, open});
+            {payrollFigure(format.fmtMoney(state::Piastres(period.totalNetPiastres))), pill, open});
         row->setObjectName(QStringLiteral("history-") + period.id);
         card->addRow(row);
     }

@@ -532,8 +532,9 @@ void PayrollBody::approve()
     const state::DashFormat format = m_container.read(state::formatProvider);
     const int days = daysStillToCome(shown.period->endDate, teamTodayIsoOf(m_container));
     // A count of people reads in the plural its language gives it ("1 person").
-    state::TranslateOptions totals = textArgs({{"people", QString::number(shown.stats.people)},
-                                               {"net", format.fmtMoney(double(shown.stats.net))}});
+    state::TranslateOptions totals
+        = textArgs({{"people", QString::number(shown.stats.people)},
+                    {"net", format.fmtMoney(state::Piastres(shown.stats.net))}});
     totals.count = double(shown.stats.people);
     QString message = t(QStringLiteral("sulvaneOps.approveTotals"), totals) + u' '
                       + t(QStringLiteral("sulvane.approveHint"));
@@ -594,11 +595,11 @@ void PayrollBody::addBanners(const PayrollShown &shown)
         open->setOnIntent([this, id, draft = entry.status == u"draft"] {
             state::DashPrefetcher(m_container).warm(payrollOlderSlipsProvider(OlderKey{draft, id}));
         });
-        m_column->addWidget(
-            buildNotice(t(QStringLiteral("sulvane.unsettledTitle"),
-                          textArgs({{"month", monthLabel(format, entry.startsOn, entry.endsOn)}})),
-                        status + QStringLiteral(" · ") + format.fmtMoney(double(entry.netPiastres)),
-                        open, QStringLiteral("payroll-unsettled-") + id, true));
+        m_column->addWidget(buildNotice(
+            t(QStringLiteral("sulvane.unsettledTitle"),
+              textArgs({{"month", monthLabel(format, entry.startsOn, entry.endsOn)}})),
+            status + QStringLiteral(" · ") + format.fmtMoney(state::Piastres(entry.netPiastres)),
+            open, QStringLiteral("payroll-unsettled-") + id, true));
     }
 }
 

@@ -194,7 +194,7 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
         texts->addWidget(noteLabel);
     }
     box->addLayout(texts, 1);
-    QLabel *amount = payrollFigure(format.fmtMoneySigned(double(line.piastres)));
+    QLabel *amount = payrollFigure(format.fmtMoneySigned(state::Piastres(line.piastres)));
     amount->setObjectName(QStringLiteral("payslip-line-amount"));
     amount->setLayoutDirection(Qt::LeftToRight);
     QFont mono = amount->font();
@@ -287,16 +287,16 @@ void PayslipSheet::apply()
     auto *netLine = new QHBoxLayout(netContent);
     netLine->setContentsMargins(0, 0, 0, 0);
     netLine->addWidget(rulesText(t(QStringLiteral("sulvane.net")), false, false), 1);
-    QLabel *netFigure = payrollFigure(format.fmtMoney(double(row->netPiastres)));
+    QLabel *netFigure = payrollFigure(format.fmtMoney(state::Piastres(row->netPiastres)));
     netFigure->setObjectName(QStringLiteral("payslip-net"));
     netLine->addWidget(netFigure);
     net->setChild(netContent);
     m_column->addWidget(net);
     if (row->carryOutPiastres > 0) {
-        QLabel *carry
-            = rulesText(t(QStringLiteral("sulvane.carryHint"),
-                          textArgs({{"amount", format.fmtMoney(double(row->carryOutPiastres))}})),
-                        true, true);
+        QLabel *carry = rulesText(
+            t(QStringLiteral("sulvane.carryHint"),
+              textArgs({{"amount", format.fmtMoney(state::Piastres(row->carryOutPiastres))}})),
+            true, true);
         carry->setObjectName(QStringLiteral("payslip-carry"));
         m_column->addWidget(carry);
     }

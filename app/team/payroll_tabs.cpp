@@ -309,7 +309,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
     const state::Translator t = container.read(state::tProvider);
     const auto tr = [&container] { return container.read(state::tProvider); };
     const auto money = [&container](qint64 piastres) {
-        return container.read(state::formatProvider).fmtMoney(double(piastres));
+        return container.read(state::formatProvider).fmtMoney(state::Piastres(piastres));
     };
     std::vector<pages::ListColumn<SlipRow>> columns;
     pages::ListColumn<SlipRow> name;
@@ -540,11 +540,11 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const bool stopped = line.endsOn && *line.endsOn < today;
-    const QString figure
-        = line.percentOfBase
-              ? fmtPercentOf(*line.percentOfBase) + u'%'
-              : format.fmtMoney(double(line.kind == u"bonus" ? line.amountPiastres.value_or(0)
-                                                             : -line.amountPiastres.value_or(0)));
+    const QString figure = line.percentOfBase
+                               ? fmtPercentOf(*line.percentOfBase) + u'%'
+                               : format.fmtMoney(state::Piastres(
+                                   line.kind == u"bonus" ? line.amountPiastres.value_or(0)
+                                                         : -line.amountPiastres.value_or(0)));
     std::vector<QWidget *> badges;
     badges.push_back(
         new kit::DashBadge(t(line.kind == u"bonus" ? QStringLiteral("sulvane.bonus")

@@ -208,7 +208,7 @@ QString describeTier(const RuleTier &tier, const state::Translator &t,
                  textArgs({{"n", state::jsNumberString(tier.value)}}));
         break;
     case TierKind::Piastres:
-        cost = format.fmtMoney(tier.value);
+        cost = format.fmtMoney(state::Piastres::nearest(tier.value));
         break;
     case TierKind::Minutes:
         cost = t(QStringLiteral("staff.tierCostMinutes"),
@@ -364,12 +364,13 @@ void RulesPreviewCard::refresh()
                 break;
             }
         m_selected = int(*caught);
-        outcome = m_t(QStringLiteral("staff.previewRung"),
-                      textArgs({{"n", QString::number(first + 1)}}))
-                  + QStringLiteral(": ")
-                  + m_t(QStringLiteral("staff.previewDocks"),
-                        textArgs({{"amount", m_format.fmtMoney(tierPiastres(
-                                                 *m_pay, m_tiers[*caught], m_example))}}));
+        outcome
+            = m_t(QStringLiteral("staff.previewRung"),
+                  textArgs({{"n", QString::number(first + 1)}}))
+              + QStringLiteral(": ")
+              + m_t(QStringLiteral("staff.previewDocks"),
+                    textArgs({{"amount", m_format.fmtMoney(state::Piastres::nearest(tierPiastres(
+                                             *m_pay, m_tiers[*caught], m_example)))}}));
     } else {
         outcome = m_t(QStringLiteral("staff.previewNoRung"));
     }
@@ -389,9 +390,9 @@ void RulesPreviewCard::refresh()
         const RuleTier &tier = m_tiers[i];
         const double sample = std::isnan(tier.from) ? tier.from : std::max(1.0, tier.from);
         const auto caught = selectTier(*m_pay, m_tiers, sample);
-        const QString amount
-            = caught ? m_format.fmtMoney(tierPiastres(*m_pay, m_tiers[*caught], m_example))
-                     : QStringLiteral("—");
+        const QString amount = caught ? m_format.fmtMoney(state::Piastres::nearest(
+                                   tierPiastres(*m_pay, m_tiers[*caught], m_example)))
+                                      : QStringLiteral("—");
         const QString from = state::jsNumberString(tier.from);
         const QString range
             = tier.to ? m_t(QStringLiteral("staff.tierRange"),

@@ -358,8 +358,8 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
                 || tier.kind == TierKind::Unknown))
             text += QStringLiteral(" · ")
                     + t(QStringLiteral("staff.tierExample"),
-                        textArgs({{"amount",
-                                   format.fmtMoney(tierPiastres(*pay, tier, self->example()))}}));
+                        textArgs({{"amount", format.fmtMoney(state::Piastres::nearest(
+                                                 tierPiastres(*pay, tier, self->example())))}}));
         pages::FormLineMark mark;
         mark.text = text;
         return mark;
@@ -464,10 +464,10 @@ void AttendanceRulesView::refreshCards()
     m_preview->setLadder(values.tiers, sample);
     const double days
         = values.absenceDays && std::isfinite(*values.absenceDays) ? *values.absenceDays : 0;
-    m_form->setDescription(
-        QStringLiteral("absence_deduction_days"),
-        t(QStringLiteral("staff.absenceExample"),
-          textArgs({{"amount", format.fmtMoney(dayPiastres(*pay, sample, days))}})));
+    m_form->setDescription(QStringLiteral("absence_deduction_days"),
+                           t(QStringLiteral("staff.absenceExample"),
+                             textArgs({{"amount", format.fmtMoney(state::Piastres::nearest(
+                                                      dayPiastres(*pay, sample, days)))}})));
     const std::pair<const char *, RulesField> basis[]
         = {{"working_days_per_month", RulesField::WorkingDays},
            {"absence_deduction_days", RulesField::AbsenceDays},

@@ -170,14 +170,16 @@ QWidget *SetupRulesStep::ladder(const RulesValues &values)
             cost = t(QStringLiteral("staff.tierCostDay"),
                      textArgs({{"n", state::jsNumberString(tier.value)}}));
         else
-            cost = format.fmtMoney(tier.value);
+            cost = format.fmtMoney(state::Piastres::nearest(tier.value));
         const double amount = rungPiastres(*pay, tier.kindWire(), sample, tier.value);
         QLabel *rangeLabel = rulesText(state::isolate(range), false, false);
         rangeLabel->setObjectName(QStringLiteral("setup-tier-range"));
         QLabel *costLabel = rulesText(cost, false, false);
         costLabel->setObjectName(QStringLiteral("setup-tier-cost"));
-        QLabel *amountLabel = rulesText(
-            std::isfinite(amount) ? format.fmtMoney(amount) : QStringLiteral("—"), false, false);
+        QLabel *amountLabel
+            = rulesText(std::isfinite(amount) ? format.fmtMoney(state::Piastres::nearest(amount))
+                                              : QStringLiteral("—"),
+                        false, false);
         amountLabel->setObjectName(QStringLiteral("setup-tier-amount"));
         amountLabel->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         grid->addWidget(rangeLabel, row, 0);

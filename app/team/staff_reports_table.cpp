@@ -94,7 +94,7 @@ void ReportTable::setColumns()
             if (money) {
                 const auto *piastres = std::get_if<std::int64_t>(&value);
                 return m_container.read(state::formatProvider)
-                    .fmtMoney(piastres ? std::optional(double(*piastres)) : std::nullopt);
+                    .fmtMoney(piastres ? std::optional(state::Piastres(*piastres)) : std::nullopt);
             }
             return state::exportLooseText(value);
         };

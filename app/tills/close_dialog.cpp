@@ -92,7 +92,7 @@ api::ReconciliationInput CheckRow::toInput() const
     input.status = QStringLiteral("disagreed");
     // A number past the row's range is never sent; the row is invalid then.
     if (const auto piastres = typedPiastres(amountText, true, kMaxRowPiastres).piastres)
-        input.declaredAmount = *piastres;
+        input.declaredAmount = api::Piastres(*piastres);
     else
         input.explicitNulls.append(QStringLiteral("declared_amount"));
     input.note = noteText.trimmed();
@@ -256,7 +256,7 @@ void CloseTillDialog::follow()
     const state::DashFormat format = m_container.read(state::formatProvider);
     // Above the fields, so a refusal under the counted cash never hides what it is counted against.
     setHint(t(QStringLiteral("tills.expectedCash")) + QStringLiteral(": ")
-            + format.fmtMoney(double(preview.value()->expectedCash)));
+            + format.fmtMoney(preview.value()->expectedCash));
     m_rows->rows = syncCheckRows(m_rows->rows, preview.value()->methods);
     // Untouched, the rows as the preview gives them are what the form compares with.
     const QString rowsState = rowsSignature(m_rows->rows);
@@ -304,7 +304,7 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
                                                     design::DashType::bodyStrong(), colors.text));
     for (const auto &row : m_rows->rows) {
         const QString code = row.method;
-        qint64 system = 0;
+        state::Piastres system;
         for (const auto &method : preview.methods) {
             if (method.method == code) {
                 system = method.systemTotal;
@@ -323,7 +323,7 @@ void CloseTillDialog::rebuildRows(const api::CloseTillPreview &preview)
                                                  design::DashType::bodyMedium(), colors.text));
         texts->addWidget(kit::wrappedStyledLabel(
             t(QStringLiteral("tills.reconciliation.system")) + QStringLiteral(": ")
-                + kit::dashFigure(format.fmtMoney(double(system))),
+                + kit::dashFigure(format.fmtMoney(system)),
             design::DashType::small(), colors.textMuted, QStringLiteral("reconcile-system")));
         head->addLayout(texts, 1);
         auto *checked = new kit::DashButton(t(QStringLiteral("tills.reconciliation.checked")));
@@ -484,7 +484,7 @@ kit::DashOverlayRoute *showLastTillWarning(QWidget *context, platform::ProviderC
             row->addWidget(icon, 0, Qt::AlignTop);
             state::TranslateOptions options;
             options.args["bills"] = warning.openBillsCount;
-            options.args["amount"] = format.fmtMoney(double(warning.openBillsAmount)).toStdString();
+            options.args["amount"] = format.fmtMoney(warning.openBillsAmount).toStdString();
             options.args["tables"] = warning.seatedTablesCount;
             row->addWidget(kit::wrappedStyledLabel(t(QStringLiteral("tills.lastTillBody"), options),
                                                    design::DashType::body(), colors.text,

@@ -124,14 +124,14 @@ void OpenTillDialog::follow()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const auto preFill = m_watcher.watch(tillPreFillProvider(m_branchId));
-    m_suggested = preFill.value() ? preFill.value()->suggestedOpeningCash : 0;
+    m_suggested = preFill.value() ? preFill.value()->suggestedOpeningCash.value() : 0;
     if (!userSet(tillKeys::cash))
         fill(tillKeys::cash, tdCashText(m_suggested));
     const state::DashFormat format = m_container.read(state::formatProvider);
     form()->setDescription(tillKeys::cash, m_suggested >= 1
                                                ? t(QStringLiteral("tills.suggested"))
                                                      + QStringLiteral(": ")
-                                                     + format.fmtMoney(double(m_suggested))
+                                                     + format.fmtMoney(state::Piastres(m_suggested))
                                                : QString());
 }
 

@@ -362,7 +362,7 @@ void TillsPage::rebuildKpis(const std::vector<kit::DashLedgerItem> &items,
     QStringList signature;
     for (auto &item : shown) {
         if (item.id == QStringLiteral("bills") && item.caption && notice)
-            item.caption = format.fmtMoney(double(notice->openBillsAmount));
+            item.caption = format.fmtMoney(notice->openBillsAmount);
         // No figure (a failed read) is not 0.
         signature << item.id << item.label
                   << (item.value ? QString::number(*item.value) : QStringLiteral("-"))

@@ -68,11 +68,6 @@ QWidget *reportCard(const QString &key, const std::optional<QString> &title,
     return card;
 }
 
-QString reportMoney(const state::DashFormat &format, qint64 amount)
-{
-    return format.fmtMoney(double(amount));
-}
-
 QString reportTime(const state::DashFormat &format, const api::ApiDateTime &instant)
 {
     try {
@@ -298,15 +293,15 @@ QWidget *movementsSection(platform::ProviderContainer &container,
     auto *list = new kit::DashListCard;
     const qsizetype shown = kit::dashRowsShown(movements.size());
     for (const auto &movement : movements.mid(0, shown)) {
-        const QString title = !movement.note.isEmpty() ? movement.note
-                              : movement.amount < 0    ? t(QStringLiteral("tills.cashOut"))
-                                                       : t(QStringLiteral("tills.cashIn"));
+        const QString title = !movement.note.isEmpty()       ? movement.note
+                              : movement.amount.isNegative() ? t(QStringLiteral("tills.cashOut"))
+                                                             : t(QStringLiteral("tills.cashIn"));
         auto *row = new kit::DashListRow(title, kit::DashListRowVariant::Ledger);
         row->setObjectName(QStringLiteral("movement-") + movement.id);
         row->setSubtitle(movement.movedByName + QStringLiteral(" · ")
                          + reportTime(format, movement.createdAt));
-        row->setValue(format.fmtMoneySigned(double(movement.amount)), true);
-        row->setPositive(movement.amount >= 0);
+        row->setValue(format.fmtMoneySigned(movement.amount), true);
+        row->setPositive(!movement.amount.isNegative());
         list->addRow(row);
     }
     if (shown < movements.size())
@@ -323,13 +318,13 @@ QWidget *cashCard(const state::Translator &t, const state::DashFormat &format,
 {
     const api::Till &till = report.till;
     std::vector<QWidget *> cash;
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.openingCash")),
-                                  reportMoney(format, till.openingCash)));
+    cash.push_back(
+        new ReportLine(t(QStringLiteral("tills.openingCash")), format.fmtMoney(till.openingCash)));
     if (till.openingCashWasEdited) {
         if (till.openingCashOriginal) {
             auto *expected
                 = new ReportLine(t(QStringLiteral("tills.expectedOpening")),
-                                 reportMoney(format, *till.openingCashOriginal), colors.textMuted);
+                                 format.fmtMoney(*till.openingCashOriginal), colors.textMuted);
             expected->setObjectName(QStringLiteral("report-expected-opening"));
             cash.push_back(expected);
         }
@@ -356,25 +351,25 @@ QWidget *cashCard(const state::Translator &t, const state::DashFormat &format,
                                                          design::DashType::small(), colors.text));
         cash.push_back(box);
     }
-    cash.push_back(new ReportLine(t(QStringLiteral("tills.cashIn")),
-                                  reportMoney(format, report.cashMovementsIn)));
+    cash.push_back(
+        new ReportLine(t(QStringLiteral("tills.cashIn")), format.fmtMoney(report.cashMovementsIn)));
     // What went out of the drawer: pay-outs and the drops to the safe, which the service counts
     // apart and the expected cash has already taken off.
     auto *out = new ReportLine(t(QStringLiteral("tills.cashOut")),
-                               reportMoney(format, report.cashMovementsOut + report.safeDrops));
+                               format.fmtMoney(report.cashMovementsOut + report.safeDrops));
     out->setObjectName(QStringLiteral("report-cash-out"));
     cash.push_back(out);
     if (till.closingCashSystem)
         cash.push_back(new ReportLine(t(QStringLiteral("tills.expectedCash")),
-                                      reportMoney(format, *till.closingCashSystem)));
+                                      format.fmtMoney(*till.closingCashSystem)));
     if (till.closingCashDeclared)
         cash.push_back(new ReportLine(t(QStringLiteral("tills.closingCash")),
-                                      reportMoney(format, *till.closingCashDeclared)));
+                                      format.fmtMoney(*till.closingCashDeclared)));
     if (till.cashDiscrepancy) {
         cash.push_back(reportRule());
-        const bool even = *till.cashDiscrepancy == 0;
+        const bool even = till.cashDiscrepancy->isZero();
         auto *line = new ReportLine(
-            t(QStringLiteral("tills.discrepancy")), reportMoney(format, *till.cashDiscrepancy),
+            t(QStringLiteral("tills.discrepancy")), format.fmtMoney(*till.cashDiscrepancy),
             design::DashToneColors::foreground(
                 even ? design::DashTone::Success : design::DashTone::Danger, colors));
         line->setObjectName(QStringLiteral("report-discrepancy"));
@@ -399,21 +394,22 @@ std::optional<QString> orderRangeText(const api::OrderNumberRange &range)
 }
 
 std::optional<QString> heldOrdersText(const state::DashFormat &format, std::optional<qint64> count,
-                                      std::optional<qint64> total)
+                                      std::optional<state::Piastres> total)
 {
     if (!count || *count == 0)
         return std::nullopt;
     QString text = QString::number(*count);
     if (total)
-        text += QStringLiteral(" · ") + reportMoney(format, *total);
+        text += QStringLiteral(" · ") + format.fmtMoney(*total);
     return text;
 }
 
-QString openingDifferenceText(const state::DashFormat &format, qint64 opening, qint64 original)
+QString openingDifferenceText(const state::DashFormat &format, state::Piastres opening,
+                              state::Piastres original)
 {
-    const qint64 difference = opening - original;
-    const QString money = reportMoney(format, difference);
-    return difference > 0 ? QStringLiteral("+") + money : money;
+    const auto difference = state::Piastres::checkedSub(opening, original);
+    const QString money = format.fmtMoney(difference);
+    return difference && difference->isPositive() ? QStringLiteral("+") + money : money;
 }
 
 QString reconciliationStatusLabel(const state::Translator &t, const QString &status)
@@ -471,7 +467,7 @@ void ReconciliationTable::rebuild(bool wide)
         if (line.changedAfterClose) {
             state::TranslateOptions options;
             options.args["amount"]
-                = kit::dashFigure(reportMoney(format, line.currentSystemTotal)).toStdString();
+                = kit::dashFigure(format.fmtMoney(line.currentSystemTotal)).toStdString();
             column->addWidget(kit::wrappedStyledLabel(
                 t(QStringLiteral("tills.reconciliation.changedAfterClose"), options),
                 design::DashType::small(), changedColor, QStringLiteral("line-changed")));
@@ -484,7 +480,7 @@ void ReconciliationTable::rebuild(bool wide)
                                reconciliationTone(line.status), QString()});
     };
     const auto declaredText = [&](const api::TillReconciliationLine &line) {
-        return line.declaredAmount ? kit::dashFigure(reportMoney(format, *line.declaredAmount))
+        return line.declaredAmount ? kit::dashFigure(format.fmtMoney(*line.declaredAmount))
                                    : state::kMissingText;
     };
     if (wide) {
@@ -506,7 +502,7 @@ void ReconciliationTable::rebuild(bool wide)
             method->setObjectName(QStringLiteral("reconciliation-line-") + line.method);
             grid->addWidget(method, rowIndex, 0, Qt::AlignTop);
             grid->addWidget(
-                kit::wrappedStyledLabel(kit::dashFigure(reportMoney(format, line.systemTotal)),
+                kit::wrappedStyledLabel(kit::dashFigure(format.fmtMoney(line.systemTotal)),
                                         design::DashType::mono().withSize(13), colors.text,
                                         QStringLiteral("line-system")),
                 rowIndex, 1, Qt::AlignTop);
@@ -532,8 +528,8 @@ void ReconciliationTable::rebuild(bool wide)
             head->addWidget(statusPill(line), 0, Qt::AlignTop);
             blockColumn->addLayout(head);
             blockColumn->addWidget(new ReportLine(t(QStringLiteral("tills.reconciliation.system")),
-                                                  reportMoney(format, line.systemTotal),
-                                                  std::nullopt, true));
+                                                  format.fmtMoney(line.systemTotal), std::nullopt,
+                                                  true));
             blockColumn->addWidget(
                 new ReportLine(t(QStringLiteral("tills.reconciliation.declared")),
                                declaredText(line), std::nullopt, true));
@@ -671,13 +667,13 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
         sales.push_back(new ReportLine(t(QStringLiteral("dashboard.orders")),
                                        QString::number(summary->totalOrders)));
         sales.push_back(new ReportLine(t(QStringLiteral("dashboard.revenue")),
-                                       reportMoney(format, summary->totalRevenue)));
-        if (summary->totalDiscount != 0)
+                                       format.fmtMoney(summary->totalRevenue)));
+        if (!summary->totalDiscount.isZero())
             sales.push_back(new ReportLine(t(QStringLiteral("nav.discounts")),
-                                           reportMoney(format, summary->totalDiscount)));
-        if (summary->totalTax != 0)
-            sales.push_back(new ReportLine(t(QStringLiteral("tills.tax")),
-                                           reportMoney(format, summary->totalTax)));
+                                           format.fmtMoney(summary->totalDiscount)));
+        if (!summary->totalTax.isZero())
+            sales.push_back(
+                new ReportLine(t(QStringLiteral("tills.tax")), format.fmtMoney(summary->totalTax)));
         if (summary->voidedOrders != 0)
             sales.push_back(new ReportLine(t(QStringLiteral("tills.voidedOrders")),
                                            QString::number(summary->voidedOrders), danger));
@@ -696,7 +692,7 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
             auto *line
                 = new ReportLine(paymentMethodLabel(t, row.paymentMethod) + QStringLiteral(" (")
                                      + QString::number(row.orderCount) + QStringLiteral(")"),
-                                 reportMoney(format, row.total));
+                                 format.fmtMoney(row.total));
             line->setObjectName(QStringLiteral("payment-") + row.paymentMethod);
             payments.push_back(line);
         }
@@ -706,21 +702,21 @@ QWidget *TillReportView::buildBody(const api::TillReportResponse &report,
     }
     payments.push_back(reportRule());
     auto *net = new ReportLine(t(QStringLiteral("tills.netPayments")),
-                               reportMoney(format, report.netPayments), colors.text);
+                               format.fmtMoney(report.netPayments), colors.text);
     net->setObjectName(QStringLiteral("report-net-payments"));
     payments.push_back(net);
-    if (report.totalTips != 0) {
+    if (!report.totalTips.isZero()) {
         payments.push_back(reportRule());
         payments.push_back(
-            new ReportLine(t(QStringLiteral("tills.tips")), reportMoney(format, report.totalTips)));
-        if (report.cashTips != 0)
+            new ReportLine(t(QStringLiteral("tills.tips")), format.fmtMoney(report.totalTips)));
+        if (!report.cashTips.isZero())
             payments.push_back(new ReportLine(t(QStringLiteral("tills.tipsCash")),
-                                              reportMoney(format, report.cashTips), std::nullopt,
-                                              true, true));
+                                              format.fmtMoney(report.cashTips), std::nullopt, true,
+                                              true));
     }
-    if (report.voidedAmount != 0)
+    if (!report.voidedAmount.isZero())
         payments.push_back(new ReportLine(t(QStringLiteral("dashboard.voided")),
-                                          reportMoney(format, report.voidedAmount), danger));
+                                          format.fmtMoney(report.voidedAmount), danger));
     column->addWidget(reportCard(QStringLiteral("till-payments"),
                                  t(QStringLiteral("tills.paymentSummary")), payments));
 

@@ -49,10 +49,10 @@ summarizeDeductions(const QList<api::DeductionLogRow> &rows);
 // The held-orders line's value: none when absent or 0.
 [[nodiscard]] std::optional<QString> heldOrdersText(const state::DashFormat &format,
                                                     std::optional<qint64> count,
-                                                    std::optional<qint64> total);
+                                                    std::optional<state::Piastres> total);
 // The edited opening cash's difference: "+" before a rise, as formatted otherwise.
-[[nodiscard]] QString openingDifferenceText(const state::DashFormat &format, qint64 opening,
-                                            qint64 original);
+[[nodiscard]] QString openingDifferenceText(const state::DashFormat &format,
+                                            state::Piastres opening, state::Piastres original);
 [[nodiscard]] QString reconciliationStatusLabel(const state::Translator &t, const QString &status);
 
 // The till shown in the report panel; the page's "report" value.

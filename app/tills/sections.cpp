@@ -80,9 +80,9 @@ QString tillTimeText(const state::DashFormat &format, const api::ApiDateTime &in
     }
 }
 
-state::ExportValue tillsOptionalMoney(const std::optional<qint64> &amount)
+state::ExportValue tillsOptionalMoney(const std::optional<state::Piastres> &amount)
 {
-    return amount ? state::ExportValue(std::int64_t(*amount)) : state::ExportValue();
+    return amount ? state::ExportValue(amount->value()) : state::ExportValue();
 }
 
 // The badges of a history row: a table row has the height of one line of them, so the cell asks
@@ -261,11 +261,11 @@ OpenBillsLine::OpenBillsLine(platform::ProviderContainer &container,
     m_main = kit::styledLabel(openBillsText(t, format, notice), design::DashType::body(),
                               colors.text, this);
     wrap->addWidget(m_main);
-    m_amount = kit::styledLabel(
-        QStringLiteral(" ")
-            + state::isolate(QStringLiteral("(") + format.fmtMoney(double(notice.openBillsAmount))
-                             + QStringLiteral(")")),
-        design::DashType::mono().withSize(12), colors.textMuted, this);
+    m_amount = kit::styledLabel(QStringLiteral(" ")
+                                    + state::isolate(QStringLiteral("(")
+                                                     + format.fmtMoney(notice.openBillsAmount)
+                                                     + QStringLiteral(")")),
+                                design::DashType::mono().withSize(12), colors.textMuted, this);
     m_amount->setObjectName(QStringLiteral("open-bills-amount"));
     wrap->addWidget(m_amount);
     if (notice.oldBillsCount > 0) {
@@ -340,7 +340,7 @@ OpenNowRow::OpenNowRow(platform::ProviderContainer &container, const api::Till &
     if (auto *flag = flagBadge(container, till, {}))
         badgeRow->addWidget(flag);
     row->addWidget(m_badges, 0, Qt::AlignVCenter);
-    auto *money = kit::styledLabel(kit::dashFigure(format.fmtMoney(double(till.openingCash))),
+    auto *money = kit::styledLabel(kit::dashFigure(format.fmtMoney(till.openingCash)),
                                    design::DashType::monoStrong(), colors.text, content);
     money->setObjectName(QStringLiteral("open-now-money"));
     row->addWidget(money, 0, Qt::AlignVCenter);
@@ -396,12 +396,12 @@ void OpenNowSection::apply(const platform::AsyncValue<QList<api::Till>> &open,
     QStringList signature{body, t.language(), QString::number(open.isLoading())};
     if (open.value()) {
         for (const auto &till : *open.value())
-            signature << till.id << till.tellerName << QString::number(till.openingCash)
+            signature << till.id << till.tellerName << QString::number(till.openingCash.value())
                       << till.verification.value() << QString::number(till.openedWhileAnotherOpen);
     }
     if (notice)
         signature << QString::number(notice->openBillsCount)
-                  << QString::number(notice->openBillsAmount)
+                  << QString::number(notice->openBillsAmount.value())
                   << QString::number(notice->oldBillsCount) << QString::number(notice->oldBillHours)
                   << QString::number(notice->since ? notice->since->time_since_epoch().count() : 0)
                   << QString::number(notice->oldestOpenedAt
@@ -565,7 +565,7 @@ pages::ListColumn<api::Till> discrepancyColumn(platform::ProviderContainer &cont
                                     const kit::DashCellContext &context) {
         auto *label = static_cast<QLabel *>(cell);
         label->setObjectName(QStringLiteral("discrepancy-") + till.id);
-        const bool off = till.cashDiscrepancy && *till.cashDiscrepancy != 0;
+        const bool off = till.cashDiscrepancy && !till.cashDiscrepancy->isZero();
         label->setText(kit::dashFigure(discrepancyText(format(), till.cashDiscrepancy)));
         label->setFont((off ? design::DashType::monoStrong() : design::DashType::mono()).font());
         const auto &colors
@@ -664,14 +664,13 @@ tillsColumns(platform::ProviderContainer &container,
     pages::ListColumn<api::Till> opening;
     opening.key = QStringLiteral("opening");
     opening.label = t(QStringLiteral("tills.openingCash"));
-    opening.text
-        = [format](const api::Till &till) { return format().fmtMoney(double(till.openingCash)); };
+    opening.text = [format](const api::Till &till) { return format().fmtMoney(till.openingCash); };
     opening.numeric = true;
     opening.minWidth = 130;
     opening.exportType = T::Money;
     opening.exportWidth = 14;
     opening.exportValue
-        = [](const api::Till &till) { return ExportValue(std::int64_t(till.openingCash)); };
+        = [](const api::Till &till) { return ExportValue(till.openingCash.value()); };
     columns.push_back(opening);
     pages::ListColumn<api::Till> closing;
     closing.key = QStringLiteral("closing");

@@ -282,8 +282,9 @@ private:
             if (margin)
                 band = m_rules.foodCostBand(estimate.piastres, m_price);
         }
-        m_cost->setText(lineCost ? m_format.fmtMoney(double(*lineCost)) : state::kMissingText);
-        m_estimate->setText(m_format.fmtMoney(double(estimate.piastres)));
+        m_cost->setText(lineCost ? m_format.fmtMoney(state::Piastres(*lineCost))
+                                 : state::kMissingText);
+        m_estimate->setText(m_format.fmtMoney(state::Piastres(estimate.piastres)));
         m_margin->setText(margin ? m_format.fmtPercent(*margin) : QString());
         const QColor tone = band == QStringLiteral("good")   ? m_colors.success
                             : band == QStringLiteral("fair") ? m_colors.warning

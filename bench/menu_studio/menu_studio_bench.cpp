@@ -76,7 +76,7 @@ QString costText(const state::DashFormat &format, qint64 piastres, bool estimate
                  std::optional<double> margin)
 {
     QString text = (estimated ? QStringLiteral("≈ ") : QString())
-                   + state::ltr(format.fmtMoney(double(piastres)));
+                   + state::ltr(format.fmtMoney(state::Piastres(piastres)));
     if (margin)
         text += QStringLiteral(" · ") + state::ltr(format.fmtPercent(*margin));
     return text;

@@ -217,7 +217,8 @@ PlainForm buildPlainForm(QWidget *window, state::CatalogPort &rules,
             const QString quantity = state::jsNumberText(usable);
             const std::optional<qint64> cost
                 = menu::recipeLineCost(rules, ingredient, quantity, recipe.ingredientUnit);
-            const QString costText = cost ? format.fmtMoney(double(*cost)) : state::kMissingText;
+            const QString costText
+                = cost ? format.fmtMoney(state::Piastres(*cost)) : state::kMissingText;
             form.costs << costText;
             auto *row = new QWidget;
             auto *cells = new QHBoxLayout(row);

@@ -178,7 +178,7 @@ double plainMs(const std::vector<team::SlipRow> &rows, const state::DashFormat &
         column.label = column.key;
         column.numeric = true;
         column.value = [&rows, &format, value](int row) {
-            return format.fmtMoney(double(value(rows[std::size_t(row)])));
+            return format.fmtMoney(state::Piastres(value(rows[std::size_t(row)])));
         };
         columns.push_back(column);
     };

@@ -300,9 +300,10 @@ double plainStepMs(Bench &bench, std::vector<PlainSession> &records)
         const PlainSession &s = records[std::size_t(r)];
         QStringList texts = {s.businessDate, s.branchName, s.branchCode, s.tellerName, s.openedAt};
         for (const qint64 figure : s.figures)
-            texts << bench.format.fmtMoney(double(figure));
+            texts << bench.format.fmtMoney(state::Piastres(figure));
         for (const auto &closing : s.closing)
-            texts << (closing ? bench.format.fmtMoney(double(*closing)) : QStringLiteral("—"));
+            texts << (closing ? bench.format.fmtMoney(state::Piastres(*closing))
+                              : QStringLiteral("—"));
         texts << s.closedAt;
         for (int c = 0; c < texts.size() && c < 17; ++c)
             painter.drawText(QRectF(c * cell, 200 + r * pitch, cell, pitch), Qt::AlignVCenter,
@@ -392,7 +393,9 @@ double plainSortMs(const QList<api::TillSessionRow> &rows)
     std::vector<int> none;
     bool narrow = true;
     for (int row = 0; row < count; ++row) {
-        if (const std::optional<qint64> &amount = rows[row].cashDiscrepancy) {
+        if (const std::optional<qint64> amount
+            = rows[row].cashDiscrepancy ? std::optional(rows[row].cashDiscrepancy->value())
+                                        : std::nullopt) {
             narrow = narrow && *amount == qint64(qint32(*amount));
             // The sign bit flipped, so the unsigned order is the signed order of the amounts.
             const quint64 key = quint32(qint32(*amount)) ^ 0x80000000u;
@@ -410,7 +413,8 @@ double plainSortMs(const QList<api::TillSessionRow> &rows)
     } else {
         std::vector<std::pair<qint64, int>> amounts;
         for (const quint64 item : packed)
-            amounts.emplace_back(*rows[int(quint32(item))].cashDiscrepancy, int(quint32(item)));
+            amounts.emplace_back(rows[int(quint32(item))].cashDiscrepancy->value(),
+                                 int(quint32(item)));
         std::stable_sort(amounts.begin(), amounts.end(),
                          [](const auto &x, const auto &y) { return x.first < y.first; });
         for (const auto &[amount, row] : amounts)

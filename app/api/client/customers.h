@@ -25,7 +25,7 @@ struct Customer
     std::optional<QString> phone;
     std::optional<qint64> pointsBalance;
     std::optional<QString> source; // where the record came from, as the service names it
-    qint64 totalSpent = 0;         // piastres
+    Piastres totalSpent;           // piastres
     ApiDateTime updatedAt;
     std::optional<qint64> visitsBalance;
     ExplicitNulls explicitNulls;
@@ -40,7 +40,7 @@ struct CustomerOrder
     QString id;
     std::optional<QString> orderRef;
     QString status;
-    qint64 totalAmount = 0;
+    Piastres totalAmount;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(CustomerOrder)
 };

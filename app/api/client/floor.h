@@ -19,14 +19,14 @@ struct TableSitting
     ApiDateTime seatedAt;
     QString status; // "open" or "ready" while live; "settled" or "voided" once closed
     std::optional<QString> ticketRef;
-    std::optional<qint64> totalAmount; // absent while open and for a voided sitting
+    std::optional<Piastres> totalAmount; // absent while open and for a voided sitting
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(TableSitting)
 };
 
 struct TableHistory
 {
-    qint64 averageBillMinor = 0;
+    Piastres averageBillMinor;
     qint64 averageMinutes = 0;
     qint64 covers = 0;
     ApiDateTime from; // the window the service used
@@ -35,7 +35,7 @@ struct TableHistory
     QList<TableSitting> sittings; // newest first
     QString tableId;
     ApiDateTime to;
-    qint64 totalMinor = 0;
+    Piastres totalMinor;
     qint64 turnsPerDayX100 = 0; // settled sittings per day, times 100
     VELTO_API_MODEL(TableHistory)
 };

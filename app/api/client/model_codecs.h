@@ -2,6 +2,7 @@
 #pragma once
 
 #include "api/client/model_io.h"
+#include "api/piastres.h"
 
 namespace velto::api {
 
@@ -19,6 +20,17 @@ template<> struct FieldCodec<qint64>
     static qint64 read(JsonArg value, std::string_view path) { return decInt(value, path); }
     static qint64 readTape(TapeArg value) { return tapeInt(value); }
     static JsonValue write(qint64 value, WriteMode) { return JsonValue(std::int64_t(value)); }
+};
+
+// Money: an integer of piastres on the wire, as every amount the service sends.
+template<> struct FieldCodec<Piastres>
+{
+    static Piastres read(JsonArg value, std::string_view path)
+    {
+        return Piastres(decInt(value, path));
+    }
+    static Piastres readTape(TapeArg value) { return Piastres(tapeInt(value)); }
+    static JsonValue write(Piastres value, WriteMode) { return JsonValue(value.value()); }
 };
 
 template<> struct FieldCodec<double>

@@ -114,6 +114,7 @@ template<class T> std::optional<JsonValue> FieldOps<T>::write(const void *member
 #define VELTO_API_COMMON_FIELD_TYPES(X)                                                            \
     X(QString)                                                                                     \
     X(qint64)                                                                                      \
+    X(Piastres)                                                                                    \
     X(double)                                                                                      \
     X(bool)                                                                                        \
     X(ApiDateTime)                                                                                 \
@@ -122,6 +123,7 @@ template<class T> std::optional<JsonValue> FieldOps<T>::write(const void *member
     X(QList<QString>)                                                                              \
     X(std::optional<QString>)                                                                      \
     X(std::optional<qint64>)                                                                       \
+    X(std::optional<Piastres>)                                                                     \
     X(std::optional<double>)                                                                       \
     X(std::optional<bool>)                                                                         \
     X(std::optional<ApiDateTime>)                                                                  \

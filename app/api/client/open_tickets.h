@@ -10,7 +10,7 @@ struct OpenTicketItemView
 {
     QString id;
     JsonValue line; // the line as the ticket holds it, kept as it came
-    qint64 lineTotal = 0;
+    Piastres lineTotal;
     std::optional<QString> menuItemId;
     ApiDateTime roundFiredAt;
     qint64 roundNumber = 0;
@@ -22,15 +22,15 @@ struct OpenTicketItemView
 // The running bill of an open ticket.
 struct TicketBill
 {
-    qint64 discountAmount = 0;
-    qint64 serviceChargeAmount = 0;
+    Piastres discountAmount;
+    Piastres serviceChargeAmount;
     double serviceChargeRate = 0;
     std::optional<bool> serviceChargeTaxable;
-    qint64 subtotal = 0;
-    qint64 taxAmount = 0;
+    Piastres subtotal;
+    Piastres taxAmount;
     bool taxInclusive = false;
     double taxRate = 0;
-    qint64 total = 0;
+    Piastres total;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(TicketBill)
 };
@@ -57,7 +57,7 @@ struct OpenTicketView
     std::optional<ApiDateTime> readyAt;
     std::optional<ApiDateTime> settledAt;
     QString status; // live while "open" or "ready"
-    qint64 subtotal = 0;
+    Piastres subtotal;
     std::optional<QString> tableId;
     std::optional<QString> ticketRef; // the table's label on the floor
     std::optional<QString> timezone;

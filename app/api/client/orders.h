@@ -13,7 +13,7 @@ namespace velto::api {
 // One payment of an order; an absent "is_cash" counts as not cash.
 struct PaymentLeg
 {
-    qint64 amount = 0;
+    Piastres amount;
     std::optional<bool> isCash;
     QString method; // the payment method's key, as in an order's "payment_method"
     ExplicitNulls explicitNulls;
@@ -22,20 +22,20 @@ struct PaymentLeg
 
 struct Order
 {
-    std::optional<qint64> amountTendered;
+    std::optional<Piastres> amountTendered;
     QString branchId;
-    std::optional<qint64> changeGiven;
+    std::optional<Piastres> changeGiven;
     ApiDateTime createdAt;
     std::optional<QString> customerId;
     std::optional<QString> customerName;
     std::optional<QString> deliveryChannel; // "in_mall" or "outside" for a delivery order
-    qint64 deliveryFee = 0;
+    Piastres deliveryFee;
     std::optional<double> deliveryLat;
     std::optional<double> deliveryLng;
     std::optional<QString> deliveryOrderId;
     std::optional<QString> deviceCode;
     std::optional<QString> deviceId;
-    qint64 discountAmount = 0;
+    Piastres discountAmount;
     std::optional<QString> discountAppliedBy;
     std::optional<QString> discountAppliedByName;
     std::optional<QString> discountApprovalId;
@@ -58,13 +58,13 @@ struct Order
     QString orderType;               // "dine_in" or "delivery"
     QList<PaymentLeg> paymentLegs;
     QString paymentMethod;
-    std::optional<qint64>
+    std::optional<Piastres>
         priceExpectedTotal; // what the service expected of an order priced offline
     std::optional<bool> priceFlagged;
-    std::optional<qint64> serviceChargeAmount;
+    std::optional<Piastres> serviceChargeAmount;
     std::optional<double> serviceChargeRateApplied;
     std::optional<bool> serviceChargeTaxableApplied;
-    std::optional<qint64> serviceChargeWaivedAmount;
+    std::optional<Piastres> serviceChargeWaivedAmount;
     std::optional<ApiDateTime> serviceChargeWaivedAt;
     std::optional<QString> serviceChargeWaivedBy;
     std::optional<QString> serviceChargeWaivedByName;
@@ -72,17 +72,17 @@ struct Order
     std::optional<QString> startedBy;
     std::optional<QString> startedByName;
     QString status; // "completed", "voided" or "refunded"
-    qint64 subtotal = 0;
-    qint64 taxAmount = 0;
+    Piastres subtotal;
+    Piastres taxAmount;
     std::optional<bool> taxInclusive;
     std::optional<double> taxRateApplied; // a fraction: 0.14 for 14 %
     QString tellerId;
     QString tellerName;
     QString tillId;
     std::optional<QString> timezone;
-    std::optional<qint64> tipAmount;
+    std::optional<Piastres> tipAmount;
     std::optional<QString> tipPaymentMethod;
-    qint64 totalAmount = 0;
+    Piastres totalAmount;
     std::optional<QString> verification;
     std::optional<QString> voidNote;
     std::optional<QString> voidReason;
@@ -99,19 +99,19 @@ struct Order
 struct OrderSummary
 {
     qint64 completed = 0; // neither voided nor refunded
-    std::optional<qint64> deliveryFees;
+    std::optional<Piastres> deliveryFees;
     std::optional<qint64> deliveryOrders;
-    std::optional<qint64> deliveryRevenue;
-    qint64 discounts = 0;
-    std::optional<qint64> inMallFees;
+    std::optional<Piastres> deliveryRevenue;
+    Piastres discounts;
+    std::optional<Piastres> inMallFees;
     std::optional<qint64> inMallOrders;
-    std::optional<qint64> inMallRevenue;
+    std::optional<Piastres> inMallRevenue;
     std::optional<qint64> lineItems; // units on the completed orders' lines
-    std::optional<qint64> outsideFees;
+    std::optional<Piastres> outsideFees;
     std::optional<qint64> outsideOrders;
-    std::optional<qint64> outsideRevenue;
-    qint64 revenue = 0;
-    qint64 tips = 0;
+    std::optional<Piastres> outsideRevenue;
+    Piastres revenue;
+    Piastres tips;
     qint64 voided = 0;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(OrderSummary)
@@ -145,13 +145,13 @@ struct OrderItemAddon
     QString addonItemId;
     QString addonName;
     QString id;
-    std::optional<qint64> lineCost;
-    qint64 lineTotal = 0;
+    std::optional<Piastres> lineCost;
+    Piastres lineTotal;
     NameTranslations nameTranslations;
     QString orderItemId;
     qint64 quantity = 0;
-    std::optional<qint64> staffCompMinor;
-    qint64 unitPrice = 0;
+    std::optional<Piastres> staffCompMinor;
+    Piastres unitPrice;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(OrderItemAddon)
 };
@@ -159,7 +159,7 @@ struct OrderItemAddon
 // An option picked on an order line.
 struct OrderItemOptional
 {
-    std::optional<qint64> cost;
+    std::optional<Piastres> cost;
     QString fieldName;
     QString id;
     std::optional<QString> ingredientName;
@@ -168,7 +168,7 @@ struct OrderItemOptional
     std::optional<QString> optionalFieldId;
     QString orderItemId;
     std::optional<QString> orgIngredientId;
-    qint64 price = 0;
+    Piastres price;
     std::optional<double> quantityDeducted;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(OrderItemOptional)
@@ -178,33 +178,33 @@ struct OrderItemOptional
 struct OrderItemFull
 {
     std::optional<QString> comboLineId; // a combo part's header line
-    std::optional<qint64> comboShare;
+    std::optional<Piastres> comboShare;
     std::optional<QString> comboSlotId;
     std::optional<QString> comboSlotName;
     std::optional<NameTranslations> comboSlotNameTranslations;
-    std::optional<qint64> comboSurcharge;
-    std::optional<qint64> comboUnitPrice;
+    std::optional<Piastres> comboSurcharge;
+    std::optional<Piastres> comboUnitPrice;
     bool costMissing = false;
-    std::optional<qint64> dealMinor;
+    std::optional<Piastres> dealMinor;
     DeductionsSnapshot deductionsSnapshot;
     QString id;
     std::optional<bool> isReward;
     QString itemName;
-    std::optional<qint64> lineCost;
+    std::optional<Piastres> lineCost;
     std::optional<QString> lineKind; // "combo" or "combo_part"
-    qint64 lineTotal = 0;            // without the add-ons
+    Piastres lineTotal;              // without the add-ons
     std::optional<QString> menuItemId;
     NameTranslations nameTranslations;
     std::optional<QString> notes;
     QString orderId;
     qint64 quantity = 0;
-    std::optional<qint64> rewardCovered;
+    std::optional<Piastres> rewardCovered;
     std::optional<qint64> rewardUnits;
     std::optional<QString> sizeLabel;
-    std::optional<qint64> staffCompMinor;
+    std::optional<Piastres> staffCompMinor;
     std::optional<QString> staffDrinkId;
-    std::optional<qint64> unitCost;
-    qint64 unitPrice = 0;
+    std::optional<Piastres> unitCost;
+    Piastres unitPrice;
     QList<OrderItemAddon> addons;
     QList<OrderItemOptional> optionals;
     ExplicitNulls explicitNulls;
@@ -214,7 +214,7 @@ struct OrderItemFull
 
 struct OrderDealLine
 {
-    qint64 discount = 0;
+    Piastres discount;
     QString orderItemId;
     qint64 units = 0;
     VELTO_API_MODEL(OrderDealLine)
@@ -224,8 +224,8 @@ struct OrderDealLine
 struct OrderDeal
 {
     QString dealRuleId;
-    qint64 discount = 0;
-    std::optional<qint64> discountServer;
+    Piastres discount;
+    std::optional<Piastres> discountServer;
     QString id;
     QList<OrderDealLine> lines;
     QString name;
@@ -269,7 +269,7 @@ struct OrderFull : Order
 // One payment of an exported order.
 struct OrderPayment
 {
-    qint64 amount = 0;
+    Piastres amount;
     QString id;
     QString method;
     QString orderId;

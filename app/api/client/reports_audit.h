@@ -7,7 +7,7 @@ namespace velto::api {
 
 struct AuditBreakdownEntry
 {
-    qint64 amountMinor = 0;
+    qint64 amountMinor = 0; // piastres, or points on the loyalty trail
     std::optional<QString> code;
     qint64 count = 0;
     QString label;
@@ -19,8 +19,8 @@ struct DeductionOverrideEvent
     QString action;
     std::optional<QString> actorId;
     std::optional<QString> actorName;
-    std::optional<qint64> amountAfterPiastres;
-    std::optional<qint64> amountBeforePiastres;
+    std::optional<Piastres> amountAfterPiastres;
+    std::optional<Piastres> amountBeforePiastres;
     ApiDateTime at;
     QString deductionId;
     std::optional<QString> effectiveDate;
@@ -34,7 +34,7 @@ struct DeductionOverrideEvent
 
 struct DiscountAuditEntry
 {
-    qint64 amountMinor = 0;
+    Piastres amountMinor;
     std::optional<QString> appliedByName;
     std::optional<QString> approvalId;
     std::optional<QString> approvedByName;
@@ -59,23 +59,23 @@ struct AuditReport
     std::optional<ApiDateTime> from;
     std::optional<QList<DeductionOverrideEvent>> history;
     std::optional<ApiDateTime> to;
-    qint64 totalAmountMinor = 0;
+    qint64 totalAmountMinor = 0; // piastres, or points on the loyalty trail
     qint64 totalCount = 0;
     VELTO_API_MODEL(AuditReport)
 };
 
 struct TaxReport
 {
-    qint64 discountAmount = 0;
+    Piastres discountAmount;
     std::optional<ApiDateTime> from;
-    qint64 netRevenue = 0;
-    qint64 netTaxDue = 0;
+    Piastres netRevenue;
+    Piastres netTaxDue;
     qint64 orderCount = 0;
     double orgTaxRate = 0;
-    qint64 refundedTax = 0;
-    qint64 serviceChargeAmount = 0;
-    qint64 subtotal = 0;
-    qint64 taxCollected = 0;
+    Piastres refundedTax;
+    Piastres serviceChargeAmount;
+    Piastres subtotal;
+    Piastres taxCollected;
     std::optional<ApiDateTime> to;
     qint64 voidedOrders = 0;
     VELTO_API_MODEL(TaxReport)
@@ -85,36 +85,36 @@ struct ShiftSummary
 {
     QString branchId;
     QString branchName;
-    std::optional<qint64> cashDiscrepancy;
-    std::optional<qint64> cashTips;
+    std::optional<Piastres> cashDiscrepancy;
+    std::optional<Piastres> cashTips;
     std::optional<ApiDateTime> closedAt;
-    std::optional<qint64> closingCashDeclared;
-    std::optional<qint64> closingCashSystem;
+    std::optional<Piastres> closingCashDeclared;
+    std::optional<Piastres> closingCashSystem;
     std::optional<QString> deviceCode;
-    std::optional<qint64> grossSales;
+    std::optional<Piastres> grossSales;
     ApiDateTime openedAt;
     bool openedWhileAnotherOpen = false;
-    qint64 openingCash = 0;
+    Piastres openingCash;
     std::optional<QString> reconciliationStatus;
-    std::optional<qint64> refundedAmount;
-    std::optional<qint64> refundsIssuedAmount;
-    std::optional<qint64> refundsIssuedCash;
+    std::optional<Piastres> refundedAmount;
+    std::optional<Piastres> refundsIssuedAmount;
+    std::optional<Piastres> refundsIssuedCash;
     std::optional<qint64> refundsIssuedCount;
     JsonValue revenueByMethod;
-    std::optional<qint64> serviceChargeWaivedAmount;
+    std::optional<Piastres> serviceChargeWaivedAmount;
     std::optional<qint64> serviceChargeWaivedCount;
     QString shiftId;
     QString status;
     QString tellerId;
     QString tellerName;
     QString tillId;
-    std::optional<qint64> totalDeliveryFees;
-    qint64 totalDiscount = 0;
+    std::optional<Piastres> totalDeliveryFees;
+    Piastres totalDiscount;
     qint64 totalOrders = 0;
-    qint64 totalRevenue = 0;
-    std::optional<qint64> totalServiceCharge;
-    qint64 totalTax = 0;
-    std::optional<qint64> totalTips;
+    Piastres totalRevenue;
+    std::optional<Piastres> totalServiceCharge;
+    Piastres totalTax;
+    std::optional<Piastres> totalTips;
     qint64 voidedOrders = 0;
     VELTO_API_MODEL(ShiftSummary)
     VELTO_API_OUT_OF_LINE_MEMBERWISE(ShiftSummary)

@@ -11,7 +11,7 @@ struct ItemSales
     JsonObject itemNameTranslations;
     QString menuItemId;
     qint64 quantitySold = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     VELTO_API_MODEL(ItemSales)
 };
 
@@ -23,7 +23,7 @@ struct CategorySales
     qint64 itemCount = 0;
     QList<ItemSales> items;
     qint64 quantitySold = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     VELTO_API_MODEL(CategorySales)
 };
 
@@ -32,24 +32,24 @@ struct BranchSalesReport
     QString branchId;
     QString branchName;
     QList<CategorySales> byCategory;
-    std::optional<qint64> cashTips;
+    std::optional<Piastres> cashTips;
     std::optional<ApiDateTime> from;
-    std::optional<qint64> grossSales;
-    std::optional<qint64> refundedAmount;
+    std::optional<Piastres> grossSales;
+    std::optional<Piastres> refundedAmount;
     JsonValue revenueByMethod;
-    std::optional<qint64> serviceChargeWaivedAmount;
+    std::optional<Piastres> serviceChargeWaivedAmount;
     std::optional<qint64> serviceChargeWaivedCount;
-    qint64 subtotal = 0;
+    Piastres subtotal;
     std::optional<ApiDateTime> to;
     QList<ItemSales> topItems;
-    std::optional<qint64> totalDeliveryFees;
-    qint64 totalDiscount = 0;
+    std::optional<Piastres> totalDeliveryFees;
+    Piastres totalDiscount;
     std::optional<qint64> totalLineItems;
     qint64 totalOrders = 0;
-    qint64 totalRevenue = 0;
-    std::optional<qint64> totalServiceCharge;
-    qint64 totalTax = 0;
-    std::optional<qint64> totalTips;
+    Piastres totalRevenue;
+    std::optional<Piastres> totalServiceCharge;
+    Piastres totalTax;
+    std::optional<Piastres> totalTips;
     qint64 voidedOrders = 0;
     VELTO_API_MODEL(BranchSalesReport)
     VELTO_API_OUT_OF_LINE_MEMBERWISE(BranchSalesReport)
@@ -58,14 +58,14 @@ struct BranchSalesReport
 struct TimeseriesPoint
 {
     qint64 addons = 0;
-    qint64 discount = 0;
+    Piastres discount;
     qint64 lineItems = 0;
     qint64 orders = 0;
     ApiPeriod period;
     std::optional<qint64> refunded;
-    qint64 revenue = 0;
+    Piastres revenue;
     JsonValue revenueByMethod;
-    qint64 tax = 0;
+    Piastres tax;
     qint64 voided = 0;
     VELTO_API_MODEL(TimeseriesPoint)
 };
@@ -74,66 +74,66 @@ struct PeakDayPoint
 {
     qint64 addons = 0;
     double avgOrdersPerDay = 0;
-    qint64 avgRevenuePerDay = 0;
+    Piastres avgRevenuePerDay;
     qint64 dayOfWeek = 0;
-    qint64 discount = 0;
+    Piastres discount;
     qint64 lineItems = 0;
     qint64 orders = 0;
     double ordersPct = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     double revenuePct = 0;
-    qint64 tax = 0;
+    Piastres tax;
     qint64 voided = 0;
     VELTO_API_MODEL(PeakDayPoint)
 };
 
 struct ChannelBreakdownRow
 {
-    qint64 avgOrderValue = 0;
+    Piastres avgOrderValue;
     QString channel;
     qint64 orders = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     VELTO_API_MODEL(ChannelBreakdownRow)
 };
 
 struct DeliveryChannelSales
 {
-    qint64 avgOrderValue = 0;
+    Piastres avgOrderValue;
     qint64 cancelledOrders = 0;
     QString channel;
-    qint64 deliveryFees = 0;
-    std::optional<qint64> goodsRevenue;
+    Piastres deliveryFees;
+    std::optional<Piastres> goodsRevenue;
     qint64 orders = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     VELTO_API_MODEL(DeliveryChannelSales)
 };
 
 struct DeliverySalesReport
 {
-    qint64 avgOrderValue = 0;
+    Piastres avgOrderValue;
     qint64 cancelledOrders = 0;
     QList<DeliveryChannelSales> channels;
     std::optional<ApiDateTime> from;
     std::optional<ApiDateTime> to;
-    qint64 totalDeliveryFees = 0;
-    std::optional<qint64> totalGoodsRevenue;
+    Piastres totalDeliveryFees;
+    std::optional<Piastres> totalGoodsRevenue;
     qint64 totalOrders = 0;
-    qint64 totalRevenue = 0;
+    Piastres totalRevenue;
     VELTO_API_MODEL(DeliverySalesReport)
 };
 
 struct BranchComparison
 {
-    qint64 avgOrderValue = 0;
+    Piastres avgOrderValue;
     QString branchId;
     QString branchName;
-    std::optional<qint64> cashTips;
-    std::optional<qint64> grossSales;
-    std::optional<qint64> refundedAmount;
+    std::optional<Piastres> cashTips;
+    std::optional<Piastres> grossSales;
+    std::optional<Piastres> refundedAmount;
     JsonValue revenueByMethod;
     qint64 totalOrders = 0;
-    qint64 totalRevenue = 0;
-    std::optional<qint64> totalTips;
+    Piastres totalRevenue;
+    std::optional<Piastres> totalTips;
     double voidRatePct = 0;
     qint64 voidedOrders = 0;
     VELTO_API_MODEL(BranchComparison)
@@ -152,15 +152,15 @@ struct PeakHourPoint
 {
     qint64 addons = 0;
     double avgOrdersPerDay = 0;
-    qint64 avgRevenuePerDay = 0;
-    qint64 discount = 0;
+    Piastres avgRevenuePerDay;
+    Piastres discount;
     qint64 hour = 0;
     qint64 lineItems = 0;
     qint64 orders = 0;
     double ordersPct = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     double revenuePct = 0;
-    qint64 tax = 0;
+    Piastres tax;
     qint64 voided = 0;
     VELTO_API_MODEL(PeakHourPoint)
 };

@@ -7,9 +7,9 @@ namespace velto::api {
 
 struct TellerStats
 {
-    qint64 avgOrderValue = 0;
+    Piastres avgOrderValue;
     qint64 orders = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     qint64 shifts = 0;
     QString tellerId;
     QString tellerName;
@@ -20,10 +20,10 @@ struct TellerStats
 struct WaiterStats
 {
     double avgItemsPerOrder = 0;
-    qint64 avgOrderValue = 0;
+    Piastres avgOrderValue;
     qint64 lineItems = 0;
     qint64 orders = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     qint64 voided = 0;
     QString waiterId;
     QString waiterName;
@@ -45,7 +45,7 @@ struct AddonSalesRow
     JsonObject addonNameTranslations;
     QString addonType;
     qint64 quantitySold = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     VELTO_API_MODEL(AddonSalesRow)
 };
 
@@ -61,27 +61,27 @@ struct CombinedItemSalesRow
 
 struct BundlesRow
 {
-    qint64 cost = 0;
+    Piastres cost;
     bool costMissing = false;
     QString id;
     QString kind;
-    qint64 listValue = 0;
+    Piastres listValue;
     std::optional<QString> margin;
     QString name;
     JsonObject nameTranslations;
     qint64 orders = 0;
-    qint64 revenue = 0;
-    qint64 saving = 0;
+    Piastres revenue;
+    Piastres saving;
     qint64 sold = 0;
     VELTO_API_MODEL(BundlesRow)
 };
 
 struct BundlesTotals
 {
-    qint64 cost = 0;
-    qint64 listValue = 0;
-    qint64 revenue = 0;
-    qint64 saving = 0;
+    Piastres cost;
+    Piastres listValue;
+    Piastres revenue;
+    Piastres saving;
     qint64 sold = 0;
     VELTO_API_MODEL(BundlesTotals)
 };
@@ -102,7 +102,7 @@ struct MixPick
     QString name;
     JsonObject nameTranslations;
     std::optional<QString> sizeLabel;
-    qint64 surchargeTotal = 0;
+    Piastres surchargeTotal;
     VELTO_API_MODEL(MixPick)
 };
 
@@ -130,19 +130,19 @@ struct TillSessionRow
     QString branchId;
     QString branchName;
     QString businessDate;
-    qint64 cashAdjustments = 0;
-    std::optional<qint64> cashDiscrepancy;
-    qint64 cashDrops = 0;
+    Piastres cashAdjustments;
+    std::optional<Piastres> cashDiscrepancy;
+    Piastres cashDrops;
     std::optional<ApiDateTime> closedAt;
-    std::optional<qint64> closingCashDeclared;
-    std::optional<qint64> closingCashSystem;
-    qint64 netCashPayment = 0;
-    qint64 netSales = 0;
+    std::optional<Piastres> closingCashDeclared;
+    std::optional<Piastres> closingCashSystem;
+    Piastres netCashPayment;
+    Piastres netSales;
     ApiDateTime openedAt;
-    qint64 openingCash = 0;
+    Piastres openingCash;
     qint64 ordersCount = 0;
-    qint64 payIns = 0;
-    qint64 payOuts = 0;
+    Piastres payIns;
+    Piastres payOuts;
     QString status;
     QString tellerId;
     QString tellerName;

@@ -30,11 +30,11 @@ struct Till
 {
     QString branchId;
     std::optional<QString> branchName;
-    std::optional<qint64> cashDiscrepancy; // declared minus system: below 0 is short
+    std::optional<Piastres> cashDiscrepancy; // declared minus system: below 0 is short
     std::optional<ApiDateTime> closedAt;
     std::optional<QString> closedBy;
-    std::optional<qint64> closingCashDeclared;
-    std::optional<qint64> closingCashSystem;
+    std::optional<Piastres> closingCashDeclared;
+    std::optional<Piastres> closingCashSystem;
     std::optional<QString> deviceCode;
     std::optional<QString> deviceId;
     std::optional<QString> deviceLabel;
@@ -44,16 +44,16 @@ struct Till
     std::optional<ApiDateTime> forceClosedAt;
     std::optional<QString> forceClosedBy;
     std::optional<qint64> heldOrdersLeftOpen;
-    std::optional<qint64> heldOrdersLeftOpenTotal;
+    std::optional<Piastres> heldOrdersLeftOpenTotal;
     QString id;
     std::optional<QString> notes; // the close's cash note lands here
     std::optional<qint64> oldBillsAtClose;
     std::optional<qint64> openBillsAtClose;
     ApiDateTime openedAt;
     bool openedWhileAnotherOpen = false; // such a till counts as flagged
-    qint64 openingCash = 0;
+    Piastres openingCash;
     std::optional<QString> openingCashEditReason;
-    std::optional<qint64> openingCashOriginal;
+    std::optional<Piastres> openingCashOriginal;
     bool openingCashWasEdited = false;
     std::optional<QString> otherTillId;
     std::optional<QString> reconciliationStatus; // "disagreed", "unreviewed" or "clean"
@@ -99,7 +99,7 @@ struct OpenBillsNotice
     qint64 oldBillHours = 0; // age from which an open bill counts as old
     qint64 oldBillsCount = 0;
     std::optional<ApiDateTime> oldestOpenedAt;
-    qint64 openBillsAmount = 0;
+    Piastres openBillsAmount;
     qint64 openBillsCount = 0;
     qint64 seatedTablesCount = 0;
     std::optional<ApiDateTime> since; // the branch's latest till close
@@ -111,12 +111,12 @@ struct OpenBillsNotice
 struct TillPreFill
 {
     bool hasOpenTill = false;
-    std::optional<qint64> lastCloseDeclared;
+    std::optional<Piastres> lastCloseDeclared;
     std::optional<QList<TillBrief>> openAtBranch;
     OpenBillsNotice openBillsNotice;
     QList<TillBrief> openElsewhere;
     std::optional<Till> openTill;
-    qint64 suggestedOpeningCash = 0;
+    Piastres suggestedOpeningCash;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(TillPreFill)
 };
@@ -127,7 +127,7 @@ struct OpenTillRequest
     std::optional<QString> editReason;
     std::optional<QString> id; // chosen by the client for the new till
     std::optional<ApiDateTime> openedAt;
-    qint64 openingCash = 0;
+    Piastres openingCash;
     std::optional<bool> openingCashEdited;
     std::optional<TillVerification> verification;
     ExplicitNulls explicitNulls;
@@ -147,7 +147,7 @@ struct ForceCloseRequest
 struct LastTillWarning
 {
     bool isLastOpenTill = false;
-    qint64 openBillsAmount = 0;
+    Piastres openBillsAmount;
     qint64 openBillsCount = 0;
     qint64 seatedTablesCount = 0;
     VELTO_API_MODEL(LastTillWarning)
@@ -160,14 +160,14 @@ struct CloseTillMethod
     QString method;
     qint64 orderCount = 0;
     std::optional<QString> paymentMethodId;
-    qint64 systemTotal = 0;
+    Piastres systemTotal;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(CloseTillMethod)
 };
 
 struct CloseTillPreview
 {
-    qint64 expectedCash = 0;
+    Piastres expectedCash;
     std::optional<LastTillWarning> lastTillWarning;
     QList<CloseTillMethod> methods;
     Till till;
@@ -179,7 +179,7 @@ struct CloseTillPreview
 // counted.
 struct ReconciliationInput
 {
-    std::optional<qint64> declaredAmount;
+    std::optional<Piastres> declaredAmount;
     QString method;
     std::optional<QString> note;
     QString status;
@@ -191,10 +191,10 @@ struct CloseTillRequest
 {
     std::optional<QString> cashNote;
     std::optional<ApiDateTime> closedAt;
-    qint64 closingCashDeclared = 0; // answers the cash line
+    Piastres closingCashDeclared; // answers the cash line
     std::optional<QString> deviceId;
     std::optional<qint64> heldOrdersLeftOpen;
-    std::optional<qint64> heldOrdersLeftOpenTotal;
+    std::optional<Piastres> heldOrdersLeftOpenTotal;
     std::optional<QList<ReconciliationInput>> reconciliation;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(CloseTillRequest)
@@ -204,8 +204,8 @@ struct CloseTillRequest
 struct TillReconciliationLine
 {
     bool changedAfterClose = false;
-    qint64 currentSystemTotal = 0;
-    std::optional<qint64> declaredAmount;
+    Piastres currentSystemTotal;
+    std::optional<Piastres> declaredAmount;
     bool isCash = false;
     QString method;
     std::optional<QString> note;
@@ -214,7 +214,7 @@ struct TillReconciliationLine
     ApiDateTime reconciledAt;
     std::optional<QString> reconciledBy;
     QString status; // "unreviewed", "checked" or "disagreed"
-    qint64 systemTotal = 0;
+    Piastres systemTotal;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(TillReconciliationLine)
 };
@@ -231,7 +231,7 @@ struct CloseTillResponse
 // The direction travels in the sign of the amount: above 0 into the drawer.
 struct CashMovementRequest
 {
-    qint64 amount = 0;
+    Piastres amount;
     std::optional<QString> clientRef;
     std::optional<QString> correctsId;
     std::optional<ApiDateTime> createdAt;
@@ -245,7 +245,7 @@ struct CashMovementRequest
 
 struct CashMovement
 {
-    qint64 amount = 0;
+    Piastres amount;
     std::optional<QString> clientRef;
     std::optional<QString> correctsId;
     ApiDateTime createdAt;
@@ -266,13 +266,13 @@ struct PaymentSummaryRow
     bool isCash = false;
     qint64 orderCount = 0;
     QString paymentMethod;
-    qint64 total = 0;
+    Piastres total;
     VELTO_API_MODEL(PaymentSummaryRow)
 };
 
 struct CashMovementSummaryRow
 {
-    qint64 amount = 0; // above 0 into the drawer, below 0 out of it
+    Piastres amount; // above 0 into the drawer, below 0 out of it
     std::optional<QString> correctsId;
     std::optional<QString> correctsKind;
     ApiDateTime createdAt;
@@ -317,40 +317,40 @@ struct OrderNumberRange
 // ("cash_adjustments" to "voided_amount"), then the close ("as_of_seq" to "till").
 struct TillReportResponse
 {
-    qint64 cashAdjustments = 0;
-    std::optional<qint64> cashInRefundedSales;
+    Piastres cashAdjustments;
+    std::optional<Piastres> cashInRefundedSales;
     QList<CashMovementSummaryRow> cashMovements;
-    qint64 cashMovementsIn = 0;
-    qint64 cashMovementsNet = 0;
-    qint64 cashMovementsOut = 0; // a positive amount
-    qint64 cashTips = 0;
-    qint64 expectedCash = 0;
-    qint64 netPayments = 0;
-    qint64 nonCashTips = 0;
+    Piastres cashMovementsIn;
+    Piastres cashMovementsNet;
+    Piastres cashMovementsOut; // a positive amount
+    Piastres cashTips;
+    Piastres expectedCash;
+    Piastres netPayments;
+    Piastres nonCashTips;
     QList<PaymentSummaryRow> paymentSummary;
     ApiDateTime printedAt;
-    std::optional<qint64> refundsIssuedAmount;
-    std::optional<qint64> refundsIssuedCash;
+    std::optional<Piastres> refundsIssuedAmount;
+    std::optional<Piastres> refundsIssuedCash;
     std::optional<qint64> refundsIssuedCount;
-    std::optional<qint64> refundsIssuedServiceCharge;
-    std::optional<qint64> refundsIssuedTax;
-    qint64 safeDrops = 0; // a positive amount
-    std::optional<qint64> serviceChargeWaivedAmount;
+    std::optional<Piastres> refundsIssuedServiceCharge;
+    std::optional<Piastres> refundsIssuedTax;
+    Piastres safeDrops; // a positive amount
+    std::optional<Piastres> serviceChargeWaivedAmount;
     std::optional<qint64> serviceChargeWaivedCount;
     std::optional<QList<TillSpotView>> spotViews;
     std::optional<qint64> staffDrinksCount;
     std::optional<qint64> staffDrinksOverspentCount;
-    std::optional<qint64> standardFloat;
-    std::optional<qint64> suggestedSafeDrop; // never below 0
+    std::optional<Piastres> standardFloat;
+    std::optional<Piastres> suggestedSafeDrop; // never below 0
     std::optional<QString> timezone;
-    qint64 totalPayments = 0;
-    std::optional<qint64> totalServiceCharge;
-    std::optional<qint64> totalTax;
-    qint64 totalTips = 0;
-    qint64 voidedAmount = 0;
+    Piastres totalPayments;
+    std::optional<Piastres> totalServiceCharge;
+    std::optional<Piastres> totalTax;
+    Piastres totalTips;
+    Piastres voidedAmount;
     std::optional<qint64> asOfSeq;
     std::optional<qint64> heldOrdersLeftOpen;
-    std::optional<qint64> heldOrdersLeftOpenTotal;
+    std::optional<Piastres> heldOrdersLeftOpenTotal;
     std::optional<qint64> oldBillsAtClose;
     std::optional<qint64> openBillsAtClose;
     OrderNumberRange orderNumberRange;

@@ -152,7 +152,7 @@ qint64 HomeKpis::avgTicket(const AverageTicketRule &rule) const
 {
     if (!rule)
         throw std::logic_error("the average ticket rule was not installed at start-up");
-    return rule(revenue, orders);
+    return rule(revenue.value(), orders);
 }
 
 std::vector<std::pair<QString, qint64>> sumMethodMaps(const std::vector<const json::value *> &maps)
@@ -189,7 +189,7 @@ std::vector<PaymentSlice> paymentSlices(const std::vector<std::pair<QString, qin
 
 std::vector<RankedBranch> rankBranches(const QList<api::BranchComparison> &branches)
 {
-    qint64 top = 1;
+    state::Piastres top(1);
     for (const auto &branch : branches)
         top = std::max(top, branch.totalRevenue);
     std::vector<api::BranchComparison> sorted(branches.begin(), branches.end());
@@ -201,7 +201,7 @@ std::vector<RankedBranch> rankBranches(const QList<api::BranchComparison> &branc
         sorted.resize(6);
     std::vector<RankedBranch> ranked;
     for (auto &row : sorted)
-        ranked.push_back({double(row.totalRevenue) / double(top), std::move(row)});
+        ranked.push_back({double(row.totalRevenue.value()) / double(top.value()), std::move(row)});
     return ranked;
 }
 
@@ -248,7 +248,7 @@ HomeKpis HomeData::kpis() const
             kpis.revenue = report->totalRevenue;
             kpis.orders = report->totalOrders;
             kpis.voided = report->voidedOrders;
-            kpis.tips = report->totalTips.value_or(0);
+            kpis.tips = report->totalTips.value_or(state::Piastres());
             return kpis;
         }
     }
@@ -256,7 +256,7 @@ HomeKpis HomeData::kpis() const
         kpis.revenue += row.totalRevenue;
         kpis.orders += row.totalOrders;
         kpis.voided += row.voidedOrders;
-        kpis.tips += row.totalTips.value_or(0);
+        kpis.tips += row.totalTips.value_or(state::Piastres());
     }
     return kpis;
 }

@@ -8,6 +8,7 @@
 #include "api/client/insights.h"
 #include "api/client/reports_sales.h"
 #include "api/client/tills.h"
+#include "state/format/piastres.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
 
@@ -108,10 +109,10 @@ using AverageTicketRule = std::function<qint64(qint64 revenue, qint64 orders)>;
 
 struct HomeKpis
 {
-    qint64 revenue = 0;
+    state::Piastres revenue;
     qint64 orders = 0;
     qint64 voided = 0;
-    qint64 tips = 0;
+    state::Piastres tips;
     [[nodiscard]] qint64 avgTicket(const AverageTicketRule &rule) const;
     bool operator==(const HomeKpis &) const = default;
 };

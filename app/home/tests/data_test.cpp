@@ -18,10 +18,10 @@ api::BranchComparison branch(const char *id, qint64 revenue, qint64 orders = 1,
     api::BranchComparison row;
     row.branchId = QString::fromLatin1(id);
     row.branchName = QStringLiteral("Branch ") + row.branchId;
-    row.totalRevenue = revenue;
+    row.totalRevenue = api::Piastres(revenue);
     row.totalOrders = orders;
     row.voidedOrders = 1;
-    row.totalTips = tips;
+    row.totalTips = api::optionalPiastres(tips);
     row.revenueByMethod = json::parse(methods);
     return row;
 }
@@ -65,12 +65,12 @@ TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
                         comparisonOf({branch("b1", 1000, 4, 100, R"({"cash":1000})"),
                                       branch("b2", 500, 2, std::nullopt, R"({"card":500})")}));
     EXPECT_TRUE(data.kpiLoading());
-    EXPECT_EQ(data.kpis(), (HomeKpis{1500, 6, 2, 100}));
+    EXPECT_EQ(data.kpis(), (HomeKpis{api::Piastres(1500), 6, 2, api::Piastres(100)}));
     EXPECT_TRUE(data.payments().empty()); // the branch report has no value yet
     EXPECT_EQ(data.branchLabel(t), QStringLiteral("Branch b2"));
 
     api::BranchSalesReport report;
-    report.totalRevenue = 700;
+    report.totalRevenue = api::Piastres(700);
     report.totalOrders = 3;
     report.voidedOrders = 0;
     report.revenueByMethod = json::parse(R"({"card":400,"cash":300})");
@@ -78,7 +78,7 @@ TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
                           AsyncValue<api::BranchSalesReport>::data(report),
                           AsyncValue<api::OrgComparisonReport>::loading());
     EXPECT_FALSE(loaded.kpiLoading());
-    EXPECT_EQ(loaded.kpis(), (HomeKpis{700, 3, 0, 0}));
+    EXPECT_EQ(loaded.kpis(), (HomeKpis{api::Piastres(700), 3, 0, api::Piastres(0)}));
     EXPECT_EQ(loaded.kpis().avgTicket(test::HomeFixture::averageTicket), 233);
     EXPECT_EQ(loaded.payments(), (std::vector<PaymentSlice>{{"card", 400}, {"cash", 300}}));
     EXPECT_EQ(loaded.branchLabel(t), QStringLiteral("Branch")); // not in the (missing) comparison
@@ -104,9 +104,21 @@ TEST_F(Strings, KpiItemsFollowTipsAndVoids)
         design::DashTone voidedTone;
         double avg;
     } rows[] = {
-        {"no tips", {1000, 4, 0, 0}, 4, design::DashTone::Neutral, 250},
-        {"one piastre of tips", {1000, 4, 1, 1}, 5, design::DashTone::Warning, 250},
-        {"revenue without orders", {500, 0, 0, 0}, 4, design::DashTone::Neutral, 0},
+        {"no tips",
+         {api::Piastres(1000), 4, 0, api::Piastres(0)},
+         4,
+         design::DashTone::Neutral,
+         250},
+        {"one piastre of tips",
+         {api::Piastres(1000), 4, 1, api::Piastres(1)},
+         5,
+         design::DashTone::Warning,
+         250},
+        {"revenue without orders",
+         {api::Piastres(500), 0, 0, api::Piastres(0)},
+         4,
+         design::DashTone::Neutral,
+         0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -135,14 +147,16 @@ TEST_F(Strings, SignalSentences)
         {"below_target", R"({"margin_pct":58.3,"target_pct":60,"adaptive_bar":2})",
          "Margin 58.3% is below the 60.0% target (target raised 2.0 points for this item)"},
         {"price_candidate", R"({"suggested_price":6500,"elasticity":null})",
-         "Try a price of " + format.fmtMoney(6500)},
+         "Try a price of " + format.fmtMoney(state::Piastres(6500))},
         {"price_candidate",
          R"({"suggested_price":6500,"elasticity":0.8,"expected_margin_per_day_delta":-5})",
-         "A price of " + format.fmtMoney(6500) + " could add " + format.fmtMoney(0) + " a day"},
+         "A price of " + format.fmtMoney(state::Piastres(6500)) + " could add "
+             + format.fmtMoney(state::Piastres(0)) + " a day"},
         {"price_candidate", R"({"caution":true,"last_margin_per_day_delta":-1200})",
-         "The last price change cost " + format.fmtMoney(1200) + " a day; change with care"},
+         "The last price change cost " + format.fmtMoney(state::Piastres(1200))
+             + " a day; change with care"},
         {"price_candidate", R"({"caution":"true","suggested_price":100})",
-         "Try a price of " + format.fmtMoney(100)},
+         "Try a price of " + format.fmtMoney(state::Piastres(100))},
         {"cost_spike", R"({"pct":12.25})", " cost rose 12.3%"},
         {"mystery_kind", R"({})", "mystery_kind"},
     };

@@ -359,7 +359,8 @@ TEST(CountEditor, TheFooterAfterEachEditReadsAsSummedOverEveryLine)
         progress.args["total"] = std::to_string(stats.totalRows);
         EXPECT_EQ(editor->progressLabel()->text(),
                   t(QStringLiteral("inventory.stocktakes.progress"), progress));
-        EXPECT_EQ(editor->netLabel()->text(), format.fmtMoneySigned(std::round(stats.netValue)));
+        EXPECT_EQ(editor->netLabel()->text(),
+                  format.fmtMoneySigned(state::Piastres::nearest(stats.netValue)));
         EXPECT_EQ(editor->needReasonLabel()->text(),
                   missing > 0 ? t(QStringLiteral("inventory.stocktakes.needReason"),
                                   withCount("count", int(missing)))

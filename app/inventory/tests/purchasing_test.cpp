@@ -496,7 +496,7 @@ TEST(ReceiveDialog, TheHistoryShowsEachDeliveryWithItsSignedQuantities)
     EXPECT_TRUE(all.contains(QStringLiteral("\u22122 kg"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("+5 kg"))) << all.toStdString();
     const state::DashFormat format = h.container->read(state::formatProvider);
-    EXPECT_TRUE(all.contains(format.fmtMoney(2800.0))) << all.toStdString();
+    EXPECT_TRUE(all.contains(format.fmtMoney(state::Piastres(2800)))) << all.toStdString();
     // A line the order no longer holds keeps the service's figures.
     EXPECT_TRUE(all.contains(QStringLiteral("+3"))) << all.toStdString();
     // Without a name, who received it is the id the service gave.

@@ -6,6 +6,8 @@
 // error-to-text function, to every kit widget below a root. Without a scope the kit speaks from
 // its built-in English and Arabic tables and has no rules.
 
+#include "state/format/dash_format.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

@@ -97,17 +97,13 @@ TEST(PasteParse, MappingAndRecords)
     EXPECT_EQ(dashPastedRecords(rows, {"__ignore__", "name"})[0], (DashPasteRow{{"name", "45"}}));
 }
 
-TEST(EditableGrid, ColumnsAndMoneyEditText)
+TEST(EditableGrid, Columns)
 {
     EXPECT_EQ(dashEditableColumns(1151), 3);
     EXPECT_EQ(dashEditableColumns(1152), 4);
     EXPECT_EQ(dashEditableColumns(896), 3);
     EXPECT_EQ(dashEditableColumns(608), 2);
     EXPECT_EQ(dashEditableColumns(607), 1);
-    EXPECT_EQ(dashMoneyEditText(4500), "45");
-    EXPECT_EQ(dashMoneyEditText(4550), "45.5");
-    EXPECT_EQ(dashMoneyEditText(4505), "45.05");
-    EXPECT_EQ(dashMoneyEditText(0), "0");
 }
 
 TEST(EditableGrid, MoneyTextSelectAndSwitchCommits)
@@ -693,7 +689,7 @@ TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)
     for (const DashPressable *face : grid->cards()[0]->findChildren<DashPressable *>())
         labels << face->accessibleName();
     // The face reads the money as shown, not the raw piastres.
-    EXPECT_TRUE(labels.contains("Price: " + arabic.format().fmtMoney(4550)))
+    EXPECT_TRUE(labels.contains("Price: " + arabic.format().fmtMoney(velto::state::Piastres(4550))))
         << labels.join(" | ").toStdString();
     EXPECT_TRUE(labels.contains("Name: Latte"));
 }

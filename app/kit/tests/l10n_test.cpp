@@ -106,20 +106,20 @@ TEST(KitFormats, Money)
 {
     const state::MoneyOptions whole{true, 0, 0, false};
     const state::DashFormat money = DashKitFormats("en", "EGP").format();
-    EXPECT_EQ(money.fmtMoney(123456), "EGP 1,234.56");
-    EXPECT_EQ(money.fmtMoney(150000), "EGP 1,500.00");
-    EXPECT_EQ(money.fmtMoney(150000, whole), "EGP 1,500");
-    EXPECT_EQ(money.fmtMoney(-5), "\u2212EGP 0.05");
-    EXPECT_EQ(money.fmtMoney(-1, whole), "EGP 0");
+    EXPECT_EQ(money.fmtMoney(state::Piastres(123456)), "EGP 1,234.56");
+    EXPECT_EQ(money.fmtMoney(state::Piastres(150000)), "EGP 1,500.00");
+    EXPECT_EQ(money.fmtMoney(state::Piastres(150000), whole), "EGP 1,500");
+    EXPECT_EQ(money.fmtMoney(state::Piastres(-5)), "\u2212EGP 0.05");
+    EXPECT_EQ(money.fmtMoney(state::Piastres(-1), whole), "EGP 0");
     EXPECT_EQ(money.fmtMoney(std::nullopt), "—");
     // Halves round away from zero, as on a till receipt, not to the even neighbour.
-    EXPECT_EQ(money.fmtMoney(250, whole), "EGP 3");
-    EXPECT_EQ(money.fmtMoney(-250, whole), "\u2212EGP 3");
-    EXPECT_EQ(money.fmtMoney(150, whole), "EGP 2");
+    EXPECT_EQ(money.fmtMoney(state::Piastres(250), whole), "EGP 3");
+    EXPECT_EQ(money.fmtMoney(state::Piastres(-250), whole), "\u2212EGP 3");
+    EXPECT_EQ(money.fmtMoney(state::Piastres(150), whole), "EGP 2");
     const DashKitFormats en("en", "EGP");
     EXPECT_EQ(en.figure(0.125), "0.13");
     EXPECT_EQ(en.figure(2.5, 0), "3");
-    EXPECT_EQ(DashKitFormats("ar", "EGP").format().fmtMoney(123456),
+    EXPECT_EQ(DashKitFormats("ar", "EGP").format().fmtMoney(state::Piastres(123456)),
               kLri + "1,234.56" + kPdi + " ج.م");
     EXPECT_EQ(DashKitFormats("ar", "XYZ").currencyLabel(), "XYZ");
     EXPECT_EQ(DashKitFormats("en", "SAR").currencyLabel(), "SAR");
@@ -128,10 +128,10 @@ TEST(KitFormats, Money)
 TEST(KitFormats, CompactAndNumbers)
 {
     const DashKitFormats en("en", "EGP");
-    EXPECT_EQ(en.format().fmtMoneyCompact(123456789), "EGP 1.2M");
-    EXPECT_EQ(en.format().fmtMoneyCompact(95000), "EGP 950");
-    EXPECT_EQ(en.format().fmtMoneyCompact(1200000), "EGP 12K");
-    EXPECT_EQ(en.format().fmtMoneyCompact(-4), "EGP 0");
+    EXPECT_EQ(en.format().fmtMoneyCompact(state::Piastres(123456789)), "EGP 1.2M");
+    EXPECT_EQ(en.format().fmtMoneyCompact(state::Piastres(95000)), "EGP 950");
+    EXPECT_EQ(en.format().fmtMoneyCompact(state::Piastres(1200000)), "EGP 12K");
+    EXPECT_EQ(en.format().fmtMoneyCompact(state::Piastres(-4)), "EGP 0");
     EXPECT_EQ(en.number(-1234), "\u22121,234");
     EXPECT_EQ(en.percent(0.256), "25.6%");
     const DashKitFormats ar("ar", "EGP");

@@ -32,10 +32,9 @@ TEST(StatFigures, CandidatesDropRepeats)
     EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Percent, 0.1234).size(), 1);
     const QStringList money = dashStatCandidates(formats, DashStatFormat::Money, 123456789);
     ASSERT_EQ(money.size(), 3);
-    EXPECT_EQ(money[0], formats.format().fmtMoney(123456789));
-    EXPECT_EQ(money[1],
-              formats.format().fmtMoney(123456789, velto::state::MoneyOptions{true, 0, 0, false}));
-    EXPECT_EQ(money[2], formats.format().fmtMoneyCompact(123456789));
+    EXPECT_EQ(money, (QStringList{"EGP 1,234,567.89", "EGP 1,234,568", "EGP 1.2M"}));
+    // A figure counting up stands between piastres: it reads as the nearest whole one.
+    EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Money, 1049.5)[0], "EGP 10.50");
     // Whole pounds: the no-decimals form equals the full one only when it prints the same.
     EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 12.6)[0], formats.number(13));
 }

@@ -143,7 +143,7 @@ seedGroupDraft(const std::optional<api::GroupOut> &group,
         out.id = option.id;
         out.name = option.name;
         out.nameAr = state::arOf(option.nameTranslations);
-        out.price = state::jsNumberText(static_cast<double>(option.price) / 100.0);
+        out.price = state::egpText(option.price);
         out.isActive = option.isActive;
         out.isDefault = option.isDefault;
         const QList<api::GroupOptionRecipeLine> recipe

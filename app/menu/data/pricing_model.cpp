@@ -82,9 +82,8 @@ ResolvedCell PricingTarget::resolve(const PricingColumn &column) const
 
 PricingDraft pristineDraft(const ResolvedCell &cell)
 {
-    return PricingDraft{cell.available, cell.priceOverridden ? state::jsNumberText(
-                                            static_cast<double>(cell.price) / 100.0)
-                                                             : QString()};
+    return PricingDraft{cell.available,
+                        cell.priceOverridden ? state::egpText(cell.price) : QString()};
 }
 
 bool isDirtyCell(const PricingDraft &draft, const ResolvedCell &cell)

@@ -368,7 +368,7 @@ TEST(MenuItemDialog, TheBuildersEstimateIsTheCostTheSavedItemShows)
     for (const QString &label : labels)
         for (const api::SkuCost &sku : page.data.front().skuCosts)
             if (sku.sizeLabel == label && sku.cost)
-                after << format.fmtMoney(double(*sku.cost));
+                after << format.fmtMoney(state::Piastres(*sku.cost));
     EXPECT_EQ(after, before);
 }
 

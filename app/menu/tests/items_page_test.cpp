@@ -423,7 +423,7 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
         faces << face->accessibleName();
     EXPECT_TRUE(faces.contains(h.container->read(state::tProvider)(QStringLiteral("common.price"))
                                + QStringLiteral(": ")
-                               + formats.format().fmtMoney(double(espresso.basePrice))))
+                               + formats.format().fmtMoney(state::Piastres(espresso.basePrice))))
         << faces.join(QStringLiteral(" | ")).toStdString();
     // The cost line under the card writes its money the same way.
     ASSERT_FALSE(espresso.skuCosts.isEmpty());
@@ -431,7 +431,8 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
     QStringList texts;
     for (const QLabel *label : card->findChildren<QLabel *>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains(formats.format().fmtMoney(double(*espresso.skuCosts[0].cost))))
+    EXPECT_TRUE(
+        texts.contains(formats.format().fmtMoney(state::Piastres(*espresso.skuCosts[0].cost))))
         << texts.join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -92,7 +92,7 @@ struct GridHarness : testing::MenuFixture
         const auto cost = estimateLines(*rules, index, lines);
         const state::DashFormat format = container->read(state::formatProvider);
         // The margin by its name: a bare percent under "Cost" read as the cost's share.
-        return QStringLiteral("≈ ") + state::ltr(format.fmtMoney(double(cost->piastres)))
+        return QStringLiteral("≈ ") + state::ltr(format.fmtMoney(state::Piastres(cost->piastres)))
                + QStringLiteral(" · margin ")
                + state::ltr(format.fmtPercent(*rules->margin(price, cost->piastres)));
     }

@@ -163,7 +163,7 @@ Words::~Words() = default;
 
 QString Words::money(qint64 piastres) const
 {
-    return m_format->fmtMoney(double(piastres));
+    return m_format->fmtMoney(state::Piastres(piastres));
 }
 
 QString Words::count(double value) const

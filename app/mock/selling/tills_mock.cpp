@@ -182,7 +182,7 @@ MockResponse open(const MockRequest &request)
     request.requireCap("till.open", branchId);
     const api::OpenTillRequest body
         = request.bodyAs([](const json::object &o) { return api::OpenTillRequest::fromJson(o); });
-    if (body.openingCash < 0)
+    if (body.openingCash.isNegative())
         request.badRequest(QStringLiteral("Opening cash cannot be negative"));
     const QString userId = personaUserId(request.persona());
     const MockRows mine = openTillsOf(request, userId);
@@ -208,7 +208,7 @@ MockResponse open(const MockRequest &request)
     }
     MockDb &db = request.db();
     const std::optional<qint64> lastClose = tillLastCloseDeclared(db, branchId);
-    const bool edited = lastClose && body.openingCash != *lastClose;
+    const bool edited = lastClose && body.openingCash.value() != *lastClose;
     // The open-till dialog sends the counted float alone: a reason is kept when one is sent, never
     // demanded.
     const QString reason = body.editReason.value_or(QString()).trimmed();
@@ -227,7 +227,7 @@ MockResponse open(const MockRequest &request)
     till["id"] = jsonString(body.id.value_or(db.newId(QStringLiteral("tills"))));
     till["opened_at"] = iso(body.openedAt ? millisOf(*body.openedAt) : request.nowMs());
     till["opened_while_another_open"] = false;
-    till["opening_cash"] = body.openingCash;
+    till["opening_cash"] = body.openingCash.value();
     if (edited && !reason.isEmpty())
         till["opening_cash_edit_reason"] = jsonString(reason);
     if (lastClose)
@@ -313,14 +313,14 @@ MockResponse close(const MockRequest &request)
     const QString branchId = textAt(*till, "branch_id");
     const json::object notice = tillNotice(db, branchId, request.nowMs());
     const QString userId = personaUserId(request.persona());
-    const std::vector<json::object> lines
-        = tillPlanLines(db, *till, closedAt, userId, body.cashNote, body.closingCashDeclared,
-                        body.reconciliation.value_or(QList<api::ReconciliationInput>{}), system);
+    const std::vector<json::object> lines = tillPlanLines(
+        db, *till, closedAt, userId, body.cashNote, body.closingCashDeclared.value(),
+        body.reconciliation.value_or(QList<api::ReconciliationInput>{}), system);
     json::object &row = *till;
     row["status"] = "closed";
-    row["closing_cash_declared"] = body.closingCashDeclared;
+    row["closing_cash_declared"] = body.closingCashDeclared.value();
     row["closing_cash_system"] = system;
-    row["cash_discrepancy"] = body.closingCashDeclared - system;
+    row["cash_discrepancy"] = body.closingCashDeclared.value() - system;
     row["closed_at"] = iso(closedAt);
     row["closed_by"] = jsonString(userId);
     if (body.cashNote)
@@ -330,7 +330,7 @@ MockResponse close(const MockRequest &request)
     if (body.heldOrdersLeftOpen)
         row["held_orders_left_open"] = *body.heldOrdersLeftOpen;
     if (body.heldOrdersLeftOpenTotal)
-        row["held_orders_left_open_total"] = *body.heldOrdersLeftOpenTotal;
+        row["held_orders_left_open_total"] = body.heldOrdersLeftOpenTotal->value();
     tillStoreLines(db, id, lines);
     json::object answer;
     if (const std::optional<json::object> warning
@@ -348,18 +348,18 @@ MockResponse cashMovement(const MockRequest &request)
     requireOwn(request, *till, QStringLiteral("You can only add cash movements to your own till"));
     const api::CashMovementRequest body = request.bodyAs(
         [](const json::object &o) { return api::CashMovementRequest::fromJson(o); });
-    if (body.amount == 0)
+    if (body.amount.isZero())
         request.badRequest(QStringLiteral("Amount cannot be zero"));
     if (body.note.trimmed().isEmpty())
         request.badRequest(QStringLiteral("Note is required for cash movements"));
-    const QString kind
-        = body.kind ? body.kind->value()
-                    : (body.amount > 0 ? QStringLiteral("pay_in") : QStringLiteral("pay_out"));
-    if (kind == QLatin1String("pay_in") && body.amount < 0)
+    const QString kind = body.kind ? body.kind->value()
+                                   : (body.amount.isPositive() ? QStringLiteral("pay_in")
+                                                               : QStringLiteral("pay_out"));
+    if (kind == QLatin1String("pay_in") && body.amount.isNegative())
         request.badRequest(QStringLiteral("A pay-in must be a positive amount"));
-    if (kind == QLatin1String("pay_out") && body.amount > 0)
+    if (kind == QLatin1String("pay_out") && body.amount.isPositive())
         request.badRequest(QStringLiteral("A pay-out must be a negative amount"));
-    if (kind == QLatin1String("safe_drop") && body.amount > 0)
+    if (kind == QLatin1String("safe_drop") && body.amount.isPositive())
         request.badRequest(QStringLiteral("A safe drop must be a negative amount"));
     if (textAt(*till, "status") != QLatin1String("open"))
         request.fail(MockResponse::badRequest(
@@ -368,7 +368,7 @@ MockResponse cashMovement(const MockRequest &request)
     MockDb &db = request.db();
     const QString id = textAt(*till, "id");
     json::object move;
-    move["amount"] = body.amount;
+    move["amount"] = body.amount.value();
     if (body.clientRef)
         move["client_ref"] = jsonString(*body.clientRef);
     if (body.correctsId)

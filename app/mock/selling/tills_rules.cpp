@@ -266,7 +266,7 @@ std::vector<json::object> tillPlanLines(const json::array &methods, qint64 recon
                     QStringLiteral("RECONCILIATION_NOTE_REQUIRED")));
             }
             line["status"] = "disagreed";
-            line["declared_amount"] = *input->declaredAmount;
+            line["declared_amount"] = input->declaredAmount->value();
             line["note"] = jsonString(*note);
             return line;
         }

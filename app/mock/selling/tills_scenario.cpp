@@ -216,7 +216,7 @@ public:
                 input.method = textAt(method, "method");
                 if (id == zamalekEvening && input.method == QLatin1String("card")) {
                     input.status = QStringLiteral("disagreed");
-                    input.declaredAmount = intAt(method, "system_total") - 15000;
+                    input.declaredAmount = api::Piastres(intAt(method, "system_total") - 15000);
                     input.note = QStringLiteral("One card slip is missing from the batch.");
                 } else {
                     input.status = QStringLiteral("checked");

@@ -4,6 +4,7 @@
 #include "offers/data/combo_validation.h"
 #include "offers/data/offers_format.h"
 #include "state/format/amount_text.h"
+#include "state/format/menu_text.h"
 #include "state/forms/form_body.h"
 #include "state/i18n/strings.h"
 
@@ -43,7 +44,7 @@ QString arabicIn(const api::JsonObject &translations)
 // Pounds of a piastre amount as a field shows them: 250 → "2.5".
 QString pounds(qint64 piastres)
 {
-    return state::jsNumberString(static_cast<double>(piastres) / 100);
+    return state::egpText(piastres);
 }
 
 qint64 typedPiastresOrZero(const QString &typed)

@@ -30,7 +30,7 @@ QString dealRuleText(const state::Translator &t, const state::DashFormat &format
     state::TranslateOptions options;
     if (kind == QLatin1String("n_for_price")) {
         // The amount and its currency stay on one line when the rule wraps.
-        options.args["price"] = format.fmtMoney(price.value_or(0))
+        options.args["price"] = format.fmtMoney(state::Piastres::nearest(price.value_or(0)))
                                     .replace(QLatin1Char(' '), QChar(0x00A0))
                                     .toStdString();
         options.count = qty;

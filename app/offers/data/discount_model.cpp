@@ -53,7 +53,7 @@ QString discountValueLabel(const api::Discount &discount, const state::DashForma
         const QString label = state::formatRate(discountRate(discount));
         return format.locale().startsWith(QLatin1String("ar")) ? state::ltr(label) : label;
     }
-    return format.fmtMoney(discountRate(discount));
+    return format.fmtMoney(state::Piastres::nearest(discountRate(discount)));
 }
 
 QString discountValueText(const std::optional<api::Discount> &discount)

@@ -99,7 +99,7 @@ QString moneyOut(std::optional<qint64> piastres)
 {
     if (!piastres)
         return {};
-    return state::jsNumberString(static_cast<double>(*piastres) / 100);
+    return state::egpText(*piastres);
 }
 
 std::optional<double> rateOf(const json::value *value)

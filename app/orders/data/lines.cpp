@@ -9,9 +9,9 @@ namespace velto::orders {
 
 namespace {
 
-std::int64_t nonNegative(const std::optional<qint64> &value)
+state::Piastres nonNegative(const std::optional<state::Piastres> &value)
 {
-    return value && *value > 0 ? *value : 0;
+    return value && value->isPositive() ? *value : state::Piastres();
 }
 
 bool present(const std::optional<QString> &text)
@@ -19,9 +19,9 @@ bool present(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-std::int64_t withAddons(const api::OrderItemFull &line)
+state::Piastres withAddons(const api::OrderItemFull &line)
 {
-    std::int64_t total = line.lineTotal;
+    state::Piastres total = line.lineTotal;
     for (const auto &addon : line.addons)
         total += addon.lineTotal;
     return total;
@@ -59,7 +59,7 @@ std::vector<OrderRow> orderRows(const QList<api::OrderItemFull> &lines)
     for (const auto &line : lines) {
         if (line.lineKind == QStringLiteral("combo")) {
             const auto &ownPicks = picks[line.id];
-            std::int64_t total = 0;
+            state::Piastres total;
             for (const auto *pick : ownPicks)
                 total += withAddons(*pick);
             rows.emplace_back(ComboRow{line, total});
@@ -101,7 +101,7 @@ QString orderPlainRef(std::int64_t orderNumber, const std::optional<QString> &or
 
 bool isStaffDrinkLine(const api::OrderItemFull &line)
 {
-    return line.staffCompMinor.value_or(0) >= 1 || present(line.staffDrinkId);
+    return line.staffCompMinor.value_or(api::Piastres()).isPositive() || present(line.staffDrinkId);
 }
 
 std::optional<StaffDrinkLine> staffDrinkLine(state::CatalogPort &rules,
@@ -123,11 +123,11 @@ const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals, const QStri
     return nullptr;
 }
 
-std::int64_t orderDealsTotal(const QList<api::OrderDeal> &deals)
+state::Piastres orderDealsTotal(const QList<api::OrderDeal> &deals)
 {
-    std::int64_t total = 0;
+    state::Piastres total;
     for (const auto &deal : deals)
-        total += deal.discount > 0 ? deal.discount : 0;
+        total += deal.discount.isPositive() ? deal.discount : state::Piastres();
     return total;
 }
 
@@ -135,8 +135,8 @@ OrderRewards orderRewards(const api::OrderFull &order)
 {
     OrderRewards rewards;
     for (const auto &line : order.items) {
-        const std::int64_t covered = nonNegative(line.rewardCovered);
-        if (line.isReward.value_or(false) || covered > 0) {
+        const state::Piastres covered = nonNegative(line.rewardCovered);
+        if (line.isReward.value_or(false) || covered.isPositive()) {
             RewardLine reward{line.rewardUnits, covered};
             bool replaced = false;
             for (auto &[id, existing] : rewards.byLine) {
@@ -215,7 +215,7 @@ QString paymentText(const state::Translator &t, const state::DashFormat &format,
     QStringList parts;
     for (const auto &leg : legs)
         parts.append(state::textOr(t, QStringLiteral("payments.") + leg.method, leg.method)
-                     + QLatin1Char(' ') + format.fmtMoney(double(leg.amount)));
+                     + QLatin1Char(' ') + format.fmtMoney(leg.amount));
     return parts.join(separator);
 }
 

@@ -34,7 +34,7 @@ struct LineRow
 struct ComboRow
 {
     api::OrderItemFull line;
-    std::int64_t total = 0; // the picks and their add-ons
+    state::Piastres total; // the picks and their add-ons
 };
 
 using OrderRow = std::variant<LineRow, ComboRow>;
@@ -53,7 +53,7 @@ struct Deduction
 struct RewardLine
 {
     std::optional<std::int64_t> units;
-    std::int64_t covered = 0;
+    state::Piastres covered;
 };
 
 struct OrderRewards
@@ -61,7 +61,7 @@ struct OrderRewards
     std::optional<QString> memberId;
     std::optional<QString> memberName;
     std::vector<std::pair<QString, RewardLine>> byLine; // in line order
-    std::int64_t covered = 0;
+    state::Piastres covered;
     std::optional<QString> refused;
 
     [[nodiscard]] const RewardLine *forLine(const QString &lineId) const;
@@ -80,7 +80,7 @@ using state::addonNormalTotal;
 using state::orderStaffComp;
 [[nodiscard]] const api::OrderDeal *dealOfLine(const QList<api::OrderDeal> &deals,
                                                const QString &lineId);
-[[nodiscard]] std::int64_t orderDealsTotal(const QList<api::OrderDeal> &deals);
+[[nodiscard]] state::Piastres orderDealsTotal(const QList<api::OrderDeal> &deals);
 [[nodiscard]] OrderRewards orderRewards(const api::OrderFull &order);
 using state::orderCogs;
 [[nodiscard]] std::optional<QString> discountAttribution(const state::Translator &t,

@@ -35,9 +35,9 @@ struct PaymentRow
 {
     QString orderRef;
     state::Instant createdAt;
-    std::optional<qint64> orderTotal; // on the order's first payment row only
+    std::optional<state::Piastres> orderTotal; // on the order's first payment row only
     QString method;
-    qint64 amount = 0;
+    state::Piastres amount;
     std::optional<QString> reference;
     QString status; // the order's
 };
@@ -225,28 +225,26 @@ state::ExcelSheet orderExportSheet(const state::DashFormat &format,
             [&t, format](const O &o) { return ExportValue(exportPay(t, format, o)); }, T::Text, 18),
         col<O>(
             t, "orders.exportStaffComp",
-            [](const O &o) { return ExportValue(std::int64_t(orderStaffComp(o.items))); }, T::Money,
-            20, true),
-        col<O>(
-            t, "common.subtotal", [](const O &o) { return ExportValue(std::int64_t(o.subtotal)); },
-            T::Money, 15, true),
-        col<O>(
-            t, "orders.discount",
-            [](const O &o) { return ExportValue(std::int64_t(o.discountAmount)); }, T::Money, 15,
+            [](const O &o) { return ExportValue(orderStaffComp(o.items).value()); }, T::Money, 20,
             true),
         col<O>(
-            t, "orders.tax", [](const O &o) { return ExportValue(std::int64_t(o.taxAmount)); },
+            t, "common.subtotal", [](const O &o) { return ExportValue(o.subtotal.value()); },
             T::Money, 15, true),
         col<O>(
-            t, "orders.tip",
-            [](const O &o) { return ExportValue(std::int64_t(o.tipAmount.value_or(0))); }, T::Money,
+            t, "orders.discount", [](const O &o) { return ExportValue(o.discountAmount.value()); },
+            T::Money, 15, true),
+        col<O>(
+            t, "orders.tax", [](const O &o) { return ExportValue(o.taxAmount.value()); }, T::Money,
             15, true),
         col<O>(
-            t, "orders.deliveryFee",
-            [](const O &o) { return ExportValue(std::int64_t(o.deliveryFee)); }, T::Money, 15,
-            true),
+            t, "orders.tip",
+            [](const O &o) { return ExportValue(o.tipAmount.value_or(api::Piastres()).value()); },
+            T::Money, 15, true),
         col<O>(
-            t, "common.total", [](const O &o) { return ExportValue(std::int64_t(o.totalAmount)); },
+            t, "orders.deliveryFee", [](const O &o) { return ExportValue(o.deliveryFee.value()); },
+            T::Money, 15, true),
+        col<O>(
+            t, "common.total", [](const O &o) { return ExportValue(o.totalAmount.value()); },
             T::Money, 15, true),
         col<O>(
             t, "orders.type",
@@ -337,31 +335,30 @@ state::ExcelSheet lineItemExportSheet(const std::shared_ptr<state::CatalogPort> 
             t, "common.qty", [](const L &r) { return ExportValue(double(r.line->quantity)); },
             T::Number, 10, true),
         col<L>(
-            t, "common.price",
-            [](const L &r) { return ExportValue(std::int64_t(r.line->unitPrice)); }, T::Money, 15),
+            t, "common.price", [](const L &r) { return ExportValue(r.line->unitPrice.value()); },
+            T::Money, 15),
         col<L>(
-            t, "common.total",
-            [](const L &r) { return ExportValue(std::int64_t(r.line->lineTotal)); }, T::Money, 15,
-            true),
+            t, "common.total", [](const L &r) { return ExportValue(r.line->lineTotal.value()); },
+            T::Money, 15, true),
         col<L>(
             t, "orders.exportStaffComp",
             [](const L &r) {
                 return ExportValue(
-                    std::int64_t(std::max<qint64>(0, r.line->staffCompMinor.value_or(0))));
+                    std::max(state::Piastres(), r.line->staffCompMinor.value_or(state::Piastres()))
+                        .value());
             },
             T::Money, 20, true),
         col<L>(
             t, "orders.exportStaffCharged",
             [rules](const L &r) {
                 const auto staff = staffDrinkLine(*rules, *r.line);
-                return staff ? ExportValue(std::int64_t(staff->charged)) : ExportValue();
+                return staff ? ExportValue(staff->charged.value()) : ExportValue();
             },
             T::Money, 24, true),
         col<L>(
             t, "orders.cogs",
             [](const L &r) {
-                return r.line->lineCost ? ExportValue(std::int64_t(*r.line->lineCost))
-                                        : ExportValue();
+                return r.line->lineCost ? ExportValue(r.line->lineCost->value()) : ExportValue();
             },
             T::Money, 15, true),
         col<L>(
@@ -387,7 +384,7 @@ QList<ExcelColumn<PaymentRow>> paymentExportColumns(const state::Translator &t)
         col<P>(
             t, "common.total",
             [](const P &r) {
-                return r.orderTotal ? ExportValue(std::int64_t(*r.orderTotal)) : ExportValue();
+                return r.orderTotal ? ExportValue(r.orderTotal->value()) : ExportValue();
             },
             T::Money, 15, true),
         col<P>(
@@ -397,8 +394,8 @@ QList<ExcelColumn<PaymentRow>> paymentExportColumns(const state::Translator &t)
             },
             T::Text, 18),
         col<P>(
-            t, "common.amount", [](const P &r) { return ExportValue(std::int64_t(r.amount)); },
-            T::Money, 15, true),
+            t, "common.amount", [](const P &r) { return ExportValue(r.amount.value()); }, T::Money,
+            15, true),
         col<P>(
             t, "orders.reference", [](const P &r) { return ExportValue(textOr(r.reference)); },
             T::Text, 18),
@@ -426,7 +423,7 @@ void appendPaymentSheets(QList<state::ExcelSheet> &sheets, const QList<api::Orde
             // The order total goes on the first payment row only, so the summed column
             // counts each order once.
             rows.append(PaymentRow{exportRef(order), state::Instant(order.createdAt),
-                                   first ? std::optional<qint64>(order.totalAmount) : std::nullopt,
+                                   first ? std::optional(order.totalAmount) : std::nullopt,
                                    payment.method, payment.amount, payment.reference,
                                    order.status});
             first = false;

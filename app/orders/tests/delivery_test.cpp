@@ -253,9 +253,10 @@ TEST_P(DeliverySheetTest, OwnContactAsksForNoHolder)
     QStringList badges;
     for (auto *badge : sheet->findChildren<QWidget *>(QStringLiteral("info-payment-badge")))
         badges << badge->accessibleName();
-    EXPECT_EQ(badges, (QStringList{t(QStringLiteral("payments.cash")) + QLatin1Char(' ')
-                                       + format.fmtMoney(6400.0),
-                                   QStringLiteral("voucher ") + format.fmtMoney(5000.0)}));
+    EXPECT_EQ(badges,
+              (QStringList{t(QStringLiteral("payments.cash")) + QLatin1Char(' ')
+                               + format.fmtMoney(state::Piastres(6400)),
+                           QStringLiteral("voucher ") + format.fmtMoney(state::Piastres(5000))}));
     EXPECT_EQ(harness.asked(QStringLiteral("/delivery-orders/d7")), 1);
     EXPECT_EQ(harness.asked(QStringLiteral("/customers/c1")), 0);
     EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("delivery-contact-note")), nullptr);

@@ -18,7 +18,7 @@ api::OrderItemFull line(const QString &id, std::optional<QString> kind = std::nu
     item.id = id;
     item.lineKind = std::move(kind);
     item.comboLineId = std::move(comboLine);
-    item.lineTotal = total;
+    item.lineTotal = api::Piastres(total);
     item.quantity = 1;
     return item;
 }
@@ -28,7 +28,7 @@ struct RowShape
     QString id;
     bool combo;
     bool inCombo;
-    qint64 total;
+    api::Piastres total;
 };
 
 std::vector<RowShape> shape(const std::vector<OrderRow> &rows)
@@ -38,8 +38,8 @@ std::vector<RowShape> shape(const std::vector<OrderRow> &rows)
         if (const auto *combo = std::get_if<ComboRow>(&row))
             out.push_back({combo->line.id, true, false, combo->total});
         else
-            out.push_back(
-                {std::get<LineRow>(row).line.id, false, std::get<LineRow>(row).inCombo, 0});
+            out.push_back({std::get<LineRow>(row).line.id, false, std::get<LineRow>(row).inCombo,
+                           api::Piastres()});
     }
     return out;
 }
@@ -49,8 +49,8 @@ TEST(OrderRows, PicksGroupUnderTheirComboWhateverTheirPlace)
     testing::OrdersFixture fixture;
     auto pick = line("p1", QStringLiteral("combo_part"), QStringLiteral("c1"), 2000);
     api::OrderItemAddon a, b;
-    a.lineTotal = 500;
-    b.lineTotal = 300;
+    a.lineTotal = api::Piastres(500);
+    b.lineTotal = api::Piastres(300);
     pick.addons = {a, b};
     const QList<api::OrderItemFull> lines{
         pick,                                                    // before its combo
@@ -64,11 +64,11 @@ TEST(OrderRows, PicksGroupUnderTheirComboWhateverTheirPlace)
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_TRUE(rows[0].combo);
     EXPECT_EQ(rows[0].id, QStringLiteral("c1"));
-    EXPECT_EQ(rows[0].total, 2800);
+    EXPECT_EQ(rows[0].total, api::Piastres(2800));
     EXPECT_EQ(rows[1].id, QStringLiteral("p1"));
     EXPECT_TRUE(rows[1].inCombo);
     EXPECT_TRUE(rows[2].combo);
-    EXPECT_EQ(rows[2].total, 0);
+    EXPECT_EQ(rows[2].total, api::Piastres());
     EXPECT_EQ(rows[3].id, QStringLiteral("orphan"));
     EXPECT_FALSE(rows[3].inCombo);
     EXPECT_EQ(rows[4].id, QStringLiteral("empty"));
@@ -80,36 +80,37 @@ TEST(OrderLines, StaffDrinksRewardsAndCostOfGoods)
     testing::OrdersFixture fixture;
     auto drink = line("l1", std::nullopt, std::nullopt, 0);
     drink.quantity = 2;
-    drink.staffCompMinor = 3000;
+    drink.staffCompMinor = api::Piastres(3000);
     api::OrderItemAddon addon;
-    addon.lineTotal = 500;
+    addon.lineTotal = api::Piastres(500);
     api::OrderItemOptional o1, o2;
-    o1.price = 200;
-    o2.price = 300;
+    o1.price = api::Piastres(200);
+    o2.price = api::Piastres(300);
     drink.addons = {addon};
     drink.optionals = {o1, o2};
-    EXPECT_EQ(staffDrinkLine(*fixture.catalog, drink), (StaffDrinkLine{4500, 3000, 1500}));
+    EXPECT_EQ(staffDrinkLine(*fixture.catalog, drink),
+              (StaffDrinkLine{api::Piastres(4500), api::Piastres(3000), api::Piastres(1500)}));
     auto plain = line("l2");
     plain.staffDrinkId = QString();
     EXPECT_FALSE(staffDrinkLine(*fixture.catalog, plain));
     plain.staffDrinkId = QStringLiteral("sd");
-    EXPECT_EQ(staffDrinkLine(*fixture.catalog, plain), (StaffDrinkLine{0, 0, 0}));
+    EXPECT_EQ(staffDrinkLine(*fixture.catalog, plain), StaffDrinkLine{});
 
     api::OrderFull order;
-    order.totalAmount = 0;
+    order.totalAmount = api::Piastres(0);
     auto costed = line("a");
-    costed.lineCost = 400;
-    costed.rewardCovered = -5; // counts as 0
+    costed.lineCost = api::Piastres(400);
+    costed.rewardCovered = api::Piastres(-5); // counts as 0
     auto missing = line("b");
     missing.isReward = true;
     order.items = {costed, missing};
     const OrderCogs cogs = orderCogs(*fixture.catalog, order);
-    EXPECT_EQ(cogs.cogs, 400);
+    EXPECT_EQ(cogs.cogs, api::Piastres(400));
     EXPECT_TRUE(cogs.partial);
     EXPECT_FALSE(cogs.marginRatio);
     const OrderRewards rewards = orderRewards(order);
     EXPECT_EQ(rewards.byLine.size(), 1u);
-    EXPECT_EQ(rewards.covered, 0);
+    EXPECT_EQ(rewards.covered, api::Piastres());
 }
 
 TEST(OrderSheetSummary, LinesFollowTheOrder)
@@ -119,9 +120,9 @@ TEST(OrderSheetSummary, LinesFollowTheOrder)
     const state::Translator t = fixture.container->read(state::tProvider);
     const state::DashFormat format = fixture.container->read(state::formatProvider);
     api::OrderFull order;
-    order.subtotal = 10000;
-    order.totalAmount = 9500;
-    order.tipAmount = -500;
+    order.subtotal = api::Piastres(10000);
+    order.totalAmount = api::Piastres(9500);
+    order.tipAmount = api::Piastres(-500);
     order.discountKind
         = QStringLiteral("manual_percent"); // no discount amount: no line, no attribution
     order.status = QStringLiteral("voided");
@@ -145,11 +146,11 @@ TEST(OrderSheetSummary, CostAmountsStayWholeWithTheirBounds)
     const state::Translator t = fixture.container->read(state::tProvider);
     const state::DashFormat format = fixture.container->read(state::formatProvider);
     api::OrderFull order;
-    order.subtotal = 10000;
-    order.totalAmount = 10000;
+    order.subtotal = api::Piastres(10000);
+    order.totalAmount = api::Piastres(10000);
     api::OrderItemFull costed;
     costed.id = QStringLiteral("a");
-    costed.lineCost = 5373;
+    costed.lineCost = api::Piastres(5373);
     api::OrderItemFull missing;
     missing.id = QStringLiteral("b");
     order.items = {costed, missing};
@@ -158,10 +159,11 @@ TEST(OrderSheetSummary, CostAmountsStayWholeWithTheirBounds)
     const SummaryLine &strip = lines.back();
     ASSERT_EQ(strip.key, QStringLiteral("cogs"));
     const QString nbsp(QChar(0x00A0));
-    const QString cost = QStringLiteral("≥") + nbsp + noBreak(format.fmtMoney(5373.0));
+    const QString cost
+        = QStringLiteral("≥") + nbsp + noBreak(format.fmtMoney(state::Piastres(5373)));
     EXPECT_TRUE(strip.label.endsWith(QStringLiteral(": ") + cost)) << strip.label.toStdString();
-    EXPECT_TRUE(
-        strip.value.contains(QStringLiteral(": ≤") + nbsp + noBreak(format.fmtMoney(4627.0))))
+    EXPECT_TRUE(strip.value.contains(QStringLiteral(": ≤") + nbsp
+                                     + noBreak(format.fmtMoney(state::Piastres(4627)))))
         << strip.value.toStdString();
 }
 
@@ -175,19 +177,19 @@ TEST(OrdersExportSheets, PaymentsCountEachOrderTotalOnceAndVoidedOnesApart)
     const state::Translator t = fixture.container->read(state::tProvider);
     api::OrderExport order;
     order.orderNumber = 9;
-    order.totalAmount = 3000;
+    order.totalAmount = api::Piastres(3000);
     order.status = QStringLiteral("completed");
     api::OrderPayment cash, card;
     cash.method = QStringLiteral("cash");
-    cash.amount = 1000;
+    cash.amount = api::Piastres(1000);
     card.method = QStringLiteral("card");
-    card.amount = 2000;
+    card.amount = api::Piastres(2000);
     order.payments = {cash, card};
     api::OrderExport voided = order;
     voided.orderNumber = 10;
-    voided.totalAmount = 500;
+    voided.totalAmount = api::Piastres(500);
     voided.status = QStringLiteral("voided");
-    cash.amount = 500;
+    cash.amount = api::Piastres(500);
     voided.payments = {cash};
     api::OrderExport refunded = voided;
     refunded.orderNumber = 11;

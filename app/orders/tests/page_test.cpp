@@ -901,14 +901,14 @@ TEST(OrdersPriceFlag, TheExpectedTotalShowsOnlyWhenItDiffers)
     const state::DashFormat format = fixture.container->read(state::formatProvider);
     const QString first = t(QStringLiteral("orders.offlinePriceHint"));
     api::Order order;
-    order.totalAmount = 11400;
+    order.totalAmount = api::Piastres(11400);
     order.priceFlagged = true;
     EXPECT_EQ(priceFlagHint(t, format, order), first);
-    order.priceExpectedTotal = 11400;
+    order.priceExpectedTotal = api::Piastres(11400);
     EXPECT_EQ(priceFlagHint(t, format, order), first);
-    order.priceExpectedTotal = 12000;
+    order.priceExpectedTotal = api::Piastres(12000);
     state::TranslateOptions options;
-    options.args["amount"] = format.fmtMoney(12000.0).toStdString();
+    options.args["amount"] = format.fmtMoney(state::Piastres(12000)).toStdString();
     EXPECT_EQ(priceFlagHint(t, format, order),
               first + QLatin1Char(' ') + t(QStringLiteral("orders.offlinePriceExpected"), options));
 }

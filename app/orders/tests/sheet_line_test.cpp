@@ -252,16 +252,19 @@ TEST_P(SheetLinesTest, ShowTheOrdersTextsAndTheIngredientsUnderThem)
          (arabic ? QStringLiteral("فلات وايت") : QStringLiteral("Flat white"))
              + QStringLiteral(" \u2068(large)\u2069")},
         {QStringLiteral("line-price"), QStringLiteral("× ") + format.fmtNumber(2.0)
-                                           + QStringLiteral(" · ") + format.fmtMoney(2500.0)},
+                                           + QStringLiteral(" · ")
+                                           + format.fmtMoney(state::Piastres(2500))},
         {QStringLiteral("line-addon"),
          QStringLiteral("+ ")
              + (arabic ? QStringLiteral("شوت إضافي") : QStringLiteral("Extra shot"))
-             + QStringLiteral(" (") + noBreak(format.fmtMoney(500.0)) + QStringLiteral(")")},
-        {QStringLiteral("line-optionals"), QStringLiteral("Oat milk +") + format.fmtMoney(300.0)},
+             + QStringLiteral(" (") + noBreak(format.fmtMoney(state::Piastres(500)))
+             + QStringLiteral(")")},
+        {QStringLiteral("line-optionals"),
+         QStringLiteral("Oat milk +") + format.fmtMoney(state::Piastres(300))},
         {QStringLiteral("line-notes"), QStringLiteral("Extra hot")},
-        {QStringLiteral("line-amount"), format.fmtMoney(5500.0)},
-        {QStringLiteral("line-cost"),
-         t(QStringLiteral("orders.cost")) + QStringLiteral(": ") + format.fmtMoney(1800.0)},
+        {QStringLiteral("line-amount"), format.fmtMoney(state::Piastres(5500))},
+        {QStringLiteral("line-cost"), t(QStringLiteral("orders.cost")) + QStringLiteral(": ")
+                                          + format.fmtMoney(state::Piastres(1800))},
     };
     const std::vector<SheetLine::Shown> shown = line->shown();
     ASSERT_EQ(shown.size(), expected.size());
@@ -305,7 +308,7 @@ TEST_P(SheetLinesTest, ShowTheOrdersTextsAndTheIngredientsUnderThem)
     const auto milk = rows[0]->shown();
     ASSERT_EQ(milk.size(), 2u);
     EXPECT_TRUE(milk[0].lines.join(QString()).startsWith(QStringLiteral("Milk: ")));
-    EXPECT_EQ(milk[1].lines.join(QString()), format.fmtMoney(120.0));
+    EXPECT_EQ(milk[1].lines.join(QString()), format.fmtMoney(state::Piastres(120)));
     // No cost known: the coffee row shows its quantity alone.
     EXPECT_EQ(rows[1]->shown().size(), 1u);
 }

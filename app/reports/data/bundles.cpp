@@ -87,12 +87,15 @@ QString fmtRateWire(const state::DashFormat &format, const std::optional<QString
 std::optional<double> bundlesStripMargin(const std::optional<api::BundlesTotals> &totals,
                                          const QList<api::BundlesRow> &rows)
 {
-    if (!totals || totals->revenue < 1)
+    if (!totals || !totals->revenue.isPositive())
         return std::nullopt;
     if (std::any_of(rows.begin(), rows.end(),
                     [](const api::BundlesRow &row) { return row.costMissing; }))
         return std::nullopt;
-    return double(totals->revenue - totals->cost) / double(totals->revenue);
+    const auto margin = state::Piastres::checkedSub(totals->revenue, totals->cost);
+    if (!margin)
+        return std::nullopt;
+    return double(margin->value()) / double(totals->revenue.value());
 }
 
 QString bundleName(const QString &name, const boost::json::object &translations,
@@ -139,6 +142,9 @@ state::ExcelSheet bundlesExportSheet(const state::Translator &t, const state::Da
     const auto integer = [](qint64 Row::*field) {
         return [field](const Row &row) -> ExportValue { return std::int64_t(row.*field); };
     };
+    const auto money = [](state::Piastres Row::*field) {
+        return [field](const Row &row) -> ExportValue { return (row.*field).value(); };
+    };
     QList<state::ExcelColumn<Row>> columns = {
         {key(combos ? "col.combo" : "col.deal"),
          [language](const Row &r) -> ExportValue {
@@ -148,12 +154,12 @@ state::ExcelSheet bundlesExportSheet(const state::Translator &t, const state::Da
         {key(combos ? "col.sold" : "col.applied"), integer(&Row::sold), ExcelColumnType::Integer,
          10, true},
         {key("col.orders"), integer(&Row::orders), ExcelColumnType::Integer, 10},
-        {key("col.revenue"), integer(&Row::revenue), ExcelColumnType::Money, 16, true},
-        {key("col.listValue"), integer(&Row::listValue), ExcelColumnType::Money, 16, true},
-        {key("col.saving"), integer(&Row::saving), ExcelColumnType::Money, 16, true},
+        {key("col.revenue"), money(&Row::revenue), ExcelColumnType::Money, 16, true},
+        {key("col.listValue"), money(&Row::listValue), ExcelColumnType::Money, 16, true},
+        {key("col.saving"), money(&Row::saving), ExcelColumnType::Money, 16, true},
         // A cost with a part unknown is only a lower bound, as on the screen, and so is a total
         // it takes part in.
-        {key("col.cost"), integer(&Row::cost), ExcelColumnType::Money, 16, true,
+        {key("col.cost"), money(&Row::cost), ExcelColumnType::Money, 16, true,
          [](const Row &r) { return r.costMissing; }},
         {key("col.margin"),
          [](const Row &r) -> ExportValue {

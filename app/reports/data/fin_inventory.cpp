@@ -172,7 +172,8 @@ QString finSwitchText(const state::Translator &t, const state::DashFormat &forma
 {
     state::TranslateOptions options;
     options.args["supplier"] = row.cheaperSupplierName.value_or(QString()).toStdString();
-    options.args["cost"] = format.fmtMoney(double(row.cheaperCost.value_or(0))).toStdString();
+    options.args["cost"]
+        = format.fmtMoney(state::Piastres(row.cheaperCost.value_or(0))).toStdString();
     return t(QStringLiteral("reports.inventory.switchTo"), options);
 }
 

@@ -93,11 +93,11 @@ state::ExcelSheet finChannelSheet(const state::Translator &t, QList<api::Channel
          [](const Row &row) { return state::ExportValue(std::int64_t(row.orders)); }, Type::Integer,
          12, true},
         {t(QStringLiteral("reports.channel.revenue")),
-         [](const Row &row) { return state::ExportValue(std::int64_t(row.revenue)); }, Type::Money,
-         16, true},
+         [](const Row &row) { return state::ExportValue(row.revenue.value()); }, Type::Money, 16,
+         true},
         {t(QStringLiteral("reports.channel.avgOrder")),
-         [](const Row &row) { return state::ExportValue(std::int64_t(row.avgOrderValue)); },
-         Type::Money, 16},
+         [](const Row &row) { return state::ExportValue(row.avgOrderValue.value()); }, Type::Money,
+         16},
     };
     data.rows = std::move(rows);
     data.totals = true;

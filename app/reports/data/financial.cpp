@@ -233,7 +233,7 @@ QString finSignalReason(const state::Translator &t, const state::DashFormat &for
             value = std::fabs(value);
         if (floorZero && value < 0)
             value = 0;
-        return format.fmtMoney(value);
+        return format.fmtMoney(state::Piastres::nearest(value));
     };
     state::TranslateOptions options;
     const QString kind = signal.kind;

@@ -181,7 +181,8 @@ const platform::Family<FinFuture<api::TaxReport>, FinRangeKey> legalTaxProvider{
 
 bool legalTaxShown(const api::TaxReport &report)
 {
-    return report.orgTaxRate > 0 || report.taxCollected > 0 || report.refundedTax > 0;
+    return report.orgTaxRate > 0 || report.taxCollected.isPositive()
+           || report.refundedTax.isPositive();
 }
 
 std::vector<LegalTaxFigure> legalTaxFigures(const api::TaxReport &report)

@@ -72,7 +72,7 @@ struct LegalTaxFigure
 {
     QString id;
     QString labelKey;
-    qint64 value = 0;
+    state::Piastres value;
 };
 // In the tab's order; taxable sales are the subtotal less the discounts, negative or not.
 [[nodiscard]] std::vector<LegalTaxFigure> legalTaxFigures(const api::TaxReport &report);

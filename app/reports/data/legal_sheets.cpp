@@ -26,9 +26,7 @@ legalAuditColumns(const state::Translator &t, LegalAmount amount, bool named)
         columns.append(
             {t(amount == LegalAmount::Points ? QStringLiteral("reports.legal.trails.adjusted")
                                              : QStringLiteral("reports.legal.trails.colAmount")),
-             [](const api::AuditBreakdownEntry &line) -> ExportValue {
-                 return std::int64_t(line.amountMinor);
-             },
+             [](const api::AuditBreakdownEntry &line) -> ExportValue { return line.amountMinor; },
              amount == LegalAmount::Points ? ExcelColumnType::Integer : ExcelColumnType::Money, 16,
              true});
     return columns;
@@ -39,11 +37,11 @@ ExportValue legalOptText(const std::optional<QString> &text)
     return text.value_or(QString());
 }
 
-ExportValue legalOptMoney(const std::optional<qint64> &amount)
+ExportValue legalOptMoney(const std::optional<state::Piastres> &amount)
 {
     if (!amount)
         return std::monostate{};
-    return std::int64_t(*amount);
+    return amount->value();
 }
 
 QString legalHistoryActionTextImpl(const state::Translator &t, const QString &action)
@@ -151,7 +149,7 @@ state::ExcelSheet legalTaxSheetOf(const state::Translator &t, const QString &rat
          [t](const LegalTaxFigure &f) -> ExportValue { return t(f.labelKey); },
          ExcelColumnType::Text, 24},
         {t(QStringLiteral("reports.legal.tax.amount")),
-         [](const LegalTaxFigure &f) -> ExportValue { return std::int64_t(f.value); },
+         [](const LegalTaxFigure &f) -> ExportValue { return f.value.value(); },
          ExcelColumnType::Money, 16},
     };
     const std::vector<LegalTaxFigure> figures = legalTaxFigures(report);

@@ -141,10 +141,10 @@ QString translatedName(const QString &name, const api::JsonValue &translations,
     return translatedName(name, translations.as_object(), language);
 }
 
-std::vector<std::pair<QString, qint64>>
+std::vector<std::pair<QString, state::Piastres>>
 opsTopCategories(const QList<api::CategorySales> &categories, const QString &language)
 {
-    std::vector<std::pair<QString, qint64>> out;
+    std::vector<std::pair<QString, state::Piastres>> out;
     for (const api::CategorySales &category : categories) {
         const QString name = category.categoryName.value_or(QStringLiteral("—"));
         out.emplace_back(translatedName(name, category.categoryNameTranslations, language),
@@ -195,6 +195,11 @@ state::ExcelSheetData<Row> opsSheet(const state::Translator &t, const char *titl
 state::ExportValue whole(qint64 value)
 {
     return state::ExportValue(std::int64_t(value));
+}
+
+state::ExportValue whole(state::Piastres amount)
+{
+    return state::ExportValue(amount.value());
 }
 
 } // namespace

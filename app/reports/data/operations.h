@@ -61,7 +61,7 @@ opsPaymentSlices(const api::JsonValue &byMethod);
 [[nodiscard]] QString translatedName(const QString &name, const api::JsonObject &translations,
                                      const QString &language);
 // The largest ten categories, "—" for a category without a name.
-[[nodiscard]] std::vector<std::pair<QString, qint64>>
+[[nodiscard]] std::vector<std::pair<QString, state::Piastres>>
 opsTopCategories(const QList<api::CategorySales> &categories, const QString &language);
 // The rows sorted by a figure, largest first, cut to `limit`.
 template<typename Row, typename Figure>

@@ -70,7 +70,7 @@ const platform::Family<FinFuture<api::OrderFull>, QString> staffDrinkOrderProvid
 std::optional<state::StaffDrinkLine> staffDrinkLine(state::CatalogPort &rules,
                                                     const api::OrderItemFull &line)
 {
-    if (line.staffCompMinor.value_or(0) < 1 && !line.staffDrinkId)
+    if (!line.staffCompMinor.value_or(api::Piastres()).isPositive() && !line.staffDrinkId)
         return std::nullopt;
     return state::staffLineMoney(rules, line);
 }

@@ -59,7 +59,7 @@ std::optional<double> tillVarianceKey(const api::TillSessionRow &row)
 {
     if (!row.cashDiscrepancy)
         return std::nullopt;
-    return double(*row.cashDiscrepancy);
+    return double(row.cashDiscrepancy->value());
 }
 
 TillSalesStats tillSalesStats(const QList<api::TillSessionRow> &rows,
@@ -71,8 +71,8 @@ TillSalesStats tillSalesStats(const QList<api::TillSessionRow> &rows,
         stats.orders += row.ordersCount;
         stats.sales += row.netSales;
     }
-    stats.averageOrder = averageTicket(stats.sales, stats.orders);
-    stats.averagePerTill = averageTicket(stats.sales, stats.sessions);
+    stats.averageOrder = state::Piastres(averageTicket(stats.sales.value(), stats.orders));
+    stats.averagePerTill = state::Piastres(averageTicket(stats.sales.value(), stats.sessions));
     return stats;
 }
 
@@ -148,14 +148,17 @@ state::ExcelSheet tillsExportSheet(const state::Translator &t, QList<api::TillSe
     const auto header = [&t](const char *key) {
         return t(QStringLiteral("reports.tills.") + QLatin1String(key));
     };
-    const auto money = [](qint64 Row::*field) {
+    const auto integer = [](qint64 Row::*field) {
         return [field](const Row &row) -> ExportValue { return std::int64_t(row.*field); };
     };
-    const auto maybe = [](std::optional<qint64> Row::*field) {
+    const auto money = [](state::Piastres Row::*field) {
+        return [field](const Row &row) -> ExportValue { return (row.*field).value(); };
+    };
+    const auto maybe = [](std::optional<state::Piastres> Row::*field) {
         return [field](const Row &row) -> ExportValue {
             if (!(row.*field))
                 return std::monostate{};
-            return std::int64_t(*(row.*field));
+            return (row.*field)->value();
         };
     };
     QList<state::ExcelColumn<Row>> columns = {
@@ -179,7 +182,7 @@ state::ExcelSheet tillsExportSheet(const state::Translator &t, QList<api::TillSe
         {header("closingAmount"), maybe(&Row::closingCashDeclared), ExcelColumnType::Money},
         {header("expectedAmount"), maybe(&Row::closingCashSystem), ExcelColumnType::Money},
         {header("variance"), maybe(&Row::cashDiscrepancy), ExcelColumnType::Money},
-        {header("orders"), money(&Row::ordersCount), ExcelColumnType::Integer},
+        {header("orders"), integer(&Row::ordersCount), ExcelColumnType::Integer},
         {header("sales"), money(&Row::netSales), ExcelColumnType::Money},
         {header("closedAt"),
          [](const Row &r) -> ExportValue {

@@ -39,9 +39,9 @@ struct TillSalesStats
 {
     qint64 sessions = 0;
     qint64 orders = 0;
-    qint64 sales = 0;
-    qint64 averageOrder = 0;
-    qint64 averagePerTill = 0;
+    state::Piastres sales;
+    state::Piastres averageOrder;
+    state::Piastres averagePerTill;
 };
 
 // `averageTicket` is the shared rule of a whole-number average (halves up, 0 for no count).

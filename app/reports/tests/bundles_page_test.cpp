@@ -15,10 +15,10 @@
 
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
-#include "state/routes/route_tabs.h"
 #include "state/data/core_providers.h"
 #include "state/exports/gather.h"
 #include "state/gateways/export.h"
+#include "state/routes/route_tabs.h"
 #include "state/testing/gateways.h"
 
 #include "api/exception.h"

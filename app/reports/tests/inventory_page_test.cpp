@@ -20,9 +20,9 @@
 #include "design/clipped_text.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
-#include "state/routes/route_tabs.h"
 #include "state/exports/gather.h"
 #include "state/modules/state.h"
+#include "state/routes/route_tabs.h"
 #include "state/testing/gateways.h"
 
 #include "api/exception.h"

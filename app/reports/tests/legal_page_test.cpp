@@ -16,9 +16,9 @@
 #include "design/clipped_text.h"
 #include "design/hold_hint.h"
 #include "design/theme.h"
-#include "state/routes/route_tabs.h"
 #include "state/exports/gather.h"
 #include "state/modules/state.h"
+#include "state/routes/route_tabs.h"
 #include "state/scope/state.h"
 #include "state/testing/gateways.h"
 
@@ -489,11 +489,9 @@ TEST(LegalReportPage, ALineWithoutABranchIsTheWholeOrganisationsNotAMissingReaso
     };
     const Case cases[] = {
         {LegalTabs::loyaltyAdjustments, "loyalty-adjustments-audit", R"({"label":"unspecified")",
-         "en",
-         QStringLiteral("Whole organisation")},
+         "en", QStringLiteral("Whole organisation")},
         {LegalTabs::loyaltyAdjustments, "loyalty-adjustments-audit", R"({"label":"unspecified")",
-         "ar",
-         QStringLiteral("المؤسسة كلها")},
+         "ar", QStringLiteral("المؤسسة كلها")},
         {LegalTabs::attendanceCorrections, "attendance-corrections-audit",
          R"({"label":"unspecified","code":"unspecified")", "en", QStringLiteral("No reason given")},
     };

@@ -16,8 +16,8 @@
 #include "design/hold_hint.h"
 
 #include "api/exception.h"
-#include "state/routes/route_tabs.h"
 #include "state/i18n/providers.h"
+#include "state/routes/route_tabs.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -121,7 +121,8 @@ struct StaffSheetHarness : pages::testing::AreaFixture
     }
     [[nodiscard]] QString money(qint64 minor) const
     {
-        return withoutMarks(container->read(state::formatProvider).fmtMoney(double(minor)));
+        return withoutMarks(
+            container->read(state::formatProvider).fmtMoney(state::Piastres(minor)));
     }
 };
 

@@ -14,11 +14,11 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/table.h"
-#include "state/routes/route_tabs.h"
 #include "state/exports/gather.h"
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 #include "state/ports/till.h"
+#include "state/routes/route_tabs.h"
 #include "state/testing/gateways.h"
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
@@ -390,7 +390,7 @@ TEST(TillsReportCells, DatesAreEachRowsOwnAndPaintedFiguresKeepTheirEdge)
         list[i].businessDate = QString::fromLatin1(dates[i]);
         list[i].status = QStringLiteral("closed");
         list[i].closedAt = api::ApiDateTime(std::chrono::seconds(1778000000 + i * 3600));
-        list[i].cashDiscrepancy = -500;
+        list[i].cashDiscrepancy = api::Piastres(-500);
     }
     const auto rows = std::make_shared<const QList<api::TillSessionRow>>(list);
     const std::vector<kit::DashColumn> columns = tillColumns(t, format, rows);
@@ -463,7 +463,7 @@ TEST(TillsReportCells, PaintedCellsShowTheirOwnRowAfterOthersWerePainted)
         list[i].status = QStringLiteral("closed");
         // Rows 0 and 2 share their figures: equal cells.
         list[i].closedAt = api::ApiDateTime(std::chrono::seconds(1778000000 + (i % 2) * 7200));
-        list[i].cashDiscrepancy = variances[i];
+        list[i].cashDiscrepancy = api::optionalPiastres(variances[i]);
     }
     const auto rows = std::make_shared<const QList<api::TillSessionRow>>(list);
     const std::vector<kit::DashColumn> columns = tillColumns(t, format, rows);

@@ -235,7 +235,7 @@ QString discountLabel(const api::Discount &discount, const QString &language,
 {
     const QString value = discount.dtype == QLatin1String("percentage")
                               ? QString::number(discount.value) + QLatin1Char('%')
-                              : format.fmtMoney(double(discount.value));
+                              : format.fmtMoney(state::Piastres(discount.value));
     return state::translatedName(discount.name, discount.nameTranslations, language)
            + QStringLiteral(u" · ") + value;
 }

@@ -1967,12 +1967,12 @@ TEST_F(ShellWidgetTest, DeliveryChannelsOfAHundredThousandRowsShowTheFirstAndTel
     const auto t = fixture.container->read(state::tProvider);
     const auto format = fixture.container->read(state::formatProvider);
     state::DeliverySalesReport report;
-    report.totalRevenue = 100000;
+    report.totalRevenue = api::Piastres(100000);
     report.channels.reserve(100000);
     for (int i = 0; i < 100000; ++i) {
         state::DeliveryChannelSales sales;
         sales.channel = QStringLiteral("c%1").arg(i);
-        sales.revenue = 1;
+        sales.revenue = api::Piastres(1);
         report.channels.push_back(sales);
     }
     auto *w = host(1280);
@@ -1993,12 +1993,12 @@ TEST_F(ShellWidgetTest, DeliveryChannelsLayOutTheKitStripCardsAndBars)
     const auto t = fixture.container->read(state::tProvider);
     const auto format = fixture.container->read(state::formatProvider);
     state::DeliverySalesReport report;
-    report.totalRevenue = 10000;
+    report.totalRevenue = api::Piastres(10000);
     for (const auto &[channel, revenue] :
          {std::pair{"in_mall", 10000}, std::pair{"outside", 0}, std::pair{"drone", 0}}) {
         state::DeliveryChannelSales sales;
         sales.channel = QString::fromLatin1(channel);
-        sales.revenue = revenue;
+        sales.revenue = api::Piastres(revenue);
         report.channels.push_back(sales);
     }
     auto *w = host(1280);
@@ -2053,12 +2053,12 @@ TEST_F(ShellWidgetTest, DeliveryChannelAmountsStayAboveTheirBars)
         const auto t = fixture.container->read(state::tProvider);
         const auto format = fixture.container->read(state::formatProvider);
         state::DeliverySalesReport report;
-        report.totalRevenue = 2227500;
+        report.totalRevenue = api::Piastres(2227500);
         for (const auto &[channel, revenue] :
              {std::pair{"in_mall", 735000}, std::pair{"outside", 1492500}}) {
             state::DeliveryChannelSales sales;
             sales.channel = QString::fromLatin1(channel);
-            sales.revenue = revenue;
+            sales.revenue = api::Piastres(revenue);
             sales.orders = 30;
             report.channels.push_back(sales);
         }

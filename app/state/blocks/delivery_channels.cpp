@@ -10,14 +10,14 @@ DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesRepor
     const auto &data = report ? *report : empty;
     DeliveryChannelsView view;
     view.figures = {
-        {"rev", t("delivery.revenue"), data.totalRevenue, DeliveryFigureFormat::Money, "coins",
-         loading},
+        {"rev", t("delivery.revenue"), data.totalRevenue.value(), DeliveryFigureFormat::Money,
+         "coins", loading},
         {"orders", t("delivery.deliveredOrders"), data.totalOrders, DeliveryFigureFormat::Number,
          "receipt", loading},
-        {"avg", t("dashboard.avgTicket"), data.avgOrderValue, DeliveryFigureFormat::Money,
+        {"avg", t("dashboard.avgTicket"), data.avgOrderValue.value(), DeliveryFigureFormat::Money,
          "trending-up", loading},
-        {"fees", t("delivery.fees"), data.totalDeliveryFees, DeliveryFigureFormat::Money, "truck",
-         loading},
+        {"fees", t("delivery.fees"), data.totalDeliveryFees.value(), DeliveryFigureFormat::Money,
+         "truck", loading},
     };
     if (loading) {
         view.placeholderCards = 2;
@@ -25,7 +25,7 @@ DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesRepor
     }
     qint64 peak = 1;
     for (const auto &channel : data.channels)
-        peak = std::max(peak, channel.revenue);
+        peak = std::max<qint64>(peak, channel.revenue.value());
     const qsizetype shown = std::min(data.channels.size(), kDeliveryCardsAtMost);
     if (shown < data.channels.size()) {
         view.moreText = moreRowsText(format, t, data.channels.size() - shown);
@@ -51,17 +51,18 @@ DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesRepor
             card.label = t(QStringLiteral("delivery.otherChannel"));
             card.icon = QStringLiteral("store");
         }
-        card.share = format.fmtShare(double(channel.revenue), double(data.totalRevenue));
-        card.revenue = format.fmtMoney(double(channel.revenue));
-        card.revenueCompact = format.fmtMoneyCompact(double(channel.revenue));
+        card.share
+            = format.fmtShare(double(channel.revenue.value()), double(data.totalRevenue.value()));
+        card.revenue = format.fmtMoney(channel.revenue);
+        card.revenueCompact = format.fmtMoneyCompact(channel.revenue);
         card.barLabel = t(QStringLiteral("delivery.revenueShare"));
         card.barMaximum = peak;
         // Every channel shows at least a sliver of 2 % of the strongest.
-        card.barValue = std::max<qint64>(channel.revenue, peak * 2 / 100);
+        card.barValue = std::max<qint64>(channel.revenue.value(), peak * 2 / 100);
         card.ordersText = t(QStringLiteral("delivery.deliveredOrders")) + QLatin1Char(' ')
                           + ltr(format.fmtNumber(double(channel.orders)));
         card.feesText = t(QStringLiteral("delivery.fees")) + QLatin1Char(' ')
-                        + format.fmtMoney(double(channel.deliveryFees));
+                        + format.fmtMoney(channel.deliveryFees);
         if (channel.cancelledOrders > 0)
             card.cancelledPill = ltr(QString::number(channel.cancelledOrders)) + QLatin1Char(' ')
                                  + t(QStringLiteral("delivery.cancelled"));

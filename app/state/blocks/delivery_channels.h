@@ -16,24 +16,24 @@ namespace velto::state {
 // The fields of the delivery sales report and its channels that the block reads.
 struct DeliveryChannelSales
 {
-    qint64 avgOrderValue = 0;
+    Piastres avgOrderValue;
     qint64 cancelledOrders = 0;
     QString channel;
-    qint64 deliveryFees = 0;
-    qint64 goodsRevenue = 0;
+    Piastres deliveryFees;
+    Piastres goodsRevenue;
     qint64 orders = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
 };
 
 struct DeliverySalesReport
 {
-    qint64 avgOrderValue = 0;
+    Piastres avgOrderValue;
     qint64 cancelledOrders = 0;
     QList<DeliveryChannelSales> channels;
-    qint64 totalDeliveryFees = 0;
-    qint64 totalGoodsRevenue = 0;
+    Piastres totalDeliveryFees;
+    Piastres totalGoodsRevenue;
     qint64 totalOrders = 0;
-    qint64 totalRevenue = 0;
+    Piastres totalRevenue;
 };
 
 enum class DeliveryFigureFormat { Money, Number };

@@ -1,22 +1,12 @@
 #include "state/blocks/order_lines.h"
 
-#include <stdexcept>
-
 namespace velto::state {
 
 namespace {
 
-std::int64_t orderLinesNonNegative(const std::optional<qint64> &value)
+Piastres orderLinesNonNegative(const std::optional<Piastres> &value)
 {
-    return value && *value > 0 ? *value : 0;
-}
-
-std::int64_t orderLinesAdd(std::int64_t a, std::int64_t b)
-{
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        throw std::overflow_error("Cannot add a line's money: beyond 64 bits");
-    return sum;
+    return value && value->isPositive() ? *value : Piastres();
 }
 
 } // namespace
@@ -44,28 +34,27 @@ QString translatedName(const QString &name, const std::optional<api::JsonObject>
 
 StaffDrinkLine staffLineMoney(CatalogPort &rules, const api::OrderItemFull &line)
 {
-    const std::int64_t comp = orderLinesNonNegative(line.staffCompMinor);
-    std::int64_t addons = 0;
+    const Piastres comp = orderLinesNonNegative(line.staffCompMinor);
+    Piastres addons;
     for (const auto &addon : line.addons)
-        addons = orderLinesAdd(addons, addon.lineTotal);
+        addons += addon.lineTotal;
     QList<std::int64_t> prices;
     for (const auto &optional : line.optionals)
-        prices.append(optional.price);
-    const std::int64_t extras
-        = rules.chargedSubtotal(rules.extrasPerUnit({}, prices), line.quantity);
-    const std::int64_t charged = orderLinesAdd(orderLinesAdd(line.lineTotal, addons), extras);
-    return StaffDrinkLine{orderLinesAdd(charged, comp), comp, charged};
+        prices.append(optional.price.value());
+    const Piastres extras(rules.chargedSubtotal(rules.extrasPerUnit({}, prices), line.quantity));
+    const Piastres charged = line.lineTotal + addons + extras;
+    return StaffDrinkLine{charged + comp, comp, charged};
 }
 
-std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines)
+Piastres orderStaffComp(const QList<api::OrderItemFull> &lines)
 {
-    std::int64_t total = 0;
+    Piastres total;
     for (const auto &line : lines)
         total += orderLinesNonNegative(line.staffCompMinor);
     return total;
 }
 
-std::int64_t addonNormalTotal(const api::OrderItemAddon &addon)
+Piastres addonNormalTotal(const api::OrderItemAddon &addon)
 {
     return addon.lineTotal + orderLinesNonNegative(addon.staffCompMinor);
 }
@@ -80,7 +69,7 @@ OrderCogs orderCogs(CatalogPort &rules, const api::OrderFull &order)
             cogs.partial = true;
     }
     cogs.grossProfit = order.totalAmount - cogs.cogs;
-    cogs.marginRatio = rules.margin(order.totalAmount, cogs.cogs);
+    cogs.marginRatio = rules.margin(order.totalAmount.value(), cogs.cogs.value());
     return cogs;
 }
 

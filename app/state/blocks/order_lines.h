@@ -3,6 +3,7 @@
 // on it and its cost of goods. Pure functions over the service's order records.
 #pragma once
 
+#include "state/format/piastres.h"
 #include "state/ports/catalog.h"
 
 #include "api/client/orders.h"
@@ -28,27 +29,27 @@ namespace velto::state {
 // (never below zero) and what it charged.
 struct StaffDrinkLine
 {
-    std::int64_t normal = 0;
-    std::int64_t comp = 0;
-    std::int64_t charged = 0;
+    Piastres normal;
+    Piastres comp;
+    Piastres charged;
     bool operator==(const StaffDrinkLine &) const = default;
 };
 // The money of the line read as a staff drink: charged is the line total, its add-ons and its
 // extras (the optionals' prices × the quantity). A sum beyond 64 bits fails the call (throws
-// std::overflow_error), as the rules' own sums do.
+// PiastresOverflow), as the rules' own sums do.
 [[nodiscard]] StaffDrinkLine staffLineMoney(CatalogPort &rules, const api::OrderItemFull &line);
 // The staff comp of every line, absent or negative counting 0.
-[[nodiscard]] std::int64_t orderStaffComp(const QList<api::OrderItemFull> &lines);
+[[nodiscard]] Piastres orderStaffComp(const QList<api::OrderItemFull> &lines);
 // The add-on's total with its staff comp added back.
-[[nodiscard]] std::int64_t addonNormalTotal(const api::OrderItemAddon &addon);
+[[nodiscard]] Piastres addonNormalTotal(const api::OrderItemAddon &addon);
 
 // The cost of goods of the lines (a line without a cost counts 0 and makes it partial), the
 // total less it, and the margin when the total is above 0.
 struct OrderCogs
 {
-    std::int64_t cogs = 0;
+    Piastres cogs;
     bool partial = false;
-    std::int64_t grossProfit = 0;
+    Piastres grossProfit;
     std::optional<double> marginRatio;
 };
 [[nodiscard]] OrderCogs orderCogs(CatalogPort &rules, const api::OrderFull &order);

@@ -25,11 +25,6 @@ QString replaceMinus(QString text)
     return text.replace(QLatin1Char('-'), kMinusSign);
 }
 
-// Whole piastres below 10^15 have at most 15 digits, so their pounds read back from a double as
-// exactly two places: the decimal text rounds nothing there and they can be written from the
-// integer straight away.
-constexpr double kExactPiastres = 1e15;
-
 // "1,234.50": the pounds of whole piastres with "," groups, as the decimal text writes them.
 void appendPounds(QString &out, std::uint64_t piastres)
 {
@@ -145,33 +140,38 @@ QString DashFormat::moneyShape(const QString &number, const QString &sign) const
     return text;
 }
 
-QString DashFormat::fmtMoney(std::optional<double> amount, const MoneyOptions &options) const
+QString DashFormat::fmtMoney(std::optional<Piastres> amount, const MoneyOptions &options) const
 {
-    if (!amount || !std::isfinite(*amount))
+    if (!amount)
         return kMissingText;
-    const int minimum = options.fractionDigits.value_or(2);
     const int maximum
-        = options.maxFractionDigits ? *options.maxFractionDigits : (minimum < 3 ? 2 : minimum);
-    QString number;
-    bool zero = false;
-    // Money is whole piastres shown to two places nearly always: written from the integer
-    // without the decimal text's round trip, as that text would read.
-    if (std::min(minimum, maximum) == 2 && maximum == 2 && std::fabs(*amount) < kExactPiastres
-        && std::trunc(*amount) == *amount) {
-        const auto piastres = static_cast<std::int64_t>(*amount);
-        number.reserve(24);
-        appendPounds(number, std::uint64_t(piastres < 0 ? -piastres : piastres));
-        zero = piastres == 0;
-    } else {
-        number = icuDecimal(QStringLiteral("en-US"), std::fabs(piastresToEgp(*amount)),
-                            NumberOptions{std::min(minimum, maximum), maximum, SignDisplay::Auto});
-        QString withoutGroups = number;
-        withoutGroups.remove(QLatin1Char(','));
-        zero = withoutGroups.toDouble() == 0.0;
+        = std::max(0, options.maxFractionDigits ? *options.maxFractionDigits
+                                                : std::max(2, options.fractionDigits.value_or(2)));
+    const int minimum = std::clamp(options.fractionDigits.value_or(2), 0, maximum);
+    const std::int64_t value = amount->value();
+    // The magnitude as unsigned, so the 64-bit minimum is written too.
+    std::uint64_t magnitude
+        = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    // Fewer than two pound decimals round the piastres, halves away from zero. 2^63 + 50 fits.
+    if (maximum < 2) {
+        const std::uint64_t unit = maximum == 0 ? 100 : 10;
+        magnitude = (magnitude + unit / 2) / unit * unit;
     }
+    QString number;
+    number.reserve(40);
+    appendPounds(number, magnitude);
+    // appendPounds writes two decimals; keep as many as the options ask and the value needs.
+    int decimals = std::min(maximum, 2);
+    while (decimals > minimum && number.at(number.size() - 3 + decimals) == u'0')
+        --decimals;
+    number.chop(2 - decimals);
+    if (decimals == 0)
+        number.chop(1);
+    for (int extra = 2; extra < minimum; ++extra)
+        number += QLatin1Char('0');
     QString sign;
-    if (!zero) {
-        if (*amount < 0)
+    if (magnitude != 0) {
+        if (value < 0)
             sign = QStringLiteral("-");
         else if (options.signedValue)
             sign = QStringLiteral("+");
@@ -182,18 +182,18 @@ QString DashFormat::fmtMoney(std::optional<double> amount, const MoneyOptions &o
     return isArabic() ? ltr(plain) : plain;
 }
 
-QString DashFormat::fmtMoneySigned(std::optional<double> amount) const
+QString DashFormat::fmtMoneySigned(std::optional<Piastres> amount) const
 {
     MoneyOptions options;
     options.signedValue = true;
     return fmtMoney(amount, options);
 }
 
-QString DashFormat::fmtMoneyCompact(std::optional<double> amount) const
+QString DashFormat::fmtMoneyCompact(std::optional<Piastres> amount) const
 {
-    if (!amount || !std::isfinite(*amount))
+    if (!amount)
         return kMissingText;
-    const double pounds = *amount / 100.0;
+    const double pounds = double(amount->value()) / 100.0;
     const QString text = icuCompact(std::fabs(pounds));
     const QString sign
         = pounds >= 0 || text == QLatin1String("0") ? QString() : QStringLiteral("-");

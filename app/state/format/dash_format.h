@@ -4,6 +4,7 @@
 #pragma once
 
 #include "state/format/number_text.h"
+#include "state/format/piastres.h"
 #include "state/format/time_zones.h"
 #include "state/i18n/strings.h"
 
@@ -21,6 +22,9 @@ using Clock = std::function<Instant()>;
 
 enum class PeriodGranularity { Hourly, Daily, Monthly, PeakHours, PeakDays };
 
+// How an amount is written: with the currency or bare, between fractionDigits (2 by default) and
+// maxFractionDigits pound decimals (fewer round the piastres, halves away from zero), and with
+// "+" before a gain when signedValue.
 struct MoneyOptions
 {
     bool currency = true;
@@ -56,10 +60,12 @@ public:
     [[nodiscard]] QString currencyLabel() const;
     [[nodiscard]] QString comma() const;
 
-    [[nodiscard]] QString fmtMoney(std::optional<double> amount,
+    // The one way money is written, exactly over the whole 64-bit range; none is "—".
+    [[nodiscard]] QString fmtMoney(std::optional<Piastres> amount,
                                    const MoneyOptions &options = {}) const;
-    [[nodiscard]] QString fmtMoneySigned(std::optional<double> amount) const;
-    [[nodiscard]] QString fmtMoneyCompact(std::optional<double> amount) const;
+    [[nodiscard]] QString fmtMoneySigned(std::optional<Piastres> amount) const;
+    // Pounds in thousands, millions, ... with one decimal ("EGP 1.2K"), for chart scales.
+    [[nodiscard]] QString fmtMoneyCompact(std::optional<Piastres> amount) const;
 
     [[nodiscard]] QString fmtNumber(std::optional<double> value,
                                     const NumberOptions &options = {}) const;

@@ -135,7 +135,16 @@ QString jsNumberText(qint64 value)
 
 QString egpText(qint64 piastres)
 {
-    return jsNumberText(static_cast<double>(piastres) / 100.0);
+    // From the integer, so every piastre stays exact however large the amount.
+    const std::uint64_t magnitude
+        = piastres < 0 ? std::uint64_t(0) - std::uint64_t(piastres) : std::uint64_t(piastres);
+    QString text = QString::number(magnitude / 100);
+    if (const std::uint64_t cents = magnitude % 100; cents != 0) {
+        text += QLatin1Char('.') + QString::number(cents / 10);
+        if (cents % 10 != 0)
+            text += QString::number(cents % 10);
+    }
+    return piastres < 0 ? QLatin1Char('-') + text : text;
 }
 
 TypedPrice egpTextToPiastres(const QString &text)

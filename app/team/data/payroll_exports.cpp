@@ -116,17 +116,17 @@ PayslipDoc payslipDoc(const QString &orgName, const state::DashFormat &format,
     for (const PayLine &line : payslipLines(row, format)) {
         PayslipDocLine out;
         out.label = lineLabel(line, t);
-        out.amount = format.fmtMoneySigned(double(line.piastres));
+        out.amount = format.fmtMoneySigned(state::Piastres(line.piastres));
         out.waived = line.waived;
         if (line.waived)
             out.note = waivedText(line, t);
         doc.lines.push_back(std::move(out));
     }
     doc.netLabel = t(QStringLiteral("sulvane.net"));
-    doc.netText = format.fmtMoney(double(row.netPiastres));
+    doc.netText = format.fmtMoney(state::Piastres(row.netPiastres));
     if (row.carryOutPiastres >= 1) {
         doc.carryOutLabel = t(QStringLiteral("sulvane.lineCarryOut"));
-        doc.carryOutText = format.fmtMoneySigned(-double(row.carryOutPiastres));
+        doc.carryOutText = format.fmtMoneySigned(state::Piastres(-row.carryOutPiastres));
     }
     // The sheet's rule: no period yet, or one not approved, is an estimate.
     if (!period || payPhaseOf(period->status) == PayPhase::Open)

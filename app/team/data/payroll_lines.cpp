@@ -299,7 +299,7 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
         PayLine line;
         line.key = QStringLiteral("capped");
         line.labelKey = QStringLiteral("sulvane.lineCapped");
-        const QString money = format.fmtMoney(double(capped));
+        const QString money = format.fmtMoney(state::Piastres(capped));
         line.vars = json::object{{"amount", money.toStdString()}};
         line.text = QStringLiteral("Capped at what was earned (%1 carries)").arg(money);
         line.piastres = capped;

@@ -166,13 +166,13 @@ QString tillDeviceText(const api::Till &till)
     return state::kMissingText;
 }
 
-QString discrepancyText(const state::DashFormat &format, std::optional<qint64> amount)
+QString discrepancyText(const state::DashFormat &format, std::optional<state::Piastres> amount)
 {
     if (!amount)
         return state::kMissingText;
-    if (*amount == 0)
-        return format.fmtMoney(0.0);
-    return format.fmtMoneySigned(double(*amount));
+    if (amount->isZero())
+        return format.fmtMoney(amount);
+    return format.fmtMoneySigned(amount);
 }
 
 std::optional<ReconcileRefusal> reconcileRefusal(state::TillPort &rules,
@@ -186,10 +186,11 @@ std::optional<ReconcileRefusal> reconcileRefusal(state::TillPort &rules,
         input.method = line.method;
         input.status = line.status;
         if (line.declaredAmount) {
-            if (*line.declaredAmount > std::numeric_limits<std::int32_t>::max()
-                || *line.declaredAmount < std::numeric_limits<std::int32_t>::min())
+            const std::int64_t declared = line.declaredAmount->value();
+            if (declared > std::numeric_limits<std::int32_t>::max()
+                || declared < std::numeric_limits<std::int32_t>::min())
                 return ReconcileRefusal{kAmountTooLargeCode, line.method};
-            input.declaredAmount = std::int32_t(*line.declaredAmount);
+            input.declaredAmount = std::int32_t(declared);
         }
         input.note = line.note;
         inputs.push_back(std::move(input));

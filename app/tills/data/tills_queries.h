@@ -67,7 +67,7 @@ void warmTillReport(platform::ProviderContainer &container, const QString &tillI
 [[nodiscard]] QString tillDeviceText(const api::Till &till);
 // "—" when absent, the plain zero text for 0, otherwise a signed money text.
 [[nodiscard]] QString discrepancyText(const state::DashFormat &format,
-                                      std::optional<qint64> amount);
+                                      std::optional<state::Piastres> amount);
 
 // The rule's answer for the lines, asked with the totals; none when they are acceptable. A
 // declared amount past the bridge's 32-bit count is refused here without asking.

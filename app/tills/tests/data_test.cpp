@@ -17,10 +17,9 @@ TEST(TillsLabels, FlagsDiscrepanciesAndFallbacks)
 {
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
     EXPECT_EQ(discrepancyText(format, std::nullopt), state::kMissingText);
-    EXPECT_EQ(discrepancyText(format, 0), format.fmtMoney(0.0));
-    EXPECT_EQ(discrepancyText(format, 150), format.fmtMoneySigned(150.0));
-    EXPECT_EQ(discrepancyText(format, -150), format.fmtMoneySigned(-150.0));
-    EXPECT_NE(discrepancyText(format, 150), discrepancyText(format, -150));
+    EXPECT_EQ(discrepancyText(format, state::Piastres(0)), QStringLiteral("EGP 0.00"));
+    EXPECT_EQ(discrepancyText(format, state::Piastres(150)), QStringLiteral("+EGP 1.50"));
+    EXPECT_EQ(discrepancyText(format, state::Piastres(-150)), QStringLiteral("−EGP 1.50"));
 
     api::Till till;
     till.reconciliationStatus = QStringLiteral("checked");

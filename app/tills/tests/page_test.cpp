@@ -563,12 +563,12 @@ TEST(TillsExport, ColumnsLeaveMissingFiguresEmpty)
     ASSERT_EQ(columns.size(), 9);
     api::Till open;
     open.status = api::TillStatus("open");
-    open.openingCash = 150000;
+    open.openingCash = api::Piastres(150000);
     open.tellerName = QStringLiteral("Mona");
     api::Till closed = open;
     closed.status = api::TillStatus("force_closed");
-    closed.closingCashDeclared = 90000;
-    closed.cashDiscrepancy = -2500;
+    closed.closingCashDeclared = api::Piastres(90000);
+    closed.cashDiscrepancy = api::Piastres(-2500);
     closed.openedWhileAnotherOpen = true;
     closed.disagreementCount = 2;
     closed.deviceCode = QStringLiteral("T1");

@@ -361,13 +361,17 @@ TEST(TillReportRules, OrderRangesHeldOrdersAndOpeningEdits)
     range.last = 120;
     EXPECT_EQ(orderRangeText(range), std::optional<QString>(QStringLiteral("T1-120")));
     const state::DashFormat format(QStringLiteral("en"), "Africa/Cairo", nullptr);
-    EXPECT_EQ(heldOrdersText(format, 2, 4500),
-              std::optional<QString>(QStringLiteral("2 · ") + format.fmtMoney(4500.0)));
+    using state::Piastres;
+    EXPECT_EQ(heldOrdersText(format, 2, Piastres(4500)),
+              std::optional<QString>(QStringLiteral("2 · EGP 45.00")));
     EXPECT_EQ(heldOrdersText(format, 2, std::nullopt), std::optional<QString>(QStringLiteral("2")));
-    EXPECT_FALSE(heldOrdersText(format, 0, 4500));
-    EXPECT_EQ(openingDifferenceText(format, 120000, 100000),
-              QStringLiteral("+") + format.fmtMoney(20000.0));
-    EXPECT_EQ(openingDifferenceText(format, 100000, 120000), format.fmtMoney(-20000.0));
+    EXPECT_FALSE(heldOrdersText(format, 0, Piastres(4500)));
+    EXPECT_EQ(openingDifferenceText(format, Piastres(120000), Piastres(100000)),
+              QStringLiteral("+EGP 200.00"));
+    EXPECT_EQ(openingDifferenceText(format, Piastres(100000), Piastres(120000)),
+              QStringLiteral(u"−EGP 200.00"));
+    // A difference past 64 bits says nothing rather than a wrapped figure.
+    EXPECT_EQ(openingDifferenceText(format, Piastres::max(), Piastres(-1)), state::kMissingText);
     EXPECT_EQ(reconciliationStatusLabel(noTables(), QStringLiteral("pending_review")),
               QStringLiteral("pending_review"));
 }
@@ -543,7 +547,7 @@ TEST_P(TillReportViewTest, CashOutCountsPayOutsAndSafeDrops)
         = dynamic_cast<ReportLine *>(view->findChild<QWidget *>(QStringLiteral("report-cash-out")));
     ASSERT_NE(out, nullptr);
     const state::DashFormat format = fixture.container->read(state::formatProvider);
-    EXPECT_TRUE(out->valueWidget()->text().contains(format.fmtMoney(102500.0)))
+    EXPECT_TRUE(out->valueWidget()->text().contains(format.fmtMoney(state::Piastres(102500))))
         << out->valueWidget()->text().toStdString();
     opened.selection.setValue(std::nullopt);
     testing::settle();

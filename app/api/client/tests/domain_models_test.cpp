@@ -227,14 +227,14 @@ TEST(ClientDomainModels, FullOrderReadsAnOrderWithItsLines)
 
     const OrderFull full = OrderFull::fromJson(json);
     EXPECT_EQ(full.id, "o1");
-    EXPECT_EQ(full.totalAmount, 15750);
+    EXPECT_EQ(full.totalAmount, Piastres(15750));
     ASSERT_EQ(full.paymentLegs.size(), 2);
     EXPECT_EQ(full.paymentLegs[0].isCash, true);
     ASSERT_EQ(full.items.size(), 1);
     EXPECT_EQ(full.items[0].itemName, "Latte");
-    EXPECT_EQ(full.items[0].lineTotal, 14000);
+    EXPECT_EQ(full.items[0].lineTotal, Piastres(14000));
     ASSERT_EQ(full.items[0].addons.size(), 1);
-    EXPECT_EQ(full.items[0].addons[0].unitPrice, 1500);
+    EXPECT_EQ(full.items[0].addons[0].unitPrice, Piastres(1500));
     EXPECT_EQ(full.items[0].optionals.size(), 1);
 
     // Written back: the order's keys unchanged, then the lines.

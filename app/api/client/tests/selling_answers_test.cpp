@@ -274,7 +274,7 @@ TEST_F(ClientSellingAnswers, ListAnswers)
     transport->answer("[" SELLING_TILL "," SELLING_TILL "]");
     const QList<Till> tills = sellingValueOf(api.tills().listOpenTills("b1"));
     ASSERT_EQ(tills.size(), 2);
-    EXPECT_EQ(tills[1].openingCash, 100000);
+    EXPECT_EQ(tills[1].openingCash, Piastres(100000));
     EXPECT_EQ(tills[1].status, TillStatus("open"));
 
     // Spot views: the element path inside a report and in the spot-view list.
@@ -300,9 +300,9 @@ TEST_F(ClientSellingAnswers, OrdersPageWithItsSummary)
         R"("total":32,"total_pages":2})");
     const PaginatedOrders page = sellingValueOf(api.orders().listOrders(2, {}));
     ASSERT_EQ(page.data.size(), 1);
-    EXPECT_EQ(page.data[0].totalAmount, 15000);
+    EXPECT_EQ(page.data[0].totalAmount, Piastres(15000));
     EXPECT_TRUE(page.data[0].paymentLegs.isEmpty());
-    EXPECT_EQ(page.summary.revenue, 450000);
+    EXPECT_EQ(page.summary.revenue, Piastres(450000));
     EXPECT_EQ(page.summary.inMallOrders, 4);
     EXPECT_FALSE(page.summary.outsideOrders);
     EXPECT_EQ(page.totalPages, 2);
@@ -377,7 +377,7 @@ TEST(ClientSellingValues, OpenEnumerationsKeepUnknownValues)
                   R"("moved_by_name":"Ali","note":"","shift_id":"t1","till_id":"t1"})")
             .as_object());
     EXPECT_EQ(movement.kind, "tip_out");
-    EXPECT_EQ(movement.amount, -1250);
+    EXPECT_EQ(movement.amount, Piastres(-1250));
 
     // A number where an enumeration's text belongs fails.
     try {
@@ -397,7 +397,7 @@ TEST(ClientSellingValues, RequestsWriteOnlyWhatTheirCallersGive)
 {
     // The opening float alone.
     OpenTillRequest open;
-    open.openingCash = 50000;
+    open.openingCash = api::Piastres(50000);
     EXPECT_EQ(jsonString(open.toJson()), R"({"opening_cash":50000})");
     // A routing mode left to the service is sent as null only when listed.
     SetRoutingModeRequest mode;

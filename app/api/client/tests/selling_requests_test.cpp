@@ -173,7 +173,7 @@ std::vector<SellingRequest> tillRequests()
         {"add_cash_movement",
          [](A api) {
              CashMovementRequest request;
-             request.amount = -1250; // 12.50 pounds out
+             request.amount = api::Piastres(-1250); // 12.50 pounds out
              request.note = "Change run";
              sellingDrop(api.tills().addCashMovement("t1", request));
          },
@@ -198,7 +198,7 @@ std::vector<SellingRequest> tillRequests()
              disputed.status = "disagreed";
              disputed.explicitNulls = {"declared_amount"};
              CloseTillRequest request;
-             request.closingCashDeclared = 149300;
+             request.closingCashDeclared = api::Piastres(149300);
              request.reconciliation = QList<ReconciliationInput>{checked, disputed};
              request.explicitNulls = {"cash_note"};
              sellingDrop(api.tills().closeTill("t1", request));
@@ -277,7 +277,7 @@ std::vector<SellingRequest> tillRequests()
         {"open_till",
          [](A api) {
              OpenTillRequest request;
-             request.openingCash = 100000;
+             request.openingCash = api::Piastres(100000);
              sellingDrop(api.tills().openTill("b1", request));
          },
          "POST",

@@ -16,10 +16,10 @@ api::BranchComparison branch(const char *id, qint64 revenue, qint64 orders = 1,
     api::BranchComparison row;
     row.branchId = QString::fromLatin1(id);
     row.branchName = QStringLiteral("Branch ") + row.branchId;
-    row.totalRevenue = revenue;
+    row.totalRevenue = api::Piastres(revenue);
     row.totalOrders = orders;
     row.voidedOrders = 1;
-    row.totalTips = tips;
+    row.totalTips = api::optionalPiastres(tips);
     row.revenueByMethod = json::parse(methods);
     return row;
 }

@@ -352,15 +352,15 @@ TEST(SellingFloorMockTest, TableHistoryFigures)
     for (const api::TableSitting &s : month.sittings) {
         if (s.totalAmount) {
             ++settled;
-            total += *s.totalAmount;
+            total += s.totalAmount->value();
             covers += s.guestCount.value_or(0);
         }
     }
     ASSERT_GT(settled, 0);
     EXPECT_EQ(month.settledCount, settled);
-    EXPECT_EQ(month.totalMinor, total);
+    EXPECT_EQ(month.totalMinor.value(), total);
     EXPECT_EQ(month.covers, covers);
-    EXPECT_EQ(month.averageBillMinor, total / settled);
+    EXPECT_EQ(month.averageBillMinor.value(), total / settled);
     EXPECT_EQ(month.turnsPerDayX100, static_cast<qint64>(std::llround(settled * 100.0 / 30)));
 
     // A window shorter than an hour counts as an hour.

@@ -91,7 +91,7 @@ api::ReconciliationInput input(const char *method, const char *status,
     api::ReconciliationInput in;
     in.method = QString::fromUtf8(method);
     in.status = QString::fromUtf8(status);
-    in.declaredAmount = amount;
+    in.declaredAmount = api::optionalPiastres(amount);
     in.note = std::move(note);
     return in;
 }
@@ -472,53 +472,54 @@ TEST(SellingTillsMockTest, OpenMoveCashAndCloseChangeWhatThePagesShow)
     const QString maadi = MockSeed::branchIdOf(u"maadi");
     // The owner has no till; the branch's last declared close makes a different float an edit.
     // The open-till dialog sends the counted float alone, so no reason is demanded.
-    const qint64 suggested
+    const api::Piastres suggested
         = answerOf(service.api.tills().getCurrentTill(maadi)).suggestedOpeningCash;
-    ASSERT_NE(suggested, 120000);
+    ASSERT_NE(suggested, api::Piastres(120000));
     api::OpenTillRequest request;
-    request.openingCash = 120000;
+    request.openingCash = api::Piastres(120000);
     const api::Till opened = answerOf(service.api.tills().openTill(maadi, request));
     EXPECT_EQ(opened.status.value(), QStringLiteral("open"));
-    EXPECT_EQ(opened.openingCash, 120000);
+    EXPECT_EQ(opened.openingCash, api::Piastres(120000));
     EXPECT_TRUE(opened.openingCashWasEdited);
-    EXPECT_EQ(opened.openingCashOriginal, std::optional<qint64>(suggested));
+    EXPECT_EQ(opened.openingCashOriginal, suggested);
     EXPECT_FALSE(opened.openingCashEditReason);
     const QList<api::Till> open = answerOf(service.api.tills().listOpenTills(maadi));
     EXPECT_TRUE(std::any_of(open.begin(), open.end(),
                             [&](const api::Till &t) { return t.id == opened.id; }));
 
     api::CashMovementRequest wrongSign;
-    wrongSign.amount = 5000;
+    wrongSign.amount = api::Piastres(5000);
     wrongSign.kind = api::CashMovementKind("pay_out");
     wrongSign.note = QStringLiteral("Ice");
     EXPECT_EQ(failureOf(service.api.tills().addCashMovement(opened.id, wrongSign)).message(),
               QStringLiteral("Bad request: A pay-out must be a negative amount"));
     api::CashMovementRequest payOut = wrongSign;
-    payOut.amount = -5000;
+    payOut.amount = api::Piastres(-5000);
     const api::CashMovement moved
         = answerOf(service.api.tills().addCashMovement(opened.id, payOut));
-    EXPECT_EQ(moved.amount, -5000);
+    EXPECT_EQ(moved.amount, api::Piastres(-5000));
 
     const api::CloseTillPreview preview = answerOf(service.api.tills().closePreview(opened.id));
-    EXPECT_EQ(preview.expectedCash, 115000);
+    EXPECT_EQ(preview.expectedCash, api::Piastres(115000));
     api::CloseTillRequest close;
-    close.closingCashDeclared = 114000;
+    close.closingCashDeclared = api::Piastres(114000);
     close.cashNote = QStringLiteral("Short by ten");
     const api::CloseTillResponse closed = answerOf(service.api.tills().closeTill(opened.id, close));
     EXPECT_EQ(closed.till.status.value(), QStringLiteral("closed"));
-    EXPECT_EQ(closed.till.cashDiscrepancy, -1000);
+    EXPECT_EQ(closed.till.cashDiscrepancy, api::Piastres(-1000));
     ASSERT_FALSE(closed.reconciliation.isEmpty());
     EXPECT_EQ(closed.reconciliation.front().status, QStringLiteral("disagreed"));
     // Closing again changes nothing.
-    close.closingCashDeclared = 115000;
+    close.closingCashDeclared = api::Piastres(115000);
     EXPECT_EQ(answerOf(service.api.tills().closeTill(opened.id, close)).till.cashDiscrepancy,
-              -1000);
+              api::Piastres(-1000));
     // No more cash moves on a closed till.
     const api::ApiException notOpen
         = failureOf(service.api.tills().addCashMovement(opened.id, payOut));
     EXPECT_EQ(notOpen.code(), QStringLiteral("TILL_NOT_OPEN"));
     // The next opening at the branch suggests this close.
-    EXPECT_EQ(answerOf(service.api.tills().getCurrentTill(maadi)).suggestedOpeningCash, 114000);
+    EXPECT_EQ(answerOf(service.api.tills().getCurrentTill(maadi)).suggestedOpeningCash,
+              api::Piastres(114000));
 }
 
 // The till report's stock lines name each ingredient under the catalogue's one id, whichever milk

@@ -46,15 +46,15 @@ TEST(BundlesRates, ReadOnlyPlainDecimalsAndFiniteNumbers)
 TEST(BundlesStrip, MarginNeedsRevenueAndEveryCost)
 {
     api::BundlesTotals totals;
-    totals.revenue = 200000;
-    totals.cost = 150000;
+    totals.revenue = api::Piastres(200000);
+    totals.cost = api::Piastres(150000);
     api::BundlesRow costed;
     api::BundlesRow missing;
     missing.costMissing = true;
     EXPECT_EQ(bundlesStripMargin(totals, {costed}), 0.25);
     EXPECT_EQ(bundlesStripMargin(totals, {costed, missing}), std::nullopt);
     EXPECT_EQ(bundlesStripMargin(std::nullopt, {}), std::nullopt);
-    totals.revenue = 0;
+    totals.revenue = api::Piastres(0);
     EXPECT_EQ(bundlesStripMargin(totals, {costed}), std::nullopt);
 }
 

@@ -293,8 +293,10 @@ TEST(FinancialData, TheLedgerSheetRoundsMarginsAndSaysSizesAndSignalsInWords)
     EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][7]));
     EXPECT_DOUBLE_EQ(finRoundOne(-0.25), -0.3);
 
-    api::ChannelBreakdownRow dine{4500, QStringLiteral("dine_in"), 2, 9000};
-    api::ChannelBreakdownRow odd{100, QStringLiteral("drone"), 1, 100};
+    api::ChannelBreakdownRow dine{api::Piastres(4500), QStringLiteral("dine_in"), 2,
+                                  api::Piastres(9000)};
+    api::ChannelBreakdownRow odd{api::Piastres(100), QStringLiteral("drone"), 1,
+                                 api::Piastres(100)};
     const state::ExcelSheet channels = finChannelSheet(finTexts(), {dine, odd});
     EXPECT_TRUE(channels.totals());
     const auto channelRows = channels.rawRows();

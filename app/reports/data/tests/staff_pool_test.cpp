@@ -111,7 +111,7 @@ TEST(StaffDrinkLineOf, IsTheLinesChargedAndFreeMoneyWhenItIsAStaffDrink)
          std::nullopt,
          {500},
          {300, 200},
-         state::StaffDrinkLine{4000, 2500, 1500}},
+         state::StaffDrinkLine{api::Piastres(4000), api::Piastres(2500), api::Piastres(1500)}},
         {"a staff drink id, no comp",
          1200,
          1,
@@ -119,7 +119,7 @@ TEST(StaffDrinkLineOf, IsTheLinesChargedAndFreeMoneyWhenItIsAStaffDrink)
          QStringLiteral("sd1"),
          {},
          {},
-         state::StaffDrinkLine{1200, 0, 1200}},
+         state::StaffDrinkLine{api::Piastres(1200), api::Piastres(0), api::Piastres(1200)}},
         // The id alone makes it one, even empty.
         {"an empty staff drink id",
          900,
@@ -128,7 +128,7 @@ TEST(StaffDrinkLineOf, IsTheLinesChargedAndFreeMoneyWhenItIsAStaffDrink)
          QString(),
          {},
          {},
-         state::StaffDrinkLine{900, 0, 900}},
+         state::StaffDrinkLine{api::Piastres(900), api::Piastres(0), api::Piastres(900)}},
         {"a negative comp with an id counts no comp",
          700,
          1,
@@ -136,7 +136,7 @@ TEST(StaffDrinkLineOf, IsTheLinesChargedAndFreeMoneyWhenItIsAStaffDrink)
          QStringLiteral("sd2"),
          {},
          {},
-         state::StaffDrinkLine{700, 0, 700}},
+         state::StaffDrinkLine{api::Piastres(700), api::Piastres(0), api::Piastres(700)}},
         {"a comp of 1 and nothing charged",
          0,
          1,
@@ -144,7 +144,7 @@ TEST(StaffDrinkLineOf, IsTheLinesChargedAndFreeMoneyWhenItIsAStaffDrink)
          std::nullopt,
          {},
          {},
-         state::StaffDrinkLine{1, 1, 0}},
+         state::StaffDrinkLine{api::Piastres(1), api::Piastres(1), api::Piastres(0)}},
         {"no comp and no id", 1500, 1, std::nullopt, std::nullopt, {200}, {}, std::nullopt},
         {"a comp of 0 and no id", 1500, 1, 0, std::nullopt, {}, {}, std::nullopt},
     };
@@ -152,18 +152,18 @@ TEST(StaffDrinkLineOf, IsTheLinesChargedAndFreeMoneyWhenItIsAStaffDrink)
     for (const StaffLineCase &each : cases) {
         SCOPED_TRACE(each.name);
         api::OrderItemFull line;
-        line.lineTotal = each.lineTotal;
+        line.lineTotal = api::Piastres(each.lineTotal);
         line.quantity = each.quantity;
-        line.staffCompMinor = each.comp;
+        line.staffCompMinor = api::optionalPiastres(each.comp);
         line.staffDrinkId = each.drinkId;
         for (const qint64 total : each.addons) {
             api::OrderItemAddon addon;
-            addon.lineTotal = total;
+            addon.lineTotal = api::Piastres(total);
             line.addons.append(addon);
         }
         for (const qint64 price : each.optionals) {
             api::OrderItemOptional optional;
-            optional.price = price;
+            optional.price = api::Piastres(price);
             line.optionals.append(optional);
         }
         EXPECT_EQ(staffDrinkLine(rules, line), each.money);
@@ -174,11 +174,11 @@ TEST(StaffDrinkLineOf, MoneyBeyondSixtyFourBitsFailsTheCall)
 {
     state::testing::LocalCatalogPort rules;
     api::OrderItemFull line;
-    line.staffCompMinor = 100;
+    line.staffCompMinor = api::Piastres(100);
     line.quantity = 1;
-    line.lineTotal = std::numeric_limits<qint64>::max();
+    line.lineTotal = api::Piastres(std::numeric_limits<qint64>::max());
     api::OrderItemAddon addon;
-    addon.lineTotal = 1;
+    addon.lineTotal = api::Piastres(1);
     line.addons.append(addon);
     EXPECT_THROW((void)staffDrinkLine(rules, line), std::overflow_error);
 }

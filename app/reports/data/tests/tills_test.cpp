@@ -19,7 +19,7 @@ TillSessionRow tillRow(const char *id, qint64 sales = 0)
 {
     TillSessionRow row;
     row.tillId = QString::fromLatin1(id);
-    row.netSales = sales;
+    row.netSales = api::Piastres(sales);
     row.status = QStringLiteral("closed");
     return row;
 }
@@ -46,10 +46,10 @@ TEST(TillsData, SalesRankKeepsTiesInOrderAndAveragesAskTheSharedRule)
     });
     EXPECT_EQ(stats.sessions, 4);
     EXPECT_EQ(stats.orders, 7);
-    EXPECT_EQ(stats.sales, 1900);
+    EXPECT_EQ(stats.sales, api::Piastres(1900));
     EXPECT_EQ(asked, (QList<std::pair<qint64, qint64>>{{1900, 7}, {1900, 4}}));
-    EXPECT_EQ(stats.averageOrder, 1907);
-    EXPECT_EQ(stats.averagePerTill, 1904);
+    EXPECT_EQ(stats.averageOrder, api::Piastres(1907));
+    EXPECT_EQ(stats.averagePerTill, api::Piastres(1904));
 }
 
 TEST(TillsData, TimesOfDayAverageAroundTheClock)
@@ -123,9 +123,9 @@ TEST(TillsData, TheSheetHoldsEveryColumnAndLeavesAnOpenTillsCountEmpty)
     open.status = QStringLiteral("open");
     open.ordersCount = 7;
     TillSessionRow closed = tillRow("c");
-    closed.closingCashDeclared = 100;
-    closed.closingCashSystem = 120;
-    closed.cashDiscrepancy = -20;
+    closed.closingCashDeclared = api::Piastres(100);
+    closed.closingCashSystem = api::Piastres(120);
+    closed.cashDiscrepancy = api::Piastres(-20);
     closed.closedAt = tillAt(10);
     const state::ExcelSheet sheet = tillsExportSheet(t, {open, closed});
     ASSERT_EQ(sheet.columns().size(), 18);

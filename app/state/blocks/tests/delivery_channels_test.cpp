@@ -9,6 +9,18 @@ using namespace velto::state;
 
 namespace {
 
+DeliveryChannelSales channel(const char *name, qint64 cancelled = 0, qint64 fees = 0,
+                             qint64 orders = 0, qint64 revenue = 0)
+{
+    DeliveryChannelSales sales;
+    sales.cancelledOrders = cancelled;
+    sales.channel = QString::fromLatin1(name);
+    sales.deliveryFees = Piastres(fees);
+    sales.orders = orders;
+    sales.revenue = Piastres(revenue);
+    return sales;
+}
+
 class DeliveryChannelsTest : public ::testing::Test
 {
 protected:
@@ -40,8 +52,8 @@ TEST_F(DeliveryChannelsTest, MissingOrEmptyReports)
 TEST_F(DeliveryChannelsTest, ChannelCards)
 {
     DeliverySalesReport report;
-    report.totalRevenue = 10'000;
-    report.channels = {{0, 0, "in_mall", 0, 0, 0, 0}, {0, 2, "drone", 500, 0, 4, 10'000}};
+    report.totalRevenue = Piastres(10'000);
+    report.channels = {channel("in_mall"), channel("drone", 2, 500, 4, 10'000)};
     const auto view = deliveryChannelsView(report, false, format, t);
     ASSERT_EQ(view.cards.size(), 2u);
     const auto &mall = view.cards[0];
@@ -59,7 +71,7 @@ TEST_F(DeliveryChannelsTest, ChannelCards)
     EXPECT_EQ(drone.revenue, "EGP 100.00");
     EXPECT_EQ(drone.cancelledPill, ltr("2") + " cancelled");
     DeliverySalesReport more;
-    more.channels = {{0, 0, "umbrella", 0, 0, 0, 0}, {0, 0, "pickup", 0, 0, 0, 0}};
+    more.channels = {channel("umbrella"), channel("pickup")};
     const auto named = deliveryChannelsView(more, false, format, t);
     ASSERT_EQ(named.cards.size(), 2u);
     EXPECT_EQ(named.cards[0].label, "Umbrella");
@@ -72,30 +84,30 @@ TEST_F(DeliveryChannelsTest, ChannelCards)
 TEST(DeliverySalesOfTest, GoodsRevenueFallsBackToRevenueLessFees)
 {
     velto::api::DeliverySalesReport report;
-    report.totalRevenue = 10000;
-    report.totalDeliveryFees = 1500;
+    report.totalRevenue = Piastres(10000);
+    report.totalDeliveryFees = Piastres(1500);
     report.totalOrders = 4;
     velto::api::DeliveryChannelSales sent;
     sent.channel = QStringLiteral("talabat");
-    sent.revenue = 6000;
-    sent.deliveryFees = 1000;
-    sent.goodsRevenue = 4800;
+    sent.revenue = Piastres(6000);
+    sent.deliveryFees = Piastres(1000);
+    sent.goodsRevenue = Piastres(4800);
     velto::api::DeliveryChannelSales left;
     left.channel = QStringLiteral("own");
-    left.revenue = 4000;
-    left.deliveryFees = 500;
+    left.revenue = Piastres(4000);
+    left.deliveryFees = Piastres(500);
     report.channels = {sent, left};
 
     const DeliverySalesReport block = deliverySalesOf(report);
-    EXPECT_EQ(block.totalGoodsRevenue, 8500);
+    EXPECT_EQ(block.totalGoodsRevenue, Piastres(8500));
     EXPECT_EQ(block.totalOrders, 4);
     ASSERT_EQ(block.channels.size(), 2);
-    EXPECT_EQ(block.channels[0].goodsRevenue, 4800);
-    EXPECT_EQ(block.channels[1].goodsRevenue, 3500);
+    EXPECT_EQ(block.channels[0].goodsRevenue, Piastres(4800));
+    EXPECT_EQ(block.channels[1].goodsRevenue, Piastres(3500));
     EXPECT_EQ(block.channels[1].channel, QStringLiteral("own"));
 
-    report.totalGoodsRevenue = 9000;
-    EXPECT_EQ(deliverySalesOf(report).totalGoodsRevenue, 9000);
+    report.totalGoodsRevenue = Piastres(9000);
+    EXPECT_EQ(deliverySalesOf(report).totalGoodsRevenue, Piastres(9000));
 }
 
 } // namespace

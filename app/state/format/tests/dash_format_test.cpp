@@ -31,36 +31,44 @@ protected:
     DashFormat arabic{"ar", "Africa/Cairo", rules, [this] { return clockNow; }};
 };
 
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
 TEST_F(DashFormatTest, MoneyInBothLanguages)
 {
-    EXPECT_EQ(english.fmtMoney(123450), "EGP 1,234.50");
-    EXPECT_EQ(arabic.fmtMoney(123450), kLtrOpen + "1,234.50" + kClose + QStringLiteral(u" ج.م"));
-    EXPECT_EQ(english.fmtMoney(-1200), QStringLiteral(u"−EGP 12.00"));
-    EXPECT_EQ(arabic.fmtMoney(-1200),
+    EXPECT_EQ(english.fmtMoney(Piastres(123450)), "EGP 1,234.50");
+    EXPECT_EQ(arabic.fmtMoney(Piastres(123450)),
+              kLtrOpen + "1,234.50" + kClose + QStringLiteral(u" ج.م"));
+    EXPECT_EQ(english.fmtMoney(Piastres(-1200)), QStringLiteral(u"−EGP 12.00"));
+    EXPECT_EQ(arabic.fmtMoney(Piastres(-1200)),
               kLtrOpen + QStringLiteral(u"−12.00") + kClose + QStringLiteral(u" ج.م"));
-    EXPECT_EQ(english.fmtMoney(0), "EGP 0.00");
-    EXPECT_EQ(english.fmtMoneySigned(500), "+EGP 5.00");
-    EXPECT_EQ(english.fmtMoneySigned(0), "EGP 0.00");
-    EXPECT_EQ(english.fmtMoney(std::nullopt), QStringLiteral(u"—"));
-    EXPECT_EQ(english.fmtMoney(std::numeric_limits<double>::infinity()), QStringLiteral(u"—"));
+    EXPECT_EQ(english.fmtMoney(Piastres(0)), "EGP 0.00");
+    EXPECT_EQ(english.fmtMoneySigned(Piastres(500)), "+EGP 5.00");
+    EXPECT_EQ(english.fmtMoneySigned(Piastres(0)), "EGP 0.00");
+    EXPECT_EQ(english.fmtMoney(std::optional<Piastres>()), QStringLiteral(u"—"));
 }
 
-TEST_F(DashFormatTest, MoneyOfWholeAndPartPiastres)
+TEST_F(DashFormatTest, MoneyAcrossTheWholeRange)
 {
     MoneyOptions plain;
     plain.currency = false;
     MoneyOptions signedValue;
     signedValue.signedValue = true;
+    MoneyOptions pounds;
+    pounds.fractionDigits = 0;
+    pounds.maxFractionDigits = 0;
+    MoneyOptions oneDecimal;
+    oneDecimal.fractionDigits = 1;
+    oneDecimal.maxFractionDigits = 1;
     const QString egp = QStringLiteral(u" ج.م");
     const struct
     {
         const DashFormat &format;
-        double amount;
+        std::int64_t amount;
         MoneyOptions options;
         QString text;
     } cases[] = {
         {english, 0, {}, QStringLiteral("EGP 0.00")},
-        {english, -0.0, {}, QStringLiteral("EGP 0.00")},
         {english, 5, {}, QStringLiteral("EGP 0.05")},
         {english, 99, {}, QStringLiteral("EGP 0.99")},
         {english, 100, {}, QStringLiteral("EGP 1.00")},
@@ -69,23 +77,34 @@ TEST_F(DashFormatTest, MoneyOfWholeAndPartPiastres)
         {english, 123456789, {}, QStringLiteral("EGP 1,234,567.89")},
         {english, -123456789, {}, QStringLiteral(u"−EGP 1,234,567.89")},
         {english, 999999999999999, {}, QStringLiteral("EGP 9,999,999,999,999.99")},
-        {english, 1e15, {}, QStringLiteral("EGP 10,000,000,000,000.00")},
-        // Part piastres round half away from zero, and a sign goes with a figure that is not 0.
-        {english, 0.5, {}, QStringLiteral("EGP 0.01")},
-        {english, -0.4, {}, QStringLiteral("EGP 0.00")},
-        {english, 1234.5, {}, QStringLiteral("EGP 12.35")},
+        // Past 2^53, where a double would lose the last piastres.
+        {english, 9007199254740993, {}, QStringLiteral("EGP 90,071,992,547,409.93")},
+        {english, kMax, {}, QStringLiteral("EGP 92,233,720,368,547,758.07")},
+        {english, kMin, {}, QStringLiteral(u"−EGP 92,233,720,368,547,758.08")},
+        {english, kMax, pounds, QStringLiteral("EGP 92,233,720,368,547,758")},
+        {english, kMin, pounds, QStringLiteral(u"−EGP 92,233,720,368,547,758")},
+        // Fewer decimals round the piastres half away from zero; a figure rounded to 0 has no
+        // sign.
+        {english, 1050, pounds, QStringLiteral("EGP 11")},
+        {english, -1050, pounds, QStringLiteral(u"−EGP 11")},
+        {english, 1049, pounds, QStringLiteral("EGP 10")},
+        {english, -49, pounds, QStringLiteral("EGP 0")},
+        {english, 99950, pounds, QStringLiteral("EGP 1,000")},
+        {english, 1245, oneDecimal, QStringLiteral("EGP 12.5")},
+        {english, -1244, oneDecimal, QStringLiteral(u"−EGP 12.4")},
         {english, 500, signedValue, QStringLiteral("+EGP 5.00")},
         {english, -500, signedValue, QStringLiteral(u"−EGP 5.00")},
         {english, 0, signedValue, QStringLiteral("EGP 0.00")},
         {english, -1050, plain, QStringLiteral(u"−10.50")},
         {arabic, 123456789, {}, kLtrOpen + "1,234,567.89" + kClose + egp},
         {arabic, -1, {}, kLtrOpen + QStringLiteral(u"−0.01") + kClose + egp},
+        {arabic, kMin, {}, kLtrOpen + QStringLiteral(u"−92,233,720,368,547,758.08") + kClose + egp},
         {arabic, 500, signedValue, kLtrOpen + "+5.00" + kClose + egp},
         {arabic, -1050, plain, kLtrOpen + QStringLiteral(u"−10.50") + kClose},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.amount);
-        EXPECT_EQ(c.format.fmtMoney(c.amount, c.options), c.text);
+        EXPECT_EQ(c.format.fmtMoney(Piastres(c.amount), c.options), c.text);
     }
 }
 
@@ -106,7 +125,8 @@ TEST_F(DashFormatTest, MoneyOfWholePiastresReadsAsTheDecimalText)
             const QString number
                 = icuDecimal(QStringLiteral("en-US"), std::fabs(amount) / 100, NumberOptions{2, 2});
             const QString sign = amount < 0 ? kMinusSign : QString();
-            EXPECT_EQ(english.fmtMoney(amount), sign + QStringLiteral("EGP ") + number);
+            EXPECT_EQ(english.fmtMoney(Piastres(std::int64_t(amount))),
+                      sign + QStringLiteral("EGP ") + number);
         }
     }
 }
@@ -115,26 +135,28 @@ TEST_F(DashFormatTest, MoneyFractionDigits)
 {
     MoneyOptions none;
     none.fractionDigits = 0;
-    EXPECT_EQ(english.fmtMoney(1200, none), "EGP 12");
-    // The maximum stays 2, so the piastres still show.
-    EXPECT_EQ(english.fmtMoney(1234, none), "EGP 12.34");
+    EXPECT_EQ(english.fmtMoney(Piastres(1200), none), "EGP 12");
+    // The maximum stays 2, so the piastres still show, and only the digits the value needs.
+    EXPECT_EQ(english.fmtMoney(Piastres(1234), none), "EGP 12.34");
+    EXPECT_EQ(english.fmtMoney(Piastres(1250), none), "EGP 12.5");
     MoneyOptions three;
     three.fractionDigits = 3;
-    EXPECT_EQ(english.fmtMoney(12345, three), "EGP 123.450");
+    EXPECT_EQ(english.fmtMoney(Piastres(12345), three), "EGP 123.450");
     MoneyOptions maxThree;
     maxThree.maxFractionDigits = 3;
-    EXPECT_EQ(english.fmtMoney(1, maxThree), "EGP 0.01");
+    EXPECT_EQ(english.fmtMoney(Piastres(1), maxThree), "EGP 0.01");
     MoneyOptions plain;
     plain.currency = false;
-    EXPECT_EQ(arabic.fmtMoney(1050, plain), kLtrOpen + "10.50" + kClose);
-    EXPECT_EQ(english.fmtMoney(-1050, plain), QStringLiteral(u"−10.50"));
+    EXPECT_EQ(arabic.fmtMoney(Piastres(1050), plain), kLtrOpen + "10.50" + kClose);
+    EXPECT_EQ(english.fmtMoney(Piastres(-1050), plain), QStringLiteral(u"−10.50"));
 }
 
 TEST_F(DashFormatTest, CompactMoneyAndNumbers)
 {
-    EXPECT_EQ(english.fmtMoneyCompact(123456), "EGP 1.2K");
-    EXPECT_EQ(english.fmtMoneyCompact(-40), QStringLiteral(u"−EGP 0.4"));
-    EXPECT_EQ(english.fmtMoneyCompact(-4), "EGP 0");
+    EXPECT_EQ(english.fmtMoneyCompact(Piastres(123456)), "EGP 1.2K");
+    EXPECT_EQ(english.fmtMoneyCompact(Piastres(-40)), QStringLiteral(u"−EGP 0.4"));
+    EXPECT_EQ(english.fmtMoneyCompact(Piastres(-4)), "EGP 0");
+    EXPECT_EQ(english.fmtMoneyCompact(Piastres(kMax)), "EGP 92,233.7T");
     EXPECT_EQ(english.fmtShare(5, 0), "0%");
     EXPECT_EQ(english.fmtShare(1, 3), "33.3%");
     EXPECT_EQ(english.fmtNumber(std::nullopt), "0");
@@ -215,11 +237,13 @@ TEST_F(DashFormatTest, ArabicShapesKeepNumbersLeftToRight)
 {
     const QString lrm(QChar(0x200E));
     const std::pair<QString, QString> cases[] = {
-        {arabic.fmtMoneyCompact(123456), kLtrOpen + "1.2K" + kClose + QStringLiteral(u" ج.م")},
-        {arabic.fmtMoneyCompact(-40),
+        {arabic.fmtMoneyCompact(Piastres(123456)),
+         kLtrOpen + "1.2K" + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoneyCompact(Piastres(-40)),
          kLtrOpen + QStringLiteral(u"−0.4") + kClose + QStringLiteral(u" ج.م")},
-        {arabic.fmtMoneySigned(500), kLtrOpen + "+5.00" + kClose + QStringLiteral(u" ج.م")},
-        {arabic.fmtMoney(std::nullopt), QStringLiteral(u"—")},
+        {arabic.fmtMoneySigned(Piastres(500)),
+         kLtrOpen + "+5.00" + kClose + QStringLiteral(u" ج.م")},
+        {arabic.fmtMoney(std::optional<Piastres>()), QStringLiteral(u"—")},
         {arabic.fmtPercent(-0.5), lrm + QStringLiteral(u"−50") + lrm + "%" + lrm},
         {arabic.fmtShare(1, 4), "25" + lrm + "%" + lrm},
         {arabic.fmtNumber(1234.5), "1,234.5"},

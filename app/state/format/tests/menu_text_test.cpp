@@ -105,6 +105,9 @@ TEST(MenuTextTest, RoundsAndPrintsAmounts)
     EXPECT_EQ(egpText(5), QStringLiteral("0.05"));
     EXPECT_EQ(egpText(-150), QStringLiteral("-1.5"));
     EXPECT_EQ(egpText(0), QStringLiteral("0"));
+    // Beyond what a double holds exactly, still to the piastre.
+    EXPECT_EQ(egpText(9'007'199'254'740'993), QStringLiteral("90071992547409.93"));
+    EXPECT_EQ(egpText(std::numeric_limits<qint64>::min()), QStringLiteral("-92233720368547758.08"));
     // Thousandths, halves away from zero, as the native rule rounds.
     const ScaleQty scale = [](double quantity, double factor) {
         return std::round(quantity * factor * 1000) / 1000;

@@ -280,8 +280,9 @@ TEST(TeamApprovalsData, AdvancesOverTheirCapAreTheOwnersAndClosedMonthsRejectOnl
     EXPECT_EQ(manager.badges[0].tone, PendingTone::Warning);
     EXPECT_EQ(manager.badges[1].kind, PendingBadgeKind::Note);
     EXPECT_FALSE(manager.badges[1].ownLine);
-    EXPECT_EQ(manager.badges[1].text,
-              f.format.fmtMoney(20000.0) + QStringLiteral(" of ") + f.format.fmtMoney(100000.0));
+    EXPECT_EQ(manager.badges[1].text, f.format.fmtMoney(state::Piastres(20000))
+                                          + QStringLiteral(" of ")
+                                          + f.format.fmtMoney(state::Piastres(100000)));
 
     const Pending owner = buildPending(sources, {}, true, f.format, t).front();
     EXPECT_FALSE(owner.rejectOnly);
@@ -320,8 +321,8 @@ TEST(TeamApprovalsData, PayLineFiguresAndCoverWithoutACheckIn)
     const Case cases[] = {
         {12.0, std::nullopt, QStringLiteral("12%")},
         {12.5, 500, QStringLiteral("12.5%")},
-        {std::nullopt, 2550, f.format.fmtMoney(2550.0)},
-        {std::nullopt, std::nullopt, f.format.fmtMoney(0.0)},
+        {std::nullopt, 2550, f.format.fmtMoney(state::Piastres(2550))},
+        {std::nullopt, std::nullopt, f.format.fmtMoney(state::Piastres(0))},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.figure.toStdString());

@@ -164,7 +164,7 @@ TEST(TeamPayslipDoc, CarryOutRowOnlyWhenSomethingCarriesAndArabicRunsRightToLeft
     const PayslipDoc carried = payslipDoc(QStringLiteral("Oak"), format, std::nullopt, row,
                                           peTexts(QStringLiteral("ar")));
     EXPECT_EQ(carried.carryOutLabel, QStringLiteral("Carried out"));
-    EXPECT_EQ(carried.carryOutText, format.fmtMoneySigned(-500.0));
+    EXPECT_EQ(carried.carryOutText, format.fmtMoneySigned(state::Piastres(-500)));
     EXPECT_TRUE(carried.carryOutText->contains(u'5'));
     EXPECT_TRUE(carried.rtl);
 }

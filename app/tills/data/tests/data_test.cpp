@@ -78,10 +78,10 @@ TEST(TillsReconcileRefusal, PassesLinesToTheRuleAndRefusesAmountsPastTheBridge)
     line.note = QStringLiteral("short");
     EXPECT_EQ(reconcileRefusal(rules, {total}, {line})->code,
               std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
-    line.declaredAmount = 5000;
+    line.declaredAmount = api::Piastres(5000);
     EXPECT_EQ(reconcileRefusal(rules, {total}, {line}), std::nullopt);
     const int calls = rules.calls;
-    line.declaredAmount = qint64(1) << 32;
+    line.declaredAmount = api::Piastres(qint64(1) << 32);
     const auto refusal = reconcileRefusal(rules, {total}, {line});
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->code, std::optional<QString>(kAmountTooLargeCode));
