@@ -53,6 +53,17 @@ QString bundlesMoney(const state::DashFormat &format, state::Piastres amount)
     return kit::dashFigure(format.fmtMoney(amount));
 }
 
+double bundlesSortValue(qint64 count)
+{
+    return double(count);
+}
+
+double bundlesSortValue(state::Piastres amount)
+{
+    return double(amount.value());
+}
+
+template<typename Figure>
 kit::DashColumn bundlesFigure(const char *key, const QString &label, const BundleRows &rows,
                               Figure BundlesRow::*field, std::function<QString(Figure)> text,
                               double minWidth)
@@ -63,8 +74,9 @@ kit::DashColumn bundlesFigure(const char *key, const QString &label, const Bundl
          .value = [rows, field, text](int row) { return text(rows->at(row).*field); },
          .figure = true,
          .width = {.least = minWidth}});
-    column.sortKey
-        = [rows, field](int row) { return kit::DashSortKey(double(rows->at(row).*field)); };
+    column.sortKey = [rows, field](int row) {
+        return kit::DashSortKey(bundlesSortValue(rows->at(row).*field));
+    };
     return column;
 }
 

@@ -289,16 +289,22 @@ void OpsTablesView::applyTable(const QList<OpsTableRow> &visible, bool allBranch
          .value = [at, format](int row) { return format.fmtNumber(at(row).covers); },
          .figure = true,
          .width = {.least = 80}}));
-    columns.push_back(kit::dashColumn(
-        {.key = "table_revenue",
-         .heading = t(QStringLiteral("tablesInsights.revenue")),
-         .value = [at, format](int row) { return format.fmtMoney(at(row).tableRevenue); },
-         .figure = true,
-         .width = {.least = 144}}));
+    columns.push_back(kit::dashColumn({.key = "table_revenue",
+                                       .heading = t(QStringLiteral("tablesInsights.revenue")),
+                                       .value =
+                                           [at, format](int row) {
+                                               return format.fmtMoney(
+                                                   state::Piastres::nearest(at(row).tableRevenue));
+                                           },
+                                       .figure = true,
+                                       .width = {.least = 144}}));
     columns.push_back(kit::dashColumn(
         {.key = "revenue_per_cover",
          .heading = t(QStringLiteral("tablesInsights.revenuePerCover")),
-         .value = [at, format](int row) { return format.fmtMoney(at(row).revenuePerCover); },
+         .value =
+             [at, format](int row) {
+                 return format.fmtMoney(state::Piastres::nearest(at(row).revenuePerCover));
+             },
          .figure = true,
          .width = {.least = 152}}));
     kit::DashColumn dwell = kit::dashColumn(
