@@ -140,7 +140,8 @@ QWidget *FormLines::buildWeekdays(Row &row, int index, const state::FormField &e
         days[std::size_t(day)] = chip;
     }
     stack->addWidget(chips);
-    auto *all = new kit::DashButton(m_t(QStringLiteral("common.forms.everyDay")), box);
+    // After the days, wrapping with them.
+    auto *all = new kit::DashButton(m_t(QStringLiteral("common.forms.everyDay")), chips);
     all->setObjectName(name + QStringLiteral("-all"));
     all->setVariant(kit::DashButtonVariant::Ghost);
     all->setButtonSize(kit::DashButtonSize::Compact);
@@ -148,7 +149,7 @@ QWidget *FormLines::buildWeekdays(Row &row, int index, const state::FormField &e
         const bool every = (maskNow() & kFlEveryDay) == kFlEveryDay;
         edit(index, entryKey, flMaskValue(*declared, every ? 0 : kFlEveryDay));
     });
-    stack->addWidget(all, 0, Qt::AlignLeading);
+    wrap->addWidget(all);
     frame->setInput(box, [](bool) {});
     row.days.insert(entryKey, std::move(days));
     row.allDays.insert(entryKey, all);
@@ -173,19 +174,21 @@ QWidget *FormLines::buildDate(Row &row, int index, const state::FormField &entry
     row.fields.insert(entryKey, date);
     if (entry.checks.required)
         return date;
-    // An open end can be had again: the picker only sets a day.
+    // An open end can be had again, beside the day: the picker only sets one.
     auto *box = new QWidget;
-    box->setObjectName(name + QStringLiteral("-cell"));
     auto *pair = new QHBoxLayout(box);
     pair->setContentsMargins(0, 0, 0, 0);
     pair->setSpacing(4);
-    pair->addWidget(date, 1);
-    auto *clear = flLineButton(QStringLiteral("x"), m_t(QStringLiteral("common.forms.clearDate")),
-                               name + QStringLiteral("-clear"));
+    kit::DashDateField *field = date->field();
+    pair->addWidget(field, 1);
+    auto *clear
+        = flLineButton(QStringLiteral("calendar-x"), m_t(QStringLiteral("common.forms.clearDate")),
+                       name + QStringLiteral("-clear"));
     clear->setAction([this, index, entryKey] { edit(index, entryKey, QString()); });
-    pair->addWidget(clear, 0, label.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom);
+    pair->addWidget(clear, 0, Qt::AlignVCenter);
+    date->setInput(box, [field](bool invalid) { field->setInvalid(invalid); });
     row.dateClears.insert(entryKey, clear);
-    return box;
+    return date;
 }
 
 QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entry, bool labelled)
@@ -206,7 +209,7 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         auto *stack = new QVBoxLayout(box);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
-        if (labelled) {
+        if (labelled && !entry.labelKey.isEmpty()) {
             QLabel *heading = flSmallLabel(box);
             heading->setText(m_t(entry.labelKey));
             stack->addWidget(heading);
@@ -216,7 +219,8 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         words->setTextFormat(Qt::PlainText);
         words->setFont(design::DashType::body().font());
         words->setMinimumHeight(36);
-        stack->addWidget(words, 0, Qt::AlignVCenter);
+        // At the start edge whatever the words' own direction (a date in Arabic).
+        stack->addWidget(words, 0, Qt::AlignVCenter | Qt::AlignLeading);
         row.words.insert(entryKey, words);
         return box;
     }
