@@ -124,7 +124,8 @@ state::FormField figureField(const Figure &figure)
 state::FormField blackoutDatesField()
 {
     auto entry = std::make_shared<state::FormSpec>();
-    entry->fields = {state::dateField(bookingRuleKeys::day, QStringLiteral("common.date"))};
+    // The list's own label names the days.
+    entry->fields = {state::dateField(bookingRuleKeys::day, QString())};
     return state::subFormsField(bookingRuleKeys::blackout_dates,
                                 QStringLiteral("bookings.blackouts"), std::move(entry))
         .readWith([](const boost::json::object &record) -> QVariant {
