@@ -20,9 +20,11 @@ pages::FormLinesSpec saleWindowLines(const state::Translator &t)
            {windowKeys::hours.name(), windowKeys::valid_from.name(), windowKeys::valid_to.name()},
            {windowKeys::branch.name()}};
     spec.narrowBelow = 640;
+    // Narrower, a day with its clear button takes the line's width: never cut.
     spec.narrowRows = {{windowKeys::weekdays.name()},
                        {windowKeys::hours.name()},
-                       {windowKeys::valid_from.name(), windowKeys::valid_to.name()},
+                       {windowKeys::valid_from.name()},
+                       {windowKeys::valid_to.name()},
                        {windowKeys::branch.name()}};
     spec.title = [t](const pages::FormLine &line) {
         state::TranslateOptions numbered;
