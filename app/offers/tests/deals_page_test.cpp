@@ -620,7 +620,7 @@ TEST(DealsPageTest, TheWindowsAreLinesSentAsShown)
 }
 
 // A window's days stand Saturday first, as the app's weeks do, from the start edge in either
-// direction, and wrap whole rather than shrink in a narrow dialog.
+// direction, and wrap whole rather than shrink in a narrow dialog, where a day picked shows whole.
 TEST(DealsPageTest, AWindowsDaysStandSaturdayFirstAndWhole)
 {
     for (const char *language : {"en", "ar"}) {
@@ -660,6 +660,14 @@ TEST(DealsPageTest, AWindowsDaysStandSaturdayFirstAndWhole)
                 }
                 previous = at;
             }
+            // A day picked shows whole beside its clear button.
+            auto *from
+                = dynamic_cast<kit::DashDateFormField *>(lines->field(0, windowKeys::valid_from));
+            ASSERT_TRUE(from);
+            from->field()->pick(QDate(2026, 12, 30));
+            settle();
+            kit::DashSelectTrigger *trigger = from->field()->trigger();
+            EXPECT_GE(trigger->width(), trigger->sizeHint().width());
         }
     }
 }
