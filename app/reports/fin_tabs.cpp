@@ -122,7 +122,7 @@ void FinChannelTab::apply()
             std::vector<double> values;
             for (const api::ChannelBreakdownRow &row : *rows) {
                 labels << channelLabel(t, row.channel);
-                values.push_back(double(row.revenue.value()));
+                values.push_back(state::moneyMeasure(row.revenue));
             }
             chart->setData(labels, values, kit::dashSeriesColor(this, 0));
             chart->setAxisLabel(
@@ -252,9 +252,9 @@ void FinRevenueTab::apply()
             retry = [container, key] { container->invalidate(finPeakHoursProvider(key)); };
             for (const api::PeakHourPoint &point : rowsOf(value)) {
                 points.labels << format.fmtHour(int(((point.hour % 24) + 24) % 24));
-                points.revenue.push_back(double(point.avgRevenuePerDay.value()));
+                points.revenue.push_back(state::moneyMeasure(point.avgRevenuePerDay));
                 points.orders.push_back(point.avgOrdersPerDay);
-                points.discounts.push_back(double(point.discount.value()));
+                points.discounts.push_back(state::moneyMeasure(point.discount));
             }
         } else {
             static const char *days[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
@@ -264,9 +264,9 @@ void FinRevenueTab::apply()
             for (const api::PeakDayPoint &point : rowsOf(value)) {
                 points.labels << t(QStringLiteral("reports.revenue.days.")
                                    + QLatin1String(days[((point.dayOfWeek % 7) + 7) % 7]));
-                points.revenue.push_back(double(point.avgRevenuePerDay.value()));
+                points.revenue.push_back(state::moneyMeasure(point.avgRevenuePerDay));
                 points.orders.push_back(point.avgOrdersPerDay);
-                points.discounts.push_back(double(point.discount.value()));
+                points.discounts.push_back(state::moneyMeasure(point.discount));
             }
         }
     } else {
@@ -282,9 +282,9 @@ void FinRevenueTab::apply()
             if (!point.period.wallClock)
                 continue;
             points.labels << wall.fmtPeriodNamed(*point.period.wallClock, m_gran);
-            points.revenue.push_back(double(point.revenue.value()));
+            points.revenue.push_back(state::moneyMeasure(point.revenue));
             points.orders.push_back(double(point.orders));
-            points.discounts.push_back(double(point.discount.value()));
+            points.discounts.push_back(state::moneyMeasure(point.discount));
         }
     }
     const QString signature = t.language() + m_gran + QString::number(waiting)

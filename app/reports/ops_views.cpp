@@ -146,7 +146,7 @@ QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
     std::vector<double> values;
     for (const Row &row : ranked) {
         labels << label(row);
-        values.push_back(double(revenue(row).value()));
+        values.push_back(state::moneyMeasure(revenue(row)));
     }
     return opsHBars(name, labels, values, color, format, t);
 }
@@ -327,7 +327,7 @@ void OpsOverviewView::apply()
         std::vector<double> values;
         for (const auto &[name, revenue] : categories) {
             labels << name;
-            values.push_back(double(revenue.value()));
+            values.push_back(state::moneyMeasure(revenue));
         }
         byCategory
             = opsHBars("ops-by-category", labels, values, kit::opsChartColor(colors, 0), format, t);

@@ -71,6 +71,10 @@ public:
                                     const NumberOptions &options = {}) const;
     [[nodiscard]] QString fmtPercent(double ratio) const;
     [[nodiscard]] QString fmtShare(double part, double total) const;
+    [[nodiscard]] QString fmtShare(Piastres part, Piastres total) const
+    {
+        return fmtShare(moneyMeasure(part), moneyMeasure(total));
+    }
 
     // Typed values only: a text from the service is read first (readDateText, or at the
     // client's decode), so nothing here can fail on it. None shows as "—".
