@@ -47,9 +47,9 @@ kit::DashColumn invText(const char *key, const QString &label, int flex, double 
     return column;
 }
 
-QString invMoney(const state::DashFormat &format, const std::optional<qint64> &value)
+QString invMoney(const state::DashFormat &format, const std::optional<state::Piastres> &value)
 {
-    return value ? kit::dashFigure(format.fmtMoney(state::Piastres(*value))) : QStringLiteral("—");
+    return value ? kit::dashFigure(format.fmtMoney(*value)) : QStringLiteral("—");
 }
 
 kit::DashDataTable *invTable(const state::Translator &t, const char *name, int pageSize)

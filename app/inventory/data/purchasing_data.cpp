@@ -459,7 +459,7 @@ std::optional<std::int64_t> expectedDeliveryCost(state::CatalogPort &rules,
     const state::TypedValue<double> typed = state::readQuantity(quantity);
     if (!typed.ok() || *typed.value <= 0)
         return std::nullopt;
-    return rules.deliveryCost(*typed.value, std::nullopt, std::nullopt, line.lineCost,
+    return rules.deliveryCost(*typed.value, std::nullopt, std::nullopt, line.lineCost.value(),
                               line.quantityOrdered);
 }
 

@@ -66,13 +66,6 @@ QString invReasonOf(const state::Translator &t, const QString &prefix, const QSt
     return code.isEmpty() ? code : state::textOr(t, key, code);
 }
 
-state::ExportValue invMinor(const std::optional<qint64> &value)
-{
-    if (!value)
-        return std::monostate{};
-    return std::int64_t(*value);
-}
-
 } // namespace
 
 std::optional<InvPeriodKey> invKey(const state::Scope &scope, InventoryScope of)
@@ -163,7 +156,8 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab 
              ExcelColumnType::Number, 14},
             {unit, [unitOf](const Row &r) { return unitOf(r.unit); }, ExcelColumnType::Text, 10},
             {h("reports.inventory.report.consumedValue"),
-             [](const Row &r) { return invMinor(r.consumedValue); }, ExcelColumnType::Money, 16},
+             [](const Row &r) { return state::moneyCell(r.consumedValue); }, ExcelColumnType::Money,
+             16},
         };
         return sheet("reports.inventory.consumption", std::move(columns), answers.consumption);
     }
@@ -178,7 +172,8 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab 
              ExcelColumnType::Number, 14},
             {unit, [unitOf](const Row &r) { return unitOf(r.unit); }, ExcelColumnType::Text, 10},
             {h("reports.inventory.report.value"),
-             [](const Row &r) { return invMinor(r.shrinkageValue); }, ExcelColumnType::Money, 14},
+             [](const Row &r) { return state::moneyCell(r.shrinkageValue); },
+             ExcelColumnType::Money, 14},
         };
         return sheet("reports.inventory.shrinkage", std::move(columns), answers.shrinkage);
     }
@@ -193,7 +188,8 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab 
              14},
             {unit, [unitOf](const Row &r) { return unitOf(r.unit); }, ExcelColumnType::Text, 10},
             {h("reports.inventory.report.wasteValue"),
-             [](const Row &r) { return invMinor(r.wasteValue); }, ExcelColumnType::Money, 14},
+             [](const Row &r) { return state::moneyCell(r.wasteValue); }, ExcelColumnType::Money,
+             14},
         };
         return sheet("reports.inventory.wasteReport", std::move(columns), answers.waste);
     }

@@ -181,7 +181,7 @@ TEST(PurchasingData, TheDeliveryFieldsStartFromWhatRemainsAndItsShare)
 {
     state::testing::LocalCatalogPort rules;
     api::PurchaseOrderLine line;
-    line.lineCost = 10000;
+    line.lineCost = api::Piastres(10000);
     line.quantityOrdered = 8;
     line.quantityReceived = 0;
     EXPECT_EQ(remainingText(line), QStringLiteral("8"));
