@@ -162,7 +162,7 @@ pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
         std::optional<std::int64_t> expected;
         if (of && rules)
             expected = expectedDeliveryCost(*rules, *of, line.value(receiveLineKeys::quantity));
-        return expected ? piastresToEgpFixed(*expected) : state::kMissingText;
+        return expected ? state::moneyFieldText(state::Piastres(*expected)) : state::kMissingText;
     };
     return spec;
 }

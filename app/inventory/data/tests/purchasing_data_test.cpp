@@ -44,11 +44,6 @@ TEST(PurchasingData, ReferencesAndPoundTexts)
     EXPECT_EQ(poReference(t, order(std::nullopt, dairy)), QStringLiteral("Nile Dairy order"));
     EXPECT_EQ(poReference(t, order(std::nullopt, std::nullopt)),
               QStringLiteral("Order without a reference"));
-
-    const std::vector<std::pair<std::int64_t, const char *>> amounts{
-        {0, "0.00"}, {12345, "123.45"}, {-5, "-0.05"}, {7500, "75.00"}, {-100, "-1.00"}};
-    for (const auto &[piastres, text] : amounts)
-        EXPECT_EQ(piastresToEgpFixed(piastres), QString::fromLatin1(text)) << piastres;
 }
 
 TEST(PurchasingData, AnOrderIsSentOnlyAsShown)
