@@ -2,6 +2,7 @@
 
 #include "reports/data/fin_sheets.h"
 #include "reports/data/financial.h"
+#include "reports/layout_empty.h"
 
 #include "kit/chart_hbars.h"
 #include "kit/charts.h"
@@ -22,14 +23,6 @@
 namespace velto::reports {
 
 namespace {
-
-void finClear(QVBoxLayout *box)
-{
-    while (QLayoutItem *item = box->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 
 // What every chart card shows before and beside its chart: a skeleton for a first load, the
 // error with a retry once it failed for good, or the empty text.
@@ -113,7 +106,7 @@ void FinChannelTab::apply()
         signature += u'|' + row.channel + u':' + QString::number(row.revenue.value());
     if (signature != m_chartSignature) {
         m_chartSignature = signature;
-        finClear(m_chartBox);
+        emptyLayout(m_chartBox);
         QWidget *state = finChartState(value, rows->isEmpty(), t, retry);
         if (!state) {
             auto *chart = new kit::OpsHBarChart;
@@ -315,7 +308,7 @@ void FinRevenueTab::apply()
     for (std::size_t i = 0; i < m_cards.size(); ++i) {
         QVBoxLayout *box = m_cards[i];
         m_cardWidgets[i]->setTitle(t(titles[i]));
-        finClear(box);
+        emptyLayout(box);
         QWidget *shown = nullptr;
         if (waiting) {
             shown = new kit::DashSkeleton(std::nullopt, 220);

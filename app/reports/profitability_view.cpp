@@ -7,6 +7,7 @@
 #include "reports/data/financial.h"
 #include "reports/fin_export.h"
 #include "reports/fin_insights_tabs.h"
+#include "reports/layout_empty.h"
 #include "reports/ledger_cells.h"
 #include "reports/target_editor.h"
 
@@ -37,18 +38,6 @@
 namespace velto::reports {
 
 namespace {
-
-void pvClear(QLayout *box)
-{
-    while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        else if (QLayout *inner = item->layout())
-            pvClear(inner);
-        // A nested layout is its own item.
-        delete item;
-    }
-}
 
 std::optional<double> changeOf(state::Piastres now, state::Piastres before)
 {
@@ -183,7 +172,7 @@ void ProfitabilityView::buildHeader(const QString &orgId, const std::optional<QS
                                     const api::MarginLedgerReport *report, bool waiting)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    pvClear(m_headerBox);
+    emptyLayout(m_headerBox);
     m_target = nullptr;
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
@@ -362,8 +351,8 @@ void ProfitabilityView::apply()
         m_bodySignature = signature;
         m_headerSignature.clear();
         keepExport();
-        pvClear(m_headerBox);
-        pvClear(m_bodyBox);
+        emptyLayout(m_headerBox);
+        emptyLayout(m_bodyBox);
         m_table = nullptr;
         m_quadrant = nullptr;
         m_target = nullptr;
@@ -411,7 +400,7 @@ void ProfitabilityView::apply()
     if (body != m_bodySignature) {
         m_bodySignature = body;
         keepExport();
-        pvClear(m_bodyBox);
+        emptyLayout(m_bodyBox);
         m_table = nullptr;
         m_quadrant = nullptr;
         m_innerView = nullptr;

@@ -4,6 +4,7 @@
 #include "reports/data/tills.h"
 #include "reports/tills_chart.h"
 
+#include "kit/buttons.h"
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"

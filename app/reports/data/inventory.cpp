@@ -60,7 +60,7 @@ QCoro::Task<QList<api::LowStockRow>> loadLowStock(platform::Ref ref, InvLowStock
     return key.org ? api->reports().orgLowStock(key.id) : api->reports().branchLowStock(key.id);
 }
 
-QString invReasonOf(const state::Translator &t, const QString &prefix, const QString &code)
+QString reasonWords(const state::Translator &t, const QString &prefix, const QString &code)
 {
     const QString key = prefix + code;
     return code.isEmpty() ? code : state::textOr(t, key, code);
@@ -116,12 +116,12 @@ QString invShrinkageReason(const state::Translator &t, const QString &code)
     if (code == u"unexplained")
         return t(QStringLiteral("inventory.varianceReasons.other"));
     // The words the counts are given in, from the core file the inventory pages read too.
-    return invReasonOf(t, QStringLiteral("inventory.varianceReasons."), code);
+    return reasonWords(t, QStringLiteral("inventory.varianceReasons."), code);
 }
 
 QString invWasteReason(const state::Translator &t, const QString &code)
 {
-    return invReasonOf(t, QStringLiteral("inventory.waste.reasons."), code);
+    return reasonWords(t, QStringLiteral("inventory.waste.reasons."), code);
 }
 
 state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab tab,
