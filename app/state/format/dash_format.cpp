@@ -182,6 +182,21 @@ QString DashFormat::fmtMoney(std::optional<Piastres> amount, const MoneyOptions 
     return isArabic() ? ltr(plain) : plain;
 }
 
+QString moneyFieldText(Piastres amount)
+{
+    const std::int64_t value = amount.value();
+    const std::uint64_t magnitude
+        = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    QString text;
+    text.reserve(32);
+    if (value < 0)
+        text += QLatin1Char('-');
+    appendPounds(text, magnitude);
+    if (magnitude % 100 == 0)
+        text.chop(3);
+    return text;
+}
+
 QString DashFormat::fmtMoneySigned(std::optional<Piastres> amount) const
 {
     MoneyOptions options;

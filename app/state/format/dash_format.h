@@ -71,6 +71,10 @@ public:
                                     const NumberOptions &options = {}) const;
     [[nodiscard]] QString fmtPercent(double ratio) const;
     [[nodiscard]] QString fmtShare(double part, double total) const;
+    [[nodiscard]] QString fmtShare(Piastres part, Piastres total) const
+    {
+        return fmtShare(moneyMeasure(part), moneyMeasure(total));
+    }
 
     // Typed values only: a text from the service is read first (readDateText, or at the
     // client's decode), so nothing here can fail on it. None shows as "—".
@@ -124,6 +128,11 @@ private:
 
 [[nodiscard]] std::int64_t jsRound(double value);
 [[nodiscard]] std::int64_t egpToPiastres(double pounds);
+
+// An amount as a money field shows it and a person types it back, in either language: ASCII
+// digits, "," groups, both decimals when it has any and "-" before a loss ("1,250.50", "5,200",
+// "-0.05"), exact over the whole 64-bit range.
+[[nodiscard]] QString moneyFieldText(Piastres amount);
 
 // Whole piastres a JSON number carries exactly.
 inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;
