@@ -157,10 +157,10 @@ public:
         const bool amountShown = leftShift && deductOrAsk;
         form()->setFieldVisible(boardKeys::amount, amountShown);
         form()->setFieldVisible(boardKeys::reason, amountShown);
-        form()->setDescription(boardKeys::amount,
-                               t(QStringLiteral("board.suggested"),
-                                 textArgs({{"amount", format.fmtMoney(state::Piastres(
-                                                          m_flag.suggestedDeductionPiastres))}})));
+        form()->setDescription(
+            boardKeys::amount,
+            t(QStringLiteral("board.suggested"),
+              textArgs({{"amount", format.fmtMoney(m_flag.suggestedDeductionPiastres)}})));
         if (leftShift) {
             m_excuses = new QWidget;
             auto *halves = new QHBoxLayout(m_excuses);
@@ -208,7 +208,7 @@ protected:
         request.action = bdBodyText(body, "action").value_or(QStringLiteral("ignore"));
         if (const boost::json::value *amount = body.if_contains("amount_piastres");
             amount && amount->is_int64())
-            request.amountPiastres = amount->as_int64();
+            request.amountPiastres = state::Piastres(amount->as_int64());
         if (const auto reason = bdBodyText(body, "reason"); reason && !reason->trimmed().isEmpty())
             request.reason = reason->trimmed();
         if (!request.amountPiastres)

@@ -126,7 +126,7 @@ pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &conta
     salary.label = t(QStringLiteral("staff.baseSalary"));
     salary.text = [format](const api::Employee &employee) {
         return salaryStateOf(employee) == SalaryState::Set
-                   ? format().fmtMoney(state::Piastres(*employee.baseSalaryPiastres))
+                   ? format().fmtMoney(*employee.baseSalaryPiastres)
                    : state::kMissingText;
     };
     salary.minWidth = 196;
@@ -138,7 +138,7 @@ pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &conta
         kit::dashClearCell(cell);
         switch (salaryStateOf(employee)) {
         case SalaryState::Set:
-            cellLine(cell, format().fmtMoney(state::Piastres(*employee.baseSalaryPiastres)),
+            cellLine(cell, format().fmtMoney(*employee.baseSalaryPiastres),
                      design::DashType::mono());
             break;
         case SalaryState::NotSet: {

@@ -690,7 +690,7 @@ void ImportPeopleDialog::updatePreview()
         const NewPerson *at = person(line);
         if (!at)
             return QString();
-        return mayPay && at->salaryPiastres ? format.fmtMoney(state::Piastres(*at->salaryPiastres))
+        return mayPay && at->salaryPiastres ? format.fmtMoney(*at->salaryPiastres)
                                             : QStringLiteral("—");
     };
 
@@ -761,7 +761,7 @@ QWidget *ImportPeopleDialog::phoneCard(int line)
         texts->addWidget(ipLabel(isolated(QLatin1Char('+') + digits), content, std::nullopt, true));
         texts->addWidget(ipLabel(branchName, content, c.textMuted));
         texts->addWidget(ipLabel(m_mayPay && person.salaryPiastres
-                                     ? format.fmtMoney(state::Piastres(*person.salaryPiastres))
+                                     ? format.fmtMoney(*person.salaryPiastres)
                                      : QStringLiteral("—"),
                                  content, c.textMuted));
     }

@@ -55,11 +55,11 @@ QWidget *paCapNote(const api::SalaryAdvance &advance, bool everywhere, const sta
     line->addWidget(new kit::DashStatusPill(pill, advance.withinCap ? design::DashTone::Success
                                                                     : design::DashTone::Warning));
     if (advance.capPiastres) {
-        QLabel *figures = rulesText(
-            t(QStringLiteral("sulvane.capFigures"),
-              textArgs({{"owed", format.fmtMoney(state::Piastres(advance.outstandingPiastres))},
-                        {"cap", format.fmtMoney(state::Piastres(*advance.capPiastres))}})),
-            true, true);
+        QLabel *figures
+            = rulesText(t(QStringLiteral("sulvane.capFigures"),
+                          textArgs({{"owed", format.fmtMoney(advance.outstandingPiastres)},
+                                    {"cap", format.fmtMoney(*advance.capPiastres)}})),
+                        true, true);
         // A figure never breaks across lines.
         figures->setWordWrap(false);
         line->addWidget(figures);
@@ -95,8 +95,8 @@ void AdvancesTab::apply()
     if (const auto *list = read.value())
         for (const api::SalaryAdvance &advance : *list)
             signature += u'|' + advance.id + advance.status
-                         + QString::number(advance.amountPiastres)
-                         + QString::number(advance.remainingPiastres)
+                         + QString::number(advance.amountPiastres.value())
+                         + QString::number(advance.remainingPiastres.value())
                          + QString::number(advance.withinCap);
     if (signature == m_signature)
         return;
@@ -121,9 +121,7 @@ void AdvancesTab::apply()
             for (const api::SalaryAdvance &advance : advances.mid(0, shown)) {
                 state::TranslateOptions count;
                 count.count = double(advance.installments);
-                count.args = textArgs({{"amount",
-                                        format.fmtMoney(state::Piastres(advance.amountPiastres))}})
-                                 .args;
+                count.args = textArgs({{"amount", format.fmtMoney(advance.amountPiastres)}}).args;
                 QStringList meta{t(QStringLiteral("sulvane.advanceMeta"), count)};
                 if (advance.reason && !advance.reason->isEmpty())
                     meta << *advance.reason;
@@ -131,11 +129,10 @@ void AdvancesTab::apply()
                 if (advance.status == u"pending" || advance.status == u"approved")
                     trailing.push_back(paCapNote(advance, everywhere, t, format));
                 if (advance.status == u"approved")
-                    trailing.push_back(
-                        payrollFigure(t(QStringLiteral("sulvane.remaining"),
-                                        textArgs({{"amount", format.fmtMoney(state::Piastres(
-                                                                 advance.remainingPiastres))}})),
-                                      true));
+                    trailing.push_back(payrollFigure(
+                        t(QStringLiteral("sulvane.remaining"),
+                          textArgs({{"amount", format.fmtMoney(advance.remainingPiastres)}})),
+                        true));
                 trailing.push_back(new kit::DashStatusPill(
                     state::textOr(t, QStringLiteral("staff.req_") + advance.status, advance.status),
                     paAdvanceTone(advance.status)));
@@ -190,7 +187,7 @@ void ExpensesTab::apply()
     if (const auto *list = read.value())
         for (const api::ExpenseAdvance &expense : *list)
             signature += u'|' + expense.id + expense.employeeName + expense.via
-                         + QString::number(expense.amountPiastres);
+                         + QString::number(expense.amountPiastres.value());
     if (signature == m_signature)
         return;
     m_signature = signature;
@@ -220,7 +217,7 @@ void ExpensesTab::apply()
                     expense.handedByName.value_or(QString())};
                 meta.removeAll(QString());
                 std::vector<QWidget *> trailing{
-                    payrollFigure(format.fmtMoney(state::Piastres(expense.amountPiastres)))};
+                    payrollFigure(format.fmtMoney(expense.amountPiastres))};
                 if (everywhere && expense.via == u"till") {
                     auto *correct = new kit::DashButton(t(QStringLiteral("sulvane.correctTag")));
                     correct->setObjectName(QStringLiteral("expense-correct-") + expense.id);

@@ -20,11 +20,6 @@ namespace velto::team {
 
 namespace {
 
-QString pdPounds(qint64 piastres)
-{
-    return QString::number(double(piastres) / 100.0, 'f', 2);
-}
-
 // The reason the prompt's body holds.
 QString pdReasonOf(const boost::json::object &body)
 {
@@ -199,12 +194,12 @@ private:
         }
         if (!touched())
             fill(payrollKeys::method, markPaidMethodOf(m_shown.payMethod));
-        setHint(t(QStringLiteral("sulvaneOps.markPaidAmount"),
-                  textArgs({{"amount", format.fmtMoney(state::Piastres(m_shown.netPiastres))},
-                            {"name", m_shown.name}}))
-                + u' '
-                + t(first ? QStringLiteral("sulvaneOps.markPaidFirst")
-                          : QStringLiteral("sulvane.markPaidHint")));
+        setHint(
+            t(QStringLiteral("sulvaneOps.markPaidAmount"),
+              textArgs({{"amount", format.fmtMoney(m_shown.netPiastres)}, {"name", m_shown.name}}))
+            + u' '
+            + t(first ? QStringLiteral("sulvaneOps.markPaidFirst")
+                      : QStringLiteral("sulvane.markPaidHint")));
     }
 
     bool m_first;
@@ -217,7 +212,7 @@ class OverrideDialog final : public pages::FormDialog
 {
 public:
     OverrideDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                   qint64 amount, QString deductionId, const QString &lineText)
+                   state::Piastres amount, QString deductionId, const QString &lineText)
         : FormDialog(
             container, route, overrideForm(),
             payrollHost(container, QStringLiteral("payroll-override")),
@@ -249,10 +244,10 @@ private:
         const PayrollShown shown = m_watcher.watch(payrollShownProvider);
         if (!touched())
             fill(payrollKeys::amount,
-                 pdPounds(overrideAmountOf(shown.rows, m_deductionId, m_amount)));
+                 payrollPoundsText(overrideAmountOf(shown.rows, m_deductionId, m_amount)));
     }
 
-    qint64 m_amount;
+    state::Piastres m_amount;
     QString m_deductionId;
 };
 
@@ -346,7 +341,7 @@ kit::DashOverlayRoute *showMarkPaidDialog(QWidget *context, platform::ProviderCo
 }
 
 kit::DashOverlayRoute *showOverrideDialog(QWidget *context, platform::ProviderContainer &container,
-                                          qint64 amount, const QString &deductionId,
+                                          state::Piastres amount, const QString &deductionId,
                                           const QString &lineText)
 {
     return showPayrollDialog(

@@ -104,7 +104,7 @@ private:
                         method.isEmpty()
                             ? t(QStringLiteral("sulvane.unpaid"))
                             : state::textOr(t, QStringLiteral("sulvane.pay_") + method, method));
-                    row->setValue(format.fmtMoney(state::Piastres(slip.netPiastres)), true);
+                    row->setValue(format.fmtMoney(slip.netPiastres), true);
                     card->addRow(row);
                 }
                 if (listed < qsizetype(rows.size()))
@@ -166,7 +166,8 @@ void HistoryTab::apply()
         = shown.current ? shown.current->history : QList<api::PayrollPeriod>();
     QString signature = t.language();
     for (const api::PayrollPeriod &period : periods)
-        signature += u'|' + period.id + period.status + QString::number(period.totalNetPiastres);
+        signature
+            += u'|' + period.id + period.status + QString::number(period.totalNetPiastres.value());
     if (signature == m_signature)
         return;
     m_signature = signature;
@@ -210,9 +211,9 @@ void HistoryTab::apply()
                 .warm(payrollOlderSlipsProvider(unsettled ? olderKey(period)
                                                           : OlderKey{false, period.id}));
         });
-        QWidget *row = payrollRichRow(
-            period.name, {}, subtitle,
-            {payrollFigure(format.fmtMoney(state::Piastres(period.totalNetPiastres))), pill, open});
+        QWidget *row
+            = payrollRichRow(period.name, {}, subtitle,
+                             {payrollFigure(format.fmtMoney(period.totalNetPiastres)), pill, open});
         row->setObjectName(QStringLiteral("history-") + period.id);
         card->addRow(row);
     }

@@ -194,15 +194,15 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
         texts->addWidget(noteLabel);
     }
     box->addLayout(texts, 1);
-    QLabel *amount = payrollFigure(format.fmtMoneySigned(state::Piastres(line.piastres)));
+    QLabel *amount = payrollFigure(format.fmtMoneySigned(line.piastres));
     amount->setObjectName(QStringLiteral("payslip-line-amount"));
     amount->setLayoutDirection(Qt::LeftToRight);
     QFont mono = amount->font();
     mono.setStrikeOut(line.waived);
     amount->setFont(mono);
-    const QColor tone = line.waived         ? colours.textFaint
-                        : line.piastres < 0 ? colours.danger
-                                            : colours.text;
+    const QColor tone = line.waived                                    ? colours.textFaint
+                        : line.piastres && line.piastres->isNegative() ? colours.danger
+                                                                       : colours.text;
     amount->setStyleSheet(QStringLiteral("color:%1;").arg(tone.name()));
     box->addWidget(amount, 0, Qt::AlignVCenter);
     const QString key = QStringLiteral("payslip-line-") + line.key;
@@ -212,9 +212,13 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
                               key + QStringLiteral("-waive"), [this, id, label] {
                                   (void)showWaiveDialog(this, m_container, id, label);
                               }));
+    }
+    // The override starts from the deduction, which a figure that does not fit lacks.
+    if (mayDeduct && line.waivableId && line.piastres) {
+        const QString id = *line.waivableId;
         box->addWidget(psIcon(QStringLiteral("pencil-line"), t(QStringLiteral("sulvane.override")),
                               key + QStringLiteral("-override"),
-                              [this, id, label, amount = -line.piastres] {
+                              [this, id, label, amount = -*line.piastres] {
                                   (void)showOverrideDialog(this, m_container, amount, id, label);
                               }));
     }
@@ -262,11 +266,11 @@ void PayslipSheet::apply()
     const std::vector<PayLine> lines = payslipLines(*row, format);
     QString signature = t.language() + QString::number(mayBonus) + QString::number(mayDeduct)
                         + QString::number(int(shown.phase)) + row->name
-                        + QString::number(row->netPiastres)
-                        + QString::number(row->carryOutPiastres);
+                        + QString::number(row->netPiastres.value())
+                        + QString::number(row->carryOutPiastres.value());
     for (const PayLine &line : lines)
-        signature += u'|' + line.key + QString::number(line.piastres) + QString::number(line.waived)
-                     + line.overrideReason.value_or(QString());
+        signature += u'|' + line.key + format.fmtMoneySigned(line.piastres)
+                     + QString::number(line.waived) + line.overrideReason.value_or(QString());
     if (signature == m_signature)
         return;
     m_signature = signature;
@@ -287,16 +291,15 @@ void PayslipSheet::apply()
     auto *netLine = new QHBoxLayout(netContent);
     netLine->setContentsMargins(0, 0, 0, 0);
     netLine->addWidget(rulesText(t(QStringLiteral("sulvane.net")), false, false), 1);
-    QLabel *netFigure = payrollFigure(format.fmtMoney(state::Piastres(row->netPiastres)));
+    QLabel *netFigure = payrollFigure(format.fmtMoney(row->netPiastres));
     netFigure->setObjectName(QStringLiteral("payslip-net"));
     netLine->addWidget(netFigure);
     net->setChild(netContent);
     m_column->addWidget(net);
-    if (row->carryOutPiastres > 0) {
-        QLabel *carry = rulesText(
-            t(QStringLiteral("sulvane.carryHint"),
-              textArgs({{"amount", format.fmtMoney(state::Piastres(row->carryOutPiastres))}})),
-            true, true);
+    if (row->carryOutPiastres.isPositive()) {
+        QLabel *carry = rulesText(t(QStringLiteral("sulvane.carryHint"),
+                                    textArgs({{"amount", format.fmtMoney(row->carryOutPiastres)}})),
+                                  true, true);
         carry->setObjectName(QStringLiteral("payslip-carry"));
         m_column->addWidget(carry);
     }

@@ -308,8 +308,8 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
 {
     const state::Translator t = container.read(state::tProvider);
     const auto tr = [&container] { return container.read(state::tProvider); };
-    const auto money = [&container](qint64 piastres) {
-        return container.read(state::formatProvider).fmtMoney(state::Piastres(piastres));
+    const auto money = [&container](std::optional<state::Piastres> piastres) {
+        return container.read(state::formatProvider).fmtMoney(piastres);
     };
     std::vector<pages::ListColumn<SlipRow>> columns;
     pages::ListColumn<SlipRow> name;
@@ -353,22 +353,23 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
 
     // Every figure of a row stands, so the row adds up to its net: short of room the table
     // scrolls sideways rather than leave one out (a dropped advance could not be brought back).
-    const auto figure
-        = [&](const char *key, const char *label, std::function<qint64(const SlipRow &)> value) {
-              pages::ListColumn<SlipRow> column;
-              column.key = QString::fromLatin1(key);
-              column.label = t(QString::fromLatin1(label));
-              column.text = [money, value](const SlipRow &row) { return money(value(row)); };
-              column.numeric = true;
-              column.minWidth = ptHeadingRoom(column.label);
-              column.fitContentUpTo = kPtFigureRoom;
-              columns.push_back(column);
-          };
+    const auto figure = [&](const char *key, const char *label,
+                            std::function<std::optional<state::Piastres>(const SlipRow &)> value) {
+        pages::ListColumn<SlipRow> column;
+        column.key = QString::fromLatin1(key);
+        column.label = t(QString::fromLatin1(label));
+        column.text = [money, value](const SlipRow &row) { return money(value(row)); };
+        column.numeric = true;
+        column.minWidth = ptHeadingRoom(column.label);
+        column.fitContentUpTo = kPtFigureRoom;
+        columns.push_back(column);
+    };
     figure("ot", "sulvane.overtime", [](const SlipRow &row) { return row.overtimePiastres; });
     figure("bonuses", "sulvane.bonuses", [](const SlipRow &row) { return row.bonusesPiastres; });
     figure("deductions", "sulvane.deductions",
-           [](const SlipRow &row) { return -row.deductionsPiastres; });
-    figure("advance", "sulvane.advance", [](const SlipRow &row) { return -row.advancePiastres; });
+           [](const SlipRow &row) { return takenAway(row.deductionsPiastres); });
+    figure("advance", "sulvane.advance",
+           [](const SlipRow &row) { return takenAway(row.advancePiastres); });
 
     pages::ListColumn<SlipRow> net;
     net.key = QStringLiteral("net");
@@ -381,7 +382,7 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
             return style.font();
         }();
         return PtFigure{money(row.netPiastres), strong,
-                        row.carryOutPiastres > 0
+                        row.carryOutPiastres.isPositive()
                             ? tr()(QStringLiteral("sulvane.carries"),
                                    textArgs({{"amount", money(row.carryOutPiastres)}}))
                             : QString(),
@@ -540,11 +541,12 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const bool stopped = line.endsOn && *line.endsOn < today;
-    const QString figure = line.percentOfBase
-                               ? fmtPercentOf(*line.percentOfBase) + u'%'
-                               : format.fmtMoney(state::Piastres(
-                                   line.kind == u"bonus" ? line.amountPiastres.value_or(0)
-                                                         : -line.amountPiastres.value_or(0)));
+    const QString figure
+        = line.percentOfBase
+              ? fmtPercentOf(*line.percentOfBase) + u'%'
+              : format.fmtMoney(line.kind == u"bonus"
+                                    ? line.amountPiastres.value_or(state::Piastres())
+                                    : takenAway(line.amountPiastres.value_or(state::Piastres())));
     std::vector<QWidget *> badges;
     badges.push_back(
         new kit::DashBadge(t(line.kind == u"bonus" ? QStringLiteral("sulvane.bonus")
@@ -642,7 +644,7 @@ void PayLinesTab::apply()
         for (const api::Adjustment &line : *lines)
             signature += u'|' + line.id + line.status + line.endsOn.value_or(QString())
                          + QString::number(m_deciding.contains(line.id))
-                         + QString::number(line.amountPiastres.value_or(0));
+                         + QString::number(line.amountPiastres.value_or(state::Piastres()).value());
     if (signature == m_signature)
         return;
     m_signature = signature;

@@ -25,6 +25,19 @@ template<typename T, typename F> qint64 rtSum(const QList<T> *rows, F value)
     return total;
 }
 
+// The amounts of the rows summed; none when the sum passes 64 bits.
+template<typename T, typename F>
+std::optional<state::Piastres> moneySum(const QList<T> *rows, F value)
+{
+    std::vector<state::Piastres> amounts;
+    if (rows) {
+        amounts.reserve(std::size_t(rows->size()));
+        for (const T &row : *rows)
+            amounts.push_back(value(row));
+    }
+    return state::checkedSum(amounts);
+}
+
 int rtMinutes(qint64 minutes)
 {
     return int(std::clamp<qint64>(minutes, INT_MIN, INT_MAX));
@@ -58,6 +71,28 @@ kit::DashStatCardSpec rtCard(const ReportTexts &texts, const char *label, qint64
     if (!state.failedFirst)
         spec.value = double(value);
     return spec;
+}
+
+// A money card; a sum that passed 64 bits shows as missing.
+kit::DashStatCardSpec moneyCard(const ReportTexts &texts, const char *label,
+                                std::optional<state::Piastres> value, const ReportReadState &state)
+{
+    kit::DashStatCardSpec spec = rtCard(texts, label, 0, kit::DashStatFormat::Money, state);
+    if (!spec.value)
+        return spec;
+    if (value)
+        spec.value = state::moneyMeasure(*value);
+    else {
+        spec.value.reset();
+        spec.valueText = state::kMissingText;
+    }
+    return spec;
+}
+
+// A money column's figure as the table and its file take it.
+ExportValue moneyValue(state::Piastres amount)
+{
+    return amount.value();
 }
 
 kit::DashStatCardSpec rtTextCard(const ReportTexts &texts, const char *label, const QString &text,
@@ -154,11 +189,11 @@ ReportTabContent labourReport(const ReportTexts &texts, const QList<api::LabourD
         names.insert(branch.id, branch.name);
     ReportTabContent content;
     content.perRow = 3;
-    const qint64 sales = rtSum(rows, [](const Row &row) { return row.salesPiastres; });
-    const qint64 labour = rtSum(rows, [](const Row &row) { return row.labourPiastres; });
+    const auto sales = moneySum(rows, [](const Row &row) { return row.salesPiastres; });
+    const auto labour = moneySum(rows, [](const Row &row) { return row.labourPiastres; });
     content.cards = {
-        rtCard(texts, "sulvane.rSales", sales, kit::DashStatFormat::Money, state),
-        rtCard(texts, "sulvane.rLabourCost", labour, kit::DashStatFormat::Money, state),
+        moneyCard(texts, "sulvane.rSales", sales, state),
+        moneyCard(texts, "sulvane.rLabourCost", labour, state),
         rtTextCard(texts, "sulvane.rShare", state::ltr(labourShare(labour, sales)), state),
     };
     const state::DashFormat format = texts.format;
@@ -171,10 +206,10 @@ ReportTabContent labourReport(const ReportTexts &texts, const QList<api::LabourD
                    }),
         rtCol<Row>(
             texts, "sales", "sulvane.rSales",
-            [](const Row &row) -> ExportValue { return std::int64_t(row.salesPiastres); }, true),
+            [](const Row &row) { return moneyValue(row.salesPiastres); }, true),
         rtCol<Row>(
             texts, "labour", "sulvane.rLabourCost",
-            [](const Row &row) -> ExportValue { return std::int64_t(row.labourPiastres); }, true),
+            [](const Row &row) { return moneyValue(row.labourPiastres); }, true),
         rtCol<Row>(
             texts, "share", "sulvane.rShare",
             [](const Row &row) -> ExportValue { return labourShareBp(row.labourShareBp); }, false,
@@ -197,21 +232,18 @@ ReportTabContent payrollReport(const ReportTexts &texts, const QList<api::Payrol
     ReportTabContent content;
     content.perRow = 3;
     content.cards = {
-        rtCard(texts, "sulvane.totalNet",
-               rtSum(rows, [](const Row &row) { return row.netPiastres; }),
-               kit::DashStatFormat::Money, state),
-        rtCard(texts, "sulvane.overtime",
-               rtSum(rows, [](const Row &row) { return row.overtimePiastres; }),
-               kit::DashStatFormat::Money, state),
-        rtCard(texts, "sulvane.deductions",
-               rtSum(rows, [](const Row &row) { return row.deductionsPiastres; }),
-               kit::DashStatFormat::Money, state),
+        moneyCard(texts, "sulvane.totalNet",
+                  moneySum(rows, [](const Row &row) { return row.netPiastres; }), state),
+        moneyCard(texts, "sulvane.overtime",
+                  moneySum(rows, [](const Row &row) { return row.overtimePiastres; }), state),
+        moneyCard(texts, "sulvane.deductions",
+                  moneySum(rows, [](const Row &row) { return row.deductionsPiastres; }), state),
     };
     const state::DashFormat format = texts.format;
     const state::Translator t = texts.t;
     const QString language = format.locale();
-    const auto money = [](qint64 Row::*member) {
-        return [member](const Row &row) -> ExportValue { return std::int64_t(row.*member); };
+    const auto money = [](state::Piastres Row::*member) {
+        return [member](const Row &row) { return moneyValue(row.*member); };
     };
     std::vector<ReportCol<Row>> columns{
         rtCol<Row>(
@@ -260,12 +292,12 @@ ReportTabContent advancesReport(const ReportTexts &texts, const api::AdvancesRep
     content.perRow = 3;
     content.spacing = 24;
     content.cards = {
-        rtCard(texts, "sulvane.rSalaryGiven", report ? report->salaryGivenPiastres : 0,
-               kit::DashStatFormat::Money, state),
-        rtCard(texts, "sulvane.rOutstanding", report ? report->salaryOutstandingPiastres : 0,
-               kit::DashStatFormat::Money, state),
-        rtCard(texts, "sulvane.rExpenseGiven", report ? report->expenseGivenPiastres : 0,
-               kit::DashStatFormat::Money, state),
+        moneyCard(texts, "sulvane.rSalaryGiven",
+                  report ? report->salaryGivenPiastres : state::Piastres(), state),
+        moneyCard(texts, "sulvane.rOutstanding",
+                  report ? report->salaryOutstandingPiastres : state::Piastres(), state),
+        moneyCard(texts, "sulvane.rExpenseGiven",
+                  report ? report->expenseGivenPiastres : state::Piastres(), state),
     };
     const state::DashFormat format = texts.format;
     const state::Translator t = texts.t;
@@ -277,16 +309,14 @@ ReportTabContent advancesReport(const ReportTexts &texts, const api::AdvancesRep
             [format](const Salary &row) -> ExportValue { return rtDate(format, row.givenOn); }),
         rtCol<Salary>(
             texts, "amount", "sulvane.amountEgp",
-            [](const Salary &row) -> ExportValue { return std::int64_t(row.amountPiastres); },
-            true),
+            [](const Salary &row) { return moneyValue(row.amountPiastres); }, true),
         rtCol<Salary>(
             texts, "inst", "sulvane.installments",
             [](const Salary &row) -> ExportValue { return std::int64_t(row.installments); }, false,
             true),
         rtCol<Salary>(
             texts, "left", "sulvane.rLeft",
-            [](const Salary &row) -> ExportValue { return std::int64_t(row.remainingPiastres); },
-            true),
+            [](const Salary &row) { return moneyValue(row.remainingPiastres); }, true),
         rtCol<Salary>(texts, "status", "common.status",
                       [t](const Salary &row) -> ExportValue {
                           return rtCodeText(t, QStringLiteral("staff.req_"), row.status);
@@ -306,8 +336,7 @@ ReportTabContent advancesReport(const ReportTexts &texts, const api::AdvancesRep
                        }),
         rtCol<Expense>(
             texts, "amount", "sulvane.amountEgp",
-            [](const Expense &row) -> ExportValue { return std::int64_t(row.amountPiastres); },
-            true),
+            [](const Expense &row) { return moneyValue(row.amountPiastres); }, true),
     };
     content.tables.push_back({texts.t(QStringLiteral("sulvane.salaryAdvances")),
                               ReportModel(QStringLiteral("salary-advances"), std::move(salary),

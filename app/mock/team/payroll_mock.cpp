@@ -164,19 +164,24 @@ json::object prTotals(const json::array &slips, bool computed)
                  carry = 0, missing = 0;
     for (const json::value &value : slips) {
         const json::object &slip = value.as_object();
-        base += payInt(slip, "base_piastres");
-        overtime += payInt(slip, "overtime_piastres");
-        bonuses += payInt(slip, "bonuses_piastres");
-        deductions += payInt(slip, "deductions_piastres");
-        advances += payInt(slip, "advance_installment_piastres");
-        net += payInt(slip, "net_piastres");
-        carry += payInt(slip, "carry_out_piastres");
+        payAdd(base, payInt(slip, "base_piastres"));
+        payAdd(overtime, payInt(slip, "overtime_piastres"));
+        payAdd(bonuses, payInt(slip, "bonuses_piastres"));
+        payAdd(deductions, payInt(slip, "deductions_piastres"));
+        payAdd(advances, payInt(slip, "advance_installment_piastres"));
+        payAdd(net, payInt(slip, "net_piastres"));
+        payAdd(carry, payInt(slip, "carry_out_piastres"));
         const json::value *flag = slip.if_contains("salary_missing");
         missing += flag && flag->is_bool() && flag->get_bool() ? 1 : 0;
     }
     // A stored payslip keeps no prorated base: it is what the other figures leave.
-    if (!computed)
-        base = advances + net + deductions - overtime - bonuses;
+    if (!computed) {
+        base = advances;
+        payAdd(base, net);
+        payAdd(base, deductions);
+        payTake(base, overtime);
+        payTake(base, bonuses);
+    }
     json::object totals{
         {"base_piastres", base},         {"overtime_piastres", overtime},
         {"bonuses_piastres", bonuses},   {"deductions_piastres", deductions},
@@ -204,7 +209,7 @@ json::object prSummary(MockDb &db, state::SulvanePort &pay, const json::object &
                 : prSlipsOf(db, teamText(period, "id"));
     std::int64_t net = 0;
     for (const json::value &slip : slips)
-        net += payInt(slip.as_object(), "net_piastres");
+        payAdd(net, payInt(slip.as_object(), "net_piastres"));
     return json::object{
         {"period_id", teamValue(period, "id")},
         {"starts_on", teamValue(period, "start_date")},
@@ -338,7 +343,7 @@ MockResponse prGenerate(const MockRequest &request, state::SulvanePort &pay)
         stored["paid_at"] = net == 0 ? json::value(jsonString(now)) : json::value(nullptr);
         stored["paid_by"] = net == 0 ? json::value(jsonString(user)) : json::value(nullptr);
         payslips.put(stored);
-        total += net;
+        payAdd(total, net);
     }
     period["status"] = "generated";
     period["employee_count"] = std::int64_t(computed.size());

@@ -183,7 +183,7 @@ MockResponse payrollHistoryReport(const MockRequest &request)
                 continue;
             ++people;
             for (int i = 0; i < 7; ++i)
-                sums[i] += payInt(*slip, kFields[i]);
+                payAdd(sums[i], payInt(*slip, kFields[i]));
         }
         rows.push_back(json::object{
             {"period_id", teamValue(*period, "id")},
@@ -265,9 +265,9 @@ MockResponse advancesReport(const MockRequest &request)
                                 "remaining_piastres", "installments", "status"})
             entry[key] = teamValue(*row, key);
         entry["given_on"] = jsonString(givenOn(*row));
-        given += payInt(*row, "amount_piastres");
+        payAdd(given, payInt(*row, "amount_piastres"));
         if (teamText(*row, "status") == u"approved")
-            outstanding += payInt(*row, "remaining_piastres");
+            payAdd(outstanding, payInt(*row, "remaining_piastres"));
         salaryRows.push_back(std::move(entry));
     }
     for (const MockRow &row : expense) {
@@ -275,7 +275,7 @@ MockResponse advancesReport(const MockRequest &request)
         for (const char *key : {"id", "employee_id", "employee_name", "amount_piastres", "purpose",
                                 "via", "given_on"})
             entry[key] = teamValue(*row, key);
-        expenseGiven += payInt(*row, "amount_piastres");
+        payAdd(expenseGiven, payInt(*row, "amount_piastres"));
         expenseRows.push_back(std::move(entry));
     }
     return MockResponse::ok(json::object{

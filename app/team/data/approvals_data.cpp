@@ -117,8 +117,7 @@ Pending adAdvanceRow(const api::SalaryAdvance &a, bool payrollEverywhere, const 
     row.who = adNameOr(a.employeeName);
     row.kindLabel = t(adKey("sulvane.salaryAdvance"));
     row.badges = advanceCapNote(a, t, format, payrollEverywhere);
-    state::TranslateOptions meta
-        = textArgs({{"amount", format.fmtMoney(state::Piastres(a.amountPiastres))}});
+    state::TranslateOptions meta = textArgs({{"amount", format.fmtMoney(a.amountPiastres)}});
     meta.count = double(a.installments);
     row.detail = adJoin({adBdi(t(adKey("sulvane.advanceMeta"), meta)), adShown(a.reason)},
                         QStringLiteral(" · "));
@@ -139,7 +138,7 @@ Pending adPayLineRow(const api::Adjustment &a, const DashFormat &format, const T
         figure = QString::number(*a.percentOfBase, 'g', QLocale::FloatingPointShortest)
                  + QLatin1Char('%');
     else
-        figure = format.fmtMoney(state::Piastres(a.amountPiastres.value_or(0)));
+        figure = format.fmtMoney(a.amountPiastres.value_or(state::Piastres()));
     Pending row;
     row.key = QStringLiteral("a|") + a.kind + QLatin1Char('|') + a.id;
     row.section = ApprovalSection::Money;
@@ -339,11 +338,10 @@ QList<PendingBadge> advanceCapNote(const api::SalaryAdvance &a, const Translator
             t(payrollEverywhere ? adKey("sulvane.overCap") : adKey("sulvane.overCapOwner")),
             PendingTone::Warning});
     if (a.capPiastres)
-        badges.append(PendingBadge{
-            PendingBadgeKind::Note,
-            t(adKey("sulvane.capFigures"),
-              textArgs({{"owed", format.fmtMoney(state::Piastres(a.outstandingPiastres))},
-                        {"cap", format.fmtMoney(state::Piastres(*a.capPiastres))}}))});
+        badges.append(PendingBadge{PendingBadgeKind::Note,
+                                   t(adKey("sulvane.capFigures"),
+                                     textArgs({{"owed", format.fmtMoney(a.outstandingPiastres)},
+                                               {"cap", format.fmtMoney(*a.capPiastres)}}))});
     return badges;
 }
 

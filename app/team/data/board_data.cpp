@@ -1,5 +1,6 @@
 #include "team/data/board_data.h"
 
+#include "state/format/menu_text.h"
 #include "state/i18n/strings.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
@@ -88,7 +89,7 @@ QString flagHintKey(const QString &kind)
                                : QStringLiteral("board.flagHint_cover");
 }
 
-bool deductionWaits(const QString &action, std::optional<qint64> amountPiastres,
+bool deductionWaits(const QString &action, std::optional<state::Piastres> amountPiastres,
                     const api::AttendanceFlag &answer, bool mayDeduct,
                     std::optional<qint64> maxAmount)
 {
@@ -98,12 +99,12 @@ bool deductionWaits(const QString &action, std::optional<qint64> amountPiastres,
         return false;
     if (!mayDeduct)
         return true;
-    return maxAmount && *amountPiastres > *maxAmount;
+    return maxAmount && amountPiastres->value() > *maxAmount;
 }
 
-QString flagPounds(qint64 piastres)
+QString flagPounds(state::Piastres piastres)
 {
-    return state::jsNumberString(double(piastres) / 100.0);
+    return state::egpText(piastres.value());
 }
 
 } // namespace velto::team

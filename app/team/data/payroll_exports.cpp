@@ -43,10 +43,10 @@ state::ExcelSheet peSheet(const QString &method, const QHash<QString, api::Emplo
                              state::ExcelColumnType::Text, 30.0, false});
     data.columns.append(
         {t(QStringLiteral("sulvane.net")),
-         [](const SlipRow &row) { return state::ExportValue(std::int64_t(row.netPiastres)); },
+         [](const SlipRow &row) { return state::ExportValue(row.netPiastres.value()); },
          state::ExcelColumnType::Money, 16.0, true});
     for (const SlipRow &row : rows)
-        if (row.netPiastres > 0 && payListMethodOf(employees, row.employeeId) == method)
+        if (row.netPiastres.isPositive() && payListMethodOf(employees, row.employeeId) == method)
             data.rows.append(row);
     return state::ExcelSheet(std::move(data));
 }
@@ -87,7 +87,8 @@ PayLists payListsConfig(const std::optional<QString> &logoUrl,
         lists.config.sheets.append(peSheet(QString::fromLatin1(method), employees, rows, t));
     for (const SlipRow &row : rows) {
         const QString method = payListMethodOf(employees, row.employeeId);
-        if (row.netPiastres > 0 && method != u"bank" && method != u"wallet" && method != u"cash")
+        if (row.netPiastres.isPositive() && method != u"bank" && method != u"wallet"
+            && method != u"cash")
             lists.leftOff.append(row.name);
     }
     return lists;
@@ -116,17 +117,17 @@ PayslipDoc payslipDoc(const QString &orgName, const state::DashFormat &format,
     for (const PayLine &line : payslipLines(row, format)) {
         PayslipDocLine out;
         out.label = lineLabel(line, t);
-        out.amount = format.fmtMoneySigned(state::Piastres(line.piastres));
+        out.amount = format.fmtMoneySigned(line.piastres);
         out.waived = line.waived;
         if (line.waived)
             out.note = waivedText(line, t);
         doc.lines.push_back(std::move(out));
     }
     doc.netLabel = t(QStringLiteral("sulvane.net"));
-    doc.netText = format.fmtMoney(state::Piastres(row.netPiastres));
-    if (row.carryOutPiastres >= 1) {
+    doc.netText = format.fmtMoney(row.netPiastres);
+    if (row.carryOutPiastres.isPositive()) {
         doc.carryOutLabel = t(QStringLiteral("sulvane.lineCarryOut"));
-        doc.carryOutText = format.fmtMoneySigned(state::Piastres(-row.carryOutPiastres));
+        doc.carryOutText = format.fmtMoneySigned(-row.carryOutPiastres);
     }
     // The sheet's rule: no period yet, or one not approved, is an estimate.
     if (!period || payPhaseOf(period->status) == PayPhase::Open)

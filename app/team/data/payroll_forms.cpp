@@ -95,14 +95,14 @@ state::FormField pfInstallments()
 
 } // namespace
 
-qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
-                        qint64 fallback)
+state::Piastres overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
+                                 state::Piastres fallback)
 {
     // The lines a payslip offers to override, read straight from the breakdowns: a rule's
     // deduction (not carried, not manual) that is not waived, as payslipLines marks it.
     const QByteArray id = deductionId.toUtf8();
     const std::string_view wanted(id.constData(), std::size_t(id.size()));
-    qint64 amount = fallback;
+    state::Piastres amount = fallback;
     for (const SlipRow &row : rows) {
         const boost::json::object *breakdown = row.breakdown.if_object();
         const boost::json::value *deductions
@@ -122,7 +122,7 @@ qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deducti
             if (is("kind", "carry") || is("source", "manual")
                 || (waived && waived->is_bool() && waived->get_bool()))
                 continue;
-            amount = breakdownInt(d->if_contains("piastres"));
+            amount = state::Piastres(breakdownInt(d->if_contains("piastres")));
         }
     }
     return amount;
@@ -131,6 +131,17 @@ qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deducti
 state::NumberRules pfPercentRules()
 {
     return state::NumberRules{false, false, std::nullopt, 100};
+}
+
+QString payrollPoundsText(state::Piastres amount)
+{
+    const std::int64_t value = amount.value();
+    // Whole division keeps every piastre exact, however large.
+    const std::uint64_t magnitude
+        = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    const QString text = QString::number(magnitude / 100) + QLatin1Char('.')
+                         + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + text : text;
 }
 
 std::optional<qint64> installmentsOf(const QString &typed)
@@ -289,7 +300,7 @@ state::FormSpec reviewAdvanceForm()
                 const boost::json::value *piastres = advance.if_contains("amount_piastres");
                 if (!piastres || !piastres->is_int64())
                     return QString();
-                return QString::number(double(piastres->get_int64()) / 100.0, 'f', 2);
+                return payrollPoundsText(state::Piastres(piastres->get_int64()));
             }),
         pfInstallments(),
         state::textField(payrollKeys::note, QStringLiteral("staff.note"))

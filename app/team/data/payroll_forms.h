@@ -62,8 +62,12 @@ inline constexpr int kPayrollReasonLimit = 500;
 
 // The override's amount: the deduction's as the rows have it now (the last line waiving
 // `deductionId`, as a positive amount), else `fallback`.
-[[nodiscard]] qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
-                                      qint64 fallback);
+[[nodiscard]] state::Piastres overrideAmountOf(const std::vector<SlipRow> &rows,
+                                               const QString &deductionId,
+                                               state::Piastres fallback);
+// An amount as a payroll money field is filled with: pounds with both decimals ("1250.50",
+// "-0.05"), exact from the integer.
+[[nodiscard]] QString payrollPoundsText(state::Piastres amount);
 
 // A pay line's percent of the base: above 0, at most 100.
 [[nodiscard]] state::NumberRules pfPercentRules();

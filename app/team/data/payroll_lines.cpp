@@ -117,6 +117,11 @@ QString plWriteDate(const QDate &date)
     return plWriteMonth(date) + QStringLiteral("-%1").arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
+state::Piastres breakdownPiastres(const json::value *value)
+{
+    return state::Piastres(breakdownInt(value));
+}
+
 PayLine plDeduction(const json::object &d)
 {
     PayLine line;
@@ -136,7 +141,7 @@ PayLine plDeduction(const json::object &d)
         }
         line.text = plText(d.if_contains("reason"));
     }
-    line.piastres = -breakdownInt(d.if_contains("piastres"));
+    line.piastres = takenAway(breakdownPiastres(d.if_contains("piastres")));
     line.fromRule = !carry && !manual;
     if (manual && id) {
         line.adjustmentId = id;
@@ -181,6 +186,11 @@ QString phaseKey(PayPhase phase)
 bool isUnsettledStatus(const QString &status)
 {
     return status == u"draft" || status == u"generated";
+}
+
+std::optional<state::Piastres> takenAway(state::Piastres amount)
+{
+    return state::Piastres::checkedSub(state::Piastres(), amount);
 }
 
 qint64 breakdownInt(const json::value *value)
@@ -238,10 +248,19 @@ SlipRow SlipRow::computed(const api::ComputedPayslip &slip, const QString &fallb
     return row;
 }
 
-qint64 payslipSalaryPiastres(const SlipRow &row)
+std::optional<state::Piastres> payslipSalaryPiastres(const SlipRow &row)
 {
-    return row.basePiastres.value_or(row.netPiastres + row.deductionsPiastres + row.advancePiastres
-                                     - row.overtimePiastres - row.bonusesPiastres);
+    if (row.basePiastres)
+        return row.basePiastres;
+    using state::Piastres;
+    std::optional<Piastres> salary = Piastres::checkedAdd(row.netPiastres, row.deductionsPiastres);
+    if (salary)
+        salary = Piastres::checkedAdd(*salary, row.advancePiastres);
+    if (salary)
+        salary = Piastres::checkedSub(*salary, row.overtimePiastres);
+    if (salary)
+        salary = Piastres::checkedSub(*salary, row.bonusesPiastres);
+    return salary;
 }
 
 std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &format)
@@ -260,7 +279,7 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
                           : QStringLiteral("Salary");
     salary.piastres = payslipSalaryPiastres(row);
     lines.push_back(std::move(salary));
-    if (row.overtimePiastres > 0) {
+    if (row.overtimePiastres.isPositive()) {
         PayLine ot;
         ot.key = QStringLiteral("ot");
         ot.labelKey = QStringLiteral("sulvane.lineOvertime");
@@ -283,7 +302,7 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
         } else {
             line.text = plText(bonus->if_contains("reason"));
         }
-        line.piastres = breakdownInt(bonus->if_contains("piastres"));
+        line.piastres = breakdownPiastres(bonus->if_contains("piastres"));
         if (id) {
             line.adjustmentKind = QStringLiteral("bonus");
             line.adjustmentId = id;
@@ -293,27 +312,28 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
     for (const json::object *deduction : plList(b.if_contains("deductions")))
         lines.push_back(plDeduction(*deduction));
     const json::value *cappedValue = b.if_contains("capped_piastres");
-    const qint64 capped = cappedValue && cappedValue->is_number() ? breakdownInt(cappedValue)
-                                                                  : row.carryOutPiastres;
-    if (capped > 0) {
+    const state::Piastres capped = cappedValue && cappedValue->is_number()
+                                       ? breakdownPiastres(cappedValue)
+                                       : row.carryOutPiastres;
+    if (capped.isPositive()) {
         PayLine line;
         line.key = QStringLiteral("capped");
         line.labelKey = QStringLiteral("sulvane.lineCapped");
-        const QString money = format.fmtMoney(state::Piastres(capped));
+        const QString money = format.fmtMoney(capped);
         line.vars = json::object{{"amount", money.toStdString()}};
         line.text = QStringLiteral("Capped at what was earned (%1 carries)").arg(money);
         line.piastres = capped;
         lines.push_back(std::move(line));
     }
     for (const json::object *advance : plList(b.if_contains("advances"))) {
-        const qint64 applied = breakdownInt(advance->if_contains("applied_piastres"));
-        if (applied == 0)
+        const state::Piastres applied = breakdownPiastres(advance->if_contains("applied_piastres"));
+        if (applied.isZero())
             continue;
         PayLine line;
         line.key = QStringLiteral("adv|") + plText(advance->if_contains("id"));
         line.labelKey = QStringLiteral("sulvane.lineAdvance");
         line.text = QStringLiteral("Advance installment");
-        line.piastres = -applied;
+        line.piastres = takenAway(applied);
         lines.push_back(std::move(line));
     }
     return lines;

@@ -64,11 +64,11 @@ QStringList reportTabs(bool canReadAttendance, bool canReadPayroll, bool hasPos)
     return tabs;
 }
 
-QString labourShare(qint64 labour, qint64 sales)
+QString labourShare(std::optional<state::Piastres> labour, std::optional<state::Piastres> sales)
 {
-    if (sales < 1)
+    if (!labour || !sales || !sales->isPositive())
         return QStringLiteral(u"—");
-    return oneDecimal(double(labour) / double(sales) * 100.0);
+    return oneDecimal(*state::moneyRatio(*labour, *sales) * 100.0);
 }
 
 QString labourShareBp(std::optional<qint64> basisPoints)

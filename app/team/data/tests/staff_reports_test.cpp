@@ -74,10 +74,14 @@ TEST(StaffReports, TabsFollowTheRightsAndThePosModule)
 
 TEST(StaffReports, LabourShareTexts)
 {
-    EXPECT_EQ(labourShare(2500, 10000), QStringLiteral("25.0%"));
-    EXPECT_EQ(labourShare(1, 3), QStringLiteral("33.3%"));
-    EXPECT_EQ(labourShare(500, 0), QStringLiteral(u"—"));
-    EXPECT_EQ(labourShare(-5, -100), QStringLiteral(u"—"));
+    using state::Piastres;
+    EXPECT_EQ(labourShare(Piastres(2500), Piastres(10000)), QStringLiteral("25.0%"));
+    EXPECT_EQ(labourShare(Piastres(1), Piastres(3)), QStringLiteral("33.3%"));
+    EXPECT_EQ(labourShare(Piastres(500), Piastres(0)), QStringLiteral(u"—"));
+    EXPECT_EQ(labourShare(Piastres(-5), Piastres(-100)), QStringLiteral(u"—"));
+    // A sum that did not fit has no share.
+    EXPECT_EQ(labourShare(std::nullopt, Piastres(100)), QStringLiteral(u"—"));
+    EXPECT_EQ(labourShare(Piastres(5), std::nullopt), QStringLiteral(u"—"));
     EXPECT_EQ(labourShareBp(1234), QStringLiteral("12.3%"));
     EXPECT_EQ(labourShareBp(0), QStringLiteral("0.0%"));
     EXPECT_EQ(labourShareBp(std::nullopt), QStringLiteral(u"—"));
