@@ -50,20 +50,6 @@ const platform::Family<platform::FutureProvider<QList<api::PayrollHistoryRow>>, 
 const platform::Family<platform::FutureProvider<api::AdvancesReport>, ReportQuery>
     advancesReportProvider{"advancesReportProvider", loadAdvancesReport, platform::kAutoDispose};
 
-QStringList reportTabs(bool canReadAttendance, bool canReadPayroll, bool hasPos)
-{
-    QStringList tabs;
-    if (canReadAttendance)
-        tabs.append(QStringLiteral("attendance"));
-    if (canReadPayroll && hasPos)
-        tabs.append(QStringLiteral("labour"));
-    if (canReadPayroll) {
-        tabs.append(QStringLiteral("payroll"));
-        tabs.append(QStringLiteral("advances"));
-    }
-    return tabs;
-}
-
 QString labourShare(std::optional<state::Piastres> labour, std::optional<state::Piastres> sales)
 {
     if (!labour || !sales || !sales->isPositive())

@@ -42,10 +42,6 @@ extern const platform::Family<platform::FutureProvider<QList<api::PayrollHistory
 extern const platform::Family<platform::FutureProvider<api::AdvancesReport>, ReportQuery>
     advancesReportProvider;
 
-// The tab keys shown, in order: "attendance", "labour" (payroll right and the "pos" module),
-// "payroll", "advances".
-[[nodiscard]] QStringList reportTabs(bool canReadAttendance, bool canReadPayroll, bool hasPos);
-
 // "—" below 1 piastre of sales or for a sum that did not fit, else the share with one decimal and
 // "%": 2,500 of 10,000 is "25.0%".
 [[nodiscard]] QString labourShare(std::optional<state::Piastres> labour,

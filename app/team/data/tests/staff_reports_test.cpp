@@ -50,28 +50,6 @@ struct ReportCsvTest : ::testing::Test
                           QStringLiteral("en"))};
 };
 
-TEST(StaffReports, TabsFollowTheRightsAndThePosModule)
-{
-    struct Row
-    {
-        const char *name;
-        bool attendance, payroll, pos;
-        QStringList tabs;
-    };
-    const Row rows[] = {
-        {"everything", true, true, true, {"attendance", "labour", "payroll", "advances"}},
-        {"payroll without pos", false, true, false, {"payroll", "advances"}},
-        {"attendance alone", true, false, true, {"attendance"}},
-        // Labour needs the payroll right even with the module.
-        {"pos without payroll", true, false, true, {"attendance"}},
-        {"nothing", false, false, true, {}},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(reportTabs(row.attendance, row.payroll, row.pos), row.tabs);
-    }
-}
-
 TEST(StaffReports, LabourShareTexts)
 {
     using state::Piastres;
