@@ -34,14 +34,6 @@ namespace json = boost::json;
 
 namespace {
 
-namespace rulesKeys {
-inline constexpr state::FormKey<QVariantList> tiers{"late_deduction_tiers"};
-inline constexpr state::FormKey<QString> from{"from_minutes"};
-inline constexpr state::FormKey<QString> to{"to_minutes"};
-inline constexpr state::FormKey<QString> kind{"kind"};
-inline constexpr state::FormKey<QString> amount{"value"};
-} // namespace rulesKeys
-
 using Options = std::vector<std::pair<const char *, const char *>>;
 
 kit::DashSegmentedControl *rpcChoice(const Options &options, const state::Translator &t,
@@ -329,8 +321,8 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
     spec.heading = false; // the card's title names the ladder
     spec.boxed = true;
     spec.narrowBelow = 640;
-    spec.narrowRows = {{rulesKeys::from.name(), rulesKeys::to.name()},
-                       {rulesKeys::kind.name(), rulesKeys::amount.name()}};
+    spec.narrowRows = {{tierKeys::from.name(), tierKeys::to.name()},
+                       {tierKeys::kind.name(), tierKeys::amount.name()}};
     spec.newLine = [](const QVariantList &lines) {
         std::vector<RuleTier> tiers;
         for (const QVariant &entry : lines)
@@ -340,12 +332,12 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
     spec.title = [](const pages::FormLine &line) { return QString::number(line.index() + 1); };
     // A new kind starts from its own default amount.
     spec.derive = [](pages::FormLine &line, const QString &changed) {
-        if (changed != rulesKeys::kind.name())
+        if (changed != tierKeys::kind.name())
             return;
-        const TierKind kind = tierKindFromWire(line.value(rulesKeys::kind));
-        line.set(rulesKeys::amount, kind == TierKind::Piastres      ? QStringLiteral("50")
-                                    : kind == TierKind::DayFraction ? QStringLiteral("0.25")
-                                                                    : QStringLiteral("15"));
+        const TierKind kind = tierKindFromWire(line.value(tierKeys::kind));
+        line.set(tierKeys::amount, kind == TierKind::Piastres      ? QStringLiteral("50")
+                                   : kind == TierKind::DayFraction ? QStringLiteral("0.25")
+                                                                   : QStringLiteral("15"));
     };
     // What the rung takes from the example's pay, which the preview changes.
     QPointer<AttendanceRulesView> self(this);
@@ -366,21 +358,21 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
     };
     // A rung of a kind the form does not know is shown as it came, and not edited.
     const auto unknown = [](const pages::FormLine &line) {
-        return tierKindFromWire(line.value(rulesKeys::kind)) == TierKind::Unknown;
+        return tierKindFromWire(line.value(tierKeys::kind)) == TierKind::Unknown;
     };
     spec.options
         = [t, unknown](const pages::FormLine &line,
                        const QString &entryKey) -> std::optional<std::vector<kit::DashOption>> {
-        if (entryKey != rulesKeys::kind.name() || !unknown(line))
+        if (entryKey != tierKeys::kind.name() || !unknown(line))
             return std::nullopt;
-        const QString kind = line.value(rulesKeys::kind);
+        const QString kind = line.value(tierKeys::kind);
         return std::vector<kit::DashOption>{kit::dashOption(
             kind, t(QStringLiteral("staff.kindUnknown"), textArgs({{"kind", kind}})))};
     };
     spec.enabled
         = [unknown](const pages::FormLine &line, const QString &) { return !unknown(line); };
     spec.placeholder = [t](const pages::FormLine &, const QString &entryKey) {
-        return entryKey == rulesKeys::to.name() ? t(QStringLiteral("staff.noLimit")) : QString();
+        return entryKey == tierKeys::to.name() ? t(QStringLiteral("staff.noLimit")) : QString();
     };
     return spec;
 }
@@ -403,7 +395,7 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
     m_form->setOnChanged([this](const QString &key) { changed(key); });
     m_ladder = new pages::FormLines(*m_form, rulesKeys::tiers, t, ladderSpec());
     m_ladder->setEditable(!m_readOnly);
-    QWidget *ladder = take(QStringLiteral("late_deduction_tiers"));
+    QWidget *ladder = take(rulesKeys::tiers.name());
     // What is wrong with the rungs together (a gap, an overlap) stands under them.
     m_tierProblem = rulesErrorLabel(QStringLiteral("rules-tier-problem"));
     m_tierProblem->hide();

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <string_view>
 
 namespace velto::team {
 
@@ -60,11 +61,21 @@ QString rfNumberText(const json::value *value)
     return state::jsNumberString(value->to_number<double>());
 }
 
+// The record's member a field reads, named by its handle.
+template<typename T> std::string_view recordMember(const state::FormKey<T> &key)
+{
+    return {key.view().data(), std::size_t(key.view().size())};
+}
+
+// Whole minutes, days and counts take digits only.
 state::FormField rfWholeField(const char *key, const char *label)
 {
-    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
-        // Whole minutes, days and counts take digits only.
-        .typingDigits();
+    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label)).typingDigits();
+}
+
+state::FormField rfWholeField(const state::FormKey<QString> &key, const char *label)
+{
+    return state::numberField(key, QString::fromLatin1(label)).typingDigits();
 }
 
 std::optional<double> rfNumberOf(const state::FormDraft &draft, const char *key)
@@ -94,20 +105,20 @@ std::shared_ptr<const state::FormSpec> rulesTierForm()
     static const auto spec = [] {
         auto tier = std::make_shared<state::FormSpec>();
         tier->fields = {
-            rfWholeField("from_minutes", "staff.fromMinutes"),
-            rfWholeField("to_minutes", "staff.toMinutes").emptyAs(state::EmptyAs::Null),
+            rfWholeField(tierKeys::from, "staff.fromMinutes"),
+            rfWholeField(tierKeys::to, "staff.toMinutes").emptyAs(state::EmptyAs::Null),
             state::selectField(
-                QStringLiteral("kind"), QStringLiteral("staff.deduct"),
+                tierKeys::kind, QStringLiteral("staff.deduct"),
                 {state::fieldOption(QStringLiteral("minutes"), QStringLiteral("staff.kindMinutes")),
                  state::fieldOption(QStringLiteral("day_fraction"),
                                     QStringLiteral("staff.kindDayFraction")),
                  state::fieldOption(QStringLiteral("piastres"),
                                     QStringLiteral("staff.kindFixed"))}),
             // A fixed amount is typed in pounds.
-            state::numberField(QStringLiteral("value"), QStringLiteral("staff.amount"))
+            state::numberField(tierKeys::amount, QStringLiteral("staff.amount"))
                 .readWith([](const json::object &entry) -> QVariant {
-                    const json::value *value = entry.if_contains("value");
-                    const json::value *kind = entry.if_contains("kind");
+                    const json::value *value = entry.if_contains(recordMember(tierKeys::amount));
+                    const json::value *kind = entry.if_contains(recordMember(tierKeys::kind));
                     if (kind && kind->is_string() && kind->get_string() == "piastres" && value
                         && value->is_number())
                         return state::jsNumberString(value->to_number<double>() / 100);
@@ -123,9 +134,8 @@ const state::FormSpec &rulesForm()
 {
     static const state::FormSpec spec = [] {
         state::FormSpec form;
-        form.fields.push_back(state::subFormsField(QStringLiteral("late_deduction_tiers"),
-                                                   QStringLiteral("staff.lateLadder"),
-                                                   rulesTierForm()));
+        form.fields.push_back(state::subFormsField(
+            rulesKeys::tiers, QStringLiteral("staff.lateLadder"), rulesTierForm()));
         for (const RfKeyLabel &number : kRfNumberKeys)
             form.fields.push_back(rfIsWholeKey(number.key)
                                       ? rfWholeField(number.key, number.label)
@@ -149,7 +159,7 @@ json::object rulesRecord(const json::object &settings, bool suggest)
     json::object record = settings;
     if (suggest && !rulesEverSaved(settings) && storedTiers(settings).empty()) {
         const json::value *suggested = settings.if_contains("suggested_tiers");
-        record["late_deduction_tiers"]
+        record[recordMember(rulesKeys::tiers)]
             = suggested && suggested->is_array() ? *suggested : json::value(json::array());
     }
     // The form keeps the times as "HH:MM", as the rules read them.
@@ -164,13 +174,16 @@ json::object rulesRecord(const json::object &settings, bool suggest)
 RuleTier tierOf(const QVariantMap &entry)
 {
     RuleTier tier;
-    tier.from = typedNumber(entry.value(QStringLiteral("from_minutes")).toString()).value_or(kNaN);
-    tier.to = typedNumber(entry.value(QStringLiteral("to_minutes")).toString());
-    const QString kind = entry.value(QStringLiteral("kind")).toString();
+    const auto text = [&entry](const state::FormKey<QString> &key) {
+        return entry.value(key.name()).toString();
+    };
+    tier.from = typedNumber(text(tierKeys::from)).value_or(kNaN);
+    tier.to = typedNumber(text(tierKeys::to));
+    const QString kind = text(tierKeys::kind);
     tier.kind = tierKindFromWire(kind);
     if (tier.kind == TierKind::Unknown)
         tier.unknownKind = kind;
-    const QString value = entry.value(QStringLiteral("value")).toString();
+    const QString value = text(tierKeys::amount);
     if (tier.kind == TierKind::Piastres) {
         const state::TypedAmount amount = state::readAmount(value);
         tier.value = amount.ok() ? double(*amount.piastres) : kNaN;
@@ -185,10 +198,10 @@ QVariantMap tierEntry(const RuleTier &tier)
     const auto text
         = [](double x) { return std::isfinite(x) ? state::jsNumberString(x) : QString(); };
     QVariantMap entry;
-    entry.insert(QStringLiteral("from_minutes"), text(tier.from));
-    entry.insert(QStringLiteral("to_minutes"), tier.to ? text(*tier.to) : QString());
-    entry.insert(QStringLiteral("kind"), tier.kindWire());
-    entry.insert(QStringLiteral("value"),
+    entry.insert(tierKeys::from.name(), text(tier.from));
+    entry.insert(tierKeys::to.name(), tier.to ? text(*tier.to) : QString());
+    entry.insert(tierKeys::kind.name(), tier.kindWire());
+    entry.insert(tierKeys::amount.name(),
                  tier.kind == TierKind::Piastres
                      ? (std::isfinite(tier.value) ? state::egpText(qint64(std::llround(tier.value)))
                                                   : QString())
@@ -200,7 +213,7 @@ RulesValues rulesValuesOf(const state::FormDraft &draft)
 {
     RulesValues values;
     values.tiers.clear();
-    for (const QVariant &entry : draft.value(QStringLiteral("late_deduction_tiers")).toList())
+    for (const QVariant &entry : draft.value(rulesKeys::tiers))
         values.tiers.push_back(tierOf(entry.toMap()));
     values.absenceDays = rfNumberOf(draft, "absence_deduction_days");
     values.workingDays = rfNumberOf(draft, "working_days_per_month");
