@@ -28,7 +28,7 @@ namespace velto::team {
 
 namespace {
 
-design::DashTone paAdvanceTone(const QString &status)
+design::DashTone advanceTone(const QString &status)
 {
     if (status == u"pending")
         return design::DashTone::Warning;
@@ -41,8 +41,8 @@ design::DashTone paAdvanceTone(const QString &status)
 
 // Within the cap, or over it: told as the owner's to settle to one who may not run payroll in
 // every branch.
-QWidget *paCapNote(const api::SalaryAdvance &advance, bool everywhere, const state::Translator &t,
-                   const state::DashFormat &format)
+QWidget *capNote(const api::SalaryAdvance &advance, bool everywhere, const state::Translator &t,
+                 const state::DashFormat &format)
 {
     auto *note = new QWidget;
     note->setObjectName(QStringLiteral("advance-cap-") + advance.id);
@@ -127,7 +127,7 @@ void AdvancesTab::apply()
                     meta << *advance.reason;
                 std::vector<QWidget *> trailing;
                 if (advance.status == u"pending" || advance.status == u"approved")
-                    trailing.push_back(paCapNote(advance, everywhere, t, format));
+                    trailing.push_back(capNote(advance, everywhere, t, format));
                 if (advance.status == u"approved")
                     trailing.push_back(payrollFigure(
                         t(QStringLiteral("sulvane.remaining"),
@@ -135,7 +135,7 @@ void AdvancesTab::apply()
                         true));
                 trailing.push_back(new kit::DashStatusPill(
                     state::textOr(t, QStringLiteral("staff.req_") + advance.status, advance.status),
-                    paAdvanceTone(advance.status)));
+                    advanceTone(advance.status)));
                 if (mayDecide && advance.status == u"pending") {
                     auto *review = new kit::DashButton(t(QStringLiteral("sulvane.review")));
                     review->setObjectName(QStringLiteral("advance-review-") + advance.id);

@@ -62,8 +62,8 @@ QString moneySignature(std::optional<state::Piastres> amount)
     return amount ? QString::number(amount->value()) : QStringLiteral("-");
 }
 
-QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *container,
-                         QString periodId)
+QCoro::Task<> generatePayroll(QPointer<QWidget> page, platform::ProviderContainer *container,
+                              QString periodId)
 {
     const state::StaleMarker staffStale(*container, stale::staff());
     try {
@@ -82,8 +82,8 @@ QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *co
 
 // The pay lists through the exporter with the brand's logo; a failure on the way is told in the
 // payroll's own words.
-QCoro::Task<> ppExportLists(QPointer<QWidget> page, platform::ProviderContainer *container,
-                            state::ExcelConfig config)
+QCoro::Task<> exportPayLists(QPointer<QWidget> page, platform::ProviderContainer *container,
+                             state::ExcelConfig config)
 {
     const state::Translator t = container->read(state::tProvider);
     try {
@@ -108,8 +108,8 @@ QCoro::Task<> ppExportLists(QPointer<QWidget> page, platform::ProviderContainer 
 }
 
 // The service's CSV of the period, saved byte for byte.
-QCoro::Task<> ppSaveCsv(QPointer<QWidget> page, platform::ProviderContainer *container,
-                        api::PayrollPeriod period)
+QCoro::Task<> savePeriodCsv(QPointer<QWidget> page, platform::ProviderContainer *container,
+                            api::PayrollPeriod period)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -127,7 +127,7 @@ QCoro::Task<> ppSaveCsv(QPointer<QWidget> page, platform::ProviderContainer *con
     }
 }
 
-void ppClear(QVBoxLayout *column)
+void deleteRowsNow(QVBoxLayout *column)
 {
     while (QLayoutItem *item = column->takeAt(0)) {
         delete item->widget();
@@ -498,7 +498,7 @@ void PayrollBody::apply()
     if (signature == m_signature)
         return;
     m_signature = signature;
-    ppClear(m_column);
+    deleteRowsNow(m_column);
     if (!shown.period) {
         if (!shown.loading && shown.error) {
             auto *error = new kit::DashErrorState(
@@ -559,7 +559,7 @@ void PayrollBody::approve()
                        t(QStringLiteral("sulvane.approve")), t(QStringLiteral("common.cancel")),
                        false, [this, periodId] {
                            platform::runDetached(
-                               ppGenerate(QPointer<QWidget>(this), &m_container, periodId),
+                               generatePayroll(QPointer<QWidget>(this), &m_container, periodId),
                                "generate the payroll");
                        });
 }
@@ -756,14 +756,14 @@ QCoro::Task<> PayrollBody::exportLists()
             this, t(QStringLiteral("sulvane.leftOffLists"),
                     textArgs({{"names",
                                lists.leftOff.join(t(QStringLiteral("common.listSeparator")))}})));
-    return ppExportLists(QPointer<QWidget>(this), &m_container, std::move(lists.config));
+    return exportPayLists(QPointer<QWidget>(this), &m_container, std::move(lists.config));
 }
 
 void PayrollBody::saveCsv()
 {
     const PayrollShown shown = m_container.read(payrollShownProvider);
     if (shown.period)
-        platform::runDetached(ppSaveCsv(QPointer<QWidget>(this), &m_container, *shown.period),
+        platform::runDetached(savePeriodCsv(QPointer<QWidget>(this), &m_container, *shown.period),
                               "save the payroll CSV");
 }
 
