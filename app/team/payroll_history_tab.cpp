@@ -27,7 +27,7 @@ namespace velto::team {
 
 namespace {
 
-PayPhase phPhaseOf(const api::PayrollPeriod &period)
+PayPhase phaseOfPeriod(const api::PayrollPeriod &period)
 {
     return payPhaseOf(period.status);
 }
@@ -185,7 +185,7 @@ void HistoryTab::apply()
     card->setObjectName(QStringLiteral("payroll-history-list"));
     const qsizetype listed = kit::dashRowsShown(qsizetype(periods.size()));
     for (const api::PayrollPeriod &period : periods.mid(0, listed)) {
-        const PayPhase phase = phPhaseOf(period);
+        const PayPhase phase = phaseOfPeriod(period);
         const bool unsettled = isUnsettledStatus(period.status);
         QString subtitle = format.fmtDate(state::readDateText(period.startDate))
                            + QStringLiteral(" → ")

@@ -36,8 +36,8 @@ namespace {
 
 using Options = std::vector<std::pair<const char *, const char *>>;
 
-kit::DashSegmentedControl *rpcChoice(const Options &options, const state::Translator &t,
-                                     const QString &label, const QString &name)
+kit::DashSegmentedControl *segmentedChoice(const Options &options, const state::Translator &t,
+                                           const QString &label, const QString &name)
 {
     std::vector<kit::DashOption> choices;
     for (const auto &[value, key] : options)
@@ -48,18 +48,7 @@ kit::DashSegmentedControl *rpcChoice(const Options &options, const state::Transl
     return control;
 }
 
-QWidget *rpcLabelled(const QString &label, QWidget *control)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(rulesText(label, false, false));
-    column->addWidget(control);
-    return box;
-}
-
-QWidget *rpcColumn(const std::vector<QWidget *> &children, int spacing)
+QWidget *stackedColumn(const std::vector<QWidget *> &children, int spacing)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -70,12 +59,12 @@ QWidget *rpcColumn(const std::vector<QWidget *> &children, int spacing)
     return box;
 }
 
-const char *const kRpcPayBasis[]
+const char *const kPayBasisKeys[]
     = {"working_days_per_month", "absence_deduction_days", "auto_checkout_buffer_minutes"};
-const char *const kRpcRates[]
+const char *const kRateKeys[]
     = {"overtime_day_multiplier", "overtime_night_multiplier", "holiday_multiplier"};
-const char *const kRpcOrganisation[] = {"advance_cap_percent", "period_start_day"};
-const char *const kRpcLimits[]
+const char *const kOrganisationKeys[] = {"advance_cap_percent", "period_start_day"};
+const char *const kLimitKeys[]
     = {"limit_day_hours",  "limit_week_hours",         "limit_presence_hours",
        "limit_rest_hours", "limit_overtime_day_hours", "orders_per_staff"};
 
@@ -104,19 +93,20 @@ void AttendanceRulesView::park(const QString &key)
 void AttendanceRulesView::buildModeEditors(bool rosterRight)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const auto modeEditor = [&](const char *key, const Options &options, const char *label,
-                                bool enabled) {
-        const QString wire = QString::fromLatin1(key);
-        auto *control
-            = rpcChoice(options, t, t(QString::fromLatin1(label)), QStringLiteral("rules-") + wire);
-        control->setControlEnabled(enabled);
-        control->setOnChanged(
-            [this, wire](const QVariant &value) { m_draft->setValue(wire, value.toString()); });
-        m_form->setEditor(
-            wire, {rpcLabelled(t(QString::fromLatin1(label)), control),
-                   [control](const QVariant &value) { control->setValue(value.toString()); },
-                   {}});
-    };
+    const auto modeEditor
+        = [&](const char *key, const Options &options, const char *label, bool enabled) {
+              const QString wire = QString::fromLatin1(key);
+              auto *control = segmentedChoice(options, t, t(QString::fromLatin1(label)),
+                                              QStringLiteral("rules-") + wire);
+              control->setControlEnabled(enabled);
+              control->setOnChanged([this, wire](const QVariant &value) {
+                  m_draft->setValue(wire, value.toString());
+              });
+              m_form->setEditor(
+                  wire, {rulesLabelled(t(QString::fromLatin1(label)), control, false),
+                         [control](const QVariant &value) { control->setValue(value.toString()); },
+                         {}});
+          };
     modeEditor("overtime_mode",
                {{"off", "sulvane.otOff"},
                 {"automatic", "sulvane.otAutomatic"},
@@ -149,8 +139,8 @@ void AttendanceRulesView::buildModeEditors(bool rosterRight)
     };
     m_form->setEditor(
         QStringLiteral("night_start"),
-        {rpcColumn({night, rulesText(t(QStringLiteral("sulvane.nightUnconfirmed")), true, true)},
-                   6),
+        {stackedColumn(
+             {night, rulesText(t(QStringLiteral("sulvane.nightUnconfirmed")), true, true)}, 6),
          showNight,
          {}});
     m_form->setEditor(QStringLiteral("night_end"), {new QWidget, showNight, {}});
@@ -184,7 +174,7 @@ QWidget *AttendanceRulesView::buildCoverTiles()
         wrap->addWidget(tile);
         m_coverTiles[value] = tile;
     }
-    return rpcLabelled(t(QStringLiteral("sulvane.coverPay")), tiles);
+    return rulesLabelled(t(QStringLiteral("sulvane.coverPay")), tiles, false);
 }
 
 QWidget *AttendanceRulesView::buildBranchCard()
@@ -247,7 +237,7 @@ QWidget *AttendanceRulesView::buildPayBasisCard()
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *grid = new RulesGrid(2, 2);
-    for (const char *key : kRpcPayBasis)
+    for (const char *key : kPayBasisKeys)
         grid->addCell(take(QString::fromLatin1(key)));
     return rulesCardFrame(t(QStringLiteral("staff.payBasis")),
                           t(QStringLiteral("staff.payBasisHint")), QString(), {grid},
@@ -273,16 +263,16 @@ QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
     const state::Translator t = m_container.read(state::tProvider);
     buildModeEditors(rosterRight);
     auto *rates = new RulesGrid(3, 3);
-    for (const char *key : kRpcRates)
+    for (const char *key : kRateKeys)
         rates->addCell(take(QString::fromLatin1(key)));
     std::vector<QWidget *> pieces{take(QStringLiteral("overtime_mode")), rates};
     if (!m_branchId) {
         auto *organisation = new RulesGrid(2, 2);
-        for (const char *key : kRpcOrganisation)
+        for (const char *key : kOrganisationKeys)
             organisation->addCell(take(QString::fromLatin1(key)));
         pieces.push_back(organisation);
     } else {
-        for (const char *key : kRpcOrganisation)
+        for (const char *key : kOrganisationKeys)
             park(QString::fromLatin1(key));
     }
     pieces.push_back(take(QStringLiteral("half_day_leave_counts")));
@@ -290,18 +280,19 @@ QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
     park(QStringLiteral("night_end"));
     pieces.push_back(take(QStringLiteral("cover_pay_mode")));
     auto *limits = new RulesGrid(3, 3);
-    for (const char *key : kRpcLimits)
+    for (const char *key : kLimitKeys)
         limits->addCell(take(QString::fromLatin1(key)));
-    std::vector<QWidget *> children{
-        rpcColumn(pieces, 16), rulesCardFrame(t(QStringLiteral("sulvane.limitsTitle")),
-                                              t(QStringLiteral("sulvane.limitsHint")), QString(),
-                                              {limits}, QStringLiteral("rules-limits"))};
+    std::vector<QWidget *> children{stackedColumn(pieces, 16),
+                                    rulesCardFrame(t(QStringLiteral("sulvane.limitsTitle")),
+                                                   t(QStringLiteral("sulvane.limitsHint")),
+                                                   QString(), {limits},
+                                                   QStringLiteral("rules-limits"))};
     if (!m_branchId) {
         children.push_back(
-            rpcColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
-                       rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
-                       take(QStringLiteral("gender_mode"))},
-                      6));
+            stackedColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
+                           rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
+                           take(QStringLiteral("gender_mode"))},
+                          6));
     } else {
         park(QStringLiteral("gender_mode"));
     }

@@ -10,8 +10,8 @@ namespace velto::team {
 
 namespace {
 
-QString peDates(const state::DashFormat &format, const std::optional<api::PayrollPeriod> &period,
-                const QString &joiner)
+QString periodDates(const state::DashFormat &format,
+                    const std::optional<api::PayrollPeriod> &period, const QString &joiner)
 {
     if (!period)
         return QString();
@@ -19,8 +19,8 @@ QString peDates(const state::DashFormat &format, const std::optional<api::Payrol
            + format.fmtDate(state::readDateText(period->endDate));
 }
 
-state::ExcelSheet peSheet(const QString &method, const QHash<QString, api::Employee> &employees,
-                          const std::vector<SlipRow> &rows, const state::Translator &t)
+state::ExcelSheet methodSheet(const QString &method, const QHash<QString, api::Employee> &employees,
+                              const std::vector<SlipRow> &rows, const state::Translator &t)
 {
     const QString title = method == u"bank"     ? QStringLiteral("sulvane.bankList")
                           : method == u"wallet" ? QStringLiteral("sulvane.walletList")
@@ -84,7 +84,7 @@ PayLists payListsConfig(const std::optional<QString> &logoUrl,
     lists.config.cover = std::move(place);
     lists.config.logoUrl = logoUrl;
     for (const char *method : {"bank", "wallet", "cash"})
-        lists.config.sheets.append(peSheet(QString::fromLatin1(method), employees, rows, t));
+        lists.config.sheets.append(methodSheet(QString::fromLatin1(method), employees, rows, t));
     for (const SlipRow &row : rows) {
         const QString method = payListMethodOf(employees, row.employeeId);
         if (row.netPiastres.isPositive() && method != u"bank" && method != u"wallet"
@@ -113,7 +113,7 @@ PayslipDoc payslipDoc(const QString &orgName, const state::DashFormat &format,
     doc.employeeLabel = t(QStringLiteral("staff.employee"));
     doc.employeeName = row.name;
     doc.periodLabel = t(QStringLiteral("sulvane.period"));
-    doc.periodText = peDates(format, period, QStringLiteral(" – "));
+    doc.periodText = periodDates(format, period, QStringLiteral(" – "));
     for (const PayLine &line : payslipLines(row, format)) {
         PayslipDocLine out;
         out.label = lineLabel(line, t);

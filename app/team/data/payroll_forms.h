@@ -70,7 +70,7 @@ inline constexpr int kPayrollReasonLimit = 500;
 [[nodiscard]] QString payrollPoundsText(state::Piastres amount);
 
 // A pay line's percent of the base: above 0, at most 100.
-[[nodiscard]] state::NumberRules pfPercentRules();
+[[nodiscard]] state::NumberRules percentOfBaseRules();
 
 // A whole number of installments from 1 to 24 as typed, else none.
 [[nodiscard]] std::optional<qint64> installmentsOf(const QString &typed);

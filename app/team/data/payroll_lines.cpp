@@ -1,5 +1,6 @@
 #include "team/data/payroll_lines.h"
 
+#include "team/data/team_format.h"
 #include "team/data/week.h"
 
 #include "state/format/dash_format.h"
@@ -20,23 +21,16 @@ namespace json = boost::json;
 
 namespace {
 
-QString textOf(const json::value *value)
-{
-    if (!value || !value->is_string())
-        return {};
-    return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
-}
-
 std::optional<QString> optionalJsonText(const json::value *value)
 {
     if (!value || !value->is_string())
         return std::nullopt;
-    return textOf(value);
+    return stringValue(value);
 }
 
 std::optional<QString> nonEmptyJsonText(const json::value *value)
 {
-    const QString text = textOf(value);
+    const QString text = stringValue(value);
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
@@ -122,8 +116,8 @@ state::Piastres breakdownPiastres(const json::value *value)
 PayLine deductionLine(const json::object &d)
 {
     PayLine line;
-    const bool carry = textOf(d.if_contains("kind")) == u"carry";
-    const bool manual = textOf(d.if_contains("source")) == u"manual";
+    const bool carry = stringValue(d.if_contains("kind")) == u"carry";
+    const bool manual = stringValue(d.if_contains("source")) == u"manual";
     const std::optional<QString> id = optionalJsonText(d.if_contains("id"));
     const json::value *waivedValue = d.if_contains("waived");
     line.waived = waivedValue && waivedValue->is_bool() && waivedValue->get_bool();
@@ -132,11 +126,11 @@ PayLine deductionLine(const json::object &d)
         line.labelKey = QStringLiteral("sulvane.lineCarry");
         line.text = QStringLiteral("Carried from the last payslip");
     } else {
-        if (const char *key = reasonKeyOf(textOf(d.if_contains("reason_code")))) {
+        if (const char *key = reasonKeyOf(stringValue(d.if_contains("reason_code")))) {
             line.labelKey = QString::fromLatin1(key);
             line.vars = objectOrEmpty(d.if_contains("reason_vars"));
         }
-        line.text = textOf(d.if_contains("reason"));
+        line.text = stringValue(d.if_contains("reason"));
     }
     line.piastres = takenAway(breakdownPiastres(d.if_contains("piastres")));
     line.fromRule = !carry && !manual;
@@ -287,7 +281,7 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
     }
     for (const json::object *bonus : objectsOf(b.if_contains("bonuses"))) {
         PayLine line;
-        const QString kind = textOf(bonus->if_contains("kind"));
+        const QString kind = stringValue(bonus->if_contains("kind"));
         const std::optional<QString> id = optionalJsonText(bonus->if_contains("id"));
         line.key = QStringLiteral("b|") + id.value_or(kind);
         if (kind == u"cover") {
@@ -297,7 +291,7 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
             line.labelKey = QStringLiteral("sulvane.lineHoliday");
             line.text = QStringLiteral("Public holiday worked");
         } else {
-            line.text = textOf(bonus->if_contains("reason"));
+            line.text = stringValue(bonus->if_contains("reason"));
         }
         line.piastres = breakdownPiastres(bonus->if_contains("piastres"));
         if (id) {
@@ -327,7 +321,7 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
         if (applied.isZero())
             continue;
         PayLine line;
-        line.key = QStringLiteral("adv|") + textOf(advance->if_contains("id"));
+        line.key = QStringLiteral("adv|") + stringValue(advance->if_contains("id"));
         line.labelKey = QStringLiteral("sulvane.lineAdvance");
         line.text = QStringLiteral("Advance installment");
         line.piastres = takenAway(applied);
