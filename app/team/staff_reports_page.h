@@ -8,6 +8,8 @@
 #include "team/data/staff_reports.h"
 #include "team/staff_reports_tabs.h"
 
+#include "kit/dates.h"
+
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
 #include "state/routes/route_tabs.h"
