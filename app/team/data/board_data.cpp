@@ -24,22 +24,22 @@ QCoro::Task<QList<api::AttendanceFlag>> loadBoardFlags(platform::Ref ref, BoardK
     co_return co_await api->staff().listAttendanceFlags(key.branchId);
 }
 
-struct BdKind
+struct FlagKindLook
 {
     const char *kind;
     const char *icon;
 };
 
-constexpr BdKind kBdKinds[] = {
+constexpr FlagKindLook kFlagKinds[] = {
     {"left_mid_shift", "map-pin-off"}, {"suspicious", "shield-alert"},
     {"tracking_off", "timer-off"},     {"time_unverified", "clock-3"},
     {"new_phone", "smartphone"},       {"cover", "user-round-check"},
     {"phone_died", "battery-low"},
 };
 
-const BdKind *knownFlagKind(const QString &kind)
+const FlagKindLook *knownFlagKind(const QString &kind)
 {
-    for (const BdKind &known : kBdKinds) {
+    for (const FlagKindLook &known : kFlagKinds) {
         if (kind == QLatin1String(known.kind))
             return &known;
     }
@@ -77,7 +77,7 @@ bool punchOffered(const api::PresenceRow &row, api::ApiDateTime now)
 
 FlagLook flagMeta(const QString &kind)
 {
-    const BdKind *known = knownFlagKind(kind);
+    const FlagKindLook *known = knownFlagKind(kind);
     const QString name = QString::fromLatin1(known ? known->kind : "suspicious");
     return FlagLook{QString::fromLatin1(known ? known->icon : "shield-alert"),
                     QStringLiteral("board.flag_") + name};
