@@ -1158,11 +1158,9 @@ TEST(WindowsEditorTest, TheDatePickersMarkTheAppsTodayNotTheMachines)
     h.open();
     QWidget root;
     kit::DashKitLocalizations::install(
-        &root,
-        kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("en")),
-                                  kit::DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"),
-                                                      std::make_shared<SaturdayWeeks>()),
-                                  {}));
+        &root, kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("en")),
+                                         kit::dashFormatIn(QStringLiteral("en")),
+                                         std::make_shared<SaturdayWeeks>(), {}));
     state::FormDraft form(comboForm(), h.container->read(state::tProvider));
     form.setValue(QStringLiteral("windows"), QVariantList{newSaleWindow()});
     auto *windows = new WindowsEditor(*h.container, form, &root);
