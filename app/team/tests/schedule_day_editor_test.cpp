@@ -346,8 +346,13 @@ TEST(ScheduleDayEditor, SaveTimesWaitsForTwoGoodDifferentTimesThatClashWithNothi
         EXPECT_EQ(editor->saveTimesButton()->isActive(), row.ready);
     }
     editor->setTimes(QStringLiteral("09:30"), QStringLiteral("13:00"));
+    // Both panels open and a shift picked: the times' success closes the panels, keeps the pick.
+    editor->openMove(QStringLiteral("w1"));
+    editor->pickAdd(QStringLiteral("w2"));
     editor->saveTimes();
     settle();
+    EXPECT_FALSE(editor->moving().has_value());
+    EXPECT_EQ(editor->addSelect()->value().toString(), QStringLiteral("w2"));
     const auto puts
         = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days/times"));
     ASSERT_EQ(puts.size(), 1u);
@@ -356,7 +361,6 @@ TEST(ScheduleDayEditor, SaveTimesWaitsForTwoGoodDifferentTimesThatClashWithNothi
     ASSERT_EQ(h.editor(), editor) << "saved times keep the dialog open";
     EXPECT_FALSE(editor->timesFor().has_value());
     EXPECT_FALSE(h.named(QStringLiteral("day-times"))->isVisible());
-    EXPECT_FALSE(editor->draft().dirty()) << "what was saved is nothing to lose";
 }
 
 TEST(ScheduleDayEditor, BackToTheShiftsTimesSendsNullsAndBackToPatternResetsTheDate)
