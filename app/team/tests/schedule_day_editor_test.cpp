@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -596,14 +597,16 @@ TEST(ScheduleDayEditor, LeavingAsksOnlyWhileAChangeIsUnsent)
             SCOPED_TRACE(std::string(row.what) + (byCancel ? ", close" : ", escape"));
             DayEditorHarness h;
             ScheduleDayEditor *editor = h.open();
+            // A route that finished goes soon after.
+            const QPointer<kit::DashOverlayRoute> route(h.route);
             row.edit(editor);
             if (byCancel)
                 editor->cancelButton()->activate();
             else
-                h.route->dismiss();
+                route->dismiss();
             settle();
             EXPECT_EQ(h.askedToLeave(), row.asks);
-            EXPECT_EQ(h.route->isFinished(), !row.asks);
+            EXPECT_EQ(!route || route->isFinished(), !row.asks);
             EXPECT_EQ(h.writes(), 0u);
         }
     }
