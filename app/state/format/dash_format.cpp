@@ -220,6 +220,12 @@ QString DashFormat::fmtNumber(std::optional<double> value, const NumberOptions &
     return replaceMinus(icuDecimal(icuLocale(), value.value_or(0.0), options));
 }
 
+QString DashFormat::fmtNumberCompact(double value) const
+{
+    const QString text = icuCompact(std::fabs(value));
+    return value < 0 && text != QLatin1String("0") ? kMinusSign + text : text;
+}
+
 QString DashFormat::fmtPercent(double ratio) const
 {
     return replaceMinus(icuPercent(icuLocale(), ratio));
@@ -257,8 +263,22 @@ QString DashFormat::fmtDate(std::optional<Instant> instant) const
     if (!instant)
         return kMissingText;
     const auto local = civilFields(inZone(rules(), *instant, m_timezone));
-    return two(local.day) + QLatin1Char(' ') + monthName(local.month) + QLatin1Char(' ')
-           + QString::number(local.year);
+    return fmtDay(QDate(local.year, local.month, local.day));
+}
+
+QString DashFormat::fmtDay(const QDate &day) const
+{
+    if (!day.isValid())
+        return kMissingText;
+    return two(day.day()) + QLatin1Char(' ') + monthName(day.month()) + QLatin1Char(' ')
+           + QString::number(day.year());
+}
+
+QString DashFormat::fmtMonthYear(const QDate &day) const
+{
+    if (!day.isValid())
+        return kMissingText;
+    return monthName(day.month()) + QLatin1Char(' ') + QString::number(day.year());
 }
 
 QString DashFormat::fmtTime(std::optional<Instant> instant, std::optional<std::string> zone) const

@@ -8,6 +8,7 @@
 #include "state/format/time_zones.h"
 #include "state/i18n/strings.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -69,6 +70,8 @@ public:
 
     [[nodiscard]] QString fmtNumber(std::optional<double> value,
                                     const NumberOptions &options = {}) const;
+    // Thousands, millions, ... with one decimal ("1.2K"), as compact money writes its pounds.
+    [[nodiscard]] QString fmtNumberCompact(double value) const;
     [[nodiscard]] QString fmtPercent(double ratio) const;
     [[nodiscard]] QString fmtShare(double part, double total) const;
     [[nodiscard]] QString fmtShare(Piastres part, Piastres total) const
@@ -90,6 +93,11 @@ public:
     [[nodiscard]] BusinessDateParts businessDateParts(Instant value) const;
 
     // These never raise.
+    // A calendar day as fmtDate writes a date ("12 May 2026"), with no zone to ask; an invalid
+    // day is "—".
+    [[nodiscard]] QString fmtDay(const QDate &day) const;
+    // The month of a calendar day and its year ("May 2026").
+    [[nodiscard]] QString fmtMonthYear(const QDate &day) const;
     [[nodiscard]] QString fmtStamp(const DateValue &value, std::optional<Instant> now = {}) const;
     [[nodiscard]] QString fmtDuration(const DateValue &start, const DateValue &end = {}) const;
     [[nodiscard]] QString fmtElapsedMs(std::int64_t milliseconds) const;
