@@ -146,7 +146,8 @@ struct ReportsHarness : pages::testing::AreaFixture
         // The language, formats and rules the shell gives the window the page lands in.
         const state::Translator t = container->read(state::tProvider);
         shell::installAppLanguage(&window, t, *container->read(shell::dashKitStringsProvider),
-                                  container->read(shell::dashKitFormatsProvider));
+                                  container->read(shell::dashKitFormatProvider),
+                                  container->read(shell::dashKitRulesProvider));
         window.resize(1280, 900);
         page = new StaffReportsPage(*container, &window);
         window.setCentralWidget(page);
