@@ -208,6 +208,8 @@ QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
             all.toast = saved.toast;
         if (!saved.result.isNull())
             all.result = saved.result;
+        // A write that keeps the host open (one action among the dialog's) keeps it open.
+        all.stays = all.stays || saved.stays;
         if (saved.after)
             held->afters.push_back(std::move(saved.after));
     }

@@ -23,6 +23,7 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
+#include "state/testing/run_task.h"
 #include "state/testing/stale_log.h"
 
 #include "platform/provider.h"
@@ -775,6 +776,26 @@ TEST(FormHost, SeveralWritesSendWhatTheirMembersChangedUnderOneKey)
     EXPECT_FALSE(page->draft().dirty());
     EXPECT_EQ(page->draft().text(QStringLiteral("notes")), QStringLiteral("by the door"));
     EXPECT_EQ(page->draft().text(QStringLiteral("label")), QStringLiteral("T9"));
+}
+
+// A write that answers `stays` (one action among a dialog's) was dropped by the writes it was
+// part of, so the dialog closed after it.
+TEST(FormHost, SeveralWritesKeepTheHostOpenWhenAWriteStays)
+{
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second);
+        const auto write = [](bool stays) {
+            return [stays](std::shared_ptr<api::DashboardApi>,
+                           json::object) -> QCoro::Task<FormSaved> {
+                FormSaved saved;
+                saved.stays = stays;
+                co_return saved;
+            };
+        };
+        const FormSave save = severalWrites({{{}, write(false)}, {{}, write(second)}});
+        const FormSaved saved = state::testing::runTask(save(nullptr, json::object()));
+        EXPECT_EQ(saved.stays, second);
+    }
 }
 
 // Writes of records of their own (rows of an import): a failed one does not stop those after
