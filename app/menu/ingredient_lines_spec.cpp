@@ -35,18 +35,19 @@ pages::FormLinesSpec ingredientLinesSpec(const state::Translator &t,
     spec.reorderable = true;
     spec.searchable = {keys::ingredient.name()};
     if (sized) {
+        // A box a line: the ingredient's name takes the width, its size and quantity under it.
+        spec.boxed = true;
         spec.rows
-            = {{keys::size.name(), keys::ingredient.name(), keys::quantity.name(), kUnitShown}};
-        spec.narrowRows
             = {{keys::ingredient.name()}, {keys::size.name(), keys::quantity.name(), kUnitShown}};
     } else {
         spec.rows = {{keys::ingredient.name(), keys::quantity.name(), kUnitShown}};
         spec.narrowRows = {{keys::ingredient.name()}, {keys::quantity.name(), kUnitShown}};
+        spec.narrowBelow = 520;
     }
-    spec.narrowBelow = 520;
     pages::FormLineFigure unit;
     unit.key = kUnitShown;
     unit.labelKey = QStringLiteral("recipes.unit");
+    unit.width = 56;
     unit.text
         = [t](const pages::FormLine &line) { return state::unitLabel(t, line.value(keys::unit)); };
     spec.figures.push_back(std::move(unit));

@@ -194,6 +194,7 @@ pages::FormLinesSpec LoyaltyRewardsForm::linesSpec(const state::Translator &t)
     pages::FormLineFigure unit;
     unit.key = kLrUnit;
     unit.labelKey = QStringLiteral("settings.loyalty.rewards.unit");
+    unit.width = 56;
     unit.text = [this, t](const pages::FormLine &line) {
         return selling::loyaltyUnitLabel(t, m_context.scope->mode,
                                          rewardCount(line.value(rewardLineKeys::cost)));
