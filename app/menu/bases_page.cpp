@@ -4,11 +4,12 @@
 #include "menu/data/items_writes.h"
 #include "menu/data/label_model.h"
 #include "menu/data/menu_queries.h"
-#include "menu/label_grid.h"
+#include "menu/ingredient_lines_spec.h"
 #include "menu/menu_controls.h"
 #include "menu/modeling.h"
 
 #include "pages/confirm.h"
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
@@ -45,10 +46,6 @@ namespace velto::menu {
 namespace {
 
 namespace baseKeys {
-inline constexpr state::FormKey<QString> ingredient_id{"ingredient_id"};
-inline constexpr state::FormKey<QString> qty{"qty"};
-inline constexpr state::FormKey<QString> unit{"unit"};
-inline constexpr state::FormKey<QString> key{"key"};
 inline constexpr state::FormKey<QVariantList> lines{"lines"};
 inline constexpr state::FormKey<bool> is_active{"is_active"};
 } // namespace baseKeys
@@ -231,64 +228,9 @@ state::StalePaths baseStale()
     return paths;
 }
 
-// The grid as the form's value: each column's key and its lines as typed, so an added column
-// without a quantity yet stays.
-QVariant baseLinesValue(const GridBlocks &blocks)
-{
-    QVariantList columns;
-    for (const GridBlockPtr &block : blocks) {
-        QVariantList lines;
-        for (const GridLine &line : block->lines)
-            lines.append(QVariantMap{{baseKeys::ingredient_id.name(), line.ingredientId},
-                                     {baseKeys::qty.name(), line.qty},
-                                     {baseKeys::unit.name(), line.unit}});
-        columns.append(
-            QVariantMap{{baseKeys::key.name(), block->key}, {baseKeys::lines.name(), lines}});
-    }
-    return columns;
-}
-
-GridBlocks baseLinesBlocks(const QVariant &value, const QString &allHeading)
-{
-    GridBlocks blocks;
-    for (const QVariant &each : value.toList()) {
-        const QVariantMap column = each.toMap();
-        const QString key = column.value(baseKeys::key.name()).toString();
-        QList<GridLine> lines;
-        for (const QVariant &entry : column.value(baseKeys::lines.name()).toList()) {
-            const QVariantMap line = entry.toMap();
-            lines << GridLine{line.value(baseKeys::ingredient_id.name()).toString(),
-                              line.value(baseKeys::qty.name()).toString(),
-                              line.value(baseKeys::unit.name()).toString(), LineSource::Own};
-        }
-        const QString label = key.startsWith(QStringLiteral("L:")) ? key.mid(2) : allHeading;
-        blocks << std::make_shared<const GridBlock>(key, std::nullopt, label, std::nullopt,
-                                                    std::move(lines));
-    }
-    return blocks;
-}
-
-GridBlocks baseSeedBlocks(const std::optional<api::RecipeBaseOut> &base,
-                          const state::ScaleQty &scale)
-{
-    return toLabelBlocks(base ? baseSeedLines(*base) : QList<LabelLine>(), {}, QString(), scale);
-}
-
 QString baseSeedSig(const api::RecipeBaseOut &base, const state::ScaleQty &scale)
 {
-    return baseLinesSig(baseLinePayload(baseSeedBlocks(base, scale)));
-}
-
-std::shared_ptr<const state::FormSpec> baseColumnEntry()
-{
-    auto line = std::make_shared<state::FormSpec>();
-    line->fields = {state::textField(baseKeys::ingredient_id, QString()),
-                    state::textField(baseKeys::qty, QString()).untrimmed(),
-                    state::textField(baseKeys::unit, QString())};
-    auto column = std::make_shared<state::FormSpec>();
-    column->fields = {state::textField(baseKeys::key, QString()),
-                      state::subFormsField(baseKeys::lines, QString(), line)};
-    return column;
+    return baseLinesSig(baseLinePayload(baseSeedLines(base, scale)));
 }
 
 QString jsonString(const boost::json::object &body, const char *member)
@@ -389,19 +331,16 @@ state::FormSpec baseForm(const state::ScaleQty &scale)
                                                    : boost::json::value(arabic.toStdString());
             }),
         state::switchField(baseKeys::is_active, QStringLiteral("common.active")).startingAt(true),
-        state::subFormsField(baseKeys::lines, QStringLiteral("recipes.quantity"), baseColumnEntry())
-            .startingAt(baseLinesValue(baseSeedBlocks(std::nullopt, scale)))
-            .readWith([scale](const boost::json::object &record) {
-                return baseLinesValue(baseSeedBlocks(api::RecipeBaseOut::fromJson(record), scale));
+        state::subFormsField(baseKeys::lines, QStringLiteral("recipes.quantity"),
+                             ingredientLineEntry(true))
+            .readWith([scale](const boost::json::object &record) -> QVariant {
+                return ingredientLinesValue(
+                    baseSeedLines(api::RecipeBaseOut::fromJson(record), scale));
             })
             .writeWith([](boost::json::object &body, const QVariant &value) {
                 api::PutRecipeBaseLinesRequest lines;
-                lines.lines = baseLinePayload(baseLinesBlocks(value, QString()));
+                lines.lines = baseLinePayload(ingredientLinesOf(value));
                 body["lines"] = lines.toJson().at("lines");
-            })
-            // An emptied quantity or one that does not read is refused, never a dropped line.
-            .check([](const QVariant &value, const state::FormDraft &) {
-                return gridLineRefusalKey(baseLinesBlocks(value, QString()));
             }),
     };
     return spec;
@@ -464,23 +403,9 @@ BaseEditorDialog::BaseEditorDialog(platform::ProviderContainer &container,
     , m_saving(std::move(saving))
 {
     const state::Translator t = container.read(state::tProvider);
-    m_allSizes = t(QStringLiteral("modeling.grid.allSizes"));
     m_description = t(QStringLiteral("modeling.bases.editorDesc"));
-    m_grid = new LabelGridEditor;
-    // A dialog's body has no ancestor holding the container until it is shown.
-    platform::widgets::setProviderContainer(m_grid, &container);
-    QPointer<BaseEditorDialog> self(this);
-    pages::FormEditor editor;
-    editor.widget = m_grid;
-    editor.show = [self](const QVariant &value) {
-        if (self)
-            self->showLines(value);
-    };
-    editor.showError = [self](const std::optional<QString> &error) {
-        if (self)
-            self->showRefusal(error);
-    };
-    form()->setEditor(baseKeys::lines, std::move(editor));
+    m_lines = new pages::FormLines(*form(), baseKeys::lines, t,
+                                   ingredientLinesSpec(t, m_ingredients, true));
     if (base)
         load(base->toJson());
     BaseEditorDialog::follow();
@@ -512,11 +437,14 @@ void BaseEditorDialog::follow()
             }
         }
     }
-    m_ingredients.clear();
-    if (m_orgId) {
+    if (m_orgId && m_lines) {
         const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
-        if (catalog.value())
-            m_ingredients = *catalog.value();
+        // The lines pick from the catalogue once it is in.
+        if (catalog.value() && catalog.value() != m_seenCatalog) {
+            m_seenCatalog = catalog.value();
+            *m_ingredients = *catalog.value();
+            m_lines->refresh();
+        }
     }
     m_description = t(QStringLiteral("modeling.bases.editorDesc"));
     if (saving.base) {
@@ -527,7 +455,6 @@ void BaseEditorDialog::follow()
         }
     }
     setHint(m_description);
-    showLines(draft().value(baseKeys::lines));
 }
 
 void BaseEditorDialog::showUsage(const api::RecipeBaseUsage &usage)
@@ -552,58 +479,6 @@ void BaseEditorDialog::showUsage(const api::RecipeBaseUsage &usage)
     }
     m_usage = new ModelingDisclosure(t(QStringLiteral("modeling.bases.usedBy")), lines);
     column()->addWidget(m_usage);
-}
-
-void BaseEditorDialog::showLines(const QVariant &value)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    LabelGridSpec spec;
-    spec.blocks = baseLinesBlocks(value, m_allSizes);
-    for (const auto &[id, ingredient] : ingredientsById(m_ingredients))
-        spec.ingredientsById.insert(id, ingredient);
-    spec.options = ingredientOptions(m_ingredients, t);
-    for (const GridBlockPtr &block : spec.blocks) {
-        if (block->key != u"*")
-            spec.removableKeys.insert(block->key);
-    }
-    QPointer<BaseEditorDialog> self(this);
-    const auto edit = [self](const GridBlocks &blocks) {
-        if (self)
-            (void)self->draft().setValue(baseKeys::lines, baseLinesValue(blocks).toList());
-    };
-    spec.onChanged = [edit](GridBlocks blocks) { edit(blocks); };
-    spec.onAddLabel = [self, edit](QString label) {
-        if (self)
-            edit(addLabelColumn(self->grid()->blocks(), label));
-    };
-    spec.onRemoveLabel = [self, edit](QString key) {
-        if (self)
-            edit(removeLabelColumn(self->grid()->blocks(), key));
-    };
-    spec.onSubmit = [self] {
-        if (self)
-            self->save();
-    };
-    m_grid->setSpec(std::move(spec));
-}
-
-void BaseEditorDialog::showRefusal(const std::optional<QString> &error)
-{
-    if (!error)
-        return;
-    const auto refused = gridLineRefusal(m_grid->blocks());
-    if (!refused)
-        return;
-    m_grid->markRefused(refused->ingredientId, refused->key, *error);
-    // The grid may be wider than the dialog: a save it refuses tells the reason in a toast too.
-    if (std::exchange(m_tellRefusal, false))
-        kit::DashToast::error(this, *error);
-}
-
-bool BaseEditorDialog::prepare()
-{
-    m_tellRefusal = gridLineRefusal(m_grid->blocks()).has_value();
-    return true;
 }
 
 void BaseEditorDialog::setName(const QString &name)

@@ -3,7 +3,6 @@
 // in a dialog, and deleted.
 #pragma once
 
-#include "menu/data/grid_model.h"
 #include "menu/modeling.h"
 
 #include "api/client/inventory_catalog.h"
@@ -12,6 +11,7 @@
 #include "platform/widgets/providers.h"
 
 #include "pages/form_dialog.h"
+#include "state/format/menu_text.h"
 #include "state/forms/form_spec.h"
 
 #include <QPointer>
@@ -20,7 +20,12 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
+
+namespace velto::pages {
+class FormLines;
+} // namespace velto::pages
 
 namespace velto::kit {
 class DashBilingualField;
@@ -29,8 +34,6 @@ class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::menu {
-
-class LabelGridEditor;
 
 class RecipeBasesPage : public QWidget
 {
@@ -56,9 +59,9 @@ private:
     kit::DashButton *m_new = nullptr;
 };
 
-// The base's declared form on the form host: the names, active and the lines per size label,
-// edited in a grid whose refused cell says why under it. An edit saves the names, then the lines,
-// each only when changed.
+// The base's declared form on the form host: the names, active and the lines, each for every size
+// or for one size label, a refused line saying why under its field. An edit saves the names, then
+// the lines, each only when changed.
 [[nodiscard]] state::FormSpec baseForm(const state::ScaleQty &scale);
 
 struct BaseSaveState;
@@ -74,33 +77,30 @@ public:
     void setName(const QString &name);
     void setNameAr(const QString &nameAr);
     void setActive(bool active);
-    [[nodiscard]] LabelGridEditor *grid() const { return m_grid; }
+    [[nodiscard]] pages::FormLines *lines() const { return m_lines; }
     [[nodiscard]] kit::DashBilingualField *names() const;
     [[nodiscard]] ModelingDisclosure *usage() const { return m_usage; }
     [[nodiscard]] QString description() const;
 
 protected:
     void follow() override;
-    [[nodiscard]] bool prepare() override;
 
 private:
     BaseEditorDialog(platform::ProviderContainer &container, std::optional<QString> orgId,
                      const std::optional<api::RecipeBaseOut> &base, kit::DashOverlayRoute *route,
                      std::shared_ptr<BaseSaveState> saving, QWidget *parent);
-    void showLines(const QVariant &value);
-    void showRefusal(const std::optional<QString> &error);
     void showUsage(const api::RecipeBaseUsage &usage);
 
     std::optional<QString> m_orgId;
     std::shared_ptr<BaseSaveState> m_saving;
-    QList<api::OrgIngredient> m_ingredients;
+    std::shared_ptr<QList<api::OrgIngredient>> m_ingredients
+        = std::make_shared<QList<api::OrgIngredient>>();
     const void *m_seenList = nullptr;
+    const void *m_seenCatalog = nullptr;
     QString m_usageShape;
     QString m_description;
-    QString m_allSizes;
-    bool m_tellRefusal = false; // the next refusal shown is a save's
 
-    LabelGridEditor *m_grid = nullptr;
+    pages::FormLines *m_lines = nullptr;
     QPointer<ModelingDisclosure> m_usage;
 };
 

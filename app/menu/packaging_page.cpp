@@ -2,12 +2,13 @@
 
 #include "menu/data/menu_queries.h"
 #include "menu/data/packaging_data.h"
-#include "menu/label_grid.h"
+#include "menu/ingredient_lines_spec.h"
 #include "menu/menu_controls.h"
 #include "menu/modeling.h"
 
 #include "pages/confirm.h"
 #include "pages/form_dialog.h"
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 
@@ -42,9 +43,6 @@ namespace velto::menu {
 namespace {
 
 namespace ruleKeys {
-inline constexpr state::FormKey<QString> ingredient_id{"ingredient_id"};
-inline constexpr state::FormKey<QString> qty{"qty"};
-inline constexpr state::FormKey<QString> unit{"unit"};
 inline constexpr state::FormKey<QString> name{"name"};
 inline constexpr state::FormKey<QString> match_category_id{"match_category_id"};
 inline constexpr state::FormKey<QString> match_size_label{"match_size_label"};
@@ -319,41 +317,6 @@ QCoro::Task<> PackagingRulesPage::runDelete(QPointer<PackagingRulesPage> self,
 
 namespace {
 
-// The grid's one column as the form's value: each line's ingredient, quantity as typed and unit.
-QVariant ruleLinesValue(const GridBlocks &blocks)
-{
-    QVariantList lines;
-    if (!blocks.isEmpty()) {
-        for (const GridLine &line : blocks.first()->lines)
-            lines.append(QVariantMap{{ruleKeys::ingredient_id.name(), line.ingredientId},
-                                     {ruleKeys::qty.name(), line.qty},
-                                     {ruleKeys::unit.name(), line.unit}});
-    }
-    return lines;
-}
-
-GridBlocks ruleLinesBlocks(const QVariant &value, const QString &title)
-{
-    QList<GridLine> lines;
-    for (const QVariant &each : value.toList()) {
-        const QVariantMap line = each.toMap();
-        lines << GridLine{line.value(ruleKeys::ingredient_id.name()).toString(),
-                          line.value(ruleKeys::qty.name()).toString(),
-                          line.value(ruleKeys::unit.name()).toString(), LineSource::Own};
-    }
-    return {std::make_shared<const GridBlock>(QStringLiteral("qty"), std::nullopt, title,
-                                              std::nullopt, std::move(lines))};
-}
-
-std::shared_ptr<const state::FormSpec> ruleLineEntry()
-{
-    auto entry = std::make_shared<state::FormSpec>();
-    entry->fields = {state::textField(ruleKeys::ingredient_id, QString()),
-                     state::textField(ruleKeys::qty, QString()).untrimmed(),
-                     state::textField(ruleKeys::unit, QString())};
-    return entry;
-}
-
 QCoro::Task<pages::FormSaved> saveRule(std::shared_ptr<api::DashboardApi> api,
                                        std::optional<QString> ruleId, boost::json::object body)
 {
@@ -409,19 +372,16 @@ state::FormSpec ruleForm()
                                    QStringLiteral("modeling.packaging.matchItem"))
             .emptyAs(state::EmptyAs::Null),
         state::switchField(ruleKeys::is_active, QStringLiteral("common.active")).startingAt(true),
-        state::subFormsField(ruleKeys::lines, QStringLiteral("recipes.quantity"), ruleLineEntry())
-            .readWith([](const boost::json::object &record) {
+        state::subFormsField(ruleKeys::lines, QStringLiteral("recipes.quantity"),
+                             ingredientLineEntry(false))
+            .readWith([](const boost::json::object &record) -> QVariant {
                 const api::PackagingRuleOut rule = api::PackagingRuleOut::fromJson(record);
-                return ruleLinesValue(ruleSeedBlocks(&rule, QString()));
+                return ingredientLinesValue(ruleSeedLines(&rule));
             })
             .writeWith([](boost::json::object &body, const QVariant &value) {
                 const api::CreatePackagingRuleRequest lines
-                    = ruleRequest({}, {}, {}, {}, true, ruleLinesBlocks(value, QString()));
+                    = ruleRequest({}, {}, {}, {}, true, ingredientLinesOf(value));
                 body["lines"] = lines.toJson().at("lines");
-            })
-            // An emptied quantity or one that does not read is refused, never a dropped line.
-            .check([](const QVariant &value, const state::FormDraft &) {
-                return gridLineRefusalKey(ruleLinesBlocks(value, QString()));
             }),
     };
     return spec;
@@ -437,7 +397,6 @@ RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QSt
     , m_rule(std::move(rule))
 {
     const state::Translator t = container.read(state::tProvider);
-    m_linesTitle = t(QStringLiteral("recipes.quantity"));
     for (const QString &key :
          {QStringLiteral("match_category_id"), QStringLiteral("match_item_id")}) {
         form()->selectField(key)->select()->setSearchable(true, t(QStringLiteral("common.search")));
@@ -454,21 +413,8 @@ RuleDialog::RuleDialog(platform::ProviderContainer &container, std::optional<QSt
     column()->addWidget(criteria);
     column()->addWidget(form()->takeField(ruleKeys::is_active));
 
-    m_grid = new LabelGridEditor;
-    // A dialog's body has no ancestor holding the container until it is shown.
-    platform::widgets::setProviderContainer(m_grid, &container);
-    QPointer<RuleDialog> self(this);
-    pages::FormEditor editor;
-    editor.widget = m_grid;
-    editor.show = [self](const QVariant &value) {
-        if (self)
-            self->showLines(value);
-    };
-    editor.showError = [self](const std::optional<QString> &error) {
-        if (self)
-            self->showRefusal(error);
-    };
-    form()->setEditor(ruleKeys::lines, std::move(editor));
+    m_lines = new pages::FormLines(*form(), ruleKeys::lines, t,
+                                   ingredientLinesSpec(t, m_ingredients, false));
     column()->addWidget(form()->takeField(ruleKeys::lines));
     if (m_rule)
         load(m_rule->toJson());
@@ -541,11 +487,14 @@ void RuleDialog::follow()
             }
         }
     }
-    m_ingredients.clear();
-    if (m_orgId) {
+    if (m_orgId && m_lines) {
         const auto catalog = m_watcher.watch(state::inventoryCatalogProvider(*m_orgId));
-        if (catalog.value())
-            m_ingredients = *catalog.value();
+        // The lines pick from the catalogue once it is in.
+        if (catalog.value() && catalog.value() != m_seenCatalog) {
+            m_seenCatalog = catalog.value();
+            *m_ingredients = *catalog.value();
+            m_lines->refresh();
+        }
     }
     const kit::DashOption any
         = kit::dashOption(QString(), t(QStringLiteral("modeling.packaging.any")));
@@ -557,35 +506,6 @@ void RuleDialog::follow()
         items.push_back(std::move(option));
     form()->setOptions(ruleKeys::match_category_id, std::move(categories));
     form()->setOptions(ruleKeys::match_item_id, std::move(items));
-    showLines(draft().value(ruleKeys::lines));
-}
-
-void RuleDialog::showLines(const QVariant &value)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    LabelGridSpec spec;
-    spec.blocks = ruleLinesBlocks(value, m_linesTitle);
-    for (const auto &[id, ingredient] : ingredientsById(m_ingredients))
-        spec.ingredientsById.insert(id, ingredient);
-    spec.options = ingredientOptions(m_ingredients, t);
-    QPointer<RuleDialog> self(this);
-    spec.onChanged = [self](GridBlocks blocks) {
-        if (self)
-            (void)self->draft().setValue(ruleKeys::lines, ruleLinesValue(blocks).toList());
-    };
-    spec.onSubmit = [self] {
-        if (self)
-            self->save();
-    };
-    m_grid->setSpec(std::move(spec));
-}
-
-void RuleDialog::showRefusal(const std::optional<QString> &error)
-{
-    if (!error)
-        return;
-    if (const auto refused = gridLineRefusal(m_grid->blocks()))
-        m_grid->markRefused(refused->ingredientId, refused->key, *error);
 }
 
 void RuleDialog::setName(const QString &name)

@@ -22,9 +22,14 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class QBoxLayout;
+
+namespace velto::pages {
+class FormLines;
+} // namespace velto::pages
 
 namespace velto::kit {
 class DashButton;
@@ -35,8 +40,6 @@ class DashTextField;
 } // namespace velto::kit
 
 namespace velto::menu {
-
-class LabelGridEditor;
 
 class PackagingRulesPage : public QWidget
 {
@@ -72,7 +75,7 @@ private:
 };
 
 // The rule's declared form on the form host: name, the three criteria, active and the lines,
-// edited in a grid whose refused cell says why under it.
+// each refused line saying why under its field.
 [[nodiscard]] state::FormSpec ruleForm();
 
 class RuleDialog : public pages::FormDialog
@@ -86,7 +89,7 @@ public:
     void setCategory(const QString &categoryId);
     void setSizeLabel(const QString &label);
     void setItem(const QString &itemId);
-    [[nodiscard]] LabelGridEditor *grid() const { return m_grid; }
+    [[nodiscard]] pages::FormLines *lines() const { return m_lines; }
     [[nodiscard]] kit::DashTextField *nameField() const;
     [[nodiscard]] kit::DashSelectField *categoryField() const;
     [[nodiscard]] kit::DashTextField *sizeField() const;
@@ -101,18 +104,17 @@ protected:
 
 private:
     void arrangeCriteria();
-    void showLines(const QVariant &value);
-    void showRefusal(const std::optional<QString> &error);
 
     std::optional<QString> m_orgId;
     std::optional<api::PackagingRuleOut> m_rule;
-    QList<api::OrgIngredient> m_ingredients;
+    std::shared_ptr<QList<api::OrgIngredient>> m_ingredients
+        = std::make_shared<QList<api::OrgIngredient>>();
     const void *m_seenList = nullptr;
-    QString m_linesTitle;
+    const void *m_seenCatalog = nullptr;
 
     QBoxLayout *m_criteria = nullptr;
     QPointer<QWidget> m_watchedWindow;
-    LabelGridEditor *m_grid = nullptr;
+    pages::FormLines *m_lines = nullptr;
 };
 
 kit::DashOverlayRoute *showRuleDialog(QWidget *context, platform::ProviderContainer &container,

@@ -95,6 +95,9 @@ struct FormLineFigure
     QString labelKey;
     std::function<QString(const FormLine &line)> text;
     bool plain = false; // words (a name) rather than a figure: the body font, taking the room
+    // A set width (a unit beside a quantity), the text level with the fields; 0: a share of the
+    // row.
+    int width = 0;
 };
 
 // One kind of line to add where there are several (an item, a category): a button each.

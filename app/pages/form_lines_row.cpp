@@ -5,6 +5,7 @@
 #include "pages/form_view.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -401,13 +402,17 @@ FormLines::Row FormLines::buildRow(int index)
                                                 : design::DashType::mono().font());
                     value->setTextFormat(Qt::PlainText);
                     // Under the labels of its row: as tall as the fields beside it.
-                    value->setMinimumHeight(figure.plain || !labelled ? 36 : 0);
+                    value->setMinimumHeight(figure.width > 0            ? design::VeltoSize::touch
+                                            : figure.plain || !labelled ? 36
+                                                                        : 0);
                     stack->addWidget(value, 0, Qt::AlignVCenter);
                     row.figures.insert(key, value);
                     row.cells.insert(key, box);
                     cell = box;
-                    if (figure.plain) {
-                        layout->addWidget(cell, 2, Qt::AlignTop);
+                    if (figure.width > 0)
+                        box->setFixedWidth(figure.width);
+                    if (figure.plain || figure.width > 0) {
+                        layout->addWidget(cell, figure.plain ? 2 : 0, Qt::AlignTop);
                         cell = nullptr;
                     }
                 }

@@ -3,6 +3,7 @@
 #include "settings/data/loyalty_reads.h"
 #include "settings/setup_note.h"
 
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "selling/data/labels.h"
 #include "selling/data/loyalty.h"
@@ -12,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
@@ -20,6 +22,7 @@
 #include "shell/services.h"
 #include "state/catalog/menu_items.h"
 #include "state/errors/request_error.h"
+#include "state/format/dash_format.h"
 #include "state/format/number_kinds.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
@@ -38,8 +41,8 @@ namespace velto::settings {
 
 namespace {
 
-// Below this window width the cost fields narrow.
-constexpr int kLrNarrow = 640;
+const QString kLrName = QStringLiteral("item-name");
+const QString kLrUnit = QStringLiteral("cost-unit");
 
 QLabel *rewardLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
                     QWidget *parent)
@@ -47,18 +50,6 @@ QLabel *rewardLabel(const QString &text, const design::VeltoTextStyle &style, co
     QLabel *label = kit::styledLabel(text, style, color, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    return label;
-}
-
-// A name on one line, cut at the end.
-QLabel *rewardNameLabel(const QString &name, QWidget *parent)
-{
-    QLabel *label = kit::styledLabel(name, design::DashType::bodyStrong(),
-                                     design::VeltoTheme::of(parent).colors().text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setMinimumWidth(40);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setToolTip(name);
     return label;
 }
 
@@ -81,11 +72,13 @@ QString serverText(const std::exception_ptr &failure, const state::Translator &t
 }
 
 pages::FormHostSpec rewardHost(platform::ProviderContainer &container, const char *name,
-                               state::StalePaths stale, const char *savedKey, bool earning)
+                               const char *prefix, state::StalePaths stale, const char *savedKey,
+                               bool earning)
 {
     const state::Translator t = container.read(state::tProvider);
     pages::FormHostSpec host;
     host.name = QString::fromLatin1(name);
+    host.fieldPrefix = QString::fromLatin1(prefix);
     host.stale = std::move(stale);
     host.successText = t(QString::fromLatin1(savedKey));
     host.errorText = [t](const std::exception_ptr &failure) { return serverText(failure, t); };
@@ -107,14 +100,6 @@ pages::FormHostSpec rewardHost(platform::ProviderContainer &container, const cha
     return host;
 }
 
-// A list's frame: its rows' box, the picker under it and the branch's own save.
-QWidget *rewardCard(QWidget *content, QWidget *parent, const QString &name)
-{
-    auto *card = new kit::DashCard(content, parent, 16);
-    card->setObjectName(name);
-    return card;
-}
-
 kit::DashButton *makeSaveOwnButton(const state::Translator &t, const QString &name, QWidget *parent)
 {
     auto *button
@@ -123,15 +108,36 @@ kit::DashButton *makeSaveOwnButton(const state::Translator &t, const QString &na
     return button;
 }
 
-kit::DashButton *removeRewardButton(const state::Translator &t, const QString &name,
-                                    QWidget *parent)
+// The items a line may be picked from: on the menu and switched on, each with its menu price.
+std::vector<kit::DashOption> pickOptions(platform::ProviderContainer &container,
+                                         const QList<api::MenuOptionItem> &menu)
 {
-    auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                           t(QStringLiteral("common.remove")), parent);
-    remove->setObjectName(name);
-    remove->setVariant(kit::DashButtonVariant::Ghost);
-    remove->setShowTooltip(true);
-    return remove;
+    const state::DashFormat format = container.read(state::formatProvider);
+    std::vector<kit::DashOption> options;
+    for (const api::MenuOptionItem &item : pickableItems(menu, {}))
+        options.push_back(kit::dashOption(
+            item.id, item.name + QStringLiteral(" · ")
+                         + kit::dashFigure(format.fmtMoney(state::Piastres(item.basePrice)))));
+    return options;
+}
+
+// The item's name, shown as words at the start of its line.
+pages::FormLineFigure nameFigure()
+{
+    pages::FormLineFigure name;
+    name.key = kLrName;
+    name.labelKey = QStringLiteral("settings.loyalty.rewards.item");
+    name.plain = true;
+    name.text = [](const pages::FormLine &line) { return line.value(rewardLineKeys::name); };
+    return name;
+}
+
+// A picked line takes the item's name from the menu.
+void nameFromMenu(pages::FormLine &line, const QList<api::MenuOptionItem> &menu)
+{
+    for (const api::MenuOptionItem &item : menu)
+        if (item.id == line.value(rewardLineKeys::item))
+            line.set(rewardLineKeys::name, item.name);
 }
 
 } // namespace
@@ -141,48 +147,100 @@ kit::DashButton *removeRewardButton(const state::Translator &t, const QString &n
 LoyaltyRewardsForm::LoyaltyRewardsForm(platform::ProviderContainer &container,
                                        LoyaltyListContext context, QWidget *parent)
     : FormPage(container, rewardCatalogueForm(context.scope),
-               rewardHost(container, "rewards-form", stale::loyaltyRewards(),
+               rewardHost(container, "rewards-form", "reward", stale::loyaltyRewards(),
                           "settings.loyalty.rewards.saved", false),
                {}, parent)
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("rewards-form"));
     const state::Translator t = container.read(state::tProvider);
+    m_lines = new pages::FormLines(*form(), rewardKeys::items, t, linesSpec(t));
+    m_lines->setEditable(m_context.canEdit);
+    QWidget *lines = form()->takeField(rewardKeys::items);
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(12);
-    m_rowsBox = new QWidget(content);
-    m_rowsColumn = new QVBoxLayout(m_rowsBox);
-    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(m_rowsBox);
+    inner->addWidget(lines);
     if (m_context.canEdit) {
-        m_picker = new LoyaltyItemPicker(container,
-                                         t(QStringLiteral("settings.loyalty.rewards.addReward")),
-                                         t(QStringLiteral("settings.loyalty.rewards.pickItemHint")),
-                                         QStringLiteral("rewards-picker"), content);
-        m_picker->setOnAdd([this](const QString &id) { addItem(id); });
-        inner->addWidget(m_picker);
+        const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+        inner->addWidget(rewardLabel(t(QStringLiteral("settings.loyalty.rewards.pickItemHint")),
+                                     design::DashType::small(), c.textMuted, content));
         m_saveOwn = makeSaveOwnButton(t, QStringLiteral("rewards-save-own"), content);
         m_saveOwn->setAction([this] { save(); });
         inner->addWidget(m_saveOwn, 0, Qt::AlignLeading);
     }
-    QWidget *card = rewardCard(content, this, QStringLiteral("loyalty-rewards-card"));
-    form()->setEditor(kRewardItems, {card, [this](const QVariant &value) { showRows(value); }, {}});
+    auto *card = new kit::DashCard(content, this, 16);
+    card->setObjectName(QStringLiteral("loyalty-rewards-card"));
+    column()->insertWidget(0, card);
     form()->setOnSubmit([this] { save(); });
     if (!m_context.canEdit)
         saveBar()->hide();
     LoyaltyRewardsForm::follow();
 }
 
-QList<RewardRow> LoyaltyRewardsForm::rows() const
+pages::FormLinesSpec LoyaltyRewardsForm::linesSpec(const state::Translator &t)
 {
-    return rewardRowsOf(draft().value(kRewardItems));
+    pages::FormLinesSpec spec;
+    spec.pick = rewardLineKeys::item.name();
+    spec.pickLabel = t(QStringLiteral("settings.loyalty.rewards.addReward"));
+    spec.emptyText = t(QStringLiteral("settings.loyalty.rewards.noRewards")) + QLatin1Char('\n')
+                     + t(QStringLiteral("settings.loyalty.rewards.noRewardsHint"));
+    // The catalogue's order is the members' order.
+    spec.reorderable = true;
+    spec.checksAsTyped = true;
+    spec.rows = {{kLrName, rewardLineKeys::cost.name(), kLrUnit}};
+    spec.figures.push_back(nameFigure());
+    pages::FormLineFigure unit;
+    unit.key = kLrUnit;
+    unit.labelKey = QStringLiteral("settings.loyalty.rewards.unit");
+    unit.width = 56;
+    unit.text = [this, t](const pages::FormLine &line) {
+        return selling::loyaltyUnitLabel(t, m_context.scope->mode,
+                                         rewardCount(line.value(rewardLineKeys::cost)));
+    };
+    spec.figures.push_back(std::move(unit));
+    // A new reward starts at the programme's cost of a new reward.
+    spec.newLine = [this](const QVariantList &) {
+        return QVariantMap{{rewardLineKeys::cost.name(), QString::number(m_defaultCost)},
+                           {rewardLineKeys::name.name(), QString()}};
+    };
+    spec.derive = [this](pages::FormLine &line, const QString &changed) {
+        if (changed == rewardLineKeys::item)
+            nameFromMenu(line, m_menu.value_or(QList<api::MenuOptionItem>{}));
+    };
+    spec.mark = [this](const pages::FormLine &line) { return mark(line); };
+    return spec;
 }
 
-std::optional<QList<api::MenuOptionItem>> LoyaltyRewardsForm::menu() const
+// What is wrong with a line's item, under the line: its cost says so under its own field.
+std::optional<pages::FormLineMark> LoyaltyRewardsForm::mark(const pages::FormLine &line) const
 {
-    return m_menu;
+    const auto problems = rewardProblems(rows(), m_menu);
+    const std::optional<RewardProblem> problem = problems.value(line.index());
+    if (!problem || *problem == RewardProblem::Cost)
+        return std::nullopt;
+    const state::Translator t = m_container.read(state::tProvider);
+    pages::FormLineMark mark;
+    switch (*problem) {
+    case RewardProblem::Duplicate:
+        mark.text = t(QStringLiteral("settings.loyalty.rewards.errors.duplicate"));
+        break;
+    case RewardProblem::Unavailable:
+        mark.text = t(QStringLiteral("settings.loyalty.rewards.errors.unavailable"));
+        break;
+    case RewardProblem::Inactive:
+    case RewardProblem::Cost:
+        mark.text = t(QStringLiteral("settings.loyalty.rewards.inactive"));
+        break;
+    }
+    mark.tone = rewardBlocking(problem) ? design::DashTone::Danger : design::DashTone::Warning;
+    return mark;
+}
+
+QList<RewardRow> LoyaltyRewardsForm::rows() const
+{
+    return rewardRowsOf(draft().value(rewardKeys::items));
 }
 
 void LoyaltyRewardsForm::follow()
@@ -190,8 +248,11 @@ void LoyaltyRewardsForm::follow()
     const auto catalogue = m_watcher.watch(rewardItemsProvider(m_context.scope->branchId));
     if (!m_context.orgId.isEmpty()) {
         const auto items = m_watcher.watch(state::menuOptionItemsProvider);
-        if (const auto *menu = items.value())
+        if (const auto *menu = items.value(); menu && menu != m_seenMenu) {
+            m_seenMenu = menu;
             m_menu = *menu;
+            m_lines->setOptions(rewardLineKeys::item, pickOptions(m_container, *menu));
+        }
     }
     if (const api::RewardCatalogue *value = catalogue.value()) {
         m_inherited = m_context.scope->branchId && value->inherited;
@@ -199,232 +260,44 @@ void LoyaltyRewardsForm::follow()
         // An unsaved edit stays through a refetch; after an own save the answer replaces it.
         load(value->toJson());
     }
-    showPicker();
-    showProblems();
-}
-
-void LoyaltyRewardsForm::showPicker()
-{
-    if (!m_picker)
-        return;
-    QStringList taken;
-    for (const RewardRow &row : rows())
-        taken << row.menuItemId;
-    m_picker->setItems(pickableItems(m_menu.value_or(QList<api::MenuOptionItem>{}), taken));
-}
-
-void LoyaltyRewardsForm::changed(const QString &key)
-{
-    (void)key;
-    showProblems();
+    stateChanged();
 }
 
 void LoyaltyRewardsForm::programmeChanged(qint64 defaultCost)
 {
     m_defaultCost = defaultCost;
-    buildRows();
-}
-
-void LoyaltyRewardsForm::setRows(const QList<RewardRow> &next)
-{
-    m_keysKept = true;
-    draft().setValue(kRewardItems, rewardRowsValue(next));
-    m_keysKept = false;
-    stateChanged();
+    // The unit beside each cost follows the programme's mode.
+    m_lines->refresh();
 }
 
 void LoyaltyRewardsForm::setCost(int row, const QString &text)
 {
-    QList<RewardRow> next = rows();
-    if (row < 0 || row >= next.size())
+    QVariantList lines = draft().value(rewardKeys::items);
+    if (row < 0 || row >= lines.size())
         return;
-    next[row].cost = text;
-    setRows(next);
-}
-
-void LoyaltyRewardsForm::removeRow(int row)
-{
-    QList<RewardRow> next = rows();
-    if (!m_context.canEdit || row < 0 || row >= next.size())
-        return;
-    next.removeAt(row);
-    m_keys.removeAt(row);
-    setRows(next);
-    showPicker();
-}
-
-void LoyaltyRewardsForm::addItem(const QString &itemId)
-{
-    QList<RewardRow> next = rows();
-    QStringList taken;
-    for (const RewardRow &row : next)
-        taken << row.menuItemId;
-    const auto item = addableItem(m_menu.value_or(QList<api::MenuOptionItem>{}), taken, itemId);
-    if (!m_context.canEdit || !item)
-        return;
-    next.push_back(RewardRow{QString::number(m_defaultCost), item->id, item->name});
-    m_keys.push_back(m_nextKey++);
-    setRows(next);
-    if (m_picker)
-        m_picker->pick({});
-    showPicker();
-}
-
-void LoyaltyRewardsForm::showRows(const QVariant &value)
-{
-    const QList<RewardRow> next = rewardRowsOf(value);
-    bool sameItems = next.size() == m_shown.size();
-    for (qsizetype i = 0; sameItems && i < next.size(); ++i)
-        sameItems = next[i].menuItemId == m_shown[i].menuItemId;
-    if (!m_keysKept && !sameItems) {
-        // A new answer or a discard: fresh keys for the rows it brings.
-        m_keys.clear();
-        for (qsizetype i = 0; i < next.size(); ++i)
-            m_keys.push_back(m_nextKey++);
-    }
-    const bool rebuild = !sameItems || !m_rowsContent;
-    m_shown = next;
-    if (rebuild) {
-        buildRows();
-        return;
-    }
-    // Only a cost moved: the fields stay, so the one being typed in keeps the focus.
-    for (qsizetype i = 0; i < next.size() && std::size_t(i) < m_lines.size(); ++i)
-        if (m_lines[i].cost && m_lines[i].cost->text() != next[i].cost)
-            m_lines[i].cost->setValue(next[i].cost);
-    showProblems();
-}
-
-void LoyaltyRewardsForm::buildRows()
-{
-    delete m_rowsContent.data();
-    m_lines.clear();
-    const state::Translator t = m_container.read(state::tProvider);
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    auto *content = new QWidget(m_rowsBox);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(rewardLabel(t(QStringLiteral("settings.loyalty.rewards.title")),
-                                  design::DashType::bodyStrong(), c.text, content));
-    if (m_shown.isEmpty()) {
-        auto *empty
-            = new kit::DashEmptyState(t(QStringLiteral("settings.loyalty.rewards.noRewards")),
-                                      t(QStringLiteral("settings.loyalty.rewards.noRewardsHint")),
-                                      QStringLiteral("gift"), nullptr, false, content);
-        empty->setObjectName(QStringLiteral("loyalty-rewards-empty"));
-        column->addWidget(empty);
-    }
-    const bool narrow = window()->width() < kLrNarrow;
-    for (qsizetype i = 0; i < m_shown.size(); ++i) {
-        const RewardRow &row = m_shown[i];
-        auto *line = new QWidget(content);
-        line->setObjectName(QStringLiteral("reward-row-")
-                            + QString::number(i < m_keys.size() ? m_keys[i] : int(i)));
-        auto *lineColumn = new QVBoxLayout(line);
-        lineColumn->setContentsMargins(0, 0, 0, 0);
-        lineColumn->setSpacing(4);
-        auto *top = new QHBoxLayout;
-        top->setSpacing(12);
-        top->addWidget(rewardNameLabel(row.name, line), 1);
-        auto *costColumn = new QVBoxLayout;
-        costColumn->setSpacing(2);
-        Line shown;
-        shown.unit = rewardLabel({}, design::DashType::small(), c.textMuted, line);
-        shown.unit->setWordWrap(false);
-        costColumn->addWidget(shown.unit);
-        auto *cost = new kit::DashTextInput(row.cost, line);
-        cost->setObjectName(QStringLiteral("reward-cost-") + row.menuItemId);
-        cost->setTextDirection(Qt::LeftToRight);
-        cost->setMono(true);
-        cost->setInputEnabled(m_context.canEdit);
-        cost->setFixedWidth(narrow ? 96 : 128);
-        cost->setOnChanged([this, i](const QString &text) { setCost(int(i), text); });
-        if (m_context.canEdit)
-            cost->setOnSubmitted([this](const QString &) { save(); });
-        shown.cost = cost;
-        costColumn->addWidget(cost);
-        top->addLayout(costColumn);
-        if (m_context.canEdit) {
-            kit::DashButton *remove
-                = removeRewardButton(t, QStringLiteral("reward-remove-") + row.menuItemId, line);
-            remove->setAction([this, i] { removeRow(int(i)); });
-            top->addWidget(remove, 0, Qt::AlignBottom);
-        }
-        lineColumn->addLayout(top);
-        shown.problemLine = new QWidget(line);
-        shown.problemLine->setObjectName(QStringLiteral("reward-problem-") + row.menuItemId);
-        auto *problemRow = new QHBoxLayout(shown.problemLine);
-        problemRow->setContentsMargins(0, 0, 0, 0);
-        problemRow->setSpacing(6);
-        problemRow->addWidget(
-            new kit::DashIcon(QStringLiteral("alert-triangle"), 14, shown.problemLine));
-        shown.problemText = rewardLabel({}, design::DashType::small(), c.danger, shown.problemLine);
-        problemRow->addWidget(shown.problemText, 1);
-        lineColumn->addWidget(shown.problemLine);
-        m_lines.push_back(shown);
-        column->addWidget(line);
-    }
-    m_rowsColumn->addWidget(content);
-    m_rowsContent = content;
-    showProblems();
-}
-
-void LoyaltyRewardsForm::showProblems()
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    const QList<RewardRow> current = rows();
-    const auto problems = rewardProblems(current, m_menu);
-    for (qsizetype i = 0; i < current.size() && std::size_t(i) < m_lines.size(); ++i) {
-        const Line &line = m_lines[std::size_t(i)];
-        const QString unit
-            = selling::loyaltyUnitLabel(t, m_context.scope->mode, rewardCount(current[i].cost));
-        if (line.unit)
-            line.unit->setText(unit);
-        if (line.cost) {
-            line.cost->setInvalid(problems[i] == RewardProblem::Cost);
-            line.cost->setLabel(current[i].name + QStringLiteral(" · ") + unit);
-        }
-        if (!line.problemLine)
-            continue;
-        line.problemLine->setVisible(problems[i].has_value());
-        if (!problems[i])
-            continue;
-        const char *key = "settings.loyalty.rewards.errors.cost";
-        switch (*problems[i]) {
-        case RewardProblem::Cost:
-            key = "settings.loyalty.rewards.errors.cost";
-            break;
-        case RewardProblem::Duplicate:
-            key = "settings.loyalty.rewards.errors.duplicate";
-            break;
-        case RewardProblem::Unavailable:
-            key = "settings.loyalty.rewards.errors.unavailable";
-            break;
-        case RewardProblem::Inactive:
-            key = "settings.loyalty.rewards.inactive";
-            break;
-        }
-        line.problemText->setText(t(QString::fromLatin1(key)));
-        line.problemText->setAccessibleDescription(line.problemText->text());
-        const QColor tone = *problems[i] == RewardProblem::Inactive ? c.warning : c.danger;
-        line.problemText->setStyleSheet(QStringLiteral("color: %1;").arg(tone.name()));
-    }
-    stateChanged();
+    QVariantMap line = lines[row].toMap();
+    line.insert(rewardLineKeys::cost.name(), text);
+    lines[row] = line;
+    (void)draft().setValue(rewardKeys::items, lines);
+    (void)draft().tryFields({rewardKeys::items.name()});
 }
 
 bool LoyaltyRewardsForm::prepare()
 {
     const QList<RewardRow> current = rows();
     const auto problems = rewardProblems(current, m_menu);
-    for (qsizetype i = 0; i < current.size(); ++i)
-        if (rewardBlocking(problems[i]) || !rewardCostOf(current[i].cost)) {
-            kit::DashToast::error(this, m_container.read(state::tProvider)(QStringLiteral(
-                                            "settings.loyalty.rewards.errors.fixRows")));
-            return false;
-        }
-    return m_context.canEdit;
+    bool blocking = false;
+    bool itemBlocking = false;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        const bool badCost = !rewardCostOf(current[i].cost);
+        blocking = blocking || badCost || rewardBlocking(problems[i]);
+        itemBlocking = itemBlocking || (!badCost && rewardBlocking(problems[i]));
+    }
+    if (blocking)
+        kit::DashToast::error(this, m_container.read(state::tProvider)(
+                                        QStringLiteral("settings.loyalty.rewards.errors.fixRows")));
+    // A refused cost is the host's to show and focus; an item's problem stops here.
+    return m_context.canEdit && !itemBlocking;
 }
 
 std::optional<RewardProblem> LoyaltyRewardsForm::problem(int row) const
@@ -437,9 +310,8 @@ std::optional<RewardProblem> LoyaltyRewardsForm::problem(int row) const
 
 kit::DashTextInput *LoyaltyRewardsForm::costField(int row) const
 {
-    if (row < 0 || std::size_t(row) >= m_lines.size())
-        return nullptr;
-    return m_lines[std::size_t(row)].cost;
+    auto *field = dynamic_cast<kit::DashTextField *>(m_lines->field(row, rewardLineKeys::cost));
+    return field ? field->input() : nullptr;
 }
 
 bool LoyaltyRewardsForm::edited() const
@@ -474,7 +346,7 @@ void LoyaltyRewardsForm::stateChanged()
 LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
                                        LoyaltyListContext context, bool active, QWidget *parent)
     : FormPage(container, earningItemsForm(context.scope),
-               rewardHost(container, "earning-form", stale::loyaltyEarning(),
+               rewardHost(container, "earning-form", "earning", stale::loyaltyEarning(),
                           "settings.loyalty.rewards.earningSaved", true),
                {}, parent)
     , m_context(std::move(context))
@@ -482,6 +354,19 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("earning-form"));
     const state::Translator t = container.read(state::tProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+    pages::FormLinesSpec spec;
+    spec.heading = false; // the card's title names the list
+    spec.pick = rewardLineKeys::item.name();
+    spec.pickLabel = t(QStringLiteral("settings.loyalty.rewards.addEarningItem"));
+    spec.rows = {{kLrName}};
+    spec.figures.push_back(nameFigure());
+    spec.derive = [this](pages::FormLine &line, const QString &changed) {
+        if (changed == rewardLineKeys::item)
+            nameFromMenu(line, m_menu);
+    };
+    m_lines = new pages::FormLines(*form(), rewardKeys::items, t, std::move(spec));
+    m_lines->setEditable(m_context.canEdit);
+    QWidget *lines = form()->takeField(rewardKeys::items);
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
@@ -500,22 +385,15 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
     m_loading = kit::dashSkeleton(std::nullopt, 44, 8, content);
     m_loading->setObjectName(QStringLiteral("loyalty-earning-loading"));
     inner->addWidget(m_loading);
-    m_rowsBox = new QWidget(content);
-    m_rowsColumn = new QVBoxLayout(m_rowsBox);
-    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(m_rowsBox);
+    inner->addWidget(lines);
     if (m_context.canEdit) {
-        m_picker = new LoyaltyItemPicker(
-            container, t(QStringLiteral("settings.loyalty.rewards.addEarningItem")), {},
-            QStringLiteral("earning-picker"), content);
-        m_picker->setOnAdd([this](const QString &id) { addItem(id); });
-        inner->addWidget(m_picker);
         m_saveOwn = makeSaveOwnButton(t, QStringLiteral("earning-save-own"), content);
         m_saveOwn->setAction([this] { save(); });
         inner->addWidget(m_saveOwn, 0, Qt::AlignLeading);
     }
-    QWidget *card = rewardCard(content, this, QStringLiteral("loyalty-earning"));
-    form()->setEditor(kRewardItems, {card, [this](const QVariant &value) { showRows(value); }, {}});
+    auto *card = new kit::DashCard(content, this, 16);
+    card->setObjectName(QStringLiteral("loyalty-earning"));
+    column()->insertWidget(0, card);
     if (!m_context.canEdit)
         saveBar()->hide();
     setActive(active);
@@ -524,7 +402,7 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
 
 QList<EarningRow> LoyaltyEarningForm::rows() const
 {
-    return earningRowsOf(draft().value(kRewardItems));
+    return earningRowsOf(draft().value(rewardKeys::items));
 }
 
 void LoyaltyEarningForm::setActive(bool active)
@@ -537,90 +415,36 @@ void LoyaltyEarningForm::follow()
     const auto list = m_watcher.watch(earningItemsProvider(m_context.scope->branchId));
     if (!m_context.orgId.isEmpty()) {
         const auto items = m_watcher.watch(state::menuOptionItemsProvider);
-        if (const auto *menu = items.value())
+        if (const auto *menu = items.value(); menu && menu != m_seenMenu) {
+            m_seenMenu = menu;
             m_menu = *menu;
+            m_lines->setOptions(rewardLineKeys::item, pickOptions(m_container, *menu));
+        }
     }
     if (const api::EarningItemList *value = list.value()) {
         m_inherited = m_context.scope->branchId && value->inherited;
         m_loaded = true;
         load(value->toJson());
     }
-    // Until the first answer: a placeholder; a failed read shows the rows added here alone.
+    // Until the first answer: a placeholder; a failed read shows the lines added here alone.
     m_loading->setVisible(!m_loaded && list.isLoading());
-    showPicker();
+    changed(QString());
     stateChanged();
 }
 
-void LoyaltyEarningForm::showPicker()
+void LoyaltyEarningForm::changed(const QString &key)
 {
-    if (!m_picker)
-        return;
-    QStringList taken;
-    for (const EarningRow &row : rows())
-        taken << row.menuItemId;
-    m_picker->setItems(pickableItems(m_menu, taken));
+    (void)key;
+    const state::Translator t = m_container.read(state::tProvider);
+    m_summary->setText(t(rows().isEmpty()
+                             ? QStringLiteral("settings.loyalty.rewards.earningAll")
+                             : QStringLiteral("settings.loyalty.rewards.earningSome")));
 }
 
 bool LoyaltyEarningForm::prepare()
 {
     // Without the stored list a save would replace it with what little was added here.
     return m_context.canEdit && m_loaded;
-}
-
-void LoyaltyEarningForm::removeRow(int row)
-{
-    QList<EarningRow> next = rows();
-    if (!m_context.canEdit || row < 0 || row >= next.size())
-        return;
-    next.removeAt(row);
-    draft().setValue(kRewardItems, earningRowsValue(next));
-    showPicker();
-}
-
-void LoyaltyEarningForm::addItem(const QString &itemId)
-{
-    QList<EarningRow> next = rows();
-    QStringList taken;
-    for (const EarningRow &row : next)
-        taken << row.menuItemId;
-    const auto item = addableItem(m_menu, taken, itemId);
-    if (!m_context.canEdit || !item)
-        return;
-    next.push_back(EarningRow{item->id, item->name});
-    draft().setValue(kRewardItems, earningRowsValue(next));
-    if (m_picker)
-        m_picker->pick({});
-    showPicker();
-}
-
-void LoyaltyEarningForm::showRows(const QVariant &value)
-{
-    delete m_rowsContent.data();
-    const state::Translator t = m_container.read(state::tProvider);
-    const QList<EarningRow> shown = earningRowsOf(value);
-    m_summary->setText(t(shown.isEmpty() ? QStringLiteral("settings.loyalty.rewards.earningAll")
-                                         : QStringLiteral("settings.loyalty.rewards.earningSome")));
-    auto *content = new QWidget(m_rowsBox);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        auto *line = new QWidget(content);
-        line->setObjectName(QStringLiteral("earning-row-") + shown[i].menuItemId);
-        line->setMinimumHeight(44);
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(rewardNameLabel(shown[i].name, line), 1);
-        if (m_context.canEdit) {
-            kit::DashButton *remove = removeRewardButton(
-                t, QStringLiteral("earning-remove-") + shown[i].menuItemId, line);
-            remove->setAction([this, i] { removeRow(int(i)); });
-            row->addWidget(remove);
-        }
-        column->addWidget(line);
-    }
-    m_rowsColumn->addWidget(content);
-    m_rowsContent = content;
 }
 
 void LoyaltyEarningForm::stateChanged()
@@ -751,9 +575,11 @@ void LoyaltyRewardsPane::update()
 void LoyaltyRewardsPane::takeEdits(const LoyaltyRewardsPane &from)
 {
     if (m_rewards && from.m_rewards && from.m_rewards->draft().dirty())
-        m_rewards->draft().setValue(kRewardItems, from.m_rewards->draft().value(kRewardItems));
+        (void)m_rewards->draft().setValue(rewardKeys::items,
+                                          from.m_rewards->draft().value(rewardKeys::items));
     if (m_earning && from.m_earning && from.m_earning->draft().dirty())
-        m_earning->draft().setValue(kRewardItems, from.m_earning->draft().value(kRewardItems));
+        (void)m_earning->draft().setValue(rewardKeys::items,
+                                          from.m_earning->draft().value(rewardKeys::items));
 }
 
 } // namespace velto::settings

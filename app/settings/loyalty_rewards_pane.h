@@ -1,13 +1,14 @@
 // The loyalty page's rewards tab: the reward catalogue of the organisation or of a branch, edited
-// row by row (the cost as typed, a problem under each row, items added from the menu, rows
-// removed) and saved whole with the one save bar; in a stamps programme the items that earn a
-// stamp, likewise. Both are declared forms on the form host: a refetch keeps unsaved edits, and
-// after an own save the rows follow the service's answer.
+// line by line on the host's lines (the cost as typed with its refusal under it, a problem of the
+// item under its line, items picked from the menu, lines removed and moved) and saved whole with
+// the one save bar; in a stamps programme the items that earn a stamp, likewise. Both are declared
+// forms on the form host: a refetch keeps unsaved edits, and after an own save the lines follow
+// the service's answer.
 #pragma once
 
 #include "settings/data/loyalty_rewards.h"
-#include "settings/loyalty_item_picker.h"
 
+#include "pages/form_lines.h"
 #include "pages/form_page.h"
 #include "platform/widgets/providers.h"
 
@@ -43,7 +44,7 @@ public:
                        QWidget *parent = nullptr);
 
     [[nodiscard]] QList<RewardRow> rows() const;
-    [[nodiscard]] LoyaltyItemPicker *picker() const { return m_picker; }
+    [[nodiscard]] pages::FormLines *lines() const { return m_lines; }
     // Shown while the branch shows the organisation's list and nothing is edited: saves it as
     // the branch's own.
     [[nodiscard]] kit::DashButton *saveOwnButton() const { return m_saveOwn; }
@@ -51,48 +52,28 @@ public:
     [[nodiscard]] std::optional<RewardProblem> problem(int row) const;
     // The rows differ from the last answer (a cost of 10.0 is the stored 10).
     [[nodiscard]] bool edited() const;
+    // The row's cost as if typed.
     void setCost(int row, const QString &text);
-    void removeRow(int row);
-    void addItem(const QString &itemId);
     // The programme's unit or default cost changed.
     void programmeChanged(qint64 defaultCost);
 
 protected:
     void follow() override;
-    void changed(const QString &key) override;
     [[nodiscard]] bool prepare() override;
     void stateChanged() override;
 
 private:
-    void setRows(const QList<RewardRow> &rows);
-    void showPicker();
-    void showRows(const QVariant &value);
-    void buildRows();
-    void showProblems();
-    [[nodiscard]] std::optional<QList<api::MenuOptionItem>> menu() const;
+    [[nodiscard]] pages::FormLinesSpec linesSpec(const state::Translator &t);
+    [[nodiscard]] std::optional<pages::FormLineMark> mark(const pages::FormLine &line) const;
 
     LoyaltyListContext m_context;
     qint64 m_defaultCost = 1;
     bool m_inherited = false;
     std::optional<QList<api::MenuOptionItem>> m_menu;
+    const void *m_seenMenu = nullptr;
     QList<api::RewardItem> m_snapshot;
-    QList<RewardRow> m_shown;
-    QList<int> m_keys;
-    int m_nextKey = 0;
-    bool m_keysKept = false; // the rows changed by an edit here: their keys were adjusted
-    QWidget *m_rowsBox = nullptr;
-    QVBoxLayout *m_rowsColumn = nullptr;
-    QPointer<QWidget> m_rowsContent;
-    LoyaltyItemPicker *m_picker = nullptr;
+    pages::FormLines *m_lines = nullptr;
     kit::DashButton *m_saveOwn = nullptr;
-    struct Line
-    {
-        QPointer<kit::DashTextInput> cost;
-        QPointer<QLabel> unit;
-        QPointer<QWidget> problemLine;
-        QPointer<QLabel> problemText;
-    };
-    std::vector<Line> m_lines;
 };
 
 class LoyaltyEarningForm : public pages::FormPage
@@ -102,33 +83,27 @@ public:
                        bool active, QWidget *parent = nullptr);
 
     [[nodiscard]] QList<EarningRow> rows() const;
-    [[nodiscard]] LoyaltyItemPicker *picker() const { return m_picker; }
+    [[nodiscard]] pages::FormLines *lines() const { return m_lines; }
     [[nodiscard]] kit::DashButton *saveOwnButton() const { return m_saveOwn; }
-    void removeRow(int row);
-    void addItem(const QString &itemId);
     void setActive(bool active);
 
 protected:
     void follow() override;
+    void changed(const QString &key) override;
     [[nodiscard]] bool prepare() override;
     void stateChanged() override;
 
 private:
-    void showRows(const QVariant &value);
-    void showPicker();
-
     LoyaltyListContext m_context;
     bool m_loaded = false;
     bool m_inherited = false;
     QList<api::MenuOptionItem> m_menu;
-    QWidget *m_rowsBox = nullptr;
-    QVBoxLayout *m_rowsColumn = nullptr;
-    QPointer<QWidget> m_rowsContent;
+    const void *m_seenMenu = nullptr;
     QLabel *m_summary = nullptr;
     QWidget *m_loading = nullptr;
     QWidget *m_inert = nullptr;
     QWidget *m_inheritedNote = nullptr;
-    LoyaltyItemPicker *m_picker = nullptr;
+    pages::FormLines *m_lines = nullptr;
     kit::DashButton *m_saveOwn = nullptr;
 };
 

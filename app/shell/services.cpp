@@ -22,19 +22,26 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace velto::shell {
 
 // ---- Leave guards ----------------------------------------------------------------------------
 
 void DashLeaveGuards::put(const QString &pageKey, std::shared_ptr<const Check> check)
 {
-    m_checks[pageKey] = std::move(check);
+    std::vector<std::shared_ptr<const Check>> &checks = m_checks[pageKey];
+    if (std::find(checks.begin(), checks.end(), check) == checks.end())
+        checks.push_back(std::move(check));
 }
 
 void DashLeaveGuards::remove(const QString &pageKey, const std::shared_ptr<const Check> &check)
 {
     const auto found = m_checks.find(pageKey);
-    if (found != m_checks.end() && found->second == check)
+    if (found == m_checks.end())
+        return;
+    std::erase(found->second, check);
+    if (found->second.empty())
         m_checks.erase(found);
 }
 
@@ -63,9 +70,12 @@ QCoro::Task<bool> DashLeaveGuards::leave(QString pageKey)
     const auto found = m_checks.find(pageKey);
     if (found == m_checks.end())
         co_return true;
-    // The guard may go away while its dialog is open: hold the check.
-    const std::shared_ptr<const Check> check = found->second;
-    co_return co_await (*check)();
+    // A guard may go away while its question is open: hold the checks.
+    const std::vector<std::shared_ptr<const Check>> checks = found->second;
+    for (auto it = checks.rbegin(); it != checks.rend(); ++it)
+        if (!co_await (**it)())
+            co_return false;
+    co_return true;
 }
 
 const platform::Provider<std::shared_ptr<DashLeaveGuards>> dashLeaveGuardsProvider{

@@ -39,17 +39,17 @@ class DashLeaveGuards
 {
 public:
     using Check = std::function<QCoro::Task<bool>()>;
-    // Stores the check under the key, replacing another guard's.
+    // Stores the check under the key beside the other guards' there (a page of two forms).
     void put(const QString &pageKey, std::shared_ptr<const Check> check);
-    // Removes the entry only when it is still this check.
+    // Removes this check only.
     void remove(const QString &pageKey, const std::shared_ptr<const Check> &check);
     [[nodiscard]] bool has(const QString &pageKey) const { return m_checks.contains(pageKey); }
     // An open dialog's check, asked while `owner` stands before leaving the page the dialog
     // opened over (any page when it opened over none): the page goes and takes the dialog along.
     void putDialog(std::optional<QString> pageKey, QObject *owner,
                    std::shared_ptr<const Check> check);
-    // The open dialogs' answers, the newest first, then the registered guard's; true when none
-    // asks. The first "stay" ends the questions.
+    // The open dialogs' answers, the newest first, then the registered guards', the newest
+    // first; true when none asks. The first "stay" ends the questions.
     [[nodiscard]] QCoro::Task<bool> leave(QString pageKey);
 
 private:
@@ -59,7 +59,7 @@ private:
         QPointer<QObject> owner;
         std::shared_ptr<const Check> check;
     };
-    std::map<QString, std::shared_ptr<const Check>> m_checks;
+    std::map<QString, std::vector<std::shared_ptr<const Check>>> m_checks;
     std::vector<DialogCheck> m_dialogs;
 };
 

@@ -25,10 +25,10 @@ QCoro::Task<api::RecipeBaseUsage> loadBaseUsage(platform::Ref ref, QString baseI
 
 } // namespace
 
-QList<api::RecipeBaseLineInput> baseLinePayload(const GridBlocks &blocks)
+QList<api::RecipeBaseLineInput> baseLinePayload(const QList<IngredientLine> &lines)
 {
     QList<api::RecipeBaseLineInput> out;
-    for (const LabelLineOut &line : fromLabelBlocks(blocks)) {
+    for (const LabelLineOut &line : ingredientPayload(lines)) {
         api::RecipeBaseLineInput input;
         input.ingredientId = line.ingredientId;
         input.quantity = line.quantity;
@@ -52,12 +52,12 @@ QString baseLinesSig(const QList<api::RecipeBaseLineInput> &lines)
     return QString::fromStdString(boost::json::serialize(records));
 }
 
-QList<LabelLine> baseSeedLines(const api::RecipeBaseOut &base)
+QList<IngredientLine> baseSeedLines(const api::RecipeBaseOut &base, const state::ScaleQty &scale)
 {
-    QList<LabelLine> lines;
+    QList<IngredientLine> lines;
     for (const api::RecipeBaseLineOut &line : base.lines)
-        lines << LabelLine{line.ingredientId, jsonText(line.usableQuantity), line.sizeLabel,
-                           line.unit};
+        lines << IngredientLine{line.sizeLabel.value_or(QString()), line.ingredientId,
+                                storedQuantityText(line.usableQuantity, scale), line.unit};
     return lines;
 }
 

@@ -1,11 +1,11 @@
-// Recipe bases: the lines a base editor saves (read back from its label grid), their signature,
+// Recipe bases: the lines a base editor saves, their signature,
 // the requests of a create and of an update, the base's usage query and what a write makes out of
 // date.
 #pragma once
 
 #include "api/client/menu_bases.h"
 
-#include "menu/data/label_model.h"
+#include "menu/data/ingredient_lines.h"
 #include "menu/data/menu_queries.h"
 
 #include "platform/provider_container.h"
@@ -17,13 +17,15 @@
 
 namespace velto::menu {
 
-// The grid's lines with an ingredient and a number, numbered from 0; a line of every size says
-// so with an explicit null label.
-[[nodiscard]] QList<api::RecipeBaseLineInput> baseLinePayload(const GridBlocks &blocks);
+// The lines with an ingredient and a number, in the order shown and numbered from 0; a line of
+// every size says so with an explicit null label.
+[[nodiscard]] QList<api::RecipeBaseLineInput> baseLinePayload(const QList<IngredientLine> &lines);
 // Equal for lines that save the same.
 [[nodiscard]] QString baseLinesSig(const QList<api::RecipeBaseLineInput> &lines);
-// The stored lines as the grid edits them: the usable quantity of each.
-[[nodiscard]] QList<LabelLine> baseSeedLines(const api::RecipeBaseOut &base);
+// The stored lines as the editor edits them: the usable quantity of each, in thousandths by the
+// native rule.
+[[nodiscard]] QList<IngredientLine> baseSeedLines(const api::RecipeBaseOut &base,
+                                                  const state::ScaleQty &scale);
 
 [[nodiscard]] api::CreateRecipeBaseRequest createBaseRequest(const QString &name,
                                                              const QString &nameAr, bool active,

@@ -186,15 +186,6 @@ GridBlocks scaleColumn(const GridBlocks &blocks, const QString &key, double fact
     });
 }
 
-std::optional<QString> gridLineRefusalKey(const GridBlocks &blocks)
-{
-    const auto refused = gridLineRefusal(blocks);
-    if (!refused)
-        return std::nullopt;
-    return QString::fromLatin1(
-        state::numberRefusalKey(state::NumberKind::Quantity, refused->refusal));
-}
-
 std::optional<GridCellRefusal> gridLineRefusal(const GridBlocks &blocks)
 {
     for (const GridBlockPtr &block : blocks) {

@@ -93,8 +93,6 @@ struct GridCellRefusal
     bool operator==(const GridCellRefusal &) const = default;
 };
 [[nodiscard]] std::optional<GridCellRefusal> gridLineRefusal(const GridBlocks &blocks);
-// The text key of the first refused quantity, as the form's check gives it.
-[[nodiscard]] std::optional<QString> gridLineRefusalKey(const GridBlocks &blocks);
 
 [[nodiscard]] QList<GridRow> buildGridRows(const GridBlocks &blocks);
 [[nodiscard]] GridBlocks addRow(const GridBlocks &blocks, const QString &ingredientId,

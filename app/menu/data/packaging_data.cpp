@@ -127,21 +127,20 @@ QString ruleLine(const api::PackagingRuleOut &rule,
                   : lines.join(rightToLeft ? QString::fromUtf8("، ") : QStringLiteral(", ")));
 }
 
-GridBlocks ruleSeedBlocks(const api::PackagingRuleOut *rule, const QString &title)
+QList<IngredientLine> ruleSeedLines(const api::PackagingRuleOut *rule)
 {
-    QList<GridLine> lines;
+    QList<IngredientLine> lines;
     if (rule) {
         for (const api::PackagingRuleLineOut &line : rule->lines)
-            lines << GridLine{line.ingredientId, quantityText(line.usableQuantity), line.unit,
-                              LineSource::Own};
+            lines << IngredientLine{QString(), line.ingredientId, quantityText(line.usableQuantity),
+                                    line.unit};
     }
-    return {std::make_shared<const GridBlock>(QStringLiteral("qty"), std::nullopt, title,
-                                              std::nullopt, std::move(lines))};
+    return lines;
 }
 
 api::CreatePackagingRuleRequest ruleRequest(const QString &name, const QString &categoryId,
                                             const QString &sizeLabel, const QString &itemId,
-                                            bool active, const GridBlocks &blocks)
+                                            bool active, const QList<IngredientLine> &lines)
 {
     api::CreatePackagingRuleRequest request;
     request.isActive = active;
@@ -156,8 +155,7 @@ api::CreatePackagingRuleRequest ruleRequest(const QString &name, const QString &
     criterion(request.matchCategoryId, categoryId, "match_category_id");
     criterion(request.matchSizeLabel, sizeLabel.trimmed(), "match_size_label");
     criterion(request.matchItemId, itemId, "match_item_id");
-    for (const PayloadLine &line :
-         ownPayload(blocks.isEmpty() ? QList<GridLine>() : blocks.first()->lines))
+    for (const LabelLineOut &line : ingredientPayload(lines))
         request.lines << api::PackagingRuleLineInput{line.ingredientId, line.quantity, line.unit};
     return request;
 }

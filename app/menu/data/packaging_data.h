@@ -6,6 +6,7 @@
 #include "api/client/menu_items.h"
 
 #include "menu/data/grid_model.h"
+#include "menu/data/ingredient_lines.h"
 #include "menu/data/menu_queries.h"
 #include "menu/data/recipe_model.h"
 
@@ -29,13 +30,14 @@ extern const MenuQuery<QList<api::MenuItemWithCosts>, QString> packagingItemOpti
                                const std::array<std::optional<QString>, 3> &matchLabels,
                                const QString &matchAll, bool rightToLeft);
 
-// The stored lines as the dialog edits them: one column keyed "qty" of usable quantities.
-[[nodiscard]] GridBlocks ruleSeedBlocks(const api::PackagingRuleOut *rule, const QString &title);
+// The stored lines as the dialog edits them: the usable quantity of each.
+[[nodiscard]] QList<IngredientLine> ruleSeedLines(const api::PackagingRuleOut *rule);
 
-// The whole rule; a criterion left empty (a size label of spaces too) goes out as null.
+// The whole rule; a criterion left empty (a size label of spaces too) goes out as null, and only
+// lines with an ingredient and a quantity that reads.
 [[nodiscard]] api::CreatePackagingRuleRequest
 ruleRequest(const QString &name, const QString &categoryId, const QString &sizeLabel,
-            const QString &itemId, bool active, const GridBlocks &blocks);
+            const QString &itemId, bool active, const QList<IngredientLine> &lines);
 
 // The active rule the service puts on a size, as it picks it: of the rules whose criteria all match
 // (an empty one matches anything; a new item matches no item criterion), the one naming the item,

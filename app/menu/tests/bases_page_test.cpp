@@ -1,8 +1,8 @@
 // The recipe bases page against the demo service: the seeded bases with their usage and the
 // inactive pill, rights, and the editor's saves (nothing changed, a rename, a failure).
 #include "menu/bases_page.h"
+#include "menu/data/ingredient_lines.h"
 #include "menu/data/menu_queries.h"
-#include "menu/label_grid.h"
 #include "menu/modeling.h"
 #include "menu/tests/menu_fixture.h"
 
@@ -18,6 +18,8 @@
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
+#include "pages/form_lines.h"
+#include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
@@ -104,6 +106,16 @@ struct BasesHarness : testing::MenuFixture
         return static_cast<BaseEditorDialog *>(
             window.findChild<QWidget *>(QStringLiteral("base-editor")));
     }
+    // A line's field as the dialog shows it.
+    [[nodiscard]] kit::DashFormField *field(int line, const state::FormKey<QString> &key) const
+    {
+        return editor() ? editor()->lines()->field(line, key) : nullptr;
+    }
+    [[nodiscard]] QLineEdit *typed(int line, const state::FormKey<QString> &key) const
+    {
+        auto *text = dynamic_cast<kit::DashTextField *>(field(line, key));
+        return text ? text->input()->lineEdit() : nullptr;
+    }
     [[nodiscard]] api::RecipeBaseOut stored(const QString &name) const
     {
         for (const api::RecipeBaseOut &base : platform::testing::runTask(api->menu().listBases())) {
@@ -156,7 +168,7 @@ TEST(RecipeBasesPage, TheEditorSavesOnlyWhatChanged)
     settle();
     BaseEditorDialog *dialog = h.editor();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_GT(dialog->grid()->rowCount(), 0);
+    EXPECT_GT(dialog->lines()->rowCount(), 0);
     // Nothing changed: no write, a count of 0 and the dialog closes.
     const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
     dialog->save();
@@ -185,13 +197,15 @@ TEST(RecipeBasesPage, AQuantityWithADecimalCommaIsRefusedNotLeftOut)
     BaseEditorDialog *dialog = h.editor();
     ASSERT_NE(dialog, nullptr);
     const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
-    QLineEdit *cell = dialog->grid()->cell(0, QStringLiteral("*"))->lineEdit();
+    QLineEdit *cell = h.typed(0, ingredientLineKeys::quantity);
+    ASSERT_NE(cell, nullptr);
     cell->selectAll();
     cell->insert(QStringLiteral("12,5"));
     settle();
     dialog->save();
     settle();
-    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Use a point for decimals"));
+    EXPECT_EQ(h.field(0, ingredientLineKeys::quantity)->message(),
+              std::optional<QString>(QStringLiteral("Use a point for decimals")));
     EXPECT_EQ(h.editor(), dialog);
     EXPECT_EQ(h.stored(QStringLiteral("Espresso shot")).lines.size(), before.lines.size());
 
@@ -209,7 +223,7 @@ TEST(RecipeBasesPage, AQuantityWithADecimalCommaIsRefusedNotLeftOut)
     }));
 }
 
-TEST(RecipeBasesPage, AnEmptiedQuantityIsRefusedAtItsCellNotDropped)
+TEST(RecipeBasesPage, AnEmptiedQuantityIsRefusedAtItsLineNotDropped)
 {
     BasesHarness h;
     h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
@@ -217,32 +231,77 @@ TEST(RecipeBasesPage, AnEmptiedQuantityIsRefusedAtItsCellNotDropped)
     BaseEditorDialog *dialog = h.editor();
     ASSERT_NE(dialog, nullptr);
     const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
-    // Emptied in one column the line stays in the others; emptied in all it would go unsaid.
-    kit::DashTextInput *cell = nullptr;
-    QString cellKey;
-    const GridBlocks columns = dialog->grid()->blocks();
-    for (const GridBlockPtr &block : columns) {
-        kit::DashTextInput *each = dialog->grid()->cell(0, block->key);
-        if (!each || each->text().isEmpty())
-            continue;
-        cellKey = cell ? cellKey : block->key;
-        cell = cell ? cell : each;
-        each->lineEdit()->selectAll();
-        each->lineEdit()->del();
-        settle();
-    }
+    QLineEdit *cell = h.typed(0, ingredientLineKeys::quantity);
     ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    cell->del();
+    settle();
     dialog->save();
     settle();
-    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Enter a quantity"));
     EXPECT_EQ(h.editor(), dialog);
-    EXPECT_TRUE(cell->lineEdit()->hasFocus());
-    // The reason stands under the refused cell, not only in the passing toast.
-    QLabel *reason = dialog->grid()->refusal(0, cellKey);
-    ASSERT_NE(reason, nullptr);
-    EXPECT_TRUE(reason->isVisibleTo(dialog));
-    EXPECT_EQ(reason->text(), QStringLiteral("Enter a quantity"));
+    EXPECT_EQ(cell->window()->focusWidget(), cell);
+    // The reason stands under the refused field.
+    EXPECT_EQ(h.field(0, ingredientLineKeys::quantity)->message(),
+              std::optional<QString>(QStringLiteral("Enter a quantity")));
     EXPECT_EQ(h.stored(QStringLiteral("Espresso shot")).lines.size(), before.lines.size());
+}
+
+// A line for one size label only, one added for every size and moved first, and one removed:
+// the base saves its lines as shown, and opened again shows them so.
+TEST(RecipeBasesPage, LinesForEverySizeOrOneSizeSaveAsShown)
+{
+    BasesHarness h;
+    h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
+    settle();
+    BaseEditorDialog *dialog = h.editor();
+    ASSERT_NE(dialog, nullptr);
+    pages::FormLines *lines = dialog->lines();
+    const int held = lines->rowCount();
+    ASSERT_GT(held, 0);
+    lines->addButton()->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), held + 1);
+    auto *ingredient
+        = dynamic_cast<kit::DashSelectField *>(lines->field(held, ingredientLineKeys::ingredient));
+    ASSERT_NE(ingredient, nullptr);
+    ASSERT_FALSE(ingredient->select()->options().empty());
+    const QString added = ingredient->select()->options().front().value.toString();
+    ASSERT_TRUE(pages::testing::choose(ingredient->select(), added));
+    settle();
+    h.typed(held, ingredientLineKeys::size)->insert(QStringLiteral("Large"));
+    h.typed(held, ingredientLineKeys::quantity)->insert(QStringLiteral("2.5"));
+    settle();
+    lines->moveUpButton(held)->activate();
+    settle();
+    // A blank line is left out, never refused.
+    lines->addButton()->activate();
+    settle();
+    const QList<IngredientLine> shown
+        = ingredientLinesOf(dialog->draft().value(QStringLiteral("lines")));
+    ASSERT_EQ(shown.size(), held + 2);
+    EXPECT_EQ(shown[held - 1].ingredientId, added);
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.editor(), nullptr);
+    const api::RecipeBaseOut after = h.stored(QStringLiteral("Espresso shot"));
+    ASSERT_EQ(after.lines.size(), held + 1);
+    const api::RecipeBaseLineOut &large = after.lines[held - 1];
+    EXPECT_EQ(large.ingredientId, added);
+    EXPECT_EQ(large.sizeLabel, std::optional<QString>(QStringLiteral("Large")));
+    EXPECT_EQ(large.usableQuantity.toDouble(), 2.5);
+    EXPECT_FALSE(large.unit.isEmpty());
+
+    // Opened again, the lines read back in the order they were shown.
+    h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
+    settle();
+    ASSERT_NE(h.editor(), nullptr);
+    const QList<IngredientLine> reread
+        = ingredientLinesOf(h.editor()->draft().value(QStringLiteral("lines")));
+    ASSERT_EQ(reread.size(), held + 1);
+    EXPECT_EQ(reread[held - 1].sizeLabel, QStringLiteral("Large"));
+    EXPECT_EQ(reread[held - 1].quantity, QStringLiteral("2.5"));
+    for (int i = 0; i < held + 1; ++i)
+        EXPECT_EQ(reread[i].ingredientId, shown[i].ingredientId) << i;
 }
 
 TEST(RecipeBasesPage, ARetryAfterTheLinesFailSendsOnlyTheLines)
@@ -253,13 +312,7 @@ TEST(RecipeBasesPage, ARetryAfterTheLinesFailSendsOnlyTheLines)
     BaseEditorDialog *dialog = h.editor();
     ASSERT_NE(dialog, nullptr);
     dialog->setName(QStringLiteral("Double shot"));
-    QLineEdit *cell = nullptr;
-    const GridBlocks columns = dialog->grid()->blocks();
-    for (const GridBlockPtr &block : columns) {
-        kit::DashTextInput *each = dialog->grid()->cell(0, block->key);
-        if (each && !each->text().isEmpty() && !cell)
-            cell = each->lineEdit();
-    }
+    QLineEdit *cell = h.typed(0, ingredientLineKeys::quantity);
     ASSERT_NE(cell, nullptr);
     cell->selectAll();
     cell->insert(QStringLiteral("31"));
@@ -292,12 +345,7 @@ TEST(RecipeBasesPage, ARetriedSaveKeepsItsKeyAndArabicDigitsSave)
     settle();
     BaseEditorDialog *dialog = h.editor();
     ASSERT_NE(dialog, nullptr);
-    QLineEdit *cell = nullptr;
-    for (const GridBlockPtr &block : dialog->grid()->blocks()) {
-        kit::DashTextInput *each = dialog->grid()->cell(0, block->key);
-        if (each && !each->text().isEmpty() && !cell)
-            cell = each->lineEdit();
-    }
+    QLineEdit *cell = h.typed(0, ingredientLineKeys::quantity);
     ASSERT_NE(cell, nullptr);
     cell->selectAll();
     cell->insert(QString::fromUtf8("١٩"));

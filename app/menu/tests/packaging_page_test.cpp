@@ -1,6 +1,6 @@
 // The packaging rules page against the demo service: the seeded rules with their summaries,
 // applying them and the counts kept on the page, rights, and a rule's save.
-#include "menu/label_grid.h"
+#include "menu/data/ingredient_lines.h"
 #include "menu/modeling.h"
 #include "menu/packaging_page.h"
 #include "menu/tests/menu_fixture.h"
@@ -16,6 +16,8 @@
 #include "mock/seed_ids.h"
 #include "mock/selling/tests/test_support.h"
 #include "mock/server.h"
+#include "pages/form_lines.h"
+#include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
@@ -137,7 +139,7 @@ TEST(PackagingRulesPage, ARuleSavesWholeWithAClearedCriterionAsNullAndARefusalKe
     settle();
     RuleDialog *dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_GT(dialog->grid()->rowCount(), 0);
+    EXPECT_GT(dialog->lines()->rowCount(), 0);
     QString category;
     for (const api::PackagingRuleOut &rule : platform::testing::runTask(h.api->menu().listRules()))
         category = rule.name == u"Hot cup" ? rule.matchCategoryId.value_or(QString()) : category;
@@ -174,14 +176,15 @@ TEST(PackagingRulesPage, ARuleSavesWholeWithAClearedCriterionAsNullAndARefusalKe
     EXPECT_NE(h.row(QStringLiteral("Hot cup (all)")), nullptr);
 }
 
-TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsCellAndArabicDigitsSave)
+TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsLineAndArabicDigitsSave)
 {
     RulesHarness h;
     h.row(QStringLiteral("Hot cup"))->spec().onEdit();
     settle();
     RuleDialog *dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_GT(dialog->grid()->rowCount(), 0);
+    pages::FormLines *lines = dialog->lines();
+    ASSERT_GT(lines->rowCount(), 0);
     const auto stored = [&h] {
         for (const api::PackagingRuleOut &rule :
              platform::testing::runTask(h.api->menu().listRules()))
@@ -189,35 +192,88 @@ TEST(PackagingRulesPage, AnEmptiedQuantityIsRefusedAtItsCellAndArabicDigitsSave)
                 return rule;
         return api::PackagingRuleOut{};
     };
-    const qsizetype lines = stored().lines.size();
-    kit::DashTextInput *cell = dialog->grid()->cell(0, QStringLiteral("qty"));
-    ASSERT_NE(cell, nullptr);
-    // Emptying the quantity once dropped the line on save; now the cell is refused and focused.
-    cell->lineEdit()->selectAll();
-    cell->lineEdit()->del();
+    const qsizetype count = stored().lines.size();
+    auto *quantity
+        = dynamic_cast<kit::DashTextField *>(lines->field(0, ingredientLineKeys::quantity));
+    ASSERT_NE(quantity, nullptr);
+    // Emptying the quantity once dropped the line on save; now the line is refused and focused.
+    QLineEdit *cell = quantity->input()->lineEdit();
+    cell->selectAll();
+    cell->del();
     settle();
     dialog->save();
     settle();
     EXPECT_EQ(h.dialog(), dialog);
-    EXPECT_TRUE(cell->lineEdit()->hasFocus());
-    EXPECT_EQ(stored().lines.size(), lines);
-    // The reason stands under the refused cell.
-    QLabel *reason = dialog->grid()->refusal(0, QStringLiteral("qty"));
-    ASSERT_NE(reason, nullptr);
-    EXPECT_TRUE(reason->isVisibleTo(dialog));
-    EXPECT_EQ(reason->text(), QStringLiteral("Enter a quantity"));
+    EXPECT_EQ(cell->window()->focusWidget(), cell);
+    EXPECT_EQ(stored().lines.size(), count);
+    // The reason stands under the refused field.
+    EXPECT_EQ(quantity->message(), std::optional<QString>(QStringLiteral("Enter a quantity")));
 
-    cell->lineEdit()->insert(QString::fromUtf8("١٨٠"));
+    cell->insert(QString::fromUtf8("١٨٠"));
     settle();
-    // Typing in the cell takes the reason away.
-    EXPECT_FALSE(reason->isVisibleTo(dialog));
+    // Typing a quantity that reads takes the reason away.
+    EXPECT_FALSE(quantity->message().has_value());
     dialog->save();
     settle();
     EXPECT_EQ(h.dialog(), nullptr);
     const api::PackagingRuleOut after = stored();
-    ASSERT_EQ(after.lines.size(), lines);
+    ASSERT_EQ(after.lines.size(), count);
     EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
                             [](const auto &line) { return line.quantity.toDouble() == 180; }));
+}
+
+// A line added, one moved above the others and one removed: the rule saves the lines as shown,
+// each unit the ingredient's.
+TEST(PackagingRulesPage, LinesAddedMovedAndRemovedSaveAsShown)
+{
+    RulesHarness h;
+    h.row(QStringLiteral("Hot cup"))->spec().onEdit();
+    settle();
+    RuleDialog *dialog = h.dialog();
+    ASSERT_NE(dialog, nullptr);
+    pages::FormLines *lines = dialog->lines();
+    const QList<IngredientLine> before
+        = ingredientLinesOf(dialog->draft().value(QStringLiteral("lines")));
+    ASSERT_GE(before.size(), 2);
+    lines->addButton()->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), before.size() + 1);
+    auto *ingredient = dynamic_cast<kit::DashSelectField *>(
+        lines->field(int(before.size()), ingredientLineKeys::ingredient));
+    ASSERT_NE(ingredient, nullptr);
+    const std::vector<kit::DashOption> &offered = ingredient->select()->options();
+    ASSERT_FALSE(offered.empty());
+    const QString added = offered.back().value.toString();
+    ASSERT_TRUE(pages::testing::choose(ingredient->select(), added));
+    settle();
+    auto *quantity = dynamic_cast<kit::DashTextField *>(
+        lines->field(int(before.size()), ingredientLineKeys::quantity));
+    ASSERT_NE(quantity, nullptr);
+    quantity->input()->lineEdit()->insert(QStringLiteral("2"));
+    settle();
+    // The new line goes first and the old first line goes.
+    for (int at = int(before.size()); at > 0; --at)
+        lines->moveUpButton(at)->activate();
+    settle();
+    lines->removeButton(1)->activate();
+    settle();
+    const QList<IngredientLine> shown
+        = ingredientLinesOf(dialog->draft().value(QStringLiteral("lines")));
+    ASSERT_EQ(shown.size(), before.size());
+    EXPECT_EQ(shown[0].ingredientId, added);
+    EXPECT_FALSE(shown[0].unit.isEmpty());
+    dialog->save();
+    settle();
+    ASSERT_EQ(h.dialog(), nullptr);
+    api::PackagingRuleOut after;
+    for (const api::PackagingRuleOut &rule : platform::testing::runTask(h.api->menu().listRules()))
+        if (rule.name == u"Hot cup")
+            after = rule;
+    ASSERT_EQ(after.lines.size(), shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(after.lines[i].ingredientId, shown[i].ingredientId);
+        EXPECT_EQ(after.lines[i].unit, shown[i].unit);
+    }
 }
 
 TEST(PackagingRulesPage, LeavingTheRuleDialogAsksOnlyOnceItIsEdited)

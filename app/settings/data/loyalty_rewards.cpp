@@ -148,9 +148,9 @@ namespace {
 
 namespace json = boost::json;
 
-const QString kLrItem = QStringLiteral("menu_item_id");
-const QString kLrName = QStringLiteral("name");
-const QString kLrCost = QStringLiteral("cost");
+const QString kLrItem = rewardLineKeys::item.name();
+const QString kLrName = rewardLineKeys::name.name();
+const QString kLrCost = rewardLineKeys::cost.name();
 
 QString rewardText(const json::object &object, const char *key)
 {
@@ -160,11 +160,24 @@ QString rewardText(const json::object &object, const char *key)
     return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
 }
 
-std::shared_ptr<const state::FormSpec> rewardEntry(std::initializer_list<QString> keys)
+// A line's item is picked, never typed; its name travels with it unseen.
+std::shared_ptr<const state::FormSpec> rewardEntry(bool withCost)
 {
     state::FormSpec entry;
-    for (const QString &key : keys)
-        entry.fields.push_back(state::textField(key, {}).untrimmed());
+    entry.fields = {state::providerSelectField(rewardLineKeys::item,
+                                               QStringLiteral("settings.loyalty.rewards.item")),
+                    state::textField(rewardLineKeys::name, QString())};
+    if (withCost)
+        entry.fields.push_back(
+            state::numberField(rewardLineKeys::cost,
+                               QStringLiteral("settings.loyalty.rewards.cost"))
+                .untrimmed()
+                .check(
+                    [](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                        if (rewardCostOf(value.toString()))
+                            return std::nullopt;
+                        return QStringLiteral("settings.loyalty.rewards.errors.cost");
+                    }));
     return std::make_shared<const state::FormSpec>(std::move(entry));
 }
 
@@ -219,9 +232,9 @@ state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope
 {
     state::FormSpec spec;
     spec.fields.push_back(
-        state::subFormsField(kRewardItems, QStringLiteral("settings.loyalty.rewards.title"),
-                             rewardEntry({kLrItem, kLrName, kLrCost}))
-            .readWith([](const json::object &record) {
+        state::subFormsField(rewardKeys::items, QStringLiteral("settings.loyalty.rewards.title"),
+                             rewardEntry(true))
+            .readWith([](const json::object &record) -> QVariant {
                 QList<RewardRow> rows;
                 if (const json::value *items = record.if_contains("items");
                     items && items->is_array())
@@ -254,9 +267,10 @@ state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope)
 {
     state::FormSpec spec;
     spec.fields.push_back(
-        state::subFormsField(kRewardItems, QStringLiteral("settings.loyalty.rewards.earningTitle"),
-                             rewardEntry({kLrItem, kLrName}))
-            .readWith([](const json::object &record) {
+        state::subFormsField(rewardKeys::items,
+                             QStringLiteral("settings.loyalty.rewards.earningTitle"),
+                             rewardEntry(false))
+            .readWith([](const json::object &record) -> QVariant {
                 QList<EarningRow> rows;
                 if (const json::value *items = record.if_contains("items");
                     items && items->is_array())

@@ -5,6 +5,7 @@
 
 #include "api/client/loyalty.h"
 #include "api/client/menu_items_full.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <QList>
@@ -62,7 +63,16 @@ struct RewardFormScope
     std::optional<QString> branchId; // none: the organisation's lists
     QString mode = QStringLiteral("points");
 };
-inline const QString kRewardItems = QStringLiteral("items");
+namespace rewardKeys {
+inline constexpr state::FormKey<QVariantList> items{"items"};
+} // namespace rewardKeys
+// One line of either list: the menu item, its name as the service gave it, and a reward's cost
+// as typed.
+namespace rewardLineKeys {
+inline constexpr state::FormKey<QString> item{"menu_item_id"};
+inline constexpr state::FormKey<QString> name{"name"};
+inline constexpr state::FormKey<QString> cost{"cost"};
+} // namespace rewardLineKeys
 [[nodiscard]] state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope);
 [[nodiscard]] state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope);
 [[nodiscard]] QList<RewardRow> rewardRowsOf(const QVariant &value);

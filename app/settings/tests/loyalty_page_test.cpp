@@ -3,6 +3,7 @@
 // change it, the members tab through the customers area's pane or restricted without it, and the
 // sign-up code fetched again after a failure.
 #include "settings/loyalty_page.h"
+#include "settings/loyalty_rewards_pane.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/frames.h"
@@ -279,9 +280,12 @@ TEST(LoyaltyPageTest, TheRewardsTabListsWhatAppliesToTheBranch)
     h.page->setTab(LoyaltyTab::Rewards);
     settle();
     ASSERT_TRUE(h.page->pane());
-    auto *cost = h.page->pane()->findChild<kit::DashTextInput *>(QStringLiteral("reward-cost-m1"));
-    ASSERT_TRUE(cost);
-    EXPECT_EQ(cost->text(), QStringLiteral("6"));
+    auto *rewards = dynamic_cast<LoyaltyRewardsPane *>(h.page->pane());
+    ASSERT_TRUE(rewards && rewards->rewards());
+    ASSERT_EQ(rewards->rewards()->rows().size(), 1);
+    EXPECT_EQ(rewards->rewards()->rows()[0].menuItemId, QStringLiteral("m1"));
+    ASSERT_TRUE(rewards->rewards()->costField(0));
+    EXPECT_EQ(rewards->rewards()->costField(0)->text(), QStringLiteral("6"));
     const auto asked = h.sent(QStringLiteral("GET"), QStringLiteral("/loyalty/reward-items"));
     ASSERT_FALSE(asked.empty());
     EXPECT_TRUE(pages::testing::queryValue(asked.back(), QStringLiteral("branch_id")).isEmpty());

@@ -6,6 +6,7 @@
 #include "settings/loyalty_page.h"
 #include "settings/loyalty_rewards_pane.h"
 
+#include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
@@ -38,6 +39,7 @@ namespace velto::settings {
 namespace {
 
 using pages::testing::bodyOf;
+using pages::testing::choose;
 using pages::testing::settle;
 namespace json = boost::json;
 
@@ -176,6 +178,14 @@ QStringList lrtIds(const QList<RewardRow> &rows)
     return out;
 }
 
+// Picks the item in the lines' select as a user does; true when that added a line.
+bool lrtPick(pages::FormLines *lines, const QString &itemId)
+{
+    const int before = lines->rowCount();
+    (void)choose(lines->picker()->select(), itemId);
+    return lines->rowCount() == before + 1;
+}
+
 bool lrtShown(QWidget *root, const QString &name)
 {
     auto *widget = root->findChild<QWidget *>(name);
@@ -195,27 +205,34 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     EXPECT_EQ(form->rows()[0].menuItemId, espresso);
     EXPECT_EQ(form->rows()[0].cost, QStringLiteral("6"));
     // The picker offers what is not a reward yet.
-    const auto &offered = form->picker()->select()->options();
+    kit::DashSelect *picker = form->lines()->picker()->select();
+    const auto &offered = picker->options();
     ASSERT_FALSE(offered.empty());
     for (const kit::DashOption &option : offered)
         EXPECT_FALSE(lrtIds(form->rows()).contains(option.value.toString()));
     const QString added = offered.front().value.toString();
+    const QString addedName = offered.front().label.section(QStringLiteral(" · "), 0, 0);
 
-    form->costField(0)->setValue(QStringLiteral(" 8 "));
-    form->setCost(0, QStringLiteral(" 8 "));
-    form->removeRow(4); // the cookie
-    form->picker()->pick(added);
-    form->picker()->addButton()->activate();
+    QLineEdit *cost = form->costField(0)->lineEdit();
+    cost->selectAll();
+    cost->insert(QStringLiteral("8"));
+    form->lines()->removeButton(4)->activate(); // the cookie
+    settle();
+    ASSERT_TRUE(lrtPick(form->lines(), added));
     settle();
     ASSERT_EQ(form->rows().size(), 5);
     EXPECT_EQ(form->rows().back().menuItemId, added);
+    EXPECT_EQ(form->rows().back().name, addedName);
+    EXPECT_EQ(form->lines()->figureText(4, QStringLiteral("item-name")), addedName);
     EXPECT_EQ(form->rows().back().cost, QStringLiteral("6")); // the programme's new reward cost
-    // Adding an item that already has a row does nothing.
-    form->addItem(espresso);
+    // An item that already has a row is not offered again.
+    EXPECT_FALSE(lrtPick(form->lines(), espresso));
     EXPECT_EQ(form->rows().size(), 5);
-    // The rows keep their keys: the added row has a new one.
-    EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("reward-row-5")));
-    EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("reward-row-4")));
+    // The added line moves up to second place.
+    for (int at = 4; at > 1; --at)
+        form->lines()->moveUpButton(at)->activate();
+    settle();
+    EXPECT_EQ(form->rows()[1].menuItemId, added);
 
     form->saveBar()->saveButton()->activate();
     settle();
@@ -227,7 +244,7 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].at("cost_amount"), 8);
     EXPECT_EQ(items[0].at("cost_currency"), "visits");
-    EXPECT_EQ(items[4].at("menu_item_id"), json::value(added.toStdString()));
+    EXPECT_EQ(items[1].at("menu_item_id"), json::value(added.toStdString()));
     EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.saved"));
 
     // The service holds the list, and the pane shows what it answers after its own save.
@@ -258,12 +275,12 @@ TEST(LoyaltyRewardsPaneTest, ABadCostIsHeldAtItsRowAndNothingIsSent)
         EXPECT_EQ(form->problem(1).has_value(), !row.good);
         EXPECT_EQ(form->costField(1)->isVisible(), true);
         EXPECT_EQ(form->saveBar()->saveButton()->isActive(), row.good);
-        auto *problem
-            = form->findChild<QWidget *>(QStringLiteral("reward-problem-") + lrtItem(u"americano"));
-        ASSERT_TRUE(problem);
-        EXPECT_EQ(problem->isVisibleTo(form), !row.good);
+        // The reason stands under the cost, as it is typed.
+        const std::optional<QString> reason
+            = form->lines()->field(1, rewardLineKeys::cost)->message();
+        EXPECT_EQ(reason, row.good ? std::nullopt
+                                   : std::optional(h.text("settings.loyalty.rewards.errors.cost")));
         if (!row.good) {
-            // Enter in the field reaches the same check.
             form->save();
             settle();
             EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.errors.fixRows"));
@@ -291,10 +308,18 @@ TEST(LoyaltyRewardsPaneTest, AnItemOffTheMenuWarnsAGoneOneBlocksAndTheServiceRef
     ASSERT_EQ(form->rows().size(), 5);
     EXPECT_EQ(form->problem(3), RewardProblem::Unavailable);
     EXPECT_EQ(form->problem(4), RewardProblem::Inactive);
+    // Each says so under its line.
+    EXPECT_EQ(form->lines()->markLabel(3)->text(),
+              h.text("settings.loyalty.rewards.errors.unavailable"));
+    EXPECT_EQ(form->lines()->markLabel(4)->text(), h.text("settings.loyalty.rewards.inactive"));
+    EXPECT_TRUE(form->lines()->markLabel(4)->isVisibleTo(form));
+    EXPECT_FALSE(form->lines()->markLabel(0)->isVisibleTo(form));
     EXPECT_FALSE(form->saveBar()->saveButton()->isActive());
     // Neither can be added again.
-    form->removeRow(3);
-    form->addItem(latte);
+    form->lines()->removeLine(3);
+    settle();
+    EXPECT_FALSE(lrtPick(form->lines(), latte));
+    EXPECT_FALSE(lrtPick(form->lines(), cookie));
     settle();
     ASSERT_EQ(form->rows().size(), 4);
     EXPECT_FALSE(lrtIds(form->rows()).contains(latte));
@@ -391,12 +416,13 @@ TEST(LoyaltyRewardsPaneTest, AStampsProgrammeEditsTheItemsThatEarnAndSendsEachOn
     EXPECT_TRUE(lrtShown(earning, QStringLiteral("loyalty-earning-inert")));
     const QString espresso = lrtItem(u"espresso");
     const QString latte = lrtItem(u"latte");
-    earning->addItem(espresso);
-    earning->addItem(latte);
-    earning->addItem(espresso);
+    ASSERT_TRUE(lrtPick(earning->lines(), espresso));
+    ASSERT_TRUE(lrtPick(earning->lines(), latte));
+    EXPECT_FALSE(lrtPick(earning->lines(), espresso));
     settle();
     ASSERT_EQ(earning->rows().size(), 2);
-    EXPECT_TRUE(earning->findChild<QWidget *>(QStringLiteral("earning-row-") + latte));
+    EXPECT_EQ(earning->rows()[1].menuItemId, latte);
+    EXPECT_FALSE(earning->rows()[1].name.isEmpty());
     earning->saveBar()->saveButton()->activate();
     settle();
     settle();
@@ -411,7 +437,7 @@ TEST(LoyaltyRewardsPaneTest, AStampsProgrammeEditsTheItemsThatEarnAndSendsEachOn
     EXPECT_FALSE(earning->draft().dirty());
 
     // Removing one is a change; the order alone is none.
-    earning->removeRow(0);
+    earning->lines()->removeButton(0)->activate();
     settle();
     EXPECT_TRUE(earning->draft().dirty());
     earning->saveBar()->saveButton()->activate();
@@ -427,7 +453,7 @@ TEST(LoyaltyRewardsPaneTest, EarningItemsNotReadAreNeverOverwritten)
     h.earningFails = true;
     LoyaltyRewardsPane *pane = h.open();
     ASSERT_TRUE(pane && pane->earning());
-    pane->earning()->addItem(lrtItem(u"latte"));
+    ASSERT_TRUE(lrtPick(pane->earning()->lines(), lrtItem(u"latte")));
     pane->earning()->saveBar()->saveButton()->activate();
     pane->earning()->save();
     settle();
@@ -449,7 +475,7 @@ TEST(LoyaltyRewardsPaneTest, DiscardBringsBackTheLastAnswer)
     settle();
     EXPECT_TRUE(form->edited());
     EXPECT_TRUE(form->leaveGuard()->dirty());
-    form->removeRow(2);
+    form->lines()->removeLine(2);
     settle();
     ASSERT_TRUE(form->draft().dirty());
     form->saveBar()->discardButton()->activate();
@@ -459,6 +485,49 @@ TEST(LoyaltyRewardsPaneTest, DiscardBringsBackTheLastAnswer)
     EXPECT_FALSE(form->problem(0));
     EXPECT_EQ(form->costField(0)->text(), QStringLiteral("6"));
     EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
+}
+
+// Leaving the page asks while either list has edits, and only then; staying keeps them.
+TEST(LoyaltyRewardsPaneTest, LeavingWithEditsInEitherListAsksFirst)
+{
+    for (const bool rewards : {true, false}) {
+        SCOPED_TRACE(rewards);
+        LrtHarness h;
+        h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/settings/loyalty"));
+        LoyaltyRewardsPane *pane = h.open();
+        ASSERT_TRUE(pane && pane->rewards() && pane->earning());
+        const auto ask = [](std::shared_ptr<shell::DashLeaveGuards> guards,
+                            std::optional<bool> *into) -> QCoro::Task<void> {
+            *into = co_await guards->leave(QStringLiteral("/settings/loyalty"));
+        };
+        const auto guards = h.container->read(shell::dashLeaveGuardsProvider);
+        // Nothing edited: nothing to ask.
+        std::optional<bool> clean;
+        auto first = ask(guards, &clean);
+        settle();
+        EXPECT_EQ(clean, std::optional<bool>(true));
+        if (rewards)
+            pane->rewards()->lines()->removeButton(0)->activate();
+        else
+            ASSERT_TRUE(lrtPick(pane->earning()->lines(), lrtItem(u"latte")));
+        settle();
+        std::optional<bool> edited;
+        auto second = ask(guards, &edited);
+        settle();
+        EXPECT_FALSE(edited.has_value());
+        const QString stay
+            = h.container->read(state::tProvider)(QStringLiteral("common.forms.keepEditing"));
+        kit::DashButton *press = nullptr;
+        for (auto *button : h.window.findChildren<kit::DashButton *>())
+            if (button->isVisible() && button->label() == stay)
+                press = button;
+        ASSERT_TRUE(press);
+        press->activate();
+        settle();
+        EXPECT_EQ(edited, std::optional<bool>(false));
+        EXPECT_EQ(rewards ? pane->rewards()->rows().size() : pane->earning()->rows().size(),
+                  rewards ? 4 : 1);
+    }
 }
 
 TEST(LoyaltyRewardsPaneTest, AnyItemAsARewardIsNotedWithItsCost)
@@ -484,18 +553,19 @@ TEST(LoyaltyRewardsPaneTest, AReaderSeesTheRewardsButCannotChangeThem)
     ASSERT_TRUE(pane && pane->rewards());
     LoyaltyRewardsForm *form = pane->rewards();
     ASSERT_EQ(form->rows().size(), 5);
-    EXPECT_FALSE(form->picker());
+    EXPECT_FALSE(form->lines()->picker()->isVisibleTo(form));
     EXPECT_FALSE(form->saveBar()->isVisibleTo(form));
-    EXPECT_FALSE(form->findChild<QWidget *>(QStringLiteral("reward-remove-") + lrtItem(u"cookie")));
+    EXPECT_FALSE(form->lines()->removeButton(4)->isVisibleTo(form));
+    EXPECT_FALSE(form->lines()->moveUpButton(4)->isVisibleTo(form));
     ASSERT_TRUE(form->costField(0));
     EXPECT_FALSE(form->costField(0)->lineEdit()->isEnabled());
-    form->removeRow(0);
+    form->lines()->removeLine(0);
     form->save();
     settle();
     EXPECT_EQ(form->rows().size(), 5);
     EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
     ASSERT_TRUE(pane->earning());
-    EXPECT_FALSE(pane->earning()->picker());
+    EXPECT_FALSE(pane->earning()->lines()->picker()->isVisibleTo(pane));
 }
 
 TEST(LoyaltyRewardsPaneTest, ALanguageSwitchKeepsTheEditedRows)
@@ -509,7 +579,7 @@ TEST(LoyaltyRewardsPaneTest, ALanguageSwitchKeepsTheEditedRows)
     ASSERT_TRUE(first && first->rewards());
     LoyaltyRewardsForm *form = first->rewards();
     form->setCost(2, QStringLiteral("11"));
-    form->removeRow(4);
+    form->lines()->removeLine(4);
     platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
     settle();
     settle();

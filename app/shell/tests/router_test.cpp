@@ -8,6 +8,7 @@
 #include "state/scope/state.h"
 
 #include "platform/microtask.h"
+#include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +240,35 @@ TEST_F(RouterFixture, LeaveGuardThatRefusesLaterKeepsThePage)
     velto::shell::testing::settle();
     EXPECT_FALSE(router->isNavigating());
     EXPECT_EQ(router->location().path(), QStringLiteral("/orders"));
+}
+
+// Two forms of one page each guard it: each is asked, the newest first, and the first "stay" ends
+// the questions; a guard gone leaves the other's.
+TEST(LeaveGuardsTest, EveryGuardOfAPageIsAskedTheNewestFirst)
+{
+    DashLeaveGuards guards;
+    QStringList asked;
+    const auto check = [&asked](const QString &name, bool leave) {
+        return std::make_shared<const DashLeaveGuards::Check>(
+            [&asked, name, leave]() -> QCoro::Task<bool> {
+                asked << name;
+                co_return leave;
+            });
+    };
+    const auto rewards = check(QStringLiteral("rewards"), true);
+    const auto earning = check(QStringLiteral("earning"), false);
+    const QString page = QStringLiteral("/settings/loyalty");
+    guards.put(page, rewards);
+    guards.put(page, earning);
+    guards.put(page, rewards); // shown again: still one entry
+    EXPECT_FALSE(platform::testing::runTask(guards.leave(page)));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("earning")});
+    asked.clear();
+    guards.remove(page, earning);
+    EXPECT_TRUE(platform::testing::runTask(guards.leave(page)));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("rewards")});
+    guards.remove(page, rewards);
+    EXPECT_FALSE(guards.has(page));
 }
 
 // A redirect chain that never settles ends on the error page instead of hanging.

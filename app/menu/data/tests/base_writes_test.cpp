@@ -12,41 +12,34 @@
 namespace velto::menu {
 namespace {
 
-GridBlockPtr column(const char *key, const char *label, QList<GridLine> lines)
+TEST(BaseWrites, LinesAreSentAsShownNumberedAndLabelled)
 {
-    return std::make_shared<const GridBlock>(QString::fromLatin1(key), std::nullopt,
-                                             QString::fromLatin1(label), std::nullopt,
-                                             std::move(lines));
-}
-
-TEST(BaseWrites, LinesComeFromTheGridNumberedAndLabelled)
-{
-    const GridBlocks blocks{column("*", "All sizes",
-                                   {{"shot", "1", "pcs", LineSource::Own},
-                                    {"sugar", "", "g", LineSource::Own},
-                                    {"syrup", "abc", "ml", LineSource::Own}}),
-                            column("L:Large", "Large", {{"shot", "2", "pcs", LineSource::Own}})};
-    const QList<api::RecipeBaseLineInput> lines = baseLinePayload(blocks);
-    ASSERT_EQ(lines.size(), 2);
+    const QList<IngredientLine> lines{
+        {QString(), QStringLiteral("shot"), QStringLiteral("1"), QStringLiteral("pcs")},
+        {QStringLiteral(" Large "), QStringLiteral("shot"), QStringLiteral("2"),
+         QStringLiteral("pcs")},
+        {QString(), QStringLiteral("sugar"), QString(), QStringLiteral("g")},
+        {QStringLiteral("  "), QStringLiteral("syrup"), QStringLiteral("3"), QStringLiteral("ml")}};
+    const QList<api::RecipeBaseLineInput> sent = baseLinePayload(lines);
     boost::json::array body;
-    for (const api::RecipeBaseLineInput &line : lines)
+    for (const api::RecipeBaseLineInput &line : sent)
         body.push_back(line.toJson(api::WriteMode::Json));
+    // A label of spaces is every size; a line without a quantity is not sent.
     EXPECT_EQ(boost::json::value(body), boost::json::parse(R"([
         {"ingredient_id":"shot","quantity":1.0,"size_label":null,"sort":0,"unit":"pcs"},
-        {"ingredient_id":"shot","quantity":2.0,"size_label":"Large","sort":1,"unit":"pcs"}])"))
+        {"ingredient_id":"shot","quantity":2.0,"size_label":"Large","sort":1,"unit":"pcs"},
+        {"ingredient_id":"syrup","quantity":3.0,"size_label":null,"sort":2,"unit":"ml"}])"))
         << boost::json::serialize(body);
-
-    // An added label column without quantities saves nothing more.
-    const GridBlocks withEmpty = addLabelColumn(blocks, QStringLiteral("Small"));
-    EXPECT_EQ(baseLinesSig(baseLinePayload(withEmpty)), baseLinesSig(lines));
-    // Dropping a column renumbers what is left.
-    const QList<api::RecipeBaseLineInput> dropped
-        = baseLinePayload(removeLabelColumn(blocks, QStringLiteral("L:Large")));
-    ASSERT_EQ(dropped.size(), 1);
-    EXPECT_EQ(dropped[0].sort, 0);
+    // A blank line added saves nothing more; a line moved is a change.
+    QList<IngredientLine> more = lines;
+    more << IngredientLine{};
+    EXPECT_EQ(baseLinesSig(baseLinePayload(more)), baseLinesSig(sent));
+    QList<IngredientLine> moved = lines;
+    moved.move(0, 1);
+    EXPECT_NE(baseLinesSig(baseLinePayload(moved)), baseLinesSig(sent));
 }
 
-TEST(BaseWrites, TheStoredGridComparesEqualWhateverTheAnswersNumberForm)
+TEST(BaseWrites, TheStoredLinesCompareEqualWhateverTheAnswersNumberForm)
 {
     api::RecipeBaseOut base;
     api::RecipeBaseLineOut line;
@@ -54,12 +47,16 @@ TEST(BaseWrites, TheStoredGridComparesEqualWhateverTheAnswersNumberForm)
     line.usableQuantity = QStringLiteral("1.000");
     line.quantity = QStringLiteral("9");
     line.unit = QStringLiteral("pcs");
+    line.sizeLabel = QStringLiteral("Large");
     base.lines = {line};
-    const GridBlocks blocks
-        = toLabelBlocks(baseSeedLines(base), {}, QStringLiteral("All"), testing::kScaleQty);
-    ASSERT_EQ(blocks.size(), 1);
-    // The usable quantity is what the grid edits.
-    EXPECT_EQ(blocks[0]->lines[0].qty, QStringLiteral("1"));
+    const QList<IngredientLine> seeded = baseSeedLines(base, testing::kScaleQty);
+    ASSERT_EQ(seeded.size(), 1);
+    // The usable quantity is what the editor edits.
+    EXPECT_EQ(seeded[0].quantity, QStringLiteral("1"));
+    EXPECT_EQ(seeded[0].sizeLabel, QStringLiteral("Large"));
+    QList<IngredientLine> typed = seeded;
+    typed[0].quantity = QStringLiteral("1.0");
+    EXPECT_EQ(baseLinesSig(baseLinePayload(typed)), baseLinesSig(baseLinePayload(seeded)));
 }
 
 TEST(BaseWrites, CreateAndUpdateBodies)

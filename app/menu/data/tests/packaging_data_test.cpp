@@ -44,12 +44,12 @@ TEST(PackagingData, TheSummaryLine)
 
 TEST(PackagingData, TheSaveSendsEveryCriterionAndOnlyNumberedLines)
 {
-    GridBlocks blocks = ruleSeedBlocks(nullptr, QStringLiteral("Quantity"));
-    ASSERT_EQ(blocks.size(), 1);
-    blocks = addRow(blocks, QStringLiteral("cup"), QStringLiteral("pcs"));
-    blocks = setCell(blocks, QStringLiteral("qty"), QStringLiteral("cup"), QStringLiteral("1"),
-                     QStringLiteral("pcs"));
-    blocks = addRow(blocks, QStringLiteral("lid"), QStringLiteral("pcs"));
+    EXPECT_TRUE(ruleSeedLines(nullptr).isEmpty());
+    // A blank line and one whose ingredient has no quantity yet send nothing.
+    const QList<IngredientLine> blocks{
+        {{}, QStringLiteral("cup"), QStringLiteral(" 1 "), QStringLiteral("pcs")},
+        {},
+        {{}, QStringLiteral("lid"), QString(), QStringLiteral("pcs")}};
     const auto body = [](const api::CreatePackagingRuleRequest &request) {
         return boost::json::value(request.toJson(api::WriteMode::Json));
     };
