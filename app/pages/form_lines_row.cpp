@@ -77,6 +77,20 @@ QLabel *flSmallLabel(QWidget *parent)
     return label;
 }
 
+QWidget *flUnderBlankHeading(QWidget *cell)
+{
+    // A blank heading as a field draws its own: the same face and the same gap under it.
+    auto *box = new QWidget;
+    auto *stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(design::VeltoSpace::md);
+    auto *blank = new QLabel(QStringLiteral(" "), box);
+    blank->setFont(design::DashType::bodyMedium().font());
+    stack->addWidget(blank);
+    stack->addWidget(cell);
+    return box;
+}
+
 kit::DashButton *flLineButton(const QString &icon, const QString &label, const QString &name)
 {
     auto *button = new kit::DashIconButton(icon, label);
@@ -219,7 +233,8 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         words->setObjectName(name);
         words->setTextFormat(Qt::PlainText);
         words->setFont(design::DashType::body().font());
-        words->setMinimumHeight(36);
+        // As tall as the inputs beside it, so its words stand level with theirs.
+        words->setMinimumHeight(design::VeltoSize::touch);
         // At the start edge whatever the words' own direction (a date in Arabic).
         stack->addWidget(words, 0, Qt::AlignVCenter | Qt::AlignLeading);
         row.words.insert(entryKey, words);
@@ -378,6 +393,11 @@ FormLines::Row FormLines::buildRow(int index)
             if (const state::FormField *entry = entryField(key);
                 entry && (flShown(*entry) || key == m_spec.pick)) {
                 cell = buildEntry(row, index, *entry, labelled);
+                // Under the first line's headings, a cell with no heading of its own (a day's
+                // name, a switch) gets a blank one, so it stands level with the inputs.
+                const bool headed = !entry->labelKey.isEmpty() && entry->kind != FieldKind::Switch;
+                if (labelled && !boxed && !headed)
+                    cell = flUnderBlankHeading(cell);
                 row.cells.insert(key, cell);
                 if (key == m_spec.pick) {
                     layout->addWidget(cell, 2, Qt::AlignTop);

@@ -351,6 +351,53 @@ TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
     EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
 }
 
+// The first line carries the headings over its fields: a day's name or a switch with none of its
+// own stood level with the headings, above its inputs (the booking week's Sunday).
+TEST(FormLines, CellsWithoutAHeadingStandLevelWithTheFirstLinesInputs)
+{
+    auto line = std::make_shared<state::FormSpec>();
+    line->fields = {
+        state::providerSelectField(lineKeys::item, QString()).required(),
+        state::numberField(lineKeys::qty, QStringLiteral("common.qty")),
+        state::switchField(lineKeys::edited, QStringLiteral("common.type")),
+    };
+    state::FormSpec form;
+    form.fields = {state::subFormsField(orderKeys::lines, QStringLiteral("common.details"), line)};
+    QMainWindow window;
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("week"));
+    window.setCentralWidget(view);
+    window.resize(900, 500);
+    draft.loadNew();
+    FormLinesSpec spec;
+    spec.pick = lineKeys::item.name();
+    auto *lines = new FormLines(*view, orderKeys::lines, english(), std::move(spec));
+    lines->setOptions(lineKeys::item,
+                      {kit::dashOption(QStringLiteral("milk"), QStringLiteral("Milk")),
+                       kit::dashOption(QStringLiteral("lid"), QStringLiteral("Lid"))});
+    window.show();
+    settle();
+    pages::testing::choose(lines->picker()->select(), QStringLiteral("milk"));
+    pages::testing::choose(lines->picker()->select(), QStringLiteral("lid"));
+    settle();
+    ASSERT_EQ(lines->rowCount(), 2);
+    const auto middle = [&window](const QWidget *widget) {
+        return widget->mapTo(&window, widget->rect().center()).y();
+    };
+    for (int index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        auto *qty = dynamic_cast<kit::DashTextField *>(lines->field(index, lineKeys::qty));
+        ASSERT_NE(qty, nullptr);
+        const int input = middle(qty->input());
+        auto *words = lines->findChild<QLabel *>(QStringLiteral("week-lines-%1-item").arg(index));
+        ASSERT_NE(words, nullptr);
+        EXPECT_NEAR(middle(words), input, 2);
+        auto *toggle = dynamic_cast<kit::DashSwitchField *>(lines->field(index, lineKeys::edited));
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_NEAR(middle(toggle->toggle()), input, 2);
+    }
+}
+
 namespace slotKeys {
 inline constexpr state::FormKey<QVariantList> entries{"entries"};
 inline constexpr state::FormKey<QString> target{"target"};
