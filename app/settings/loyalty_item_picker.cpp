@@ -78,9 +78,9 @@ void LoyaltyItemPicker::setItems(const QList<api::MenuOptionItem> &items)
     std::vector<kit::DashOption> options;
     bool pickedThere = false;
     for (const api::MenuOptionItem &item : items) {
-        options.push_back(kit::dashOption(
-            item.id, item.name + QStringLiteral(" · ")
-                         + kit::dashFigure(format.fmtMoney(state::Piastres(item.basePrice)))));
+        options.push_back(
+            kit::dashOption(item.id, item.name + QStringLiteral(" · ")
+                                         + kit::dashFigure(format.fmtMoney(item.basePrice))));
         pickedThere = pickedThere || item.id == m_picked;
     }
     m_select->setOptions(std::move(options));
