@@ -35,10 +35,10 @@ DashFoodCostChip::DashFoodCostChip(DashRulesPort &rules, state::Piastres cost,
     : QWidget(parent)
     , m_band(dashCostBand(rules.foodCostBand(cost.value(), price.value())))
 {
-    // The food-cost share is a ratio of the two amounts, not money.
-    if (m_band && !price.isZero())
-        m_text
-            = dashFigure(dashFormats(parent).percent(double(cost.value()) / double(price.value())));
+    if (m_band) {
+        if (const std::optional<double> share = state::moneyRatio(cost, price))
+            m_text = dashFigure(dashFormat(parent).fmtPercent(*share));
+    }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -117,14 +117,14 @@ QWidget *costRow(DashRulesPort &rules, const QString &name, std::optional<state:
                  const QWidget *context)
 {
     const design::VeltoColors &c = design::VeltoColors::of(context);
-    const DashKitFormats formats = dashFormats(context);
+    const state::DashFormat format = dashFormat(context);
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(VeltoSpace::sm);
     if (!name.isEmpty())
         layout->addWidget(smallText(name, c.textMuted, false));
-    layout->addWidget(smallText(formats.format().fmtMoney(cost), c.text, true));
+    layout->addWidget(smallText(format.fmtMoney(cost), c.text, true));
     if (cost && !missing)
         layout->addWidget(new DashFoodCostChip(rules, *cost, price, row));
     if (missing)
