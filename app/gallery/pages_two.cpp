@@ -503,6 +503,7 @@ QWidget *cardsPage(bool ar)
 
 QWidget *formsPage(bool ar)
 {
+    using P = state::Piastres;
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     grid->setHorizontalSpacing(24);
@@ -557,12 +558,14 @@ QWidget *formsPage(bool ar)
     auto *sideColumn = new QVBoxLayout(side);
     sideColumn->setContentsMargins(0, 0, 0, 0);
     sideColumn->setSpacing(12);
-    sideColumn->addWidget(new DashItemCostCell(*galleryRules(),
-                                               {{text2(ar, "Small", "صغير"), 1300, 4500, false},
-                                                {text2(ar, "Large", "كبير"), 2400, 5500, false},
-                                                {text2(ar, "Family", "عائلي"), 5200, 9000, true}},
-                                               [] {}));
-    sideColumn->addWidget(new DashAddonCostCell(*galleryRules(), std::nullopt, 500, false, [] {}));
+    sideColumn->addWidget(
+        new DashItemCostCell(*galleryRules(),
+                             {{text2(ar, "Small", "صغير"), P(1300), P(4500), false},
+                              {text2(ar, "Large", "كبير"), P(2400), P(5500), false},
+                              {text2(ar, "Family", "عائلي"), P(5200), P(9000), true}},
+                             [] {}));
+    sideColumn->addWidget(
+        new DashAddonCostCell(*galleryRules(), std::nullopt, P(500), false, [] {}));
     auto *uploader = new DashImageUploader;
     uploader->setSquare(false);
     uploader->setHint(text2(ar, "PNG or JPEG up to 5 MB", "PNG أو JPEG حتى 5 ميجابايت"));

@@ -30,12 +30,15 @@ std::optional<DashCostBand> dashCostBand(const std::optional<QString> &band)
     return std::nullopt;
 }
 
-DashFoodCostChip::DashFoodCostChip(DashRulesPort &rules, qint64 cost, qint64 price, QWidget *parent)
+DashFoodCostChip::DashFoodCostChip(DashRulesPort &rules, state::Piastres cost,
+                                   state::Piastres price, QWidget *parent)
     : QWidget(parent)
-    , m_band(dashCostBand(rules.foodCostBand(cost, price)))
+    , m_band(dashCostBand(rules.foodCostBand(cost.value(), price.value())))
 {
-    if (m_band && price != 0)
-        m_text = dashFigure(dashFormat(parent).fmtPercent(double(cost) / double(price)));
+    if (m_band) {
+        if (const std::optional<double> share = state::moneyRatio(cost, price))
+            m_text = dashFigure(dashFormat(parent).fmtPercent(*share));
+    }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -109,8 +112,8 @@ QLabel *smallText(const QString &text, const QColor &color, bool figures)
     return label;
 }
 
-QWidget *costRow(DashRulesPort &rules, const QString &name, std::optional<qint64> cost,
-                 qint64 price, bool missing, const std::function<void()> &onFix,
+QWidget *costRow(DashRulesPort &rules, const QString &name, std::optional<state::Piastres> cost,
+                 state::Piastres price, bool missing, const std::function<void()> &onFix,
                  const QWidget *context)
 {
     const design::VeltoColors &c = design::VeltoColors::of(context);
@@ -121,9 +124,7 @@ QWidget *costRow(DashRulesPort &rules, const QString &name, std::optional<qint64
     layout->setSpacing(VeltoSpace::sm);
     if (!name.isEmpty())
         layout->addWidget(smallText(name, c.textMuted, false));
-    layout->addWidget(
-        smallText(format.fmtMoney(cost ? std::optional(state::Piastres(*cost)) : std::nullopt),
-                  c.text, true));
+    layout->addWidget(smallText(format.fmtMoney(cost), c.text, true));
     if (cost && !missing)
         layout->addWidget(new DashFoodCostChip(rules, *cost, price, row));
     if (missing)
@@ -152,8 +153,9 @@ DashItemCostCell::DashItemCostCell(DashRulesPort &rules, std::vector<DashSkuCost
                                   sku.costMissing, onFix, this));
 }
 
-DashAddonCostCell::DashAddonCostCell(DashRulesPort &rules, std::optional<qint64> cost, qint64 price,
-                                     bool costMissing, std::function<void()> onFix, QWidget *parent)
+DashAddonCostCell::DashAddonCostCell(DashRulesPort &rules, std::optional<state::Piastres> cost,
+                                     state::Piastres price, bool costMissing,
+                                     std::function<void()> onFix, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "kit/foundation/press.h"
 
 #include "design/tokens/colors.h"
+#include "state/format/piastres.h"
 
 #include <QWidget>
 
@@ -17,8 +18,8 @@ namespace velto::kit {
 struct DashSkuCost
 {
     QString name;
-    std::optional<qint64> cost;
-    qint64 price = 0;
+    std::optional<state::Piastres> cost;
+    state::Piastres price;
     bool costMissing = false;
 };
 
@@ -37,7 +38,8 @@ class DashFoodCostChip : public QWidget
 {
     Q_OBJECT
 public:
-    DashFoodCostChip(DashRulesPort &rules, qint64 cost, qint64 price, QWidget *parent = nullptr);
+    DashFoodCostChip(DashRulesPort &rules, state::Piastres cost, state::Piastres price,
+                     QWidget *parent = nullptr);
     [[nodiscard]] const std::optional<DashCostBand> &band() const { return m_band; }
     [[nodiscard]] const QString &text() const { return m_text; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -72,8 +74,9 @@ class DashAddonCostCell : public QWidget
 {
     Q_OBJECT
 public:
-    DashAddonCostCell(DashRulesPort &rules, std::optional<qint64> cost, qint64 price,
-                      bool costMissing, std::function<void()> onFix, QWidget *parent = nullptr);
+    DashAddonCostCell(DashRulesPort &rules, std::optional<state::Piastres> cost,
+                      state::Piastres price, bool costMissing, std::function<void()> onFix,
+                      QWidget *parent = nullptr);
 };
 
 } // namespace velto::kit

@@ -6,6 +6,7 @@
 // by their index in the owner's current page.
 
 #include "kit/select.h"
+#include "state/format/piastres.h"
 
 #include <QBoxLayout>
 #include <QPointer>
@@ -32,6 +33,12 @@ class DashOverlayRoute;
 struct DashMenuItem;
 
 enum class DashEditableType { Text, Money, Select, Boolean };
+
+// The value a Money field's valueOf gives: the amount's whole piastres.
+[[nodiscard]] inline QVariant dashMoneyValue(state::Piastres amount)
+{
+    return QVariant(qlonglong(amount.value()));
+}
 
 struct DashEditableField
 {

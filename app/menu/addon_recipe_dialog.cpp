@@ -155,8 +155,9 @@ void AddonRecipeDialog::follow()
     spec.initial
         = addonRecipeRows(recipe.value() ? *recipe.value() : QList<api::AddonIngredient>());
     spec.ingredients = catalog.value() ? *catalog.value() : QList<api::OrgIngredient>();
-    spec.priceForSize
-        = [price = m_addon.defaultPrice](const QString &) { return std::optional<qint64>(price); };
+    spec.priceForSize = [price = m_addon.defaultPrice](const QString &) {
+        return std::optional<qint64>(price.value());
+    };
     spec.canCreateIngredient = true;
     // The dialog's save is the one save: the builder reports its lines as they change.
     spec.live = true;

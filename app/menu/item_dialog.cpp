@@ -638,10 +638,12 @@ void MenuItemDialog::refreshRecipe()
     spec.priceForSize = [self, rules](const QString &size) -> std::optional<qint64> {
         if (!self)
             return std::nullopt;
-        return itemSizePrice(self->m_item.sizes, size,
-                             [rules](const QString &json, const QString &label) {
-                                 return rules->unitPrice(json, label);
-                             });
+        const std::optional<state::Piastres> price = itemSizePrice(
+            self->m_item.sizes, size, [rules](const QString &json, const QString &label) {
+                return rules->unitPrice(json, label);
+            });
+        // The recipe builder's margin is the native rules', which take whole piastres.
+        return price ? std::optional<qint64>(price->value()) : std::nullopt;
     };
     spec.packagingFor = [self](const QString &size, const QList<RecipeDraftRow> &own) {
         if (!self)

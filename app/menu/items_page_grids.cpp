@@ -192,7 +192,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     price.label = t(QStringLiteral("common.price"));
     price.type = kit::DashEditableType::Money;
     price.editable = false;
-    price.valueOf = [this](int i) { return QVariant(m_items[i].basePrice); };
+    price.valueOf = [this](int i) { return kit::dashMoneyValue(m_items[i].basePrice); };
     kit::DashEditableField category;
     category.key = QStringLiteral("category_id");
     category.label = t(QStringLiteral("common.category"));
@@ -378,7 +378,7 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
     addonPrice.label = t(QStringLiteral("common.price"));
     addonPrice.type = kit::DashEditableType::Money;
     addonPrice.editable = m_rights.editItems;
-    addonPrice.valueOf = [this](int i) { return QVariant(m_addons[i].defaultPrice); };
+    addonPrice.valueOf = [this](int i) { return kit::dashMoneyValue(m_addons[i].defaultPrice); };
     kit::DashEditableField addonActive = active;
     addonActive.editable = m_rights.editItems;
     addonActive.valueOf = [this](int i) { return QVariant(m_addons[i].isActive); };
@@ -407,8 +407,9 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
                     fix = [this, addon = m_addons[i]] {
                         (void)showAddonRecipeDialog(this, m_container, m_orgId, addon);
                     };
-                cost = new kit::DashAddonCostCell(kit::dashRules(this), found->cost, found->price,
-                                                  found->costMissing, fix, this);
+                cost = new kit::DashAddonCostCell(
+                    kit::dashRules(this), state::optionalPiastres(found->cost),
+                    state::Piastres(found->price), found->costMissing, fix, this);
             } catch (const std::exception &) {
             }
         }
@@ -417,7 +418,7 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
         const QString id = m_addons[i].id;
         const auto override = m_addonOverrides.find(id);
         const bool available = override == m_addonOverrides.end() || override->isAvailable;
-        const std::optional<qint64> price
+        const std::optional<state::Piastres> price
             = override == m_addonOverrides.end() ? std::nullopt : override->priceOverride;
         return withBranchSwitch(
             m_container, cost, id, available, m_rights.editItems,

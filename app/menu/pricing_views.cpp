@@ -267,8 +267,8 @@ QWidget *PricingPage::buildMatrix(const QList<ShownItem> *items, const QList<Sho
 
     const auto targetCells = [&](const PricingTarget &target, const QColor &tint) {
         std::vector<QWidget *> cells;
-        auto *price = new QLabel(
-            m_container.read(state::formatProvider).fmtMoney(state::Piastres(target.catalogPrice)));
+        auto *price
+            = new QLabel(m_container.read(state::formatProvider).fmtMoney(target.catalogPrice));
         price->setObjectName(QStringLiteral("pricing-catalog-") + target.targetId);
         auto *catalogCell = new PricingMatrixCell(catalog, price, true, true);
         catalogCell->setTone(tint);
@@ -365,8 +365,7 @@ QWidget *PricingPage::targetLines(const PricingTarget &target)
     auto *catalogRow = new QHBoxLayout(catalogLine);
     catalogRow->setContentsMargins(12, 6, 12, 6);
     catalogRow->addWidget(pricingCatalogTitle(t), 1);
-    auto *price = new QLabel(
-        m_container.read(state::formatProvider).fmtMoney(state::Piastres(target.catalogPrice)));
+    auto *price = new QLabel(m_container.read(state::formatProvider).fmtMoney(target.catalogPrice));
     price->setObjectName(QStringLiteral("pricing-catalog-") + target.targetId);
     catalogRow->addWidget(price);
     lines->addWidget(catalogLine);

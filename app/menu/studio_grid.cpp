@@ -313,7 +313,7 @@ QString StudioRecipeGrid::costLine(const Pass &pass, const ColumnCost &cost) con
     // makes the line right to left on an Arabic page, where only the isolates hold strong letters.
     QString text = (layoutDirection() == Qt::RightToLeft ? QString(QChar(0x200F)) : QString())
                    + (cost.estimated ? QStringLiteral("≈ ") : QString())
-                   + state::ltr(format.fmtMoney(state::Piastres(cost.piastres)));
+                   + state::ltr(format.fmtMoney(cost.piastres));
     if (!cost.complete)
         text += QStringLiteral(" · ") + t(QStringLiteral("menu.studio.recipe.incomplete"));
     else if (cost.marginRatio) {

@@ -365,7 +365,7 @@ void StudioMealSection::update()
         state::TranslateOptions options;
         state::MoneyOptions money;
         money.signedValue = true;
-        options.args["delta"] = format.fmtMoney(state::Piastres(*m_delta), money).toStdString();
+        options.args["delta"] = format.fmtMoney(m_delta, money).toStdString();
         m_deltaText->setText(t(QStringLiteral("menu.studio.meal.preview"), options));
     }
     m_deltaBox->setVisible(m_delta.has_value());

@@ -42,7 +42,7 @@ public:
     [[nodiscard]] const QString &slotId() const { return m_slotId; }
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] bool hasChange() const;
-    [[nodiscard]] const std::optional<qint64> &delta() const { return m_delta; }
+    [[nodiscard]] const std::optional<api::Piastres> &delta() const { return m_delta; }
     [[nodiscard]] kit::DashSelect *comboSelect() const { return m_combo; }
     [[nodiscard]] kit::DashSelect *slotSelect() const { return m_slot; }
     [[nodiscard]] QLabel *slotError() const { return m_slotError; }
@@ -80,7 +80,7 @@ private:
     bool m_busy = false;
     std::optional<std::pair<std::optional<QString>, std::optional<QString>>> m_followed;
     std::optional<api::Combo> m_loadedCombo; // the chosen combo as last read
-    std::optional<qint64> m_delta;
+    std::optional<api::Piastres> m_delta;
     QString m_noteKind;
     QString m_optionsShape;
     QString m_slotsShape;

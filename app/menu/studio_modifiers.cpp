@@ -358,8 +358,8 @@ void StudioModifiersSection::rebuild()
                  + draft.legacyAddonType.value_or(QString()) + draft.selectionType;
         for (const AttachOption &option : draft.groupOptions) {
             shape += QLatin1Char(',') + option.optionId + option.optionName
-                     + QString::number(option.optionPrice)
-                     + QString::number(option.costPiastres.value_or(-1))
+                     + QString::number(option.optionPrice.value())
+                     + QString::number(option.costPiastres.value_or(api::Piastres(-1)).value())
                      + QString::number(option.costIncomplete)
                      + QString::number(option.optionRecipe.size());
             for (const AttachRecipeLine &line : option.optionRecipe)
@@ -440,9 +440,9 @@ void StudioModifiersSection::rebuild()
             auto *wrap = new kit::DashWrapLayout(chips, 6, 6);
             for (const AttachOption &option : d.groupOptions) {
                 const std::optional<QString> price
-                    = option.optionPrice > 0 ? std::optional<QString>(
-                          format.fmtMoneySigned(state::Piastres(option.optionPrice)))
-                                             : std::nullopt;
+                    = option.optionPrice.isPositive()
+                          ? std::optional<QString>(format.fmtMoneySigned(option.optionPrice))
+                          : std::nullopt;
                 auto *chip = new StudioOptionChip(option.optionName, price);
                 chip->setObjectName(QStringLiteral("chip-") + d.groupId + QLatin1Char('-')
                                     + option.optionId);
@@ -481,10 +481,9 @@ void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachD
             auto *optionName = new QLabel(option.optionName);
             optionName->setFont(design::DashType::smallMedium().font());
             wrap->addWidget(optionName);
-            const QString price
-                = option.optionPrice > 0
-                      ? format.fmtMoneySigned(state::Piastres(option.optionPrice))
-                      : QStringLiteral("+") + format.fmtMoney(state::Piastres(option.optionPrice));
+            const QString price = option.optionPrice.isPositive()
+                                      ? format.fmtMoneySigned(option.optionPrice)
+                                      : QStringLiteral("+") + format.fmtMoney(option.optionPrice);
             wrap->addWidget(new StudioHint(price));
             QString recipe;
             if (option.optionRecipe.isEmpty()) {
@@ -499,7 +498,7 @@ void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachD
             wrap->addWidget(new StudioHint(recipe));
             if (option.costPiastres) {
                 QString cost = t(QStringLiteral("menu.groups.studio.cost")) + QLatin1Char(' ')
-                               + format.fmtMoney(state::Piastres(*option.costPiastres));
+                               + format.fmtMoney(*option.costPiastres);
                 if (option.costIncomplete)
                     cost += QLatin1Char('+');
                 wrap->addWidget(new StudioHint(cost));

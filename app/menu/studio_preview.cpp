@@ -220,8 +220,8 @@ void StudioPreviewPanel::rebuildRows()
         for (const PreviewOption &option : group.options) {
             // The name first in the page's reading order, whatever its script.
             QStringList parts{previewLead(rtl) + state::isolate(option.name)};
-            if (option.price != 0)
-                parts << format.fmtMoney(state::Piastres(option.price), signedPlain);
+            if (!option.price.isZero())
+                parts << format.fmtMoney(option.price, signedPlain);
             if (m_defaults.value(group.id) == option.id)
                 parts << t(QStringLiteral("modeling.preview.default"));
             auto *chip
@@ -245,9 +245,8 @@ void StudioPreviewPanel::rebuildRows()
         kit::DashWrapLayout *wrap = chips(&holder);
         for (const api::ItemOptionOut &option : own) {
             QString label = previewLead(rtl) + state::isolate(option.name);
-            if (option.price != 0)
-                label += QLatin1Char(' ')
-                         + format.fmtMoney(state::Piastres(option.price), signedPlain);
+            if (!option.price.isZero())
+                label += QLatin1Char(' ') + format.fmtMoney(option.price, signedPlain);
             auto *chip = new kit::DashChoiceChip(label, m_selection.optionals.contains(option.id));
             chip->setObjectName(QStringLiteral("preview-own-") + option.id);
             const QString id = option.id;
@@ -393,15 +392,16 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     state::MoneyOptions plain;
     plain.currency = false;
     plain.fractionDigits = 0;
-    const QString line = state::ltr(priceLine(answer.price, answer.quantity, [&](qint64 piastres) {
-        return format.fmtMoney(state::Piastres(piastres), plain);
-    }));
+    const QString line
+        = state::ltr(priceLine(answer.price, answer.quantity, [&](state::Piastres amount) {
+              return format.fmtMoney(amount, plain);
+          }));
     QString shape = line + QString::number(reloading);
     for (const api::PreviewDeduction &deduction : answer.deductions)
         shape += deduction.name + QString::number(deduction.quantity) + deduction.unit
                  + QString::number(deduction.skipped) + deduction.source
                  + deduction.note.value_or(QString());
-    shape += QString::number(answer.cost.total) + QString::number(answer.cost.costMissing)
+    shape += QString::number(answer.cost.total.value()) + QString::number(answer.cost.costMissing)
              + QString::number(answer.cost.marginPct.value_or(-1));
     for (const api::ResolveWarning &warning : answer.warnings)
         shape += warning.rule + warning.message;
@@ -470,7 +470,7 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     }
     m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.deducts")), false, deducts));
 
-    QString cost = format.fmtMoney(state::Piastres(answer.cost.total));
+    QString cost = format.fmtMoney(answer.cost.total);
     if (answer.cost.costMissing)
         cost += QStringLiteral(" (") + t(QStringLiteral("modeling.preview.costPartial"))
                 + QLatin1Char(')');

@@ -216,8 +216,7 @@ QWidget *ComboPriceCheck::figures(const api::ComboEconomics &e)
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const design::VeltoColors &c = design::VeltoTheme::current().colors();
-    const auto money
-        = [&format](qint64 piastres) { return format.fmtMoney(state::Piastres(piastres)); };
+    const auto money = [&format](state::Piastres amount) { return format.fmtMoney(amount); };
 
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("econ-figures"));
@@ -243,7 +242,7 @@ QWidget *ComboPriceCheck::figures(const api::ComboEconomics &e)
                money(e.listDefault), range, FigureTone::None));
     add(figure(QStringLiteral("saving"), t(QStringLiteral("combos.econ.saving")),
                money(e.savingDefault), std::nullopt,
-               e.savingDefault < 1 ? FigureTone::Warning : FigureTone::Success));
+               e.savingDefault.isPositive() ? FigureTone::Success : FigureTone::Warning));
     std::optional<QString> worst;
     if (e.costMax && e.costMax != e.costDefault) {
         state::TranslateOptions options;

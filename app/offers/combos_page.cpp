@@ -184,22 +184,22 @@ void addFigureColumns(std::vector<pages::ListColumn<api::ComboSummary>> &columns
     price.key = QStringLiteral("price");
     price.label = t(QStringLiteral("combos.col.price"));
     price.text = [format](const api::ComboSummary &row) {
-        return kit::dashFigure(format().fmtMoney(state::Piastres(row.price)));
+        return kit::dashFigure(format().fmtMoney(row.price));
     };
     price.numeric = true;
     price.flex = 2;
     price.minWidth = 110;
     price.createCell = comboCell;
-    price.bindCell
-        = [format](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              auto *layout = static_cast<QBoxLayout *>(cell->layout());
-              layout->addStretch(1);
-              auto *text = new design::VeltoClippedText(
-                  kit::dashFigure(format().fmtMoney(state::Piastres(row.price))), cell);
-              text->setTextStyle(design::DashType::bodyStrong());
-              layout->addWidget(text);
-          };
+    price.bindCell = [format](QWidget *cell, const api::ComboSummary &row,
+                              const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        auto *layout = static_cast<QBoxLayout *>(cell->layout());
+        layout->addStretch(1);
+        auto *text
+            = new design::VeltoClippedText(kit::dashFigure(format().fmtMoney(row.price)), cell);
+        text->setTextStyle(design::DashType::bodyStrong());
+        layout->addWidget(text);
+    };
     columns.push_back(price);
 
     pages::ListColumn<api::ComboSummary> slotColumn;

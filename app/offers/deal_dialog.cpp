@@ -381,11 +381,10 @@ void DealDialog::refresh()
         }
     }
     const TypedMoney price = moneyIn(draft().value(dealKeys::price));
-    std::optional<double> priceValue = 0.0;
-    if (price.isInvalid())
-        priceValue = std::numeric_limits<double>::quiet_NaN();
-    else if (price.piastres)
-        priceValue = double(*price.piastres);
+    // Blank is 0 until a price is typed; a text that does not read shows no amount.
+    const std::optional<state::Piastres> priceValue
+        = price.isInvalid() ? std::nullopt
+                            : std::optional(price.piastres.value_or(state::Piastres()));
     m_rule->setText(dealRuleText(t, format, numberOr(draft().value(dealKeys::percent), 100),
                                  numberOr(draft().value(dealKeys::get), 1),
                                  draft().value(dealKeys::kind), priceValue,

@@ -82,7 +82,7 @@ QString poolOptionsSignature(const MenuOptions &options)
     for (const ItemOption &item : options.items()) {
         parts << item.id << item.name << item.categoryId.value_or(QString());
         for (const SizeOption &size : item.sizes)
-            parts << size.label << QString::number(size.price);
+            parts << size.label << QString::number(size.price.value());
     }
     parts << QString();
     for (const auto &[id, name] : options.categories())
@@ -99,7 +99,7 @@ void setPoolOptions(pages::FormLines &lines, const MenuOptions &options,
     std::vector<kit::DashOption> items;
     for (const ItemOption &item : options.items()) {
         kit::DashOption option = kit::dashOption(item.id, item.name);
-        option.detail = format.fmtMoney(state::Piastres(item.sizes.front().price));
+        option.detail = format.fmtMoney(item.sizes.front().price);
         option.group = options.categoryName(item.categoryId).value_or(QString());
         items.push_back(std::move(option));
     }

@@ -77,7 +77,7 @@ QString ruleOf(const state::Translator &t, const state::DashFormat &format,
         return value ? std::optional<double>(double(*value)) : std::nullopt;
     };
     return dealRuleText(t, format, number(deal.getPercent), number(deal.getQty), deal.kind,
-                        number(deal.price), double(deal.qty));
+                        deal.price.value_or(state::Piastres()), double(deal.qty));
 }
 
 QString poolOf(const state::Translator &t, const api::DealRule &deal, const MenuOptions &options)

@@ -61,8 +61,8 @@ ChoiceSizes choiceSizes(const ChoiceDraft &choice, const MenuOptions &options)
     return sizes;
 }
 
-std::optional<qint64> choiceSizePrice(const ChoiceDraft &choice, const MenuOptions &options,
-                                      const QString &label)
+std::optional<state::Piastres> choiceSizePrice(const ChoiceDraft &choice,
+                                               const MenuOptions &options, const QString &label)
 {
     if (choice.target != ChoiceTarget::Item || choice.menuItemId.isEmpty())
         return std::nullopt;
@@ -250,9 +250,9 @@ QWidget *SlotsEditor::choicePicker(const ChoiceDraft &choice, const ChoiceErrors
         for (const ItemOption &item : m_options.items()) {
             kit::DashOption option = kit::dashOption(item.id, item.name);
             const QString category = m_options.categoryName(item.categoryId).value_or(QString());
-            const QString cheapest
-                = item.sizes.isEmpty() ? state::kMissingText
-                                       : format.fmtMoney(state::Piastres(item.sizes.front().price));
+            const QString cheapest = item.sizes.isEmpty()
+                                         ? state::kMissingText
+                                         : format.fmtMoney(item.sizes.front().price);
             option.detail
                 = category.isEmpty() ? cheapest : category + QStringLiteral(" · ") + cheapest;
             option.keywords = category + QLatin1Char(' ') + cheapest;
@@ -389,7 +389,7 @@ QWidget *SlotsEditor::otherSizes(const ChoiceDraft &choice, const ChoiceErrors &
     auto *othersTitle = new QLabel(t(QStringLiteral("combos.choice.otherSizes")));
     othersTitle->setFont(design::DashType::smallMedium().font());
     others->addWidget(othersTitle);
-    const std::optional<qint64> basePrice = choiceSizePrice(choice, m_options, sizes.base);
+    const std::optional<state::Piastres> basePrice = choiceSizePrice(choice, m_options, sizes.base);
     for (const QString &label : sizes.others) {
         QString typed;
         for (const SizeSurchargeDraft &s : choice.sizeSurcharges) {
@@ -404,14 +404,15 @@ QWidget *SlotsEditor::otherSizes(const ChoiceDraft &choice, const ChoiceErrors &
                                 m_enabled, m_onSubmit);
         extra->setTextDirection(Qt::LeftToRight);
         extra->setMono(true);
-        const std::optional<qint64> price = choiceSizePrice(choice, m_options, label);
-        if (price && basePrice) {
+        const std::optional<state::Piastres> price = choiceSizePrice(choice, m_options, label);
+        const std::optional<state::Piastres> difference
+            = price && basePrice ? state::Piastres::checkedSub(*price, *basePrice) : std::nullopt;
+        if (difference) {
             state::MoneyOptions bare;
             bare.currency = false;
             state::TranslateOptions amount;
             amount.args["amount"]
-                = format.fmtMoney(state::Piastres(std::max<qint64>(0, *price - *basePrice)), bare)
-                      .toStdString();
+                = format.fmtMoney(std::max(state::Piastres(), *difference), bare).toStdString();
             extra->setPlaceholder(t(QStringLiteral("combos.choice.differenceAmount"), amount));
         } else {
             extra->setPlaceholder(t(QStringLiteral("combos.choice.difference")));

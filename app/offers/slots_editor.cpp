@@ -111,7 +111,7 @@ QString cardsShape(const QList<SlotDraft> &slotList, const MenuOptions &options,
         out << item.id << item.name << item.categoryId.value_or(QString())
             << QString::number(item.isActive);
         for (const SizeOption &size : item.sizes)
-            out << size.label << QString::number(size.price);
+            out << size.label << QString::number(size.price.value());
     }
     for (const auto &[id, name] : options.categories())
         out << id << name;

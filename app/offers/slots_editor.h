@@ -88,7 +88,7 @@ struct ChoiceSizes
     QStringList others;
 };
 [[nodiscard]] ChoiceSizes choiceSizes(const ChoiceDraft &choice, const MenuOptions &options);
-[[nodiscard]] std::optional<qint64>
+[[nodiscard]] std::optional<api::Piastres>
 choiceSizePrice(const ChoiceDraft &choice, const MenuOptions &options, const QString &label);
 // The default-item candidates of a slot: its items, then every item of its categories, once each.
 [[nodiscard]] QList<ItemOption> defaultCandidates(const SlotDraft &slot,

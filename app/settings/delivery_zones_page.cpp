@@ -314,9 +314,7 @@ DeliveryZonesPage::List::Spec DeliveryZonesPage::listSpec(const state::Translato
     pages::ListColumn<NumberedZone> fee;
     fee.key = QStringLiteral("fee");
     fee.label = t(QStringLiteral("settings.delivery.zoneFeeShort"));
-    fee.text = [format](const NumberedZone &row) {
-        return format.fmtMoney(state::Piastres(row.zone.fee));
-    };
+    fee.text = [format](const NumberedZone &row) { return format.fmtMoney(row.zone.fee); };
     fee.numeric = true;
     fee.minWidth = 120;
     columns.push_back(fee);

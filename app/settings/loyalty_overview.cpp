@@ -142,9 +142,8 @@ void LoyaltyOverviewPane::build()
                                     {{"count", number(figures.liability.membersWithBalance)}})),
         card("stat-liability", "settings.loyalty.statLiability", "wallet",
              design::DashTone::Warning,
-             figures.liability.valuedMinor
-                 ? format.fmtMoney(state::Piastres(*figures.liability.valuedMinor))
-                 : state::kMissingText,
+             figures.liability.valuedMinor ? format.fmtMoney(*figures.liability.valuedMinor)
+                                           : state::kMissingText,
              t(figures.liability.valuedMinor
                    ? QStringLiteral("settings.loyalty.statLiabilityValued")
                    : QStringLiteral("settings.loyalty.statLiabilityNoRedemptions"))),
@@ -153,8 +152,7 @@ void LoyaltyOverviewPane::build()
              selling::translateWith(t, QStringLiteral("settings.loyalty.statRedemptionsHint"),
                                     {{"units", number(figures.redeemedUnits)}})),
         card("stat-value", "settings.loyalty.statValueGiven", "hand-coins",
-             design::DashTone::Neutral,
-             format.fmtMoney(state::Piastres(figures.redeemedValueMinor)),
+             design::DashTone::Neutral, format.fmtMoney(figures.redeemedValueMinor),
              figures.refusedRedemptions >= 1 ? std::optional<QString>(
                  selling::translateWith(t, QStringLiteral("settings.loyalty.statValueGivenHint"),
                                         {{"refused", number(figures.refusedRedemptions)}}))
@@ -196,9 +194,8 @@ void LoyaltyOverviewPane::build()
                 {{"count", number(reward.redemptions)}, {"units", number(reward.units)}}),
             design::DashType::small(), c.textMuted, row));
         line->addLayout(names, 1);
-        line->addWidget(
-            overviewLabel(kit::dashFigure(format.fmtMoney(state::Piastres(reward.valueMinor))),
-                          design::DashType::mono(), c.text, row));
+        line->addWidget(overviewLabel(kit::dashFigure(format.fmtMoney(reward.valueMinor)),
+                                      design::DashType::mono(), c.text, row));
         list->addWidget(row);
     }
     auto *topCard = new kit::DashCard(top, content, 16);

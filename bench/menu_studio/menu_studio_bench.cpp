@@ -192,7 +192,8 @@ int main(int argc, char **argv)
         const QString key = QStringLiteral("s%1").arg(s);
         blocks << std::make_shared<const menu::SizeBlock>(
             key, key, QStringLiteral("Size %1").arg(s), std::nullopt, std::move(lines), price,
-            QStringLiteral("Size %1").arg(s), price, menu::SavedCost{false, kSavedCost});
+            QStringLiteral("Size %1").arg(s), price,
+            menu::SavedCost{false, api::Piastres(kSavedCost)});
     }
 
     auto *grid = new menu::StudioRecipeGrid(*fixture.container);

@@ -92,7 +92,7 @@ api::MenuItemFull benchItem()
     item.description = QStringLiteral("Hot milk and espresso");
     item.categoryId = kCategory;
     item.isActive = true;
-    item.basePrice = 5000;
+    item.basePrice = api::Piastres(5000);
     QList<api::ItemSize> sizes;
     for (int s = 0; s < kSizes; ++s) {
         api::ItemSize size;
@@ -100,7 +100,7 @@ api::MenuItemFull benchItem()
         size.label = QStringLiteral("Size %1").arg(s);
         size.isActive = true;
         size.menuItemId = kItem;
-        size.priceOverride = 5000 + 500 * s;
+        size.priceOverride = api::Piastres(5000 + 500 * s);
         sizes << size;
         for (int i = 0; i < kLines; ++i) {
             api::MenuItemRecipe line;

@@ -15,7 +15,7 @@ struct BranchDeliverySettings
     std::optional<QString> inMallCloseTime;
     std::optional<QString> inMallDiscountId;
     bool inMallEnabled = false;
-    qint64 inMallFee = 0;
+    Piastres inMallFee;
     std::optional<QString> inMallOpenTime;
     QString inMallOverride; // "auto" in default settings
     bool inMallRequireLocation = false;
@@ -29,14 +29,14 @@ struct BranchDeliverySettings
     std::optional<QString> pickupCloseTime;
     std::optional<QString> pickupDiscountId;
     bool pickupEnabled = false;
-    qint64 pickupFee = 0;
+    Piastres pickupFee;
     std::optional<QString> pickupOpenTime;
     QString pickupOverride;
     qint64 prepTimeMinutes = 0;
     std::optional<QString> umbrellaCloseTime;
     std::optional<QString> umbrellaDiscountId;
     bool umbrellaEnabled = false;
-    qint64 umbrellaFee = 0;
+    Piastres umbrellaFee;
     std::optional<QString> umbrellaOpenTime;
     QString umbrellaOverride;
     ExplicitNulls explicitNulls;
@@ -51,7 +51,7 @@ struct BranchSettingsInput
     std::optional<QString> inMallCloseTime;
     std::optional<QString> inMallDiscountId;
     bool inMallEnabled = false;
-    qint64 inMallFee = 0;
+    Piastres inMallFee;
     std::optional<QString> inMallOpenTime;
     std::optional<bool> inMallRequireLocation;
     std::optional<qint64> maxRoadDistanceMeters;
@@ -63,13 +63,13 @@ struct BranchSettingsInput
     std::optional<QString> pickupCloseTime;
     std::optional<QString> pickupDiscountId;
     std::optional<bool> pickupEnabled;
-    std::optional<qint64> pickupFee;
+    std::optional<Piastres> pickupFee;
     std::optional<QString> pickupOpenTime;
     qint64 prepTimeMinutes = 0;
     std::optional<QString> umbrellaCloseTime;
     std::optional<QString> umbrellaDiscountId;
     std::optional<bool> umbrellaEnabled;
-    std::optional<qint64> umbrellaFee;
+    std::optional<Piastres> umbrellaFee;
     std::optional<QString> umbrellaOpenTime;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(BranchSettingsInput)
@@ -78,7 +78,7 @@ struct BranchSettingsInput
 struct DeliveryZone
 {
     QString branchId;
-    qint64 fee = 0;
+    Piastres fee;
     QString id;
     bool isActive = false;
     qint64 maxRoadDistanceMeters = 0; // distinct among a branch's zones
@@ -91,7 +91,7 @@ struct DeliveryZone
 struct ZoneInput
 {
     QString branchId;
-    qint64 fee = 0;
+    Piastres fee;
     std::optional<bool> isActive;
     qint64 maxRoadDistanceMeters = 0;
     QString name;
@@ -107,7 +107,7 @@ struct ChannelAddonOverride
     QString branchId;
     QString channel;
     std::optional<bool> isAvailable;
-    std::optional<qint64> priceOverride;
+    std::optional<Piastres> priceOverride;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(ChannelAddonOverride)
 };
@@ -133,11 +133,11 @@ struct DeliveryOrder
     QString customerName;
     QString customerPhone;
     std::optional<ApiDateTime> deliveredAt;
-    qint64 deliveryFee = 0;
+    Piastres deliveryFee;
     std::optional<QString> deliveryNotes;
     std::optional<QString> deliveryRef;
     std::optional<QString> deliveryZoneId;
-    std::optional<qint64> discountAmount;
+    std::optional<Piastres> discountAmount;
     std::optional<QString> discountId;
     std::optional<double> discountRate;
     std::optional<QString> discountType;
@@ -159,14 +159,14 @@ struct DeliveryOrder
     std::optional<ApiDateTime> receiptPrintedAt;
     std::optional<ApiDateTime> rejectedAt;
     std::optional<qint64> roadDistanceMeters;
-    std::optional<qint64> serviceChargeAmount;
+    std::optional<Piastres> serviceChargeAmount;
     std::optional<double> serviceChargeRateApplied;
     QString status;
-    qint64 subtotal = 0;
-    std::optional<qint64> taxAmount;
+    Piastres subtotal;
+    std::optional<Piastres> taxAmount;
     std::optional<bool> taxInclusive;
     std::optional<double> taxRateApplied;
-    qint64 total = 0;
+    Piastres total;
     std::optional<QString> unitNumber;
     ApiDateTime updatedAt;
     ExplicitNulls explicitNulls;

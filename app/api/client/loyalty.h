@@ -24,7 +24,7 @@ struct LoyaltySettings
     qint64 defaultRewardCost = 0;
     bool earnIncludeTax = false;
     bool earnOnDiscounted = false;
-    qint64 earnPiastresPerPoint = 0;
+    Piastres earnPiastresPerPoint;
     std::optional<qint64> effectiveBalanceCap; // the service's, sent back unchanged
     bool enabled = false;
     std::optional<qint64> geofencedBranches; // the service's, sent back unchanged
@@ -55,7 +55,7 @@ struct BirthdayPreview
 
 struct EarningItem
 {
-    qint64 basePrice = 0;
+    Piastres basePrice;
     std::optional<QString> imageUrl;
     QString menuItemId;
     QString name;
@@ -85,7 +85,7 @@ struct PutEarningItems
 
 struct RewardItem
 {
-    qint64 basePrice = 0;
+    Piastres basePrice;
     qint64 costAmount = 0; // in "cost_currency" units
     QString costCurrency;  // "points" or "visits"
     std::optional<QString> imageUrl;
@@ -166,7 +166,7 @@ struct MembersPage
 // One movement on a member's balance; "kind" and "source" stay plain text.
 struct LedgerEntry
 {
-    std::optional<qint64> basisPiastres;
+    std::optional<Piastres> basisPiastres;
     QString branchId;
     std::optional<QString> branchName;
     ApiDateTime createdAt;
@@ -200,7 +200,7 @@ struct PointsLiability
     qint64 outstandingPoints = 0;
     qint64 outstandingVisits = 0;
     std::optional<double> valuePerUnitMinor;
-    std::optional<qint64> valuedMinor; // none while there is no redemption to value it by
+    std::optional<Piastres> valuedMinor; // none while there is no redemption to value it by
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(PointsLiability)
 };
@@ -212,7 +212,7 @@ struct TopReward
     qint64 points = 0;
     qint64 redemptions = 0;
     qint64 units = 0;
-    qint64 valueMinor = 0;
+    Piastres valueMinor;
     VELTO_API_MODEL(TopReward)
 };
 
@@ -224,7 +224,7 @@ struct LoyaltyAnalytics
     PointsLiability liability;
     qint64 redeemedPoints = 0;
     qint64 redeemedUnits = 0;
-    qint64 redeemedValueMinor = 0;
+    Piastres redeemedValueMinor;
     qint64 redemptions = 0;
     qint64 refusedRedemptions = 0;
     ApiDateTime to;

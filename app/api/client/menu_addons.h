@@ -20,7 +20,7 @@ struct AddonItem
 {
     QString addonType;
     ApiDateTime createdAt;
-    qint64 defaultPrice = 0;
+    Piastres defaultPrice;
     QString id;
     std::optional<QList<AddonItemIngredient>> ingredients;
     bool isActive = false;

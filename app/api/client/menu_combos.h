@@ -17,7 +17,7 @@ struct ComboSummary
     std::optional<QString> marginDefault;
     QString name;
     JsonObject nameTranslations;
-    qint64 price = 0;
+    Piastres price;
     qint64 slotCount = 0;
     qint64 warningCount = 0;
     qint64 windowCount = 0;
@@ -44,16 +44,16 @@ struct ComboWarning
 struct ComboEconomics
 {
     std::optional<QString> branchId;
-    std::optional<qint64> costDefault;
-    std::optional<qint64> costMax;
-    qint64 listDefault = 0;
-    qint64 listMax = 0;
-    qint64 listMin = 0;
+    std::optional<Piastres> costDefault;
+    std::optional<Piastres> costMax;
+    Piastres listDefault;
+    Piastres listMax;
+    Piastres listMin;
     std::optional<QString> marginDefault;
     std::optional<QString> marginWorst;
     std::optional<QString> minMargin;
-    qint64 price = 0;
-    qint64 savingDefault = 0;
+    Piastres price;
+    Piastres savingDefault;
     QList<ComboWarning> warnings;
     VELTO_API_MODEL(ComboEconomics)
 };
@@ -73,7 +73,7 @@ struct Combo
     QString kind;
     QString name;
     JsonObject nameTranslations;
-    qint64 price = 0;
+    Piastres price;
     QList<ComboSlot> slots_;
     ApiDateTime updatedAt;
     QList<SaleWindow> windows;
@@ -88,7 +88,7 @@ struct ComboChoiceWrite
     std::optional<QString> menuItemId;
     std::optional<QList<SizeSurcharge>> sizeSurcharges;
     std::optional<qint64> sort;
-    std::optional<qint64> surcharge;
+    std::optional<Piastres> surcharge;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(ComboChoiceWrite)
 };
@@ -116,7 +116,7 @@ struct ComboWrite
     bool isActive = false;
     QString name;
     JsonObject nameTranslations;
-    qint64 price = 0;
+    Piastres price;
     QList<ComboSlotWrite> slots_;
     QList<SaleWindow> windows;
     ExplicitNulls explicitNulls;
@@ -131,7 +131,7 @@ struct ComboEconomicsRequest
     std::optional<bool> isActive;
     QString name;
     std::optional<JsonObject> nameTranslations;
-    qint64 price = 0;
+    Piastres price;
     QList<ComboSlotWrite> slots_;
     std::optional<QList<SaleWindow>> windows;
     std::optional<QString> branchId;

@@ -35,7 +35,7 @@ struct DealRule
     QString name;
     JsonObject nameTranslations;
     QList<DealPoolEntry> pool;
-    std::optional<qint64> price;
+    std::optional<Piastres> price;
     qint64 qty = 0;
     QList<DealPoolEntry> rewardPool;
     std::optional<ChannelToggles> sell;
@@ -55,7 +55,7 @@ struct DealWrite
     QString name;
     JsonObject nameTranslations;
     QList<DealPoolEntry> pool;
-    std::optional<qint64> price;
+    std::optional<Piastres> price;
     qint64 qty = 0;
     QList<DealPoolEntry> rewardPool;
     qint64 sort = 0;

@@ -68,7 +68,7 @@ struct GroupOptionOut
     bool isDefault = false;
     QString name;
     JsonValue nameTranslations;
-    qint64 price = 0;
+    Piastres price;
     std::optional<QList<GroupOptionRecipeLine>> recipe;
     std::optional<QString> replacesIngredientId;
     qint64 sort = 0;
@@ -173,7 +173,7 @@ struct CreateOptionRequest
     std::optional<bool> isDefault;
     QString name;
     std::optional<JsonObject> nameTranslations;
-    qint64 price = 0;
+    Piastres price;
     std::optional<QString> replacesIngredientId;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(CreateOptionRequest)
@@ -185,7 +185,7 @@ struct PatchOptionRequest
     std::optional<bool> isDefault;
     std::optional<QString> name;
     std::optional<JsonObject> nameTranslations;
-    std::optional<qint64> price;
+    std::optional<Piastres> price;
     std::optional<QString> replacesIngredientId;
     std::optional<qint64> sort;
     ExplicitNulls explicitNulls;

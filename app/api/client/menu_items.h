@@ -67,7 +67,7 @@ struct AssetGroupRef
 
 struct MenuItem
 {
-    qint64 basePrice = 0;
+    Piastres basePrice;
     std::optional<QString> categoryId;
     ApiDateTime createdAt;
     std::optional<QString> defaultMilkAddonId;
@@ -113,7 +113,7 @@ struct ChannelToggles
 struct SizeSurcharge
 {
     QString sizeLabel;
-    qint64 surcharge = 0;
+    Piastres surcharge;
     VELTO_API_MODEL(SizeSurcharge)
 };
 
@@ -127,7 +127,7 @@ struct ComboChoice
     std::optional<JsonObject> nameTranslations;
     QList<SizeSurcharge> sizeSurcharges;
     qint64 sort = 0;
-    qint64 surcharge = 0;
+    Piastres surcharge;
     VELTO_API_MODEL(ComboChoice)
 };
 
@@ -173,7 +173,7 @@ struct ItemSize
     bool isActive = false;
     QString label;
     QString menuItemId;
-    qint64 priceOverride = 0;
+    Piastres priceOverride;
     VELTO_API_MODEL(ItemSize)
 };
 
@@ -207,7 +207,7 @@ struct OptionalField
     QString name;
     JsonObject nameTranslations;
     std::optional<QString> orgIngredientId;
-    qint64 price = 0;
+    Piastres price;
     std::optional<double> quantityUsed;
     std::optional<QString> sizeLabel;
     ApiDateTime updatedAt;
@@ -248,13 +248,13 @@ struct MenuItemFull : MenuItem
 struct SkuCost
 {
     std::optional<QString> categoryId;
-    std::optional<qint64> cost;
+    std::optional<Piastres> cost;
     bool costMissing = false;
     std::optional<double> foodCostPct;
     QString itemName;
     std::optional<double> marginPct;
     QString menuItemId;
-    qint64 price = 0;
+    Piastres price;
     QString sizeLabel;
     VELTO_API_MODEL(SkuCost)
 };
@@ -277,7 +277,7 @@ struct PaginatedMenuItems
 
 struct CreateMenuItemRequest
 {
-    qint64 basePrice = 0;
+    Piastres basePrice;
     QString categoryId;
     std::optional<QString> description;
     std::optional<JsonObject> descriptionTranslations;
@@ -291,7 +291,7 @@ struct CreateMenuItemRequest
 
 struct UpdateMenuItemRequest
 {
-    std::optional<qint64> basePrice;
+    std::optional<Piastres> basePrice;
     std::optional<QString> categoryId;
     std::optional<QString> description;
     std::optional<JsonObject> descriptionTranslations;

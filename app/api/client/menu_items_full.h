@@ -23,7 +23,7 @@ struct MenuOptionSize
 {
     bool isActive = false;
     QString label;
-    qint64 priceOverride = 0;
+    Piastres priceOverride;
     VELTO_API_MODEL(MenuOptionSize)
 };
 
@@ -36,7 +36,7 @@ struct ArabicEntry
 struct MenuOptionItem
 {
     std::optional<QList<MenuOptionSize>> allSizes;
-    qint64 basePrice = 0;
+    Piastres basePrice;
     std::optional<QString> categoryId;
     std::optional<ApiDateTime> deletedAt;
     QString id;

@@ -7,7 +7,7 @@ namespace velto::api {
 
 struct BranchSizeOverride
 {
-    qint64 priceOverride = 0;
+    Piastres priceOverride;
     QString sizeLabel;
     VELTO_API_MODEL(BranchSizeOverride)
 };
@@ -17,7 +17,7 @@ struct BranchMenuOverride
     QString branchId;
     bool isAvailable = false;
     QString menuItemId;
-    std::optional<qint64> priceOverride;
+    std::optional<Piastres> priceOverride;
     std::optional<QList<BranchSizeOverride>> sizes;
     ApiDateTime updatedAt;
     VELTO_API_MODEL(BranchMenuOverride)
@@ -28,7 +28,7 @@ struct BranchAddonOverride
     QString addonItemId;
     QString branchId;
     bool isAvailable = false;
-    std::optional<qint64> priceOverride;
+    std::optional<Piastres> priceOverride;
     ApiDateTime updatedAt;
     VELTO_API_MODEL(BranchAddonOverride)
 };
@@ -38,7 +38,7 @@ struct PriceOverrideRequest
     QString branchId;
     std::optional<QString> channel;
     std::optional<bool> isAvailable;
-    std::optional<qint64> price;
+    std::optional<Piastres> price;
     QString scope;
     QString targetId;
     QString targetType;
@@ -52,7 +52,7 @@ struct PriceOverrideOut
     std::optional<QString> channel;
     QString id;
     std::optional<bool> isAvailable;
-    std::optional<qint64> price;
+    std::optional<Piastres> price;
     QString scope;
     QString targetId;
     QString targetType;

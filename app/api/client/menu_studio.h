@@ -11,7 +11,7 @@ namespace velto::api {
 struct SizeOverrideOut
 {
     std::optional<bool> isAvailable;
-    std::optional<qint64> price;
+    std::optional<Piastres> price;
     QString sizeId;
     VELTO_API_MODEL(SizeOverrideOut)
 };
@@ -43,7 +43,7 @@ struct RecipeLineOut
     QString id;
     QString ingredientId;
     QString ingredientName;
-    std::optional<qint64> lineCostPiastres;
+    std::optional<Piastres> lineCostPiastres;
     QString quantity;
     std::optional<QString> sizeLabel;
     std::optional<QString> source;
@@ -55,11 +55,11 @@ struct RecipeLineOut
 struct ItemOptionOut
 {
     bool costIncomplete = false;
-    std::optional<qint64> costPiastres;
+    std::optional<Piastres> costPiastres;
     QString id;
     bool isActive = false;
     QString name;
-    qint64 price = 0;
+    Piastres price;
     QList<RecipeLineOut> recipe;
     VELTO_API_MODEL(ItemOptionOut)
 };
@@ -67,13 +67,13 @@ struct ItemOptionOut
 struct ModifierOptionOut
 {
     bool costIncomplete = false;
-    std::optional<qint64> costPiastres;
+    std::optional<Piastres> costPiastres;
     QString id;
     bool included = false;
     bool isActive = false;
     bool isDefault = false;
     QString name;
-    qint64 price = 0;
+    Piastres price;
     QList<RecipeLineOut> recipe;
     std::optional<QString> replacesIngredientId;
     VELTO_API_MODEL(ModifierOptionOut)
@@ -99,11 +99,11 @@ struct SizeOut
 {
     std::optional<QString> baseId;
     bool costIncomplete = false;
-    std::optional<qint64> costPiastres;
+    std::optional<Piastres> costPiastres;
     QString id;
     bool isActive = false;
     QString label;
-    qint64 price = 0;
+    Piastres price;
     QList<RecipeLineOut> recipe;
     qint64 sort = 0;
     VELTO_API_MODEL(SizeOut)
@@ -135,7 +135,7 @@ struct SizeInput
 {
     bool isActive = false;
     QString label;
-    qint64 price = 0;
+    Piastres price;
     std::optional<qint64> sort;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(SizeInput)
@@ -152,7 +152,7 @@ struct ItemOptionInput
     std::optional<QString> id;
     bool isActive = false;
     QString name;
-    qint64 price = 0;
+    Piastres price;
     std::optional<QList<OptionRecipeLineInput>> recipe;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(ItemOptionInput)
@@ -226,7 +226,7 @@ struct RecipeCostResult
 {
     qint64 catalogRevision = 0;
     bool costIncomplete = false;
-    std::optional<qint64> costPiastres;
+    std::optional<Piastres> costPiastres;
     QList<RecipeLineOut> recipe;
     QString sizeId;
     VELTO_API_MODEL(RecipeCostResult)
@@ -247,7 +247,7 @@ struct PreviewCost
 {
     bool costMissing = false;
     std::optional<double> marginPct;
-    qint64 total = 0;
+    Piastres total;
     VELTO_API_MODEL(PreviewCost)
 };
 
@@ -268,16 +268,16 @@ struct PreviewOptionPrice
 {
     QString name;
     QString optionId;
-    qint64 priceDelta = 0;
+    Piastres priceDelta;
     QString reason;
     VELTO_API_MODEL(PreviewOptionPrice)
 };
 
 struct PreviewPrice
 {
-    qint64 base = 0;
+    Piastres base;
     QList<PreviewOptionPrice> options;
-    qint64 total = 0;
+    Piastres total;
     VELTO_API_MODEL(PreviewPrice)
 };
 

@@ -527,22 +527,24 @@ public:
 
 TEST(CostCells, BandsSizesAndMissingCosts)
 {
+    using P = velto::state::Piastres;
     auto rules = std::make_shared<BandRules>();
     EXPECT_EQ(dashCostBand(QString("good"))->icon, "check-circle-2");
     EXPECT_EQ(dashCostBand(QString("poor"))->tone, velto::design::DashTone::Danger);
     EXPECT_FALSE(dashCostBand(QString("great")).has_value());
     EXPECT_FALSE(dashCostBand(std::nullopt).has_value());
-    DashFoodCostChip chip(*rules, 1500, 5000);
+    DashFoodCostChip chip(*rules, P(1500), P(5000));
     ASSERT_TRUE(chip.band().has_value());
     EXPECT_TRUE(chip.text().contains("30"));
     rules->band = "excellent";
-    DashFoodCostChip none(*rules, 1500, 5000);
+    DashFoodCostChip none(*rules, P(1500), P(5000));
     EXPECT_EQ(none.sizeHint(), QSize(0, 0));
     rules->band = "fair";
     int fixes = 0;
-    DashItemCostCell single(*rules, {{"Regular", 1200, 4000, false}}, [&] { ++fixes; });
+    DashItemCostCell single(*rules, {{"Regular", P(1200), P(4000), false}}, [&] { ++fixes; });
     EXPECT_TRUE(single.findChildren<QLabel *>().size() == 1u);
-    DashItemCostCell sizes(*rules, {{"Small", 1200, 4000, false}, {"Large", 1800, 5000, true}},
+    DashItemCostCell sizes(*rules,
+                           {{"Small", P(1200), P(4000), false}, {"Large", P(1800), P(5000), true}},
                            [&] { ++fixes; });
     QStringList texts;
     for (QLabel *label : sizes.findChildren<QLabel *>())
@@ -555,7 +557,7 @@ TEST(CostCells, BandsSizesAndMissingCosts)
     ASSERT_EQ(links.size(), 1);
     links.front()->activate();
     EXPECT_EQ(fixes, 1);
-    DashAddonCostCell blank(*rules, std::nullopt, 500, false, {});
+    DashAddonCostCell blank(*rules, std::nullopt, P(500), false, {});
     ASSERT_EQ(blank.findChildren<QLabel *>().size(), 1);
     EXPECT_EQ(blank.findChildren<QLabel *>().front()->text(), QString::fromUtf8("—"));
 }

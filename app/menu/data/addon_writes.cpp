@@ -23,7 +23,7 @@ QCoro::Task<api::GroupOptionOut> saveAddon(platform::ProviderContainer &containe
     const state::TypedAmount typed = readPrice(draft.price);
     if (!typed.ok() && !typed.blank())
         throw std::range_error("Cannot save the add-on: its price is not a price");
-    const qint64 price = typed.piastres.value_or(0);
+    const api::Piastres price = typed.amount().value_or(api::Piastres());
     const auto api = container.read(state::apiProvider);
     api::GroupOptionOut saved;
     if (draft.stored) {

@@ -39,7 +39,7 @@ std::optional<QString> swapOf(const GroupDraft &draft, const OptionDraft &option
 }
 
 bool sameAsStored(const api::GroupOptionOut &stored, const OptionDraft &option, qsizetype index,
-                  const QString &name, qint64 price, const std::optional<QString> &swap)
+                  const QString &name, api::Piastres price, const std::optional<QString> &swap)
 {
     return stored.name == name && state::arOf(stored.nameTranslations) == option.nameAr
            && stored.price == price && stored.isActive == option.isActive
@@ -65,12 +65,12 @@ QList<api::OptionRecipeLineInput> recipeInput(const QList<RecipeLineRecord> &lin
 
 } // namespace
 
-qint64 priceMinorUnits(const QString &typed)
+api::Piastres priceMinorUnits(const QString &typed)
 {
     // Checked before a save (checkGroupDraft); a blank price is a free option.
     state::AmountRules rules = priceRules();
     rules.maxDecimals.reset();
-    return state::readAmount(typed, rules).piastres.value_or(0);
+    return state::readAmount(typed, rules).amount().value_or(api::Piastres());
 }
 
 namespace {
@@ -192,7 +192,7 @@ QCoro::Task<api::GroupOut> saveGroupDraft(platform::ProviderContainer &container
 
     for (qsizetype i = 0; i < draft.options.size(); ++i) {
         const OptionDraft &option = draft.options[i];
-        const qint64 price = priceMinorUnits(option.price);
+        const api::Piastres price = priceMinorUnits(option.price);
         const std::optional<QString> swap = swapOf(draft, option);
         const QString optionName = option.name.trimmed();
         std::optional<QString> id = option.id;

@@ -42,7 +42,7 @@ struct GroupSaveProgress
 };
 
 // Minor units of a typed price: floor(value × 100 + 0.5); an empty text is 0.
-[[nodiscard]] qint64 priceMinorUnits(const QString &typed);
+[[nodiscard]] api::Piastres priceMinorUnits(const QString &typed);
 
 // Sends the requests one at a time; the first failure is rethrown. Answers the group as the
 // organisation's active list has it after the save, else as the last group request answered.

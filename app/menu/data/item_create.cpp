@@ -44,7 +44,7 @@ QList<api::ItemSize> storedSizesOf(const api::MenuItemFull &record)
     return record.allSizes ? *record.allSizes : record.sizes;
 }
 
-ItemSaveProgress::Basics basicsOf(const NewMenuItem &item, const QList<qint64> &prices)
+ItemSaveProgress::Basics basicsOf(const NewMenuItem &item, const QList<api::Piastres> &prices)
 {
     ItemSaveProgress::Basics basics;
     basics.name = item.name;
@@ -52,17 +52,18 @@ ItemSaveProgress::Basics basicsOf(const NewMenuItem &item, const QList<qint64> &
     basics.description = item.description;
     basics.descriptionAr = item.descriptionAr;
     basics.categoryId = item.categoryId.value_or(QString());
-    basics.basePrice = prices.isEmpty() ? 0 : *std::min_element(prices.begin(), prices.end());
+    basics.basePrice
+        = prices.isEmpty() ? api::Piastres() : *std::min_element(prices.begin(), prices.end());
     basics.active = item.active;
     basics.imageRemoved = item.removeImage && !item.image;
     return basics;
 }
 
-QList<qint64> rowPrices(const QList<ItemSizeRow> &rows)
+QList<api::Piastres> rowPrices(const QList<ItemSizeRow> &rows)
 {
-    QList<qint64> prices;
+    QList<api::Piastres> prices;
     for (const ItemSizeRow &row : rows)
-        prices << readPrice(row.price).piastres.value_or(0);
+        prices << readPrice(row.price).amount().value_or(api::Piastres());
     return prices;
 }
 
@@ -116,13 +117,13 @@ QStringList itemRecipeSizes(const QList<ItemSizeRow> &rows)
     return labels;
 }
 
-std::optional<qint64> itemSizePrice(
+std::optional<api::Piastres> itemSizePrice(
     const QList<ItemSizeRow> &rows, const QString &label,
     const std::function<std::optional<qint64>(const QString &json, const QString &label)> &rule)
 {
     QList<UnitPriceRow> entries;
     for (const ItemSizeRow &row : rows)
-        entries.append(UnitPriceRow{std::nullopt, true, row.label, readPrice(row.price).piastres});
+        entries.append(UnitPriceRow{std::nullopt, true, row.label, readPrice(row.price).amount()});
     return unitPrice(entries, label, rule);
 }
 
@@ -311,9 +312,9 @@ std::shared_ptr<ItemSaveProgress> storedItemProgress(const api::MenuItemFull &re
     ItemSaveProgress::Basics basics = basicsOf(seeded, rowPrices(seeded.sizes));
     basics.basePrice = record.basePrice;
     progress->basics = basics;
-    QList<std::pair<QString, qint64>> sent;
+    QList<std::pair<QString, api::Piastres>> sent;
     for (const ItemSizeRow &row : seeded.sizes)
-        sent.append({row.label, readPrice(row.price).piastres.value_or(0)});
+        sent.append({row.label, readPrice(row.price).amount().value_or(api::Piastres())});
     const QList<api::ItemSize> stored = storedSizesOf(record);
     // Only when the rows are the stored active sizes: a placeholder row is no stored size.
     qsizetype active = 0;
@@ -361,7 +362,7 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
     const auto api = container.read(state::apiProvider);
     const state::StaleMarker catalogStale(container, stale::catalog());
     const state::StaleMarker recipesStale(container, stale::recipes());
-    const QList<qint64> prices = rowPrices(item.sizes);
+    const QList<api::Piastres> prices = rowPrices(item.sizes);
     const ItemSaveProgress::Basics basics = basicsOf(item, prices);
     try {
         if (!progress->itemId) {
@@ -411,7 +412,7 @@ QCoro::Task<void> saveNewMenuItem(platform::ProviderContainer &container, NewMen
             progress->basics = basics;
         }
 
-        QList<std::pair<QString, qint64>> sizes;
+        QList<std::pair<QString, api::Piastres>> sizes;
         api::PutSizesRequest putSizes;
         for (qsizetype i = 0; i < item.sizes.size(); ++i) {
             sizes.append({item.sizes[i].label, prices[i]});

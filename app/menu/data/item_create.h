@@ -138,7 +138,7 @@ struct NewMenuItem
 
 // The price of the rows' size of that label through the native unit-price rule (no branch
 // prices, every row active).
-[[nodiscard]] std::optional<qint64> itemSizePrice(
+[[nodiscard]] std::optional<api::Piastres> itemSizePrice(
     const QList<ItemSizeRow> &rows, const QString &label,
     const std::function<std::optional<qint64>(const QString &json, const QString &label)> &rule);
 
@@ -171,14 +171,14 @@ struct ItemSaveProgress
         QString description;
         QString descriptionAr;
         QString categoryId;
-        qint64 basePrice = 0;
+        api::Piastres basePrice;
         bool active = true;
         bool imageRemoved = false;
         bool operator==(const Basics &) const = default;
     };
     std::optional<QString> itemId;
     std::optional<Basics> basics;
-    std::optional<QList<std::pair<QString, qint64>>> sizesSent;
+    std::optional<QList<std::pair<QString, api::Piastres>>> sizesSent;
     QList<api::SizeOut> sizes;           // as the sizes call answered them
     QHash<QString, QString> recipesSent; // size id → the lines sent
     std::optional<int> imageSent;

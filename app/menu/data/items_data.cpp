@@ -30,9 +30,9 @@ QString cell(const PastedRow &row, const char *key)
 
 // A pasted price reads as a typed one ("1,250.50" grouped, "12,50" and "15 EGP" refused), rounded
 // to the piastre as a spreadsheet's figure may carry more decimals.
-std::optional<std::int64_t> pastedPiastres(const PastedRow &row)
+std::optional<state::Piastres> pastedPiastres(const PastedRow &row)
 {
-    return state::readAmount(cell(row, "base_price")).piastres;
+    return state::readAmount(cell(row, "base_price")).amount();
 }
 
 std::optional<QString> categoryIdOf(const PastedRow &row, const QList<api::Category> &categories)
@@ -72,9 +72,9 @@ std::optional<QString> pasteRowError(const PastedRow &row, const QList<api::Cate
     return std::nullopt;
 }
 
-qint64 pastePricePiastres(const PastedRow &row)
+state::Piastres pastePricePiastres(const PastedRow &row)
 {
-    return pastedPiastres(row).value_or(0);
+    return pastedPiastres(row).value_or(state::Piastres());
 }
 
 std::optional<QString> pasteCategoryId(const PastedRow &row, const QList<api::Category> &categories)

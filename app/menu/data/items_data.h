@@ -46,7 +46,7 @@ using PastedRow = QMap<QString, QString>;
 [[nodiscard]] std::optional<QString> pasteRowError(const PastedRow &row,
                                                    const QList<api::Category> &categories);
 // The price in piastres of a row that passed pasteRowError.
-[[nodiscard]] qint64 pastePricePiastres(const PastedRow &row);
+[[nodiscard]] api::Piastres pastePricePiastres(const PastedRow &row);
 [[nodiscard]] std::optional<QString> pasteCategoryId(const PastedRow &row,
                                                      const QList<api::Category> &categories);
 

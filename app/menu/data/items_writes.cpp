@@ -64,7 +64,7 @@ QCoro::Task<> commitAddon(platform::ProviderContainer &container, QString id, QV
     if (changes.contains(QStringLiteral("name")))
         request.name = changes.value(QStringLiteral("name")).toString().trimmed();
     if (changes.contains(QStringLiteral("default_price")))
-        request.price = changes.value(QStringLiteral("default_price")).toLongLong();
+        request.price = api::Piastres(changes.value(QStringLiteral("default_price")).toLongLong());
     if (changes.contains(QStringLiteral("is_active")))
         request.isActive = changes.value(QStringLiteral("is_active")).toBool();
     (void)co_await container.read(state::apiProvider)->menu().patchOption(request, id);
@@ -186,7 +186,7 @@ namespace velto::menu {
 
 api::PriceOverrideRequest branchRow(const QString &branchId, const QString &targetType,
                                     const QString &targetId, std::optional<bool> available,
-                                    std::optional<qint64> price, bool write)
+                                    std::optional<api::Piastres> price, bool write)
 {
     api::PriceOverrideRequest row;
     row.branchId = branchId;
@@ -216,7 +216,7 @@ QCoro::Task<> switchItemInBranch(platform::ProviderContainer &container, QString
     for (const api::SizeOut &size : studio.sizes) {
         const auto existing = overrides.find(size.id);
         if (!on) {
-            const std::optional<qint64> price
+            const std::optional<api::Piastres> price
                 = existing == overrides.end() ? std::nullopt : existing->price;
             (void)co_await api->menu().putPriceOverride(
                 branchRow(branchId, type, size.id, false, price, true));
@@ -231,7 +231,7 @@ QCoro::Task<> switchItemInBranch(platform::ProviderContainer &container, QString
 }
 
 QCoro::Task<> switchAddonInBranch(platform::ProviderContainer &container, QString branchId,
-                                  QString addonId, std::optional<qint64> price, bool on)
+                                  QString addonId, std::optional<api::Piastres> price, bool on)
 {
     const auto api = container.read(state::apiProvider);
     const QString type = QStringLiteral("modifier_option");

@@ -77,8 +77,8 @@ namespace velto::menu {
 // `write`, else only with a value.
 [[nodiscard]] api::PriceOverrideRequest
 branchRow(const QString &branchId, const QString &targetType, const QString &targetId,
-          std::optional<bool> available = std::nullopt, std::optional<qint64> price = std::nullopt,
-          bool write = false);
+          std::optional<bool> available = std::nullopt,
+          std::optional<api::Piastres> price = std::nullopt, bool write = false);
 // Switches an item on or off in a branch size by size: off keeps each size's branch price; on
 // keeps a branch price with the availability cleared and drops an override without one.
 [[nodiscard]] QCoro::Task<> switchItemInBranch(platform::ProviderContainer &container,
@@ -86,6 +86,6 @@ branchRow(const QString &branchId, const QString &targetType, const QString &tar
 // Switches an add-on on or off in a branch, keeping its branch price.
 [[nodiscard]] QCoro::Task<> switchAddonInBranch(platform::ProviderContainer &container,
                                                 QString branchId, QString addonId,
-                                                std::optional<qint64> price, bool on);
+                                                std::optional<api::Piastres> price, bool on);
 
 } // namespace velto::menu

@@ -61,7 +61,7 @@ state::ExcelConfig menuWorkbook(const state::Translator &t, QList<api::MenuItemW
         workbookColumn<api::MenuItemWithCosts>(
             t(QStringLiteral("common.price")), Type::Money, 14,
             [](const api::MenuItemWithCosts &item) {
-                return state::ExportValue(std::int64_t(item.basePrice));
+                return state::ExportValue(item.basePrice.value());
             },
             true),
         workbookColumn<api::MenuItemWithCosts>(
@@ -97,7 +97,7 @@ state::ExcelConfig menuWorkbook(const state::Translator &t, QList<api::MenuItemW
            workbookColumn<api::AddonItem>(
                t(QStringLiteral("common.price")), Type::Money, 14,
                [](const api::AddonItem &addon) {
-                   return state::ExportValue(std::int64_t(addon.defaultPrice));
+                   return state::ExportValue(addon.defaultPrice.value());
                },
                true),
            workbookColumn<api::AddonItem>(

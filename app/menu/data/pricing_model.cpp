@@ -48,7 +48,7 @@ QString pricingColKey(const PricingColumn &column)
            + column.channel.value_or(QStringLiteral("in_store"));
 }
 
-ResolvedCell resolveCell(const PricingColumn &column, qint64 basePrice,
+ResolvedCell resolveCell(const PricingColumn &column, api::Piastres basePrice,
                          const PricingOverride &branch, const PricingOverride &channel)
 {
     ResolvedCell cell;
@@ -96,7 +96,7 @@ bool isDirtyCell(const PricingDraft &draft, const ResolvedCell &cell)
     if (typed.isEmpty())
         return cell.priceOverridden;
     const state::TypedAmount amount = readPrice(typed);
-    return !amount.ok() || !cell.priceOverridden || *amount.piastres != cell.price;
+    return !amount.ok() || !cell.priceOverridden || amount.amount() != cell.price;
 }
 
 QList<PendingCell> collectPending(const QList<PricingTarget> &targets, const QString &label,
@@ -131,10 +131,10 @@ std::optional<PendingCell> firstInvalidCell(const QList<PendingCell> &cells)
 
 std::optional<CellPlan> planCell(const PendingCell &cell, const QString &branchId)
 {
-    std::optional<qint64> price;
+    std::optional<api::Piastres> price;
     const QString typed = cell.draft.price.trimmed();
     if (!cell.cleared && !typed.isEmpty()) {
-        price = readPrice(typed).piastres;
+        price = readPrice(typed).amount();
         if (!price)
             return std::nullopt;
     }
@@ -164,12 +164,12 @@ std::optional<CellPlan> planCell(const PendingCell &cell, const QString &branchI
     return CellPlan{std::move(request), true};
 }
 
-std::optional<qint64> unitPrice(const QList<UnitPriceRow> &rows, const QString &label,
-                                const UnitPriceRule &rule)
+std::optional<api::Piastres> unitPrice(const QList<UnitPriceRow> &rows, const QString &label,
+                                       const UnitPriceRule &rule)
 {
     boost::json::array sizes;
-    auto optional = [](const std::optional<qint64> &value) {
-        return value ? boost::json::value(*value) : boost::json::value(nullptr);
+    auto optional = [](const std::optional<api::Piastres> &value) {
+        return value ? boost::json::value(value->value()) : boost::json::value(nullptr);
     };
     for (const UnitPriceRow &row : rows) {
         sizes.push_back(boost::json::object{{"label", row.label.toStdString()},
@@ -178,7 +178,7 @@ std::optional<qint64> unitPrice(const QList<UnitPriceRow> &rows, const QString &
                                             {"branch_price", optional(row.branchPrice)}});
     }
     const boost::json::object item{{"id", ""}, {"branch_price", nullptr}, {"sizes", sizes}};
-    return rule(QString::fromStdString(boost::json::serialize(item)), label);
+    return api::optionalPiastres(rule(QString::fromStdString(boost::json::serialize(item)), label));
 }
 
 QList<std::pair<api::SizeOut, PricingTarget>>

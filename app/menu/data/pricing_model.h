@@ -35,13 +35,13 @@ struct PricingColumn
 struct PricingOverride
 {
     std::optional<bool> isAvailable;
-    std::optional<qint64> price;
+    std::optional<api::Piastres> price;
     friend bool operator==(const PricingOverride &, const PricingOverride &) = default;
 };
 
 struct ResolvedCell
 {
-    qint64 price = 0;
+    api::Piastres price;
     bool priceOverridden = false;
     bool priceFromBranch = false;
     bool available = true;
@@ -49,7 +49,7 @@ struct ResolvedCell
     bool hasOverride = false;
     bool inheritedAvailable = true;
     // The price the cell would take without one of its own.
-    qint64 inheritedPrice = 0;
+    api::Piastres inheritedPrice;
     friend bool operator==(const ResolvedCell &, const ResolvedCell &) = default;
 };
 
@@ -57,8 +57,8 @@ struct PricingTarget
 {
     QString targetType; // "menu_item_size" or "modifier_option"
     QString targetId;
-    qint64 catalogPrice = 0;
-    qint64 basePrice = 0;
+    api::Piastres catalogPrice;
+    api::Piastres basePrice;
     PricingOverride branch;
     QMap<QString, PricingOverride> channels; // every channel of pricingChannels()
 
@@ -92,10 +92,10 @@ struct CellPlan
 // One size as the unit-price rule reads it.
 struct UnitPriceRow
 {
-    std::optional<qint64> branchPrice;
+    std::optional<api::Piastres> branchPrice;
     bool isActive = true;
     QString label;
-    std::optional<qint64> price;
+    std::optional<api::Piastres> price;
 };
 
 // The native unit-price rule: the item's JSON text and a size label to a price, or none.
@@ -105,7 +105,7 @@ using UnitPriceRule
 [[nodiscard]] QString pricingColId(const PricingColumn &column);
 [[nodiscard]] QString pricingCellKey(const PricingColumn &column, const QString &targetId);
 [[nodiscard]] QString pricingColKey(const PricingColumn &column);
-[[nodiscard]] ResolvedCell resolveCell(const PricingColumn &column, qint64 basePrice,
+[[nodiscard]] ResolvedCell resolveCell(const PricingColumn &column, api::Piastres basePrice,
                                        const PricingOverride &branch,
                                        const PricingOverride &channel);
 [[nodiscard]] PricingDraft pristineDraft(const ResolvedCell &cell);
@@ -120,8 +120,8 @@ using UnitPriceRule
 [[nodiscard]] std::optional<PendingCell> firstInvalidCell(const QList<PendingCell> &cells);
 [[nodiscard]] std::optional<CellPlan> planCell(const PendingCell &cell, const QString &branchId);
 // The item's sizes as the rule's JSON text, asked once for the label.
-[[nodiscard]] std::optional<qint64> unitPrice(const QList<UnitPriceRow> &rows, const QString &label,
-                                              const UnitPriceRule &rule);
+[[nodiscard]] std::optional<api::Piastres>
+unitPrice(const QList<UnitPriceRow> &rows, const QString &label, const UnitPriceRule &rule);
 [[nodiscard]] QList<std::pair<api::SizeOut, PricingTarget>>
 sizeTargets(const api::StudioAggregate &item, const QString &branchId, const UnitPriceRule &rule);
 [[nodiscard]] PricingTarget

@@ -123,13 +123,13 @@ ColumnCost ColumnCosts::of(state::CatalogPort &rules, const SizeBlock &block, bo
             cost = estimateOf(rules, static_cast<const SizeBlock &>(*packed));
         }
     } else if (block.savedCost && block.savedCost->piastres) {
-        cost = state::RecipeCost{*block.savedCost->piastres, !block.savedCost->incomplete};
+        cost = state::RecipeCost{block.savedCost->piastres->value(), !block.savedCost->incomplete};
     }
     if (!cost)
-        return ColumnCost{ColumnCost::Kind::Incomplete, 0, estimated, false, std::nullopt};
+        return ColumnCost{ColumnCost::Kind::Incomplete, {}, estimated, false, std::nullopt};
     const qint64 price = readPrice(block.price).piastres.value_or(0);
-    ColumnCost out{ColumnCost::Kind::Known, cost->piastres, estimated, cost->complete,
-                   std::nullopt};
+    ColumnCost out{ColumnCost::Kind::Known, api::Piastres(cost->piastres), estimated,
+                   cost->complete, std::nullopt};
     if (cost->complete)
         out.marginRatio = rules.margin(price, cost->piastres);
     return out;

@@ -23,7 +23,7 @@ struct ColumnCost
 {
     enum class Kind { NoLines, Incomplete, Known };
     Kind kind = Kind::NoLines;
-    qint64 piastres = 0;
+    api::Piastres piastres;
     bool estimated = false;
     bool complete = false;
     std::optional<double> marginRatio;

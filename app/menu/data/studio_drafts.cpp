@@ -33,9 +33,9 @@ QString sigOf(const boost::json::array &records)
 }
 
 // A price the checks have read already (badPrice first), to piastres.
-qint64 typedPiastres(const QString &price)
+api::Piastres typedPiastres(const QString &price)
 {
-    return readPrice(price).piastres.value_or(0);
+    return readPrice(price).amount().value_or(api::Piastres());
 }
 
 bool badPrice(const QString &price)

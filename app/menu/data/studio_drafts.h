@@ -35,7 +35,7 @@ struct ItemDraft
 struct SavedCost
 {
     bool incomplete = false;
-    std::optional<qint64> piastres;
+    std::optional<api::Piastres> piastres;
 };
 
 // One size of the item with its recipe: one column of the recipe grid. An inactive size is kept
@@ -93,9 +93,9 @@ struct AttachOption
 {
     QString optionId;
     QString optionName;
-    qint64 optionPrice = 0;
+    api::Piastres optionPrice;
     QList<AttachRecipeLine> optionRecipe;
-    std::optional<qint64> costPiastres;
+    std::optional<api::Piastres> costPiastres;
     bool costIncomplete = false;
 };
 

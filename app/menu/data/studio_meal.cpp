@@ -45,7 +45,7 @@ json::object MealItem::view() const
     json::array sizeList;
     for (const MealSize &size : sizes)
         sizeList.push_back(json::object{
-            {"label", mealText(size.label)}, {"price", size.price}, {"is_active", true}});
+            {"label", mealText(size.label)}, {"price", size.price.value()}, {"is_active", true}});
     return json::object{
         {"item", json::object{{"id", mealText(id)}, {"sizes", std::move(sizeList)}}}};
 }
@@ -125,9 +125,9 @@ std::optional<json::object> mealQuote(state::CatalogPort &rules, const api::Comb
     return ok->as_object();
 }
 
-std::optional<qint64> mealDelta(state::CatalogPort &rules, const api::Combo &combo,
-                                const QString &slotId, const MealItem &item,
-                                const QMap<QString, MealItem> &items)
+std::optional<api::Piastres> mealDelta(state::CatalogPort &rules, const api::Combo &combo,
+                                       const QString &slotId, const MealItem &item,
+                                       const QMap<QString, MealItem> &items)
 {
     QList<MealPick> picks{MealPick{item, 1, std::nullopt, slotId}};
     for (const api::ComboSlot &slot : combo.slots_) {
@@ -164,7 +164,8 @@ std::optional<qint64> mealDelta(state::CatalogPort &rules, const api::Combo &com
                            && ((index->is_int64() && index->as_int64() == 0)
                                || (index->is_uint64() && index->as_uint64() == 0));
         if (first && price && price->is_int64())
-            return total->as_int64() - price->as_int64();
+            return api::Piastres::checkedSub(api::Piastres(total->as_int64()),
+                                             api::Piastres(price->as_int64()));
     }
     return std::nullopt;
 }

@@ -27,7 +27,7 @@ namespace velto::menu {
 struct MealSize
 {
     QString label;
-    qint64 price = 0;
+    api::Piastres price;
 };
 
 // One sellable item as the combo rules read it.
@@ -63,9 +63,10 @@ struct MealPick
 mealQuote(state::CatalogPort &rules, const api::Combo &combo, const QList<MealPick> &picks);
 // The meal's price less the item's own within it, with every other slot filled to its minimum by
 // its default item; none when a slot cannot be filled or the rules refuse.
-[[nodiscard]] std::optional<qint64> mealDelta(state::CatalogPort &rules, const api::Combo &combo,
-                                              const QString &slotId, const MealItem &item,
-                                              const QMap<QString, MealItem> &items);
+[[nodiscard]] std::optional<api::Piastres> mealDelta(state::CatalogPort &rules,
+                                                     const api::Combo &combo, const QString &slotId,
+                                                     const MealItem &item,
+                                                     const QMap<QString, MealItem> &items);
 
 extern const MenuQuery<api::Combo, QString> studioComboProvider;
 extern const platform::FutureProvider<api::PaginatedCombos> studioCombosProvider;

@@ -114,11 +114,11 @@ api::PreviewRequest toPreviewBody(const PreviewSelection &selection,
 }
 
 QString priceLine(const api::PreviewPrice &price, qint64 quantity,
-                  const std::function<QString(qint64)> &money)
+                  const std::function<QString(api::Piastres)> &money)
 {
     QStringList parts{money(price.base)};
     for (const api::PreviewOptionPrice &option : price.options) {
-        if (option.priceDelta != 0)
+        if (!option.priceDelta.isZero())
             parts << money(option.priceDelta);
     }
     QString line = parts.join(QStringLiteral(" + "));

@@ -32,7 +32,7 @@ struct PreviewOption
 {
     QString id;
     QString name;
-    qint64 price = 0;
+    api::Piastres price;
 };
 
 struct PreviewGroup
@@ -62,7 +62,7 @@ using PreviewDefaults = QMap<QString, QString>; // group id to its default optio
                                                 const PreviewDefaults &defaults);
 // "base + delta … = total", "(…) × q = total" above one; zero deltas left out.
 [[nodiscard]] QString priceLine(const api::PreviewPrice &price, qint64 quantity,
-                                const std::function<QString(qint64)> &money);
+                                const std::function<QString(api::Piastres)> &money);
 
 struct PreviewKey
 {

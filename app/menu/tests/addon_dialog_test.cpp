@@ -259,17 +259,17 @@ TEST(AddonDialog, ANewerListRefillsAnUntouchedAddOnWhileTypingStays)
 
     const auto changeElsewhere = [&](qint64 price) {
         api::PatchOptionRequest request;
-        request.price = price;
+        request.price = api::Piastres(price);
         (void)h.service.run(h.service.api->menu().patchOption(std::move(request), stored.id));
         h.container->invalidate(addonItemsProvider(h.service.org));
         settle();
     };
-    changeElsewhere(stored.defaultPrice + 300);
-    EXPECT_EQ(dialog->priceField()->value(), state::egpText(stored.defaultPrice + 300));
+    changeElsewhere(stored.defaultPrice.value() + 300);
+    EXPECT_EQ(dialog->priceField()->value(), state::egpText(stored.defaultPrice.value() + 300));
 
     AddonHarness::typeInto(dialog->names()->english(), QStringLiteral("Renamed shot"));
-    changeElsewhere(stored.defaultPrice + 500);
-    EXPECT_EQ(dialog->priceField()->value(), state::egpText(stored.defaultPrice + 300));
+    changeElsewhere(stored.defaultPrice.value() + 500);
+    EXPECT_EQ(dialog->priceField()->value(), state::egpText(stored.defaultPrice.value() + 300));
     EXPECT_EQ(dialog->names()->english()->value(), QStringLiteral("Renamed shot"));
     EXPECT_EQ(dialog->groupField()->select()->value().toString(), group);
     const qsizetype before = h.service.writes().size();
@@ -279,7 +279,7 @@ TEST(AddonDialog, ANewerListRefillsAnUntouchedAddOnWhileTypingStays)
     const boost::json::object body
         = boost::json::parse(h.service.writeBodies().last().toStdString()).as_object();
     EXPECT_EQ(body.at("name"), "Renamed shot");
-    EXPECT_EQ(body.at("price").to_number<qint64>(), stored.defaultPrice + 300);
+    EXPECT_EQ(body.at("price").to_number<qint64>(), stored.defaultPrice.value() + 300);
 }
 
 // A failed save keeps the dialog and what was typed, and takes the next press.

@@ -561,7 +561,7 @@ TEST(GroupEditor, ANewerGroupRefillsOptionsAsSeededButKeepsEditedOnes)
     const QString optionId = *h.dialog->groupDraft()->options[0].id;
     const auto repriceElsewhere = [&](qint64 piastres) {
         api::PatchOptionRequest price;
-        price.price = piastres;
+        price.price = api::Piastres(piastres);
         (void)platform::testing::runTask(h.api().menu().patchOption(price, optionId));
         h.container->invalidate(modifierGroupsProvider(GroupsKey{true, *h.scope.orgId}));
         settle();

@@ -59,7 +59,7 @@ struct ItemEditHarness : testing::MenuFixture
     QString storedItem()
     {
         api::CreateMenuItemRequest create;
-        create.basePrice = 5000;
+        create.basePrice = api::Piastres(5000);
         create.categoryId = mock::MenuSeedIds::category(u"hot");
         create.name = QStringLiteral("Edited latte");
         create.nameTranslations = api::JsonObject{{"ar", "لاتيه"}, {"fr", "Café au lait"}};
@@ -78,7 +78,7 @@ struct ItemEditHarness : testing::MenuFixture
         for (const auto &row : rows) {
             api::SizeInput size;
             size.label = QString::fromLatin1(row.label);
-            size.price = row.price;
+            size.price = api::Piastres(row.price);
             size.isActive = row.active;
             size.sort = qint64(sizes.sizes.size());
             sizes.sizes << size;
@@ -178,7 +178,7 @@ TEST(MenuItemEdit, APriceEditKeepsTheInactiveSizeAndItsRecipeAndSendsNothingElse
     ASSERT_TRUE(after.allSizes.has_value());
     QMap<QString, std::pair<qint64, bool>> sizes;
     for (const api::ItemSize &size : *after.allSizes)
-        sizes.insert(size.label, {size.priceOverride, size.isActive});
+        sizes.insert(size.label, {size.priceOverride.value(), size.isActive});
     EXPECT_EQ(sizes.value(QStringLiteral("Small")), std::make_pair(qint64(5500), true));
     EXPECT_EQ(sizes.value(QStringLiteral("Medium")), std::make_pair(qint64(6000), true));
     EXPECT_EQ(sizes.value(QStringLiteral("Large")), std::make_pair(qint64(7000), false));
@@ -202,7 +202,7 @@ TEST(MenuItemEdit, ANewerRecordReseedsUntilTheFirstTouch)
               std::tuple{"Large", qint64(7000), false}}) {
             api::SizeInput size;
             size.label = QString::fromLatin1(label);
-            size.price = price;
+            size.price = api::Piastres(price);
             size.isActive = active;
             sizes.sizes << size;
         }

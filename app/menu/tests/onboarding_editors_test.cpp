@@ -172,7 +172,7 @@ TEST(OnboardingEditors, ANewOrganisationsFirstCategoryIngredientGroupAndItemAreM
     const QList<api::MenuItem> items = h.run(h.api->menu().listMenuItems(h.org));
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].name, QStringLiteral("Latte"));
-    EXPECT_EQ(items[0].basePrice, 4500);
+    EXPECT_EQ(items[0].basePrice, api::Piastres(4500));
 
     EXPECT_EQ(h.refused(), (std::vector<std::pair<QString, int>>{}));
     // The sizes and then the size's recipe were replaced, each moving the revision on by one.

@@ -284,7 +284,7 @@ TEST(PricingPage, SavingStoresEveryPendingCellAndDropsTheirDrafts)
     const auto target = h.page->shownTarget(h.regular);
     ASSERT_TRUE(target);
     EXPECT_FALSE(target->resolve(kPickup).available);
-    EXPECT_EQ(target->resolve(kPickup).price, 4000);
+    EXPECT_EQ(target->resolve(kPickup).price, api::Piastres(4000));
 }
 
 // A cell took any of 0-9, "." and "-" in any order, and letters typed around them: now a key that
@@ -418,7 +418,7 @@ TEST(PricingPage, AnAddOnInheritsTheBranchPriceInEveryChannel)
     row.scope = QStringLiteral("branch");
     row.targetId = extra.id;
     row.targetType = QStringLiteral("modifier_option");
-    row.price = 1234;
+    row.price = api::Piastres(1234);
     row.explicitNulls = {QStringLiteral("is_available"), QStringLiteral("channel")};
     (void)platform::testing::runTask(h.service.api->menu().putPriceOverride(row));
     state::markStale(*h.container, stale::pricingOverrides());
@@ -467,7 +467,7 @@ TEST(PricingPage, ACardSaysWhetherItsCellHoldsItsOwnPriceOrWhatItInherits)
     row.scope = QStringLiteral("branch");
     row.targetId = h.regular;
     row.targetType = QStringLiteral("menu_item_size");
-    row.price = 9999;
+    row.price = api::Piastres(9999);
     row.explicitNulls = {QStringLiteral("is_available"), QStringLiteral("channel")};
     (void)platform::testing::runTask(h.service.api->menu().putPriceOverride(row));
     state::markStale(*h.container, stale::pricingOverrides());

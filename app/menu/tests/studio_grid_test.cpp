@@ -36,7 +36,7 @@ GridBlockPtr saved(const char *key, QList<GridLine> lines)
     const QString k = QString::fromLatin1(key);
     return std::make_shared<SizeBlock>(k, k, k, std::nullopt, std::move(lines),
                                        QStringLiteral("50"), k, QStringLiteral("50"),
-                                       SavedCost{false, 1000});
+                                       SavedCost{false, api::Piastres(1000)});
 }
 
 api::OrgIngredient ingredient(const char *id, double cost)
@@ -256,10 +256,10 @@ TEST(StudioRecipeGrid, AKeyThatRecostsAColumnLaysOutNoTableAndShowsTheCostWhole)
     // The small size's saved cost is incomplete, a longer line than an estimate's.
     GridBlocks blocks{saved("s", {line("milk", "200"), line("beans", "18")}),
                       saved("l", {line("milk", "300"), line("beans", "24")})};
-    blocks[0] = std::make_shared<SizeBlock>(QStringLiteral("s"), QStringLiteral("s"),
-                                            QStringLiteral("s"), std::nullopt, blocks[0]->lines,
-                                            QStringLiteral("50"), QStringLiteral("s"),
-                                            QStringLiteral("50"), SavedCost{true, 1000});
+    blocks[0] = std::make_shared<SizeBlock>(
+        QStringLiteral("s"), QStringLiteral("s"), QStringLiteral("s"), std::nullopt,
+        blocks[0]->lines, QStringLiteral("50"), QStringLiteral("s"), QStringLiteral("50"),
+        SavedCost{true, api::Piastres(1000)});
     GridHarness h(blocks);
     settle();
     auto *scroll = h.grid->findChild<QScrollArea *>();

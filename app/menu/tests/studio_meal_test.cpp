@@ -95,7 +95,7 @@ TEST(StudioMeal, AComboWithOneAdmittingSlotIsLinkedWithThePriceItAdds)
     ASSERT_TRUE(until([&] { return h.section->delta().has_value(); }));
     // The latte's regular size is the cheapest the hot-drink choice includes, at no surcharge:
     // 165.00 for the meal less its own 115.00.
-    EXPECT_EQ(h.section->delta(), 5000);
+    EXPECT_EQ(h.section->delta(), state::Piastres(5000));
     EXPECT_FALSE(h.section->deltaLabel()->parentWidget()->isHidden());
     EXPECT_TRUE(h.section->hasChange());
 
@@ -178,14 +178,14 @@ TEST(StudioMealModel, ItemsForTheRulesAndTheComboWithoutWindows)
         api::MenuOptionItem out;
         out.id = QString::fromLatin1(id);
         out.kind = QString::fromLatin1(kind);
-        out.basePrice = basePrice;
+        out.basePrice = api::Piastres(basePrice);
         return out;
     };
     const auto size = [](const char *label, bool active, qint64 price) {
         api::MenuOptionSize out;
         out.label = QString::fromLatin1(label);
         out.isActive = active;
-        out.priceOverride = price;
+        out.priceOverride = api::Piastres(price);
         return out;
     };
     api::MenuOptionItem a = item("a", "item", 900);
@@ -202,10 +202,10 @@ TEST(StudioMealModel, ItemsForTheRulesAndTheComboWithoutWindows)
     const QMap<QString, MealItem> meal = mealItemsOf(list);
     EXPECT_EQ(meal.keys(), QStringList({"a", "b"}));
     ASSERT_EQ(meal.value(QStringLiteral("a")).sizes.size(), 1);
-    EXPECT_EQ(meal.value(QStringLiteral("a")).sizes[0].price, 1000);
+    EXPECT_EQ(meal.value(QStringLiteral("a")).sizes[0].price, api::Piastres(1000));
     // No active size: one size at the base price.
     EXPECT_EQ(meal.value(QStringLiteral("b")).sizes[0].label, QStringLiteral("one_size"));
-    EXPECT_EQ(meal.value(QStringLiteral("b")).sizes[0].price, 700);
+    EXPECT_EQ(meal.value(QStringLiteral("b")).sizes[0].price, api::Piastres(700));
     EXPECT_EQ(boost::json::serialize(meal.value(QStringLiteral("a")).view()),
               R"({"item":{"id":"a","sizes":[{"label":"Regular","price":1000,"is_active":true}]}})");
 

@@ -115,7 +115,7 @@ TEST(MenuStudioPage, APriceEditMarksTheSizesAndEstimatesThatColumnOnly)
     EXPECT_TRUE(price->focused());
     // Arabic digits and decimal point read as a price; letters are refused as they are typed.
     StudioHarness::type(price, QStringLiteral("١٢٫٥"));
-    EXPECT_EQ(readPrice(h.block(QStringLiteral("Regular"))->price).piastres, 1250);
+    EXPECT_EQ(readPrice(h.block(QStringLiteral("Regular"))->price).amount(), api::Piastres(1250));
     StudioHarness::type(price, QStringLiteral("ab-5c"));
     EXPECT_EQ(price->text(), QStringLiteral("١٢٫٥"));
 }
@@ -177,7 +177,7 @@ TEST(MenuStudioPage, SavingSendsOnlyTheDirtySectionsAndKeepsAnInactiveSize)
     api::SizeInput jumbo;
     jumbo.isActive = false;
     jumbo.label = QStringLiteral("Jumbo");
-    jumbo.price = 5000;
+    jumbo.price = api::Piastres(5000);
     jumbo.sort = 9;
     withHidden.sizes << jumbo;
     const api::StudioAggregate stored
@@ -210,7 +210,7 @@ TEST(MenuStudioPage, SavingSendsOnlyTheDirtySectionsAndKeepsAnInactiveSize)
     bool jumboKept = false;
     for (const api::SizeOut &size : after.sizes) {
         if (size.label == u"Regular") {
-            EXPECT_EQ(size.price, 6100);
+            EXPECT_EQ(size.price, api::Piastres(6100));
         }
         if (size.label == u"Jumbo") {
             jumboKept = true;

@@ -60,7 +60,7 @@ json::object seededSettings(const QString &branch, bool inMall, qint64 inMallFee
 {
     api::BranchDeliverySettings s = defaultsOf(branch);
     s.inMallEnabled = inMall;
-    s.inMallFee = inMallFee;
+    s.inMallFee = api::Piastres(inMallFee);
     s.inMallOpenTime = timeOr(mall.open);
     s.inMallCloseTime = timeOr(mall.close);
     s.maxRoadDistanceMeters = distance;
@@ -213,7 +213,8 @@ void checkSettings(const MockRequest &request, const api::BranchSettingsInput &i
         if (!naiveTime(*time))
             request.badRequest(
                 QStringLiteral("Json deserialize error: input contains invalid characters"));
-    if (in.inMallFee < 0 || in.umbrellaFee.value_or(0) < 0 || in.pickupFee.value_or(0) < 0)
+    if (in.inMallFee.isNegative() || in.umbrellaFee.value_or(api::Piastres()).isNegative()
+        || in.pickupFee.value_or(api::Piastres()).isNegative())
         request.badRequest(QStringLiteral("channel fees must be >= 0"));
     if (in.prepTimeMinutes < 0)
         request.badRequest(QStringLiteral("prep_time_minutes must be >= 0"));
@@ -258,13 +259,13 @@ MockResponse putSettings(const MockRequest &request)
     next.pickupCloseTime = in.pickupCloseTime;
     next.pickupDiscountId = in.pickupDiscountId;
     next.pickupEnabled = in.pickupEnabled.value_or(false);
-    next.pickupFee = in.pickupFee.value_or(0);
+    next.pickupFee = in.pickupFee.value_or(api::Piastres());
     next.pickupOpenTime = in.pickupOpenTime;
     next.prepTimeMinutes = in.prepTimeMinutes;
     next.umbrellaCloseTime = in.umbrellaCloseTime;
     next.umbrellaDiscountId = in.umbrellaDiscountId;
     next.umbrellaEnabled = in.umbrellaEnabled.value_or(false);
-    next.umbrellaFee = in.umbrellaFee.value_or(0);
+    next.umbrellaFee = in.umbrellaFee.value_or(api::Piastres());
     next.umbrellaOpenTime = in.umbrellaOpenTime;
     json::object row = next.toJson();
     if (!stored) {
@@ -305,7 +306,7 @@ api::ZoneInput zoneBody(const MockRequest &request)
     branchAccess(request, in.branchId);
     if (in.maxRoadDistanceMeters < 1)
         request.badRequest(QStringLiteral("max_road_distance_meters must be > 0"));
-    if (in.fee < 0)
+    if (in.fee.isNegative())
         request.badRequest(QStringLiteral("fee must be >= 0"));
     return in;
 }
@@ -330,7 +331,7 @@ json::object zoneFields(const MockRequest &request, const api::ZoneInput &in)
             {"name_translations",
              body.contains("name_translations") ? body.at("name_translations") : json::object()},
             {"max_road_distance_meters", in.maxRoadDistanceMeters},
-            {"fee", in.fee},
+            {"fee", in.fee.value()},
             {"is_active", in.isActive.value_or(true)}};
 }
 

@@ -42,14 +42,14 @@ QString arabicIn(const api::JsonObject &translations)
 }
 
 // Pounds of a piastre amount as a field shows them: 250 → "2.5".
-QString pounds(qint64 piastres)
+QString pounds(api::Piastres amount)
 {
-    return state::egpText(piastres);
+    return state::egpText(amount);
 }
 
-qint64 typedPiastresOrZero(const QString &typed)
+api::Piastres typedPiastresOrZero(const QString &typed)
 {
-    return moneyIn(typed).piastres.value_or(0);
+    return moneyIn(typed).piastres.value_or(api::Piastres());
 }
 
 // A typed count as the integer sent; validation has refused anything else before a save.
@@ -230,7 +230,8 @@ ComboDraft ComboDraft::fromWire(const api::Combo &combo)
                                      : ChoiceTarget::Item;
             choiceDraft.menuItemId = choice.menuItemId.value_or(QString());
             choiceDraft.categoryId = choice.categoryId.value_or(QString());
-            choiceDraft.surcharge = choice.surcharge == 0 ? QString() : pounds(choice.surcharge);
+            choiceDraft.surcharge
+                = choice.surcharge.isZero() ? QString() : pounds(choice.surcharge);
             choiceDraft.includedSizeLabel = choice.includedSizeLabel.value_or(QString());
             for (const api::SizeSurcharge &size : choice.sizeSurcharges)
                 choiceDraft.sizeSurcharges.push_back({size.sizeLabel, pounds(size.surcharge)});

@@ -13,7 +13,7 @@ namespace {
 bool surchargeOk(const QString &typed)
 {
     const TypedMoney money = moneyIn(typed);
-    return money.blank || (money.isNumber() && *money.piastres >= 0);
+    return money.blank || (money.isNumber() && !money.piastres->isNegative());
 }
 
 SlotErrors validateSlot(const SlotDraft &slot)

@@ -230,8 +230,9 @@ state::FormSpec dealForm()
                 if (buyGetRecord(record))
                     return QString();
                 const json::value *price = record.if_contains("price");
-                return moneyOut(price && price->is_int64() ? std::optional(price->get_int64())
-                                                           : std::nullopt);
+                return moneyOut(price && price->is_int64()
+                                    ? std::optional(api::Piastres(price->get_int64()))
+                                    : std::nullopt);
             })
             .check(
                 [](const QVariant &value, const state::FormDraft &draft) -> std::optional<QString> {

@@ -25,14 +25,13 @@ QList<api::DealRule> sortedDeals(QList<api::DealRule> deals)
 
 QString dealRuleText(const state::Translator &t, const state::DashFormat &format,
                      std::optional<double> getPercent, std::optional<double> getQty,
-                     const QString &kind, std::optional<double> price, double qty)
+                     const QString &kind, std::optional<state::Piastres> price, double qty)
 {
     state::TranslateOptions options;
     if (kind == QLatin1String("n_for_price")) {
         // The amount and its currency stay on one line when the rule wraps.
-        options.args["price"] = format.fmtMoney(state::Piastres::nearest(price.value_or(0)))
-                                    .replace(QLatin1Char(' '), QChar(0x00A0))
-                                    .toStdString();
+        options.args["price"]
+            = format.fmtMoney(price).replace(QLatin1Char(' '), QChar(0x00A0)).toStdString();
         options.count = qty;
         if (std::isfinite(qty) && qty == std::trunc(qty) && std::fabs(qty) < 9.0e15)
             options.args["count"] = static_cast<std::int64_t>(qty);

@@ -19,7 +19,7 @@ namespace velto::offers {
 struct SizeOption
 {
     QString label; // "one_size" for an item without an active size
-    qint64 price = 0;
+    api::Piastres price;
 };
 
 struct ItemOption

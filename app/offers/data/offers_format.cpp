@@ -91,15 +91,15 @@ TypedMoney moneyIn(const QString &text)
     const state::TypedAmount amount = state::readAmount(text, kOffersAmount);
     TypedMoney out;
     out.blank = amount.blank();
-    out.piastres = amount.piastres;
+    out.piastres = amount.amount();
     return out;
 }
 
-QString moneyOut(std::optional<qint64> piastres)
+QString moneyOut(std::optional<api::Piastres> amount)
 {
-    if (!piastres)
+    if (!amount)
         return {};
-    return state::egpText(*piastres);
+    return state::egpText(*amount);
 }
 
 std::optional<double> rateOf(const json::value *value)

@@ -41,8 +41,8 @@ namespace velto::offers {
 // Typed pounds read for a money field.
 struct TypedMoney
 {
-    bool blank = true;              // nothing typed
-    std::optional<qint64> piastres; // nullopt when typed but not a number
+    bool blank = true;                     // nothing typed
+    std::optional<api::Piastres> piastres; // nullopt when typed but not a number
 
     [[nodiscard]] bool isNumber() const { return !blank && piastres.has_value(); }
     [[nodiscard]] bool isInvalid() const { return !blank && !piastres.has_value(); }
@@ -52,7 +52,7 @@ struct TypedMoney
 // -13); a text that does not read whole, or past the piastre range, is not a number.
 [[nodiscard]] TypedMoney moneyIn(const QString &text);
 // Piastres as the pounds a field edits: 1250 → "12.5"; none → "".
-[[nodiscard]] QString moneyOut(std::optional<qint64> piastres);
+[[nodiscard]] QString moneyOut(std::optional<api::Piastres> amount);
 // A fraction from a JSON number or a decimal text ("0.4200"); nullopt otherwise.
 [[nodiscard]] std::optional<double> rateOf(const boost::json::value *value);
 [[nodiscard]] std::optional<double> rateOf(const std::optional<QString> &text);

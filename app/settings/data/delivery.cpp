@@ -334,7 +334,7 @@ api::ZoneInput zoneInput(const json::object &body, const QString &branchId,
     const json::value *metres = body.if_contains("max_road_distance_meters");
     input.maxRoadDistanceMeters = metres && metres->is_int64() ? metres->get_int64() : 0;
     const json::value *fee = body.if_contains("fee");
-    input.fee = fee && fee->is_int64() ? fee->get_int64() : 0;
+    input.fee = api::Piastres(fee && fee->is_int64() ? fee->get_int64() : 0);
     const json::value *active = body.if_contains("is_active");
     input.isActive = !active || !active->is_bool() || active->get_bool();
     input.nameTranslations = edited ? edited->nameTranslations : api::JsonObject();

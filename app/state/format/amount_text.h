@@ -34,6 +34,8 @@ struct TypedAmount
     [[nodiscard]] bool ok() const { return refusal == AmountRefusal::None; }
     [[nodiscard]] bool blank() const { return refusal == AmountRefusal::Blank; }
     [[nodiscard]] bool tooLarge() const { return refusal == AmountRefusal::TooLarge; }
+    // The amount as money; none when the text was refused.
+    [[nodiscard]] std::optional<Piastres> amount() const { return optionalPiastres(piastres); }
 };
 
 // "1,250.5" → 125050, "١٢٫٥" → 1250, "12,5" (a decimal comma) / "12abc" / "1e3" / "0x10"

@@ -3,6 +3,7 @@
 // (parseFloat, Number(), String(n)), ASCII only whatever the interface language.
 #pragma once
 
+#include "api/piastres.h"
 #include "state/format/digits.h"
 
 #include <QString>
@@ -29,6 +30,10 @@ namespace velto::state {
 // jsRound (floor(x + 0.5)) is dash_format.h's.
 // Piastres as the pound text a price field edits: 1250 → "12.5".
 [[nodiscard]] QString egpText(qint64 piastres);
+[[nodiscard]] inline QString egpText(api::Piastres amount)
+{
+    return egpText(amount.value());
+}
 // A price field's text read back through the one amount reader (amount_text.h): the whole text
 // as pounds in piastres (× 100, halves away from zero).
 struct TypedPrice

@@ -637,7 +637,7 @@ LoyaltySettings savedSettings()
     settings.defaultRewardCost = 100;
     settings.earnIncludeTax = true;
     settings.earnOnDiscounted = false;
-    settings.earnPiastresPerPoint = 1000;
+    settings.earnPiastresPerPoint = Piastres(1000);
     settings.enabled = true;
     settings.mode = "points";
     settings.orgId = "o1";
@@ -851,7 +851,7 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
          [](A api) {
              ZoneInput zone;
              zone.branchId = "b1";
-             zone.fee = 2500;
+             zone.fee = Piastres(2500);
              zone.maxRoadDistanceMeters = 3000;
              zone.name = "Zone 1";
              sellingDrop(api.delivery().createZone(zone));
@@ -895,17 +895,17 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
              BranchSettingsInput settings;
              settings.branchId = "b1";
              settings.inMallEnabled = true;
-             settings.inMallFee = 1000;
+             settings.inMallFee = Piastres(1000);
              settings.inMallOpenTime = "09:30:00";
              settings.inMallCloseTime = "23:00:00";
              settings.inMallRequireLocation = false;
              settings.otpRequired = true;
              settings.outsideEnabled = false;
              settings.pickupEnabled = true;
-             settings.pickupFee = 0;
+             settings.pickupFee = Piastres(0);
              settings.prepTimeMinutes = 20;
              settings.umbrellaEnabled = false;
-             settings.umbrellaFee = 500;
+             settings.umbrellaFee = Piastres(500);
              settings.explicitNulls
                  = {"in_mall_discount_id",  "outside_open_time",       "outside_close_time",
                     "outside_discount_id",  "pickup_open_time",        "pickup_close_time",
@@ -927,7 +927,7 @@ std::vector<SellingRequest> deliveryAndKitchenRequests()
          [](A api) {
              ZoneInput zone;
              zone.branchId = "b1";
-             zone.fee = 3000;
+             zone.fee = Piastres(3000);
              zone.isActive = false;
              zone.maxRoadDistanceMeters = 5000;
              zone.name = "Zone 2";

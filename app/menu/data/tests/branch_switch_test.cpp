@@ -34,8 +34,9 @@ TEST(BranchSwitchWrites, AnItemGoesOffSizeBySizeAndBackOnKeepingABranchPrice)
     }
 
     // One size gets a branch price; switching on keeps it and drops the other overrides.
-    api::PriceOverrideRequest priced = branchRow(branch(), QStringLiteral("menu_item_size"),
-                                                 studio.sizes[0].id, false, 4200, true);
+    api::PriceOverrideRequest priced
+        = branchRow(branch(), QStringLiteral("menu_item_size"), studio.sizes[0].id, false,
+                    api::Piastres(4200), true);
     (void)s.run(s.api->menu().putPriceOverride(priced));
     s.log.clear();
     s.bodies.clear();
@@ -62,7 +63,7 @@ TEST(BranchSwitchWrites, AnAddOnIsSwitchedAsAWholeWithItsPriceKept)
     struct Case
     {
         const char *name;
-        std::optional<qint64> price;
+        std::optional<api::Piastres> price;
         bool on;
         QString request;
         QString body;
@@ -70,9 +71,9 @@ TEST(BranchSwitchWrites, AnAddOnIsSwitchedAsAWholeWithItsPriceKept)
     const std::vector<Case> cases{
         {"on without a price", std::nullopt, true, "DELETE /menu-price-overrides",
          R"({"branch_id":"b","scope":"branch","target_id":"addon-1","target_type":"modifier_option"})"},
-        {"off with a price", 900, false, "PUT /menu-price-overrides",
+        {"off with a price", api::Piastres(900), false, "PUT /menu-price-overrides",
          R"({"branch_id":"b","is_available":false,"price":900,"scope":"branch","target_id":"addon-1","target_type":"modifier_option"})"},
-        {"on with a price", 900, true, "PUT /menu-price-overrides",
+        {"on with a price", api::Piastres(900), true, "PUT /menu-price-overrides",
          R"({"branch_id":"b","is_available":null,"price":900,"scope":"branch","target_id":"addon-1","target_type":"modifier_option"})"},
     };
     for (const Case &c : cases) {

@@ -71,7 +71,7 @@ TEST(GroupFormTest, SeedsFromTheStoredGroup)
     api::GroupOut withRecipe = storedGroup(false, std::nullopt, 0, "multi");
     api::GroupOptionOut option;
     option.id = QStringLiteral("o1");
-    option.price = 1250;
+    option.price = api::Piastres(1250);
     api::GroupOptionRecipeLine line;
     line.ingredientId = QStringLiteral("oat");
     line.quantity = 30;

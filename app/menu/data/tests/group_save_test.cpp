@@ -49,7 +49,7 @@ TEST(GroupSave, PricesAreSentAsRoundedMinorUnits)
     const std::vector<std::pair<QString, qint64>> cases{
         {"19.99", 1999}, {"0.29", 29}, {"", 0}, {"  ", 0}, {"12", 1200}, {"0.005", 1}};
     for (const auto &[typed, minor] : cases)
-        EXPECT_EQ(priceMinorUnits(typed), minor) << typed.toStdString();
+        EXPECT_EQ(priceMinorUnits(typed).value(), minor) << typed.toStdString();
 }
 
 TEST(GroupSave, ANewGroupIsCreatedThenEachOptionWithItsPlaceAndOnlyTheRecipesItHas)
@@ -75,7 +75,7 @@ TEST(GroupSave, ANewGroupIsCreatedThenEachOptionWithItsPlaceAndOnlyTheRecipesItH
                      "POST /modifier-groups/" + id + "/options", "PATCH /modifier-options/" + b}));
     EXPECT_EQ(saved.name, QStringLiteral("Syrups"));
     ASSERT_EQ(saved.options.size(), 2);
-    EXPECT_EQ(saved.options[1].price, 550);
+    EXPECT_EQ(saved.options[1].price, api::Piastres(550));
 }
 
 TEST(GroupSave, ASaveTriedAgainAfterAFailedOptionLeavesOneGroupWithEachOptionOnce)

@@ -302,7 +302,7 @@ TEST(ItemCreateTest, SaveWritesTheItemInTurn)
         = h.service.run(h.service.api->menu().getStudio(*progress->itemId));
     EXPECT_FALSE(stored.isActive);
     ASSERT_EQ(stored.sizes.size(), 2);
-    EXPECT_EQ(stored.sizes[1].price, 5550);
+    EXPECT_EQ(stored.sizes[1].price, api::Piastres(5550));
     const QString wanted = h.latte().recipe.first().orgIngredientId.value_or(QString());
     const auto &lines = stored.sizes[0].recipe;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const api::RecipeLineOut &line) {

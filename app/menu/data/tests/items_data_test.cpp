@@ -71,7 +71,7 @@ TEST(ItemsDataTest, PastedRowsAreCheckedInOrder)
             continue;
         }
         EXPECT_FALSE(error.has_value()) << error->toStdString();
-        EXPECT_EQ(pastePricePiastres(r.row), r.piastres);
+        EXPECT_EQ(pastePricePiastres(r.row).value(), r.piastres);
         EXPECT_EQ(pasteCategoryId(r.row, categories), QStringLiteral("c1"));
     }
 }

@@ -20,7 +20,7 @@ TEST(MenuExportTest, SheetsColumnsAndCells)
     api::MenuItemWithCosts tea;
     tea.name = QStringLiteral("Tea");
     tea.categoryId = QStringLiteral("c1");
-    tea.basePrice = 1250;
+    tea.basePrice = api::Piastres(1250);
     tea.isActive = true;
     api::MenuItemWithCosts lost = tea;
     lost.name = QStringLiteral("Lost");
@@ -29,7 +29,7 @@ TEST(MenuExportTest, SheetsColumnsAndCells)
     api::AddonItem shot;
     shot.name = QStringLiteral("Shot");
     shot.addonType = QStringLiteral("extras");
-    shot.defaultPrice = 700;
+    shot.defaultPrice = api::Piastres(700);
 
     const state::ExcelConfig config = menuWorkbook(t, {tea, lost}, {drinks}, {shot});
     EXPECT_EQ(config.filePrefix, QStringLiteral("Velto-Menu"));

@@ -24,12 +24,12 @@ PricingTarget sizeTarget(const QString &id = QStringLiteral("s1"))
     PricingTarget target;
     target.targetType = QStringLiteral("menu_item_size");
     target.targetId = id;
-    target.catalogPrice = 2500;
-    target.basePrice = 2500;
-    target.branch.price = 3000;
+    target.catalogPrice = api::Piastres(2500);
+    target.basePrice = api::Piastres(2500);
+    target.branch.price = api::Piastres(3000);
     for (const QString &channel : pricingChannels())
         target.channels.insert(channel, {});
-    target.channels[QStringLiteral("outside")].price = 3500;
+    target.channels[QStringLiteral("outside")].price = api::Piastres(3500);
     return target;
 }
 
@@ -38,7 +38,7 @@ api::AddonItem addon(const QString &id, const QString &name, const QString &arNa
     api::AddonItem out;
     out.id = id;
     out.name = name;
-    out.defaultPrice = 500;
+    out.defaultPrice = api::Piastres(500);
     if (!arName.isEmpty())
         out.nameTranslations = boost::json::object{{"ar", arName.toStdString()}};
     return out;
@@ -91,7 +91,7 @@ TEST(PricingDrafts, ATextReadingAsTheStoredAmountIsKeptAsTypedButIsNoChange)
 
     // A newer stored price replaces the retyped text of an unchanged cell.
     PricingTarget newer = target;
-    newer.branch.price = 3300;
+    newer.branch.price = api::Piastres(3300);
     EXPECT_EQ(drafts.draftFor(kStoreCol, newer), (PricingDraft{true, QStringLiteral("33")}));
     EXPECT_FALSE(isDirtyCell(drafts.draftFor(kStoreCol, newer), newer.resolve(kStoreCol)));
     // Discard forgets the typed text.
@@ -158,7 +158,7 @@ TEST(PricingDrafts, KeepOnlyDropsDraftsThatNoLongerDifferOrWhoseTargetIsUnknown)
     drafts.set(kStoreCol, sizeTarget(QStringLiteral("gone")), std::nullopt, QStringLiteral("9"));
     EXPECT_EQ(drafts.count(), 3);
     // The service now holds 31 pounds and no "outside" price: both drafts equal what is stored.
-    target.branch.price = 3100;
+    target.branch.price = api::Piastres(3100);
     target.channels[QStringLiteral("outside")].price.reset();
     drafts.rememberItem(QStringLiteral("latte"), QStringLiteral("Latte"), {target});
     const QList<PendingCell> pending = drafts.pending({}, QStringLiteral("en"));
@@ -199,21 +199,21 @@ TEST(PricingDrafts, AddOnOverrideMapsKeepEveryChannelAndTheLaterRow)
 {
     api::BranchAddonOverride early;
     early.addonItemId = QStringLiteral("a1");
-    early.priceOverride = 100;
+    early.priceOverride = api::Piastres(100);
     api::BranchAddonOverride late = early;
-    late.priceOverride = 200;
+    late.priceOverride = api::Piastres(200);
     api::ChannelAddonOverride pickup;
     pickup.addonItemId = QStringLiteral("a1");
     pickup.isAvailable = false;
     const AddonOverrideMaps maps = addonOverrideMaps(
         {early, late}, {{QStringLiteral("pickup"), {pickup}}, {QStringLiteral("drone"), {pickup}}});
-    EXPECT_EQ(maps.branch.value(QStringLiteral("a1")).priceOverride, 200);
+    EXPECT_EQ(maps.branch.value(QStringLiteral("a1")).priceOverride, api::Piastres(200));
     EXPECT_EQ(maps.channels.keys(),
               (QList<QString>{QStringLiteral("in_mall"), QStringLiteral("outside"),
                               QStringLiteral("pickup"), QStringLiteral("umbrella")}));
     const PricingTarget target
         = addonTarget(addon(QStringLiteral("a1"), QString()), maps.branch, maps.channels);
-    EXPECT_EQ(target.resolve(kPickupCol).price, 200);
+    EXPECT_EQ(target.resolve(kPickupCol).price, api::Piastres(200));
     EXPECT_FALSE(target.resolve(kPickupCol).available);
 }
 
@@ -258,10 +258,10 @@ TEST(PricingSave, EachPendingCellIsSentAndAFailureStaysOnItsOwnCell)
 
     const QList<api::BranchAddonOverride> stored = s.branchRows();
     ASSERT_EQ(stored.size(), 1);
-    EXPECT_EQ(stored.first().priceOverride, 750);
+    EXPECT_EQ(stored.first().priceOverride, api::Piastres(750));
     const QList<api::ChannelAddonOverride> pickup = s.channel(QStringLiteral("pickup"));
     ASSERT_EQ(pickup.size(), 1);
-    EXPECT_EQ(pickup.first().priceOverride, 900);
+    EXPECT_EQ(pickup.first().priceOverride, api::Piastres(900));
     EXPECT_TRUE(s.channel(QStringLiteral("outside")).isEmpty());
 }
 

@@ -11,6 +11,8 @@
 namespace velto::menu {
 namespace {
 
+using P = api::Piastres;
+
 const PricingColumn kInStore{};
 const PricingColumn kOutside{QStringLiteral("outside")};
 
@@ -29,43 +31,43 @@ TEST(PricingModelTest, CellsResolveThroughBranchAndChannel)
          kInStore,
          {},
          {},
-         ResolvedCell{2500, false, false, true, false, false, true, 2500}},
+         ResolvedCell{P(2500), false, false, true, false, false, true, P(2500)}},
         {"in store with a branch price",
          kInStore,
-         {std::nullopt, 3000},
+         {std::nullopt, P(3000)},
          {},
-         ResolvedCell{3000, true, false, true, false, true, true, 2500}},
+         ResolvedCell{P(3000), true, false, true, false, true, true, P(2500)}},
         // A channel inherits the branch price and says where it came from.
         {"channel under a branch price",
          kOutside,
-         {std::nullopt, 3000},
+         {std::nullopt, P(3000)},
          {},
-         ResolvedCell{3000, false, true, true, false, false, true, 3000}},
+         ResolvedCell{P(3000), false, true, true, false, false, true, P(3000)}},
         // Its own price over the branch's: the branch's is what it would inherit.
         {"channel price over a branch price",
          kOutside,
-         {std::nullopt, 3000},
-         {std::nullopt, 3500},
-         ResolvedCell{3500, true, true, true, false, true, true, 3000}},
+         {std::nullopt, P(3000)},
+         {std::nullopt, P(3500)},
+         ResolvedCell{P(3500), true, true, true, false, true, true, P(3000)}},
         {"channel shown where the branch hides",
          kOutside,
          {false, std::nullopt},
          {true, std::nullopt},
-         ResolvedCell{2500, false, false, true, true, true, false, 2500}},
+         ResolvedCell{P(2500), false, false, true, true, true, false, P(2500)}},
         {"channel hidden by the branch",
          kOutside,
          {false, std::nullopt},
          {},
-         ResolvedCell{2500, false, false, false, false, false, false, 2500}},
+         ResolvedCell{P(2500), false, false, false, false, false, false, P(2500)}},
         {"channel hiding only",
          kOutside,
          {},
          {false, std::nullopt},
-         ResolvedCell{2500, false, false, false, true, true, true, 2500}},
+         ResolvedCell{P(2500), false, false, false, true, true, true, P(2500)}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(resolveCell(row.column, 2500, row.branch, row.channel), row.cell);
+        EXPECT_EQ(resolveCell(row.column, P(2500), row.branch, row.channel), row.cell);
     }
     EXPECT_EQ(pricingCellKey(kOutside, QStringLiteral("s1")), QStringLiteral("s1|channel:outside"));
     EXPECT_EQ(pricingColKey(kInStore), QStringLiteral("menu.pricing.col_in_store"));
@@ -73,13 +75,13 @@ TEST(PricingModelTest, CellsResolveThroughBranchAndChannel)
 
 TEST(PricingModelTest, DraftsAndTypedPrices)
 {
-    const ResolvedCell own = resolveCell(kInStore, 2500, {std::nullopt, 1999}, {});
+    const ResolvedCell own = resolveCell(kInStore, P(2500), {std::nullopt, P(1999)}, {});
     EXPECT_EQ(pristineDraft(own).price, QStringLiteral("19.99"));
     EXPECT_FALSE(isDirtyCell(PricingDraft{true, QStringLiteral(" 19.99 ")}, own));
     EXPECT_TRUE(isDirtyCell(PricingDraft{false, QStringLiteral("19.99")}, own));
-    const ResolvedCell inherited = resolveCell(kInStore, 2500, {}, {});
+    const ResolvedCell inherited = resolveCell(kInStore, P(2500), {}, {});
     EXPECT_FALSE(isDirtyCell(PricingDraft{true, QString()}, inherited));
-    EXPECT_EQ(pristineDraft(resolveCell(kInStore, 0, {std::nullopt, 2500}, {})).price,
+    EXPECT_EQ(pristineDraft(resolveCell(kInStore, P(0), {std::nullopt, P(2500)}, {})).price,
               QStringLiteral("25"));
 }
 
@@ -87,8 +89,8 @@ TEST(PricingModelTest, DraftsAndTypedPrices)
 // stored 12 was counted as an unsaved change.
 TEST(PricingModelTest, ACellIsDirtyWhenItsTextReadsToAnotherAmount)
 {
-    const ResolvedCell own = resolveCell(kInStore, 2500, {std::nullopt, 1200}, {});
-    const ResolvedCell inherited = resolveCell(kInStore, 1200, {}, {});
+    const ResolvedCell own = resolveCell(kInStore, P(2500), {std::nullopt, P(1200)}, {});
+    const ResolvedCell inherited = resolveCell(kInStore, P(1200), {}, {});
     const struct
     {
         const char *typed;
@@ -117,7 +119,7 @@ PendingCell pending(PricingColumn column, PricingOverride branch, PricingOverrid
     PricingTarget target;
     target.targetType = QStringLiteral("menu_item_size");
     target.targetId = QStringLiteral("s1");
-    target.basePrice = 2500;
+    target.basePrice = P(2500);
     target.branch = branch;
     for (const QString &c : pricingChannels())
         target.channels.insert(c, {});
@@ -141,23 +143,23 @@ TEST(PricingModelTest, PendingCellsBecomeRequests)
         PendingCell cell;
         bool planned;
         bool put;
-        std::optional<qint64> price;
+        std::optional<api::Piastres> price;
         std::optional<bool> available;
     };
     const Row rows[] = {
-        {"typed price", pending(kInStore, {}, {}, {true, QStringLiteral("12.5")}), true, true, 1250,
-         std::nullopt},
+        {"typed price", pending(kInStore, {}, {}, {true, QStringLiteral("12.5")}), true, true,
+         P(1250), std::nullopt},
         {"Arabic digits", pending(kInStore, {}, {}, {true, QStringLiteral("١٢٫٥")}), true, true,
-         1250, std::nullopt},
-        {"grouped", pending(kInStore, {}, {}, {true, QStringLiteral("1,250")}), true, true, 125000,
-         std::nullopt},
+         P(1250), std::nullopt},
+        {"grouped", pending(kInStore, {}, {}, {true, QStringLiteral("1,250")}), true, true,
+         P(125000), std::nullopt},
         // Letters after a number are no price, where the leading number had gone out.
         {"leading number", pending(kInStore, {}, {}, {true, QStringLiteral("12abc")}), false, false,
          std::nullopt, std::nullopt},
         {"three decimals", pending(kInStore, {}, {}, {true, QStringLiteral("7.555")}), false, false,
          std::nullopt, std::nullopt},
-        {"zero is a price", pending(kInStore, {}, {}, {true, QStringLiteral("0")}), true, true, 0,
-         std::nullopt},
+        {"zero is a price", pending(kInStore, {}, {}, {true, QStringLiteral("0")}), true, true,
+         P(0), std::nullopt},
         {"negative", pending(kInStore, {}, {}, {true, QStringLiteral("-5")}), false, false,
          std::nullopt, std::nullopt},
         // Its piastres pass what a JSON number carries: refused, where it had gone out wrapped.
@@ -169,7 +171,7 @@ TEST(PricingModelTest, PendingCellsBecomeRequests)
          pending(kOutside, {false, std::nullopt}, {}, {true, QString()}), true, true, std::nullopt,
          true},
         {"cleared over an override",
-         pending(kOutside, {}, {std::nullopt, 3000}, {true, QString()}, true), true, false,
+         pending(kOutside, {}, {std::nullopt, P(3000)}, {true, QString()}, true), true, false,
          std::nullopt, std::nullopt},
         {"cleared without an override", pending(kOutside, {}, {}, {true, QString()}, true), false,
          false, std::nullopt, std::nullopt},
@@ -203,8 +205,8 @@ TEST(PricingModelTest, OnlyDirtyDraftsArePending)
     PricingTarget target;
     target.targetType = QStringLiteral("modifier_option");
     target.targetId = QStringLiteral("oat");
-    target.basePrice = 2500;
-    target.branch = {std::nullopt, 3000};
+    target.basePrice = P(2500);
+    target.branch = {std::nullopt, P(3000)};
     QHash<QString, PricingDraft> drafts;
     drafts.insert(pricingCellKey(kInStore, QStringLiteral("oat")), {true, QStringLiteral(" 30 ")});
     drafts.insert(pricingCellKey(kOutside, QStringLiteral("oat")), {false, QString()});
@@ -222,18 +224,18 @@ TEST(PricingModelTest, SizeTargetsAskTheUnitPriceOncePerSize)
     api::SizeOut large;
     large.id = QStringLiteral("L");
     large.label = QStringLiteral("Large");
-    large.price = 3000;
+    large.price = P(3000);
     large.sort = 1;
     large.isActive = true;
     api::SizeOut regular = large;
     regular.id = QStringLiteral("R");
     regular.label = QStringLiteral("Regular");
-    regular.price = 2500;
+    regular.price = P(2500);
     regular.sort = 0;
     item.sizes = {large, regular};
     api::BranchAvailabilityOut branch;
     branch.branchId = QStringLiteral("b1");
-    branch.sizes = {api::SizeOverrideOut{std::nullopt, 2800, QStringLiteral("R")}};
+    branch.sizes = {api::SizeOverrideOut{std::nullopt, P(2800), QStringLiteral("R")}};
     api::ChannelOverrideOut unknown;
     unknown.channel = QStringLiteral("drone");
     unknown.sizes = {api::SizeOverrideOut{false, std::nullopt, QStringLiteral("R")}};
@@ -251,12 +253,12 @@ TEST(PricingModelTest, SizeTargetsAskTheUnitPriceOncePerSize)
     ASSERT_EQ(targets.size(), 2);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(targets[0].first.id, QStringLiteral("R"));
-    EXPECT_EQ(targets[0].second.basePrice, 2500);
-    EXPECT_EQ(targets[0].second.branch.price, 2800);
+    EXPECT_EQ(targets[0].second.basePrice, P(2500));
+    EXPECT_EQ(targets[0].second.branch.price, P(2800));
     // An unknown channel of the branch row is ignored.
     EXPECT_EQ(targets[0].second.channels.value(QStringLiteral("pickup")), PricingOverride{});
     EXPECT_EQ(targets[0].second.channels.size(), 4);
-    EXPECT_EQ(targets[1].second.basePrice, 2999);
+    EXPECT_EQ(targets[1].second.basePrice, P(2999));
     EXPECT_TRUE(sizeTargets(api::StudioAggregate{}, QStringLiteral("b1"), rule).isEmpty());
 }
 

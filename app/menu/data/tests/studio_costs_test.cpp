@@ -22,7 +22,7 @@ api::OrgIngredient ingredient(const char *id, const char *unit, std::optional<do
 }
 
 SizeBlock column(QList<GridLine> lines, const char *price, bool saved = true,
-                 std::optional<SavedCost> savedCost = SavedCost{false, 900})
+                 std::optional<SavedCost> savedCost = SavedCost{false, api::Piastres(900)})
 {
     const QString p = QString::fromLatin1(price);
     return SizeBlock(QStringLiteral("r"), saved ? std::optional<QString>("r") : std::nullopt,
@@ -55,46 +55,46 @@ TEST(StudioCosts, ColumnCostFollowsWhatChanged)
         {"untouched: the saved cost",
          column(latte, "20"),
          false,
-         {Kind::Known, 900, false, true, 0.55}},
+         {Kind::Known, api::Piastres(900), false, true, 0.55}},
         {"saved cost unknown",
          column(latte, "20", true, SavedCost{true, std::nullopt}),
          false,
-         {Kind::Incomplete, 0, false, false, std::nullopt}},
+         {Kind::Incomplete, api::Piastres(0), false, false, std::nullopt}},
         // 200 ml × 0.045 + 18 g × 1.2 = 30.6 piastres.
         {"price changed: an estimate",
          column(latte, "30"),
          false,
-         {Kind::Known, 31, true, true, (3000.0 - 31) / 3000}},
+         {Kind::Known, api::Piastres(31), true, true, (3000.0 - 31) / 3000}},
         {"recipe changed",
          column(latte, "20"),
          true,
-         {Kind::Known, 31, true, true, 1 - 31.0 / 2000}},
+         {Kind::Known, api::Piastres(31), true, true, 1 - 31.0 / 2000}},
         {"new column",
          column(latte, "20", false),
          false,
-         {Kind::Known, 31, true, true, 1 - 31.0 / 2000}},
+         {Kind::Known, api::Piastres(31), true, true, 1 - 31.0 / 2000}},
         {"no lines", column({}, "20", false), false, {}},
         {"only empty quantities: a cost of 0",
          column({{"bean", " ", "g", LineSource::Own}}, "5", false),
          false,
-         {Kind::Known, 0, true, true, 1.0}},
+         {Kind::Known, api::Piastres(0), true, true, 1.0}},
         {"part costed: no margin",
          column({{"bean", "10", "g", LineSource::Own}, {"cup", "1", "pcs", LineSource::Rule}}, "5",
                 false),
          false,
-         {Kind::Known, 12, true, false, std::nullopt}},
+         {Kind::Known, api::Piastres(12), true, false, std::nullopt}},
         {"nothing costed",
          column({{"cup", "1", "pcs", LineSource::Rule}}, "5", false),
          false,
-         {Kind::Incomplete, 0, true, false, std::nullopt}},
+         {Kind::Incomplete, api::Piastres(0), true, false, std::nullopt}},
         {"unknown ingredient",
          column({{"gone", "1", "g", LineSource::Own}}, "5", false),
          false,
-         {Kind::Incomplete, 0, true, false, std::nullopt}},
+         {Kind::Incomplete, api::Piastres(0), true, false, std::nullopt}},
         {"units that do not convert",
          column({{"bean", "1", "ml", LineSource::Own}}, "5", false),
          false,
-         {Kind::Incomplete, 0, true, false, std::nullopt}},
+         {Kind::Incomplete, api::Piastres(0), true, false, std::nullopt}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,13 +123,13 @@ TEST(StudioCosts, EstimatesAreKeptPerLinesUntilTheCatalogueMoves)
     ColumnCosts costs;
     costs.setCatalogue(&catalogue, 1);
     const QList<GridLine> lines{{"bean", "10", "g", LineSource::Own}};
-    EXPECT_EQ(costs.of(rules, column(lines, "20", false), false).piastres, 12);
+    EXPECT_EQ(costs.of(rules, column(lines, "20", false), false).piastres, api::Piastres(12));
     // A price keystroke changes no line: nothing is costed again.
-    EXPECT_EQ(costs.of(rules, column(lines, "21", false), false).piastres, 12);
+    EXPECT_EQ(costs.of(rules, column(lines, "21", false), false).piastres, api::Piastres(12));
     EXPECT_EQ(costs.computed, 1);
     catalogue = indexIngredients({ingredient("bean", "g", 2)});
     costs.setCatalogue(&catalogue, 2);
-    EXPECT_EQ(costs.of(rules, column(lines, "21", false), false).piastres, 20);
+    EXPECT_EQ(costs.of(rules, column(lines, "21", false), false).piastres, api::Piastres(20));
     EXPECT_EQ(costs.computed, 2);
 }
 
@@ -143,7 +143,8 @@ TEST(StudioCosts, AnEditConvertsOnlyTheLinesItChangedAndCostsAsAFreshEstimate)
     QList<GridLine> lines{{"bean", "10", "g", LineSource::Own},
                           {"milk", "200", "g", LineSource::Own},
                           {"cup", "", "g", LineSource::Own}};
-    const auto fresh = [&] { return estimateLines(rules, catalogue, lines)->piastres; };
+    const auto fresh
+        = [&] { return api::Piastres(estimateLines(rules, catalogue, lines)->piastres); };
     EXPECT_EQ(costs.of(rules, column(lines, "20", false), false).piastres, fresh());
     EXPECT_EQ(costs.converted, 2);
     struct Case

@@ -30,7 +30,7 @@ api::SizeOut size(const char *id, const char *label, qint64 price, qint64 sort, 
     api::SizeOut out;
     out.id = QString::fromLatin1(id);
     out.label = QString::fromLatin1(label);
-    out.price = price;
+    out.price = api::Piastres(price);
     out.sort = sort;
     out.isActive = active;
     out.recipe = std::move(recipe);
@@ -145,7 +145,7 @@ TEST(StudioDrafts, OptionsGroupsAndStepsFromTheAnswer)
     api::ItemOptionOut bare;
     bare.id = QStringLiteral("o1");
     bare.name = QStringLiteral("Extra hot");
-    bare.price = 250;
+    bare.price = api::Piastres(250);
     api::ItemOptionOut shot = bare;
     shot.id = QStringLiteral("o2");
     shot.recipe = {line("shot", "1.50", std::nullopt, "pcs"), line("water", "30")};

@@ -43,7 +43,7 @@ PreviewGroup previewGroup(bool single, bool required, std::optional<qint64> max)
     g.required = required;
     g.max = max;
     for (const char *id : {"a", "b", "c"})
-        g.options << PreviewOption{QString::fromLatin1(id), QString::fromLatin1(id), 0};
+        g.options << PreviewOption{QString::fromLatin1(id), QString::fromLatin1(id), {}};
     return g;
 }
 
@@ -130,16 +130,16 @@ TEST(StudioPreviewModel, TheRequestListsGroupPicksThenTheItemsOwnOptions)
 TEST(StudioPreviewModel, ThePriceLineLeavesOutZeroDeltas)
 {
     api::PreviewPrice price;
-    price.base = 3800;
+    price.base = api::Piastres(3800);
     api::PreviewOptionPrice free;
-    free.priceDelta = 0;
+    free.priceDelta = api::Piastres(0);
     api::PreviewOptionPrice oat;
-    oat.priceDelta = 500;
+    oat.priceDelta = api::Piastres(500);
     price.options = {free, oat};
-    price.total = 4300;
-    const auto money = [](qint64 piastres) { return QString::number(piastres / 100); };
+    price.total = api::Piastres(4300);
+    const auto money = [](api::Piastres amount) { return QString::number(amount.value() / 100); };
     EXPECT_EQ(priceLine(price, 1, money), QStringLiteral("38 + 5 = 43"));
-    price.total = 8600;
+    price.total = api::Piastres(8600);
     EXPECT_EQ(priceLine(price, 2, money), QStringLiteral("(38 + 5) × 2 = 86"));
 }
 

@@ -42,7 +42,7 @@ api::GroupOut group(const char *id, bool active = true, std::optional<bool> item
         api::GroupOptionOut option;
         option.id = QStringLiteral("o%1").arg(i);
         option.name = QStringLiteral("Option %1").arg(i);
-        option.price = 100 * i;
+        option.price = api::Piastres(100 * i);
         option.isActive = i != 2; // inactive options are attached too
         out.options << option;
     }
@@ -94,7 +94,7 @@ TEST(StudioModifiers, AttachingTakesTheGroupsRulesAndOffersEveryOption)
     EXPECT_EQ(draft.legacyAddonType, QStringLiteral("milk_type"));
     EXPECT_FALSE(draft.includedOptionIds.has_value());
     ASSERT_EQ(draft.groupOptions.size(), 3);
-    EXPECT_EQ(draft.groupOptions[1].optionPrice, 100);
+    EXPECT_EQ(draft.groupOptions[1].optionPrice, api::Piastres(100));
     EXPECT_TRUE(draft.groupOptions[1].optionRecipe.isEmpty());
     EXPECT_FALSE(draft.groupOptions[1].costPiastres.has_value());
 }

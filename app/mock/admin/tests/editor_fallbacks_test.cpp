@@ -129,7 +129,7 @@ TEST(EditorFallbacks, ANewOrganisationIsSetUpThroughTheStandIns)
     const api::GroupOut group = answerOf(api.menu().createGroup(extras));
     api::CreateOptionRequest shot;
     shot.name = QStringLiteral("Extra milk");
-    shot.price = 500;
+    shot.price = api::Piastres(500);
     shot.isActive = true;
     const api::GroupOptionOut option = answerOf(api.menu().createOption(shot, group.id));
     api::OptionRecipeLineInput line;
@@ -141,8 +141,8 @@ TEST(EditorFallbacks, ANewOrganisationIsSetUpThroughTheStandIns)
     rename.name = QStringLiteral("Add-ons");
     EXPECT_EQ(answerOf(api.menu().patchGroup(rename, group.id)).name, rename.name);
     api::PatchOptionRequest price;
-    price.price = 600;
-    EXPECT_EQ(answerOf(api.menu().patchOption(price, option.id)).price, 600);
+    price.price = api::Piastres(600);
+    EXPECT_EQ(answerOf(api.menu().patchOption(price, option.id)).price, api::Piastres(600));
     EXPECT_EQ(answerOf(api.menu().listGroups(org)).size(), 1);
     const QList<api::AddonItem> addons = answerOf(api.menu().listAddonItems(org));
     EXPECT_TRUE(std::any_of(addons.begin(), addons.end(),
@@ -152,7 +152,7 @@ TEST(EditorFallbacks, ANewOrganisationIsSetUpThroughTheStandIns)
     latte.orgId = org;
     latte.categoryId = category.id;
     latte.name = QStringLiteral("Latte");
-    latte.basePrice = 4500;
+    latte.basePrice = api::Piastres(4500);
     const api::MenuItemFull made = answerOf(api.menu().createMenuItem(latte));
     EXPECT_EQ(answerOf(api.menu().listMenuItems(org)).size(), 1);
 
@@ -161,7 +161,7 @@ TEST(EditorFallbacks, ANewOrganisationIsSetUpThroughTheStandIns)
     for (const auto &[label, amount] : {std::pair{"small", 4000}, std::pair{"large", 5500}}) {
         api::SizeInput size;
         size.label = QString::fromLatin1(label);
-        size.price = amount;
+        size.price = api::Piastres(amount);
         size.isActive = true;
         sizes.sizes.push_back(size);
     }
@@ -175,7 +175,7 @@ TEST(EditorFallbacks, ANewOrganisationIsSetUpThroughTheStandIns)
     recipe.lines.push_back(milkLine);
     const api::RecipeCostResult costed
         = answerOf(api.menu().putSizeRecipe(recipe, sized.sizes[0].id));
-    EXPECT_EQ(costed.costPiastres, std::optional<qint64>(70));
+    EXPECT_EQ(costed.costPiastres, api::Piastres(70));
     api::PutModifierGroupsRequest attach;
     api::GroupAttachInput attached;
     attached.groupId = group.id;
@@ -213,12 +213,12 @@ TEST(EditorFallbacks, AFreshStandInCountsItsRevisionFromOne)
         item.orgId = service.org;
         item.categoryId = answerOf(service.api.menu().createCategory(drinks)).id;
         item.name = QStringLiteral("Lemonade");
-        item.basePrice = 3000;
+        item.basePrice = api::Piastres(3000);
         const api::MenuItemFull made = answerOf(service.api.menu().createMenuItem(item));
         api::PutSizesRequest sizes;
         api::SizeInput size;
         size.label = QStringLiteral("regular");
-        size.price = 3000;
+        size.price = api::Piastres(3000);
         size.isActive = true;
         sizes.sizes.push_back(size);
         const qint64 revision

@@ -188,7 +188,7 @@ TEST(GroupsMockTest, DeletesKeepWhatOrdersAndItemsUse)
     const api::GroupOut sauces = answerOf(menu.createGroup(create));
     api::CreateOptionRequest option;
     option.name = QStringLiteral("Garlic");
-    option.price = 500;
+    option.price = api::Piastres(500);
     const api::GroupOptionOut garlic = answerOf(menu.createOption(option, sauces.id));
     EXPECT_EQ(garlic.sort, 0);
     answerOf(menu.deleteOption(garlic.id));

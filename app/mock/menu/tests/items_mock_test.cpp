@@ -117,7 +117,7 @@ TEST(ItemsMockTest, PriceEditFollowsTheOnlyActiveSize)
     const api::MenuApi &menu = s.api.menu();
     MockTable &sizes = s.db().table(QStringLiteral("item_sizes"));
     api::UpdateMenuItemRequest patch;
-    patch.basePrice = 9900;
+    patch.basePrice = api::Piastres(9900);
 
     // Two active sizes: only the item's base price moves.
     const QString latte = MenuSeedIds::item(u"latte");
@@ -131,7 +131,7 @@ TEST(ItemsMockTest, PriceEditFollowsTheOnlyActiveSize)
     (*sizes.find(MockSeed::sizeId(u"latte", u"Large")))["is_active"] = false;
     const api::MenuItem updated = answerOf(menu.updateMenuItem(patch, latte));
     EXPECT_EQ(intAt(*sizes.find(MockSeed::sizeId(u"latte", u"Regular")), "price_override"), 9900);
-    EXPECT_EQ(updated.basePrice, 9900);
+    EXPECT_EQ(updated.basePrice, api::Piastres(9900));
 
     // An explicit null image clears the image group as well; leaving the key out keeps both.
     MockRow row = s.db().table(QStringLiteral("menu_items")).find(latte);
@@ -221,9 +221,9 @@ TEST(ItemsMockTest, OverridesReplaceWholeAndListPerItem)
     const api::MenuApi &menu = s.api.menu();
     const QString regular = MockSeed::sizeId(u"latte", u"Regular");
     api::PriceOverrideRequest price = sizeOverride(regular);
-    price.price = 0;
+    price.price = api::Piastres(0);
     const api::PriceOverrideOut first = answerOf(menu.putPriceOverride(price));
-    EXPECT_EQ(first.price, 0);
+    EXPECT_EQ(first.price, api::Piastres(0));
 
     // A second put on the same identity replaces price and availability together.
     api::PriceOverrideRequest off = sizeOverride(regular);

@@ -35,7 +35,7 @@ api::Combo wireCombo()
     api::Combo combo;
     combo.name = QStringLiteral("Brunch");
     combo.nameTranslations = api::JsonObject{{"ar", "برانش"}};
-    combo.price = 12550;
+    combo.price = api::Piastres(12550);
     for (const auto &[id, sort] : {std::pair{"a", 2}, std::pair{"b", 0}, std::pair{"c", 1}}) {
         api::ComboSlot slot;
         slot.id = QLatin1String(id);
@@ -49,8 +49,9 @@ api::Combo wireCombo()
     category.id = QStringLiteral("cat");
     category.sort = 5;
     category.categoryId = QStringLiteral("hot");
-    category.surcharge = 0;
-    category.sizeSurcharges = {{QStringLiteral("Large"), 0}, {QStringLiteral("XL"), 250}};
+    category.surcharge = api::Piastres(0);
+    category.sizeSurcharges
+        = {{QStringLiteral("Large"), api::Piastres(0)}, {QStringLiteral("XL"), api::Piastres(250)}};
     combo.slots_[0].choices.push_back(category);
     api::SaleWindow window;
     window.id = QStringLiteral("w1");

@@ -27,7 +27,7 @@ TEST(DealDraftTest, ReadsAndWritesTheServicesDeal)
     rule.kind = QStringLiteral("bogo"); // unknown kinds read as n for price
     rule.name = QStringLiteral("Pair");
     rule.qty = 2;
-    rule.price = 15000;
+    rule.price = api::Piastres(15000);
     rule.maxPerOrder = 0;
     api::DealPoolEntry category;
     category.categoryId = QStringLiteral("bakery");

@@ -17,7 +17,7 @@ api::MenuOptionSize size(const char *label, qint64 price, bool active = true)
 {
     api::MenuOptionSize out;
     out.label = QLatin1String(label);
-    out.priceOverride = price;
+    out.priceOverride = api::Piastres(price);
     out.isActive = active;
     return out;
 }
@@ -31,7 +31,7 @@ api::MenuOptionItem menuItem(const char *id, const QString &name, const char *ca
     item.categoryId = QLatin1String(category);
     item.isActive = true;
     item.sizes = std::move(sizes);
-    item.basePrice = basePrice;
+    item.basePrice = api::Piastres(basePrice);
     return item;
 }
 
@@ -71,7 +71,7 @@ TEST(MenuOptionsTest, FoldsTheMenuForTheEditors)
     ASSERT_TRUE(plain);
     ASSERT_EQ(plain->sizes.size(), 1);
     EXPECT_EQ(plain->sizes[0].label, QStringLiteral("one_size"));
-    EXPECT_EQ(plain->sizes[0].price, 700);
+    EXPECT_EQ(plain->sizes[0].price, api::Piastres(700));
     EXPECT_EQ(en.item(QStringLiteral("all"))->sizes[0].label, QStringLiteral("Small"));
     EXPECT_EQ(en.categorySizeLabels(QStringLiteral("c")),
               (QStringList{QStringLiteral("Medium"), QStringLiteral("Large"),
@@ -135,7 +135,7 @@ TEST(MenuOptionsTest, TheListAnswerIsReadForWhatThePickersShow)
     EXPECT_EQ(items[0].categoryId, QStringLiteral("c"));
     EXPECT_FALSE(items[0].deletedAt.has_value());
     ASSERT_EQ(items[0].sizes.size(), 2);
-    EXPECT_EQ(items[0].sizes[0].priceOverride, 1500);
+    EXPECT_EQ(items[0].sizes[0].priceOverride, api::Piastres(1500));
     EXPECT_FALSE(items[0].sizes[1].isActive);
     // An Arabic entry that is not text reads as none.
     EXPECT_FALSE(items[1].nameTranslations.text.has_value());
@@ -166,6 +166,23 @@ TEST(DealTextsTest, RulesPoolsAndErrors)
               QStringLiteral("Buy 2 get 1 free"));
     EXPECT_EQ(dealRuleText(t, format(), 50, 1, QStringLiteral("buy_get"), std::nullopt, 1),
               QStringLiteral("Buy 1 get 1 at 50% off"));
+    // An n-for-price rule's amount is exact over the whole range (through a double the last
+    // piastres were lost) and kept on one line; one that does not read is shown as missing.
+    const QString nbsp(QChar(0x00A0));
+    const struct
+    {
+        std::optional<state::Piastres> price;
+        QString text;
+    } prices[] = {
+        {state::Piastres(12550), QStringLiteral("2 for EGP") + nbsp + QStringLiteral("125.50")},
+        {state::Piastres::max(),
+         QStringLiteral("2 for EGP") + nbsp + QStringLiteral("92,233,720,368,547,758.07")},
+        {std::nullopt, QString::fromUtf8("2 for —")},
+    };
+    for (const auto &c : prices)
+        EXPECT_EQ(dealRuleText(t, format(), std::nullopt, std::nullopt,
+                               QStringLiteral("n_for_price"), c.price, 2),
+                  c.text);
 
     api::Category category;
     category.id = QStringLiteral("c");

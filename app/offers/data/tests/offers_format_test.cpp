@@ -18,32 +18,32 @@ TEST(OffersFormatTest, MoneyInAndOut)
     {
         const char *text;
         bool blank;
-        std::optional<qint64> piastres;
+        std::optional<api::Piastres> piastres;
     } rows[] = {
         {"", true, std::nullopt},
         {"  ", true, std::nullopt},
-        {"12.5", false, 1250},
-        {"12.345", false, 1235},
-        {"1.005", false, 100},
+        {"12.5", false, api::Piastres(1250)},
+        {"12.345", false, api::Piastres(1235)},
+        {"1.005", false, api::Piastres(100)},
         {"0x10", false, std::nullopt},
-        {"-3", false, -300},
+        {"-3", false, api::Piastres(-300)},
         {"Infinity", false, std::nullopt},
         {"abc", false, std::nullopt},
         {"99999999999999999999", false, std::nullopt},
         // Halves away from zero below zero too: floor(x × 100 + 0.5) made this -12.
-        {"-0.125", false, -13},
+        {"-0.125", false, api::Piastres(-13)},
     };
     for (const auto &row : rows) {
         const TypedMoney money = moneyIn(QString::fromLatin1(row.text));
         EXPECT_EQ(money.blank, row.blank) << row.text;
         EXPECT_EQ(money.piastres, row.piastres) << row.text;
     }
-    EXPECT_EQ(moneyOut(1999), QStringLiteral("19.99"));
-    EXPECT_EQ(moneyOut(1200), QStringLiteral("12"));
-    EXPECT_EQ(moneyOut(5), QStringLiteral("0.05"));
+    EXPECT_EQ(moneyOut(api::Piastres(1999)), QStringLiteral("19.99"));
+    EXPECT_EQ(moneyOut(api::Piastres(1200)), QStringLiteral("12"));
+    EXPECT_EQ(moneyOut(api::Piastres(5)), QStringLiteral("0.05"));
     EXPECT_EQ(moneyOut(std::nullopt), QString());
     for (const qint64 piastres : {qint64{1999}, qint64{1}, qint64{-250}, qint64{100'000'000'000}})
-        EXPECT_EQ(moneyIn(moneyOut(piastres)).piastres, piastres);
+        EXPECT_EQ(moneyIn(moneyOut(api::Piastres(piastres))).piastres, api::Piastres(piastres));
 }
 
 TEST(OffersFormatTest, RatesArabicNamesAndTimes)

@@ -46,7 +46,7 @@ TEST(DeliverySettingsFormTest, BodyOfTheLoadedSettings)
     const api::BranchSettingsInput unchanged
         = deliveryInput(draft.body(), QStringLiteral("b1"), 30);
     EXPECT_EQ(unchanged.pickupOpenTime, QStringLiteral("07:30:00"));
-    EXPECT_EQ(unchanged.pickupFee, 250);
+    EXPECT_EQ(unchanged.pickupFee, api::Piastres(250));
     EXPECT_EQ(unchanged.outsideDiscountId, QStringLiteral("d1"));
     EXPECT_EQ(unchanged.maxRoadDistanceMeters, 6000);
     EXPECT_EQ(unchanged.prepTimeMinutes, 15);
@@ -67,8 +67,8 @@ TEST(DeliverySettingsFormTest, BodyOfTheLoadedSettings)
     EXPECT_EQ(edited.pickupCloseTime, std::nullopt);
     EXPECT_TRUE(edited.explicitNulls.contains(QStringLiteral("pickup_close_time")));
     EXPECT_TRUE(edited.explicitNulls.contains(QStringLiteral("outside_discount_id")));
-    EXPECT_EQ(edited.pickupFee, 1550);
-    EXPECT_EQ(edited.umbrellaFee, 0);
+    EXPECT_EQ(edited.pickupFee, api::Piastres(1550));
+    EXPECT_EQ(edited.umbrellaFee, api::Piastres(0));
     EXPECT_EQ(edited.prepTimeMinutes, 13);
     EXPECT_EQ(edited.maxRoadDistanceMeters, 5000);
     EXPECT_EQ(edited.autoRejectMinutes, std::nullopt);
@@ -156,12 +156,12 @@ TEST(DeliveryZonesTest, DialogBodies)
         = zoneInput(fresh.body(), QStringLiteral("b1"), QStringLiteral("Zone 4"), std::nullopt);
     EXPECT_EQ(made.name, QStringLiteral("Zone 4"));
     EXPECT_EQ(made.maxRoadDistanceMeters, 4500);
-    EXPECT_EQ(made.fee, 0);
+    EXPECT_EQ(made.fee, api::Piastres(0));
     EXPECT_EQ(made.isActive, true);
     EXPECT_EQ(made.nameTranslations, api::JsonObject());
 
     api::DeliveryZone stored = zoneAt("z1", 2000, "Korba");
-    stored.fee = 1500;
+    stored.fee = api::Piastres(1500);
     stored.nameTranslations = json::parse(R"({"ar":"كوربا"})").as_object();
     state::FormDraft edit(zoneForm(7), deliveryTexts());
     edit.load(stored.toJson());
@@ -173,7 +173,7 @@ TEST(DeliveryZonesTest, DialogBodies)
         = zoneInput(edit.body(), QStringLiteral("b1"), QStringLiteral("Zone 2"), stored);
     EXPECT_EQ(sent.name, QStringLiteral("Korba North"));
     EXPECT_EQ(sent.maxRoadDistanceMeters, 2250);
-    EXPECT_EQ(sent.fee, 1550);
+    EXPECT_EQ(sent.fee, api::Piastres(1550));
     EXPECT_EQ(sent.nameTranslations, stored.nameTranslations);
 
     const struct
@@ -198,7 +198,7 @@ TEST(DeliveryZonesTest, DialogBodies)
         EXPECT_EQ(edit.checkMessage(QString::fromLatin1(row.field)), row.message);
     }
     edit.setValue(QStringLiteral("fee"), QString());
-    EXPECT_EQ(zoneInput(edit.body(), QStringLiteral("b1"), {}, stored).fee, 0);
+    EXPECT_EQ(zoneInput(edit.body(), QStringLiteral("b1"), {}, stored).fee, api::Piastres(0));
 }
 
 } // namespace
