@@ -24,7 +24,8 @@ struct DialogOpening
     // What must stand before the opener shows, named for the walk's fixtures ("branch",
     // "open-till"…); empty for nothing.
     std::string_view needs;
-    // A second opener pressed first, in what the first opens (a menu, a side panel).
+    // Openers pressed next, each in what the one before opened (a menu, a side panel), separated
+    // by spaces.
     std::string_view then;
 };
 

@@ -1,5 +1,6 @@
 #include "team/import_people_dialog.h"
 
+#include "pages/declared_dialogs.h"
 #include "team/data/staff_queries.h"
 #include "team/data/team_errors.h"
 #include "team/data/team_format.h"
@@ -336,6 +337,9 @@ pages::FormDialogSpec ipFrame(const state::Translator &t)
     spec.saveKey = QStringLiteral("import-run");
     return spec;
 }
+
+const pages::DeclaredDialog kImportPeopleOpens("import-people-dialog", "/staff/employees",
+                                               "employees-import");
 
 } // namespace
 
