@@ -17,8 +17,8 @@ struct DialogOpening
     // The dialog's host name (`FormHostSpec::name`), which its widget carries as object name.
     std::string_view host;
     std::string_view route;
-    // The object name of what opens it on the route's page; a trailing '*' takes the first
-    // shown element whose name starts with the rest (a row's button). Empty: the page header's
+    // The object name of what opens it on the route's page; a '*' stands for anything there
+    // ("po-receive-*": a row's button). "row:<table>" is a row's tap. Empty: the page header's
     // primary action.
     std::string_view opener;
     // What must stand before the opener shows, named for the walk's fixtures ("branch",

@@ -363,5 +363,8 @@ namespace {
 // Where a user opens it, for the walk over the dialogs.
 const velto::pages::DeclaredDialog kRejectRequestOpens("payroll-reject-prompt", "/staff/requests",
                                                        "requests-reject");
+const velto::pages::DeclaredDialog kWaiveOpens("payroll-waive-prompt", "/staff/payroll",
+                                               "row:payroll-payslips-table", "",
+                                               "payslip-line-*-waive");
 
 } // namespace

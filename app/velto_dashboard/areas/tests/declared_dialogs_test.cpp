@@ -29,17 +29,15 @@ const std::set<QString> kNoDialog = {
 // first screens lack. The list only shrinks: a name here that is declared fails the test.
 const std::set<QString> kNotReachedYet = {
     QStringLiteral("wallet-dialog"),          // a member with a wallet pass to issue
-    QStringLiteral("group-usage-dialog"),     // its ticks are the dialog's own, not typed
+    QStringLiteral("group-usage-dialog"),     // a tick the walk gives reaches none of its rows
     QStringLiteral("replenish-dialog"),       // a warehouse in the scope
     QStringLiteral("transfer-receive"),       // a transfer on its way to the branch
     QStringLiteral("board-flag"),             // a flagged punch on the board
     QStringLiteral("employee-revoke-dialog"), // an employee with the phone app
-    QStringLiteral("prefs-dialog"),           // a person's cell on the week's schedule
     QStringLiteral("payroll-mark-paid"),      // a payroll period to pay by hand
-    QStringLiteral("payroll-override"),       // a payslip line to override
-    QStringLiteral("payroll-record-advance"), // the payroll's advances tab
-    QStringLiteral("payroll-review-advance"), // an advance to review
-    QStringLiteral("payroll-correct-tag"),    // an expense to retag
+    QStringLiteral("payroll-override"),       // an edit the walk types reaches no field
+    QStringLiteral("payroll-review-advance"), // an edit the walk types reaches no field
+    QStringLiteral("payroll-correct-tag"),    // an expense to retag in the first screens
 };
 
 struct Source

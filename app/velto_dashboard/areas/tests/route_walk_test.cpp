@@ -380,19 +380,28 @@ protected:
         return shown;
     }
 
-    // What the opener's name names among the shown elements under `root` ("orders-row-*": the
-    // first shown whose name starts so).
+    // Whether an element's name is what an opener's name names: itself, or with a '*' anything
+    // in its place ("orders-row-*", "payslip-line-*-waive").
+    [[nodiscard]] static bool namedBy(const QString &objectName, std::string_view name)
+    {
+        const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        const qsizetype star = wanted.indexOf(u'*');
+        if (star < 0)
+            return objectName == wanted;
+        const QString before = wanted.left(star);
+        const QString after = wanted.mid(star + 1);
+        return objectName.size() >= before.size() + after.size() && objectName.startsWith(before)
+               && objectName.endsWith(after);
+    }
+
+    // What the opener's name names among the shown elements under `root`, the first shown.
     [[nodiscard]] static kit::DashPressable *shownOpener(QWidget *root, std::string_view name)
     {
         if (!root)
             return nullptr;
-        const bool prefix = name.ends_with('*');
-        const QString wanted
-            = QString::fromUtf8(name.data(), qsizetype(name.size())).chopped(prefix ? 1 : 0);
         for (kit::DashPressable *pressable : root->findChildren<kit::DashPressable *>())
             if (pressable->isVisible() && pressable->isEnabled()
-                && (prefix ? pressable->objectName().startsWith(wanted)
-                           : pressable->objectName() == wanted))
+                && namedBy(pressable->objectName(), name))
                 return pressable;
         return nullptr;
     }
@@ -430,20 +439,16 @@ protected:
     [[nodiscard]] static std::vector<kit::DashPressable *> shownOpeners(QWidget *root,
                                                                         std::string_view name)
     {
-        const bool prefix = name.ends_with('*');
-        const QString wanted
-            = QString::fromUtf8(name.data(), qsizetype(name.size())).chopped(prefix ? 1 : 0);
         std::vector<kit::DashPressable *> all;
         for (kit::DashPressable *pressable : root->findChildren<kit::DashPressable *>())
             if (pressable->isVisible() && pressable->isEnabled()
-                && (prefix ? pressable->objectName().startsWith(wanted)
-                           : pressable->objectName() == wanted))
+                && namedBy(pressable->objectName(), name))
                 all.push_back(pressable);
         return all;
     }
 
     // Presses what opens the dialog. Where the opener names several (each row, each element of
-    // a name ending in '*' or shown more than once), each is tried in turn until the second
+    // a name with a '*' or shown more than once), each is tried in turn until the second
     // opener or the dialog shows: the first completed order's void, the user's own till in the
     // row menus, the leave request among the requests to approve.
     void pressOpeners(const pages::DialogOpening &opening)
