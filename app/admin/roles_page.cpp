@@ -7,6 +7,7 @@
 #include "admin/data/admin_errors.h"
 #include "admin/data/admin_params.h"
 #include "admin/data/capability_groups.h"
+#include "admin/data/grant_limits.h"
 #include "admin/data/roles_queries.h"
 #include "admin/grant_control.h"
 #include "admin/role_dialog.h"
@@ -41,6 +42,8 @@
 #include <QVBoxLayout>
 
 #include <QCoroTask>
+
+#include <algorithm>
 
 namespace velto::admin {
 
@@ -359,6 +362,7 @@ void RolesPage::applyDetail()
     if (caps != m_capsShown) {
         m_capsShown = caps;
         m_controls.clear();
+        m_controlsShown.reset();
         if (m_caps)
             m_caps->deleteLater();
         m_caps = nullptr;
@@ -383,12 +387,25 @@ void RolesPage::applyDetail()
     applyControls();
 }
 
+bool RolesPage::ControlsShown::operator==(const ControlsShown &other) const
+{
+    return kind == other.kind && mayEdit == other.mayEdit && pending == other.pending
+           && std::equal(grants.begin(), grants.end(), other.grants.begin(), other.grants.end(),
+                         [](const api::GrantView &a, const api::GrantView &b) {
+                             return a.capability == b.capability && sameLimits(a.limits, b.limits);
+                         });
+}
+
 void RolesPage::applyControls()
 {
     if (!m_chosen)
         return;
-    const QSet<QString> held = roleHolds(grantKeys(*m_chosen), m_chosen->kind);
     const bool mayEdit = m_canManage && m_chosen->editable;
+    ControlsShown shown{m_chosen->grants, m_chosen->kind, mayEdit, m_pending};
+    if (m_controlsShown == shown)
+        return;
+    m_controlsShown = std::move(shown);
+    const QSet<QString> held = roleHolds(grantKeys(*m_chosen), m_chosen->kind);
     for (const auto &[key, control] : m_controls) {
         GrantState state;
         state.held = held.contains(key);

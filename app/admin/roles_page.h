@@ -90,6 +90,18 @@ private:
     QString m_headerShown;
     QString m_capsShown;
     std::map<QString, GrantControl *> m_controls;
+    // What the controls last showed: the chosen role's grants, whether they may be changed and
+    // those being changed. A reload that leaves them so (the turn a stale mark reads again, and
+    // the answer that says the same) walks no control.
+    struct ControlsShown
+    {
+        QList<api::GrantView> grants;
+        QString kind;
+        bool mayEdit = false;
+        std::set<QString> pending;
+        [[nodiscard]] bool operator==(const ControlsShown &other) const;
+    };
+    std::optional<ControlsShown> m_controlsShown;
     kit::DashPageScaffold *m_scaffold = nullptr;
     QWidget *m_restricted = nullptr;
     QLabel *m_subtitle = nullptr;

@@ -20,11 +20,9 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/foundation/wrap_layout.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
-#include "platform/clock.h"
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 #include "state/forms/form_draft.h"
@@ -34,11 +32,9 @@
 #include "design/tokens/typography.h"
 #include "pages/declared_dialogs.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -221,10 +217,6 @@ api::BookingSettings BookingSettingsDialog::workingFrom(const boost::json::objec
 void BookingSettingsDialog::refresh()
 {
     saveButton()->setPressEnabled(m_seededFrom.value() != nullptr);
-    if (m_add)
-        m_add->setPressEnabled(m_blackoutPick
-                               && !state::textsOf(draft().value(bookingRuleKeys::blackout_dates))
-                                       .contains(kit::dashYmd(*m_blackoutPick)));
 }
 
 void BookingSettingsDialog::buildForm()
@@ -280,46 +272,17 @@ void BookingSettingsDialog::buildForm()
     buildFigures();
     column->addWidget(m_fields);
 
-    auto *blackouts = new QWidget;
-    auto *blackoutColumn = new QVBoxLayout(blackouts);
-    blackoutColumn->setContentsMargins(0, 0, 0, 0);
-    blackoutColumn->addWidget(
-        settingsLabel(t(QStringLiteral("bookings.blackouts")), design::DashType::bodyStrong()));
-    auto *wrap = new QWidget;
-    m_blackoutsBox = nullptr;
-    auto *wrapLayout = new kit::DashWrapLayout(wrap, 8, 8);
-    wrapLayout->setContentsMargins(0, 0, 0, 0);
-    blackoutColumn->addWidget(wrap);
-    auto *chips = new QWidget;
-    m_blackoutsBox = new QVBoxLayout(chips);
-    m_blackoutsBox->setContentsMargins(0, 0, 0, 0);
-    wrapLayout->addWidget(chips);
-    auto *dateField = new kit::DashDateField;
-    dateField->setObjectName(QStringLiteral("settings-blackout-date"));
-    dateField->setLabel(t(QStringLiteral("bookings.addBlackout")));
-    dateField->setPlaceholder(t(QStringLiteral("bookings.addBlackout")));
-    dateField->setFixedWidth(184);
-    const QDate today = QDateTime::fromMSecsSinceEpoch(
-                            std::chrono::duration_cast<std::chrono::milliseconds>(
-                                m_container.read(platform::clockProvider)->now().time_since_epoch())
-                                .count(),
-                            QTimeZone::utc())
-                            .date();
-    dateField->setToday(today);
-    dateField->setDisablePast(true);
-    dateField->setOnChanged([this](const QDate &day) { pickBlackout(day); });
-    wrapLayout->addWidget(dateField);
-    m_add = new kit::DashButton(t(QStringLiteral("common.add")));
-    m_add->setObjectName(QStringLiteral("settings-blackout-add"));
-    m_add->setButtonSize(kit::DashButtonSize::Compact);
-    m_add->setAction([this] { addBlackout(); });
-    wrapLayout->addWidget(m_add);
-    blackoutColumn->addWidget(settingsLabel(t(QStringLiteral("bookings.blackoutsHint")),
-                                            design::DashType::small(), true));
-    m_blackoutsShown.clear();
-    m_fields->setEditor(QStringLiteral("blackout_dates"),
-                        {blackouts, [this](const QVariant &) { showBlackouts(); }, {}});
-    column->addWidget(m_fields->takeField(QStringLiteral("blackout_dates")));
+    // A day picked, from today on, is a line in date order; a day listed already adds nothing.
+    pages::FormLinesSpec blackouts;
+    blackouts.pick = bookingRuleKeys::day.name();
+    blackouts.pickLabel = t(QStringLiteral("bookings.addBlackout"));
+    blackouts.pickInOrder = true;
+    blackouts.pickFromToday = true;
+    m_blackouts
+        = new pages::FormLines(*m_fields, bookingRuleKeys::blackout_dates, t, std::move(blackouts));
+    column->addWidget(m_fields->takeField(bookingRuleKeys::blackout_dates.name()));
+    column->addWidget(settingsLabel(t(QStringLiteral("bookings.blackoutsHint")),
+                                    design::DashType::small(), true));
 }
 
 void BookingSettingsDialog::buildFigures()
@@ -363,70 +326,11 @@ void BookingSettingsDialog::buildFigures()
         m_fields->placeSideBySide({keys.at(i), keys.at(i + 1)}, kFiguresSideBySide);
 }
 
-void BookingSettingsDialog::showBlackouts()
-{
-    const QStringList dates = state::textsOf(draft().value(bookingRuleKeys::blackout_dates));
-    if (dates == m_blackoutsShown && !m_blackoutsShown.isEmpty())
-        return;
-    m_blackoutsShown = dates;
-    buildBlackouts();
-}
-
-void BookingSettingsDialog::buildBlackouts()
-{
-    if (!m_blackoutsBox)
-        return;
-    const state::Translator t = m_container.read(state::tProvider);
-    clear(m_blackoutsBox);
-    auto *chips = new QWidget;
-    auto *wrap = new kit::DashWrapLayout(chips, 8, 8);
-    wrap->setContentsMargins(0, 0, 0, 0);
-    for (const QString &date : m_blackoutsShown) {
-        auto *chip = new QWidget;
-        chip->setObjectName(QStringLiteral("blackout-") + date);
-        chip->setLayoutDirection(Qt::LeftToRight);
-        auto *row = new QHBoxLayout(chip);
-        row->setContentsMargins(10, 0, 2, 0);
-        row->addWidget(settingsLabel(date, design::DashType::mono()));
-        auto *remove = new kit::DashIconButton(QStringLiteral("x"),
-                                               t(QStringLiteral("bookings.removeBlackout")));
-        remove->setVariant(kit::DashButtonVariant::Ghost);
-        remove->setAction([this, date] {
-            QStringList dates = state::textsOf(draft().value(bookingRuleKeys::blackout_dates));
-            dates.removeAll(date);
-            draft().setValue(bookingRuleKeys::blackout_dates, state::textListValue(dates).toList());
-        });
-        row->addWidget(remove);
-        wrap->addWidget(chip);
-    }
-    m_blackoutsBox->addWidget(chips);
-}
-
 void BookingSettingsDialog::setHours(qint64 dow, const std::optional<api::HoursEntry> &entry)
 {
     draft().setValue(
         bookingRuleKeys::hours,
         hoursValue(withHours(hoursOf(draft().value(bookingRuleKeys::hours)), dow, entry)).toList());
-}
-
-void BookingSettingsDialog::pickBlackout(const std::optional<QDate> &day)
-{
-    m_blackoutPick = day;
-    refresh();
-}
-
-void BookingSettingsDialog::addBlackout()
-{
-    if (!m_seededFrom.value() || !m_blackoutPick)
-        return;
-    const QString day = kit::dashYmd(*m_blackoutPick);
-    const QStringList dates = state::textsOf(draft().value(bookingRuleKeys::blackout_dates));
-    if (dates.contains(day))
-        return;
-    m_blackoutPick.reset();
-    draft().setValue(bookingRuleKeys::blackout_dates,
-                     state::textListValue(withBlackout(dates, day)).toList());
-    refresh();
 }
 
 kit::DashOverlayRoute *showBookingSettingsDialog(QWidget *context,

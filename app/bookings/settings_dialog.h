@@ -50,10 +50,10 @@ public:
     [[nodiscard]] std::optional<api::BookingSettings> working() const;
     [[nodiscard]] bool dirty() const;
     void setHours(qint64 dow, const std::optional<api::HoursEntry> &entry);
-    void pickBlackout(const std::optional<QDate> &day);
-    void addBlackout();
     // The week's hours, a line a weekday from Sunday.
     [[nodiscard]] pages::FormLines *hours() const { return m_hours; }
+    // The blackout dates, a line a day in date order.
+    [[nodiscard]] pages::FormLines *blackouts() const { return m_blackouts; }
 
 protected:
     void follow() override { apply(); }
@@ -66,8 +66,6 @@ private:
     [[nodiscard]] api::BookingSettings workingFrom(const boost::json::object &body) const;
     void buildForm();
     void buildFigures();
-    void buildBlackouts();
-    void showBlackouts();
     void refresh();
 
     QString m_branchId;
@@ -75,17 +73,14 @@ private:
     platform::AsyncValue<api::BookingSettings> m_seededFrom;
     // What the last save sent: a refused hour is named by its day.
     api::BookingSettings m_sent;
-    std::optional<QDate> m_blackoutPick;
     QString m_stateShown;
-    QStringList m_blackoutsShown;
 
     QWidget *m_status = nullptr; // loading, or the first answer's failure
     QVBoxLayout *m_statusBox = nullptr;
     QWidget *m_form = nullptr;
     pages::FormView *m_fields = nullptr;
     pages::FormLines *m_hours = nullptr;
-    QVBoxLayout *m_blackoutsBox = nullptr;
-    kit::DashButton *m_add = nullptr;
+    pages::FormLines *m_blackouts = nullptr;
 };
 
 kit::DashOverlayRoute *showBookingSettingsDialog(QWidget *context,

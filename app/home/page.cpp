@@ -8,6 +8,7 @@
 #include "design/tokens/colors.h"
 #include "kit/display.h"
 #include "kit/page.h"
+#include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
 #include "state/ports/till.h"
@@ -252,7 +253,10 @@ void HomeRoute::update()
         show = homeShown(modules.loaded, modules.error != nullptr, modules.modules);
         if (modules.error) {
             const state::Translator t = m_watcher.watch(state::tProvider);
-            failure = t(QStringLiteral("dashboard.modulesFailed"));
+            // What the service said (busy until a time, an answer this version cannot read)
+            // follows the card's own words, so the user knows whether to wait or to update.
+            failure = t(QStringLiteral("dashboard.modulesFailed")) + QLatin1Char(' ')
+                      + state::requestErrorText(modules.error, t);
         }
     }
     // The sidebar hides what the modules gate; the page says why and asks again on retry.

@@ -229,16 +229,10 @@ PurchaseOrderDialog::PurchaseOrderDialog(platform::ProviderContainer &container,
         supplier->select()->setSearchable(true, t(QStringLiteral("common.search")));
         supplier->select()->setEmptyText(t(QStringLiteral("common.noResults")));
     }
+    // A day before the business's today, which the host gives the view, is warned of.
     if (auto *expected
-        = qobject_cast<kit::DashDateFormField *>(view->fieldWidget(purchaseKeys::expected_at))) {
-        const state::DashFormat format = container.read(state::formatProvider);
-        // The wall clock of the scope's zone, read as UTC fields.
-        const auto local = std::chrono::floor<std::chrono::days>(format.zoneNow());
-        const std::chrono::year_month_day day{local};
-        expected->field()->setToday(
-            QDate(int(day.year()), int(unsigned(day.month())), int(unsigned(day.day()))));
+        = qobject_cast<kit::DashDateFormField *>(view->fieldWidget(purchaseKeys::expected_at)))
         expected->field()->setWarnPast(true);
-    }
     if (prefill && prefill->supplierId)
         fill(purchaseKeys::supplier_id, *prefill->supplierId);
     m_lines = new pages::FormLines(*view, purchaseKeys::lines, t, poLines(container, m_catalog));

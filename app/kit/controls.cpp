@@ -194,6 +194,8 @@ void DashSwitch::setLabel(const QString &label)
 
 void DashSwitch::setControlEnabled(bool enabled)
 {
+    if (m_enabled == enabled)
+        return;
     m_enabled = enabled;
     refresh();
 }

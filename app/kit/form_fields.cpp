@@ -43,8 +43,13 @@ QLabel *formLabel(const design::VeltoTextStyle &style)
 
 void colour(QLabel *label, const QColor &color)
 {
+    // A field refreshes its labels' colours on every change: a palette set again, though the
+    // same, is resolved and sent to the label anew. Already set to this colour, it stays.
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
+    if (label->testAttribute(Qt::WA_SetPalette) && palette == label->palette()
+        && palette.resolveMask() == label->palette().resolveMask())
+        return;
     label->setPalette(palette);
 }
 

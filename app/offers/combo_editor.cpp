@@ -6,8 +6,8 @@
 #include "offers/data/combo_economics.h"
 #include "offers/data/combo_queries.h"
 #include "offers/data/deal_queries.h"
+#include "offers/sale_window_lines.h"
 #include "offers/slots_editor.h"
-#include "offers/windows_editor.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -354,9 +354,8 @@ void ComboEditor::refreshEditors()
         m_slotsSignature = slotsSignature;
         m_slotsEditor->show(m_v.slots_, options, errors, m_canEdit);
     }
-    // The windows' cards follow the form; they rebuild only when what they show changed.
-    m_windowsEditor->setBranches(options.branches());
-    m_windowsEditor->setEditable(m_canEdit);
+    setWindowBranches(*m_windowLines, options.branches(), t);
+    m_windowLines->setEditable(m_canEdit);
     markInvalid(m_windowsBox, m_formDraft->error(QStringLiteral("windows")).has_value());
 }
 

@@ -33,6 +33,7 @@ class Translator;
 } // namespace velto::state
 
 namespace velto::pages {
+class FormLines;
 class FormView;
 } // namespace velto::pages
 
@@ -51,7 +52,6 @@ namespace velto::offers {
 
 class ComboPriceCheck;
 class SlotsEditor;
-class WindowsEditor;
 
 class ComboEditor : public QWidget
 {
@@ -168,7 +168,7 @@ private:
     kit::DashImageUploader *m_uploader = nullptr;
     pages::FormView *m_formView = nullptr;
     SlotsEditor *m_slotsEditor = nullptr;
-    WindowsEditor *m_windowsEditor = nullptr;
+    pages::FormLines *m_windowLines = nullptr;
     QWidget *m_windowsBox = nullptr;
     ComboPriceCheck *m_priceCheck = nullptr;
     QPointer<kit::DashSaveBar> m_saveBar;

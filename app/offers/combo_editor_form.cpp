@@ -6,8 +6,8 @@
 #include "offers/combo_form.h"
 #include "offers/combo_price_check.h"
 #include "offers/data/combo_queries.h"
+#include "offers/sale_window_lines.h"
 #include "offers/slots_editor.h"
-#include "offers/windows_editor.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -19,6 +19,8 @@
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/select.h"
+#include "pages/business_day.h"
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "pages/image_pick.h"
 #include "shell/services.h"
@@ -155,6 +157,8 @@ QWidget *ComboEditor::buildGeneral()
 {
     const state::Translator t = m_container.read(state::tProvider);
     m_formView = new pages::FormView(*m_formDraft, t, QStringLiteral("combo"));
+    if (const std::optional<QDate> today = pages::businessToday(m_container))
+        m_formView->setToday(*today);
     const int pairs = FieldGrid::kBreak;
     m_formView->placeSideBySide({QStringLiteral("name"), QStringLiteral("name-ar")}, pairs);
     m_formView->placeSideBySide({QStringLiteral("price"), QStringLiteral("category")}, pairs);
@@ -231,10 +235,10 @@ void ComboEditor::buildEditors()
         set(next);
     });
     m_slotsEditor->setOnSubmit([this] { submit(); });
-    // The windows are the form's list of sub-forms, shown in a section of their own.
-    m_windowsEditor = new WindowsEditor(m_container, *m_formDraft);
-    m_formView->setEditor(QStringLiteral("windows"), m_windowsEditor->formEditor(),
-                          m_windowsEditor->entryFocus());
+    // The windows are the form's lines, shown in a section of their own.
+    m_windowLines = new pages::FormLines(*m_formView, saleWindowsKeys::windows,
+                                         m_container.read(state::tProvider),
+                                         saleWindowLines(m_container.read(state::tProvider)));
     m_windowsBox = new QWidget;
     auto *windowsColumn = new QVBoxLayout(m_windowsBox);
     windowsColumn->setContentsMargins(0, 0, 0, 0);

@@ -7,7 +7,7 @@
 #include "offers/data/offers_format.h"
 #include "offers/deal_pool_lines.h"
 #include "offers/error_label.h"
-#include "offers/windows_editor.h"
+#include "offers/sale_window_lines.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "state/forms/form_draft.h"
@@ -184,10 +184,8 @@ void DealDialog::build()
     column->addWidget(limit, 0, Qt::AlignLeading);
 
     column->addWidget(sectionTitle(t(QStringLiteral("combos.sections.availability"))));
-    // The windows are the form's list of sub-forms.
-    m_windows = new WindowsEditor(m_container, draft());
-    view->setEditor(QStringLiteral("windows"), m_windows->formEditor(), m_windows->entryFocus());
-    column->addWidget(view->takeField(QStringLiteral("windows")));
+    m_windows = new pages::FormLines(*view, saleWindowsKeys::windows, t, saleWindowLines(t));
+    column->addWidget(view->takeField(saleWindowsKeys::windows));
 
     buildBranches(column);
     column->addWidget(view->takeField(dealKeys::active));
@@ -294,7 +292,7 @@ void DealDialog::rebuildNumbers()
         pool->setEditable(m_canEdit);
         pool->refresh();
     }
-    m_windows->setBranches(options.branches());
+    setWindowBranches(*m_windows, options.branches(), t);
     m_windows->setEditable(m_canEdit);
     m_branchSignature.clear();
     rebuildBranches();

@@ -37,7 +37,6 @@ class DashOverlayRoute;
 namespace velto::offers {
 
 class MenuOptions;
-class WindowsEditor;
 
 class DealDialog : public pages::FormDialog
 {
@@ -88,7 +87,7 @@ private:
     pages::FormLines *m_pool = nullptr;
     QWidget *m_reward = nullptr;
     pages::FormLines *m_rewardPool = nullptr;
-    WindowsEditor *m_windows = nullptr;
+    pages::FormLines *m_windows = nullptr;
     QWidget *m_branchBox = nullptr;
     QVBoxLayout *m_branchRows = nullptr;
     QString m_branchSignature;

@@ -1,5 +1,6 @@
 #include "pages/form_host.h"
 
+#include "pages/business_day.h"
 #include "pages/form_view.h"
 
 #include "kit/toast.h"
@@ -265,6 +266,8 @@ void FormHost::buildForm(QVBoxLayout *column)
 {
     const state::Translator t = m_container.read(state::tProvider);
     m_form = new FormView(*m_draft, t, m_spec.fieldPrefix);
+    if (const std::optional<QDate> today = businessToday(m_container))
+        m_form->setToday(*today);
     m_form->setOnSubmit([this] { save(); });
     m_form->setOnChanged([this](const QString &key) {
         if (!key.isEmpty())

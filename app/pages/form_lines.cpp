@@ -93,7 +93,24 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
         adds->addStretch(1);
         column->addLayout(adds);
     }
-    if (!m_spec.pick.isEmpty()) {
+    const state::FormField *picked = m_spec.pick.isEmpty() ? nullptr : entryField(m_spec.pick);
+    if (picked && picked->kind == FieldKind::Date) {
+        // A day to add: one a line holds already adds nothing.
+        m_datePicker = new kit::DashDateFormField;
+        m_datePicker->setLabel(m_spec.pickLabel);
+        m_datePicker->field()->setPlaceholder(m_spec.pickLabel);
+        m_datePicker->field()->setDisablePast(m_spec.pickFromToday);
+        if (const std::optional<QDate> today = m_view.today())
+            m_datePicker->field()->setToday(*today);
+        m_datePicker->field()->setOnChanged([this](const QDate &day) {
+            if (!m_showing && day.isValid())
+                pickLine(day.toString(Qt::ISODate));
+        });
+        if (m_spec.pickAbove)
+            column->insertWidget(m_empty ? column->indexOf(m_empty) : rowsAt, m_datePicker);
+        else
+            column->addWidget(m_datePicker, 0, Qt::AlignLeading);
+    } else if (!m_spec.pick.isEmpty()) {
         m_picker = new kit::DashSelectField({}, m_spec.pickLabel);
         m_picker->select()->setPlaceholder(m_spec.pickLabel);
         m_picker->select()->setSearchable(true, m_t(QStringLiteral("common.search")));
@@ -141,6 +158,8 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
         m_adds[i]->setObjectName(objectName() + QStringLiteral("-add-") + m_spec.adds[i].name);
     if (m_picker)
         m_picker->setObjectName(objectName() + QStringLiteral("-pick"));
+    if (m_datePicker)
+        m_datePicker->setObjectName(objectName() + QStringLiteral("-pick"));
     if (m_empty)
         m_empty->setObjectName(objectName() + QStringLiteral("-empty"));
     m_error->setObjectName(objectName() + QStringLiteral("-error"));
@@ -273,6 +292,10 @@ void FormLines::pickLine(const QString &value)
     const bool held = std::any_of(lines.begin(), lines.end(), [&](const QVariant &line) {
         return line.toMap().value(m_spec.pick).toString() == value;
     });
+    if (held && m_datePicker) {
+        m_datePicker->field()->setValue(std::nullopt);
+        m_datePicker->flashMessage(m_t(QStringLiteral("common.forms.listedAlready")));
+    }
     if (held || m_spec.fixed || !m_editable)
         return;
     QVariantMap values = m_spec.newLine ? m_spec.newLine(lines) : QVariantMap();
@@ -280,14 +303,21 @@ void FormLines::pickLine(const QString &value)
         for (const state::FormField &entry : m_field->subForm->fields)
             values.insert(entry.key, entry.initial.isNull() ? entry.emptyValue() : entry.initial);
     values.insert(m_spec.pick, value);
-    FormLine line(int(lines.size()), std::move(values));
+    // In the order of the picked values, or at the end.
+    int at = int(lines.size());
+    if (m_spec.pickInOrder)
+        while (at > 0 && lines[at - 1].toMap().value(m_spec.pick).toString() > value)
+            --at;
+    FormLine line(at, std::move(values));
     if (m_spec.derive)
         m_spec.derive(line, m_spec.pick);
-    lines.append(line.values());
+    lines.insert(at, line.values());
     setLines(std::move(lines));
-    // The select is ready for the next choice.
+    // The picker is ready for the next choice.
     if (m_picker)
         m_picker->select()->trigger()->setFocus(Qt::OtherFocusReason);
+    if (m_datePicker)
+        m_datePicker->field()->trigger()->setFocus(Qt::OtherFocusReason);
 }
 
 void FormLines::setEditable(bool editable)
@@ -319,6 +349,14 @@ QString FormLines::optionLabel(const QString &entryKey, const QString &value) co
 
 void FormLines::showPicker(const QVariantList &lines)
 {
+    if (m_datePicker) {
+        // Cleared once its day is a line (or was one already).
+        m_datePicker->field()->setValue(std::nullopt);
+        if (const std::optional<QDate> today = m_view.today();
+            today && m_datePicker->field()->today() != *today)
+            m_datePicker->field()->setToday(*today);
+        m_datePicker->setVisible(!m_spec.fixed && m_editable);
+    }
     if (!m_picker)
         return;
     QStringList held;
@@ -493,6 +531,12 @@ QWidget *FormLines::focusEntry(int index, const QString &entryKey)
         if (kit::DashDateFormField *date = row.dates.value(key)) {
             date->field()->trigger()->setFocus(Qt::OtherFocusReason);
             return date;
+        }
+        if (const auto days = row.days.constFind(key); days != row.days.constEnd()) {
+            // The first toggle of the week.
+            kit::DashChoiceChip *first = (*days)[std::size_t(kFlWeekFromSaturday[0])];
+            first->setFocus(Qt::OtherFocusReason);
+            return row.fields.value(key);
         }
         if (const auto time = row.times.constFind(key); time != row.times.constEnd()) {
             time->first->field()->input()->focusEditor(Qt::OtherFocusReason);

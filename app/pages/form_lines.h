@@ -6,7 +6,9 @@
 // goes through the draft, so what is saved is what the lines show. A line may
 // derive some of its values from others (a total estimated from the quantity until the user
 // types one), show figures it only shows, a mark (a note or a badge), and the list a footer (a
-// total over the lines). Entry fields are named by their handles (state/forms/form_key.h).
+// total over the lines). Entry fields are named by their handles (state/forms/form_key.h). Date
+// cells mark the view's today (the business's, which the host gives), and one not required can be
+// emptied again.
 //
 //     pages::FormLinesSpec spec;
 //     spec.derive = [](pages::FormLine &line, const QString &changed) {
@@ -40,6 +42,7 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
+class DashDateFormField;
 class DashFormField;
 class DashSelectField;
 } // namespace velto::kit
@@ -116,11 +119,13 @@ struct FormLinesSpec
     // Several kinds of line, each its own button, in place of the one "Add line".
     std::vector<FormLineAdd> adds;
     // Lines are added by choosing, in a searchable select under them, one of this entry's
-    // options that no line holds yet (an ingredient to count); the line shows its choice as
-    // words. `pickLabel` is the select's placeholder.
+    // options that no line holds yet (an ingredient to count), or for a date entry a day in a
+    // date field; the line shows its choice as words. `pickLabel` is the picker's placeholder.
     QString pick;
     QString pickLabel;
-    bool pickAbove = false; // the select over the lines, not under them
+    bool pickAbove = false;     // the picker over the lines, not under them
+    bool pickInOrder = false;   // a picked line stands in the order of the picked values
+    bool pickFromToday = false; // a date picker offers no day before today
     // What shows while there is no line.
     QString emptyText;
     // The lines are the record's (an order's lines to receive): none added or removed.
@@ -139,6 +144,10 @@ struct FormLinesSpec
     bool checksAsTyped = false;
     // Entry selects that take a search.
     QStringList searchable;
+    // Entry fields holding a set of weekdays as a mask (bit 0 Sunday to bit 6 Saturday, as text
+    // or a number): seven toggles in the app's week, Saturday first, with every day or none
+    // under them.
+    QStringList weekdays;
     std::vector<FormLineFigure> figures;
     // Values of a line that follow others, asked after the user changed `changed` of the line
     // and, with an empty key, for every line by `derivedLines()` (what the hook reads changed).
@@ -201,6 +210,8 @@ public:
     [[nodiscard]] kit::DashButton *addButton(const QString &name) const;
     // The select lines are picked in; null without one.
     [[nodiscard]] kit::DashSelectField *picker() const { return m_picker; }
+    // The date field days are picked in; null without one.
+    [[nodiscard]] kit::DashDateFormField *datePicker() const { return m_datePicker; }
     [[nodiscard]] QLabel *emptyLabel() const { return m_empty; }
     // A line's cell (an entry field's frame, a figure), shown or not; null when there is none.
     [[nodiscard]] QWidget *cell(int index, const QString &key) const;
@@ -238,6 +249,10 @@ private:
     Row buildRow(int index);
     [[nodiscard]] QWidget *buildEntry(Row &row, int index, const state::FormField &entry,
                                       bool labelled);
+    [[nodiscard]] QWidget *buildDate(Row &row, int index, const state::FormField &entry,
+                                     const QString &label, const QString &name);
+    [[nodiscard]] QWidget *buildWeekdays(Row &row, int index, const state::FormField &entry,
+                                         const QString &label, const QString &name);
     void append(QVariantMap values);
     void pickLine(const QString &value);
     void showPicker(const QVariantList &lines);
@@ -260,6 +275,7 @@ private:
     kit::DashButton *m_add = nullptr;
     std::vector<kit::DashButton *> m_adds;
     kit::DashSelectField *m_picker = nullptr;
+    kit::DashDateFormField *m_datePicker = nullptr;
     QLabel *m_empty = nullptr;
     std::vector<Row> m_rows;
     QHash<QString, std::vector<kit::DashOption>> m_options;

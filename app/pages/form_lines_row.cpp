@@ -9,6 +9,8 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/wrap_layout.h"
+#include "state/format/number_kinds.h"
 #include "state/forms/form_draft.h"
 
 #include <QVBoxLayout>
@@ -82,7 +84,112 @@ kit::DashButton *flLineButton(const QString &icon, const QString &label, const Q
     return button;
 }
 
+qint64 flMaskOf(const QVariant &value)
+{
+    const state::TypedValue<std::int64_t> mask = state::readWhole(value.toString());
+    return mask.value.value_or(0);
+}
+
+QVariant flMaskValue(const state::FormField &entry, qint64 mask)
+{
+    if (entry.kind == FieldKind::Number || entry.kind == FieldKind::Text)
+        return QString::number(mask);
+    return mask;
+}
+
 } // namespace formlines
+
+namespace {
+
+// Short names, 0 Sunday.
+constexpr const char *kDayKeys[7]
+    = {"common.weekdays.sun", "common.weekdays.mon", "common.weekdays.tue", "common.weekdays.wed",
+       "common.weekdays.thu", "common.weekdays.fri", "common.weekdays.sat"};
+
+} // namespace
+
+QWidget *FormLines::buildWeekdays(Row &row, int index, const state::FormField &entry,
+                                  const QString &label, const QString &name)
+{
+    const QString entryKey = entry.key;
+    auto *frame = new kit::DashFormField;
+    frame->setLabel(label);
+    auto *box = new QWidget;
+    box->setAccessibleName(m_t(entry.labelKey));
+    auto *stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    // The toggles wrap rather than shrink: each keeps its name whole in a narrow line.
+    auto *chips = new QWidget(box);
+    auto *wrap = new kit::DashWrapLayout(chips, 6, 6);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    const state::FormField *declared = &entry;
+    const auto maskNow = [this, index, entryKey] {
+        const QVariantList lines = m_view.draft().value(m_key).toList();
+        return index < lines.size() ? flMaskOf(lines[index].toMap().value(entryKey)) : 0;
+    };
+    std::vector<kit::DashChoiceChip *> days(7, nullptr);
+    for (const int day : kFlWeekFromSaturday) {
+        auto *chip = new kit::DashChoiceChip(m_t(QLatin1String(kDayKeys[day])), false);
+        chip->setObjectName(name + QStringLiteral("-day-") + QString::number(day));
+        chip->setMinimumSize(44, 44);
+        chip->setOnTap([this, index, entryKey, declared, maskNow, day] {
+            edit(index, entryKey, flMaskValue(*declared, maskNow() ^ (qint64{1} << day)));
+        });
+        wrap->addWidget(chip);
+        days[std::size_t(day)] = chip;
+    }
+    stack->addWidget(chips);
+    // After the days, wrapping with them.
+    auto *all = new kit::DashButton(m_t(QStringLiteral("common.forms.everyDay")), chips);
+    all->setObjectName(name + QStringLiteral("-all"));
+    all->setVariant(kit::DashButtonVariant::Ghost);
+    all->setButtonSize(kit::DashButtonSize::Compact);
+    all->setAction([this, index, entryKey, declared, maskNow] {
+        const bool every = (maskNow() & kFlEveryDay) == kFlEveryDay;
+        edit(index, entryKey, flMaskValue(*declared, every ? 0 : kFlEveryDay));
+    });
+    wrap->addWidget(all);
+    frame->setInput(box, [](bool) {});
+    row.days.insert(entryKey, std::move(days));
+    row.allDays.insert(entryKey, all);
+    frame->setObjectName(name);
+    row.fields.insert(entryKey, frame);
+    return frame;
+}
+
+QWidget *FormLines::buildDate(Row &row, int index, const state::FormField &entry,
+                              const QString &label, const QString &name)
+{
+    const QString entryKey = entry.key;
+    auto *date = new kit::DashDateFormField;
+    date->setLabel(label);
+    if (const std::optional<QDate> today = m_view.today())
+        date->field()->setToday(*today);
+    date->field()->setOnChanged([this, index, entryKey](const QDate &day) {
+        edit(index, entryKey, day.isValid() ? day.toString(Qt::ISODate) : QString());
+    });
+    row.dates.insert(entryKey, date);
+    date->setObjectName(name);
+    row.fields.insert(entryKey, date);
+    if (entry.checks.required)
+        return date;
+    // An open end can be had again, beside the day: the picker only sets one.
+    auto *box = new QWidget;
+    auto *pair = new QHBoxLayout(box);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(4);
+    kit::DashDateField *field = date->field();
+    pair->addWidget(field, 1);
+    auto *clear
+        = flLineButton(QStringLiteral("calendar-x"), m_t(QStringLiteral("common.forms.clearDate")),
+                       name + QStringLiteral("-clear"));
+    clear->setAction([this, index, entryKey] { edit(index, entryKey, QString()); });
+    pair->addWidget(clear, 0, Qt::AlignVCenter);
+    date->setInput(box, [field](bool invalid) { field->setInvalid(invalid); });
+    row.dateClears.insert(entryKey, clear);
+    return date;
+}
 
 QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entry, bool labelled)
 {
@@ -94,13 +201,15 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         row.fields.insert(entryKey, frame);
         return frame;
     };
+    if (m_spec.weekdays.contains(entryKey))
+        return buildWeekdays(row, index, entry, label, name);
     if (entryKey == m_spec.pick) {
         // The choice the line was added with, in words.
         auto *box = new QWidget;
         auto *stack = new QVBoxLayout(box);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
-        if (labelled) {
+        if (labelled && !entry.labelKey.isEmpty()) {
             QLabel *heading = flSmallLabel(box);
             heading->setText(m_t(entry.labelKey));
             stack->addWidget(heading);
@@ -110,7 +219,8 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         words->setTextFormat(Qt::PlainText);
         words->setFont(design::DashType::body().font());
         words->setMinimumHeight(36);
-        stack->addWidget(words, 0, Qt::AlignVCenter);
+        // At the start edge whatever the words' own direction (a date in Arabic).
+        stack->addWidget(words, 0, Qt::AlignVCenter | Qt::AlignLeading);
         row.words.insert(entryKey, words);
         return box;
     }
@@ -150,15 +260,8 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         row.switches.insert(entryKey, toggle);
         return framed(toggle);
     }
-    if (entry.kind == FieldKind::Date) {
-        auto *date = new kit::DashDateFormField;
-        date->setLabel(label);
-        date->field()->setOnChanged([this, index, entryKey](const QDate &day) {
-            edit(index, entryKey, day.isValid() ? day.toString(Qt::ISODate) : QString());
-        });
-        row.dates.insert(entryKey, date);
-        return framed(date);
-    }
+    if (entry.kind == FieldKind::Date)
+        return buildDate(row, index, entry, label, name);
     if (entry.kind == FieldKind::Time) {
         auto *time = new kit::DashTimeFormField;
         time->setLabel(label);
@@ -403,6 +506,23 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
             it->first->field()->setValue(values.value(it.key()).toString());
         }
     }
+    for (auto it = row.days.begin(); it != row.days.end(); ++it) {
+        const qint64 mask = flMaskOf(values.value(it.key()));
+        for (int day = 0; day < 7; ++day) {
+            const bool set = (mask & (qint64{1} << day)) != 0;
+            (*it)[std::size_t(day)]->setChipSelected(set);
+            (*it)[std::size_t(day)]->setSelected(set);
+        }
+        const QString all
+            = m_t((mask & kFlEveryDay) == kFlEveryDay ? QStringLiteral("common.forms.clearDays")
+                                                      : QStringLiteral("common.forms.everyDay"));
+        if (kit::DashButton *button = row.allDays.value(it.key()); button->label() != all)
+            button->setLabel(all);
+    }
+    if (const std::optional<QDate> today = m_view.today())
+        for (auto it = row.dates.begin(); it != row.dates.end(); ++it)
+            if ((*it)->field()->today() != *today)
+                (*it)->field()->setToday(*today);
     for (auto it = row.words.begin(); it != row.words.end(); ++it)
         (*it)->setText(optionLabel(it.key(), values.value(it.key()).toString()));
     const auto takes = [this, &line](const QString &key) {
@@ -418,6 +538,13 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         (*it)->setControlEnabled(takes(it.key()));
     for (auto it = row.dates.begin(); it != row.dates.end(); ++it)
         (*it)->field()->setFieldEnabled(takes(it.key()));
+    for (auto it = row.days.begin(); it != row.days.end(); ++it) {
+        for (kit::DashChoiceChip *chip : *it)
+            chip->setPressEnabled(takes(it.key()));
+        row.allDays.value(it.key())->setPressEnabled(takes(it.key()));
+    }
+    for (auto it = row.dateClears.begin(); it != row.dateClears.end(); ++it)
+        (*it)->setVisible(takes(it.key()) && !values.value(it.key()).toString().isEmpty());
     for (auto it = row.times.begin(); it != row.times.end(); ++it) {
         it->first->field()->setFieldEnabled(takes(it.key()));
         if (it->second)

@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <utility>
+#include <vector>
 
 namespace velto::pages {
 
@@ -29,6 +30,11 @@ struct FormLines::Row
     QHash<QString, kit::DashSwitchField *> switches;
     QHash<QString, kit::DashSegmentedControl *> segments;
     QHash<QString, kit::DashDateFormField *> dates;
+    // A weekday mask's toggles, by weekday (0 Sunday), and its every-day-or-none button.
+    QHash<QString, std::vector<kit::DashChoiceChip *>> days;
+    QHash<QString, kit::DashButton *> allDays;
+    // The button that empties an optional date.
+    QHash<QString, kit::DashButton *> dateClears;
     // A time's field, or a range's two.
     QHash<QString, std::pair<kit::DashTimeFormField *, kit::DashTimeFormField *>> times;
     // A picked entry's choice, in words.
@@ -58,6 +64,13 @@ namespace formlines {
 [[nodiscard]] QLabel *flSmallLabel(QWidget *parent);
 [[nodiscard]] kit::DashButton *flLineButton(const QString &icon, const QString &label,
                                             const QString &name);
+// The weekdays in the app's week, Saturday first (0 is Sunday).
+inline constexpr int kFlWeekFromSaturday[7] = {6, 0, 1, 2, 3, 4, 5};
+inline constexpr qint64 kFlEveryDay = 127;
+// A weekday mask as a line holds it (text or a number); 0 for one that does not read.
+[[nodiscard]] qint64 flMaskOf(const QVariant &value);
+// The mask as the entry holds it: text for a typed kind, else a number.
+[[nodiscard]] QVariant flMaskValue(const state::FormField &entry, qint64 mask);
 
 } // namespace formlines
 

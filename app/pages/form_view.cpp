@@ -324,6 +324,7 @@ void FormView::setPlaceholder(const QString &key, const QString &placeholder)
 
 void FormView::setToday(const QDate &today)
 {
+    m_today = today;
     for (const Entry &entry : m_entries)
         if (entry.date)
             entry.date->field()->setToday(today);

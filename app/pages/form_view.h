@@ -19,6 +19,7 @@
 
 #include "kit/select.h"
 
+#include <QDate>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -26,6 +27,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -123,6 +125,8 @@ public:
     // The day the date fields' calendars open on and mark as today (the branch's business day,
     // not the computer's date).
     void setToday(const QDate &today);
+    // The day set, for the date cells of the form's lines; none until one is.
+    [[nodiscard]] std::optional<QDate> today() const { return m_today; }
     // Told after each change of the draft, with the field's key (empty: the whole form).
     void setOnChanged(std::function<void(const QString &key)> onChanged);
     // Enter in a text field.
@@ -258,6 +262,7 @@ private:
     state::FormDraft &m_draft;
     state::Translator m_t;
     QString m_prefix;
+    std::optional<QDate> m_today;
     QVBoxLayout *m_column;
     std::vector<Entry> m_entries;
     std::vector<std::pair<QBoxLayout *, state::FieldRow>> m_rows; // side-by-side rows

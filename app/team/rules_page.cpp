@@ -292,6 +292,10 @@ void AttendanceRulesView::showBody(QWidget *body)
     m_body = body;
     if (m_hostColumn->indexOf(body) < 0)
         m_hostColumn->addWidget(body);
+    // Shown at the width it will have: a body shown at the size it was made with lays its whole
+    // form out at that width first, every wrapped text measured, then again at the page's.
+    if (m_host->width() > 0 && body->width() != m_host->width())
+        body->resize(m_host->width(), body->height());
     body->show();
 }
 

@@ -6,6 +6,8 @@
 #include "admin/limits_button.h"
 #include "admin/roles_page.h"
 
+#include "admin/data/roles_queries.h"
+
 #include "admin/tests/gated_transport.h"
 #include "pages/testing/area_fixture.h"
 
@@ -19,6 +21,7 @@
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
+#include "state/data/stale_paths.h"
 #include "state/testing/fake_transport.h"
 
 #include "design/clipped_text.h"
@@ -357,6 +360,37 @@ TEST(RolesPageTest, ARefusedChangeGoesBackToTheStoredValue)
     EXPECT_EQ(toasts.front(), h.strings->table("en")->at("errors.unauthorized"));
     // No reload after a refusal.
     EXPECT_EQ(h.transport->count(QStringLiteral("GET"), QStringLiteral("/authz/roles")), 1);
+}
+
+// A reload of the roles changed elsewhere: the page follows a limit changed alone (into an
+// untouched open editor) and a grant taken away.
+TEST(RolesPageTest, AReloadShowsGrantsAndLimitsChangedElsewhere)
+{
+    RolesHarness h;
+    h.open();
+    kit::DashSwitch *voids = h.grant("orders.void");
+    LimitsButton *limits = h.control("refunds.create")->limitsButton();
+    ASSERT_TRUE(voids && limits);
+    ASSERT_TRUE(voids->value());
+    limits->open();
+    settle();
+    ASSERT_TRUE(limits->isOpen());
+    // The branch manager's grants replaced by `grants`, then the roles read again.
+    const auto reload = [&](const std::string &grants) {
+        std::string roles = kRoles;
+        const std::size_t from = roles.find("[{\"capability\"");
+        roles.replace(from, roles.find("}]}", from) + 2 - from, grants);
+        h.answer(QStringLiteral("GET /authz/roles"), roles);
+        state::markStale(*h.container, stale::roles());
+        settle();
+    };
+    reload(R"([{"capability":"refunds.create","limits":{"max_amount":80000},"source":"role"},
+               {"capability":"orders.void","limits":{},"source":"role"}])");
+    EXPECT_TRUE(voids->value());
+    EXPECT_EQ(limits->entryField(QStringLiteral("max_amount"))->text(), QStringLiteral("800"));
+    reload(R"([{"capability":"refunds.create","limits":{"max_amount":80000},"source":"role"}])");
+    EXPECT_FALSE(voids->value());
+    EXPECT_TRUE(h.grant("refunds.create")->value());
 }
 
 // The fault: a limit that did not read saved as no limit, so a mistyped refund limit became an

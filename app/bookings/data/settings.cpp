@@ -22,15 +22,6 @@ QList<api::HoursEntry> withHours(const QList<api::HoursEntry> &hours, qint64 dow
     return week;
 }
 
-QList<QString> withBlackout(const QList<QString> &dates, const QString &day)
-{
-    QList<QString> list = dates;
-    if (!list.contains(day))
-        list.append(day);
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
 bool readsAsClockTime(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^\\s*([0-9]{1,2}):([0-9]{2})\\s*$"));

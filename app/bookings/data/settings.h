@@ -1,6 +1,5 @@
 // The booking settings dialog apart from its widgets: a weekday's hours put in or taken out of
-// the week, a blackout date added in date order, a typed figure read without overflow, and the
-// settings as they are sent back whole.
+// the week, a typed figure read without overflow, and the settings as they are sent back whole.
 #pragma once
 
 #include "api/client/bookings.h"
@@ -17,8 +16,6 @@ namespace velto::bookings {
 // Every other weekday's entry as it was, this one's replaced (none closes it), by weekday.
 [[nodiscard]] QList<api::HoursEntry> withHours(const QList<api::HoursEntry> &hours, qint64 dow,
                                                const std::optional<api::HoursEntry> &entry);
-// The day added once, the list in date order.
-[[nodiscard]] QList<QString> withBlackout(const QList<QString> &dates, const QString &day);
 
 struct FigureRefused
 {

@@ -120,6 +120,34 @@ state::FormField figureField(const Figure &figure)
     return field;
 }
 
+// A line a day; the wire holds the days as a plain list of texts.
+state::FormField blackoutDatesField()
+{
+    auto entry = std::make_shared<state::FormSpec>();
+    // The list's own label names the days.
+    entry->fields = {state::dateField(bookingRuleKeys::day, QString())};
+    return state::subFormsField(bookingRuleKeys::blackout_dates,
+                                QStringLiteral("bookings.blackouts"), std::move(entry))
+        .readWith([](const boost::json::object &record) -> QVariant {
+            QVariantList days;
+            if (const auto *list = record.if_contains("blackout_dates"); list && list->is_array())
+                for (const boost::json::value &day : list->get_array())
+                    if (day.is_string())
+                        days.append(
+                            QVariantMap{{bookingRuleKeys::day.name(),
+                                         QString::fromUtf8(day.get_string().data(),
+                                                           qsizetype(day.get_string().size()))}});
+            return days;
+        })
+        .writeWith([](boost::json::object &body, const QVariant &value) {
+            boost::json::array days;
+            for (const QVariant &line : value.toList())
+                days.emplace_back(
+                    line.toMap().value(bookingRuleKeys::day.name()).toString().toStdString());
+            body["blackout_dates"] = std::move(days);
+        });
+}
+
 } // namespace
 
 const QStringList &settingsFigureKeys()
@@ -152,9 +180,7 @@ state::FormSpec bookingSettingsForm()
     };
     for (const Figure &figure : kFigures)
         spec.fields.push_back(figureField(figure));
-    spec.fields.push_back(state::textListField(bookingRuleKeys::blackout_dates,
-                                               QStringLiteral("bookings.blackouts"),
-                                               QStringLiteral("blackout_dates")));
+    spec.fields.push_back(blackoutDatesField());
     return spec;
 }
 

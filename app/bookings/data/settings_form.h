@@ -22,6 +22,8 @@ inline constexpr state::FormKey<bool> require_otp{"require_otp"};
 inline constexpr state::FormKey<QVariantList> hours{"hours"};
 inline constexpr state::FormKey<QString> slot_minutes{"slot_minutes"};
 inline constexpr state::FormKey<QVariantList> blackout_dates{"blackout_dates"};
+// A blackout date's line: its day, "YYYY-MM-DD".
+inline constexpr state::FormKey<QString> day{"day"};
 } // namespace bookingRuleKeys
 
 // The figures in the order they stand, two to a row on a wide screen.

@@ -9,6 +9,7 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/dates.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/toast.h"
@@ -29,6 +30,8 @@
 #include "state/data/header_transport.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace velto::bookings {
 namespace {
@@ -61,9 +64,11 @@ struct SettingsHarness : pages::testing::AreaFixture
     int maxParty = 10;
     BookingSettingsDialog *dialog = nullptr;
 
-    explicit SettingsHarness(const QString &language)
+    // `later`: the clock moved on from the fixture's 2026-05-12 10:00 UTC before the dialog opens.
+    explicit SettingsHarness(const QString &language, std::chrono::minutes later = {})
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
+        clock->advance(later);
         routes[QStringLiteral("GET /bookings/settings")] = [this](const api::ApiRequest &) {
             return state::testing::jsonAnswer(settingsJson(maxParty));
         };
@@ -331,26 +336,34 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
     // The line keeps its boxes while they are typed in.
     EXPECT_EQ(week->field(2, bookingRuleKeys::open), open);
 
-    const auto chip = [&](const char *date) {
-        return harness.dialog->findChild<QWidget *>(QStringLiteral("blackout-")
-                                                    + QLatin1String(date));
+    // A picked day becomes a line in date order; one listed already adds nothing.
+    pages::FormLines *blackouts = harness.dialog->blackouts();
+    ASSERT_TRUE(blackouts && blackouts->datePicker());
+    kit::DashDateField *pick = blackouts->datePicker()->field();
+    const auto listed = [&] {
+        QStringList days;
+        for (int index = 0; index < blackouts->rowCount(); ++index)
+            if (auto *day = blackouts->findChild<QLabel *>(
+                    QStringLiteral("settings-blackout_dates-%1-day").arg(index)))
+                days << day->text();
+        return days;
     };
-    auto *add
-        = harness.dialog->findChild<kit::DashButton *>(QStringLiteral("settings-blackout-add"));
-    ASSERT_TRUE(add);
     for (const QDate day : {QDate(2026, 7, 1), QDate(2026, 6, 1), QDate(2026, 8, 1)}) {
-        harness.dialog->pickBlackout(day);
-        harness.dialog->addBlackout();
+        pick->pick(day);
         settle();
     }
-    ASSERT_TRUE(chip("2026-06-01") && chip("2026-07-01") && chip("2026-08-01"));
-    // A listed date cannot be added twice.
-    harness.dialog->pickBlackout(QDate(2026, 6, 1));
+    EXPECT_EQ(listed(), (QStringList{"2026-06-01", "2026-07-01", "2026-08-01"}));
+    pick->pick(QDate(2026, 6, 1));
     settle();
-    EXPECT_FALSE(add->isActive());
-    chip("2026-07-01")->findChild<kit::DashIconButton *>()->activate();
+    EXPECT_EQ(blackouts->rowCount(), 3);
+    // It says why.
+    EXPECT_EQ(
+        blackouts->datePicker()->flashed(),
+        harness.container->read(state::tProvider)(QStringLiteral("common.forms.listedAlready")));
+    ASSERT_TRUE(blackouts->removeButton(1));
+    blackouts->removeButton(1)->activate();
     settle();
-    EXPECT_FALSE(chip("2026-07-01"));
+    EXPECT_EQ(listed(), (QStringList{"2026-06-01", "2026-08-01"}));
 
     // The service's newer answer does not overwrite what was typed.
     harness.maxParty = 14;
@@ -372,6 +385,21 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
                                                       {"close":"23:00","dow":2,"open":"11:30"}])"));
     EXPECT_EQ(body.at("blackout_dates"), boost::json::parse(R"(["2026-06-01","2026-08-01"])"));
     EXPECT_EQ(body.at("branch_id").as_string(), "b1");
+}
+
+// The blackout picker opens on the business's today in the branch's zone and offers no day before
+// it: at 23:30 UTC it is already the next day in Cairo.
+TEST_P(BookingSettingsDialogTest, TheBlackoutPickerStartsFromTheBusinessesToday)
+{
+    for (const auto &[later, today] :
+         {std::pair{std::chrono::minutes(0), QDate(2026, 5, 12)},
+          std::pair{std::chrono::minutes(13 * 60 + 30), QDate(2026, 5, 13)}}) {
+        SettingsHarness harness(QString::fromLatin1(GetParam()), later);
+        ASSERT_TRUE(harness.dialog && harness.dialog->blackouts());
+        kit::DashDateFormField *pick = harness.dialog->blackouts()->datePicker();
+        ASSERT_TRUE(pick);
+        EXPECT_EQ(pick->field()->today(), today) << later.count();
+    }
 }
 
 TEST(BookingSettingsData, TheFirstDayWhoseHoursDoNotRead)

@@ -323,6 +323,31 @@ TEST(HomeRouteTest, AFailedModulesReadShowsWhatFailedWithRetry)
     EXPECT_TRUE(route->page());
 }
 
+// A modules read the service refused as busy (429 with Retry-After) said only "could not be
+// loaded": the card adds what happened, so the user knows the app asks again by itself.
+TEST(HomeRouteTest, AFailedModulesReadSaysWhatTheServiceSaid)
+{
+    test::HomeFixture fixture;
+    const auto at = std::chrono::system_clock::now() + std::chrono::seconds(30);
+    const api::ApiException busy = api::ApiException(429, std::nullopt, QStringLiteral("slow"))
+                                       .withRetry(std::chrono::seconds(30), at);
+    fixture.routes[QStringLiteral("GET /orgs/o1/modules")]
+        = [busy](const api::ApiRequest &) -> api::ApiResponse { throw busy; };
+    fixture.start();
+    QMainWindow window;
+    HomeRoute *route = showHomeRoute(fixture, window);
+    auto *error = dynamic_cast<kit::DashErrorState *>(route->modulesError());
+    ASSERT_TRUE(error);
+    const state::Translator t = fixture.container->read(state::tProvider);
+    const QString busyWords = *state::clientFailureText(busy, t);
+    bool said = false;
+    for (const QLabel *label : error->findChildren<QLabel *>())
+        said = said
+               || (label->text().contains(t(QStringLiteral("dashboard.modulesFailed")))
+                   && label->text().contains(busyWords));
+    EXPECT_TRUE(said) << busyWords.toStdString();
+}
+
 // Platform support signed in with no organisation picked got a dashboard of zeros: the page asks
 // for an organisation instead.
 TEST(HomeRouteTest, WithoutAnOrganisationThePageAsksForOne)

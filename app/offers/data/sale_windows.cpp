@@ -39,6 +39,7 @@ state::FormSpec windowSpec()
     state::FormSpec spec;
     spec.fields = {
         state::providerSelectField(windowKeys::branch, QStringLiteral("combos.windows.branch"))
+            .placeholder(QStringLiteral("combos.windows.allBranches"))
             .wireName(QStringLiteral("branch_id"))
             .emptyAs(state::EmptyAs::Null),
         state::numberField(windowKeys::weekdays, QStringLiteral("combos.windows.days"))

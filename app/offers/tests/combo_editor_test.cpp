@@ -8,8 +8,8 @@
 #include "offers/data/combo_queries.h"
 #include "offers/data/deal_queries.h"
 #include "offers/slots_editor.h"
-#include "offers/windows_editor.h"
 
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/save_bar_end.h"
@@ -53,6 +53,8 @@
 #include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace velto::offers {
 namespace combo_editor_tests {
@@ -271,7 +273,7 @@ TEST(ComboEditorTest, ANewerRecordsWindowsReplaceUntouchedOnesBesideTyping)
     EXPECT_EQ(windows[0].toMap().value(QStringLiteral("weekdays")).toString(),
               QStringLiteral("65"));
     EXPECT_FALSE(editor->form().dirty(QStringLiteral("windows")));
-    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("window-0")));
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("combo-windows-row-0")));
 }
 
 TEST(ComboEditorTest, SavingSendsOnlyAValidChangedDraft)
@@ -1133,53 +1135,23 @@ TEST(ComboEditorTest, TheSaveBarLeavesTheSectionsScrollbarClear)
     }
 }
 
-// Weeks from Saturday, which is all a month grid asks of the calendar rules.
-class SaturdayWeeks : public kit::DashRulesPort
+// A window's date cells open on the business's today in the scope's zone, not the computer's
+// date: at 23:30 UTC it is already the next day in Cairo.
+TEST(ComboEditorTest, AWindowsDatesStartFromTheBusinessesToday)
 {
-public:
-    std::optional<QString> weekStart(const QString &day) override
-    {
-        const QDate date = QDate::fromString(day, Qt::ISODate);
-        return date.isValid()
-                   ? std::optional(kit::dashYmd(date.addDays(-((date.dayOfWeek() + 1) % 7))))
-                   : std::nullopt;
-    }
-    std::optional<kit::DashPayPeriod> payPeriod(const QString &, qint64) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
-};
-
-TEST(WindowsEditorTest, TheDatePickersMarkTheAppsTodayNotTheMachines)
-{
-    // The harness clock stands at 2026-05-12 10:00 UTC, 13:00 in Cairo.
     EditorHarness h(QStringLiteral("new"));
-    h.open();
-    QWidget root;
-    kit::DashKitLocalizations::install(
-        &root,
-        kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("en")),
-                                  kit::DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"),
-                                                      std::make_shared<SaturdayWeeks>()),
-                                  {}));
-    state::FormDraft form(comboForm(), h.container->read(state::tProvider));
-    form.setValue(QStringLiteral("windows"), QVariantList{newSaleWindow()});
-    auto *windows = new WindowsEditor(*h.container, form, &root);
-    windows->formEditor().show(form.value(QStringLiteral("windows")));
-    root.show();
-    const QList<kit::DashDateField *> fields = windows->findChildren<kit::DashDateField *>();
-    ASSERT_EQ(fields.size(), 2);
-    for (kit::DashDateField *field : fields) {
-        field->open();
-        settle();
-        ASSERT_NE(field->calendar(), nullptr);
-        std::vector<QDate> marked;
-        for (const kit::DashCalendarCell &cell : field->calendar()->cells()) {
-            if (cell.isToday && cell.day)
-                marked.push_back(*cell.day);
-        }
-        EXPECT_EQ(marked, std::vector<QDate>{QDate(2026, 5, 12)});
+    h.clock->advance(std::chrono::minutes(13 * 60 + 30));
+    ComboEditor *editor = h.open();
+    ASSERT_TRUE(editor);
+    auto *lines = editor->findChild<pages::FormLines *>(QStringLiteral("combo-windows"));
+    ASSERT_TRUE(lines);
+    lines->addButton()->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), 1);
+    for (const state::FormKey<QString> &key : {windowKeys::valid_from, windowKeys::valid_to}) {
+        auto *date = dynamic_cast<kit::DashDateFormField *>(lines->field(0, key));
+        ASSERT_TRUE(date) << key.name().toStdString();
+        EXPECT_EQ(date->field()->today(), QDate(2026, 5, 13)) << key.name().toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "offers/deal_dialog.h"
 #include "offers/deals_page.h"
 
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/whole.h"
@@ -16,12 +17,14 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/table.h"
+#include "kit/time.h"
 
 #include "offers/data/offers_format.h"
 #include <QLineEdit>
@@ -405,7 +408,9 @@ TEST(DealsPageTest, AReadOnlyDealOffersCloseAlone)
             && button->iconName().isEmpty())
             shown << button->objectName();
     EXPECT_TRUE(shown.isEmpty()) << shown.join(u',').toStdString();
-    EXPECT_FALSE(dialog->findChild<QWidget *>(QStringLiteral("windows-add")));
+    auto *windows = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-windows"));
+    ASSERT_TRUE(windows);
+    EXPECT_FALSE(windows->addButton()->isVisibleTo(dialog));
 }
 
 TEST(DealsPageTest, ANewDealWithoutTheRightOpensNothing)
@@ -508,8 +513,163 @@ TEST(DealsPageTest, AWindowsRefusalShowsUnderThatWindow)
                 return true;
         return false;
     };
-    EXPECT_TRUE(shownIn("window-1"));
-    EXPECT_FALSE(shownIn("window-0"));
+    EXPECT_TRUE(shownIn("deal-windows-row-1"));
+    EXPECT_FALSE(shownIn("deal-windows-row-0"));
+}
+
+// The windows are lines: a new one runs every day, all day, everywhere; each refusal stands under
+// its own field of its own line, and what goes out is what the lines show.
+TEST(DealsPageTest, TheWindowsAreLinesSentAsShown)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    const state::Translator t = h.container->read(state::tProvider);
+    auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-windows"));
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(lines->emptyLabel()->isVisibleTo(dialog));
+    for (int added = 0; added < 2; ++added) {
+        lines->addButton()->activate();
+        settle();
+    }
+    ASSERT_EQ(lines->rowCount(), 2);
+    EXPECT_FALSE(lines->emptyLabel()->isVisibleTo(dialog));
+    const auto chip = [&](int line, int day) {
+        return dialog->findChild<kit::DashChoiceChip *>(
+            QStringLiteral("deal-windows-%1-weekdays-day-%2").arg(line).arg(day));
+    };
+    const auto everyDay = [&](int line) {
+        return dialog->findChild<kit::DashButton *>(
+            QStringLiteral("deal-windows-%1-weekdays-all").arg(line));
+    };
+    const auto window
+        = [&](int line) { return dialog->form().value(saleWindowsKeys::windows).at(line).toMap(); };
+    const auto date = [&](int line, const state::FormKey<QString> &key) {
+        return dynamic_cast<kit::DashDateFormField *>(lines->field(line, key));
+    };
+    const auto refused = [&] {
+        dialog->submit();
+        settle();
+        return h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1")).empty();
+    };
+
+    EXPECT_EQ(window(0).value(windowKeys::weekdays.name()), QStringLiteral("127"));
+    ASSERT_TRUE(everyDay(0) && chip(0, 5) && chip(0, 6));
+    EXPECT_EQ(everyDay(0)->label(), t(QStringLiteral("common.forms.clearDays")));
+    everyDay(0)->activate();
+    settle();
+    EXPECT_EQ(window(0).value(windowKeys::weekdays.name()), QStringLiteral("0"));
+    EXPECT_EQ(everyDay(0)->label(), t(QStringLiteral("common.forms.everyDay")));
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(lines->field(0, windowKeys::weekdays)->message(),
+              t(QStringLiteral("combos.errors.noDays")));
+    EXPECT_FALSE(lines->field(1, windowKeys::weekdays)->invalid());
+    // Friday and Saturday: bits 5 and 6.
+    chip(0, 5)->activate();
+    chip(0, 6)->activate();
+    settle();
+    EXPECT_EQ(window(0).value(windowKeys::weekdays.name()), QStringLiteral("96"));
+    EXPECT_FALSE(lines->field(0, windowKeys::weekdays)->invalid());
+
+    // The second window's dates the wrong way round: refused under its last day.
+    ASSERT_TRUE(date(1, windowKeys::valid_from) && date(1, windowKeys::valid_to));
+    date(1, windowKeys::valid_from)->field()->pick(QDate(2026, 6, 10));
+    date(1, windowKeys::valid_to)->field()->pick(QDate(2026, 6, 9));
+    settle();
+    EXPECT_TRUE(refused());
+    EXPECT_EQ(date(1, windowKeys::valid_to)->message(),
+              t(QStringLiteral("combos.errors.datesOrder")));
+    EXPECT_FALSE(date(0, windowKeys::valid_to)->invalid());
+    // Its first day emptied again: open from today on.
+    auto *clear
+        = dialog->findChild<kit::DashButton *>(QStringLiteral("deal-windows-1-valid_from-clear"));
+    ASSERT_TRUE(clear && clear->isVisibleTo(dialog));
+    clear->activate();
+    settle();
+    EXPECT_EQ(window(1).value(windowKeys::valid_from.name()), QString());
+    EXPECT_FALSE(clear->isVisibleTo(dialog));
+    // Hours past midnight are a window of their own, and say so.
+    auto *from
+        = dialog->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-windows-1-hours"));
+    auto *to
+        = dialog->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-windows-1-hours-end"));
+    ASSERT_TRUE(from && to);
+    from->field()->pick(QStringLiteral("22:00"));
+    to->field()->pick(QStringLiteral("02:00"));
+    settle();
+    ASSERT_TRUE(lines->markLabel(1));
+    EXPECT_TRUE(lines->markLabel(1)->isVisibleTo(dialog));
+    EXPECT_EQ(lines->markLabel(1)->text(), t(QStringLiteral("combos.windows.crossesMidnight")));
+
+    // The first window goes: the other is the first now.
+    lines->removeButton(0)->activate();
+    settle();
+    ASSERT_EQ(lines->rowCount(), 1);
+    auto *title = dialog->findChild<QLabel *>(QStringLiteral("deal-windows-0-title"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Window 1"));
+    EXPECT_FALSE(refused());
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1"));
+    ASSERT_EQ(puts.size(), 1u);
+    const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
+    EXPECT_EQ(body.at("windows"),
+              boost::json::parse(R"([{"branch_id":null,"weekdays":127,"starts_at":"22:00",
+                                      "ends_at":"02:00","valid_from":null,
+                                      "valid_to":"2026-06-09"}])"));
+}
+
+// A window's days stand Saturday first, as the app's weeks do, from the start edge in either
+// direction, and wrap whole rather than shrink in a narrow dialog, where a day picked shows whole.
+TEST(DealsPageTest, AWindowsDaysStandSaturdayFirstAndWhole)
+{
+    for (const char *language : {"en", "ar"}) {
+        for (const int width : {1280, 420}) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(width));
+            DealsHarness h(QStringLiteral("/menu/deals?edit=new"),
+                           {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")},
+                           QString::fromLatin1(language));
+            const bool rtl = language == std::string_view("ar");
+            h.window.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+            h.window.resize(width, 800);
+            h.open();
+            DealDialog *dialog = h.page->dialog();
+            ASSERT_TRUE(dialog);
+            auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-windows"));
+            ASSERT_TRUE(lines);
+            lines->addButton()->activate();
+            settle();
+            QWidget *row = dialog->findChild<QWidget *>(QStringLiteral("deal-windows-row-0"));
+            ASSERT_TRUE(row);
+            const QRect inside(row->mapTo(dialog, QPoint()), row->size());
+            QRect previous;
+            for (const int day : {6, 0, 1, 2, 3, 4, 5}) {
+                auto *chip = dialog->findChild<kit::DashChoiceChip *>(
+                    QStringLiteral("deal-windows-0-weekdays-day-%1").arg(day));
+                ASSERT_TRUE(chip && chip->isVisibleTo(dialog)) << day;
+                const QRect at(chip->mapTo(dialog, QPoint()), chip->size());
+                EXPECT_GE(at.width(), chip->sizeHint().width()) << day;
+                EXPECT_TRUE(inside.contains(at)) << day;
+                if (!previous.isNull()) {
+                    if (at.top() == previous.top())
+                        EXPECT_TRUE(rtl ? at.right() < previous.left()
+                                        : at.left() > previous.right())
+                            << day;
+                    else
+                        EXPECT_GT(at.top(), previous.top()) << day;
+                }
+                previous = at;
+            }
+            // A day picked shows whole beside its clear button.
+            auto *from
+                = dynamic_cast<kit::DashDateFormField *>(lines->field(0, windowKeys::valid_from));
+            ASSERT_TRUE(from);
+            from->field()->pick(QDate(2026, 12, 30));
+            settle();
+            kit::DashSelectTrigger *trigger = from->field()->trigger();
+            EXPECT_GE(trigger->width(), trigger->sizeHint().width());
+        }
+    }
 }
 
 // A refused save shows the pool again with its errors: one row of add buttons, under the rows,

@@ -14,7 +14,9 @@ const platform::NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvid
 
 namespace {
 
-const auto kModulesOptions = platform::ProviderOptions{}.withRetry(platform::neverRetry());
+// The app's retry rule applies: a busy service (429) is asked again when its Retry-After says,
+// as the home card tells the user.
+const auto kModulesOptions = platform::ProviderOptions{};
 const auto kQueryOptions = platform::kAutoDispose;
 
 QCoro::Task<ModuleList> loadOrgModules(platform::Ref ref)

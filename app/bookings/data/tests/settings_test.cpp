@@ -28,13 +28,6 @@ TEST(BookingSettingsForm, HoursStayOnePerWeekdayInWeekdayOrder)
     EXPECT_EQ(withHours(changed, 2, std::nullopt).size(), 2);
 }
 
-TEST(BookingSettingsForm, BlackoutsAreAddedOnceInDateOrder)
-{
-    EXPECT_EQ(withBlackout({"2025-04-01"}, "2025-03-01"),
-              QList<QString>({"2025-03-01", "2025-04-01"}));
-    EXPECT_EQ(withBlackout({"2025-04-01"}, "2025-04-01"), QList<QString>({"2025-04-01"}));
-}
-
 // The figures read as every whole number of the app does: any digits, grouped thousands, no
 // sign, no point, a comma that groups nothing refused with its reason.
 TEST(BookingSettingsForm, FiguresReadAsWholeNumbers)
