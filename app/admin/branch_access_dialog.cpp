@@ -37,7 +37,7 @@ namespace {
 // narrowest dialog.
 constexpr int kNameWidth = 200;
 
-state::FormSpec baForm()
+state::FormSpec accessForm()
 {
     auto line = std::make_shared<state::FormSpec>();
     line->fields = {
@@ -54,8 +54,9 @@ state::FormSpec baForm()
 
 // One change: the assignment sent, then the user's branches read again, so the switch shows what
 // the service reports once it is free.
-QCoro::Task<pages::FormSaved> baSend(platform::ProviderContainer *container, QString userId,
-                                     QString branchId, bool assign, std::shared_ptr<bool> taken)
+QCoro::Task<pages::FormSaved> sendAccessChange(platform::ProviderContainer *container,
+                                               QString userId, QString branchId, bool assign,
+                                               std::shared_ptr<bool> taken)
 {
     co_await setUserBranch(*container, userId, branchId, assign);
     *taken = true;
@@ -71,12 +72,12 @@ QCoro::Task<pages::FormSaved> baSend(platform::ProviderContainer *container, QSt
     co_return saved;
 }
 
-QCoro::Task<pages::FormSaved> baDone()
+QCoro::Task<pages::FormSaved> savedNothing()
 {
     co_return pages::FormSaved{};
 }
 
-pages::FormDialogSpec baFrame(const state::Translator &t, const api::UserPublic &user)
+pages::FormDialogSpec accessFrame(const state::Translator &t, const api::UserPublic &user)
 {
     // A long name is cut with an ellipsis: one unbroken word, a wrapped subtitle cannot break it
     // and it ran past the dialog's edge.
@@ -95,10 +96,10 @@ pages::FormDialogSpec baFrame(const state::Translator &t, const api::UserPublic 
 
 BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container, api::UserPublic user,
                                        kit::DashOverlayRoute *route, QWidget *parent)
-    : FormDialog(container, route, baForm(),
+    : FormDialog(container, route, accessForm(),
                  adminFormHost(container, {}, QStringLiteral("branch-access-dialog"),
                                QStringLiteral("branch-access"), {}),
-                 baFrame(container.read(state::tProvider), user), parent)
+                 accessFrame(container.read(state::tProvider), user), parent)
     , m_user(std::move(user))
 {
     const state::Translator t = container.read(state::tProvider);
@@ -281,13 +282,13 @@ std::optional<pages::FormSave> BranchAccessDialog::saving()
 {
     if (!m_sending)
         return pages::FormSave(
-            [](std::shared_ptr<api::DashboardApi>, boost::json::object) { return baDone(); });
+            [](std::shared_ptr<api::DashboardApi>, boost::json::object) { return savedNothing(); });
     const bool on = m_wishes.count(*m_sending) ? m_wishes.at(*m_sending) : false;
     *m_taken = false;
     return pages::FormSave(
         [container = &m_container, user = m_user.id, branch = *m_sending, on,
          taken = m_taken](std::shared_ptr<api::DashboardApi>, boost::json::object) {
-            return baSend(container, user, branch, on, taken);
+            return sendAccessChange(container, user, branch, on, taken);
         });
 }
 

@@ -45,28 +45,28 @@ namespace velto::admin {
 
 namespace {
 
-bool bpHasText(const std::optional<QString> &text)
+bool hasText(const std::optional<QString> &text)
 {
     return text && !text->isEmpty();
 }
 
-bool bpWarehouse(const api::Branch &branch)
+bool isWarehouseBranch(const api::Branch &branch)
 {
     return branch.kind.value() == QLatin1String("warehouse");
 }
 
-QString bpBrand(const api::Branch &branch)
+QString printerBrandOf(const api::Branch &branch)
 {
     return branch.printerBrand ? branch.printerBrand->value() : QString();
 }
 
-QWidget *bpRowCell(QWidget *parent)
+QWidget *branchRowCell(QWidget *parent)
 {
     return orgListCell(parent, design::VeltoSpace::md);
 }
 
-design::VeltoClippedText *bpLine(const QString &text, QWidget *parent,
-                                 std::optional<Qt::LayoutDirection> direction = std::nullopt)
+design::VeltoClippedText *directedLine(const QString &text, QWidget *parent,
+                                       std::optional<Qt::LayoutDirection> direction = std::nullopt)
 {
     auto *line = new design::VeltoClippedText(text, parent);
     // Read in its own direction, placed at the page's start edge: an English name in an Arabic
@@ -89,8 +89,9 @@ void bindBranchName(QWidget *cell, const api::Branch &branch, const kit::DashCel
                             .arg(colors.surfaceMuted.name()));
     auto *tileLayout = new QHBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(new kit::DashIcon(bpWarehouse(branch) ? QStringLiteral("warehouse")
-                                                                : QStringLiteral("git-branch"),
+    tileLayout->addWidget(new kit::DashIcon(isWarehouseBranch(branch)
+                                                ? QStringLiteral("warehouse")
+                                                : QStringLiteral("git-branch"),
                                             16, tile),
                           0, Qt::AlignCenter);
     cell->layout()->addWidget(tile);
@@ -101,22 +102,22 @@ void bindBranchName(QWidget *cell, const api::Branch &branch, const kit::DashCel
     column->setSpacing(2);
     auto *top = new QHBoxLayout;
     top->setSpacing(design::VeltoSpace::sm);
-    auto *name = bpLine(branch.name, lines);
+    auto *name = directedLine(branch.name, lines);
     name->setObjectName(QStringLiteral("branch-name"));
     name->setTextStyle(design::DashType::bodyStrong());
     top->addWidget(name, 1);
-    if (bpWarehouse(branch)) {
+    if (isWarehouseBranch(branch)) {
         auto *pill = new kit::DashStatusPill(t(QStringLiteral("branches.kindWarehouse")),
                                              design::DashTone::Info, lines);
         pill->setObjectName(QStringLiteral("branch-warehouse-pill"));
         top->addWidget(pill);
     }
     column->addLayout(top);
-    if (bpHasText(branch.address)) {
+    if (hasText(branch.address)) {
         auto *place = new QHBoxLayout;
         place->setSpacing(design::VeltoSpace::xs);
         place->addWidget(new kit::DashIcon(QStringLiteral("map-pin"), 12, lines));
-        auto *address = bpLine(*branch.address, lines);
+        auto *address = directedLine(*branch.address, lines);
         address->setObjectName(QStringLiteral("branch-address"));
         address->setTextStyle(design::DashType::small());
         address->setColor(colors.textMuted);
@@ -132,8 +133,8 @@ void bindBranchPrinter(QWidget *cell, const api::Branch &branch,
     kit::dashClearCell(cell);
     const design::VeltoColors &colors
         = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-    if (bpBrand(branch).isEmpty()) {
-        auto *none = bpLine(t(QStringLiteral("branches.noPrinter")), cell);
+    if (printerBrandOf(branch).isEmpty()) {
+        auto *none = directedLine(t(QStringLiteral("branches.noPrinter")), cell);
         none->setObjectName(QStringLiteral("branch-no-printer"));
         none->setTextStyle(design::DashType::small());
         none->setColor(colors.textMuted);
@@ -145,11 +146,11 @@ void bindBranchPrinter(QWidget *cell, const api::Branch &branch,
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *brand = bpLine(printerBrandLabel(bpBrand(branch)), lines, Qt::LeftToRight);
+    auto *brand = directedLine(printerBrandLabel(printerBrandOf(branch)), lines, Qt::LeftToRight);
     brand->setObjectName(QStringLiteral("branch-printer-brand"));
     brand->setTextStyle(design::DashType::smallStrong());
     column->addWidget(brand);
-    auto *address = bpLine(printerAddress(branch), lines, Qt::LeftToRight);
+    auto *address = directedLine(printerAddress(branch), lines, Qt::LeftToRight);
     address->setTextStyle(design::DashType::mono());
     column->addWidget(address);
     cell->layout()->addWidget(lines);
@@ -168,7 +169,7 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
     name.flex = 3;
     name.minWidth = 180;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = bpRowCell;
+    name.createCell = branchRowCell;
     name.bindCell
         = [tr](QWidget *cell, const api::Branch &branch, const kit::DashCellContext &context) {
               bindBranchName(cell, branch, context, tr());
@@ -203,10 +204,10 @@ std::vector<pages::ListColumn<api::Branch>> BranchesPage::columns(const state::T
     pages::ListColumn<api::Branch> printer;
     printer.key = QStringLiteral("printer");
     printer.label = t(QStringLiteral("branches.printer"));
-    printer.text = bpBrand;
+    printer.text = printerBrandOf;
     printer.flex = 2;
     printer.minWidth = 180;
-    printer.createCell = bpRowCell;
+    printer.createCell = branchRowCell;
     printer.bindCell
         = [tr](QWidget *cell, const api::Branch &branch, const kit::DashCellContext &context) {
               bindBranchPrinter(cell, branch, context, tr());
@@ -408,7 +409,7 @@ void BranchesPage::applyStats()
     int warehouses = 0;
     for (const api::Branch &branch : branches) {
         active += branch.isActive ? 1 : 0;
-        warehouses += bpWarehouse(branch) ? 1 : 0;
+        warehouses += isWarehouseBranch(branch) ? 1 : 0;
     }
     const std::pair<const char *, int> cards[] = {
         {"common.total", int(branches.size())},

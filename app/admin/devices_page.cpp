@@ -111,8 +111,9 @@ std::optional<api::ApiDateTime> codeWhen(const api::ActivationCode &code)
 }
 
 template<typename Row>
-pages::ListColumn<Row> dpColumn(const char *key, const QString &label,
-                                std::function<QString(const Row &)> text, int flex, double minWidth)
+pages::ListColumn<Row> deviceColumn(const char *key, const QString &label,
+                                    std::function<QString(const Row &)> text, int flex,
+                                    double minWidth)
 {
     pages::ListColumn<Row> column;
     column.key = QString::fromLatin1(key);
@@ -226,7 +227,7 @@ void DevicesPage::buildDevices()
     spec.emptyName = QStringLiteral("devices-empty");
     spec.hideColumnMenu = true;
 
-    auto code = dpColumn<api::Device>(
+    auto code = deviceColumn<api::Device>(
         "code", t(QStringLiteral("devices.code")), [](const api::Device &d) { return d.code; }, 2,
         72);
     code.phoneRole = kit::DashPhoneRole::Title;
@@ -242,7 +243,7 @@ void DevicesPage::buildDevices()
         }
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
-    auto label = dpColumn<api::Device>(
+    auto label = deviceColumn<api::Device>(
         "label", t(QStringLiteral("devices.label")),
         [](const api::Device &d) { return d.label.value_or(QString()); }, 1, 96);
     label.bindCell
@@ -253,14 +254,14 @@ void DevicesPage::buildDevices()
               setCellText(cell, has ? *device.label : QStringLiteral("—"), design::DashType::body(),
                           has ? std::nullopt : std::optional<QColor>(colors.textMuted));
           };
-    auto kind = dpColumn<api::Device>(
+    auto kind = deviceColumn<api::Device>(
         "kind", t(QStringLiteral("devices.kind")),
         [tr](const api::Device &d) { return deviceKindLabel(tr(), d.kind.value()); }, 1, 88);
     kind.bindCell = [tr](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
         setCellText(cell, deviceKindLabel(tr(), device.kind.value()), design::DashType::body());
     };
-    auto app
-        = dpColumn<api::Device>("app", t(QStringLiteral("devices.app")), appVersionText, 1, 110);
+    auto app = deviceColumn<api::Device>("app", t(QStringLiteral("devices.app")), appVersionText, 1,
+                                         110);
     app.fitContentUpTo = 200;
     app.bindCell
         = [](QWidget *cell, const api::Device &device, const kit::DashCellContext &context) {
@@ -275,13 +276,13 @@ void DevicesPage::buildDevices()
                                      : QStringLiteral("devices.active"));
     };
     auto status
-        = dpColumn<api::Device>("state", t(QStringLiteral("common.status")), stateText, 1, 96);
+        = deviceColumn<api::Device>("state", t(QStringLiteral("common.status")), stateText, 1, 96);
     status.bindCell
         = [stateText](QWidget *cell, const api::Device &device, const kit::DashCellContext &) {
               setCellPill(cell, stateText(device),
                           device.retiredAt ? design::DashTone::Neutral : design::DashTone::Success);
           };
-    auto seen = dpColumn<api::Device>(
+    auto seen = deviceColumn<api::Device>(
         "last_seen_at", t(QStringLiteral("devices.lastSeen")),
         [this](const api::Device &d) { return stampText(m_container, d.lastSeenAt); }, 1, 120);
     seen.numeric = true;
@@ -349,7 +350,7 @@ void DevicesPage::buildCodes()
     spec.pageSize = 10;
     spec.hideColumnMenu = true;
 
-    auto code = dpColumn<api::ActivationCode>(
+    auto code = deviceColumn<api::ActivationCode>(
         "code", t(QStringLiteral("devices.activation.code")),
         [](const api::ActivationCode &c) { return c.code; }, 1, 120);
     code.phoneRole = kit::DashPhoneRole::Title;
@@ -370,7 +371,7 @@ void DevicesPage::buildCodes()
                   }
               }
           };
-    auto label = dpColumn<api::ActivationCode>(
+    auto label = deviceColumn<api::ActivationCode>(
         "label", t(QStringLiteral("devices.label")),
         [](const api::ActivationCode &c) { return c.label.value_or(QString()); }, 1, 96);
     label.bindCell = [](QWidget *cell, const api::ActivationCode &row,
@@ -378,7 +379,7 @@ void DevicesPage::buildCodes()
         setCellText(cell, row.label && !row.label->isEmpty() ? *row.label : QStringLiteral("—"),
                     design::DashType::body());
     };
-    auto kind = dpColumn<api::ActivationCode>(
+    auto kind = deviceColumn<api::ActivationCode>(
         "kind", t(QStringLiteral("devices.kind")),
         [tr](const api::ActivationCode &c) { return deviceKindLabel(tr(), c.kind.value()); }, 1,
         88);
@@ -386,7 +387,7 @@ void DevicesPage::buildCodes()
         = [tr](QWidget *cell, const api::ActivationCode &row, const kit::DashCellContext &) {
               setCellText(cell, deviceKindLabel(tr(), row.kind.value()), design::DashType::body());
           };
-    auto status = dpColumn<api::ActivationCode>(
+    auto status = deviceColumn<api::ActivationCode>(
         "state", t(QStringLiteral("common.status")),
         [tr](const api::ActivationCode &c) { return activationStateLabel(tr(), c.state.value()); },
         1, 110);
@@ -395,7 +396,7 @@ void DevicesPage::buildCodes()
               setCellPill(cell, activationStateLabel(tr(), row.state.value()),
                           stateTone(row.state.value()));
           };
-    auto when = dpColumn<api::ActivationCode>(
+    auto when = deviceColumn<api::ActivationCode>(
         "when", t(QStringLiteral("devices.activation.when")),
         [this](const api::ActivationCode &c) { return stampText(m_container, codeWhen(c)); }, 1,
         120);
@@ -473,7 +474,7 @@ void DevicesPage::buildClients()
     spec.emptyName = QStringLiteral("clients-empty");
     spec.hideColumnMenu = true;
 
-    auto device = dpColumn<api::ClientSeen>(
+    auto device = deviceColumn<api::ClientSeen>(
         "device", t(QStringLiteral("devices.clients.device")),
         [tr](const api::ClientSeen &row) {
             return row.deviceCode.value_or(tr()(QStringLiteral("devices.clients.unregistered")));
@@ -502,25 +503,25 @@ void DevicesPage::buildClients()
         cell->setObjectName(QStringLiteral("client-row-")
                             + row.deviceId.value_or(row.client.value_or(QString())));
     };
-    auto branch = dpColumn<api::ClientSeen>(
+    auto branch = deviceColumn<api::ClientSeen>(
         "branch", t(QStringLiteral("devices.branch")),
         [](const api::ClientSeen &row) { return row.branchName.value_or(QStringLiteral("—")); }, 1,
         120);
     branch.shownWhen = [this] { return !m_branchId.has_value(); };
-    auto version = dpColumn<api::ClientSeen>(
+    auto version = deviceColumn<api::ClientSeen>(
         "app_version", t(QStringLiteral("devices.clients.version")),
         [](const api::ClientSeen &row) { return row.appVersion.value_or(QString()); }, 1, 120);
     version.bindCell = [](QWidget *cell, const api::ClientSeen &row, const kit::DashCellContext &) {
         setCellText(cell, row.appVersion.value_or(QStringLiteral("—")), design::DashType::mono(),
                     std::nullopt, Qt::LeftToRight);
     };
-    auto seen = dpColumn<api::ClientSeen>(
+    auto seen = deviceColumn<api::ClientSeen>(
         "last_seen_at", t(QStringLiteral("devices.lastSeen")),
         [this](const api::ClientSeen &row) { return stampText(m_container, row.lastSeenAt); }, 1,
         120);
     seen.numeric = true;
     seen.fitContentUpTo = 200;
-    auto legacy = dpColumn<api::ClientSeen>(
+    auto legacy = deviceColumn<api::ClientSeen>(
         "legacy", t(QStringLiteral("devices.clients.lastLegacy")),
         [tr](const api::ClientSeen &row) {
             return tr()(row.lastLegacyAt ? QStringLiteral("devices.clients.legacy")

@@ -47,7 +47,7 @@ namespace velto::admin {
 
 namespace {
 
-QWidget *opRowCell(QWidget *parent)
+QWidget *orgRowCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
     auto *layout = new QHBoxLayout(cell);
@@ -56,12 +56,12 @@ QWidget *opRowCell(QWidget *parent)
     return cell;
 }
 
-QString opStatus(const state::Translator &t, const api::Org &org)
+QString activeText(const state::Translator &t, const api::Org &org)
 {
     return t(org.isActive ? QStringLiteral("common.active") : QStringLiteral("common.inactive"));
 }
 
-std::optional<QString> opSignedInPlatform(platform::widgets::ProviderWatcher &watcher)
+std::optional<QString> signedInPlatformUser(platform::widgets::ProviderWatcher &watcher)
 {
     const state::SessionValue session = watcher.watch(state::currentSessionProvider);
     if (session && session->isPlatform())
@@ -79,7 +79,7 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     name.flex = 3;
     name.minWidth = 168;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = opRowCell;
+    name.createCell = orgRowCell;
     name.bindCell = [](QWidget *cell, const api::Org &org, const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
         const design::VeltoColors &colors
@@ -125,7 +125,7 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     currency.text = [](const api::Org &org) { return org.currencyCode; };
     currency.flex = 1;
     currency.minWidth = 96;
-    currency.createCell = opRowCell;
+    currency.createCell = orgRowCell;
     currency.bindCell = [](QWidget *cell, const api::Org &org, const kit::DashCellContext &) {
         kit::dashClearCell(cell);
         cell->layout()->addWidget(
@@ -142,7 +142,7 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     // workbook as the percentage's number (14).
     tax.text = [](const api::Org &org) { return state::jsNumberText(org.taxRate); };
     tax.sortKey = [](const api::Org &org) { return kit::DashSortKey(org.taxRate); };
-    tax.createCell = opRowCell;
+    tax.createCell = orgRowCell;
     tax.bindCell = [](QWidget *cell, const api::Org &org, const kit::DashCellContext &) {
         kit::dashClearCell(cell);
         auto *rate
@@ -171,7 +171,7 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     branding.searchable = false;
     branding.flex = 1;
     branding.minWidth = 130;
-    branding.createCell = opRowCell;
+    branding.createCell = orgRowCell;
     branding.bindCell = [tr](QWidget *cell, const api::Org &org,
                              const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
@@ -192,15 +192,15 @@ std::vector<pages::ListColumn<api::Org>> orgColumns(const state::Translator &t, 
     pages::ListColumn<api::Org> status;
     status.key = QStringLiteral("status");
     status.label = t(QStringLiteral("common.status"));
-    status.text = [tr](const api::Org &org) { return opStatus(tr(), org); };
+    status.text = [tr](const api::Org &org) { return activeText(tr(), org); };
     status.searchable = false;
     status.flex = 1;
     status.minWidth = 116;
-    status.createCell = opRowCell;
+    status.createCell = orgRowCell;
     status.bindCell = [tr](QWidget *cell, const api::Org &org, const kit::DashCellContext &) {
         kit::dashClearCell(cell);
         cell->layout()->addWidget(new kit::DashStatusPill(
-            opStatus(tr(), org),
+            activeText(tr(), org),
             org.isActive ? design::DashTone::Success : design::DashTone::Neutral, cell));
         static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
     };
@@ -231,7 +231,7 @@ OrgsPage::OrgsPage(platform::ProviderContainer &container,
     spec.memoryKey = QStringLiteral("admin.orgs");
     spec.provider = &platformOrgsProvider;
     // Only a platform operator lists organisations; anyone else sees an empty table.
-    spec.key = [this](const pages::ListFilters &, int) { return opSignedInPlatform(m_watcher); };
+    spec.key = [this](const pages::ListFilters &, int) { return signedInPlatformUser(m_watcher); };
     spec.rows = [](const QList<api::Org> &answer) {
         std::vector<api::Org> rows(answer.begin(), answer.end());
         std::stable_sort(rows.begin(), rows.end(), [](const api::Org &a, const api::Org &b) {
@@ -345,7 +345,7 @@ void OrgsPage::apply()
         return;
     (void)m_watcher.watch(state::tProvider);
     m_orgs.reset();
-    if (const auto user = opSignedInPlatform(m_watcher)) {
+    if (const auto user = signedInPlatformUser(m_watcher)) {
         const auto answer = m_watcher.watch(platformOrgsProvider(*user));
         if (answer.value())
             m_orgs = *answer.value();

@@ -30,13 +30,13 @@ namespace velto::admin {
 
 namespace {
 
-pages::FormHostSpec pwHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
+pages::FormHostSpec wizardHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
 {
     return adminFormHost(container, std::move(opener), QStringLiteral("provision-wizard"),
                          QStringLiteral("wizard"), stale::orgs());
 }
 
-pages::FormDialogSpec pwFrame(const state::Translator &t)
+pages::FormDialogSpec wizardFrame(const state::Translator &t)
 {
     pages::FormDialogSpec frame;
     frame.title = t(QStringLiteral("orgs.editor.newTitle"));
@@ -58,11 +58,10 @@ struct ProvisionSend
     QString toast;
 };
 
-QCoro::Task<pages::FormSaved> pwSend(std::shared_ptr<api::DashboardApi> api, ProvisionSend send,
-                                     std::shared_ptr<std::optional<QString>> created,
-                                     QPointer<ProvisionWizard> wizard,
-                                     platform::ProviderContainer *container,
-                                     QPointer<QWidget> opener)
+QCoro::Task<pages::FormSaved>
+sendProvision(std::shared_ptr<api::DashboardApi> api, ProvisionSend send,
+              std::shared_ptr<std::optional<QString>> created, QPointer<ProvisionWizard> wizard,
+              platform::ProviderContainer *container, QPointer<QWidget> opener)
 {
     const state::Translator t = container->read(state::tProvider);
     if (!*created) {
@@ -107,8 +106,8 @@ QCoro::Task<pages::FormSaved> pwSend(std::shared_ptr<api::DashboardApi> api, Pro
 
 ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
                                  kit::DashOverlayRoute *route, QPointer<QWidget> opener)
-    : FormDialog(container, route, provisionForm(), pwHost(container, opener),
-                 pwFrame(container.read(state::tProvider)))
+    : FormDialog(container, route, provisionForm(), wizardHost(container, opener),
+                 wizardFrame(container.read(state::tProvider)))
     , m_opener(std::move(opener))
 {
     const state::Translator t = container.read(state::tProvider);
@@ -193,7 +192,7 @@ std::optional<pages::FormSave> ProvisionWizard::saving()
         [send = std::move(send), created = m_created, wizard = QPointer<ProvisionWizard>(this),
          container = &m_container,
          opener = m_opener](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-            return pwSend(std::move(api), send, created, wizard, container, opener);
+            return sendProvision(std::move(api), send, created, wizard, container, opener);
         });
 }
 

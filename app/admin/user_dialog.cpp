@@ -67,8 +67,8 @@ QCoro::Task<> askPin(QPointer<UserDialog> dialog, platform::ProviderContainer *c
 }
 
 // The organisation a new account goes to: the record's own when editing, else the scope's.
-std::optional<QString> udOrgOf(platform::ProviderContainer &container,
-                               const std::optional<api::UserPublic> &user)
+std::optional<QString> accountOrgOf(platform::ProviderContainer &container,
+                                    const std::optional<api::UserPublic> &user)
 {
     return user && user->orgId ? user->orgId : container.read(state::orgIdProvider);
 }
@@ -76,8 +76,8 @@ std::optional<QString> udOrgOf(platform::ProviderContainer &container,
 // The branch a branch manager's new account joins: the one the scope shows, else the manager's
 // own. The service shows a branch manager only the people of their branches, so an account made
 // in none was created out of their sight.
-std::optional<QString> udBranchOf(platform::ProviderContainer &container,
-                                  const std::optional<api::UserPublic> &user)
+std::optional<QString> accountBranchOf(platform::ProviderContainer &container,
+                                       const std::optional<api::UserPublic> &user)
 {
     const state::SessionValue session = container.read(state::currentSessionProvider);
     if (user || !session || session->user.role != QLatin1String("branch_manager"))
@@ -87,8 +87,8 @@ std::optional<QString> udBranchOf(platform::ProviderContainer &container,
     return session->user.branchId;
 }
 
-pages::FormHostSpec udHost(platform::ProviderContainer &container,
-                           const std::optional<api::UserPublic> &user)
+pages::FormHostSpec userHost(platform::ProviderContainer &container,
+                             const std::optional<api::UserPublic> &user)
 {
     const state::Translator t = container.read(state::tProvider);
     pages::FormHostSpec host;
@@ -106,7 +106,7 @@ pages::FormHostSpec udHost(platform::ProviderContainer &container,
     return host;
 }
 
-pages::FormDialogSpec udFrame(const state::Translator &t, bool editing)
+pages::FormDialogSpec userFrame(const state::Translator &t, bool editing)
 {
     pages::FormDialogSpec frame;
     frame.title = t(editing ? QStringLiteral("users.editTitle") : QStringLiteral("users.newTitle"));
@@ -122,13 +122,13 @@ pages::FormDialogSpec udFrame(const state::Translator &t, bool editing)
 UserDialog::UserDialog(platform::ProviderContainer &container, std::optional<api::UserPublic> user,
                        kit::DashOverlayRoute *route)
     : FormDialog(container, route,
-                 userForm(!user, !user && isPlatformSession(container), udOrgOf(container, user),
-                          udBranchOf(container, user)),
-                 udHost(container, user),
-                 udFrame(container.read(state::tProvider), user.has_value()))
+                 userForm(!user, !user && isPlatformSession(container),
+                          accountOrgOf(container, user), accountBranchOf(container, user)),
+                 userHost(container, user),
+                 userFrame(container.read(state::tProvider), user.has_value()))
     , m_user(std::move(user))
     , m_showOrg(!m_user && isPlatformSession(container))
-    , m_orgId(udOrgOf(container, m_user))
+    , m_orgId(accountOrgOf(container, m_user))
 {
     if (m_user)
         load(m_user->toJson());

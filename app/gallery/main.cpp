@@ -107,9 +107,8 @@ public:
         const QString language = m_arabic ? QStringLiteral("ar") : QStringLiteral("en");
         kit::DashKitLocalizations::install(
             this,
-            kit::DashKitLocalizations(
-                kit::DashKitStrings::forLanguage(language),
-                kit::DashKitFormats(language, QStringLiteral("EGP"), gallery::galleryRules()), {}));
+            kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(language),
+                                      kit::dashFormatIn(language), gallery::galleryRules(), {}));
     }
 
 private:

@@ -312,7 +312,7 @@ QWidget *tablePage(bool ar, QWidget *window)
     for (int i = 0; i < 42; ++i)
         rows->push_back({QStringLiteral("#%1").arg(1040 + i), names[i % names.size()],
                          statuses[i % statuses.size()], 12345 + i * 4711});
-    const DashKitFormats formats(ar ? "ar" : "en", "EGP");
+    const state::DashFormat formats = dashFormatIn(ar ? "ar" : "en");
     std::vector<DashColumn> columns(4);
     columns[0].key = "number";
     columns[0].label = tr2(ar, "Order", "الطلب");
@@ -357,7 +357,7 @@ QWidget *tablePage(bool ar, QWidget *window)
     columns[3].key = "total";
     columns[3].label = tr2(ar, "Total", "الإجمالي");
     columns[3].numeric = true;
-    columns[3].value = [rows, money = formats.format()](int i) {
+    columns[3].value = [rows, money = formats](int i) {
         return money.fmtMoney(state::Piastres((*rows)[i].total));
     };
     table->setColumns(std::move(columns));

@@ -106,12 +106,12 @@ QWidget *chartsPage(bool ar)
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     grid->setSpacing(16);
-    const DashKitFormats formats(ar ? "ar" : "en", "EGP");
+    const state::DashFormat formats = dashFormatIn(ar ? "ar" : "en");
     auto *line = new DashLineChart;
     QStringList labels;
     const QDate start(2025, 3, 1);
     for (int d = 0; d < 30; ++d)
-        labels << formats.date(QDateTime(start.addDays(d), QTime(0, 0))).section(' ', 0, 1);
+        labels << formats.fmtDay(start.addDays(d)).section(' ', 0, 1);
     std::vector<DashSeries> series;
     const char *names[][2]
         = {{"Downtown", "وسط البلد"}, {"Maadi", "المعادي"}, {"Zamalek", "الزمالك"}};
@@ -130,10 +130,10 @@ QWidget *chartsPage(bool ar)
         series.push_back(std::move(one));
     }
     line->setData(labels, series);
-    line->setAxisFormat([money = formats.format()](double pounds) {
+    line->setAxisFormat([money = formats](double pounds) {
         return money.fmtMoneyCompact(state::Piastres::nearest(pounds * 100));
     });
-    line->setTipFormat([money = formats.format()](double pounds) {
+    line->setTipFormat([money = formats](double pounds) {
         return money.fmtMoney(state::Piastres::nearest(pounds * 100));
     });
     auto *lineCard = new DashChartCard(text2(ar, "Sales by branch", "المبيعات حسب الفرع"));
@@ -166,12 +166,12 @@ QWidget *chartsPage(bool ar)
     for (int i = 0; i < 4; ++i)
         slices.push_back({text2(ar, methods[i][0], methods[i][1]), shares[i], std::nullopt});
     donut->setSlices(slices);
-    donut->setFormat([money = formats.format()](double pounds) {
+    donut->setFormat([money = formats](double pounds) {
         state::MoneyOptions whole;
         whole.maxFractionDigits = 0;
         return money.fmtMoney(state::Piastres::nearest(pounds * 100), whole);
     });
-    donut->setCenter(formats.format().fmtMoneyCompact(state::Piastres(96500 * 100)),
+    donut->setCenter(formats.fmtMoneyCompact(state::Piastres(96500 * 100)),
                      text2(ar, "Collected", "المحصّل"));
     auto *donutCard = new DashChartCard(text2(ar, "Payment methods", "طرق الدفع"));
     donutCard->setChart(donut);
@@ -182,7 +182,7 @@ QWidget *chartsPage(bool ar)
     pie->setPie(true);
     std::vector<DashSlice> empty{{text2(ar, "Refunds", "المرتجعات"), 0, std::nullopt}};
     pie->setSlices(empty);
-    pie->setFormat([formats](double v) { return formats.number(v); });
+    pie->setFormat([formats](double v) { return formats.fmtNumber(v); });
     auto *pieCard = new DashChartCard(text2(ar, "Refunds (none yet)", "المرتجعات (لا شيء بعد)"));
     pieCard->setChart(pie);
     grid->addWidget(pieCard, 1, 1);
@@ -367,7 +367,7 @@ QWidget *cellsPage(bool ar)
             {text2(ar, names[i % 6][0], names[i % 6][1]) + QStringLiteral(" %1").arg(i + 1),
              i % 6 < 4 ? text2(ar, "Drinks", "مشروبات") : text2(ar, "Bakery", "مخبوزات"),
              3500 + 250 * (i % 9), i % 3 != 0});
-    const DashKitFormats formats(ar ? "ar" : "en", "EGP");
+    const state::DashFormat formats = dashFormatIn(ar ? "ar" : "en");
     auto *table = new DashDataTable(page);
     std::vector<DashColumn> columns(4);
     columns[0].key = "name";
@@ -380,7 +380,7 @@ QWidget *cellsPage(bool ar)
     columns[2].key = "price";
     columns[2].label = text2(ar, "Price", "السعر");
     columns[2].numeric = true;
-    columns[2].value = [rows, money = formats.format()](int i) {
+    columns[2].value = [rows, money = formats](int i) {
         return money.fmtMoney(state::Piastres((*rows)[i].price));
     };
     columns[3].key = "available";

@@ -375,7 +375,7 @@ void HomeRevenueTrendCard::update()
             continue;
         labels << utc.fmtPeriodNamed(*point.period.wallClock,
                                      hourly ? QStringLiteral("hourly") : QStringLiteral("daily"));
-        values.push_back(double(point.revenue.value()));
+        values.push_back(state::moneyMeasure(point.revenue));
     }
     if (labels.isEmpty()) {
         showFailed();

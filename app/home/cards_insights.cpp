@@ -82,7 +82,7 @@ QWidget *watchList(const QString &title, const QList<api::MarginLedgerRow> &rows
         auto *nameLabel = elided(name, DashType::body(), colors.text, list);
         nameLabel->setObjectName(QStringLiteral("home-watch-name"));
         first->addWidget(nameLabel, 1);
-        first->addWidget(text(format.fmtMoney(state::optionalPiastres(row.margin)),
+        first->addWidget(text(format.fmtMoney(row.margin),
                               DashType::mono().withSize(DashType::body().size), colors.text, list));
         body->addLayout(first);
         const QString reason = watchRowReason(t, format, row);
@@ -163,8 +163,8 @@ void HomeMarginWatchCard::update()
     auto *headline = new QWidget(content);
     headline->setObjectName(QStringLiteral("home-watch-headline"));
     auto *wrap = tightWrap(headline, 10, 4);
-    auto *margin = text(format.fmtMoney(state::Piastres(watch->totals.marginKnown)),
-                        DashType::statFigure(24), colors.text, headline);
+    auto *margin = text(format.fmtMoney(watch->totals.marginKnown), DashType::statFigure(24),
+                        colors.text, headline);
     margin->setObjectName(QStringLiteral("home-watch-margin"));
     wrap->addWidget(margin);
     if (watch->totals.marginPct)

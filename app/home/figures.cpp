@@ -132,17 +132,18 @@ QString signalReason(const state::Translator &t, const state::DashFormat &format
     return signal.kind;
 }
 
-std::optional<double> marginChange(qint64 margin, qint64 previous)
+std::optional<double> marginChange(state::Piastres margin, state::Piastres previous)
 {
-    if (previous < 1)
+    // As a ratio less one, so two far-apart margins never overflow their difference.
+    if (!previous.isPositive())
         return std::nullopt;
-    return double(margin - previous) / double(previous);
+    return *state::moneyRatio(margin, previous) - 1.0;
 }
 
 bool marginWatchEmpty(const api::MarginWatch *watch)
 {
     return !watch
-           || (watch->top.isEmpty() && watch->bottom.isEmpty() && watch->totals.revenue == 0);
+           || (watch->top.isEmpty() && watch->bottom.isEmpty() && watch->totals.revenue.isZero());
 }
 
 QString watchRowReason(const state::Translator &t, const state::DashFormat &format,

@@ -29,7 +29,7 @@ namespace velto::home {
 [[nodiscard]] QString signalReason(const state::Translator &t, const state::DashFormat &format,
                                    const api::Signal &signal);
 // (margin − previous) ÷ previous; none when the previous margin is below 1.
-[[nodiscard]] std::optional<double> marginChange(qint64 margin, qint64 previous);
+[[nodiscard]] std::optional<double> marginChange(state::Piastres margin, state::Piastres previous);
 // An answer with nothing to show.
 [[nodiscard]] bool marginWatchEmpty(const api::MarginWatch *watch);
 // The second line of a watch row; empty for none.

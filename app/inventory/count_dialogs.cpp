@@ -238,30 +238,33 @@ private:
     std::vector<kit::DashLedgerItem> kpis(const state::Translator &t,
                                           const api::VarianceReport *report) const
     {
-        const auto item = [&](const char *id, const char *label, std::optional<qint64> value,
-                              const char *icon, design::DashTone tone) {
-            kit::DashLedgerItem out;
-            out.id = QString::fromLatin1(id);
-            out.label = t(QString::fromLatin1(label));
-            if (value)
-                out.value = double(*value);
-            out.format = kit::DashStatFormat::Money;
-            out.icon = QString::fromLatin1(icon);
-            out.tone = tone;
-            out.loading = !report;
-            return out;
+        const auto item
+            = [&](const char *id, const char *label, std::optional<state::Piastres> value,
+                  const char *icon, design::DashTone tone) {
+                  kit::DashLedgerItem out;
+                  out.id = QString::fromLatin1(id);
+                  out.label = t(QString::fromLatin1(label));
+                  if (value)
+                      out.value = state::moneyMeasure(*value);
+                  out.format = kit::DashStatFormat::Money;
+                  out.icon = QString::fromLatin1(icon);
+                  out.tone = tone;
+                  out.loading = !report;
+                  return out;
+              };
+        const auto of = [report](state::Piastres api::VarianceReport::*figure) {
+            return report ? std::optional(report->*figure) : std::nullopt;
         };
-        const qint64 net = report ? report->netVarianceValue : 0;
+        const bool netShort = report && report->netVarianceValue.isNegative();
         return {
             item("shrink", "inventory.stocktakes.shrinkage",
-                 report ? std::optional<qint64>(report->totalShrinkageValue) : std::nullopt,
-                 "arrow-down-circle", design::DashTone::Danger),
+                 of(&api::VarianceReport::totalShrinkageValue), "arrow-down-circle",
+                 design::DashTone::Danger),
             item("over", "inventory.stocktakes.overage",
-                 report ? std::optional<qint64>(report->totalOverageValue) : std::nullopt,
-                 "arrow-up-circle", design::DashTone::Success),
-            item("net", "inventory.stocktakes.net",
-                 report ? std::optional<qint64>(net) : std::nullopt, "scale",
-                 net < 0 ? design::DashTone::Danger : design::DashTone::Success),
+                 of(&api::VarianceReport::totalOverageValue), "arrow-up-circle",
+                 design::DashTone::Success),
+            item("net", "inventory.stocktakes.net", of(&api::VarianceReport::netVarianceValue),
+                 "scale", netShort ? design::DashTone::Danger : design::DashTone::Success),
         };
     }
 
@@ -305,10 +308,7 @@ private:
                      figure(line.variance ? format.fmtNumber(*line.variance, signedNumber)
                                           : state::kMissingText,
                             countSignInk(line.variance)));
-        row->setText(4, 0,
-                     figure(line.varianceValue
-                                ? format.fmtMoney(state::Piastres(*line.varianceValue))
-                                : state::kMissingText));
+        row->setText(4, 0, figure(format.fmtMoney(line.varianceValue)));
         QString reason = state::kMissingText;
         if (line.varianceReason) {
             const QString key = QStringLiteral("inventory.varianceReasons.") + *line.varianceReason;

@@ -54,14 +54,14 @@ struct CountCells
 
 namespace {
 
-design::VeltoClippedText *ceText(const design::VeltoTextStyle &style, QWidget *parent)
+design::VeltoClippedText *clippedLine(const design::VeltoTextStyle &style, QWidget *parent)
 {
     auto *label = new design::VeltoClippedText(QString(), parent);
     label->setTextStyle(style);
     return label;
 }
 
-QHBoxLayout *ceRow(QWidget *parent, int spacing = 8)
+QHBoxLayout *tightRow(QWidget *parent, int spacing = 8)
 {
     auto *layout = new QHBoxLayout(parent);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -69,7 +69,7 @@ QHBoxLayout *ceRow(QWidget *parent, int spacing = 8)
     return layout;
 }
 
-std::optional<QColor> ceDifferenceColor(const design::VeltoColors &colors, double value)
+std::optional<QColor> differenceColor(const design::VeltoColors &colors, double value)
 {
     if (value > 0)
         return colors.success;
@@ -78,7 +78,7 @@ std::optional<QColor> ceDifferenceColor(const design::VeltoColors &colors, doubl
     return std::nullopt;
 }
 
-state::TranslateOptions ceArgs(std::initializer_list<std::pair<const char *, QString>> values)
+state::TranslateOptions namedArgs(std::initializer_list<std::pair<const char *, QString>> values)
 {
     state::TranslateOptions options;
     for (const auto &[key, value] : values)
@@ -86,7 +86,7 @@ state::TranslateOptions ceArgs(std::initializer_list<std::pair<const char *, QSt
     return options;
 }
 
-QString ceReasonLabel(const state::Translator &t, const QString &code)
+QString varianceReasonLabel(const state::Translator &t, const QString &code)
 {
     const QString key = QStringLiteral("inventory.varianceReasons.") + code;
     return state::textOr(t, key, code);
@@ -184,20 +184,20 @@ CountEditor::CountEditor(platform::ProviderContainer &container, QString stockta
 void CountEditor::buildHead(QWidget *content, QVBoxLayout *column, const state::Translator &t)
 {
     auto *head = new QWidget(content);
-    auto *headLine = ceRow(head);
-    auto *title = ceText(design::DashType::bodyStrong(), head);
+    auto *headLine = tightRow(head);
+    auto *title = clippedLine(design::DashType::bodyStrong(), head);
     title->setText(t(QStringLiteral("inventory.stocktakes.openCount")));
     headLine->addWidget(title);
     headLine->addWidget(new kit::DashStatusPill(
         t(QStringLiteral("inventory.stocktakes.inProgress")), design::DashTone::Accent, head));
-    m_started = ceText(design::DashType::small(), head);
+    m_started = clippedLine(design::DashType::small(), head);
     headLine->addWidget(m_started);
-    m_saving = ceText(design::DashType::small(), head);
+    m_saving = clippedLine(design::DashType::small(), head);
     m_saving->setObjectName(QStringLiteral("count-saving"));
     m_saving->setText(t(QStringLiteral("inventory.stocktakes.saving")));
     headLine->addWidget(m_saving);
     headLine->addStretch(1);
-    m_progress = ceText(design::DashType::mono(), head);
+    m_progress = clippedLine(design::DashType::mono(), head);
     m_progress->setObjectName(QStringLiteral("count-progress"));
     m_progress->setTextDirection(Qt::LeftToRight);
     headLine->addWidget(m_progress);
@@ -205,8 +205,8 @@ void CountEditor::buildHead(QWidget *content, QVBoxLayout *column, const state::
 
     m_newHint = new QWidget(content);
     m_newHint->setObjectName(QStringLiteral("count-new-here"));
-    auto *hintLine = ceRow(m_newHint);
-    m_newHintText = ceText(design::DashType::small(), m_newHint);
+    auto *hintLine = tightRow(m_newHint);
+    m_newHintText = clippedLine(design::DashType::small(), m_newHint);
     m_newHintText->setMaxLines(2);
     hintLine->addWidget(m_newHintText, 1);
     column->addWidget(m_newHint);
@@ -216,7 +216,7 @@ void CountEditor::buildToolbar(QWidget *content, QVBoxLayout *column, const stat
 {
     auto *toolbar = new QWidget(content);
     toolbar->setObjectName(QStringLiteral("count-toolbar"));
-    auto *tools = ceRow(toolbar);
+    auto *tools = tightRow(toolbar);
     m_tools = tools;
     m_search = new kit::DashTextInput(QString(), toolbar);
     m_search->setObjectName(QStringLiteral("count-search"));
@@ -325,7 +325,7 @@ void CountEditor::buildBody(QWidget *content, QVBoxLayout *column, const state::
     m_body->addWidget(m_table);
     column->addWidget(m_body, 1);
 
-    auto *warning = ceText(design::DashType::small(), content);
+    auto *warning = clippedLine(design::DashType::small(), content);
     warning->setText(t(QStringLiteral("inventory.stocktakes.salesWarning")));
     warning->setMaxLines(3);
     column->addWidget(warning);
@@ -335,15 +335,15 @@ void CountEditor::buildFooter(QWidget *content, QVBoxLayout *column, const state
 {
     auto *footer = new QWidget(content);
     footer->setObjectName(QStringLiteral("count-footer"));
-    auto *foot = ceRow(footer, 12);
-    auto *netTitle = ceText(design::DashType::bodyMedium(), footer);
+    auto *foot = tightRow(footer, 12);
+    auto *netTitle = clippedLine(design::DashType::bodyMedium(), footer);
     netTitle->setText(t(QStringLiteral("inventory.stocktakes.netDifference")));
     foot->addWidget(netTitle);
-    m_net = ceText(design::DashType::monoStrong(), footer);
+    m_net = clippedLine(design::DashType::monoStrong(), footer);
     m_net->setObjectName(QStringLiteral("count-net"));
     m_net->setTextDirection(Qt::LeftToRight);
     foot->addWidget(m_net);
-    m_needReason = ceText(design::DashType::small(), footer);
+    m_needReason = clippedLine(design::DashType::small(), footer);
     foot->addWidget(m_needReason);
     foot->addStretch(1);
     m_cancel = new kit::DashButton(t(QStringLiteral("inventory.stocktakes.cancel")), footer);
@@ -508,7 +508,7 @@ void CountEditor::refreshToolbar()
         fresh += row.isNew ? 1 : 0;
     m_newHint->setVisible(fresh > 0);
     m_newHintText->setText(t(QStringLiteral("inventory.stocktakes.newHereHint"),
-                             ceArgs({{"count", QString::number(fresh)}})));
+                             namedArgs({{"count", QString::number(fresh)}})));
 }
 
 void CountEditor::refreshVisible()
@@ -584,16 +584,16 @@ void CountEditor::refreshFooter()
         const state::Translator t = m_container.read(state::tProvider);
         if (!before || before->counted != counted || before->total != shown.total)
             m_progress->setText(t(QStringLiteral("inventory.stocktakes.progress"),
-                                  ceArgs({{"done", QString::number(counted)},
-                                          {"total", QString::number(m_rows.size())}})));
+                                  namedArgs({{"done", QString::number(counted)},
+                                             {"total", QString::number(m_rows.size())}})));
         if (!before || before->net != net) {
             const state::DashFormat format = m_container.read(state::formatProvider);
             m_net->setText(format.fmtMoneySigned(state::Piastres::nearest(net)));
-            m_net->setColor(ceDifferenceColor(design::VeltoColors::of(this), net));
+            m_net->setColor(differenceColor(design::VeltoColors::of(this), net));
         }
         if (!before || before->missing != missing) {
             m_needReason->setText(missing > 0 ? t(QStringLiteral("inventory.stocktakes.needReason"),
-                                                  ceArgs({{"count", QString::number(missing)}}))
+                                                  namedArgs({{"count", QString::number(missing)}}))
                                               : QString());
             m_needReason->setColor(design::VeltoColors::of(this).warning);
         }
@@ -613,7 +613,7 @@ void CountEditor::refreshStatus()
         const state::Translator t = m_container.read(state::tProvider);
         m_saveBar->setState(false, failing, m_session->saving(),
                             t(QStringLiteral("inventory.stocktakes.unsavedCounts"),
-                              ceArgs({{"count", QString::number(m_session->unsavedCount())}})));
+                              namedArgs({{"count", QString::number(m_session->unsavedCount())}})));
     }
     m_guard->setDirty(failing);
 }
@@ -644,7 +644,7 @@ CountCells &CountEditor::cellsOf(CountRowWidget *row)
 
     std::vector<kit::DashOption> reasons;
     for (const QString &code : varianceReasonCodes())
-        reasons.push_back(kit::dashOption(code, ceReasonLabel(t, code)));
+        reasons.push_back(kit::dashOption(code, varianceReasonLabel(t, code)));
     cells->reason = new kit::DashSelect(std::move(reasons),
                                         t(QStringLiteral("inventory.stocktakes.reason")), row);
     cells->reason->setPlaceholder(t(QStringLiteral("inventory.stocktakes.reason")));
@@ -696,7 +696,7 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
         const bool moved = movedSinceStart(line.bookQty, line.openingQty);
         row->setText(1, 1,
                      {moved ? t(QStringLiteral("inventory.stocktakes.atStart"),
-                                ceArgs({{"qty", state::ltr(format.fmtNumber(line.openingQty))}}))
+                                namedArgs({{"qty", state::ltr(format.fmtNumber(line.openingQty))}}))
                             : QString(),
                       &design::DashType::small(), CountInk::Muted, false});
         cells.input->setObjectName(QStringLiteral("count-input-") + key);

@@ -40,7 +40,7 @@ namespace {
 
 const QString kFilter = QStringLiteral("filter");
 
-QWidget *ingCell(QWidget *parent)
+QWidget *ingredientCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
     auto *layout = new QHBoxLayout(cell);
@@ -49,8 +49,8 @@ QWidget *ingCell(QWidget *parent)
     return cell;
 }
 
-void ingText(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
-             std::optional<QColor> colour = std::nullopt, bool figure = false)
+void setCellText(QWidget *cell, const QString &text, const design::VeltoTextStyle &style,
+                 std::optional<QColor> colour = std::nullopt, bool figure = false)
 {
     auto *label = new design::VeltoClippedText(text, cell);
     label->setTextStyle(style);
@@ -60,7 +60,7 @@ void ingText(QWidget *cell, const QString &text, const design::VeltoTextStyle &s
     cell->layout()->addWidget(label);
 }
 
-const design::VeltoColors &ingColours(QWidget *cell, const kit::DashCellContext &context)
+const design::VeltoColors &cellColours(QWidget *cell, const kit::DashCellContext &context)
 {
     return context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
 }
@@ -81,10 +81,10 @@ catalogColumns(platform::ProviderContainer &container)
     name.text = [](const api::OrgIngredient &row) { return row.name; };
     name.minWidth = 160;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = ingCell;
+    name.createCell = ingredientCell;
     name.bindCell = [](QWidget *cell, const api::OrgIngredient &row, const kit::DashCellContext &) {
         kit::dashClearCell(cell);
-        ingText(cell, row.name, design::DashType::bodyMedium());
+        setCellText(cell, row.name, design::DashType::bodyMedium());
     };
     columns.push_back(name);
 
@@ -93,7 +93,7 @@ catalogColumns(platform::ProviderContainer &container)
     category.label = t(QStringLiteral("inventory.catalog.category"));
     category.text = [](const api::OrgIngredient &row) { return row.categoryName; };
     category.minWidth = 140;
-    category.createCell = ingCell;
+    category.createCell = ingredientCell;
     category.bindCell
         = [](QWidget *cell, const api::OrgIngredient &row, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
@@ -122,16 +122,16 @@ catalogColumns(platform::ProviderContainer &container)
     supplier.text
         = [](const api::OrgIngredient &row) { return row.supplierName.value_or(QString()); };
     supplier.minWidth = 140;
-    supplier.createCell = ingCell;
+    supplier.createCell = ingredientCell;
     supplier.bindCell
         = [](QWidget *cell, const api::OrgIngredient &row, const kit::DashCellContext &context) {
               kit::dashClearCell(cell);
               const QString shown = row.supplierName.value_or(QString()).trimmed();
               if (shown.isEmpty())
-                  ingText(cell, state::kMissingText, design::DashType::body(),
-                          ingColours(cell, context).textMuted);
+                  setCellText(cell, state::kMissingText, design::DashType::body(),
+                              cellColours(cell, context).textMuted);
               else
-                  ingText(cell, shown, design::DashType::body());
+                  setCellText(cell, shown, design::DashType::body());
           };
     columns.push_back(supplier);
 
@@ -167,8 +167,8 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
         kit::dashClearCell(cell);
         const api::BranchStockRow *stock = stockOf(row.id);
         if (!stock) {
-            ingText(cell, state::kMissingText, design::DashType::body(),
-                    ingColours(cell, context).textMuted);
+            setCellText(cell, state::kMissingText, design::DashType::body(),
+                        cellColours(cell, context).textMuted);
             cell->layout()->itemAt(0)->setAlignment(Qt::AlignTrailing);
             return;
         }
@@ -203,7 +203,7 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
     status.searchable = false;
     status.minWidth = 120;
     status.shownWhen = branchShown;
-    status.createCell = ingCell;
+    status.createCell = ingredientCell;
     status.bindCell = [stockOf, tr](QWidget *cell, const api::OrgIngredient &row,
                                     const kit::DashCellContext &) {
         kit::dashClearCell(cell);

@@ -134,7 +134,8 @@ void poDerive(pages::FormLine &line, const QString &changed, const Catalog &cata
     if (item && quantity.ok() && rules)
         piastres = rules->estimateLineTotal(item->costPerUnit, *quantity.value,
                                             line.value(poLineKeys::unit), item->unit);
-    line.set(poLineKeys::total, piastres ? piastresToEgpFixed(*piastres) : QString());
+    line.set(poLineKeys::total,
+             piastres ? state::moneyFieldText(state::Piastres(*piastres)) : QString());
 }
 
 PoLineText poText(const pages::FormLine &line)

@@ -163,7 +163,7 @@ pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
         std::optional<std::int64_t> expected;
         if (of && rules)
             expected = expectedDeliveryCost(*rules, *of, line.value(receiveLineKeys::quantity));
-        return expected ? piastresToEgpFixed(*expected) : state::kMissingText;
+        return expected ? state::moneyFieldText(state::Piastres(*expected)) : state::kMissingText;
     };
     return spec;
 }
@@ -439,9 +439,7 @@ void ReceiveDialog::buildHistory()
             row->addWidget(figure(
                 signedQuantity(format, t, per > 0 ? line.quantity / per : line.quantity, unit),
                 card));
-            row->addWidget(figure(line.lineCost ? format.fmtMoney(state::Piastres(*line.lineCost))
-                                                : state::kMissingText,
-                                  card));
+            row->addWidget(figure(format.fmtMoney(line.lineCost), card));
             QString cost = state::kMissingText;
             if (line.unitCostExact && per > 0)
                 cost = format.fmtMoney(state::Piastres::nearest(*line.unitCostExact * per));

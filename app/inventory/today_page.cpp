@@ -423,7 +423,7 @@ void TodayPage::fillFigures()
     value.icon = QStringLiteral("wallet");
     value.loading = !valuation.value() && !valuation.hasError();
     if (const auto *report = valuation.value()) {
-        value.value = double(report->totalValue);
+        value.value = state::moneyMeasure(report->totalValue);
         state::TranslateOptions options;
         options.count = int(report->unknownCostCount);
         value.caption = t(QStringLiteral("inventory.today.unknownCost"), options);

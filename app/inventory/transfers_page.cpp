@@ -234,7 +234,7 @@ differenceColumns(platform::ProviderContainer &container, QWidget *page)
     value.text = [format](const Row &row) {
         if (!row.valueDifference)
             return state::kMissingText;
-        return kit::dashFigure(format().fmtMoneySigned(state::Piastres(*row.valueDifference)));
+        return kit::dashFigure(format().fmtMoneySigned(*row.valueDifference));
     };
     value.numeric = true;
     value.flex = 0;

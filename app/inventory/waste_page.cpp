@@ -457,15 +457,14 @@ void WastePage::showReasons()
     for (const WasteReasonTotal &entry : totals) {
         auto *line = new kit::DashSummaryLine(
             wasteReasonLabel(t, entry.reason),
-            entry.hasValue ? kit::dashFigure(format.fmtMoney(state::Piastres(entry.value)))
-                           : state::kMissingText);
+            entry.hasValue ? kit::dashFigure(format.fmtMoney(entry.value)) : state::kMissingText);
         line->setObjectName(QStringLiteral("waste-reason-") + entry.reason);
         lines->addWidget(line);
     }
     lines->addWidget(new design::VeltoHairline(false, inner));
     auto *total = new kit::DashSummaryLine(
         t(QStringLiteral("inventory.waste.totalPeriod")),
-        kit::dashFigure(format.fmtMoney(state::Piastres(wasteTotal(*report.value())))), true);
+        kit::dashFigure(format.fmtMoney(wasteTotal(*report.value()))), true);
     total->setObjectName(QStringLiteral("waste-reasons-total"));
     lines->addWidget(total);
     auto *card = new kit::DashCard(inner);

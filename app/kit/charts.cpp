@@ -447,7 +447,9 @@ DashLineChart::DashLineChart(QWidget *parent)
 {
     m_view->setAnimationMs(int(design::DashMotion::of(320ms).count()));
     m_selection.setChanged([this] { rebuild(); });
-    m_axisFormat = [](double value) { return DashKitFormats().figure(value); };
+    m_axisFormat = [](double value) {
+        return dashFormatIn(QStringLiteral("en")).fmtNumber(value, {std::nullopt, 2});
+    };
     m_tipFormat = m_axisFormat;
     setMinimumHeight(m_height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

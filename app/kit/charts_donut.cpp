@@ -31,7 +31,9 @@ DashDonutChart::DashDonutChart(QWidget *parent)
         rebuild();
         update();
     });
-    m_format = [](double value) { return DashKitFormats().figure(value); };
+    m_format = [](double value) {
+        return dashFormatIn(QStringLiteral("en")).fmtNumber(value, {std::nullopt, 2});
+    };
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

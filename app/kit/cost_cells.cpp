@@ -35,7 +35,7 @@ DashFoodCostChip::DashFoodCostChip(DashRulesPort &rules, qint64 cost, qint64 pri
     , m_band(dashCostBand(rules.foodCostBand(cost, price)))
 {
     if (m_band && price != 0)
-        m_text = dashFigure(dashFormats(parent).percent(double(cost) / double(price)));
+        m_text = dashFigure(dashFormat(parent).fmtPercent(double(cost) / double(price)));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -114,16 +114,16 @@ QWidget *costRow(DashRulesPort &rules, const QString &name, std::optional<qint64
                  const QWidget *context)
 {
     const design::VeltoColors &c = design::VeltoColors::of(context);
-    const DashKitFormats formats = dashFormats(context);
+    const state::DashFormat format = dashFormat(context);
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(VeltoSpace::sm);
     if (!name.isEmpty())
         layout->addWidget(smallText(name, c.textMuted, false));
-    layout->addWidget(smallText(
-        formats.format().fmtMoney(cost ? std::optional(state::Piastres(*cost)) : std::nullopt),
-        c.text, true));
+    layout->addWidget(
+        smallText(format.fmtMoney(cost ? std::optional(state::Piastres(*cost)) : std::nullopt),
+                  c.text, true));
     if (cost && !missing)
         layout->addWidget(new DashFoodCostChip(rules, *cost, price, row));
     if (missing)

@@ -239,14 +239,14 @@ int DashCalendar::cellAt(const QPoint &point) const
 void DashCalendar::paintEvent(QPaintEvent *)
 {
     const design::VeltoColors &c = design::VeltoColors::of(this);
-    const DashKitFormats formats = dashFormats(this);
+    const DashKitStrings strings = dashStrings(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const double w = width() / 7.0;
     painter.setFont(design::DashType::small().font());
     painter.setPen(c.textMuted);
-    const QStringList names = formats.weekdaysShort();
+    const QStringList names = strings.weekdaysShort();
     for (int i = 0; i < 7 && i < names.size(); ++i) {
         const double x = rtl ? width() - (i + 1) * w : i * w;
         painter.drawText(QRectF(x, 0, w, kHeaderRow), Qt::AlignCenter, names[i]);
@@ -382,7 +382,7 @@ void DashMonthBar::setMonth(const QDate &month)
 
 void DashMonthBar::relabel()
 {
-    m_title->setText(dashFormats(this).monthYear(dashMidnight(m_month)));
+    m_title->setText(dashFormat(this).fmtMonthYear(m_month));
     const DashKitStrings strings = dashStrings(this);
     m_previous->setSemanticLabel(strings.previous());
     m_next->setSemanticLabel(strings.next());

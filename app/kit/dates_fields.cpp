@@ -129,8 +129,8 @@ bool DashDateField::pastWarningShown() const
 void DashDateField::refresh()
 {
     const DashKitStrings strings = dashStrings(this);
-    const DashKitFormats formats = dashFormats(this);
-    const QString shown = m_value ? formats.date(dashMidnight(*m_value)) : QString();
+    const state::DashFormat format = dashFormat(this);
+    const QString shown = m_value ? format.fmtDay(*m_value) : QString();
     const QString placeholder = m_placeholder.isEmpty() ? strings.pickDate() : m_placeholder;
     m_trigger->setText(m_value ? shown : placeholder, !m_value);
     m_trigger->setLabel(m_label.isEmpty()
@@ -184,7 +184,7 @@ void DashDateField::pick(const QDate &day)
 QWidget *DashDateField::buildPanel()
 {
     const DashKitStrings strings = dashStrings(this);
-    const DashKitFormats formats = dashFormats(this);
+    const state::DashFormat format = dashFormat(this);
     const design::VeltoColors &c = design::VeltoColors::of(this);
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
@@ -197,7 +197,7 @@ QWidget *DashDateField::buildPanel()
         s.today = today();
         s.selected = m_value;
         s.disablePast = m_disablePast;
-        s.rules = dashFormats(this).rulesPort();
+        s.rules = dashRulesPort(this);
         return s;
     };
     QPointer<DashCalendar> guard(calendar);
@@ -228,7 +228,7 @@ QWidget *DashDateField::buildPanel()
     todayButton->setAction([this] { pick(today()); });
     footer->addWidget(todayButton);
     auto *shown = new design::VeltoClippedText(
-        m_value ? formats.date(dashMidnight(*m_value)) : strings.clickDay(), panel);
+        m_value ? format.fmtDay(*m_value) : strings.clickDay(), panel);
     shown->setTextStyle(design::DashType::small());
     shown->setColor(c.textMuted);
     shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
@@ -368,7 +368,7 @@ void DashDateRangeField::rebuild()
 
     // The chips need the native rules: a field not yet under a scope that carries them gets its
     // chips when it lands in one (its parent or its scope changing rebuilds it).
-    const std::shared_ptr<DashRulesPort> rules = dashFormats(this).rulesPort();
+    const std::shared_ptr<DashRulesPort> rules = dashRulesPort(this);
     if (!m_ranges.empty() && rules) {
         auto *chips = new QWidget;
         chips->setAccessibleName(strings.quickRanges());

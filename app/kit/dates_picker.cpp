@@ -91,10 +91,9 @@ void DashDateRangePicker::setExpand(bool expand)
 
 QString DashDateRangePicker::label() const
 {
-    const DashKitFormats formats = dashFormats(this);
+    const state::DashFormat format = dashFormat(this);
     if (m_selectedPreset == QLatin1String("custom"))
-        return formats.date(dashMidnight(m_from)) + QStringLiteral(" → ")
-               + formats.date(dashMidnight(m_to));
+        return format.fmtDay(m_from) + QStringLiteral(" → ") + format.fmtDay(m_to);
     for (const DashPeriodPreset &preset : m_presets)
         if (preset.key == m_selectedPreset)
             return preset.label;
@@ -119,7 +118,7 @@ DashCalendarSpec DashDateRangePicker::calendarSpec() const
     spec.rangeStart = m_pickStart;
     spec.rangeEnd = m_pickEnd ? m_pickEnd : m_hover;
     spec.disableFuture = true;
-    spec.rules = dashFormats(this).rulesPort();
+    spec.rules = dashRulesPort(this);
     return spec;
 }
 
@@ -172,15 +171,14 @@ void DashDateRangePicker::refreshPanel()
     if (!m_panel)
         return;
     const DashKitStrings strings = dashStrings(this);
-    const DashKitFormats formats = dashFormats(this);
+    const state::DashFormat format = dashFormat(this);
     if (auto *calendar = m_panel->findChild<DashCalendar *>())
         calendar->setSpec(calendarSpec());
     if (auto *start = m_panel->findChild<QLabel *>("dashPickStart"))
-        start->setText(m_pickStart ? formats.date(dashMidnight(*m_pickStart))
-                                   : QStringLiteral("—"));
+        start->setText(m_pickStart ? format.fmtDay(*m_pickStart) : QStringLiteral("—"));
     if (auto *end = m_panel->findChild<QLabel *>("dashPickEnd")) {
         const std::optional<QDate> shownEnd = m_pickEnd ? m_pickEnd : m_hover;
-        end->setText(shownEnd ? formats.date(dashMidnight(*shownEnd)) : QStringLiteral("—"));
+        end->setText(shownEnd ? format.fmtDay(*shownEnd) : QStringLiteral("—"));
     }
     if (auto *statusLabel = m_panel->findChild<QLabel *>("dashPickStatus"))
         statusLabel->setText(status());

@@ -178,7 +178,7 @@ QString DashInlineCell::shownText() const
     if (m_field.type == DashEditableType::Money) {
         bool ok = false;
         const qint64 minor = value.toLongLong(&ok);
-        return value.isValid() && ok ? dashFormats(this).format().fmtMoney(state::Piastres(minor))
+        return value.isValid() && ok ? dashFormat(this).fmtMoney(state::Piastres(minor))
                                      : QStringLiteral("—");
     }
     const QString text = valueText(value);

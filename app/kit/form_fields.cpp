@@ -297,7 +297,7 @@ void DashMoneyField::setOnChanged(std::function<void(std::optional<qint64>)> onC
 
 void DashMoneyField::applyCurrency()
 {
-    const QString currency = dashFormats(this).currencyLabel();
+    const QString currency = dashFormat(this).currencyLabel();
     m_input->setSuffix(currency);
     m_input->setUnit(currency);
 }

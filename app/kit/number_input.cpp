@@ -295,9 +295,9 @@ bool DashNumberInput::present() const
 QString DashNumberInput::rangeMessage() const
 {
     const DashKitStrings strings = dashStrings(this);
-    const DashKitFormats formats = dashFormats(this);
-    auto signedFigure = [&formats](double v) {
-        const QString text = formats.figure(v);
+    const state::DashFormat format = dashFormat(this);
+    auto signedFigure = [&format](double v) {
+        const QString text = format.fmtNumber(v, {std::nullopt, 2});
         return v < 0 ? dashFigure(text) : text;
     };
     const QString unit = m_unit.isEmpty() ? QString() : QStringLiteral(" ") + m_unit;
@@ -406,7 +406,9 @@ QString DashNumberInput::shownText() const
         return *m_typed;
     if (!present())
         return {};
-    return dashFormats(this).figure(*m_value, places(), std::min(m_minDecimals, places()));
+    // The figure as it is edited: the number text with a plain "-" the input's typing takes.
+    return state::icuDecimal(QStringLiteral("en"), *m_value,
+                             {std::min(m_minDecimals, places()), places()});
 }
 
 void DashNumberInput::refresh()
@@ -441,9 +443,10 @@ void DashNumberInput::refresh()
         delete item->widget();
         delete item;
     }
-    const DashKitFormats formats = dashFormats(this);
+    const state::DashFormat format = dashFormat(this);
     for (const double preset : m_presets) {
-        QString label = m_presetLabel ? m_presetLabel(preset) : formats.figure(preset);
+        QString label
+            = m_presetLabel ? m_presetLabel(preset) : format.fmtNumber(preset, {std::nullopt, 2});
         if (!m_presetLabel && preset < 0)
             label = dashFigure(label);
         auto *chip = new DashChoiceChip(label, present() && *m_value == preset);

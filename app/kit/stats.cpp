@@ -30,7 +30,7 @@ using design::VeltoSpace;
 
 using namespace std::chrono_literals;
 
-std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitFormats &formats,
+std::vector<std::function<QString(double)>> dashStatFormatters(const state::DashFormat &figures,
                                                                DashStatFormat format)
 {
     static constexpr auto nearest = [](double v) { return state::Piastres::nearest(v); };
@@ -38,27 +38,28 @@ std::vector<std::function<QString(double)>> dashStatFormatters(const DashKitForm
     case DashStatFormat::Money:
         // A counting figure stands between piastres: it reads as the nearest whole one.
         return {
-            [money = formats.format()](double v) { return money.fmtMoney(nearest(v)); },
-            [money = formats.format()](double v) {
-                return money.fmtMoney(nearest(v), state::MoneyOptions{true, 0, 0, false});
+            [figures](double v) { return figures.fmtMoney(nearest(v)); },
+            [figures](double v) {
+                return figures.fmtMoney(nearest(v), state::MoneyOptions{true, 0, 0, false});
             },
-            [money = formats.format()](double v) { return money.fmtMoneyCompact(nearest(v)); },
+            [figures](double v) { return figures.fmtMoneyCompact(nearest(v)); },
         };
     case DashStatFormat::Percent:
-        return {[formats](double v) { return formats.percent(v); }};
+        return {[figures](double v) { return figures.fmtPercent(v); }};
     case DashStatFormat::Number:
         break;
     }
     return {
-        [formats](double v) { return formats.number(std::round(v)); },
-        [formats](double v) { return formats.numberCompact(std::round(v)); },
+        [figures](double v) { return figures.fmtNumber(std::round(v)); },
+        [figures](double v) { return figures.fmtNumberCompact(std::round(v)); },
     };
 }
 
-QStringList dashStatCandidates(const DashKitFormats &formats, DashStatFormat format, double value)
+QStringList dashStatCandidates(const state::DashFormat &figures, DashStatFormat format,
+                               double value)
 {
     QStringList texts;
-    for (const auto &formatter : dashStatFormatters(formats, format)) {
+    for (const auto &formatter : dashStatFormatters(figures, format)) {
         const QString text = formatter(value);
         if (!texts.contains(text))
             texts << text;
@@ -214,7 +215,7 @@ void DashStatValue::setValue(double value, const QString &label, DashStatFormat 
     m_label = label;
     m_format = format;
     m_sizes = sizes.empty() ? std::vector<double>{24} : std::move(sizes);
-    m_texts = dashStatCandidates(dashFormats(this), format, value);
+    m_texts = dashStatCandidates(dashFormat(this), format, value);
     m_widths.clear();
     fit();
 }
@@ -254,7 +255,7 @@ QSize DashStatValue::minimumSizeHint() const
 
 void DashStatValue::fit()
 {
-    const DashKitFormats formats = dashFormats(this);
+    const state::DashFormat figures = dashFormat(this);
     // Each text measured once per size, only when the fit asks for it (mostly the first text at
     // the first size fits): every resize of the card refits.
     m_fit = dashFitFigure(m_texts, m_sizes, width(), [this](const QString &text, double size) {
@@ -264,7 +265,7 @@ void DashStatValue::fit()
                              .horizontalAdvance(dashFigure(text));
         return at->second;
     });
-    const auto formatters = dashStatFormatters(formats, m_format);
+    const auto formatters = dashStatFormatters(figures, m_format);
     // The chosen form is the formatter whose text was kept at this position.
     std::function<QString(double)> chosen;
     int kept = -1;
@@ -515,7 +516,7 @@ void DashStatCard::setSpec(DashStatCardSpec spec)
         m_valueText->setText(m_spec.valueText.value_or(QStringLiteral("—")));
     if (m_chip && m_spec.delta) {
         m_chipUp = *m_spec.delta >= 0;
-        m_chipText = dashFormats(this).percent(std::abs(*m_spec.delta));
+        m_chipText = dashFormat(this).fmtPercent(std::abs(*m_spec.delta));
         static_cast<DeltaChip *>(m_chip)->setDelta(*m_spec.delta, m_chipText);
     }
     if (m_caption && m_spec.caption)
@@ -550,7 +551,7 @@ void DashStatCard::clearParts()
 void DashStatCard::buildParts()
 {
     const design::VeltoColors &c = design::VeltoColors::of(this);
-    const DashKitFormats formats = dashFormats(this);
+    const state::DashFormat figures = dashFormat(this);
     const bool compact = m_spec.compact;
     const int gap = compact ? VeltoSpace::md : VeltoSpace::lg;
     const std::vector<double> sizes = dashStatFigureSizes(compact);
@@ -620,7 +621,7 @@ void DashStatCard::buildParts()
         footer->setSpacing(VeltoSpace::md);
         if (m_spec.delta) {
             m_chipUp = *m_spec.delta >= 0;
-            m_chipText = formats.percent(std::abs(*m_spec.delta));
+            m_chipText = figures.fmtPercent(std::abs(*m_spec.delta));
             m_chip = new DeltaChip(*m_spec.delta, m_chipText, nullptr);
             footer->addWidget(m_chip);
         }

@@ -22,6 +22,10 @@
 class QLabel;
 class QVariantAnimation;
 
+namespace velto::state {
+class DashFormat;
+} // namespace velto::state
+
 namespace velto::design {
 class VeltoClippedText;
 }
@@ -30,16 +34,15 @@ namespace velto::kit {
 
 class DashCard;
 class DashIcon;
-class DashKitFormats;
 class DashPopover;
 
 enum class DashStatFormat { Number, Money, Percent };
 
 // The candidate texts of a figure, longest form first, without repeats.
 [[nodiscard]] std::vector<std::function<QString(double)>>
-dashStatFormatters(const DashKitFormats &formats, DashStatFormat format);
-[[nodiscard]] QStringList dashStatCandidates(const DashKitFormats &formats, DashStatFormat format,
-                                             double value);
+dashStatFormatters(const state::DashFormat &figures, DashStatFormat format);
+[[nodiscard]] QStringList dashStatCandidates(const state::DashFormat &figures,
+                                             DashStatFormat format, double value);
 
 struct DashFigureFit
 {

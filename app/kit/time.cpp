@@ -292,9 +292,9 @@ void DashTimeField::showEvent(QShowEvent *event)
 void DashTimeField::refresh()
 {
     const DashKitStrings strings = dashStrings(this);
-    const DashKitFormats formats = dashFormats(this);
+    const state::DashFormat format = dashFormat(this);
     const QString hhmm = DashTime::toHHMM(m_value);
-    m_input->setValue(m_typed ? *m_typed : (hhmm.isEmpty() ? QString() : formats.time(hhmm)));
+    m_input->setValue(m_typed ? *m_typed : (hhmm.isEmpty() ? QString() : format.fmtWireTime(hhmm)));
     m_input->setPlaceholder(m_placeholder.isEmpty() ? strings.timePlaceholder() : m_placeholder);
     m_input->setLabel(m_label);
     m_input->setInvalid(m_invalid || m_unreadable.has_value());
@@ -407,7 +407,7 @@ void DashTimeField::open()
 
 QWidget *DashTimeField::buildList(DashPopoverController *)
 {
-    const DashKitFormats formats = dashFormats(this);
+    const state::DashFormat format = dashFormat(this);
     const design::VeltoColors &c = design::VeltoColors::of(this);
     auto *list = new QListWidget;
     list->setAccessibleName(m_label);
@@ -421,14 +421,14 @@ QWidget *DashTimeField::buildList(DashPopoverController *)
     const QString selected = DashTime::toHHMM(m_value);
     const std::optional<QString> typedTime = m_typed ? DashTime::parse(*m_typed) : std::nullopt;
     for (const QString &slot : rows()) {
-        QString text = isolate(formats.time(slot));
+        QString text = isolate(format.fmtWireTime(slot));
         if (m_slotNote)
             if (const auto note = m_slotNote(slot))
                 text += QStringLiteral("    ") + *note;
         auto *item = new QListWidgetItem(text, list);
         item->setData(Qt::UserRole, slot);
         item->setSizeHint(QSize(0, VeltoSize::menuRow));
-        item->setData(Qt::AccessibleTextRole, formats.time(slot));
+        item->setData(Qt::AccessibleTextRole, format.fmtWireTime(slot));
         QFont font = design::DashType::body().font();
         if (slot == selected)
             font.setWeight(QFont::DemiBold);

@@ -279,7 +279,7 @@ void ItemAddonsSection::buildPicker()
         headRow->setContentsMargins(8, 2, 2, 2);
         auto *title = new QLabel(
             addonTypeTitle(group.type, groups, t.language()) + QStringLiteral("  (")
-            + kit::dashFigure(kit::dashFormats(this).number(double(group.addons.size())))
+            + kit::dashFigure(kit::dashFormat(this).fmtNumber(double(group.addons.size())))
             + QLatin1Char(')'));
         title->setFont(design::DashType::smallMedium().font());
         headRow->addWidget(title, 1);

@@ -93,8 +93,8 @@ QWidget *MenuItemsPage::itemFooter(int i)
     QWidget *cost = nullptr;
     try {
         cost = new kit::DashItemCostCell(
-            kit::dashFormats(this).rules(), std::move(skus),
-            [this, item = m_items[i]] { openCostFix(item); }, this);
+            kit::dashRules(this), std::move(skus), [this, item = m_items[i]] { openCostFix(item); },
+            this);
     } catch (const std::exception &) {
         // Without the native rules the card shows no cost line.
     }
@@ -408,8 +408,8 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
                     fix = [this, addon = m_addons[i]] {
                         (void)showAddonRecipeDialog(this, m_container, m_orgId, addon);
                     };
-                cost = new kit::DashAddonCostCell(kit::dashFormats(this).rules(), found->cost,
-                                                  found->price, found->costMissing, fix, this);
+                cost = new kit::DashAddonCostCell(kit::dashRules(this), found->cost, found->price,
+                                                  found->costMissing, fix, this);
             } catch (const std::exception &) {
             }
         }

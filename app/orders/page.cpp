@@ -588,7 +588,7 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
         entry.loading = awaiting;
         return entry;
     };
-    items.push_back(item("revenue", "dashboard.revenue", double(summary.revenue.value()),
+    items.push_back(item("revenue", "dashboard.revenue", state::moneyMeasure(summary.revenue),
                          kit::DashStatFormat::Money, "coins", design::DashTone::Neutral));
     items.push_back(item("completed", "orders.completed", double(summary.completed),
                          kit::DashStatFormat::Number, "receipt", design::DashTone::Neutral));
@@ -613,7 +613,7 @@ void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, 
     items.push_back(
         item("voided", "dashboard.voided", double(summary.voided), kit::DashStatFormat::Number,
              "ban", summary.voided >= 1 ? design::DashTone::Danger : design::DashTone::Neutral));
-    items.push_back(item("discounts", "orders.discounts", double(summary.discounts.value()),
+    items.push_back(item("discounts", "orders.discounts", state::moneyMeasure(summary.discounts),
                          kit::DashStatFormat::Money, "percent", design::DashTone::Neutral));
     // The same strip takes new figures, so they count up once and not at every refresh; the
     // control and its open popover move to the new card.

@@ -27,14 +27,14 @@ namespace velto::pages {
 
 namespace {
 
-using FhFailureText = std::function<QString(const std::exception_ptr &)>;
+using FailureWording = std::function<QString(const std::exception_ptr &)>;
 
 // The submission's key on every request that does not carry a key of its own (a write of an
 // `EachOnItsOwn` list does).
-class FhKeyTransport final : public api::ApiTransport
+class IdempotencyKeyTransport final : public api::ApiTransport
 {
 public:
-    FhKeyTransport(api::ApiTransportPtr inner, QString key)
+    IdempotencyKeyTransport(api::ApiTransportPtr inner, QString key)
         : m_inner(std::move(inner))
         , m_key(std::move(key))
     {}
@@ -62,7 +62,7 @@ private:
     QString m_key;
 };
 
-const FormWritesFailed *fhWritesFailed(const std::exception_ptr &failure)
+const FormWritesFailed *writesFailedOf(const std::exception_ptr &failure)
 {
     if (!failure)
         return nullptr;
@@ -77,9 +77,9 @@ const FormWritesFailed *fhWritesFailed(const std::exception_ptr &failure)
 }
 
 // Each write that failed with its reason, one a line; a single failure's own text otherwise.
-QString fhFailureText(const std::exception_ptr &failure, const state::Translator &t)
+QString failureTextOf(const std::exception_ptr &failure, const state::Translator &t)
 {
-    const FormWritesFailed *failed = fhWritesFailed(failure);
+    const FormWritesFailed *failed = writesFailedOf(failure);
     if (!failed)
         return state::requestErrorText(failure, t);
     QStringList lines;
@@ -90,11 +90,12 @@ QString fhFailureText(const std::exception_ptr &failure, const state::Translator
     return lines.join(QLatin1Char('\n'));
 }
 
-QCoro::Task<> fhRun(QPointer<FormHost> host, state::StaleMarker stale,
-                    std::shared_ptr<api::DashboardApi> api, FormSave save, boost::json::object body,
-                    QString successText, QPointer<QWidget> toastFallback,
-                    std::function<bool(const std::exception_ptr &)> staleAfter,
-                    FhFailureText failureText)
+QCoro::Task<> runSave(QPointer<FormHost> host, state::StaleMarker stale,
+                      std::shared_ptr<api::DashboardApi> api, FormSave save,
+                      boost::json::object body, QString successText,
+                      QPointer<QWidget> toastFallback,
+                      std::function<bool(const std::exception_ptr &)> staleAfter,
+                      FailureWording failureText)
 {
     FormSaved saved;
     std::exception_ptr failure;
@@ -104,7 +105,7 @@ QCoro::Task<> fhRun(QPointer<FormHost> host, state::StaleMarker stale,
         failure = std::current_exception();
     }
     if (failure) {
-        const FormWritesFailed *failed = fhWritesFailed(failure);
+        const FormWritesFailed *failed = writesFailedOf(failure);
         // Writes that went through changed what the reads show, whatever failed beside them.
         if ((failed && failed->through > 0) || (staleAfter && staleAfter(failure)))
             stale();
@@ -130,7 +131,7 @@ QCoro::Task<> fhRun(QPointer<FormHost> host, state::StaleMarker stale,
 
 // A refusal is the service's answer to this body; a failure to reach it (or a service too busy
 // to answer) is not, and the same press may go again.
-bool fhRefusal(const std::exception_ptr &failure)
+bool isRefusal(const std::exception_ptr &failure)
 {
     const api::ApiException *answer = api::apiExceptionOf(failure);
     if (!answer)
@@ -140,7 +141,7 @@ bool fhRefusal(const std::exception_ptr &failure)
 }
 
 // What the writes of one save hold across its retries.
-struct FhWrites
+struct SaveWrites
 {
     std::vector<FormWrite> writes;
     FormWritesMode mode = FormWritesMode::StopAtFailure;
@@ -153,7 +154,7 @@ struct FhWrites
     std::vector<std::function<void()>> afters;
 };
 
-boost::json::object fhMembersOf(const boost::json::object &body, const QStringList &members)
+boost::json::object membersOf(const boost::json::object &body, const QStringList &members)
 {
     if (members.isEmpty())
         return body;
@@ -164,8 +165,8 @@ boost::json::object fhMembersOf(const boost::json::object &body, const QStringLi
     return part;
 }
 
-QCoro::Task<FormSaved> fhSeveral(std::shared_ptr<FhWrites> held,
-                                 std::shared_ptr<api::DashboardApi> api, boost::json::object body)
+QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
+                                   std::shared_ptr<api::DashboardApi> api, boost::json::object body)
 {
     // Kept across a retry: the writes that went through before the failure are not sent again,
     // and their answers still make the record.
@@ -174,7 +175,7 @@ QCoro::Task<FormSaved> fhSeveral(std::shared_ptr<FhWrites> held,
     FormWritesFailed failed;
     for (std::size_t index = 0; index < held->writes.size(); ++index) {
         const FormWrite &write = held->writes[index];
-        const boost::json::object part = fhMembersOf(body, write.members);
+        const boost::json::object part = membersOf(body, write.members);
         if (!write.members.isEmpty() && part.empty())
             continue;
         if (held->sent[index] && *held->sent[index] == part)
@@ -233,13 +234,13 @@ QCoro::Task<FormSaved> fhSeveral(std::shared_ptr<FhWrites> held,
 
 FormSave severalWrites(std::vector<FormWrite> writes, FormWritesMode mode)
 {
-    auto held = std::make_shared<FhWrites>();
+    auto held = std::make_shared<SaveWrites>();
     held->mode = mode;
     held->sent.resize(writes.size());
     held->keys.resize(writes.size());
     held->writes = std::move(writes);
     return [held](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return fhSeveral(held, std::move(api), std::move(body));
+        return saveSeveral(held, std::move(api), std::move(body));
     };
 }
 
@@ -388,12 +389,12 @@ void FormHost::save()
         m_keyBody = body;
     }
     stateChanged();
-    auto api = std::make_shared<api::DashboardApi>(
-        std::make_shared<FhKeyTransport>(m_container.read(state::transportProvider), m_key));
-    platform::runDetached(fhRun(QPointer<FormHost>(this),
-                                state::StaleMarker(m_container, m_spec.stale), std::move(api),
-                                std::move(*save), std::move(body), m_spec.successText,
-                                m_spec.toastFallback, m_spec.staleAfter, failureText()),
+    auto api = std::make_shared<api::DashboardApi>(std::make_shared<IdempotencyKeyTransport>(
+        m_container.read(state::transportProvider), m_key));
+    platform::runDetached(runSave(QPointer<FormHost>(this),
+                                  state::StaleMarker(m_container, m_spec.stale), std::move(api),
+                                  std::move(*save), std::move(body), m_spec.successText,
+                                  m_spec.toastFallback, m_spec.staleAfter, failureText()),
                           "save the form");
 }
 
@@ -429,7 +430,7 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
         m_unknownKey = m_key;
         m_container.notifier(state::unknownWritesProvider).note(m_spec.name, *m_unknownAt);
     }
-    m_refused = fhRefusal(failure);
+    m_refused = isRefusal(failure);
     m_refusedKey.clear();
     if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
         m_refusedKey = *placed;
@@ -445,7 +446,7 @@ std::function<QString(const std::exception_ptr &)> FormHost::failureText() const
     if (m_spec.errorText)
         return m_spec.errorText;
     return [t = m_container.read(state::tProvider)](const std::exception_ptr &failure) {
-        return fhFailureText(failure, t);
+        return failureTextOf(failure, t);
     };
 }
 

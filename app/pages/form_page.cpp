@@ -19,7 +19,7 @@ namespace {
 
 // The user chose to drop the edits: they go now, so nothing that outlives the question (the page
 // made again in another language, which takes over what is typed) brings them back.
-QCoro::Task<bool> fpLeaveDropping(std::function<QCoro::Task<bool>()> ask, QPointer<FormPage> page)
+QCoro::Task<bool> leaveDropping(std::function<QCoro::Task<bool>()> ask, QPointer<FormPage> page)
 {
     const bool leave = co_await ask();
     if (leave && page)
@@ -43,7 +43,7 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     m_guard = new shell::DashLeaveGuard(
         content,
         [ask = leavingQuestion(this, container), self = QPointer<FormPage>(this)] {
-            return fpLeaveDropping(ask, self);
+            return leaveDropping(ask, self);
         },
         this);
     auto *outer = new QVBoxLayout(this);

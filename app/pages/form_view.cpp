@@ -526,8 +526,8 @@ namespace {
 
 // Asked before the page under the dialog goes: leaving drops the dialog with its edits.
 // A save on its way is not an edit to drop: leaving now says it is under way and stays.
-bool fvSayingSaveUnderWay(const QPointer<QWidget> &asker, const std::function<bool()> &saving,
-                          const state::Translator &t)
+bool sayingSaveUnderWay(const QPointer<QWidget> &asker, const std::function<bool()> &saving,
+                        const state::Translator &t)
 {
     if (!asker || !saving || !saving())
         return false;
@@ -541,7 +541,7 @@ QCoro::Task<bool> askLeavingDialog(QPointer<kit::DashOverlayRoute> route, QPoint
 {
     if (!route || route->isFinished() || !asker)
         co_return true;
-    if (fvSayingSaveUnderWay(asker, saving, t))
+    if (sayingSaveUnderWay(asker, saving, t))
         co_return false;
     if (!dirty())
         co_return true;
@@ -595,7 +595,7 @@ void guardLeavingWhile(kit::DashOverlayRoute *route, QWidget *context, std::func
            word(words.leave, "common.forms.leave"), word(words.stay, "common.forms.keepEditing")};
     route->setCloseGuard([guard, asker, dirty = std::move(dirty), saving = std::move(saving),
                           t = std::move(translator), words] {
-        if (fvSayingSaveUnderWay(asker, saving, t))
+        if (sayingSaveUnderWay(asker, saving, t))
             return false;
         if (!asker || !dirty())
             return true;

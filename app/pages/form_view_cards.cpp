@@ -20,8 +20,8 @@ namespace velto::pages {
 
 namespace {
 
-QLabel *fvcText(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-                QWidget *parent)
+QLabel *plainWrappedLabel(const QString &text, const design::VeltoTextStyle &style,
+                          const QColor &color, QWidget *parent)
 {
     QLabel *label = kit::styledLabel(text, style, color, parent);
     label->setTextFormat(Qt::PlainText);
@@ -62,14 +62,14 @@ QBoxLayout *FormView::columnFor(const QString &key)
                 lines->setContentsMargins(0, 0, 0, 0);
                 lines->setSpacing(4);
                 if (!title.isEmpty()) {
-                    QLabel *heading
-                        = fvcText(title, design::DashType::sectionTitle(), colors.text, head);
+                    QLabel *heading = plainWrappedLabel(title, design::DashType::sectionTitle(),
+                                                        colors.text, head);
                     heading->setAccessibleDescription(title);
                     lines->addWidget(heading);
                 }
                 if (!spec.hintKey.isEmpty())
-                    lines->addWidget(fvcText(m_t(spec.hintKey), design::DashType::body(),
-                                             colors.textMuted, head));
+                    lines->addWidget(plainWrappedLabel(m_t(spec.hintKey), design::DashType::body(),
+                                                       colors.textMuted, head));
                 column->addWidget(head);
             }
             column->addLayout(made.column);

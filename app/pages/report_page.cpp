@@ -254,10 +254,12 @@ void ReportPage::apply()
         m_outer->addWidget(m_content);
         return;
     }
+    const QString subtitle
+        = m_spec.subtitleKey.isEmpty() ? periodLabel(t, scope) : t(m_spec.subtitleKey);
     if (heldBack) {
         kit::DashPageHeaderSpec header;
         header.title = t(m_spec.titleKey);
-        header.subtitle = periodLabel(t, scope);
+        header.subtitle = subtitle;
         auto *empty = new QWidget;
         empty->setObjectName(m_spec.name + QStringLiteral("-no-tabs"));
         m_content = new kit::DashPageScaffold(std::move(header), empty, kit::DashPageWidth::Full,
@@ -285,15 +287,17 @@ void ReportPage::apply()
 
     kit::DashPageHeaderSpec header;
     header.title = t(m_spec.titleKey);
-    header.subtitle = periodLabel(t, scope);
+    header.subtitle = subtitle;
     header.tabs = m_tabs;
+    if (m_spec.actions)
+        header.actions = m_spec.actions();
     if (const std::optional<ReportExport> way = exportWay(tab)) {
         m_export
             = new kit::DashExportButton([this] { runExport(true); }, [this] { runExport(false); });
         m_export->setObjectName(way->name);
         m_export->setLoading(m_busy[way->queue.isEmpty() ? way->name : way->queue]);
         m_export->setExportEnabled(way->enabled);
-        header.actions = {m_export};
+        header.actions.push_back(m_export);
     }
     const ReportTab *declared = entry(tab);
     if (declared && declared->filters)

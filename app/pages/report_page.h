@@ -92,6 +92,8 @@ struct ReportSpec
     // A path of the table: the tabs and their needs come from its tab table.
     QString path;
     QString titleKey;
+    // The line under the title; empty: the period the scope chose.
+    QString subtitleKey;
     // The note beside the title when the report does not open for the user.
     QString noAccessKey;
     // The names' stem: "<name>-tabs", "<name>-tab-<tab>", "<name>-access-error",
@@ -102,6 +104,8 @@ struct ReportSpec
     QString needs;
     // Each tab's entry, in the table's order.
     std::vector<ReportTab> tabs;
+    // The header's controls before the tab's export (a refresh), made with each header.
+    std::function<std::vector<QWidget *>()> actions;
     // The tabs that do not fit one line go on another instead of past the edge.
     bool wrapTabs = false;
     // What else the page remembers besides its tab, and what else makes it again when it changes.

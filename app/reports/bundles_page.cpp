@@ -60,7 +60,7 @@ double bundlesSortValue(qint64 count)
 
 double bundlesSortValue(state::Piastres amount)
 {
-    return double(amount.value());
+    return state::moneyMeasure(amount);
 }
 
 template<typename Figure>
@@ -181,9 +181,11 @@ std::vector<kit::DashLedgerItem> bundlesStrip(const state::Translator &t,
     items.push_back(item("sold", col(kind == u"deal" ? "applied" : "sold"),
                          totals ? double(totals->sold) : 0.0, kit::DashStatFormat::Number,
                          "layers"));
-    items.push_back(item("revenue", col("revenue"), totals ? double(totals->revenue.value()) : 0.0,
+    items.push_back(item("revenue", col("revenue"),
+                         totals ? state::moneyMeasure(totals->revenue) : 0.0,
                          kit::DashStatFormat::Money, "coins"));
-    items.push_back(item("saving", col("saving"), totals ? double(totals->saving.value()) : 0.0,
+    items.push_back(item("saving", col("saving"),
+                         totals ? state::moneyMeasure(totals->saving) : 0.0,
                          kit::DashStatFormat::Money, "tag"));
     kit::DashLedgerItem margin
         = item("margin", col("margin"), 0.0, kit::DashStatFormat::Percent, "trending-up");

@@ -73,7 +73,7 @@ std::vector<kit::DashColumn> repricingColumns(const state::Translator &t,
                                               const state::DashFormat &format,
                                               const Suggestions &rows)
 {
-    const auto money = [format](qint64 value) { return format.fmtMoney(state::Piastres(value)); };
+    const auto money = [format](state::Piastres value) { return format.fmtMoney(value); };
     std::vector<kit::DashColumn> columns;
     columns.push_back(column("item", t(QStringLiteral("reports.repricing.item")), 3, 220, false,
                              [rows](int row) { return rows->at(row).itemName; }));

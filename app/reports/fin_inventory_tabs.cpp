@@ -60,7 +60,9 @@ QLabel *stockLabel(const QString &text)
     return label;
 }
 
-QWidget *categoryEntry(const QString &name, const QString &amount, qint64 total, qint64 scale)
+// A total past 64 bits draws a full bar.
+QWidget *categoryEntry(const QString &name, const QString &amount,
+                       std::optional<state::Piastres> total, state::Piastres scale)
 {
     auto *entry = new QWidget;
     entry->setObjectName(QStringLiteral("fin-category"));
@@ -77,7 +79,8 @@ QWidget *categoryEntry(const QString &name, const QString &amount, qint64 total,
     column->addLayout(line);
     auto *bar = new kit::DashProgressBar;
     bar->setFixedHeight(6);
-    bar->setProgress(double(total), double(scale));
+    bar->setProgress(total ? state::moneyMeasure(*total) : 1.0,
+                     total ? state::moneyMeasure(scale) : 1.0);
     bar->setLabel(name);
     column->addWidget(bar);
     return entry;
@@ -181,10 +184,11 @@ void FinValuationTab::apply()
     QString signature = t.language() + QString::number(failed) + QString::number(waiting)
                         + QString::number(catalogWaiting) + QString::number(valuation.isLoading());
     if (report)
-        signature += u'|' + QString::number(report->totalValue) + u'|'
+        signature += u'|' + QString::number(report->totalValue.value()) + u'|'
                      + QString::number(report->unknownCostCount);
     for (const FinCategoryTotal &category : categories)
-        signature += u'|' + category.category + u':' + QString::number(category.total);
+        signature += u'|' + category.category + u':'
+                     + QString::number(category.total.value_or(state::Piastres::min()).value());
     if (signature == m_signature)
         return;
     m_signature = signature;
@@ -224,7 +228,7 @@ void FinValuationTab::apply()
     std::vector<kit::DashLedgerItem> items(2);
     items[0].id = QStringLiteral("value");
     items[0].label = t(QStringLiteral("reports.inventory.totalValue"));
-    items[0].value = double(report ? report->totalValue : 0);
+    items[0].value = state::moneyMeasure(report ? report->totalValue : state::Piastres());
     items[0].format = kit::DashStatFormat::Money;
     items[0].icon = QStringLiteral("wallet");
     items[1].id = QStringLiteral("unknown");
@@ -252,10 +256,10 @@ void FinValuationTab::apply()
         auto *entries = new QVBoxLayout(list);
         entries->setContentsMargins(0, 0, 0, 0);
         entries->setSpacing(16);
-        const qint64 scale = std::max<qint64>(0, categories.front().total);
+        const state::Piastres scale
+            = std::max(state::Piastres(), categories.front().total.value_or(state::Piastres()));
         for (const FinCategoryTotal &category : categories)
-            entries->addWidget(categoryEntry(category.category,
-                                             format.fmtMoney(state::Piastres(category.total)),
+            entries->addWidget(categoryEntry(category.category, format.fmtMoney(category.total),
                                              category.total, scale));
         m_body = new kit::DashCard(list);
         m_body->setObjectName(QStringLiteral("fin-by-category"));
@@ -341,9 +345,7 @@ std::vector<kit::DashColumn> spendColumns(const state::Translator &t,
     columns.push_back(kit::dashColumn(
         {.key = "c2",
          .heading = t(QStringLiteral("reports.inventory.totalSpend")),
-         .value
-         = [rows,
-            format](int row) { return format.fmtMoney(state::Piastres(rows->at(row).totalSpend)); },
+         .value = [rows, format](int row) { return format.fmtMoney(rows->at(row).totalSpend); },
          .figure = true,
          .width = {.least = 120}}));
     return columns;
@@ -365,15 +367,12 @@ trendColumns(const state::Translator &t, const state::DashFormat &format,
                          .heading = t(QStringLiteral("reports.inventory.supplier")),
                          .value = [rows](int row) { return rows->at(row).currentSupplierName; },
                          .width = {.least = 140, .flex = 2}}));
-    columns.push_back(
-        kit::dashColumn({.key = "cost",
-                         .heading = t(QStringLiteral("reports.inventory.currentCost")),
-                         .value =
-                             [rows, format](int row) {
-                                 return format.fmtMoney(state::Piastres(rows->at(row).currentCost));
-                             },
-                         .figure = true,
-                         .width = {.least = 140, .flex = 2}}));
+    columns.push_back(kit::dashColumn(
+        {.key = "cost",
+         .heading = t(QStringLiteral("reports.inventory.currentCost")),
+         .value = [rows, format](int row) { return format.fmtMoney(rows->at(row).currentCost); },
+         .figure = true,
+         .width = {.least = 140, .flex = 2}}));
     columns.push_back(kit::dashColumn(
         {.key = "streak",
          .heading = t(QStringLiteral("reports.inventory.priceStreak")),

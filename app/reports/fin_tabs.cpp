@@ -2,6 +2,7 @@
 
 #include "reports/data/fin_sheets.h"
 #include "reports/data/financial.h"
+#include "reports/layout_empty.h"
 
 #include "kit/chart_hbars.h"
 #include "kit/charts.h"
@@ -22,14 +23,6 @@
 namespace velto::reports {
 
 namespace {
-
-void finClear(QVBoxLayout *box)
-{
-    while (QLayoutItem *item = box->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 
 // What every chart card shows before and beside its chart: a skeleton for a first load, the
 // error with a retry once it failed for good, or the empty text.
@@ -113,7 +106,7 @@ void FinChannelTab::apply()
         signature += u'|' + row.channel + u':' + QString::number(row.revenue.value());
     if (signature != m_chartSignature) {
         m_chartSignature = signature;
-        finClear(m_chartBox);
+        emptyLayout(m_chartBox);
         QWidget *state = finChartState(value, rows->isEmpty(), t, retry);
         if (!state) {
             auto *chart = new kit::OpsHBarChart;
@@ -122,7 +115,7 @@ void FinChannelTab::apply()
             std::vector<double> values;
             for (const api::ChannelBreakdownRow &row : *rows) {
                 labels << channelLabel(t, row.channel);
-                values.push_back(double(row.revenue.value()));
+                values.push_back(state::moneyMeasure(row.revenue));
             }
             chart->setData(labels, values, kit::dashSeriesColor(this, 0));
             chart->setAxisLabel(
@@ -252,9 +245,9 @@ void FinRevenueTab::apply()
             retry = [container, key] { container->invalidate(finPeakHoursProvider(key)); };
             for (const api::PeakHourPoint &point : rowsOf(value)) {
                 points.labels << format.fmtHour(int(((point.hour % 24) + 24) % 24));
-                points.revenue.push_back(double(point.avgRevenuePerDay.value()));
+                points.revenue.push_back(state::moneyMeasure(point.avgRevenuePerDay));
                 points.orders.push_back(point.avgOrdersPerDay);
-                points.discounts.push_back(double(point.discount.value()));
+                points.discounts.push_back(state::moneyMeasure(point.discount));
             }
         } else {
             static const char *days[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
@@ -264,9 +257,9 @@ void FinRevenueTab::apply()
             for (const api::PeakDayPoint &point : rowsOf(value)) {
                 points.labels << t(QStringLiteral("reports.revenue.days.")
                                    + QLatin1String(days[((point.dayOfWeek % 7) + 7) % 7]));
-                points.revenue.push_back(double(point.avgRevenuePerDay.value()));
+                points.revenue.push_back(state::moneyMeasure(point.avgRevenuePerDay));
                 points.orders.push_back(point.avgOrdersPerDay);
-                points.discounts.push_back(double(point.discount.value()));
+                points.discounts.push_back(state::moneyMeasure(point.discount));
             }
         }
     } else {
@@ -282,9 +275,9 @@ void FinRevenueTab::apply()
             if (!point.period.wallClock)
                 continue;
             points.labels << wall.fmtPeriodNamed(*point.period.wallClock, m_gran);
-            points.revenue.push_back(double(point.revenue.value()));
+            points.revenue.push_back(state::moneyMeasure(point.revenue));
             points.orders.push_back(double(point.orders));
-            points.discounts.push_back(double(point.discount.value()));
+            points.discounts.push_back(state::moneyMeasure(point.discount));
         }
     }
     const QString signature = t.language() + m_gran + QString::number(waiting)
@@ -315,7 +308,7 @@ void FinRevenueTab::apply()
     for (std::size_t i = 0; i < m_cards.size(); ++i) {
         QVBoxLayout *box = m_cards[i];
         m_cardWidgets[i]->setTitle(t(titles[i]));
-        finClear(box);
+        emptyLayout(box);
         QWidget *shown = nullptr;
         if (waiting) {
             shown = new kit::DashSkeleton(std::nullopt, 220);

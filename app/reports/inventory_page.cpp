@@ -30,7 +30,7 @@ namespace {
 using InvTabs = state::tabs::ReportsInventory;
 
 // The tab's period figures; none for low stock.
-std::optional<InvPeriodTab> invPeriodOf(const state::DashTabId &tab)
+std::optional<InvPeriodTab> periodTabOf(const state::DashTabId &tab)
 {
     if (tab == InvTabs::consumption)
         return InvPeriodTab::Consumption;
@@ -43,23 +43,23 @@ std::optional<InvPeriodTab> invPeriodOf(const state::DashTabId &tab)
     return std::nullopt;
 }
 
-bool invCanRead(const state::Authz &authz)
+bool canReadInventory(const state::Authz &authz)
 {
     return authz.can(QStringLiteral("inventory.read"));
 }
 
-bool invLeadTimeOpen(const state::Authz &authz)
+bool leadTimeOpen(const state::Authz &authz)
 {
     return authz.can(QStringLiteral("purchasing.orders.read"));
 }
 
-InventoryScope invScopeOf(const QVariant &value)
+InventoryScope storedInventoryScope(const QVariant &value)
 {
     return value.toString() == inventoryScopeName(InventoryScope::Org) ? InventoryScope::Org
                                                                        : InventoryScope::Branch;
 }
 
-template<typename T> int invCount(const platform::AsyncValue<QList<T>> &value)
+template<typename T> int loadedRowCount(const platform::AsyncValue<QList<T>> &value)
 {
     return value.value() ? int(value.value()->size()) : 0;
 }
@@ -107,7 +107,7 @@ void InventoryReportsPage::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
-    const bool open = authz.loaded() && invCanRead(authz);
+    const bool open = authz.loaded() && canReadInventory(authz);
     const bool hasOrg = scope.orgId && !scope.orgId->isEmpty();
     const QString shape = t.language() + u'|' + QString::number(authz.loaded())
                           + QString::number(authz.failed()) + QString::number(open)
@@ -118,7 +118,8 @@ void InventoryReportsPage::apply()
         m_content = nullptr;
         m_report = nullptr;
         const QString title = t(QStringLiteral("reports.inventory.title"));
-        m_content = lisGate(m_container, authz, invCanRead, title, t, QStringLiteral("inv"), this);
+        m_content
+            = lisGate(m_container, authz, canReadInventory, title, t, QStringLiteral("inv"), this);
         if (!m_content && !hasOrg) {
             auto *empty = new kit::DashEmptyState(
                 t(QStringLiteral("reports.inventory.report.pickOrg")), {}, QStringLiteral("boxes"));
@@ -177,7 +178,7 @@ void InventoryReportsPage::applyExport()
 {
     kit::DashExportButton *button = m_report ? m_report->exportButton() : nullptr;
     const std::optional<InvPeriodTab> shown
-        = button ? invPeriodOf(m_report->shownTab()) : std::nullopt;
+        = button ? periodTabOf(m_report->shownTab()) : std::nullopt;
     if (!shown)
         return;
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
@@ -196,13 +197,13 @@ int InventoryReportsPage::rowCount(InvPeriodTab tab, bool watch)
     };
     switch (tab) {
     case InvPeriodTab::Consumption:
-        return invCount(get(invConsumptionProvider(*key)));
+        return loadedRowCount(get(invConsumptionProvider(*key)));
     case InvPeriodTab::Shrinkage:
-        return invCount(get(invShrinkageProvider(*key)));
+        return loadedRowCount(get(invShrinkageProvider(*key)));
     case InvPeriodTab::Waste:
-        return invCount(get(invWasteProvider(*key)));
+        return loadedRowCount(get(invWasteProvider(*key)));
     case InvPeriodTab::LeadTime: {
-        if (!invLeadTimeOpen(m_container.read(state::authzProvider)))
+        if (!leadTimeOpen(m_container.read(state::authzProvider)))
             return 0;
         const auto value = get(invLeadTimeProvider(*key));
         return value.value() ? int(value.value()->bySupplier.size()) : 0;
@@ -277,8 +278,9 @@ QWidget *InventoryReportsPage::scopeFilter(InvPeriodTab tab)
     toggle->setObjectName(QStringLiteral("inv-scope"));
     toggle->setValue(inventoryScopeName(m_of));
     toggle->setOnChanged(
-        [this](const QVariant &value) { selectInventoryScope(invScopeOf(value)); });
-    toggle->setOnIntent([this, tab](const QVariant &value) { warm(tab, invScopeOf(value)); });
+        [this](const QVariant &value) { selectInventoryScope(storedInventoryScope(value)); });
+    toggle->setOnIntent(
+        [this, tab](const QVariant &value) { warm(tab, storedInventoryScope(value)); });
     m_toggle = toggle;
     auto *filters = new QWidget;
     auto *line = new QHBoxLayout(filters);
@@ -314,7 +316,7 @@ void InventoryReportsPage::warm(InvPeriodTab tab, InventoryScope of)
         prefetcher.warm(invWasteProvider(*key));
         return;
     case InvPeriodTab::LeadTime:
-        if (invLeadTimeOpen(m_container.read(state::authzProvider)))
+        if (leadTimeOpen(m_container.read(state::authzProvider)))
             prefetcher.warm(invLeadTimeProvider(*key));
         return;
     }

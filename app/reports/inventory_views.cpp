@@ -34,8 +34,8 @@ namespace velto::reports {
 
 namespace {
 
-kit::DashColumn invText(const char *key, const QString &label, int flex, double minWidth,
-                        std::function<QString(int)> value, bool numeric = false)
+kit::DashColumn figureTextColumn(const char *key, const QString &label, int flex, double minWidth,
+                                 std::function<QString(int)> value, bool numeric = false)
 {
     kit::DashColumn column;
     column.key = QString::fromLatin1(key);
@@ -47,12 +47,12 @@ kit::DashColumn invText(const char *key, const QString &label, int flex, double 
     return column;
 }
 
-QString invMoney(const state::DashFormat &format, const std::optional<qint64> &value)
+QString moneyOrDash(const state::DashFormat &format, const std::optional<state::Piastres> &value)
 {
-    return value ? kit::dashFigure(format.fmtMoney(state::Piastres(*value))) : QStringLiteral("—");
+    return value ? kit::dashFigure(format.fmtMoney(*value)) : QStringLiteral("—");
 }
 
-kit::DashDataTable *invTable(const state::Translator &t, const char *name, int pageSize)
+kit::DashDataTable *periodTable(const state::Translator &t, const char *name, int pageSize)
 {
     auto *table = new kit::DashDataTable;
     table->setObjectName(QString::fromLatin1(name));
@@ -63,8 +63,8 @@ kit::DashDataTable *invTable(const state::Translator &t, const char *name, int p
 }
 
 template<typename T>
-void invBind(kit::DashDataTable *table, const platform::AsyncValue<T> &value, bool hasKey,
-             const state::Translator &t, std::function<void()> retry)
+void bindPeriodTable(kit::DashDataTable *table, const platform::AsyncValue<T> &value, bool hasKey,
+                     const state::Translator &t, std::function<void()> retry)
 {
     table->setLoading(hasKey && state::awaitingFirst(value));
     if (hasKey && finFailed(value))
@@ -76,7 +76,7 @@ void invBind(kit::DashDataTable *table, const platform::AsyncValue<T> &value, bo
 
 // The rows of the tab's answer, keyed by ingredient, reason and place: two rows of one
 // ingredient and reason stay two rows.
-template<typename Row> QVariant invLossKey(const Row &row, int index)
+template<typename Row> QVariant lossRowKey(const Row &row, int index)
 {
     return QVariant(row.orgIngredientId + u'-' + row.reason + u'-' + QString::number(index));
 }
@@ -99,7 +99,7 @@ InvPeriodTable::InvPeriodTable(platform::ProviderContainer &container, InvPeriod
     const state::Translator t = container.read(state::tProvider);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_table = invTable(t, "inv-table", 25);
+    m_table = periodTable(t, "inv-table", 25);
     m_table->setHideColumnMenu(true);
     column->addWidget(m_table);
     apply();
@@ -144,47 +144,48 @@ void InvPeriodTable::apply()
             value = m_watcher.watch(invConsumptionProvider(*key));
         const auto rows = std::make_shared<const QList<api::ConsumptionRow>>(
             value.value() ? *value.value() : QList<api::ConsumptionRow>());
-        columns.push_back(invText("ingredient", ingredient, 2, 160,
-                                  [rows](int r) { return rows->at(r).ingredientName; }));
-        columns.push_back(invText(
+        columns.push_back(figureTextColumn("ingredient", ingredient, 2, 160,
+                                           [rows](int r) { return rows->at(r).ingredientName; }));
+        columns.push_back(figureTextColumn(
             "qty", qty, 1, 120,
             [rows, format, t](int r) {
                 return kit::dashFigure(
                     invQty(format, t, rows->at(r).unit, rows->at(r).consumedQty));
             },
             true));
-        columns.push_back(invText(
+        columns.push_back(figureTextColumn(
             // Wide enough for a whole amount with its currency.
             "value", t(QStringLiteral("reports.inventory.report.consumedValue")), 1, 150,
-            [rows, format](int r) { return invMoney(format, rows->at(r).consumedValue); }, true));
+            [rows, format](int r) { return moneyOrDash(format, rows->at(r).consumedValue); },
+            true));
         columns.front().phoneRole = kit::DashPhoneRole::Title;
         m_table->setColumns(std::move(columns));
         m_table->setRows(int(rows->size()),
                          [rows](int r) { return QVariant(rows->at(r).orgIngredientId); });
-        invBind(m_table, value, key.has_value(), t, retry);
+        bindPeriodTable(m_table, value, key.has_value(), t, retry);
         return;
     }
     const bool shrinkage = m_tab == InvPeriodTab::Shrinkage;
     const auto lossColumns = [&](auto rows, auto qtyOf, auto valueOf, auto reasonOf,
                                  const char *valueKey) {
-        columns.push_back(invText("ingredient", ingredient, 2, 160,
-                                  [rows](int r) { return rows->at(r).ingredientName; }));
+        columns.push_back(figureTextColumn("ingredient", ingredient, 2, 160,
+                                           [rows](int r) { return rows->at(r).ingredientName; }));
         columns.front().phoneRole = kit::DashPhoneRole::Title;
-        columns.push_back(invText("reason", reason, 1, 120, [rows, reasonOf](int r) {
+        columns.push_back(figureTextColumn("reason", reason, 1, 120, [rows, reasonOf](int r) {
             return reasonOf(rows->at(r).reason);
         }));
-        columns.push_back(invText(
+        columns.push_back(figureTextColumn(
             "qty", qty, 1, 120,
             [rows, format, t, qtyOf](int r) {
                 return kit::dashFigure(invQty(format, t, rows->at(r).unit, qtyOf(rows->at(r))));
             },
             true));
-        columns.push_back(invText(
+        columns.push_back(figureTextColumn(
             "value", t(QString::fromLatin1(valueKey)), 1, 150,
-            [rows, format, valueOf](int r) { return invMoney(format, valueOf(rows->at(r))); },
+            [rows, format, valueOf](int r) { return moneyOrDash(format, valueOf(rows->at(r))); },
             true));
         m_table->setColumns(std::move(columns));
-        m_table->setRows(int(rows->size()), [rows](int r) { return invLossKey(rows->at(r), r); });
+        m_table->setRows(int(rows->size()), [rows](int r) { return lossRowKey(rows->at(r), r); });
     };
     if (shrinkage) {
         platform::AsyncValue<QList<api::ShrinkageRow>> value;
@@ -197,7 +198,7 @@ void InvPeriodTable::apply()
             [](const api::ShrinkageRow &r) { return r.shrinkageValue; },
             [t](const QString &code) { return invShrinkageReason(t, code); },
             "reports.inventory.report.value");
-        invBind(m_table, value, key.has_value(), t, retry);
+        bindPeriodTable(m_table, value, key.has_value(), t, retry);
         return;
     }
     platform::AsyncValue<QList<api::WasteReportRow>> value;
@@ -210,7 +211,7 @@ void InvPeriodTable::apply()
         [](const api::WasteReportRow &r) { return r.wasteValue; },
         [t](const QString &code) { return invWasteReason(t, code); },
         "reports.inventory.report.wasteValue");
-    invBind(m_table, value, key.has_value(), t, retry);
+    bindPeriodTable(m_table, value, key.has_value(), t, retry);
 }
 
 InvLeadTimeView::InvLeadTimeView(platform::ProviderContainer &container, InventoryScope of,
@@ -227,7 +228,7 @@ InvLeadTimeView::InvLeadTimeView(platform::ProviderContainer &container, Invento
     m_strip = new kit::DashLedgerStrip({});
     m_strip->setObjectName(QStringLiteral("inv-lead-strip"));
     column->addWidget(m_strip, 0, Qt::AlignLeading);
-    m_table = invTable(t, "inv-lead-table", 25);
+    m_table = periodTable(t, "inv-lead-table", 25);
     m_table->setHideColumnMenu(true);
     column->addWidget(m_table, 1);
     apply();
@@ -266,16 +267,16 @@ void InvLeadTimeView::apply()
     const auto rows = std::make_shared<const QList<api::PoLeadTimeRow>>(
         report ? report->bySupplier : QList<api::PoLeadTimeRow>());
     std::vector<kit::DashColumn> columns;
-    columns.push_back(invText("supplier", t(QStringLiteral("reports.inventory.supplier")), 2, 160,
-                              [rows](int r) { return rows->at(r).supplierName; }));
+    columns.push_back(figureTextColumn("supplier", t(QStringLiteral("reports.inventory.supplier")),
+                                       2, 160, [rows](int r) { return rows->at(r).supplierName; }));
     columns.front().phoneRole = kit::DashPhoneRole::Title;
-    columns.push_back(invText(
+    columns.push_back(figureTextColumn(
         "orders", t(QStringLiteral("reports.inventory.report.ordersReceived")), 1, 120,
         [rows, format](int r) {
             return kit::dashFigure(format.fmtNumber(double(rows->at(r).ordersReceived)));
         },
         true));
-    columns.push_back(invText(
+    columns.push_back(figureTextColumn(
         "days", t(QStringLiteral("reports.inventory.report.avgLeadDays")), 1, 160,
         [rows, format, oneDp](int r) {
             return kit::dashFigure(format.fmtNumber(rows->at(r).avgLeadTimeDays, oneDp));
@@ -288,7 +289,7 @@ void InvLeadTimeView::apply()
         return QVariant(row.supplierId.value_or(row.supplierName + u'-' + QString::number(r)));
     });
     platform::ProviderContainer *container = &m_container;
-    invBind(m_table, value, key.has_value(), t, [container, key] {
+    bindPeriodTable(m_table, value, key.has_value(), t, [container, key] {
         if (key)
             container->invalidate(invLeadTimeProvider(*key));
     });
@@ -302,7 +303,7 @@ InvLowStockTab::InvLowStockTab(platform::ProviderContainer &container, QWidget *
     const state::Translator t = container.read(state::tProvider);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_table = invTable(t, "inv-low-stock", 50);
+    m_table = periodTable(t, "inv-low-stock", 50);
     m_table->setEmpty(
         new kit::DashEmptyState(t(QStringLiteral("reports.inventory.report.noLowStock")), {},
                                 QStringLiteral("check-circle"), nullptr, true));
@@ -348,8 +349,9 @@ void InvLowStockTab::apply()
     const auto qtyText = [format, t](double v, const QString &unit) {
         return kit::dashFigure(invQty(format, t, unit, v));
     };
-    kit::DashColumn name = invText("name", t(QStringLiteral("reports.inventory.report.name")), 2,
-                                   200, [rows](int r) { return rows->at(r).ingredientName; });
+    kit::DashColumn name
+        = figureTextColumn("name", t(QStringLiteral("reports.inventory.report.name")), 2, 200,
+                           [rows](int r) { return rows->at(r).ingredientName; });
     name.phoneRole = kit::DashPhoneRole::Title;
     // Fitted to the names, as the supplier is: beside a branch column with room to spare, the
     // two shares of the width cut "Butter croissant (frozen)" and "Harbor Wholesale".
@@ -386,10 +388,10 @@ void InvLowStockTab::apply()
     };
     columns.push_back(std::move(name));
     if (orgWide)
-        columns.push_back(invText("branch",
-                                  t(QStringLiteral("reports.inventory.report.branchName")), 1, 120,
-                                  [rows](int r) { return rows->at(r).branchName; }));
-    kit::DashColumn onHand = invText(
+        columns.push_back(
+            figureTextColumn("branch", t(QStringLiteral("reports.inventory.report.branchName")), 1,
+                             120, [rows](int r) { return rows->at(r).branchName; }));
+    kit::DashColumn onHand = figureTextColumn(
         "onHand", t(QStringLiteral("reports.inventory.report.onHand")), 1, 120,
         [rows, qtyText](int r) { return qtyText(rows->at(r).onHand, rows->at(r).unit); }, true);
     // Wide enough for a figure below zero and its pill, where a row has one.
@@ -416,23 +418,23 @@ void InvLowStockTab::apply()
               cell->layout()->addWidget(figure);
           };
     columns.push_back(std::move(onHand));
-    columns.push_back(invText(
+    columns.push_back(figureTextColumn(
         "par", t(QStringLiteral("reports.inventory.report.reorderPoint")), 1, 120,
         [rows, qtyText](int r) { return qtyText(rows->at(r).parMin, rows->at(r).unit); }, true));
-    columns.push_back(invText(
+    columns.push_back(figureTextColumn(
         "suggested", t(QStringLiteral("reports.inventory.report.suggested")), 1, 120,
         [rows, qtyText](int r) { return qtyText(rows->at(r).suggestedQty, rows->at(r).unit); },
         true));
-    columns.push_back(
-        invText("supplier", t(QStringLiteral("reports.inventory.report.supplier")), 1, 120,
-                [rows](int r) { return rows->at(r).supplierName.value_or(QStringLiteral("—")); }));
+    columns.push_back(figureTextColumn(
+        "supplier", t(QStringLiteral("reports.inventory.report.supplier")), 1, 120,
+        [rows](int r) { return rows->at(r).supplierName.value_or(QStringLiteral("—")); }));
     columns.back().fitContentUpTo = 240;
     m_table->setColumns(std::move(columns));
     m_table->setRows(int(rows->size()), [rows](int r) {
         return QVariant(rows->at(r).branchId + u'-' + rows->at(r).orgIngredientId);
     });
     platform::ProviderContainer *container = &m_container;
-    invBind(m_table, value, key.has_value(), t, [container, key] {
+    bindPeriodTable(m_table, value, key.has_value(), t, [container, key] {
         if (key)
             container->invalidate(invLowStockProvider(*key));
     });

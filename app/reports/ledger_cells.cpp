@@ -361,21 +361,17 @@ std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
     columns.push_back(soldColumn(t, format, rows));
     columns.push_back(figureColumn(
         "revenue", "reports.columns.revenue", t,
-        [format](const Row &row) { return format.fmtMoney(state::Piastres(row.revenue)); },
+        [format](const Row &row) { return format.fmtMoney(row.revenue); },
         [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 96, rows));
     columns.push_back(figureColumn(
         "cost", "reports.columns.cost", t,
-        [format](const Row &row) {
-            return row.cost ? format.fmtMoney(state::Piastres(*row.cost)) : QStringLiteral("—");
-        },
+        [format](const Row &row) { return format.fmtMoney(row.cost); },
         [text](const Row &, const kit::DashCellContext &c) { return text(c); }, 3, 96, rows));
     columns.push_back(figureColumn(
         "margin", "reports.columns.margin", t,
-        [format](const Row &row) {
-            return row.margin ? format.fmtMoney(state::Piastres(*row.margin)) : QStringLiteral("—");
-        },
+        [format](const Row &row) { return format.fmtMoney(row.margin); },
         [](const Row &row, const kit::DashCellContext &c) {
-            return row.margin && *row.margin < 0 ? c.colors->danger : c.colors->text;
+            return row.margin && row.margin->isNegative() ? c.colors->danger : c.colors->text;
         },
         3, 96, rows));
     columns.push_back(figureColumn(
@@ -403,14 +399,14 @@ std::vector<kit::DashColumn> ledgerColumns(const state::Translator &t,
     columns[1].sortKey
         = [rows](int row) { return kit::DashSortKey(double(rows->at(row).quantitySold)); };
     columns[2].sortKey
-        = [rows](int row) { return kit::DashSortKey(double(rows->at(row).revenue)); };
+        = [rows](int row) { return kit::DashSortKey(state::moneyMeasure(rows->at(row).revenue)); };
     columns[3].sortKey = [rows, optional](int row) {
         const auto &cost = rows->at(row).cost;
-        return optional(cost ? std::optional<double>(double(*cost)) : std::nullopt);
+        return optional(cost ? std::optional(state::moneyMeasure(*cost)) : std::nullopt);
     };
     columns[4].sortKey = [rows, optional](int row) {
         const auto &margin = rows->at(row).margin;
-        return optional(margin ? std::optional<double>(double(*margin)) : std::nullopt);
+        return optional(margin ? std::optional(state::moneyMeasure(*margin)) : std::nullopt);
     };
     columns[5].sortKey = [rows, optional](int row) { return optional(rows->at(row).marginPct); };
     columns[6].sortKey

@@ -262,7 +262,7 @@ void LegalTaxView::apply()
                 kit::DashLedgerItem item;
                 item.id = figure.id;
                 item.label = t(figure.labelKey);
-                item.value = double(figure.value.value());
+                item.value = state::moneyMeasure(figure.value);
                 item.format = kit::DashStatFormat::Money;
                 item.icon = legalFigureIcon(figure.id);
                 item.tone = legalFigureTone(figure.id);

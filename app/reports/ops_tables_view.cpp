@@ -1,6 +1,7 @@
 #include "reports/ops_tables_view.h"
 
 #include "reports/data/operations.h"
+#include "reports/layout_empty.h"
 #include "reports/ops_sheets.h"
 
 #include "kit/chart_hbars.h"
@@ -34,17 +35,6 @@ namespace {
 
 // How long the table's first rows wait for the figures' frame at most.
 constexpr int kTableFallbackMs = 100;
-
-void tvClear(QLayout *box)
-{
-    while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        else if (QLayout *inner = item->layout())
-            tvClear(inner);
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -132,7 +122,7 @@ void OpsTablesView::rebuildCharts(bool waiting)
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const design::VeltoColors &colors = design::VeltoColors::of(this);
-    tvClear(m_chartsBox);
+    emptyLayout(m_chartsBox);
     const auto body = [&](bool empty) -> QWidget * {
         if (waiting)
             return new kit::DashSkeleton(std::nullopt, 288);
@@ -387,7 +377,7 @@ void OpsTablesView::apply()
     const QString filterSignature = t.language() + section + sections.join(u'|');
     if (filterSignature != m_stateSignature) {
         m_stateSignature = filterSignature;
-        tvClear(m_filterHost->layout());
+        emptyLayout(m_filterHost->layout());
         m_section = nullptr;
         if (sections.size() >= 2) {
             std::vector<kit::DashOption> options{

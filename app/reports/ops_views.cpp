@@ -3,6 +3,7 @@
 #include "reports/data/fin_sheets.h"
 #include "reports/data/foundations.h"
 #include "reports/data/operations.h"
+#include "reports/layout_empty.h"
 
 #include "pages/exclude_items.h"
 
@@ -35,17 +36,6 @@
 namespace velto::reports {
 
 namespace {
-
-void opsClear(QLayout *box)
-{
-    while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        else if (QLayout *inner = item->layout())
-            opsClear(inner);
-        delete item;
-    }
-}
 
 QLabel *opsPlain(const QString &text)
 {
@@ -146,7 +136,7 @@ QWidget *opsRevenueBars(QString &shown, const char *name, QColor color,
     std::vector<double> values;
     for (const Row &row : ranked) {
         labels << label(row);
-        values.push_back(double(revenue(row).value()));
+        values.push_back(state::moneyMeasure(revenue(row)));
     }
     return opsHBars(name, labels, values, color, format, t);
 }
@@ -301,7 +291,7 @@ void OpsOverviewView::apply()
     if (signature == m_signature)
         return;
     m_signature = signature;
-    opsClear(m_cardsBox);
+    emptyLayout(m_cardsBox);
     platform::ProviderContainer *container = &m_container;
     const auto retry = [container, key] { container->invalidate(opsSalesProvider(key)); };
     const design::VeltoColors &colors = design::VeltoColors::of(this);
@@ -327,7 +317,7 @@ void OpsOverviewView::apply()
         std::vector<double> values;
         for (const auto &[name, revenue] : categories) {
             labels << name;
-            values.push_back(double(revenue.value()));
+            values.push_back(state::moneyMeasure(revenue));
         }
         byCategory
             = opsHBars("ops-by-category", labels, values, kit::opsChartColor(colors, 0), format, t);
@@ -413,7 +403,7 @@ kit::DashDataTable *OpsListView::table(int index) const
 
 void OpsListView::setChart(QWidget *chart)
 {
-    opsClear(m_chartBox);
+    emptyLayout(m_chartBox);
     m_chart = chart;
     m_chartBox->addWidget(chart);
 }

@@ -7,6 +7,7 @@
 #include "reports/data/financial.h"
 #include "reports/fin_export.h"
 #include "reports/fin_insights_tabs.h"
+#include "reports/layout_empty.h"
 #include "reports/ledger_cells.h"
 #include "reports/target_editor.h"
 
@@ -38,25 +39,14 @@ namespace velto::reports {
 
 namespace {
 
-void pvClear(QLayout *box)
-{
-    while (QLayoutItem *item = box->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            delete widget;
-        else if (QLayout *inner = item->layout())
-            pvClear(inner);
-        // A nested layout is its own item.
-        delete item;
-    }
-}
-
-std::optional<double> changeOf(qint64 now, qint64 before)
+std::optional<double> changeOf(state::Piastres now, state::Piastres before)
 {
     // A previous period holding under a hundredth of this one's is almost empty: a change against
-    // it ("558,308.8 %") says nothing, so none is shown.
-    if (before < 1 || double(before) * 100.0 < double(now))
+    // it ("558,308.8 %") says nothing, so none is shown. A ratio less one, so no difference of two
+    // far-apart amounts can overflow.
+    if (!before.isPositive() || state::moneyMeasure(before) * 100.0 < state::moneyMeasure(now))
         return std::nullopt;
-    return double(now - before) / double(before);
+    return *state::moneyRatio(now, before) - 1.0;
 }
 
 } // namespace
@@ -182,7 +172,7 @@ void ProfitabilityView::buildHeader(const QString &orgId, const std::optional<QS
                                     const api::MarginLedgerReport *report, bool waiting)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    pvClear(m_headerBox);
+    emptyLayout(m_headerBox);
     m_target = nullptr;
     auto *line = new QHBoxLayout;
     line->setSpacing(12);
@@ -321,14 +311,14 @@ void ProfitabilityView::applyStrip(const api::MarginLedgerReport *report, bool w
     std::vector<kit::DashLedgerItem> items(3);
     items[0].id = QStringLiteral("revenue");
     items[0].label = t(QStringLiteral("reports.profitability.revenue"));
-    items[0].value = double(totals.revenue);
+    items[0].value = state::moneyMeasure(totals.revenue);
     items[0].format = kit::DashStatFormat::Money;
     items[0].delta = changeOf(totals.revenue, totals.prevRevenue);
     // Not the takings of the orders: the lines' own prices, before any order's discount.
     items[0].caption = t(QStringLiteral("reports.profitability.revenueNote"));
     items[1].id = QStringLiteral("margin");
     items[1].label = t(QStringLiteral("reports.profitability.grossMargin"));
-    items[1].value = double(totals.marginKnown);
+    items[1].value = state::moneyMeasure(totals.marginKnown);
     items[1].format = kit::DashStatFormat::Money;
     items[1].tone = design::DashTone::Success;
     items[1].delta = changeOf(totals.marginKnown, totals.prevMarginKnown);
@@ -339,10 +329,10 @@ void ProfitabilityView::applyStrip(const api::MarginLedgerReport *report, bool w
     }
     items[2].id = QStringLiteral("gap");
     items[2].label = t(QStringLiteral("reports.profitability.belowTargetGap"));
-    items[2].value = double(totals.belowTargetGap);
+    items[2].value = state::moneyMeasure(totals.belowTargetGap);
     items[2].format = kit::DashStatFormat::Money;
-    items[2].tone
-        = totals.belowTargetGap < 1 ? design::DashTone::Neutral : design::DashTone::Warning;
+    items[2].tone = !totals.belowTargetGap.isPositive() ? design::DashTone::Neutral
+                                                        : design::DashTone::Warning;
     for (auto &item : items)
         item.loading = waiting;
     m_strip->setItems(std::move(items));
@@ -361,8 +351,8 @@ void ProfitabilityView::apply()
         m_bodySignature = signature;
         m_headerSignature.clear();
         keepExport();
-        pvClear(m_headerBox);
-        pvClear(m_bodyBox);
+        emptyLayout(m_headerBox);
+        emptyLayout(m_bodyBox);
         m_table = nullptr;
         m_quadrant = nullptr;
         m_target = nullptr;
@@ -410,7 +400,7 @@ void ProfitabilityView::apply()
     if (body != m_bodySignature) {
         m_bodySignature = body;
         keepExport();
-        pvClear(m_bodyBox);
+        emptyLayout(m_bodyBox);
         m_table = nullptr;
         m_quadrant = nullptr;
         m_innerView = nullptr;

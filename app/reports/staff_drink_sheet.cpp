@@ -33,12 +33,12 @@ namespace {
 
 constexpr int kStaffSheetWidth = 448;
 
-QString sdsKey(const char *key)
+QString drinkSheetKey(const char *key)
 {
     return QStringLiteral("reports.staffPool.sheet.") + QLatin1String(key);
 }
 
-struct SdsLook
+struct DrinkRowLook
 {
     bool small = false;
     bool strong = false;
@@ -47,7 +47,7 @@ struct SdsLook
 };
 
 // A label and a value at the end of one row; without `strong` the label is muted.
-QWidget *sdsRow(const QString &label, QWidget *value, SdsLook look)
+QWidget *labelledRow(const QString &label, QWidget *value, DrinkRowLook look)
 {
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
@@ -61,7 +61,7 @@ QWidget *sdsRow(const QString &label, QWidget *value, SdsLook look)
     return row;
 }
 
-QWidget *sdsTextRow(const QString &label, const QString &value, SdsLook look)
+QWidget *labelledText(const QString &label, const QString &value, DrinkRowLook look)
 {
     const design::VeltoTextStyle &style
         = look.mono     ? (look.strong ? design::DashType::monoStrong() : design::DashType::mono())
@@ -81,17 +81,17 @@ QWidget *sdsTextRow(const QString &label, const QString &value, SdsLook look)
         shown->setFont(font);
     }
     shown->setObjectName(QStringLiteral("sds-value"));
-    return sdsRow(label, shown, look);
+    return labelledRow(label, shown, look);
 }
 
-QWidget *sdsCard(QWidget *inner, const QString &name)
+QWidget *namedCard(QWidget *inner, const QString &name)
 {
     auto *card = new kit::DashCard(inner);
     card->setObjectName(name);
     return card;
 }
 
-QVBoxLayout *sdsColumn(QWidget *host, int spacing)
+QVBoxLayout *bareColumn(QWidget *host, int spacing)
 {
     auto *column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
@@ -99,7 +99,7 @@ QVBoxLayout *sdsColumn(QWidget *host, int spacing)
     return column;
 }
 
-QString sdsMuted(const QString &text, const QColor &muted)
+QString mutedHtml(const QString &text, const QColor &muted)
 {
     return QStringLiteral("<span style=\"color:%1\">%2</span>")
         .arg(muted.name(), text.toHtmlEscaped());
@@ -107,7 +107,7 @@ QString sdsMuted(const QString &text, const QColor &muted)
 
 // A label aligns by its text's own direction, which put a Latin name on the left of a
 // right-to-left sheet: it keeps to the sheet's start whatever it reads.
-void sdsKeepToStart(QLabel *label, const state::Translator &t)
+void keepToSheetStart(QLabel *label, const state::Translator &t)
 {
     const bool rightToLeft = t.language().startsWith(QStringLiteral("ar"));
     label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
@@ -116,32 +116,33 @@ void sdsKeepToStart(QLabel *label, const state::Translator &t)
 
 // One add-on: "+ name ×2", then its money, with what the pool gave on it.
 // The Arabic name where it is non-empty text, else the name as typed.
-QString sdsName(const QString &name, const api::NameTranslations &translations,
-                const state::Translator &t)
+QString translatedAddonName(const QString &name, const api::NameTranslations &translations,
+                            const state::Translator &t)
 {
     const QString shown = state::translatedName(name, translations, t.language());
     return shown.isEmpty() ? name : shown;
 }
 
-QLabel *sdsAddon(const api::OrderItemAddon &addon, const state::Translator &t,
-                 const state::DashFormat &format, const QColor &muted)
+QLabel *addonLabel(const api::OrderItemAddon &addon, const state::Translator &t,
+                   const state::DashFormat &format, const QColor &muted)
 {
-    QString html = (QStringLiteral("+ ") + sdsName(addon.addonName, addon.nameTranslations, t))
-                       .toHtmlEscaped();
+    QString html
+        = (QStringLiteral("+ ") + translatedAddonName(addon.addonName, addon.nameTranslations, t))
+              .toHtmlEscaped();
     if (addon.quantity >= 2)
         html += (QStringLiteral(" ×") + format.fmtNumber(double(addon.quantity))).toHtmlEscaped();
     const state::Piastres comp = addon.staffCompMinor.value_or(state::Piastres());
     if (comp.isPositive()) {
         state::TranslateOptions amount;
         amount.args["amount"] = kit::dashFigure(format.fmtMoney(-comp)).toStdString();
-        html += sdsMuted(QStringLiteral(" (")
-                             + kit::dashFigure(format.fmtMoney(state::addonNormalTotal(addon)))
-                             + QStringLiteral(") ") + t(sdsKey("staffCompAddon"), amount),
-                         muted);
+        html += mutedHtml(QStringLiteral(" (")
+                              + kit::dashFigure(format.fmtMoney(state::addonNormalTotal(addon)))
+                              + QStringLiteral(") ") + t(drinkSheetKey("staffCompAddon"), amount),
+                          muted);
     } else if (addon.lineTotal.isPositive()) {
-        html += sdsMuted(QStringLiteral(" (") + kit::dashFigure(format.fmtMoney(addon.lineTotal))
-                             + QStringLiteral(")"),
-                         muted);
+        html += mutedHtml(QStringLiteral(" (") + kit::dashFigure(format.fmtMoney(addon.lineTotal))
+                              + QStringLiteral(")"),
+                          muted);
     }
     auto *label = new QLabel(html);
     // Escaped above: names are what the till typed, never markup.
@@ -149,13 +150,13 @@ QLabel *sdsAddon(const api::OrderItemAddon &addon, const state::Translator &t,
     label->setFont(design::DashType::small().font());
     label->setWordWrap(true);
     label->setObjectName(QStringLiteral("sds-addon"));
-    sdsKeepToStart(label, t);
+    keepToSheetStart(label, t);
     return label;
 }
 
 // The staff money box of a staff line the pool gave something on.
-QWidget *sdsStaffBox(const state::StaffDrinkLine &staff, const state::Translator &t,
-                     const state::DashFormat &format, const design::VeltoColors &colors)
+QWidget *drinkStaffBox(const state::StaffDrinkLine &staff, const state::Translator &t,
+                       const state::DashFormat &format, const design::VeltoColors &colors)
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("staff-line"));
@@ -163,26 +164,28 @@ QWidget *sdsStaffBox(const state::StaffDrinkLine &staff, const state::Translator
     QPalette palette = box->palette();
     palette.setColor(QPalette::Window, colors.infoSoft);
     box->setPalette(palette);
-    QVBoxLayout *rows = sdsColumn(box, 4);
+    QVBoxLayout *rows = bareColumn(box, 4);
     rows->setContentsMargins(10, 8, 10, 8);
-    const SdsLook look{true, false, true, false};
-    rows->addWidget(sdsTextRow(t(sdsKey("staffLineNormal")), format.fmtMoney(staff.normal), look));
-    rows->addWidget(sdsTextRow(t(sdsKey("staffLineComp")), format.fmtMoney(-staff.comp), look));
-    rows->addWidget(sdsTextRow(t(sdsKey("staffLineCharged")), format.fmtMoney(staff.charged),
-                               {true, true, true, false}));
+    const DrinkRowLook look{true, false, true, false};
+    rows->addWidget(
+        labelledText(t(drinkSheetKey("staffLineNormal")), format.fmtMoney(staff.normal), look));
+    rows->addWidget(
+        labelledText(t(drinkSheetKey("staffLineComp")), format.fmtMoney(-staff.comp), look));
+    rows->addWidget(labelledText(t(drinkSheetKey("staffLineCharged")),
+                                 format.fmtMoney(staff.charged), {true, true, true, false}));
     return box;
 }
 
-struct SdsStaff
+struct LineStaff
 {
     bool line = false;
     bool priced = false;
     state::StaffDrinkLine money;
 };
 
-SdsStaff sdsStaffOf(state::CatalogPort &rules, const api::OrderItemFull &line)
+LineStaff staffOfLine(state::CatalogPort &rules, const api::OrderItemFull &line)
 {
-    SdsStaff staff;
+    LineStaff staff;
     try {
         if (const auto money = staffDrinkLine(rules, line)) {
             staff.line = true;
@@ -196,14 +199,14 @@ SdsStaff sdsStaffOf(state::CatalogPort &rules, const api::OrderItemFull &line)
     return staff;
 }
 
-QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
-                 const state::Translator &t, const state::DashFormat &format,
-                 const design::VeltoColors &colors)
+QWidget *drinkItemLine(const api::OrderItemFull &line, state::CatalogPort &rules,
+                       const state::Translator &t, const state::DashFormat &format,
+                       const design::VeltoColors &colors)
 {
-    const SdsStaff staff = sdsStaffOf(rules, line);
+    const LineStaff staff = staffOfLine(rules, line);
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("sds-line"));
-    QVBoxLayout *column = sdsColumn(host, 4);
+    QVBoxLayout *column = bareColumn(host, 4);
     auto *top = new QHBoxLayout;
     top->setSpacing(12);
     auto *texts = new QVBoxLayout;
@@ -212,14 +215,14 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
     auto *head = new QWidget;
     auto *wrap = new kit::DashWrapLayout(head, 6, 4);
     wrap->setContentsMargins(0, 0, 0, 0);
-    wrap->addWidget(staffPlain(sdsName(line.itemName, line.nameTranslations, t),
+    wrap->addWidget(staffPlain(translatedAddonName(line.itemName, line.nameTranslations, t),
                                design::DashType::bodyStrong()));
     if (line.sizeLabel && *line.sizeLabel != u"one_size")
         wrap->addWidget(staffPlain(QStringLiteral("(") + state::sizeName(t, *line.sizeLabel)
                                        + QStringLiteral(")"),
                                    design::DashType::body(), true));
     if (staff.line) {
-        auto *pill = new kit::DashStatusPill(t(sdsKey("staffDrink")), kit::DashTone::Info);
+        auto *pill = new kit::DashStatusPill(t(drinkSheetKey("staffDrink")), kit::DashTone::Info);
         pill->setIcon(QStringLiteral("cup-soda"));
         pill->setObjectName(QStringLiteral("sds-staff-pill"));
         wrap->addWidget(pill);
@@ -230,13 +233,13 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
                                    + QStringLiteral(" · ") + format.fmtMoney(line.unitPrice)),
                    design::DashType::small(), true));
     for (const api::OrderItemAddon &addon : line.addons)
-        texts->addWidget(sdsAddon(addon, t, format, colors.textMuted));
+        texts->addWidget(addonLabel(addon, t, format, colors.textMuted));
     if (line.notes && !line.notes->isEmpty()) {
         QLabel *notes = staffPlain(*line.notes, design::DashType::small(), true);
         QFont italic = notes->font();
         italic.setItalic(true);
         notes->setFont(italic);
-        sdsKeepToStart(notes, t);
+        keepToSheetStart(notes, t);
         texts->addWidget(notes);
     }
     top->addLayout(texts, 1);
@@ -247,10 +250,10 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
                                design::DashType::monoStrong());
     total->setWordWrap(false);
     end->addWidget(total, 0, Qt::AlignTrailing);
-    QString cost = t(sdsKey("cost")) + QStringLiteral(": ")
+    QString cost = t(drinkSheetKey("cost")) + QStringLiteral(": ")
                    + kit::dashFigure(format.fmtMoney(line.lineCost));
     if (line.costMissing)
-        cost += QStringLiteral(" · ") + t(sdsKey("costMissing"));
+        cost += QStringLiteral(" · ") + t(drinkSheetKey("costMissing"));
     QLabel *costLabel = staffPlain(cost, design::DashType::small(), true);
     costLabel->setWordWrap(false);
     costLabel->setObjectName(QStringLiteral("sds-line-cost"));
@@ -259,11 +262,11 @@ QWidget *sdsLine(const api::OrderItemFull &line, state::CatalogPort &rules,
     top->addLayout(end);
     column->addLayout(top);
     if (staff.priced && staff.money.comp.isPositive())
-        column->addWidget(sdsStaffBox(staff.money, t, format, colors));
+        column->addWidget(drinkStaffBox(staff.money, t, format, colors));
     return host;
 }
 
-QWidget *sdsPayment(const api::OrderFull &order, const state::Translator &t,
+QWidget *paymentBox(const api::OrderFull &order, const state::Translator &t,
                     const state::DashFormat &format)
 {
     auto *badges = new QWidget;
@@ -283,61 +286,64 @@ QWidget *sdsPayment(const api::OrderFull &order, const state::Translator &t,
     return badges;
 }
 
-QWidget *sdsInfo(const api::OrderFull &order, const state::Translator &t,
-                 const state::DashFormat &format)
+QWidget *orderInfo(const api::OrderFull &order, const state::Translator &t,
+                   const state::DashFormat &format)
 {
     auto *inner = new QWidget;
-    QVBoxLayout *rows = sdsColumn(inner, 8);
-    rows->addWidget(sdsTextRow(t(QStringLiteral("common.date")),
-                               format.fmtDateTimeFull(state::Instant(order.createdAt)), {}));
-    rows->addWidget(sdsTextRow(t(sdsKey("teller")), order.tellerName, {}));
+    QVBoxLayout *rows = bareColumn(inner, 8);
+    rows->addWidget(labelledText(t(QStringLiteral("common.date")),
+                                 format.fmtDateTimeFull(state::Instant(order.createdAt)), {}));
+    rows->addWidget(labelledText(t(drinkSheetKey("teller")), order.tellerName, {}));
     if (order.startedByName && order.startedBy != std::optional<QString>(order.tellerId))
-        rows->addWidget(sdsTextRow(t(sdsKey("startedBy")), *order.startedByName, {}));
+        rows->addWidget(labelledText(t(drinkSheetKey("startedBy")), *order.startedByName, {}));
     if (order.waiterName)
-        rows->addWidget(sdsTextRow(t(sdsKey("waiter")), *order.waiterName, {}));
+        rows->addWidget(labelledText(t(drinkSheetKey("waiter")), *order.waiterName, {}));
     if (order.customerName)
-        rows->addWidget(sdsTextRow(t(sdsKey("customer")), *order.customerName, {}));
-    rows->addWidget(sdsRow(t(sdsKey("payment")), sdsPayment(order, t, format), {}));
-    return sdsCard(inner, QStringLiteral("sds-info"));
+        rows->addWidget(labelledText(t(drinkSheetKey("customer")), *order.customerName, {}));
+    rows->addWidget(labelledRow(t(drinkSheetKey("payment")), paymentBox(order, t, format), {}));
+    return namedCard(inner, QStringLiteral("sds-info"));
 }
 
-QWidget *sdsTotals(const api::OrderFull &order, const state::OrderCogs &cogs,
+QWidget *totalsBox(const api::OrderFull &order, const state::OrderCogs &cogs,
                    const state::Translator &t, const state::DashFormat &format)
 {
     const auto money = [&](state::Piastres amount) { return format.fmtMoney(amount); };
     const state::Piastres comp = state::orderStaffComp(order.items);
-    const SdsLook mono{false, false, true, false};
+    const DrinkRowLook mono{false, false, true, false};
     auto *inner = new QWidget;
-    QVBoxLayout *rows = sdsColumn(inner, 8);
+    QVBoxLayout *rows = bareColumn(inner, 8);
     if (comp.isPositive()) {
-        rows->addWidget(
-            sdsTextRow(t(sdsKey("beforeStaffDrinks")), money(order.subtotal + comp), mono));
-        rows->addWidget(sdsTextRow(t(sdsKey("staffDrinksGiven")), money(-comp), mono));
+        rows->addWidget(labelledText(t(drinkSheetKey("beforeStaffDrinks")),
+                                     money(order.subtotal + comp), mono));
+        rows->addWidget(labelledText(t(drinkSheetKey("staffDrinksGiven")), money(-comp), mono));
     }
-    rows->addWidget(sdsTextRow(t(QStringLiteral("common.subtotal")), money(order.subtotal), mono));
+    rows->addWidget(
+        labelledText(t(QStringLiteral("common.subtotal")), money(order.subtotal), mono));
     if (order.discountAmount.isPositive())
-        rows->addWidget(sdsTextRow(t(sdsKey("discount")), money(-order.discountAmount), mono));
+        rows->addWidget(
+            labelledText(t(drinkSheetKey("discount")), money(-order.discountAmount), mono));
     if (order.taxAmount.isPositive())
-        rows->addWidget(sdsTextRow(t(sdsKey("tax")), money(order.taxAmount), mono));
+        rows->addWidget(labelledText(t(drinkSheetKey("tax")), money(order.taxAmount), mono));
     if (order.tipAmount && !order.tipAmount->isZero())
-        rows->addWidget(sdsTextRow(t(sdsKey("tip")), money(*order.tipAmount), mono));
+        rows->addWidget(labelledText(t(drinkSheetKey("tip")), money(*order.tipAmount), mono));
     if (order.deliveryFee.isPositive())
-        rows->addWidget(sdsTextRow(t(sdsKey("deliveryFee")), money(order.deliveryFee), mono));
+        rows->addWidget(
+            labelledText(t(drinkSheetKey("deliveryFee")), money(order.deliveryFee), mono));
     rows->addWidget(new design::VeltoHairline);
-    QWidget *total = sdsTextRow(t(QStringLiteral("common.total")), money(order.totalAmount),
-                                {false, true, true, order.status == u"voided"});
+    QWidget *total = labelledText(t(QStringLiteral("common.total")), money(order.totalAmount),
+                                  {false, true, true, order.status == u"voided"});
     total->setObjectName(QStringLiteral("sds-total"));
     rows->addWidget(total);
     if (!order.items.isEmpty()) {
         rows->addWidget(new design::VeltoHairline(true));
         auto *foot = new QHBoxLayout;
         foot->setSpacing(12);
-        QLabel *cost = staffPlain(t(sdsKey("cogs")) + QStringLiteral(": ")
+        QLabel *cost = staffPlain(t(drinkSheetKey("cogs")) + QStringLiteral(": ")
                                       + (cogs.partial ? QStringLiteral("≥ ") : QString())
                                       + kit::dashFigure(money(cogs.cogs)),
                                   design::DashType::small(), true);
         cost->setObjectName(QStringLiteral("sds-cogs"));
-        QString profitText = t(sdsKey("grossProfit")) + QStringLiteral(": ")
+        QString profitText = t(drinkSheetKey("grossProfit")) + QStringLiteral(": ")
                              + (cogs.partial ? QStringLiteral("≤ ") : QString())
                              + kit::dashFigure(money(cogs.grossProfit));
         if (cogs.marginRatio)
@@ -351,38 +357,39 @@ QWidget *sdsTotals(const api::OrderFull &order, const state::OrderCogs &cogs,
         foot->addWidget(profit, 1);
         rows->addLayout(foot);
     }
-    return sdsCard(inner, QStringLiteral("sds-totals"));
+    return namedCard(inner, QStringLiteral("sds-totals"));
 }
 
-QWidget *sdsBody(const api::OrderFull &order, state::CatalogPort &rules, const state::Translator &t,
-                 const state::DashFormat &format, const design::VeltoColors &colors)
+QWidget *drinkSheetBody(const api::OrderFull &order, state::CatalogPort &rules,
+                        const state::Translator &t, const state::DashFormat &format,
+                        const design::VeltoColors &colors)
 {
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("sds-body"));
-    QVBoxLayout *column = sdsColumn(body, 16);
+    QVBoxLayout *column = bareColumn(body, 16);
     if (order.status == u"voided" && order.voidReason) {
         auto *inner = new QWidget;
-        QVBoxLayout *rows = sdsColumn(inner, 4);
+        QVBoxLayout *rows = bareColumn(inner, 4);
         rows->addWidget(staffPlain(t(QStringLiteral("reports.orderStatus.voided")),
                                    design::DashType::bodyStrong()));
         rows->addWidget(
             staffPlain(state::textOr(t, QStringLiteral("orders.voidReasons.") + *order.voidReason,
                                      *order.voidReason),
                        design::DashType::small(), true));
-        column->addWidget(sdsCard(inner, QStringLiteral("sds-void")));
+        column->addWidget(namedCard(inner, QStringLiteral("sds-void")));
     }
-    column->addWidget(sdsInfo(order, t, format));
+    column->addWidget(orderInfo(order, t, format));
     if (!order.items.isEmpty()) {
         auto *inner = new QWidget;
-        QVBoxLayout *lines = sdsColumn(inner, 12);
+        QVBoxLayout *lines = bareColumn(inner, 12);
         lines->addWidget(
             staffPlain(t(QStringLiteral("menu.items")), design::DashType::bodyStrong()));
         for (qsizetype i = 0; i < order.items.size(); ++i) {
-            lines->addWidget(sdsLine(order.items[i], rules, t, format, colors));
+            lines->addWidget(drinkItemLine(order.items[i], rules, t, format, colors));
             if (i + 1 < order.items.size())
                 lines->addWidget(new design::VeltoHairline(true));
         }
-        column->addWidget(sdsCard(inner, QStringLiteral("sds-items")));
+        column->addWidget(namedCard(inner, QStringLiteral("sds-items")));
     }
     state::OrderCogs cogs;
     try {
@@ -390,7 +397,7 @@ QWidget *sdsBody(const api::OrderFull &order, state::CatalogPort &rules, const s
     } catch (const std::exception &) {
         cogs.partial = true;
     }
-    column->addWidget(sdsTotals(order, cogs, t, format));
+    column->addWidget(totalsBox(order, cogs, t, format));
     column->addStretch(1);
     return body;
 }
@@ -421,7 +428,7 @@ StaffDrinkOrderSheet::StaffDrinkOrderSheet(platform::ProviderContainer &containe
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("staff-drink-order-sheet"));
-    sdsColumn(this, 0);
+    bareColumn(this, 0);
     apply();
 }
 
@@ -455,10 +462,10 @@ void StaffDrinkOrderSheet::apply()
             kit::DashStatusPill::toneFor(order->status, kit::DashTone::Success));
         pill->setObjectName(QStringLiteral("sds-status"));
         spec.headerTrailing = pill;
-        spec.body = sdsBody(*order, *m_container.read(state::catalogPortProvider), t, format,
-                            design::VeltoColors::of(this));
+        spec.body = drinkSheetBody(*order, *m_container.read(state::catalogPortProvider), t, format,
+                                   design::VeltoColors::of(this));
     } else if (failed) {
-        spec.title = t(sdsKey("order"));
+        spec.title = t(drinkSheetKey("order"));
         platform::ProviderContainer *container = &m_container;
         const QString id = m_orderId;
         auto *error = new kit::DashErrorState(
@@ -468,11 +475,11 @@ void StaffDrinkOrderSheet::apply()
         error->setObjectName(QStringLiteral("sds-error"));
         spec.body = error;
     } else {
-        spec.title = t(sdsKey("order"));
+        spec.title = t(drinkSheetKey("order"));
         spec.subtitle = t(QStringLiteral("common.loading"));
         auto *loading = new QWidget;
         loading->setObjectName(QStringLiteral("sds-loading"));
-        QVBoxLayout *blocks = sdsColumn(loading, 12);
+        QVBoxLayout *blocks = bareColumn(loading, 12);
         for (int i = 0; i < 4; ++i)
             blocks->addWidget(kit::dashSkeleton(std::nullopt, 80, 8));
         spec.body = loading;

@@ -48,11 +48,11 @@ QString sp(const char *key)
     return QStringLiteral("reports.staffPool.") + QLatin1String(key);
 }
 
-QString staffMoney(const state::DashFormat &format, std::optional<qint64> minor)
+QString staffMoney(const state::DashFormat &format, std::optional<state::Piastres> minor)
 {
     if (!minor)
         return QStringLiteral("—");
-    return kit::dashFigure(format.fmtMoney(state::Piastres(*minor)));
+    return kit::dashFigure(format.fmtMoney(*minor));
 }
 
 QWidget *staffStackCell(QWidget *parent)
@@ -182,10 +182,8 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
                  if (!money.reportedCompMinor)
                      return d.note;
                  state::TranslateOptions figures;
-                 figures.args["reported"]
-                     = format.fmtMoney(state::Piastres(*money.reportedCompMinor)).toStdString();
-                 figures.args["server"]
-                     = format.fmtMoney(state::Piastres(money.compMinor)).toStdString();
+                 figures.args["reported"] = format.fmtMoney(*money.reportedCompMinor).toStdString();
+                 figures.args["server"] = format.fmtMoney(money.compMinor).toStdString();
                  return d.note + QStringLiteral(" — ") + t(sp("compMismatch"), figures);
              },
          .width = {.least = 176, .flex = 3}}));
@@ -206,8 +204,8 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
          .width = {.least = 120},
          .sort =
              [drinks](int row) {
-                 const std::optional<qint64> comp = drinks->at(row).compMinor;
-                 return comp ? kit::DashSortKey(double(*comp)) : kit::DashSortKey();
+                 const std::optional<state::Piastres> comp = drinks->at(row).compMinor;
+                 return comp ? kit::DashSortKey(state::moneyMeasure(*comp)) : kit::DashSortKey();
              }}));
     columns.back().createCell = staffStackCell;
     columns.back().bindCell
@@ -279,12 +277,12 @@ std::vector<kit::DashColumn> staffDrinkColumns(const state::Translator &t,
 std::vector<kit::DashLedgerItem> staffSummaryItems(const state::Translator &t,
                                                    const api::StaffDrinksSummary &s)
 {
-    const auto item = [&](const char *id, const char *label, qint64 value,
+    const auto item = [&](const char *id, const char *label, double value,
                           kit::DashStatFormat shape, design::DashTone tone) {
         kit::DashLedgerItem entry;
         entry.id = QString::fromLatin1(id);
         entry.label = t(sp(label));
-        entry.value = double(value);
+        entry.value = value;
         entry.format = shape;
         entry.tone = tone;
         return entry;
@@ -292,15 +290,18 @@ std::vector<kit::DashLedgerItem> staffSummaryItems(const state::Translator &t,
     using design::DashTone;
     using kit::DashStatFormat;
     std::vector<kit::DashLedgerItem> items{
-        item("drinks", "sumDrinks", s.quantity, DashStatFormat::Number, DashTone::Neutral),
-        item("comp", "sumComp", s.compMinor, DashStatFormat::Money, DashTone::Neutral),
-        item("extras", "sumExtras", s.extrasMinor, DashStatFormat::Money, DashTone::Neutral),
-        item("cost", "sumCost", s.costMinor, DashStatFormat::Money, DashTone::Neutral),
-        item("over", "sumOver", s.overspent, DashStatFormat::Number,
+        item("drinks", "sumDrinks", double(s.quantity), DashStatFormat::Number, DashTone::Neutral),
+        item("comp", "sumComp", state::moneyMeasure(s.compMinor), DashStatFormat::Money,
+             DashTone::Neutral),
+        item("extras", "sumExtras", state::moneyMeasure(s.extrasMinor), DashStatFormat::Money,
+             DashTone::Neutral),
+        item("cost", "sumCost", state::moneyMeasure(s.costMinor), DashStatFormat::Money,
+             DashTone::Neutral),
+        item("over", "sumOver", double(s.overspent), DashStatFormat::Number,
              s.overspent >= 1 ? DashTone::Danger : DashTone::Neutral),
     };
     if (s.compMismatches > 0)
-        items.push_back(item("mismatches", "sumMismatches", s.compMismatches,
+        items.push_back(item("mismatches", "sumMismatches", double(s.compMismatches),
                              DashStatFormat::Number, DashTone::Warning));
     return items;
 }

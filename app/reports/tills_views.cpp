@@ -4,6 +4,7 @@
 #include "reports/data/tills.h"
 #include "reports/tills_chart.h"
 
+#include "kit/buttons.h"
 #include "kit/charts.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
@@ -66,7 +67,7 @@ double tillSortValue(qint64 count)
 
 double tillSortValue(state::Piastres amount)
 {
-    return double(amount.value());
+    return state::moneyMeasure(amount);
 }
 
 kit::DashLedgerItem tillItem(const char *id, const QString &label, std::optional<double> value,
@@ -497,16 +498,16 @@ void TillSalesView::rebuild(const TillsLoad &load)
     state::TranslateOptions across;
     across.count = double(stats.sessions);
     std::vector<kit::DashLedgerItem> items(4);
-    items[0]
-        = tillItem("sales", t(QStringLiteral("reports.tills.totalSales")),
-                   double(stats.sales.value()), std::nullopt, kit::DashStatFormat::Money, "coins");
+    items[0] = tillItem("sales", t(QStringLiteral("reports.tills.totalSales")),
+                        state::moneyMeasure(stats.sales), std::nullopt, kit::DashStatFormat::Money,
+                        "coins");
     items[1] = tillItem("orders", t(QStringLiteral("reports.tills.totalOrders")),
                         double(stats.orders), std::nullopt, kit::DashStatFormat::Number, "receipt");
     items[2] = tillItem("aov", t(QStringLiteral("reports.tills.avgOrderValue")),
-                        double(stats.averageOrder.value()), std::nullopt,
+                        state::moneyMeasure(stats.averageOrder), std::nullopt,
                         kit::DashStatFormat::Money, "trending-up");
     items[3] = tillItem("perTill", t(QStringLiteral("reports.tills.avgPerTill")),
-                        double(stats.averagePerTill.value()), std::nullopt,
+                        state::moneyMeasure(stats.averagePerTill), std::nullopt,
                         kit::DashStatFormat::Money, "wallet");
     items[3].caption = t(QStringLiteral("reports.tills.acrossTills"), across);
     column->addWidget(new kit::DashLedgerStrip(std::move(items)));
@@ -543,19 +544,17 @@ void TillSalesView::rebuild(const TillsLoad &load)
         stack->addLayout(head);
         auto *foot = new QHBoxLayout;
         auto *bar = new kit::DashProgressBar;
-        bar->setProgress(double(row.netSales.value()),
-                         double(std::max(top, state::Piastres(1)).value()));
+        bar->setProgress(state::moneyMeasure(row.netSales),
+                         state::moneyMeasure(std::max(top, state::Piastres(1))));
         state::TranslateOptions share;
-        share.args["share"]
-            = format.fmtShare(double(row.netSales.value()), double(top.value())).toStdString();
+        share.args["share"] = format.fmtShare(row.netSales, top).toStdString();
         bar->setLabel(t(QStringLiteral("reports.tills.barLabel"), share));
         foot->addWidget(bar, 1);
         state::TranslateOptions figures;
         figures.args["orders"] = format.fmtNumber(double(row.ordersCount)).toStdString();
         figures.args["share"]
-            = (!stats.sales.isPositive()
-                   ? QStringLiteral("—")
-                   : format.fmtShare(double(row.netSales.value()), double(stats.sales.value())))
+            = (!stats.sales.isPositive() ? QStringLiteral("—")
+                                         : format.fmtShare(row.netSales, stats.sales))
                   .toStdString();
         QLabel *ordersShare = kit::plainStyledLabel(
             t(QStringLiteral("reports.tills.ordersShare"), figures), design::DashType::small());

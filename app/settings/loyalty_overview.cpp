@@ -25,8 +25,8 @@ namespace {
 // From this window width the figures stand three to a row.
 constexpr int kOverviewWideWidth = 1024;
 
-QLabel *ovText(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
-               QWidget *parent)
+QLabel *overviewLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
+                      QWidget *parent)
 {
     QLabel *label = kit::styledLabel(text, style, color, parent);
     label->setTextFormat(Qt::PlainText);
@@ -177,11 +177,11 @@ void LoyaltyOverviewPane::build()
     auto *list = new QVBoxLayout(top);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(10);
-    list->addWidget(ovText(t(QStringLiteral("settings.loyalty.topRewards")),
-                           design::DashType::bodyStrong(), c.text, top));
+    list->addWidget(overviewLabel(t(QStringLiteral("settings.loyalty.topRewards")),
+                                  design::DashType::bodyStrong(), c.text, top));
     if (figures.topRewards.isEmpty())
-        list->addWidget(ovText(t(QStringLiteral("settings.loyalty.topRewardsEmpty")),
-                               design::DashType::body(), c.textMuted, top));
+        list->addWidget(overviewLabel(t(QStringLiteral("settings.loyalty.topRewardsEmpty")),
+                                      design::DashType::body(), c.textMuted, top));
     for (const api::TopReward &reward : figures.topRewards) {
         auto *row = new QWidget(top);
         row->setObjectName(QStringLiteral("top-reward-") + reward.menuItemId);
@@ -189,15 +189,16 @@ void LoyaltyOverviewPane::build()
         line->setContentsMargins(0, 0, 0, 0);
         auto *names = new QVBoxLayout;
         names->setSpacing(2);
-        names->addWidget(ovText(reward.name, design::DashType::body(), c.text, row));
-        names->addWidget(
-            ovText(selling::translateWith(
-                       t, QStringLiteral("settings.loyalty.topRewardsTimes"),
-                       {{"count", number(reward.redemptions)}, {"units", number(reward.units)}}),
-                   design::DashType::small(), c.textMuted, row));
+        names->addWidget(overviewLabel(reward.name, design::DashType::body(), c.text, row));
+        names->addWidget(overviewLabel(
+            selling::translateWith(
+                t, QStringLiteral("settings.loyalty.topRewardsTimes"),
+                {{"count", number(reward.redemptions)}, {"units", number(reward.units)}}),
+            design::DashType::small(), c.textMuted, row));
         line->addLayout(names, 1);
-        line->addWidget(ovText(kit::dashFigure(format.fmtMoney(state::Piastres(reward.valueMinor))),
-                               design::DashType::mono(), c.text, row));
+        line->addWidget(
+            overviewLabel(kit::dashFigure(format.fmtMoney(state::Piastres(reward.valueMinor))),
+                          design::DashType::mono(), c.text, row));
         list->addWidget(row);
     }
     auto *topCard = new kit::DashCard(top, content, 16);

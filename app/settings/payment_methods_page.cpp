@@ -39,17 +39,17 @@ constexpr int kDiscSide = 32;
 constexpr int kWideStats = 1024;
 constexpr int kActionsWidth = 60;
 
-const QString &pmMemoryKey()
+const QString &methodsMemoryKey()
 {
     static const QString key = QStringLiteral("setup.paymentMethods");
     return key;
 }
 
 // The method's colour (the chart colour when it has none of its own) behind its glyph.
-class PmDisc : public QWidget
+class MethodDisc : public QWidget
 {
 public:
-    explicit PmDisc(QWidget *parent)
+    explicit MethodDisc(QWidget *parent)
         : QWidget(parent)
     {
         setFixedSize(kDiscSide, kDiscSide);
@@ -78,19 +78,19 @@ private:
     QString m_glyph;
 };
 
-// PmDisc has no meta-object of its own: a lookup by its type alone would take any child.
-PmDisc *pmDiscOf(const QWidget *cell)
+// MethodDisc has no meta-object of its own: a lookup by its type alone would take any child.
+MethodDisc *methodDiscOf(const QWidget *cell)
 {
-    return dynamic_cast<PmDisc *>(cell->findChild<QWidget *>(QStringLiteral("pm-disc")));
+    return dynamic_cast<MethodDisc *>(cell->findChild<QWidget *>(QStringLiteral("pm-disc")));
 }
 
-QWidget *pmNameCell(QWidget *parent)
+QWidget *methodNameCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(12);
-    auto *disc = new PmDisc(cell);
+    auto *disc = new MethodDisc(cell);
     disc->setObjectName(QStringLiteral("pm-disc"));
     row->addWidget(disc);
     auto *names = new QVBoxLayout;
@@ -254,10 +254,10 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
     name.flex = 3;
     name.minWidth = 200;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = pmNameCell;
+    name.createCell = methodNameCell;
     name.bindCell = [t, language](QWidget *cell, const api::OrgPaymentMethod &method,
                                   const kit::DashCellContext &) {
-        pmDiscOf(cell)->setMethod(method);
+        methodDiscOf(cell)->setMethod(method);
         auto *label = cell->findChild<QLabel *>(QStringLiteral("pm-label"));
         const QString shown = pmLabelOf(method, language);
         label->setText(shown);
@@ -336,7 +336,7 @@ PaymentMethodsPage::List::Spec PaymentMethodsPage::listSpec(const state::Transla
 
     List::Spec spec;
     spec.name = QStringLiteral("pm");
-    spec.memoryKey = pmMemoryKey() + QStringLiteral(".list");
+    spec.memoryKey = methodsMemoryKey() + QStringLiteral(".list");
     spec.columns = std::move(columns);
     spec.provider = &paymentMethodsProvider;
     spec.key = [orgId](const pages::ListFilters &, int) -> std::optional<QString> { return orgId; };
@@ -427,7 +427,7 @@ void PaymentMethodsPage::build(const state::Translator &t, const QString &orgId)
     m_memory = std::make_unique<state::DashRememberedState>(
         m_watcher.container(),
         state::DashRememberedState::Page{
-            pmMemoryKey(),
+            methodsMemoryKey(),
             [this] {
                 return QVariantMap{{QStringLiteral("tab"), m_tab == PmTab::Availability
                                                                ? QStringLiteral("availability")

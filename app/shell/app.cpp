@@ -45,7 +45,8 @@ void DashApp::apply()
     const auto t = m_watcher.watch(state::tProvider);
     const ThemePref pref = m_watcher.watch(themePrefProvider);
     const auto strings = m_watcher.watch(dashKitStringsProvider);
-    const auto formats = m_watcher.watch(dashKitFormatsProvider);
+    const state::DashFormat format = m_watcher.watch(dashKitFormatProvider);
+    const auto rules = m_watcher.watch(dashKitRulesProvider);
     const bool dark = themeIsDark(pref);
     if (design::VeltoTheme::current().isDark() != dark) {
         design::VeltoTheme::setCurrent(dark);
@@ -53,7 +54,7 @@ void DashApp::apply()
     }
     setPalette(design::VeltoTheme::current().palette());
     setWindowTitle(tx(t, QStringLiteral("app.documentTitle"), QStringLiteral("Velto POS")));
-    installAppLanguage(this, t, *strings, formats);
+    installAppLanguage(this, t, *strings, format, rules);
     applyQtTexts(t.language());
     (void)container;
     update();

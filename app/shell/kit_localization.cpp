@@ -109,12 +109,6 @@ const platform::Provider<std::shared_ptr<const kit::DashKitStrings>> dashKitStri
             dashKitStringsFrom(ref.watch(state::tProvider)));
     }};
 
-const platform::Provider<QString> sessionCurrencyProvider{
-    "sessionCurrencyProvider", [](const platform::Ref &ref) {
-        const auto session = ref.watch(state::currentSessionProvider);
-        return session ? session->currencyCode : QStringLiteral("EGP");
-    }};
-
 const platform::Provider<std::shared_ptr<kit::DashRulesPort>> dashKitRulesProvider{
     "dashKitRulesProvider",
     [](const platform::Ref &) { return std::shared_ptr<kit::DashRulesPort>(); }};
@@ -126,20 +120,18 @@ std::shared_ptr<kit::DashRulesPort> dashKitRules(std::shared_ptr<state::TimePort
     return std::make_shared<PortsKitRules>(std::move(time), std::move(pay), std::move(catalog));
 }
 
-const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider{
-    "dashKitFormatsProvider", [](const platform::Ref &ref) {
-        return kit::DashKitFormats(ref.watch(state::localeProvider),
-                                   ref.watch(sessionCurrencyProvider),
-                                   ref.watch(dashKitRulesProvider));
-    }};
+const platform::Provider<state::DashFormat> dashKitFormatProvider{
+    "dashKitFormatProvider",
+    [](const platform::Ref &ref) { return kit::dashFormatIn(ref.watch(state::localeProvider)); }};
 
 void installAppLanguage(QWidget *root, const state::Translator &t,
-                        const kit::DashKitStrings &strings, const kit::DashKitFormats &formats)
+                        const kit::DashKitStrings &strings, const state::DashFormat &format,
+                        std::shared_ptr<kit::DashRulesPort> rules)
 {
     root->setLayoutDirection(t.textDirection());
     DashI18n::install(root, t);
     kit::DashKitLocalizations::install(
-        root, kit::DashKitLocalizations(strings, formats,
+        root, kit::DashKitLocalizations(strings, format, std::move(rules),
                                         [t](std::exception_ptr error) -> std::optional<QString> {
                                             return state::errorMessage(error, t);
                                         }));

@@ -1,6 +1,6 @@
 // The kit's texts and figures inside the app: a lookup backed by the app's translator (so the
-// kit's keys follow the app's tables, fallback and plural rules) and the language, currency and
-// native rules.
+// kit's keys follow the app's tables, fallback and plural rules), the app's formatter in the app's
+// language and the native rules.
 #pragma once
 
 #include "state/i18n/strings.h"
@@ -26,8 +26,6 @@ namespace velto::shell {
 [[nodiscard]] boost::json::object translatorArgs(const QVariantMap &variables);
 
 extern const platform::Provider<std::shared_ptr<const kit::DashKitStrings>> dashKitStringsProvider;
-// Only the session's currency code is watched, so other session changes rebuild nothing.
-extern const platform::Provider<QString> sessionCurrencyProvider;
 // The native calendar and cost rules the kit's widgets ask; start-up overrides it with
 // dashKitRules over its rule ports. None until then: widgets that need the rules say they are
 // unavailable.
@@ -37,12 +35,15 @@ extern const platform::Provider<std::shared_ptr<kit::DashRulesPort>> dashKitRule
 [[nodiscard]] std::shared_ptr<kit::DashRulesPort>
 dashKitRules(std::shared_ptr<state::TimePort> time, std::shared_ptr<state::SulvanePort> pay,
              std::shared_ptr<state::CatalogPort> catalog);
-extern const platform::Provider<kit::DashKitFormats> dashKitFormatsProvider;
+// The app's formatter in the app's language, as the kit writes figures, days and clock times: it
+// formats no instant, so a change of zone rebuilds nothing.
+extern const platform::Provider<state::DashFormat> dashKitFormatProvider;
 
 // Gives a widget tree the app's language as the window carries it: the text direction, the
 // translator scope and the kit's texts, formats and error texts. A routed page carries it too
 // from before its widgets are made, as it is built before the shell places it in the window.
 void installAppLanguage(QWidget *root, const state::Translator &t,
-                        const kit::DashKitStrings &strings, const kit::DashKitFormats &formats);
+                        const kit::DashKitStrings &strings, const state::DashFormat &format,
+                        std::shared_ptr<kit::DashRulesPort> rules);
 
 } // namespace velto::shell

@@ -82,11 +82,13 @@ void DashRouteHost::apply()
     // window's language so that the page's widgets read it as they are made, and keeps it with
     // the window's on a change.
     const auto strings = m_watcher.watch(dashKitStringsProvider);
-    const auto formats = m_watcher.watch(dashKitFormatsProvider);
-    if (strings != m_languageStrings || formats != m_languageFormats) {
+    const state::DashFormat format = m_watcher.watch(dashKitFormatProvider);
+    const auto rules = m_watcher.watch(dashKitRulesProvider);
+    if (strings != m_languageStrings || format != m_languageFormat || rules != m_languageRules) {
         m_languageStrings = strings;
-        m_languageFormats = formats;
-        installAppLanguage(this, t, *strings, formats);
+        m_languageFormat = format;
+        m_languageRules = rules;
+        installAppLanguage(this, t, *strings, format, rules);
     }
     const auto orgId = m_watcher.watch(state::orgIdProvider);
     m_title = routeTitle(*m_route, t);

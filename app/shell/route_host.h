@@ -12,6 +12,9 @@
 
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 namespace velto::shell {
 
 // What the gate shows: the page, nothing yet, the load error or the restricted panel.
@@ -44,7 +47,8 @@ private:
     QString m_title;
     // The language the host last carried.
     std::shared_ptr<const kit::DashKitStrings> m_languageStrings;
-    kit::DashKitFormats m_languageFormats;
+    std::optional<state::DashFormat> m_languageFormat;
+    std::shared_ptr<kit::DashRulesPort> m_languageRules;
 };
 
 [[nodiscard]] QWidget *createRouteHost(platform::ProviderContainer &container,

@@ -58,10 +58,10 @@ namespace {
 
 // The batch bar's frame. Its hint stands between the choice and the button while the line
 // holds all three at their width; short of room it goes under them, so neither button is cut.
-class ApBar : public QWidget
+class ApprovalsBar : public QWidget
 {
 public:
-    explicit ApBar(QWidget *parent)
+    explicit ApprovalsBar(QWidget *parent)
         : QWidget(parent)
         , m_grid(new QGridLayout(this))
     {
@@ -526,7 +526,7 @@ QWidget *ApprovalsQueue::buildBatchBar(const QList<Pending> &batchable, QWidget 
     for (const Pending &row : batchable)
         pickedCount += m_picked.contains(row.key) ? 1 : 0;
     const bool all = pickedCount == batchable.size();
-    auto *bar = new ApBar(parent);
+    auto *bar = new ApprovalsBar(parent);
     bar->setObjectName(QStringLiteral("approvals-batch"));
     auto *box = new kit::DashCheckbox(bar);
     box->setObjectName(QStringLiteral("approvals-select-all"));

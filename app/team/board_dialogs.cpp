@@ -42,7 +42,7 @@ inline constexpr state::FormKey<QString> reason{"reason"};
 constexpr int kBoardDialogWidth = 512;
 constexpr int kBoardReasonMax = 500;
 
-QLabel *bdNote(const QString &text, QWidget *context, bool small)
+QLabel *flagNote(const QString &text, QWidget *context, bool small)
 {
     auto *note = new QLabel(text);
     note->setWordWrap(true);
@@ -53,7 +53,8 @@ QLabel *bdNote(const QString &text, QWidget *context, bool small)
     return note;
 }
 
-kit::DashButton *bdButton(const QString &label, kit::DashButtonVariant variant, const QString &name)
+kit::DashButton *bodyActionButton(const QString &label, kit::DashButtonVariant variant,
+                                  const QString &name)
 {
     auto *button = new kit::DashButton(label);
     button->setVariant(variant);
@@ -61,7 +62,7 @@ kit::DashButton *bdButton(const QString &label, kit::DashButtonVariant variant, 
     return button;
 }
 
-std::optional<QString> bdBodyText(const boost::json::object &body, const char *key)
+std::optional<QString> bodyText(const boost::json::object &body, const char *key)
 {
     const boost::json::value *value = body.if_contains(key);
     if (!value || !value->is_string())
@@ -71,7 +72,7 @@ std::optional<QString> bdBodyText(const boost::json::object &body, const char *k
 
 // Money on the flag is a deduction from pay: it must read as at least one piastre, so "0" and
 // "0.004" are refused as worth nothing.
-state::FormSpec bdFlagForm(const api::AttendanceFlag &flag)
+state::FormSpec flagForm(const api::AttendanceFlag &flag)
 {
     const state::AmountRules rules{false, false, std::nullopt, state::kMaxPiastres};
     const auto deducting
@@ -114,7 +115,7 @@ class FlagDialog final : public pages::FormDialog
 public:
     FlagDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                api::AttendanceFlag flag, std::vector<kit::DashButton *> footer)
-        : FormDialog(container, route, bdFlagForm(flag), host(), frame(container, flag, footer))
+        : FormDialog(container, route, flagForm(flag), host(), frame(container, flag, footer))
         , m_flag(std::move(flag))
         , m_footer(std::move(footer))
     {
@@ -150,17 +151,17 @@ public:
         footerButton("board-flag-ignore")->setProperty("offered", kind != u"cover");
 
         QVBoxLayout *body = column();
-        m_own = bdNote(t(QStringLiteral("board.ownFlag")), this, false);
+        m_own = flagNote(t(QStringLiteral("board.ownFlag")), this, false);
         m_own->setObjectName(QStringLiteral("board-flag-own"));
         body->insertWidget(body->indexOf(form()), m_own);
         form()->setFieldVisible(boardKeys::action, false);
         const bool amountShown = leftShift && deductOrAsk;
         form()->setFieldVisible(boardKeys::amount, amountShown);
         form()->setFieldVisible(boardKeys::reason, amountShown);
-        form()->setDescription(boardKeys::amount,
-                               t(QStringLiteral("board.suggested"),
-                                 textArgs({{"amount", format.fmtMoney(state::Piastres(
-                                                          m_flag.suggestedDeductionPiastres))}})));
+        form()->setDescription(
+            boardKeys::amount,
+            t(QStringLiteral("board.suggested"),
+              textArgs({{"amount", format.fmtMoney(m_flag.suggestedDeductionPiastres)}})));
         if (leftShift) {
             m_excuses = new QWidget;
             auto *halves = new QHBoxLayout(m_excuses);
@@ -180,11 +181,11 @@ public:
                     = bodyButton("board.deduct", "deduct", kit::DashButtonVariant::Destructive);
                 body->addWidget(m_deduct);
             } else {
-                m_note = bdNote(t(QStringLiteral("board.deductNeedsRight")), this, true);
+                m_note = flagNote(t(QStringLiteral("board.deductNeedsRight")), this, true);
                 body->addWidget(m_note);
             }
         } else if (kind == u"cover" && !coverRight) {
-            m_note = bdNote(t(QStringLiteral("board.coverNeedsRight")), this, true);
+            m_note = flagNote(t(QStringLiteral("board.coverNeedsRight")), this, true);
             body->addWidget(m_note);
         }
         FlagDialog::follow();
@@ -205,11 +206,11 @@ protected:
     {
         const boost::json::object body = draft().body();
         api::ResolveFlag request;
-        request.action = bdBodyText(body, "action").value_or(QStringLiteral("ignore"));
+        request.action = bodyText(body, "action").value_or(QStringLiteral("ignore"));
         if (const boost::json::value *amount = body.if_contains("amount_piastres");
             amount && amount->is_int64())
-            request.amountPiastres = amount->as_int64();
-        if (const auto reason = bdBodyText(body, "reason"); reason && !reason->trimmed().isEmpty())
+            request.amountPiastres = state::Piastres(amount->as_int64());
+        if (const auto reason = bodyText(body, "reason"); reason && !reason->trimmed().isEmpty())
             request.reason = reason->trimmed();
         if (!request.amountPiastres)
             request.explicitNulls.append(QStringLiteral("amount_piastres"));
@@ -336,8 +337,9 @@ private:
                                 kit::DashButtonVariant variant)
     {
         const state::Translator t = m_container.read(state::tProvider);
-        auto *button = bdButton(t(QString::fromLatin1(labelKey)), variant,
-                                QStringLiteral("board-flag-") + QString::fromLatin1(action));
+        auto *button
+            = bodyActionButton(t(QString::fromLatin1(labelKey)), variant,
+                               QStringLiteral("board-flag-") + QString::fromLatin1(action));
         button->setProperty("action", QString::fromLatin1(action));
         button->setExpand(true);
         wire(button);
@@ -357,12 +359,13 @@ private:
     QLabel *m_note = nullptr;
 };
 
-std::vector<kit::DashButton *> bdFlagFooter(const state::Translator &t)
+std::vector<kit::DashButton *> flagFooter(const state::Translator &t)
 {
     const auto make
         = [&t](const char *labelKey, const char *action, kit::DashButtonVariant variant) {
-              auto *button = bdButton(t(QString::fromLatin1(labelKey)), variant,
-                                      QStringLiteral("board-flag-") + QString::fromLatin1(action));
+              auto *button
+                  = bodyActionButton(t(QString::fromLatin1(labelKey)), variant,
+                                     QStringLiteral("board-flag-") + QString::fromLatin1(action));
               button->setProperty("action", QString::fromLatin1(action));
               return button;
           };
@@ -372,7 +375,7 @@ std::vector<kit::DashButton *> bdFlagFooter(const state::Translator &t)
             make("board.ignore", "ignore", kit::DashButtonVariant::Ghost)};
 }
 
-bool bdPunchingOut(const api::PresenceRow &row)
+bool punchingOut(const api::PresenceRow &row)
 {
     return row.checkInAt && !row.checkOutAt;
 }
@@ -392,8 +395,9 @@ public:
         wrap->setContentsMargins(0, 0, 0, 0);
         for (const char *key :
              {"board.reasonPhoneDied", "board.reasonNoSignal", "board.reasonForgotPhone"}) {
-            auto *button = bdButton(t(QString::fromLatin1(key)), kit::DashButtonVariant::Outline,
-                                    QStringLiteral("board-punch-quick"));
+            auto *button
+                = bodyActionButton(t(QString::fromLatin1(key)), kit::DashButtonVariant::Outline,
+                                   QStringLiteral("board-punch-quick"));
             button->setButtonSize(kit::DashButtonSize::Compact);
             button->setAction([this, text = t(QString::fromLatin1(key))] {
                 (void)draft().setValue(boardKeys::reason, text);
@@ -454,8 +458,8 @@ private:
         pages::FormHostSpec spec;
         spec.name = QStringLiteral("board-punch");
         spec.stale = stale::staff();
-        spec.successText = t(bdPunchingOut(row) ? QStringLiteral("board.punchedOut")
-                                                : QStringLiteral("board.punchedIn"));
+        spec.successText = t(punchingOut(row) ? QStringLiteral("board.punchedOut")
+                                              : QStringLiteral("board.punchedIn"));
         platform::ProviderContainer *held = &container;
         spec.errorText = [held](const std::exception_ptr &failure) {
             const state::Translator t = held->read(state::tProvider);
@@ -473,7 +477,7 @@ private:
                                        const api::PresenceRow &row)
     {
         const state::Translator t = container.read(state::tProvider);
-        const bool out = bdPunchingOut(row);
+        const bool out = punchingOut(row);
         pages::FormDialogSpec spec;
         spec.title
             = t(out ? QStringLiteral("board.punchOutFor") : QStringLiteral("board.punchInFor"),
@@ -498,7 +502,7 @@ kit::DashOverlayRoute *showFlagDialog(QWidget *context, platform::ProviderContai
         context,
         [&container, flag](kit::DashOverlayRoute *route) {
             return new FlagDialog(container, route, flag,
-                                  bdFlagFooter(container.read(state::tProvider)));
+                                  flagFooter(container.read(state::tProvider)));
         },
         kBoardDialogWidth);
 }

@@ -58,7 +58,7 @@ constexpr std::chrono::milliseconds kLaterRowsAfter{100};
 constexpr std::chrono::milliseconds kLaterRowsEvery{40};
 constexpr qsizetype kLaterRowsAtOnce = 4;
 
-kit::DashTone bpStateTone(const QString &state)
+kit::DashTone presenceTone(const QString &state)
 {
     if (state == u"in")
         return kit::DashTone::Success;
@@ -72,18 +72,18 @@ kit::DashTone bpStateTone(const QString &state)
 }
 
 // A value still awaited: nothing shown yet and no failure standing.
-template<typename T> bool bpAwaiting(const platform::AsyncValue<T> &value)
+template<typename T> bool waitingForFirst(const platform::AsyncValue<T> &value)
 {
     return !value.hasValue() && value.isLoading() && (!value.hasError() || value.isRetrying());
 }
 
-template<typename T> QString bpStateOf(const platform::AsyncValue<T> &value)
+template<typename T> QString readStateName(const platform::AsyncValue<T> &value)
 {
     return QString::number(quintptr(value.value())) + QString::number(value.hasError())
            + QString::number(value.isLoading()) + QString::number(value.isRetrying());
 }
 
-QLabel *bpHeading(const QString &text, QWidget *context)
+QLabel *sectionHeading(const QString &text, QWidget *context)
 {
     auto *label = new QLabel(text);
     QFont font = design::DashType::body().font();
@@ -96,7 +96,7 @@ QLabel *bpHeading(const QString &text, QWidget *context)
     return label;
 }
 
-QWidget *bpHost(QVBoxLayout *column, const QString &name)
+QWidget *sectionHost(QVBoxLayout *column, const QString &name)
 {
     auto *host = new QWidget;
     host->setObjectName(name);
@@ -107,7 +107,7 @@ QWidget *bpHost(QVBoxLayout *column, const QString &name)
     return host;
 }
 
-void bpClear(QWidget *host)
+void clearSection(QWidget *host)
 {
     while (QLayoutItem *item = host->layout()->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -119,14 +119,14 @@ void bpClear(QWidget *host)
     }
 }
 
-api::ApiDateTime bpNow(platform::ProviderContainer &container)
+api::ApiDateTime nowUtc(platform::ProviderContainer &container)
 {
     return std::chrono::time_point_cast<std::chrono::microseconds>(
         container.read(platform::clockProvider)->now());
 }
 
-kit::DashButton *bpHeaderButton(const QString &label, const char *icon, const char *name,
-                                bool primary)
+kit::DashButton *headerButton(const QString &label, const char *icon, const char *name,
+                              bool primary)
 {
     auto *button = new kit::DashButton(label);
     button->setVariant(primary ? kit::DashButtonVariant::Primary : kit::DashButtonVariant::Outline);
@@ -146,23 +146,23 @@ TeamBoard::TeamBoard(platform::ProviderContainer &container,
     setObjectName(QStringLiteral("team-board"));
     const state::Translator t = container.read(state::tProvider);
     m_refresh = new SulvaneRefreshButton(container);
-    m_payLine = bpHeaderButton(t(QStringLiteral("board.addPayLineHere")), "receipt-text",
-                               "board-pay-line", false);
+    m_payLine = headerButton(t(QStringLiteral("board.addPayLineHere")), "receipt-text",
+                             "board-pay-line", false);
     m_payLine->setAction([this] { (void)showAdjustmentDialog(this, m_container); });
     m_payLine->setOnIntent([this] {
         state::DashPrefetcher(m_container).warm(payrollCurrentProvider);
         state::DashPrefetcher(m_container).warm(setupActiveEmployeesProvider);
     });
     m_expense
-        = bpHeaderButton(t(QStringLiteral("sulvane.logExpense")), "wallet", "board-expense", false);
+        = headerButton(t(QStringLiteral("sulvane.logExpense")), "wallet", "board-expense", false);
     m_expense->setAction([this] { (void)showExpenseAdvanceDialog(this, m_container); });
     m_expense->setOnIntent(
         [this] { state::DashPrefetcher(m_container).warm(setupActiveEmployeesProvider); });
-    m_import = bpHeaderButton(t(QStringLiteral("sulvane.importTitle")), "file-spreadsheet",
-                              "board-import", false);
+    m_import = headerButton(t(QStringLiteral("sulvane.importTitle")), "file-spreadsheet",
+                            "board-import", false);
     m_import->setAction([this] { (void)showImportPeopleDialog(this, m_container); });
-    m_addEmployee = bpHeaderButton(t(QStringLiteral("sulvane.addEmployee")), "user-round-plus",
-                                   "board-add-employee", true);
+    m_addEmployee = headerButton(t(QStringLiteral("sulvane.addEmployee")), "user-round-plus",
+                                 "board-add-employee", true);
     m_addEmployee->setAction([this] { (void)showAddEmployeeDialog(this, m_container); });
     m_addEmployee->setOnIntent([this] { warmAddEmployee(m_container); });
 
@@ -171,19 +171,19 @@ TeamBoard::TeamBoard(platform::ProviderContainer &container,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(new RulesFirstBanner(container, std::move(navigator)));
-    m_cards = bpHost(column, QStringLiteral("board-cards"));
+    m_cards = sectionHost(column, QStringLiteral("board-cards"));
     auto *flags = new QWidget;
     auto *flagsColumn = new QVBoxLayout(flags);
     flagsColumn->setContentsMargins(0, 0, 0, 0);
     flagsColumn->setSpacing(12);
-    flagsColumn->addWidget(bpHeading(t(QStringLiteral("board.flags")), this));
-    m_flags = bpHost(flagsColumn, QStringLiteral("board-flags"));
+    flagsColumn->addWidget(sectionHeading(t(QStringLiteral("board.flags")), this));
+    m_flags = sectionHost(flagsColumn, QStringLiteral("board-flags"));
     column->addWidget(flags);
     auto *presence = new QWidget;
     auto *presenceColumn = new QVBoxLayout(presence);
     presenceColumn->setContentsMargins(0, 0, 0, 0);
     presenceColumn->setSpacing(12);
-    m_presenceTitle = bpHeading(t(QStringLiteral("board.rightNow")), this);
+    m_presenceTitle = sectionHeading(t(QStringLiteral("board.rightNow")), this);
     presenceColumn->addWidget(m_presenceTitle);
     m_monthClosed = new kit::DashLabel(t(QStringLiteral("board.todayMonthClosed")));
     m_monthClosed->setObjectName(QStringLiteral("board-month-closed"));
@@ -199,7 +199,7 @@ TeamBoard::TeamBoard(platform::ProviderContainer &container,
     m_rulesFirst->setPalette(muted);
     m_rulesFirst->hide();
     presenceColumn->addWidget(m_rulesFirst);
-    m_presence = bpHost(presenceColumn, QStringLiteral("board-presence"));
+    m_presence = sectionHost(presenceColumn, QStringLiteral("board-presence"));
     column->addWidget(presence);
     column->addStretch(1);
 
@@ -371,7 +371,7 @@ void TeamBoard::showCards(const platform::AsyncValue<api::TeamPresence> &presenc
                           int openCount)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const QString signature = t.language() + bpStateOf(presence) + bpStateOf(flags)
+    const QString signature = t.language() + readStateName(presence) + readStateName(flags)
                               + QString::number(openCount) + QString::number(m_perRow);
     if (signature == m_cardsSignature)
         return;
@@ -398,13 +398,13 @@ void TeamBoard::showCards(const platform::AsyncValue<api::TeamPresence> &presenc
     const bool flagsFailed = flags.hasError() && !flags.hasValue();
     std::vector<kit::DashStatCardSpec> cards{
         card("board.stateIn", "users-round", kit::DashTone::Success,
-             count(&api::TeamPresence::present), bpAwaiting(presence)),
+             count(&api::TeamPresence::present), waitingForFirst(presence)),
         card("board.stateLate", "clock-3", kit::DashTone::Warning, count(&api::TeamPresence::late),
-             bpAwaiting(presence)),
+             waitingForFirst(presence)),
         card("board.stateAbsent", "circle-alert", kit::DashTone::Danger,
-             count(&api::TeamPresence::absent), bpAwaiting(presence)),
+             count(&api::TeamPresence::absent), waitingForFirst(presence)),
         card("board.openFlags", "shield-alert", kit::DashTone::Neutral,
-             flagsFailed ? std::nullopt : std::optional<double>(openCount), bpAwaiting(flags)),
+             flagsFailed ? std::nullopt : std::optional<double>(openCount), waitingForFirst(flags)),
     };
     // The same four cards take the answer in place: made anew at every answer, they cost a
     // frame each time.
@@ -413,7 +413,7 @@ void TeamBoard::showCards(const platform::AsyncValue<api::TeamPresence> &presenc
             m_cardWidgets[i]->setSpec(std::move(cards[i]));
         return;
     }
-    bpClear(m_cards);
+    clearSection(m_cards);
     m_cardWidgets.clear();
     m_cardsPerRow = m_perRow;
     m_cards->layout()->addWidget(reportCards(std::move(cards), m_perRow, &m_cardWidgets));
@@ -425,12 +425,12 @@ void TeamBoard::showFlags(const platform::AsyncValue<QList<api::AttendanceFlag>>
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const std::optional<QString> userId = m_container.read(state::sessionUserIdProvider);
-    QString signature = t.language() + bpStateOf(flags) + QString::number(canEdit)
+    QString signature = t.language() + readStateName(flags) + QString::number(canEdit)
                         + QString::number(userId.has_value());
     if (signature == m_flagsSignature)
         return;
     m_flagsSignature = signature;
-    bpClear(m_flags);
+    clearSection(m_flags);
     const BoardKey board = key();
     if (flags.hasError() && !flags.hasValue()) {
         auto *error = new kit::DashErrorState(
@@ -490,9 +490,9 @@ void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &pres
 {
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    const api::ApiDateTime now = bpNow(m_container);
+    const api::ApiDateTime now = nowUtc(m_container);
     // The punch window opens by the minute: the rows are built anew at each poll's answer.
-    QString signature = t.language() + bpStateOf(presence) + QString::number(punchAllowed)
+    QString signature = t.language() + readStateName(presence) + QString::number(punchAllowed)
                         + QString::number(now.time_since_epoch().count() / 60'000'000);
     for (const api::AttendanceRecord &record : today)
         signature += record.id + record.coverStatus.value_or(QString())
@@ -502,7 +502,7 @@ void TeamBoard::showPresence(const platform::AsyncValue<api::TeamPresence> &pres
     m_presenceSignature = signature;
     m_laterTimer.stop();
     m_laterRows.reset();
-    bpClear(m_presence);
+    clearSection(m_presence);
     const BoardKey board = key();
     if (presence.hasError() && !presence.hasValue()) {
         auto *error = new kit::DashErrorState(
@@ -645,7 +645,7 @@ QWidget *TeamBoard::presenceRow(const api::PresenceRow &row, const QString &day,
     wrap->setContentsMargins(0, 0, 0, 0);
     const QString stateKey = QStringLiteral("board.state_") + row.state;
     auto *pill = new kit::DashStatusPill(state::textOr(t, stateKey, row.state),
-                                         bpStateTone(row.state), trailing);
+                                         presenceTone(row.state), trailing);
     pill->setObjectName(QStringLiteral("board-person-state"));
     wrap->addWidget(pill);
     if (coverer) {

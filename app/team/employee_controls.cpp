@@ -509,7 +509,7 @@ kit::DashOverlayRoute *EmployeeDateField::open()
     auto *route = kit::showDashDialog(
         this,
         [label = m_label, years = m_yearLabel, selected, today,
-         rules = kit::dashFormats(this).rulesPort()](kit::DashOverlayRoute *route) {
+         rules = kit::dashRulesPort(this)](kit::DashOverlayRoute *route) {
             return new EmployeeMonthCard(label, years, selected, today, rules, route);
         },
         true, 384);
@@ -526,9 +526,8 @@ kit::DashOverlayRoute *EmployeeDateField::open()
 void EmployeeDateField::refresh()
 {
     const auto day = kit::dashParseYmd(m_value);
-    const kit::DashKitFormats formats = kit::dashFormats(this);
     if (day)
-        m_trigger->setText(formats.date(kit::dashMidnight(*day)), false);
+        m_trigger->setText(kit::dashFormat(this).fmtDay(*day), false);
     else
         m_trigger->setText(kit::dashStrings(this).pickDate(), true);
     m_trigger->setLabel(m_label);

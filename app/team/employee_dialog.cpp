@@ -33,13 +33,13 @@ namespace velto::team {
 
 namespace {
 
-PhoneRule edPhoneRule(platform::ProviderContainer &container)
+PhoneRule phoneRuleOf(platform::ProviderContainer &container)
 {
     auto till = container.read(state::tillPortProvider);
     return [till](const QString &raw) { return till->phoneCanonical(raw); };
 }
 
-pages::FormHostSpec edHost(platform::ProviderContainer &container, QString name)
+pages::FormHostSpec employeeHost(platform::ProviderContainer &container, QString name)
 {
     pages::FormHostSpec spec;
     spec.name = std::move(name);
@@ -49,7 +49,7 @@ pages::FormHostSpec edHost(platform::ProviderContainer &container, QString name)
     return spec;
 }
 
-kit::DashButton *edRevokeButton(const state::Translator &t)
+kit::DashButton *makeRevokeButton(const state::Translator &t)
 {
     auto *revoke = new kit::DashButton(t(QStringLiteral("sulvane.revokePhoneShort")));
     revoke->setObjectName(QStringLiteral("employee-revoke"));
@@ -58,8 +58,8 @@ kit::DashButton *edRevokeButton(const state::Translator &t)
 }
 
 // The frame, with signing the phone out before cancel.
-pages::FormDialogSpec edFrame(const state::Translator &t, const api::Employee &employee,
-                              kit::DashButton *revoke)
+pages::FormDialogSpec employeeFrame(const state::Translator &t, const api::Employee &employee,
+                                    kit::DashButton *revoke)
 {
     pages::FormDialogSpec frame;
     frame.title = employee.name;
@@ -72,8 +72,8 @@ pages::FormDialogSpec edFrame(const state::Translator &t, const api::Employee &e
 }
 
 // The success names the person as the service saved them.
-QCoro::Task<pages::FormSaved> edPut(std::shared_ptr<api::DashboardApi> api, QString id,
-                                    api::PutEmployeeRequest body, state::Translator t)
+QCoro::Task<pages::FormSaved> savePerson(std::shared_ptr<api::DashboardApi> api, QString id,
+                                         api::PutEmployeeRequest body, state::Translator t)
 {
     auto request = api->staff().putEmployee(std::move(body), std::move(id));
     const api::Employee saved = co_await std::move(request);
@@ -83,7 +83,7 @@ QCoro::Task<pages::FormSaved> edPut(std::shared_ptr<api::DashboardApi> api, QStr
         {}};
 }
 
-QCoro::Task<pages::FormSaved> edRevoke(std::shared_ptr<api::DashboardApi> api, QString id)
+QCoro::Task<pages::FormSaved> revokePersonDevice(std::shared_ptr<api::DashboardApi> api, QString id)
 {
     co_await api->staff().revokeDevice(std::move(id));
     co_return pages::FormSaved{};
@@ -103,12 +103,13 @@ private:
     static pages::FormHostSpec host(platform::ProviderContainer &container,
                                     const api::Employee &employee)
     {
-        pages::FormHostSpec spec = edHost(container, QStringLiteral("employee-revoke-dialog"));
+        pages::FormHostSpec spec
+            = employeeHost(container, QStringLiteral("employee-revoke-dialog"));
         spec.successText = container.read(state::tProvider)(QStringLiteral("sulvane.phoneRevoked"),
                                                             textArgs({{"name", employee.name}}));
         spec.save
             = [id = employee.id](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-                  return edRevoke(std::move(api), id);
+                  return revokePersonDevice(std::move(api), id);
               };
         return spec;
     }
@@ -136,18 +137,18 @@ bool partOfForm(const QWidget *widget)
 EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                                api::Employee employee, EmployeesFilter list, QWidget *parent)
     : EmployeeDialog(container, route, std::move(employee), std::move(list),
-                     edRevokeButton(container.read(state::tProvider)), parent)
+                     makeRevokeButton(container.read(state::tProvider)), parent)
 {}
 
 EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                                api::Employee employee, EmployeesFilter list,
                                kit::DashButton *revoke, QWidget *parent)
-    : FormDialog(container, route, employeeForm(edPhoneRule(container)),
-                 edHost(container, QStringLiteral("employee-dialog")),
-                 edFrame(container.read(state::tProvider), employee, revoke), parent)
+    : FormDialog(container, route, employeeForm(phoneRuleOf(container)),
+                 employeeHost(container, QStringLiteral("employee-dialog")),
+                 employeeFrame(container.read(state::tProvider), employee, revoke), parent)
     , m_record(std::move(employee))
     , m_list(std::move(list))
-    , m_phoneRule(edPhoneRule(container))
+    , m_phoneRule(phoneRuleOf(container))
     , m_revoke(revoke)
 {
     load(m_record.toJson());
@@ -385,7 +386,7 @@ std::optional<pages::FormSave> EmployeeDialog::saving()
     return pages::FormSave(
         [id = m_record.id, body = std::move(body), t = m_container.read(state::tProvider)](
             std::shared_ptr<api::DashboardApi> api, boost::json::object) {
-            return edPut(std::move(api), id, body, t);
+            return savePerson(std::move(api), id, body, t);
         });
 }
 

@@ -51,7 +51,7 @@ namespace {
 const QString kStatus = QStringLiteral("status");
 const QString kDepartment = QStringLiteral("department");
 
-QWidget *epCell(QWidget *parent, bool column = false)
+QWidget *personCell(QWidget *parent, bool column = false)
 {
     auto *cell = new QWidget(parent);
     QBoxLayout *layout = column ? static_cast<QBoxLayout *>(new QVBoxLayout(cell))
@@ -61,7 +61,7 @@ QWidget *epCell(QWidget *parent, bool column = false)
     return cell;
 }
 
-const design::VeltoColors &epColours(QWidget *cell, const kit::DashCellContext &context)
+const design::VeltoColors &cellColours(QWidget *cell, const kit::DashCellContext &context)
 {
     return context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
 }
@@ -126,19 +126,19 @@ pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &conta
     salary.label = t(QStringLiteral("staff.baseSalary"));
     salary.text = [format](const api::Employee &employee) {
         return salaryStateOf(employee) == SalaryState::Set
-                   ? format().fmtMoney(state::Piastres(*employee.baseSalaryPiastres))
+                   ? format().fmtMoney(*employee.baseSalaryPiastres)
                    : state::kMissingText;
     };
     salary.minWidth = 196;
     salary.searchable = false;
     salary.shownWhen = std::move(shown);
-    salary.createCell = [](QWidget *parent) { return epCell(parent); };
+    salary.createCell = [](QWidget *parent) { return personCell(parent); };
     salary.bindCell = [tr, format](QWidget *cell, const api::Employee &employee,
                                    const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
         switch (salaryStateOf(employee)) {
         case SalaryState::Set:
-            cellLine(cell, format().fmtMoney(state::Piastres(*employee.baseSalaryPiastres)),
+            cellLine(cell, format().fmtMoney(*employee.baseSalaryPiastres),
                      design::DashType::mono());
             break;
         case SalaryState::NotSet: {
@@ -152,7 +152,7 @@ pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &conta
         }
         case SalaryState::Hidden:
             cellLine(cell, state::kMissingText, design::DashType::body(),
-                     epColours(cell, context).textMuted);
+                     cellColours(cell, context).textMuted);
             break;
         }
     };
@@ -173,14 +173,14 @@ void addNameColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     name.flex = 2;
     name.minWidth = 150;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = [](QWidget *parent) { return epCell(parent, true); };
+    name.createCell = [](QWidget *parent) { return personCell(parent, true); };
     name.bindCell
         = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &context) {
               kit::dashClearCell(cell);
               cellLine(cell, employee.name, design::DashType::bodyMedium());
               const QString job = employee.jobTitle.value_or(QString()).trimmed();
               cellLine(cell, job.isEmpty() ? tr()(QStringLiteral("staff.noJobTitle")) : job,
-                       design::DashType::small(), epColours(cell, context).textMuted);
+                       design::DashType::small(), cellColours(cell, context).textMuted);
           };
     columns.push_back(name);
 
@@ -189,7 +189,7 @@ void addNameColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     kind.label = t(QStringLiteral("staff.kind"));
     kind.text = [](const api::Employee &employee) { return employee.kind; };
     kind.minWidth = 112;
-    kind.createCell = [](QWidget *parent) { return epCell(parent); };
+    kind.createCell = [](QWidget *parent) { return personCell(parent); };
     kind.bindCell
         = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
@@ -215,14 +215,14 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     phone.label = t(QStringLiteral("sulvane.whatsapp"));
     phone.text = [](const api::Employee &employee) { return employee.phone.value_or(QString()); };
     phone.minWidth = 156;
-    phone.createCell = [](QWidget *parent) { return epCell(parent); };
+    phone.createCell = [](QWidget *parent) { return personCell(parent); };
     phone.bindCell
         = [](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &context) {
               kit::dashClearCell(cell);
               const QString number = employee.phone.value_or(QString());
               if (number.isEmpty()) {
                   cellLine(cell, state::kMissingText, design::DashType::body(),
-                           epColours(cell, context).textMuted);
+                           cellColours(cell, context).textMuted);
                   return;
               }
               // Digits and "+" read left to right in both languages, from the start edge.
@@ -261,11 +261,11 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     };
     device.minWidth = 168;
     device.searchable = false;
-    device.createCell = [](QWidget *parent) { return epCell(parent, true); };
+    device.createCell = [](QWidget *parent) { return personCell(parent, true); };
     device.bindCell = [tr, format](QWidget *cell, const api::Employee &employee,
                                    const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
-        const auto &colours = epColours(cell, context);
+        const auto &colours = cellColours(cell, context);
         if (!employee.deviceModel) {
             cellLine(cell, state::kMissingText, design::DashType::body(), colours.textMuted);
             return;
@@ -295,7 +295,7 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     status.label = t(QStringLiteral("staff.employmentStatus"));
     status.text = [](const api::Employee &employee) { return employee.employmentStatus; };
     status.minWidth = 112;
-    status.createCell = [](QWidget *parent) { return epCell(parent); };
+    status.createCell = [](QWidget *parent) { return personCell(parent); };
     status.bindCell
         = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &) {
               kit::dashClearCell(cell);
@@ -523,7 +523,7 @@ void EmployeesPage::applyActions()
         m_actionsFor = rowActions;
         if (rowActions) {
             m_list->table()->setActionsCell(
-                [](QWidget *parent) { return epCell(parent); },
+                [](QWidget *parent) { return personCell(parent); },
                 [this](QWidget *cell, int row, const kit::DashCellContext &) {
                     kit::dashClearCell(cell);
                     const api::Employee *employee = m_list->row(row);

@@ -57,14 +57,14 @@ constexpr int kPhoneCardsPerPage = 20;
 
 // Lets go of a value on a pool thread: freeing the strings of a large file takes a while. The
 // job holds the only reference.
-template<typename T> void ipReleaseOnPool(T value)
+template<typename T> void releaseOnPool(T value)
 {
     auto held = std::make_shared<T>(std::move(value));
     QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
-QLabel *ipLabel(const QString &text, QWidget *parent, std::optional<QColor> colour = std::nullopt,
-                bool mono = false)
+QLabel *importLabel(const QString &text, QWidget *parent,
+                    std::optional<QColor> colour = std::nullopt, bool mono = false)
 {
     auto *label = new QLabel(text, parent);
     label->setFont((mono ? design::DashType::mono() : design::DashType::body()).font());
@@ -88,13 +88,13 @@ double figuresColumnWidth(const QString &figures)
            + 2 * VeltoSpace::lg;
 }
 
-QColor ipMutedError(const design::VeltoColors &c)
+QColor mutedError(const design::VeltoColors &c)
 {
     return c.danger.lighter(120);
 }
 
 // What to tell the user of a pick that read nothing; none for a failure of another kind.
-std::optional<QString> ipPickErrorText(const std::exception_ptr &error, const state::Translator &t)
+std::optional<QString> pickErrorText(const std::exception_ptr &error, const state::Translator &t)
 {
     try {
         std::rethrow_exception(error);
@@ -110,8 +110,8 @@ std::optional<QString> ipPickErrorText(const std::exception_ptr &error, const st
 }
 
 // One line of text in a painted cell, cut at its end, standing at the given physical edge.
-void ipPaintLine(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
-                 const QColor &colour, bool rightToLeft, Qt::Alignment edge)
+void paintLineText(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font,
+                   const QColor &colour, bool rightToLeft, Qt::Alignment edge)
 {
     if (text.isEmpty() || rect.width() <= 0)
         return;
@@ -129,17 +129,17 @@ void ipPaintLine(QPainter &painter, const QRectF &rect, const QString &text, con
 
 // A line's result: nothing for a person not sent, skipped for a rejected row, else the mark and
 // the words of its outcome, from the reading start.
-void ipPaintResult(QPainter &painter, const QRectF &rect, const ImportLine &line,
-                   const ImportResult *result, const state::Translator &t,
-                   const design::VeltoColors &c, bool rightToLeft)
+void paintResult(QPainter &painter, const QRectF &rect, const ImportLine &line,
+                 const ImportResult *result, const state::Translator &t,
+                 const design::VeltoColors &c, bool rightToLeft)
 {
     static const QFont smallFont = design::DashType::small().font();
     static const QFont bodyFont = design::DashType::body().font();
     const Qt::Alignment start = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     if (!result) {
         if (line.rejected)
-            ipPaintLine(painter, rect, t(QStringLiteral("sulvane.importSkipped")), smallFont,
-                        c.textMuted, rightToLeft, start);
+            paintLineText(painter, rect, t(QStringLiteral("sulvane.importSkipped")), smallFont,
+                          c.textMuted, rightToLeft, start);
         return;
     }
     const QColor colour = result->ok ? c.success : c.danger;
@@ -152,16 +152,16 @@ void ipPaintResult(QPainter &painter, const QRectF &rect, const ImportLine &line
                            colour, c.surface, rightToLeft);
     const double gap = icon + VeltoSpace::xs;
     const QRectF words = rightToLeft ? rect.adjusted(0, 0, -gap, 0) : rect.adjusted(gap, 0, 0, 0);
-    ipPaintLine(painter, words,
-                result->ok ? t(QStringLiteral("sulvane.importAdded"))
-                           : result->message.value_or(QString()),
-                bodyFont, colour, rightToLeft, start);
+    paintLineText(painter, words,
+                  result->ok ? t(QStringLiteral("sulvane.importAdded"))
+                             : result->message.value_or(QString()),
+                  bodyFont, colour, rightToLeft, start);
 }
 
-// The width ipPaintResult needs for its longest fixed text in the translator's language: the
+// The width paintResult needs for its longest fixed text in the translator's language: the
 // mark and words of an added person, or a skipped row's note. A refusal's message may be longer;
 // it is the service's and is cut.
-double ipResultWidth(const state::Translator &t)
+double resultWidth(const state::Translator &t)
 {
     const double added = design::VeltoSize::icon + VeltoSpace::xs
                          + QFontMetricsF(design::DashType::body().font())
@@ -197,8 +197,9 @@ private:
 
 } // namespace
 
-QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderContainer *container,
-                     QList<std::pair<QString, QString>> branches)
+QCoro::Task<> pickPeopleFile(QPointer<ImportPeopleDialog> dialog,
+                             platform::ProviderContainer *container,
+                             QList<std::pair<QString, QString>> branches)
 {
     const state::Translator t = container->read(state::tProvider);
     // What the dialog shows stays as it is until a file is read whole and checked.
@@ -236,7 +237,7 @@ QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderCont
         PeopleRead read = co_await std::move(reading);
         // Closed meanwhile: the rows go unshown.
         if (!dialog) {
-            ipReleaseOnPool(std::move(read));
+            releaseOnPool(std::move(read));
             co_return;
         }
         dialog->showRead(fileName, std::move(read));
@@ -244,15 +245,16 @@ QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog, platform::ProviderCont
         const auto error = std::current_exception();
         if (dialog) {
             dialog->endPicking();
-            kit::DashToast::error(dialog, ipPickErrorText(error, t).value_or(teamErrorText(
+            kit::DashToast::error(dialog, pickErrorText(error, t).value_or(teamErrorText(
                                               error, t, container->read(state::formatProvider))));
         }
     }
 }
 
-QCoro::Task<pages::FormSaved> ipCreate(QPointer<ImportPeopleDialog> dialog,
-                                       std::shared_ptr<const PeopleParse> parse, qsizetype index,
-                                       bool salariesAllowed, std::shared_ptr<api::DashboardApi> api)
+QCoro::Task<pages::FormSaved> createPerson(QPointer<ImportPeopleDialog> dialog,
+                                           std::shared_ptr<const PeopleParse> parse,
+                                           qsizetype index, bool salariesAllowed,
+                                           std::shared_ptr<api::DashboardApi> api)
 {
     const NewPerson &person = parse->people[index];
     api::CreateEmployeeRequest body;
@@ -287,8 +289,8 @@ namespace {
 constexpr std::size_t kFailedRowsNamed = 3;
 
 // How many of the file's people are in, and which rows failed and why (the first few named).
-QString ipFailedText(const std::exception_ptr &failure, const state::Translator &t,
-                     const state::DashFormat &format, std::size_t total)
+QString failedText(const std::exception_ptr &failure, const state::Translator &t,
+                   const state::DashFormat &format, std::size_t total)
 {
     const pages::FormWritesFailed *failed = nullptr;
     try {
@@ -317,7 +319,7 @@ QString ipFailedText(const std::exception_ptr &failure, const state::Translator 
                        {"rows", rows.join(t(QStringLiteral("sulvane.importRowsJoin")))}}));
 }
 
-pages::FormHostSpec ipHost(QPointer<QWidget> opener)
+pages::FormHostSpec importHost(QPointer<QWidget> opener)
 {
     pages::FormHostSpec spec;
     spec.name = QStringLiteral("import-people-dialog");
@@ -327,7 +329,7 @@ pages::FormHostSpec ipHost(QPointer<QWidget> opener)
     return spec;
 }
 
-pages::FormDialogSpec ipFrame(const state::Translator &t)
+pages::FormDialogSpec importFrame(const state::Translator &t)
 {
     pages::FormDialogSpec spec;
     spec.title = t(QStringLiteral("sulvane.importTitle"));
@@ -346,8 +348,8 @@ const pages::DeclaredDialog kImportPeopleOpens("import-people-dialog", "/staff/e
 ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,
                                        kit::DashOverlayRoute *route, QPointer<QWidget> opener,
                                        QWidget *parent)
-    : FormDialog(container, route, state::FormSpec{}, ipHost(std::move(opener)),
-                 ipFrame(container.read(state::tProvider)), parent)
+    : FormDialog(container, route, state::FormSpec{}, importHost(std::move(opener)),
+                 importFrame(container.read(state::tProvider)), parent)
 {
     const state::Translator t = container.read(state::tProvider);
     // The form declares no field: the rows come from the file.
@@ -418,9 +420,9 @@ ImportPeopleDialog::~ImportPeopleDialog()
     delete m_table;
     m_table = nullptr;
     if (m_parse)
-        ipReleaseOnPool(PeopleRead{std::move(*m_parse), std::move(m_lines), m_anySalary});
-    ipReleaseOnPool(std::move(m_results));
-    ipReleaseOnPool(std::move(m_writes));
+        releaseOnPool(PeopleRead{std::move(*m_parse), std::move(m_lines), m_anySalary});
+    releaseOnPool(std::move(m_results));
+    releaseOnPool(std::move(m_writes));
 }
 
 int ImportPeopleDialog::pendingCount() const
@@ -445,7 +447,7 @@ void ImportPeopleDialog::pick()
     for (const api::Branch &branch : m_branches)
         branches.append({branch.id, branch.name});
     platform::runDetached(
-        ipPick(QPointer<ImportPeopleDialog>(this), &m_container, std::move(branches)),
+        pickPeopleFile(QPointer<ImportPeopleDialog>(this), &m_container, std::move(branches)),
         "import the people");
 }
 
@@ -458,8 +460,8 @@ void ImportPeopleDialog::endPicking()
 void ImportPeopleDialog::showRead(QString fileName, PeopleRead read)
 {
     if (m_parse)
-        ipReleaseOnPool(PeopleRead{std::move(*m_parse), std::move(m_lines), m_anySalary});
-    ipReleaseOnPool(std::exchange(m_results, {}));
+        releaseOnPool(PeopleRead{std::move(*m_parse), std::move(m_lines), m_anySalary});
+    releaseOnPool(std::exchange(m_results, {}));
     m_parse = std::move(read.parse);
     m_lines = std::move(read.lines);
     m_anySalary = read.anySalary;
@@ -503,12 +505,12 @@ std::optional<pages::FormSave> ImportPeopleDialog::saving()
             writes.push_back({{},
                               [self, parse, index, mayPay](std::shared_ptr<api::DashboardApi> api,
                                                            boost::json::object) {
-                                  return ipCreate(self, parse, index, mayPay, std::move(api));
+                                  return createPerson(self, parse, index, mayPay, std::move(api));
                               },
                               QString::number(row)});
         }
         if (m_writes)
-            ipReleaseOnPool(std::move(*m_writes));
+            releaseOnPool(std::move(*m_writes));
         m_writes = pages::severalWrites(std::move(writes), pages::FormWritesMode::EachOnItsOwn);
         m_writesRead = m_reads;
         m_writesMayPay = mayPay;
@@ -520,7 +522,7 @@ std::optional<pages::FormSave> ImportPeopleDialog::saving()
         = t(QStringLiteral("sulvane.importDone"),
             textArgs({{"added", QString::number(total)}, {"total", QString::number(total)}}));
     m_spec.errorText = [t, format, total](const std::exception_ptr &failure) {
-        return ipFailedText(failure, t, format, total);
+        return failedText(failure, t, format, total);
     };
     return m_writes;
 }
@@ -651,9 +653,9 @@ void ImportPeopleDialog::updatePreview()
         static const QFont bodyFont = design::DashType::body().font();
         const Qt::Alignment start = context.rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         const NewPerson *at = person(line);
-        ipPaintLine(painter, cell, at ? at->name : errorText(line), bodyFont,
-                    at ? context.colors->text : ipMutedError(*context.colors), context.rightToLeft,
-                    start);
+        paintLineText(painter, cell, at ? at->name : errorText(line), bodyFont,
+                      at ? context.colors->text : mutedError(*context.colors), context.rightToLeft,
+                      start);
     };
 
     kit::DashColumn whatsapp;
@@ -694,7 +696,7 @@ void ImportPeopleDialog::updatePreview()
         const NewPerson *at = person(line);
         if (!at)
             return QString();
-        return mayPay && at->salaryPiastres ? format.fmtMoney(state::Piastres(*at->salaryPiastres))
+        return mayPay && at->salaryPiastres ? format.fmtMoney(*at->salaryPiastres)
                                             : QStringLiteral("—");
     };
 
@@ -702,15 +704,15 @@ void ImportPeopleDialog::updatePreview()
     outcome.key = QStringLiteral("result");
     outcome.flex = 4;
     // Never less than its words: a share of what the other columns leave cut "Added" in Arabic.
-    outcome.minWidth = std::max(outcome.minWidth, ipResultWidth(t) + 2 * VeltoSpace::lg);
+    outcome.minWidth = std::max(outcome.minWidth, resultWidth(t) + 2 * VeltoSpace::lg);
     outcome.toggleable = false;
     outcome.searchable = false;
     outcome.paint = [this, t](QPainter &painter, const QRectF &cell, int line,
                               const kit::DashCellContext &context) {
         const ImportLine &at = m_lines[std::size_t(line)];
         const auto result = m_results.constFind(at.row);
-        ipPaintResult(painter, cell, at, result == m_results.cend() ? nullptr : &*result, t,
-                      *context.colors, context.rightToLeft);
+        paintResult(painter, cell, at, result == m_results.cend() ? nullptr : &*result, t,
+                    *context.colors, context.rightToLeft);
     };
 
     m_table->setRowLabel([this, nameOf = name.value](int line) {
@@ -741,15 +743,15 @@ QWidget *ImportPeopleDialog::phoneCard(int line)
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(VeltoSpace::lg);
-    row->addWidget(ipLabel(isolated(QString::number(at.row)), content, std::nullopt, true), 0,
+    row->addWidget(importLabel(isolated(QString::number(at.row)), content, std::nullopt, true), 0,
                    Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(VeltoSpace::xs);
     if (at.rejected) {
         const RowError &error = m_parse->errors[at.index];
-        auto *text = ipLabel(t(QStringLiteral("sulvane.") + error.key,
-                               textArgs({{"value", error.value.value_or(QString())}})),
-                             content, ipMutedError(c));
+        auto *text = importLabel(t(QStringLiteral("sulvane.") + error.key,
+                                   textArgs({{"value", error.value.value_or(QString())}})),
+                                 content, mutedError(c));
         text->setWordWrap(true);
         texts->addWidget(text);
     } else {
@@ -761,21 +763,22 @@ QWidget *ImportPeopleDialog::phoneCard(int line)
         }
         const QString digits
             = person.phone.startsWith(QLatin1Char('+')) ? person.phone.mid(1) : person.phone;
-        texts->addWidget(ipLabel(person.name, content));
-        texts->addWidget(ipLabel(isolated(QLatin1Char('+') + digits), content, std::nullopt, true));
-        texts->addWidget(ipLabel(branchName, content, c.textMuted));
-        texts->addWidget(ipLabel(m_mayPay && person.salaryPiastres
-                                     ? format.fmtMoney(state::Piastres(*person.salaryPiastres))
-                                     : QStringLiteral("—"),
-                                 content, c.textMuted));
+        texts->addWidget(importLabel(person.name, content));
+        texts->addWidget(
+            importLabel(isolated(QLatin1Char('+') + digits), content, std::nullopt, true));
+        texts->addWidget(importLabel(branchName, content, c.textMuted));
+        texts->addWidget(importLabel(m_mayPay && person.salaryPiastres
+                                         ? format.fmtMoney(*person.salaryPiastres)
+                                         : QStringLiteral("—"),
+                                     content, c.textMuted));
     }
     texts->addWidget(new ImportResultMark(
         [this, line, t](QPainter &painter, const QRectF &rect) {
             const ImportLine &shown = m_lines[std::size_t(line)];
             const auto result = m_results.constFind(shown.row);
-            ipPaintResult(painter, rect, shown, result == m_results.cend() ? nullptr : &*result, t,
-                          design::VeltoTheme::of(this).colors(),
-                          layoutDirection() == Qt::RightToLeft);
+            paintResult(painter, rect, shown, result == m_results.cend() ? nullptr : &*result, t,
+                        design::VeltoTheme::of(this).colors(),
+                        layoutDirection() == Qt::RightToLeft);
         },
         content));
     row->addLayout(texts, 1);

@@ -77,13 +77,13 @@ protected:
     void finished(const QString &toast) override;
 
 private:
-    friend QCoro::Task<> ipPick(QPointer<ImportPeopleDialog> dialog,
-                                platform::ProviderContainer *container,
-                                QList<std::pair<QString, QString>> branches);
-    friend QCoro::Task<pages::FormSaved> ipCreate(QPointer<ImportPeopleDialog> dialog,
-                                                  std::shared_ptr<const PeopleParse> parse,
-                                                  qsizetype index, bool salariesAllowed,
-                                                  std::shared_ptr<api::DashboardApi> api);
+    friend QCoro::Task<> pickPeopleFile(QPointer<ImportPeopleDialog> dialog,
+                                        platform::ProviderContainer *container,
+                                        QList<std::pair<QString, QString>> branches);
+    friend QCoro::Task<pages::FormSaved> createPerson(QPointer<ImportPeopleDialog> dialog,
+                                                      std::shared_ptr<const PeopleParse> parse,
+                                                      qsizetype index, bool salariesAllowed,
+                                                      std::shared_ptr<api::DashboardApi> api);
 
     void apply();
     void endPicking();

@@ -28,7 +28,7 @@ namespace velto::team {
 
 namespace {
 
-design::DashTone paAdvanceTone(const QString &status)
+design::DashTone advanceTone(const QString &status)
 {
     if (status == u"pending")
         return design::DashTone::Warning;
@@ -41,8 +41,8 @@ design::DashTone paAdvanceTone(const QString &status)
 
 // Within the cap, or over it: told as the owner's to settle to one who may not run payroll in
 // every branch.
-QWidget *paCapNote(const api::SalaryAdvance &advance, bool everywhere, const state::Translator &t,
-                   const state::DashFormat &format)
+QWidget *capNote(const api::SalaryAdvance &advance, bool everywhere, const state::Translator &t,
+                 const state::DashFormat &format)
 {
     auto *note = new QWidget;
     note->setObjectName(QStringLiteral("advance-cap-") + advance.id);
@@ -55,11 +55,11 @@ QWidget *paCapNote(const api::SalaryAdvance &advance, bool everywhere, const sta
     line->addWidget(new kit::DashStatusPill(pill, advance.withinCap ? design::DashTone::Success
                                                                     : design::DashTone::Warning));
     if (advance.capPiastres) {
-        QLabel *figures = rulesText(
-            t(QStringLiteral("sulvane.capFigures"),
-              textArgs({{"owed", format.fmtMoney(state::Piastres(advance.outstandingPiastres))},
-                        {"cap", format.fmtMoney(state::Piastres(*advance.capPiastres))}})),
-            true, true);
+        QLabel *figures
+            = rulesText(t(QStringLiteral("sulvane.capFigures"),
+                          textArgs({{"owed", format.fmtMoney(advance.outstandingPiastres)},
+                                    {"cap", format.fmtMoney(*advance.capPiastres)}})),
+                        true, true);
         // A figure never breaks across lines.
         figures->setWordWrap(false);
         line->addWidget(figures);
@@ -95,8 +95,8 @@ void AdvancesTab::apply()
     if (const auto *list = read.value())
         for (const api::SalaryAdvance &advance : *list)
             signature += u'|' + advance.id + advance.status
-                         + QString::number(advance.amountPiastres)
-                         + QString::number(advance.remainingPiastres)
+                         + QString::number(advance.amountPiastres.value())
+                         + QString::number(advance.remainingPiastres.value())
                          + QString::number(advance.withinCap);
     if (signature == m_signature)
         return;
@@ -121,24 +121,21 @@ void AdvancesTab::apply()
             for (const api::SalaryAdvance &advance : advances.mid(0, shown)) {
                 state::TranslateOptions count;
                 count.count = double(advance.installments);
-                count.args = textArgs({{"amount",
-                                        format.fmtMoney(state::Piastres(advance.amountPiastres))}})
-                                 .args;
+                count.args = textArgs({{"amount", format.fmtMoney(advance.amountPiastres)}}).args;
                 QStringList meta{t(QStringLiteral("sulvane.advanceMeta"), count)};
                 if (advance.reason && !advance.reason->isEmpty())
                     meta << *advance.reason;
                 std::vector<QWidget *> trailing;
                 if (advance.status == u"pending" || advance.status == u"approved")
-                    trailing.push_back(paCapNote(advance, everywhere, t, format));
+                    trailing.push_back(capNote(advance, everywhere, t, format));
                 if (advance.status == u"approved")
-                    trailing.push_back(
-                        payrollFigure(t(QStringLiteral("sulvane.remaining"),
-                                        textArgs({{"amount", format.fmtMoney(state::Piastres(
-                                                                 advance.remainingPiastres))}})),
-                                      true));
+                    trailing.push_back(payrollFigure(
+                        t(QStringLiteral("sulvane.remaining"),
+                          textArgs({{"amount", format.fmtMoney(advance.remainingPiastres)}})),
+                        true));
                 trailing.push_back(new kit::DashStatusPill(
                     state::textOr(t, QStringLiteral("staff.req_") + advance.status, advance.status),
-                    paAdvanceTone(advance.status)));
+                    advanceTone(advance.status)));
                 if (mayDecide && advance.status == u"pending") {
                     auto *review = new kit::DashButton(t(QStringLiteral("sulvane.review")));
                     review->setObjectName(QStringLiteral("advance-review-") + advance.id);
@@ -190,7 +187,7 @@ void ExpensesTab::apply()
     if (const auto *list = read.value())
         for (const api::ExpenseAdvance &expense : *list)
             signature += u'|' + expense.id + expense.employeeName + expense.via
-                         + QString::number(expense.amountPiastres);
+                         + QString::number(expense.amountPiastres.value());
     if (signature == m_signature)
         return;
     m_signature = signature;
@@ -220,7 +217,7 @@ void ExpensesTab::apply()
                     expense.handedByName.value_or(QString())};
                 meta.removeAll(QString());
                 std::vector<QWidget *> trailing{
-                    payrollFigure(format.fmtMoney(state::Piastres(expense.amountPiastres)))};
+                    payrollFigure(format.fmtMoney(expense.amountPiastres))};
                 if (everywhere && expense.via == u"till") {
                     auto *correct = new kit::DashButton(t(QStringLiteral("sulvane.correctTag")));
                     correct->setObjectName(QStringLiteral("expense-correct-") + expense.id);

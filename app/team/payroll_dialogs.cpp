@@ -21,13 +21,8 @@ namespace velto::team {
 
 namespace {
 
-QString pdPounds(qint64 piastres)
-{
-    return QString::number(double(piastres) / 100.0, 'f', 2);
-}
-
 // The reason the prompt's body holds.
-QString pdReasonOf(const boost::json::object &body)
+QString reasonOf(const boost::json::object &body)
 {
     const boost::json::value *reason = body.if_contains("reason");
     if (!reason || !reason->is_string())
@@ -35,15 +30,15 @@ QString pdReasonOf(const boost::json::object &body)
     return QString::fromUtf8(reason->get_string().data(), qsizetype(reason->get_string().size()));
 }
 
-QCoro::Task<pages::FormSaved> pdReason(std::shared_ptr<api::DashboardApi> api, ReasonSend send,
-                                       boost::json::object body, QString done)
+QCoro::Task<pages::FormSaved> sendReason(std::shared_ptr<api::DashboardApi> api, ReasonSend send,
+                                         boost::json::object body, QString done)
 {
-    auto sending = send(std::move(api), pdReasonOf(body));
+    auto sending = send(std::move(api), reasonOf(body));
     co_await std::move(sending);
     co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
-QCoro::Task<> pdReopen(std::shared_ptr<api::DashboardApi> api, QString periodId, QString reason)
+QCoro::Task<> sendReopen(std::shared_ptr<api::DashboardApi> api, QString periodId, QString reason)
 {
     api::PeriodStatusRequest body;
     body.reason = std::move(reason);
@@ -52,8 +47,8 @@ QCoro::Task<> pdReopen(std::shared_ptr<api::DashboardApi> api, QString periodId,
     (void)co_await std::move(request);
 }
 
-QCoro::Task<> pdStop(std::shared_ptr<api::DashboardApi> api, QString id, QString kind,
-                     QString reason)
+QCoro::Task<> sendStop(std::shared_ptr<api::DashboardApi> api, QString id, QString kind,
+                       QString reason)
 {
     api::StopAdjustment body;
     body.reason = std::move(reason);
@@ -61,8 +56,8 @@ QCoro::Task<> pdStop(std::shared_ptr<api::DashboardApi> api, QString id, QString
     (void)co_await std::move(request);
 }
 
-QCoro::Task<> pdWaive(std::shared_ptr<api::DashboardApi> api, QString id, bool waive,
-                      QString reason)
+QCoro::Task<> sendWaive(std::shared_ptr<api::DashboardApi> api, QString id, bool waive,
+                        QString reason)
 {
     api::WaiveDeductionRequest body;
     body.reason = std::move(reason);
@@ -75,9 +70,9 @@ QCoro::Task<> pdWaive(std::shared_ptr<api::DashboardApi> api, QString id, bool w
     }
 }
 
-QCoro::Task<pages::FormSaved> pdMarkPaid(std::shared_ptr<api::DashboardApi> api,
-                                         boost::json::object body, QString periodId,
-                                         QString employeeId, QString done)
+QCoro::Task<pages::FormSaved> sendMarkPaid(std::shared_ptr<api::DashboardApi> api,
+                                           boost::json::object body, QString periodId,
+                                           QString employeeId, QString done)
 {
     auto request = api->staff().markPaid(state::requestOf<api::MarkPaid>(body),
                                          std::move(employeeId), std::move(periodId));
@@ -85,8 +80,8 @@ QCoro::Task<pages::FormSaved> pdMarkPaid(std::shared_ptr<api::DashboardApi> api,
     co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
-QCoro::Task<pages::FormSaved> pdOverride(std::shared_ptr<api::DashboardApi> api,
-                                         boost::json::object body, QString id, QString done)
+QCoro::Task<pages::FormSaved> sendOverride(std::shared_ptr<api::DashboardApi> api,
+                                           boost::json::object body, QString id, QString done)
 {
     auto request = api->staff().overrideDeduction(
         state::requestOf<api::OverrideDeductionRequest>(body), std::move(id));
@@ -129,14 +124,14 @@ private:
             = payrollHost(container, prompt.name, PayrollErrorContext{false, prompt.reasonFor});
         host.save = [send = prompt.send, done = prompt.doneMessage](
                         std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-            return pdReason(std::move(api), send, std::move(body), done);
+            return sendReason(std::move(api), send, std::move(body), done);
         };
         return host;
     }
 };
 
-kit::DashOverlayRoute *pdShowReason(QWidget *context, platform::ProviderContainer &container,
-                                    ReasonPrompt prompt)
+kit::DashOverlayRoute *showReasonPrompt(QWidget *context, platform::ProviderContainer &container,
+                                        ReasonPrompt prompt)
 {
     return showPayrollDialog(context, [&container, prompt](kit::DashOverlayRoute *route) {
         return new ReasonDialog(container, route, prompt);
@@ -171,7 +166,7 @@ protected:
             [periodId = m_periodId, employeeId = m_shown.employeeId,
              done = m_container.read(state::tProvider)(QStringLiteral("sulvane.markedPaid"))](
                 std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-                return pdMarkPaid(std::move(api), std::move(body), periodId, employeeId, done);
+                return sendMarkPaid(std::move(api), std::move(body), periodId, employeeId, done);
             });
     }
 
@@ -200,12 +195,12 @@ private:
         }
         if (!touched())
             fill(payrollKeys::method, markPaidMethodOf(m_shown.payMethod));
-        setHint(t(QStringLiteral("sulvaneOps.markPaidAmount"),
-                  textArgs({{"amount", format.fmtMoney(state::Piastres(m_shown.netPiastres))},
-                            {"name", m_shown.name}}))
-                + u' '
-                + t(first ? QStringLiteral("sulvaneOps.markPaidFirst")
-                          : QStringLiteral("sulvane.markPaidHint")));
+        setHint(
+            t(QStringLiteral("sulvaneOps.markPaidAmount"),
+              textArgs({{"amount", format.fmtMoney(m_shown.netPiastres)}, {"name", m_shown.name}}))
+            + u' '
+            + t(first ? QStringLiteral("sulvaneOps.markPaidFirst")
+                      : QStringLiteral("sulvane.markPaidHint")));
     }
 
     bool m_first;
@@ -218,7 +213,7 @@ class OverrideDialog final : public pages::FormDialog
 {
 public:
     OverrideDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
-                   qint64 amount, QString deductionId, const QString &lineText)
+                   state::Piastres amount, QString deductionId, const QString &lineText)
         : FormDialog(
             container, route, overrideForm(),
             payrollHost(container, QStringLiteral("payroll-override")),
@@ -239,7 +234,7 @@ protected:
             [id = m_deductionId,
              done = m_container.read(state::tProvider)(QStringLiteral("sulvane.overridden"))](
                 std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-                return pdOverride(std::move(api), std::move(body), id, done);
+                return sendOverride(std::move(api), std::move(body), id, done);
             });
     }
 
@@ -250,10 +245,10 @@ private:
         const PayrollShown shown = m_watcher.watch(payrollShownProvider);
         if (!touched())
             fill(payrollKeys::amount,
-                 pdPounds(overrideAmountOf(shown.rows, m_deductionId, m_amount)));
+                 payrollPoundsText(overrideAmountOf(shown.rows, m_deductionId, m_amount)));
     }
 
-    qint64 m_amount;
+    state::Piastres m_amount;
     QString m_deductionId;
 };
 
@@ -264,7 +259,7 @@ kit::DashOverlayRoute *showRejectDialog(QWidget *context, platform::ProviderCont
                                         ReasonSend onReason, bool optional)
 {
     const state::Translator t = container.read(state::tProvider);
-    return pdShowReason(
+    return showReasonPrompt(
         context, container,
         ReasonPrompt{QStringLiteral("payroll-reject-prompt"), title, hint,
                      t(QStringLiteral("common.reject")), t(QStringLiteral("staff.decisionSaved")),
@@ -276,7 +271,7 @@ kit::DashOverlayRoute *showReopenDialog(QWidget *context, platform::ProviderCont
                                         const QString &periodId)
 {
     const state::Translator t = container.read(state::tProvider);
-    return pdShowReason(
+    return showReasonPrompt(
         context, container,
         ReasonPrompt{QStringLiteral("payroll-reopen-prompt"),
                      t(QStringLiteral("sulvane.reopenTitle")),
@@ -285,7 +280,7 @@ kit::DashOverlayRoute *showReopenDialog(QWidget *context, platform::ProviderCont
                      t(QStringLiteral("sulvane.reopen")), t(QStringLiteral("sulvane.reopened")),
                      true, std::nullopt, false, QString(),
                      [periodId](std::shared_ptr<api::DashboardApi> api, QString reason) {
-                         return pdReopen(std::move(api), periodId, std::move(reason));
+                         return sendReopen(std::move(api), periodId, std::move(reason));
                      }});
 }
 
@@ -294,7 +289,7 @@ kit::DashOverlayRoute *showStopDialog(QWidget *context, platform::ProviderContai
                                       const QString &line)
 {
     const state::Translator t = container.read(state::tProvider);
-    return pdShowReason(
+    return showReasonPrompt(
         context, container,
         ReasonPrompt{QStringLiteral("payroll-stop-prompt"),
                      t(QStringLiteral("sulvane.stopTitle"), textArgs({{"line", line}})),
@@ -302,7 +297,7 @@ kit::DashOverlayRoute *showStopDialog(QWidget *context, platform::ProviderContai
                      t(QStringLiteral("sulvane.stoppedToast")), true, ReasonFor::StopLine, false,
                      QString(),
                      [adjustmentId, kind](std::shared_ptr<api::DashboardApi> api, QString reason) {
-                         return pdStop(std::move(api), adjustmentId, kind, std::move(reason));
+                         return sendStop(std::move(api), adjustmentId, kind, std::move(reason));
                      }});
 }
 
@@ -310,14 +305,14 @@ kit::DashOverlayRoute *showWaiveDialog(QWidget *context, platform::ProviderConta
                                        const QString &deductionId, const QString &line)
 {
     const state::Translator t = container.read(state::tProvider);
-    return pdShowReason(
+    return showReasonPrompt(
         context, container,
         ReasonPrompt{QStringLiteral("payroll-waive-prompt"),
                      t(QStringLiteral("sulvane.waiveTitle"), textArgs({{"line", line}})),
                      t(QStringLiteral("sulvane.waiveHint")), t(QStringLiteral("sulvane.waive")),
                      t(QStringLiteral("sulvane.waived")), false, std::nullopt, false, QString(),
                      [deductionId](std::shared_ptr<api::DashboardApi> api, QString reason) {
-                         return pdWaive(std::move(api), deductionId, true, std::move(reason));
+                         return sendWaive(std::move(api), deductionId, true, std::move(reason));
                      }});
 }
 
@@ -325,14 +320,14 @@ kit::DashOverlayRoute *showUnwaiveDialog(QWidget *context, platform::ProviderCon
                                          const QString &deductionId, const QString &line)
 {
     const state::Translator t = container.read(state::tProvider);
-    return pdShowReason(
+    return showReasonPrompt(
         context, container,
         ReasonPrompt{QStringLiteral("payroll-unwaive-prompt"),
                      t(QStringLiteral("sulvane.unwaiveTitle"), textArgs({{"line", line}})),
                      t(QStringLiteral("sulvane.unwaiveHint")), t(QStringLiteral("sulvane.unwaive")),
                      t(QStringLiteral("sulvane.unwaived")), false, std::nullopt, false, QString(),
                      [deductionId](std::shared_ptr<api::DashboardApi> api, QString reason) {
-                         return pdWaive(std::move(api), deductionId, false, std::move(reason));
+                         return sendWaive(std::move(api), deductionId, false, std::move(reason));
                      }});
 }
 
@@ -347,7 +342,7 @@ kit::DashOverlayRoute *showMarkPaidDialog(QWidget *context, platform::ProviderCo
 }
 
 kit::DashOverlayRoute *showOverrideDialog(QWidget *context, platform::ProviderContainer &container,
-                                          qint64 amount, const QString &deductionId,
+                                          state::Piastres amount, const QString &deductionId,
                                           const QString &lineText)
 {
     return showPayrollDialog(

@@ -8,6 +8,7 @@
 
 #include "api/client/staff_payroll.h"
 #include "platform/provider_container.h"
+#include "state/format/piastres.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -50,7 +51,7 @@ struct MarkPaidPerson
     QString employeeId;
     QString name;
     std::optional<QString> payMethod;
-    qint64 netPiastres = 0;
+    state::Piastres netPiastres;
 };
 
 kit::DashOverlayRoute *showMarkPaidDialog(QWidget *context, platform::ProviderContainer &container,
@@ -58,7 +59,7 @@ kit::DashOverlayRoute *showMarkPaidDialog(QWidget *context, platform::ProviderCo
                                           const MarkPaidPerson &person);
 // `amount` is the deduction as a positive amount.
 kit::DashOverlayRoute *showOverrideDialog(QWidget *context, platform::ProviderContainer &container,
-                                          qint64 amount, const QString &deductionId,
+                                          state::Piastres amount, const QString &deductionId,
                                           const QString &lineText);
 
 // No employee: the dialog asks whom for.

@@ -27,7 +27,7 @@ namespace velto::team {
 
 namespace {
 
-PayPhase phPhaseOf(const api::PayrollPeriod &period)
+PayPhase phaseOfPeriod(const api::PayrollPeriod &period)
 {
     return payPhaseOf(period.status);
 }
@@ -104,7 +104,7 @@ private:
                         method.isEmpty()
                             ? t(QStringLiteral("sulvane.unpaid"))
                             : state::textOr(t, QStringLiteral("sulvane.pay_") + method, method));
-                    row->setValue(format.fmtMoney(state::Piastres(slip.netPiastres)), true);
+                    row->setValue(format.fmtMoney(slip.netPiastres), true);
                     card->addRow(row);
                 }
                 if (listed < qsizetype(rows.size()))
@@ -166,7 +166,8 @@ void HistoryTab::apply()
         = shown.current ? shown.current->history : QList<api::PayrollPeriod>();
     QString signature = t.language();
     for (const api::PayrollPeriod &period : periods)
-        signature += u'|' + period.id + period.status + QString::number(period.totalNetPiastres);
+        signature
+            += u'|' + period.id + period.status + QString::number(period.totalNetPiastres.value());
     if (signature == m_signature)
         return;
     m_signature = signature;
@@ -184,7 +185,7 @@ void HistoryTab::apply()
     card->setObjectName(QStringLiteral("payroll-history-list"));
     const qsizetype listed = kit::dashRowsShown(qsizetype(periods.size()));
     for (const api::PayrollPeriod &period : periods.mid(0, listed)) {
-        const PayPhase phase = phPhaseOf(period);
+        const PayPhase phase = phaseOfPeriod(period);
         const bool unsettled = isUnsettledStatus(period.status);
         QString subtitle = format.fmtDate(state::readDateText(period.startDate))
                            + QStringLiteral(" → ")
@@ -210,9 +211,9 @@ void HistoryTab::apply()
                 .warm(payrollOlderSlipsProvider(unsettled ? olderKey(period)
                                                           : OlderKey{false, period.id}));
         });
-        QWidget *row = payrollRichRow(
-            period.name, {}, subtitle,
-            {payrollFigure(format.fmtMoney(state::Piastres(period.totalNetPiastres))), pill, open});
+        QWidget *row
+            = payrollRichRow(period.name, {}, subtitle,
+                             {payrollFigure(format.fmtMoney(period.totalNetPiastres)), pill, open});
         row->setObjectName(QStringLiteral("history-") + period.id);
         card->addRow(row);
     }

@@ -90,11 +90,6 @@ QCoro::Task<pages::FormSaved> correctExpense(std::shared_ptr<api::DashboardApi> 
     co_return pages::FormSaved{std::nullopt, reassign ? reassigned : cleared, {}};
 }
 
-QString poundsText(qint64 piastres)
-{
-    return QString::number(double(piastres) / 100.0, 'f', 2);
-}
-
 // The people a money record may be for, in the read's order; one's own record left out when
 // `excludeSelf`.
 std::vector<kit::DashOption> peopleOptions(platform::widgets::ProviderWatcher &watcher,
@@ -205,7 +200,8 @@ private:
                                       : std::nullopt;
             if (piastres)
                 fill(percent ? payrollKeys::percent : payrollKeys::amount,
-                     percent ? state::jsNumberText(*value.value) : poundsText(*piastres));
+                     percent ? state::jsNumberText(*value.value)
+                             : payrollPoundsText(state::Piastres(*piastres)));
         }
     }
 

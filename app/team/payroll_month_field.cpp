@@ -83,11 +83,10 @@ void MoneyMonthField::showEvent(QShowEvent *event)
 void MoneyMonthField::relabel()
 {
     const bool stepping = isWellFormedMonth(m_value);
-    // Day one of the month, named the kit's way (Arabic month names in Arabic, Latin digits).
+    // Day one of the month, named as the app names months (Arabic names in Arabic, Latin digits).
     const QDate first(m_value.left(4).toInt(), m_value.mid(5, 2).toInt(), 1);
-    m_text->setText(stepping && first.isValid()
-                        ? kit::dashFormats(this).monthYear(kit::dashMidnight(first))
-                        : QString());
+    m_text->setText(stepping && first.isValid() ? kit::dashFormat(this).fmtMonthYear(first)
+                                                : QString());
     m_text->setAccessibleName(labelWidget()->text());
     m_text->setAccessibleDescription(m_text->text());
     const kit::DashKitStrings strings = kit::dashStrings(this);

@@ -56,8 +56,14 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *container,
-                         QString periodId)
+// An amount in a redraw's signature; "-" for none.
+QString moneySignature(std::optional<state::Piastres> amount)
+{
+    return amount ? QString::number(amount->value()) : QStringLiteral("-");
+}
+
+QCoro::Task<> generatePayroll(QPointer<QWidget> page, platform::ProviderContainer *container,
+                              QString periodId)
 {
     const state::StaleMarker staffStale(*container, stale::staff());
     try {
@@ -76,8 +82,8 @@ QCoro::Task<> ppGenerate(QPointer<QWidget> page, platform::ProviderContainer *co
 
 // The pay lists through the exporter with the brand's logo; a failure on the way is told in the
 // payroll's own words.
-QCoro::Task<> ppExportLists(QPointer<QWidget> page, platform::ProviderContainer *container,
-                            state::ExcelConfig config)
+QCoro::Task<> exportPayLists(QPointer<QWidget> page, platform::ProviderContainer *container,
+                             state::ExcelConfig config)
 {
     const state::Translator t = container->read(state::tProvider);
     try {
@@ -102,8 +108,8 @@ QCoro::Task<> ppExportLists(QPointer<QWidget> page, platform::ProviderContainer 
 }
 
 // The service's CSV of the period, saved byte for byte.
-QCoro::Task<> ppSaveCsv(QPointer<QWidget> page, platform::ProviderContainer *container,
-                        api::PayrollPeriod period)
+QCoro::Task<> savePeriodCsv(QPointer<QWidget> page, platform::ProviderContainer *container,
+                            api::PayrollPeriod period)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -121,7 +127,7 @@ QCoro::Task<> ppSaveCsv(QPointer<QWidget> page, platform::ProviderContainer *con
     }
 }
 
-void ppClear(QVBoxLayout *column)
+void deleteRowsNow(QVBoxLayout *column)
 {
     while (QLayoutItem *item = column->takeAt(0)) {
         delete item->widget();
@@ -353,11 +359,14 @@ QWidget *PayrollBody::buildStats(const PayrollShown &shown)
     auto *grid = new QGridLayout(stats);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(12);
-    const auto card = [&](const char *label, double value, kit::DashStatFormat kind,
+    const auto card = [&](const char *label, std::optional<double> value, kit::DashStatFormat kind,
                           const char *icon, std::optional<QString> caption) {
         kit::DashStatCardSpec spec;
         spec.label = t(QString::fromLatin1(label));
         spec.value = value;
+        // A sum past 64 bits shows as missing.
+        if (!value)
+            spec.valueText = state::kMissingText;
         spec.format = kind;
         spec.icon = QString::fromLatin1(icon);
         spec.caption = std::move(caption);
@@ -372,13 +381,16 @@ QWidget *PayrollBody::buildStats(const PayrollShown &shown)
                                           {"people", QString::number(shown.stats.people)}})));
     const int columns = statColumns();
     m_statColumns = columns;
-    QWidget *cards[] = {card("sulvane.totalNet", double(shown.stats.net),
-                             kit::DashStatFormat::Money, "circle-dollar-sign", std::nullopt),
+    const auto money = [](std::optional<state::Piastres> amount) -> std::optional<double> {
+        return amount ? std::optional(state::moneyMeasure(*amount)) : std::nullopt;
+    };
+    QWidget *cards[] = {card("sulvane.totalNet", money(shown.stats.net), kit::DashStatFormat::Money,
+                             "circle-dollar-sign", std::nullopt),
                         card("sulvane.people", double(shown.stats.people),
                              kit::DashStatFormat::Number, "users-round", paidCaption),
-                        card("sulvane.deductions", double(shown.stats.deductions),
+                        card("sulvane.deductions", money(shown.stats.deductions),
                              kit::DashStatFormat::Money, "receipt-text", std::nullopt),
-                        card("sulvane.advancesCollected", double(shown.stats.advances),
+                        card("sulvane.advancesCollected", money(shown.stats.advances),
                              kit::DashStatFormat::Money, "hand-coins", std::nullopt)};
     // Made again after every write (a waiver), a card counted up from nothing once more, and its
     // slow end showed a total short of the new one ("165,720.05" before "165,723.10").
@@ -474,19 +486,19 @@ void PayrollBody::apply()
     if (shown.period)
         signature += shown.period->id + shown.period->status;
     signature += QStringLiteral("|%1|%2|%3|%4|%5|%6")
-                     .arg(shown.stats.net)
+                     .arg(moneySignature(shown.stats.net))
                      .arg(shown.stats.people)
                      .arg(shown.stats.paid)
-                     .arg(shown.stats.deductions)
-                     .arg(shown.stats.advances)
+                     .arg(moneySignature(shown.stats.deductions))
+                     .arg(moneySignature(shown.stats.advances))
                      .arg(shown.missingCount);
     for (const SlipRow &row : shown.rows)
-        signature += u'|' + row.employeeId + row.name + QString::number(row.netPiastres)
+        signature += u'|' + row.employeeId + row.name + QString::number(row.netPiastres.value())
                      + row.paidMethod.value_or(QString()) + QString::number(row.salaryMissing);
     if (signature == m_signature)
         return;
     m_signature = signature;
-    ppClear(m_column);
+    deleteRowsNow(m_column);
     if (!shown.period) {
         if (!shown.loading && shown.error) {
             auto *error = new kit::DashErrorState(
@@ -532,9 +544,8 @@ void PayrollBody::approve()
     const state::DashFormat format = m_container.read(state::formatProvider);
     const int days = daysStillToCome(shown.period->endDate, teamTodayIsoOf(m_container));
     // A count of people reads in the plural its language gives it ("1 person").
-    state::TranslateOptions totals
-        = textArgs({{"people", QString::number(shown.stats.people)},
-                    {"net", format.fmtMoney(state::Piastres(shown.stats.net))}});
+    state::TranslateOptions totals = textArgs({{"people", QString::number(shown.stats.people)},
+                                               {"net", format.fmtMoney(shown.stats.net)}});
     totals.count = double(shown.stats.people);
     QString message = t(QStringLiteral("sulvaneOps.approveTotals"), totals) + u' '
                       + t(QStringLiteral("sulvane.approveHint"));
@@ -548,7 +559,7 @@ void PayrollBody::approve()
                        t(QStringLiteral("sulvane.approve")), t(QStringLiteral("common.cancel")),
                        false, [this, periodId] {
                            platform::runDetached(
-                               ppGenerate(QPointer<QWidget>(this), &m_container, periodId),
+                               generatePayroll(QPointer<QWidget>(this), &m_container, periodId),
                                "generate the payroll");
                        });
 }
@@ -595,11 +606,11 @@ void PayrollBody::addBanners(const PayrollShown &shown)
         open->setOnIntent([this, id, draft = entry.status == u"draft"] {
             state::DashPrefetcher(m_container).warm(payrollOlderSlipsProvider(OlderKey{draft, id}));
         });
-        m_column->addWidget(buildNotice(
-            t(QStringLiteral("sulvane.unsettledTitle"),
-              textArgs({{"month", monthLabel(format, entry.startsOn, entry.endsOn)}})),
-            status + QStringLiteral(" · ") + format.fmtMoney(state::Piastres(entry.netPiastres)),
-            open, QStringLiteral("payroll-unsettled-") + id, true));
+        m_column->addWidget(
+            buildNotice(t(QStringLiteral("sulvane.unsettledTitle"),
+                          textArgs({{"month", monthLabel(format, entry.startsOn, entry.endsOn)}})),
+                        status + QStringLiteral(" · ") + format.fmtMoney(entry.netPiastres), open,
+                        QStringLiteral("payroll-unsettled-") + id, true));
     }
 }
 
@@ -745,14 +756,14 @@ QCoro::Task<> PayrollBody::exportLists()
             this, t(QStringLiteral("sulvane.leftOffLists"),
                     textArgs({{"names",
                                lists.leftOff.join(t(QStringLiteral("common.listSeparator")))}})));
-    return ppExportLists(QPointer<QWidget>(this), &m_container, std::move(lists.config));
+    return exportPayLists(QPointer<QWidget>(this), &m_container, std::move(lists.config));
 }
 
 void PayrollBody::saveCsv()
 {
     const PayrollShown shown = m_container.read(payrollShownProvider);
     if (shown.period)
-        platform::runDetached(ppSaveCsv(QPointer<QWidget>(this), &m_container, *shown.period),
+        platform::runDetached(savePeriodCsv(QPointer<QWidget>(this), &m_container, *shown.period),
                               "save the payroll CSV");
 }
 

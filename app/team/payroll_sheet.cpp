@@ -38,8 +38,8 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<> psDelete(QPointer<QWidget> sheet, platform::ProviderContainer *container, QString id,
-                       bool bonus)
+QCoro::Task<> deletePayLine(QPointer<QWidget> sheet, platform::ProviderContainer *container,
+                            QString id, bool bonus)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -59,8 +59,8 @@ QCoro::Task<> psDelete(QPointer<QWidget> sheet, platform::ProviderContainer *con
         kit::DashToast::success(sheet.data(), t(QStringLiteral("sulvane.lineDeleted")));
 }
 
-QCoro::Task<> psSavePdf(QPointer<QWidget> sheet, platform::ProviderContainer *container,
-                        QByteArray bytes, QString name)
+QCoro::Task<> savePayslipPdf(QPointer<QWidget> sheet, platform::ProviderContainer *container,
+                             QByteArray bytes, QString name)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -76,8 +76,8 @@ QCoro::Task<> psSavePdf(QPointer<QWidget> sheet, platform::ProviderContainer *co
     }
 }
 
-kit::DashIconButton *psIcon(const QString &icon, const QString &tip, const QString &name,
-                            std::function<void()> action)
+kit::DashIconButton *lineIconButton(const QString &icon, const QString &tip, const QString &name,
+                                    std::function<void()> action)
 {
     auto *button = new kit::DashIconButton(icon, tip);
     button->setObjectName(name);
@@ -132,7 +132,7 @@ void PayslipSheet::remove(const PayLine &line)
         t(QStringLiteral("sulvane.deleteLineHint")), t(QStringLiteral("common.delete")),
         t(QStringLiteral("common.cancel")), true, [self, container = &m_container, id, bonus] {
             if (self)
-                platform::runDetached(psDelete(self, container, id, bonus),
+                platform::runDetached(deletePayLine(self, container, id, bonus),
                                       "delete the payslip line");
         });
 }
@@ -150,8 +150,8 @@ void PayslipSheet::downloadPdf()
         if (org.value() && *org.value())
             orgName = (*org.value())->name;
         const PayslipDoc doc = payslipDoc(orgName, format, shown.period, row, t);
-        platform::runDetached(psSavePdf(QPointer<QWidget>(this), &m_container, payslipPdf(doc),
-                                        payslipFileName(doc, shown.period)),
+        platform::runDetached(savePayslipPdf(QPointer<QWidget>(this), &m_container, payslipPdf(doc),
+                                             payslipFileName(doc, shown.period)),
                               "save the payslip PDF");
         return;
     }
@@ -194,40 +194,45 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
         texts->addWidget(noteLabel);
     }
     box->addLayout(texts, 1);
-    QLabel *amount = payrollFigure(format.fmtMoneySigned(state::Piastres(line.piastres)));
+    QLabel *amount = payrollFigure(format.fmtMoneySigned(line.piastres));
     amount->setObjectName(QStringLiteral("payslip-line-amount"));
     amount->setLayoutDirection(Qt::LeftToRight);
     QFont mono = amount->font();
     mono.setStrikeOut(line.waived);
     amount->setFont(mono);
-    const QColor tone = line.waived         ? colours.textFaint
-                        : line.piastres < 0 ? colours.danger
-                                            : colours.text;
+    const QColor tone = line.waived                                    ? colours.textFaint
+                        : line.piastres && line.piastres->isNegative() ? colours.danger
+                                                                       : colours.text;
     amount->setStyleSheet(QStringLiteral("color:%1;").arg(tone.name()));
     box->addWidget(amount, 0, Qt::AlignVCenter);
     const QString key = QStringLiteral("payslip-line-") + line.key;
     if (mayDeduct && line.waivableId) {
         const QString id = *line.waivableId;
-        box->addWidget(psIcon(QStringLiteral("undo-2"), t(QStringLiteral("sulvane.waive")),
-                              key + QStringLiteral("-waive"), [this, id, label] {
-                                  (void)showWaiveDialog(this, m_container, id, label);
-                              }));
-        box->addWidget(psIcon(QStringLiteral("pencil-line"), t(QStringLiteral("sulvane.override")),
-                              key + QStringLiteral("-override"),
-                              [this, id, label, amount = -line.piastres] {
-                                  (void)showOverrideDialog(this, m_container, amount, id, label);
-                              }));
+        box->addWidget(lineIconButton(QStringLiteral("undo-2"), t(QStringLiteral("sulvane.waive")),
+                                      key + QStringLiteral("-waive"), [this, id, label] {
+                                          (void)showWaiveDialog(this, m_container, id, label);
+                                      }));
+    }
+    // The override starts from the deduction, which a figure that does not fit lacks.
+    if (mayDeduct && line.waivableId && line.piastres) {
+        const QString id = *line.waivableId;
+        box->addWidget(lineIconButton(
+            QStringLiteral("pencil-line"), t(QStringLiteral("sulvane.override")),
+            key + QStringLiteral("-override"), [this, id, label, amount = -*line.piastres] {
+                (void)showOverrideDialog(this, m_container, amount, id, label);
+            }));
     }
     if (mayDeduct && line.waivedId) {
         const QString id = *line.waivedId;
-        box->addWidget(psIcon(QStringLiteral("rotate-ccw"), t(QStringLiteral("sulvane.unwaive")),
-                              key + QStringLiteral("-unwaive"), [this, id, label] {
-                                  (void)showUnwaiveDialog(this, m_container, id, label);
-                              }));
+        box->addWidget(lineIconButton(
+            QStringLiteral("rotate-ccw"), t(QStringLiteral("sulvane.unwaive")),
+            key + QStringLiteral("-unwaive"),
+            [this, id, label] { (void)showUnwaiveDialog(this, m_container, id, label); }));
     }
     if (mayTouch(line, mayBonus, mayDeduct) && line.adjustmentId)
-        box->addWidget(psIcon(QStringLiteral("trash-2"), t(QStringLiteral("common.delete")),
-                              key + QStringLiteral("-delete"), [this, line] { remove(line); }));
+        box->addWidget(lineIconButton(QStringLiteral("trash-2"), t(QStringLiteral("common.delete")),
+                                      key + QStringLiteral("-delete"),
+                                      [this, line] { remove(line); }));
     return row;
 }
 
@@ -262,11 +267,11 @@ void PayslipSheet::apply()
     const std::vector<PayLine> lines = payslipLines(*row, format);
     QString signature = t.language() + QString::number(mayBonus) + QString::number(mayDeduct)
                         + QString::number(int(shown.phase)) + row->name
-                        + QString::number(row->netPiastres)
-                        + QString::number(row->carryOutPiastres);
+                        + QString::number(row->netPiastres.value())
+                        + QString::number(row->carryOutPiastres.value());
     for (const PayLine &line : lines)
-        signature += u'|' + line.key + QString::number(line.piastres) + QString::number(line.waived)
-                     + line.overrideReason.value_or(QString());
+        signature += u'|' + line.key + format.fmtMoneySigned(line.piastres)
+                     + QString::number(line.waived) + line.overrideReason.value_or(QString());
     if (signature == m_signature)
         return;
     m_signature = signature;
@@ -287,16 +292,15 @@ void PayslipSheet::apply()
     auto *netLine = new QHBoxLayout(netContent);
     netLine->setContentsMargins(0, 0, 0, 0);
     netLine->addWidget(rulesText(t(QStringLiteral("sulvane.net")), false, false), 1);
-    QLabel *netFigure = payrollFigure(format.fmtMoney(state::Piastres(row->netPiastres)));
+    QLabel *netFigure = payrollFigure(format.fmtMoney(row->netPiastres));
     netFigure->setObjectName(QStringLiteral("payslip-net"));
     netLine->addWidget(netFigure);
     net->setChild(netContent);
     m_column->addWidget(net);
-    if (row->carryOutPiastres > 0) {
-        QLabel *carry = rulesText(
-            t(QStringLiteral("sulvane.carryHint"),
-              textArgs({{"amount", format.fmtMoney(state::Piastres(row->carryOutPiastres))}})),
-            true, true);
+    if (row->carryOutPiastres.isPositive()) {
+        QLabel *carry = rulesText(t(QStringLiteral("sulvane.carryHint"),
+                                    textArgs({{"amount", format.fmtMoney(row->carryOutPiastres)}})),
+                                  true, true);
         carry->setObjectName(QStringLiteral("payslip-carry"));
         m_column->addWidget(carry);
     }

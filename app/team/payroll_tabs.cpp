@@ -52,7 +52,7 @@ namespace velto::team {
 
 namespace {
 
-QWidget *ptCell(QWidget *parent)
+QWidget *figureCell(QWidget *parent)
 {
     auto *cell = new QWidget(parent);
     auto *layout = new QHBoxLayout(cell);
@@ -63,7 +63,7 @@ QWidget *ptCell(QWidget *parent)
 
 // The figures are painted, a row making no widgets: a figure and the badge after it, at the
 // cell's end edge. The badge looks as the kit's.
-struct PtFigure
+struct PaintedFigure
 {
     QString text;
     QFont font;
@@ -71,52 +71,52 @@ struct PtFigure
     design::DashTone tone = design::DashTone::Neutral;
 };
 
-constexpr double kPtGap = 6;
+constexpr double kBadgeGap = 6;
 
-const QFont &ptBadgeFont()
+const QFont &badgeFont()
 {
     static const QFont font = design::DashType::smallMedium().font();
     return font;
 }
 
-Qt::LayoutDirection ptOwnDirection(const QString &text)
+Qt::LayoutDirection ownDirection(const QString &text)
 {
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
-QSizeF ptBadgeSize(const QString &label)
+QSizeF badgeSize(const QString &label)
 {
-    const QFontMetricsF metrics(ptBadgeFont());
+    const QFontMetricsF metrics(badgeFont());
     return {std::ceil(2 * design::VeltoSpace::md
-                      + kit::dashKeptLine(ptBadgeFont(), label, ptOwnDirection(label)).advance),
+                      + kit::dashKeptLine(badgeFont(), label, ownDirection(label)).advance),
             std::ceil(metrics.height() + 2 * design::VeltoSpace::xxs)};
 }
 
-double ptFigureWidth(const PtFigure &figure)
+double figureWidth(const PaintedFigure &figure)
 {
     double width
         = figure.text.isEmpty()
               ? 0
-              : kit::dashKeptLine(figure.font, figure.text, ptOwnDirection(figure.text)).advance;
+              : kit::dashKeptLine(figure.font, figure.text, ownDirection(figure.text)).advance;
     if (!figure.badge.isEmpty())
-        width += (width > 0 ? kPtGap : 0) + ptBadgeSize(figure.badge).width();
+        width += (width > 0 ? kBadgeGap : 0) + badgeSize(figure.badge).width();
     return width;
 }
 
-void ptPaintFigure(QPainter &painter, const QRectF &cell, const PtFigure &figure,
-                   const kit::DashCellContext &context)
+void paintFigure(QPainter &painter, const QRectF &cell, const PaintedFigure &figure,
+                 const kit::DashCellContext &context)
 {
     const design::VeltoColors &c = *context.colors;
     const bool rtl = context.rightToLeft;
-    const QSizeF badge = figure.badge.isEmpty() ? QSizeF() : ptBadgeSize(figure.badge);
+    const QSizeF badge = figure.badge.isEmpty() ? QSizeF() : badgeSize(figure.badge);
     const double badgeRoom
-        = badge.isEmpty() ? 0 : badge.width() + (figure.text.isEmpty() ? 0 : kPtGap);
+        = badge.isEmpty() ? 0 : badge.width() + (figure.text.isEmpty() ? 0 : kBadgeGap);
     // The badge stands at the end edge and the figure before it; a figure short of room is cut.
     const double room = std::max(0.0, cell.width() - badgeRoom);
     const double end = rtl ? cell.left() : cell.right();
     if (!figure.text.isEmpty()) {
         // In the text's own direction, as the figures' labels read it.
-        const Qt::LayoutDirection direction = ptOwnDirection(figure.text);
+        const Qt::LayoutDirection direction = ownDirection(figure.text);
         const kit::DashShapedLine &whole = kit::dashKeptLine(figure.font, figure.text, direction);
         const double textEnd = rtl ? end + badgeRoom : end - badgeRoom;
         painter.save();
@@ -158,7 +158,7 @@ void ptPaintFigure(QPainter &painter, const QRectF &cell, const PtFigure &figure
     painter.setBrush(design::DashToneColors::soft(figure.tone, c));
     const QRectF pill = box.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-    painter.setFont(ptBadgeFont());
+    painter.setFont(badgeFont());
     painter.setPen(design::DashToneColors::foreground(figure.tone, c));
     painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     painter.drawText(box, Qt::AlignCenter, figure.badge);
@@ -166,18 +166,18 @@ void ptPaintFigure(QPainter &painter, const QRectF &cell, const PtFigure &figure
 }
 
 // A column of figures painted as `figureOf` says, measured in the fonts it paints in.
-void ptPaintAs(pages::ListColumn<SlipRow> &column,
-               std::function<PtFigure(const SlipRow &)> figureOf)
+void paintColumnAs(pages::ListColumn<SlipRow> &column,
+                   std::function<PaintedFigure(const SlipRow &)> figureOf)
 {
     column.paint = [figureOf](QPainter &painter, const QRectF &cell, const SlipRow &row,
                               const kit::DashCellContext &context) {
-        ptPaintFigure(painter, cell, figureOf(row), context);
+        paintFigure(painter, cell, figureOf(row), context);
     };
-    column.paintedWidth = [figureOf](const SlipRow &row) { return ptFigureWidth(figureOf(row)); };
+    column.paintedWidth = [figureOf](const SlipRow &row) { return figureWidth(figureOf(row)); };
 }
 
-QCoro::Task<> ptDecide(QPointer<PayLinesTab> tab, platform::ProviderContainer *container,
-                       api::Adjustment line, std::function<void(bool)> done)
+QCoro::Task<> decidePayLine(QPointer<PayLinesTab> tab, platform::ProviderContainer *container,
+                            api::Adjustment line, std::function<void(bool)> done)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -204,8 +204,8 @@ QCoro::Task<> ptDecide(QPointer<PayLinesTab> tab, platform::ProviderContainer *c
     }
 }
 
-QCoro::Task<> ptRejectSend(std::shared_ptr<api::DashboardApi> api, QString id, QString kind,
-                           QString reason)
+QCoro::Task<> sendRejection(std::shared_ptr<api::DashboardApi> api, QString id, QString kind,
+                            QString reason)
 {
     api::DecidePay body;
     body.approve = false;
@@ -214,7 +214,7 @@ QCoro::Task<> ptRejectSend(std::shared_ptr<api::DashboardApi> api, QString id, Q
     (void)co_await std::move(request);
 }
 
-design::DashTone ptLineTone(const QString &status)
+design::DashTone payLineTone(const QString &status)
 {
     if (status == u"pending")
         return design::DashTone::Warning;
@@ -226,8 +226,8 @@ design::DashTone ptLineTone(const QString &status)
 }
 
 // A figure column's least width: its heading whole, with the sort mark beside it (the mark's 14
-// and the cell's padding). Its figures widen it further, up to kPtFigureRoom.
-double ptHeadingRoom(const QString &label)
+// and the cell's padding). Its figures widen it further, up to kFigureRoom.
+double headingRoom(const QString &label)
 {
     static const QFont heading = design::DashType::tableHeader().font();
     return std::ceil(QFontMetricsF(heading).horizontalAdvance(label.toUpper())) + 14
@@ -235,14 +235,14 @@ double ptHeadingRoom(const QString &label)
 }
 
 // Wider than any figure a payslip holds: a figure is never cut, the table scrolls first.
-constexpr double kPtFigureRoom = 400;
+constexpr double kFigureRoom = 400;
 
 // The paid column: the method's pill once paid, the mark-paid button while it may be pressed,
 // else the estimate or a dash.
-pages::ListColumn<SlipRow> ptPaidColumn(const std::function<state::Translator()> &tr,
-                                        const std::function<PayPhase()> &phase,
-                                        const std::function<bool()> &mayRun,
-                                        const std::function<void(const SlipRow &)> &markPaid)
+pages::ListColumn<SlipRow> paidColumn(const std::function<state::Translator()> &tr,
+                                      const std::function<PayPhase()> &phase,
+                                      const std::function<bool()> &mayRun,
+                                      const std::function<void(const SlipRow &)> &markPaid)
 {
     pages::ListColumn<SlipRow> paid;
     paid.key = QStringLiteral("paid");
@@ -254,7 +254,7 @@ pages::ListColumn<SlipRow> ptPaidColumn(const std::function<state::Translator()>
         return phase() == PayPhase::Open ? tr()(QStringLiteral("sulvane.estimate"))
                                          : QStringLiteral("—");
     };
-    paid.createCell = ptCell;
+    paid.createCell = figureCell;
     paid.bindCell = [tr, phase, mayRun, markPaid, text = paid.text](
                         QWidget *cell, const SlipRow &row, const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
@@ -294,22 +294,23 @@ pages::ListColumn<SlipRow> ptPaidColumn(const std::function<state::Translator()>
               }
               static const QFont small = design::DashType::small().font();
               const QString shown = text(row);
-              return std::ceil(kit::dashKeptLine(small, shown, ptOwnDirection(shown)).advance);
+              return std::ceil(kit::dashKeptLine(small, shown, ownDirection(shown)).advance);
           };
     // As wide as what its cells hold on the rows shown: the button, a method's pill or a word.
-    paid.minWidth = ptHeadingRoom(paid.label);
+    paid.minWidth = headingRoom(paid.label);
     paid.fitContentUpTo = 176;
     return paid;
 }
 
 std::vector<pages::ListColumn<SlipRow>>
-ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()> &phase,
-          const std::function<bool()> &mayRun, const std::function<void(const SlipRow &)> &markPaid)
+payslipColumns(platform::ProviderContainer &container, const std::function<PayPhase()> &phase,
+               const std::function<bool()> &mayRun,
+               const std::function<void(const SlipRow &)> &markPaid)
 {
     const state::Translator t = container.read(state::tProvider);
     const auto tr = [&container] { return container.read(state::tProvider); };
-    const auto money = [&container](qint64 piastres) {
-        return container.read(state::formatProvider).fmtMoney(state::Piastres(piastres));
+    const auto money = [&container](std::optional<state::Piastres> piastres) {
+        return container.read(state::formatProvider).fmtMoney(piastres);
     };
     std::vector<pages::ListColumn<SlipRow>> columns;
     pages::ListColumn<SlipRow> name;
@@ -339,60 +340,61 @@ ptColumns(platform::ProviderContainer &container, const std::function<PayPhase()
             return tr()(QStringLiteral("sulvane.notSet"));
         return money(payslipSalaryPiastres(row));
     };
-    ptPaintAs(base, [tr, text = base.text](const SlipRow &row) {
+    paintColumnAs(base, [tr, text = base.text](const SlipRow &row) {
         static const QFont mono = design::DashType::mono().font();
         if (row.salaryMissing)
-            return PtFigure{
+            return PaintedFigure{
                 {}, mono, tr()(QStringLiteral("sulvane.notSet")), design::DashTone::Warning};
-        return PtFigure{text(row), mono, {}, design::DashTone::Neutral};
+        return PaintedFigure{text(row), mono, {}, design::DashTone::Neutral};
     });
     base.numeric = true;
-    base.minWidth = ptHeadingRoom(base.label);
-    base.fitContentUpTo = kPtFigureRoom;
+    base.minWidth = headingRoom(base.label);
+    base.fitContentUpTo = kFigureRoom;
     columns.push_back(base);
 
     // Every figure of a row stands, so the row adds up to its net: short of room the table
     // scrolls sideways rather than leave one out (a dropped advance could not be brought back).
-    const auto figure
-        = [&](const char *key, const char *label, std::function<qint64(const SlipRow &)> value) {
-              pages::ListColumn<SlipRow> column;
-              column.key = QString::fromLatin1(key);
-              column.label = t(QString::fromLatin1(label));
-              column.text = [money, value](const SlipRow &row) { return money(value(row)); };
-              column.numeric = true;
-              column.minWidth = ptHeadingRoom(column.label);
-              column.fitContentUpTo = kPtFigureRoom;
-              columns.push_back(column);
-          };
+    const auto figure = [&](const char *key, const char *label,
+                            std::function<std::optional<state::Piastres>(const SlipRow &)> value) {
+        pages::ListColumn<SlipRow> column;
+        column.key = QString::fromLatin1(key);
+        column.label = t(QString::fromLatin1(label));
+        column.text = [money, value](const SlipRow &row) { return money(value(row)); };
+        column.numeric = true;
+        column.minWidth = headingRoom(column.label);
+        column.fitContentUpTo = kFigureRoom;
+        columns.push_back(column);
+    };
     figure("ot", "sulvane.overtime", [](const SlipRow &row) { return row.overtimePiastres; });
     figure("bonuses", "sulvane.bonuses", [](const SlipRow &row) { return row.bonusesPiastres; });
     figure("deductions", "sulvane.deductions",
-           [](const SlipRow &row) { return -row.deductionsPiastres; });
-    figure("advance", "sulvane.advance", [](const SlipRow &row) { return -row.advancePiastres; });
+           [](const SlipRow &row) { return takenAway(row.deductionsPiastres); });
+    figure("advance", "sulvane.advance",
+           [](const SlipRow &row) { return takenAway(row.advancePiastres); });
 
     pages::ListColumn<SlipRow> net;
     net.key = QStringLiteral("net");
     net.label = t(QStringLiteral("sulvane.net"));
     net.text = [money](const SlipRow &row) { return money(row.netPiastres); };
-    ptPaintAs(net, [tr, money](const SlipRow &row) {
+    paintColumnAs(net, [tr, money](const SlipRow &row) {
         static const QFont strong = [] {
             design::VeltoTextStyle style = design::DashType::mono();
             style.weight = 600;
             return style.font();
         }();
-        return PtFigure{money(row.netPiastres), strong,
-                        row.carryOutPiastres > 0
-                            ? tr()(QStringLiteral("sulvane.carries"),
-                                   textArgs({{"amount", money(row.carryOutPiastres)}}))
-                            : QString(),
-                        design::DashTone::Neutral};
+        return PaintedFigure{money(row.netPiastres), strong,
+                             row.carryOutPiastres.isPositive()
+                                 ? tr()(QStringLiteral("sulvane.carries"),
+                                        textArgs({{"amount", money(row.carryOutPiastres)}}))
+                                 : QString(),
+                             design::DashTone::Neutral};
     });
     net.numeric = true;
-    net.minWidth = ptHeadingRoom(net.label);
-    net.fitContentUpTo = kPtFigureRoom;
+    net.minWidth = headingRoom(net.label);
+    net.fitContentUpTo = kFigureRoom;
     columns.push_back(net);
 
-    columns.push_back(ptPaidColumn(tr, phase, mayRun, markPaid));
+    columns.push_back(paidColumn(tr, phase, mayRun, markPaid));
     // The name is the one column the menu may hide; the figures always stand.
     for (pages::ListColumn<SlipRow> &column : columns)
         column.toggleable = column.key == u"name";
@@ -418,7 +420,7 @@ PayslipsTab::PayslipsTab(platform::ProviderContainer &container,
     const state::Translator t = container.read(state::tProvider);
     List::Spec spec;
     spec.name = QStringLiteral("payroll-payslips");
-    spec.columns = ptColumns(
+    spec.columns = payslipColumns(
         container, [this] { return m_phase; }, [this] { return m_run; }, std::move(markPaid));
     spec.provider = &payrollSlipsProvider;
     spec.key = [this](const pages::ListFilters &, int) { return std::optional<QString>(m_key); };
@@ -507,16 +509,16 @@ void PayLinesTab::approve(const api::Adjustment &line)
     apply();
     const QString id = line.id;
     QPointer<PayLinesTab> self(this);
-    platform::runDetached(ptDecide(self, &m_container, line,
-                                   [self, id](bool sent) {
-                                       // A decision made stays held until the read no longer lists
-                                       // the line pending.
-                                       if (!sent && self) {
-                                           self->m_deciding.remove(id);
-                                           self->m_signature.clear();
-                                           self->apply();
-                                       }
-                                   }),
+    platform::runDetached(decidePayLine(self, &m_container, line,
+                                        [self, id](bool sent) {
+                                            // A decision made stays held until the read no longer
+                                            // lists the line pending.
+                                            if (!sent && self) {
+                                                self->m_deciding.remove(id);
+                                                self->m_signature.clear();
+                                                self->apply();
+                                            }
+                                        }),
                           "decide the payroll line");
 }
 
@@ -530,7 +532,7 @@ void PayLinesTab::reject(const api::Adjustment &line)
         t(QStringLiteral("sulvane.rejectLineTitle"), textArgs({{"name", line.employeeName}})),
         t(QStringLiteral("sulvane.rejectWhyHint")),
         [id = line.id, kind = line.kind](std::shared_ptr<api::DashboardApi> api, QString reason) {
-            return ptRejectSend(std::move(api), id, kind, std::move(reason));
+            return sendRejection(std::move(api), id, kind, std::move(reason));
         });
 }
 
@@ -540,11 +542,12 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const bool stopped = line.endsOn && *line.endsOn < today;
-    const QString figure = line.percentOfBase
-                               ? fmtPercentOf(*line.percentOfBase) + u'%'
-                               : format.fmtMoney(state::Piastres(
-                                   line.kind == u"bonus" ? line.amountPiastres.value_or(0)
-                                                         : -line.amountPiastres.value_or(0)));
+    const QString figure
+        = line.percentOfBase
+              ? fmtPercentOf(*line.percentOfBase) + u'%'
+              : format.fmtMoney(line.kind == u"bonus"
+                                    ? line.amountPiastres.value_or(state::Piastres())
+                                    : takenAway(line.amountPiastres.value_or(state::Piastres())));
     std::vector<QWidget *> badges;
     badges.push_back(
         new kit::DashBadge(t(line.kind == u"bonus" ? QStringLiteral("sulvane.bonus")
@@ -580,7 +583,7 @@ QWidget *PayLinesTab::lineRow(const api::Adjustment &line, bool mayRun, bool may
     std::vector<QWidget *> trailing{payrollFigure(figure)};
     trailing.push_back(new kit::DashStatusPill(
         state::textOr(t, QStringLiteral("sulvane.adj_") + line.status, line.status),
-        ptLineTone(line.status)));
+        payLineTone(line.status)));
     const QString key = QStringLiteral("payline-") + line.kind + u'-' + line.id;
     const bool held = m_deciding.contains(line.id);
     if (mayRun && line.status == u"pending") {
@@ -642,7 +645,7 @@ void PayLinesTab::apply()
         for (const api::Adjustment &line : *lines)
             signature += u'|' + line.id + line.status + line.endsOn.value_or(QString())
                          + QString::number(m_deciding.contains(line.id))
-                         + QString::number(line.amountPiastres.value_or(0));
+                         + QString::number(line.amountPiastres.value_or(state::Piastres()).value());
     if (signature == m_signature)
         return;
     m_signature = signature;

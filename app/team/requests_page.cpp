@@ -49,7 +49,7 @@ namespace {
 
 const QString kAllStatuses = QStringLiteral("__all__");
 
-kit::DashTone rqStatusTone(const QString &status)
+kit::DashTone requestStatusTone(const QString &status)
 {
     if (status == u"pending")
         return kit::DashTone::Warning;
@@ -60,11 +60,11 @@ kit::DashTone rqStatusTone(const QString &status)
     return kit::DashTone::Neutral;
 }
 
-const char *const kRqKinds[]
+const char *const kRequestKinds[]
     = {"leave", "late_arrival", "early_departure", "excuse", "mission", "correction"};
 
-QCoro::Task<> rqApprove(QPointer<QWidget> page, platform::ProviderContainer *container,
-                        api::StaffRequest request, std::function<void()> done)
+QCoro::Task<> approveInInbox(QPointer<QWidget> page, platform::ProviderContainer *container,
+                             api::StaffRequest request, std::function<void()> done)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::DashFormat format = container->read(state::formatProvider);
@@ -93,21 +93,20 @@ QCoro::Task<> rqApprove(QPointer<QWidget> page, platform::ProviderContainer *con
     done();
 }
 
-QCoro::Task<> rqMissionThenApprove(QPointer<RequestsInbox> page,
-                                   platform::ProviderContainer *container,
-                                   api::StaffRequest request, std::function<bool()> start,
-                                   std::function<void()> done)
+QCoro::Task<> missionThenApprove(QPointer<RequestsInbox> page,
+                                 platform::ProviderContainer *container, api::StaffRequest request,
+                                 std::function<bool()> start, std::function<void()> done)
 {
     auto asking = confirmMissionOverPunches(QPointer<QWidget>(page.data()), *container, request);
     const bool go = co_await std::move(asking);
     if (!go || !page || !start())
         co_return;
-    co_await rqApprove(QPointer<QWidget>(page.data()), container, std::move(request),
-                       std::move(done));
+    co_await approveInInbox(QPointer<QWidget>(page.data()), container, std::move(request),
+                            std::move(done));
 }
 
-QCoro::Task<> rqReject(std::shared_ptr<api::DashboardApi> api,
-                       platform::ProviderContainer *container, QString id, QString reason)
+QCoro::Task<> rejectRequest(std::shared_ptr<api::DashboardApi> api,
+                            platform::ProviderContainer *container, QString id, QString reason)
 {
     api::RequestDecision body;
     body.status = QStringLiteral("rejected");
@@ -296,7 +295,7 @@ void RequestsInbox::rebuild()
     wrap->addWidget(segments);
     std::vector<kit::DashOption> kinds{
         kit::dashOption(QString(), t(QStringLiteral("staff.allKinds")))};
-    for (const char *kind : kRqKinds)
+    for (const char *kind : kRequestKinds)
         kinds.push_back(kit::dashOption(QString::fromLatin1(kind),
                                         t(requestKindMeta(QString::fromLatin1(kind)).second)));
     auto *kindSelect
@@ -443,7 +442,7 @@ QWidget *RequestsInbox::buildRow(const api::StaffRequest &r, QWidget *parent)
     actions->setSpacing(4);
     const QString statusKey = QStringLiteral("staff.req_") + r.status;
     auto *status = new kit::DashStatusPill(state::textOr(t, statusKey, r.status),
-                                           rqStatusTone(r.status), row);
+                                           requestStatusTone(r.status), row);
     status->setObjectName(QStringLiteral("requests-status-pill"));
     actions->addWidget(status);
     if (canDecide && !closed) {
@@ -504,7 +503,7 @@ void RequestsInbox::approve(const api::StaffRequest &request)
     QPointer<RequestsInbox> self(this);
     const QString id = request.id;
     // Busy is per row: another row's approval running does not hold this one back.
-    platform::runDetached(rqMissionThenApprove(
+    platform::runDetached(missionThenApprove(
                               self, &m_container, request,
                               [self, id] {
                                   if (!self || self->m_busy.contains(id))
@@ -532,7 +531,7 @@ void RequestsInbox::reject(const api::StaffRequest &request)
           textArgs({{"name", request.employeeName.value_or(QString())}})),
         t(QStringLiteral("staff.rejectRequestHint")),
         [container, id = request.id](std::shared_ptr<api::DashboardApi> api, QString reason) {
-            return rqReject(std::move(api), container, id, std::move(reason));
+            return rejectRequest(std::move(api), container, id, std::move(reason));
         },
         true);
 }

@@ -32,20 +32,9 @@ namespace velto::team {
 
 namespace {
 
-void rcApplyStyle(QLabel *label, const design::VeltoTextStyle &style)
+void applyTextStyle(QLabel *label, const design::VeltoTextStyle &style)
 {
     label->setFont(style.font());
-}
-
-QWidget *rcLabelled(const QString &label, QWidget *control)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(rulesText(label, false, true));
-    column->addWidget(control);
-    return box;
 }
 
 // Painted, as the page's banner is: the tint follows the theme.
@@ -76,12 +65,23 @@ private:
 
 } // namespace
 
+QWidget *rulesLabelled(const QString &label, QWidget *control, bool smallLabel)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(rulesText(label, false, smallLabel));
+    column->addWidget(control);
+    return box;
+}
+
 QLabel *rulesText(const QString &text, bool muted, bool small)
 {
     // Wrapped text inside nested column layouts is asked its height many times a pass.
     auto *label = new kit::DashLabel(text);
     label->setWordWrap(true);
-    rcApplyStyle(label, small ? design::DashType::small() : design::DashType::body());
+    applyTextStyle(label, small ? design::DashType::small() : design::DashType::body());
     if (muted) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, design::VeltoTheme::of(label).colors().textMuted);
@@ -114,7 +114,7 @@ QLabel *rulesErrorLabel(const QString &objectName)
     auto *label = new kit::DashLabel;
     label->setObjectName(objectName);
     label->setWordWrap(true);
-    rcApplyStyle(label, design::DashType::small());
+    applyTextStyle(label, design::DashType::small());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, design::VeltoTheme::of(label).colors().danger);
     label->setPalette(palette);
@@ -139,7 +139,7 @@ QWidget *rulesCardFrame(const QString &title, const QString &hint, const QString
         titleLine->addWidget(new kit::DashIcon(icon, 16, head));
     auto *titleLabel = new kit::DashLabel(title, head);
     titleLabel->setObjectName(objectName + QStringLiteral("-title"));
-    rcApplyStyle(titleLabel, design::DashType::sectionTitle());
+    applyTextStyle(titleLabel, design::DashType::sectionTitle());
     titleLine->addWidget(titleLabel, 1);
     headColumn->addLayout(titleLine);
     if (!hint.isEmpty()) {
@@ -298,14 +298,14 @@ RulesPreviewCard::RulesPreviewCard(state::Translator t, state::DashFormat format
             m_onExample(m_example);
         refresh();
     });
-    grid->addCell(rcLabelled(m_t(QStringLiteral("staff.previewLate")), m_late));
-    grid->addCell(rcLabelled(m_t(QStringLiteral("staff.previewSalary")), m_salaryField));
-    grid->addCell(rcLabelled(m_t(QStringLiteral("staff.previewShift")), m_shift));
+    grid->addCell(rulesLabelled(m_t(QStringLiteral("staff.previewLate")), m_late, true));
+    grid->addCell(rulesLabelled(m_t(QStringLiteral("staff.previewSalary")), m_salaryField, true));
+    grid->addCell(rulesLabelled(m_t(QStringLiteral("staff.previewShift")), m_shift, true));
     column->addWidget(grid);
     m_result = new QLabel(this);
     m_result->setObjectName(QStringLiteral("rules-preview-result"));
     m_result->setWordWrap(true);
-    rcApplyStyle(m_result, design::DashType::bodyMedium());
+    applyTextStyle(m_result, design::DashType::bodyMedium());
     column->addWidget(m_result);
     m_samples = new QWidget(this);
     m_sampleColumn = new QVBoxLayout(m_samples);
@@ -402,7 +402,7 @@ void RulesPreviewCard::refresh()
                                 m_selected != std::optional<int>(int(i)), false);
         row->setObjectName(QStringLiteral("rules-preview-sample-") + QString::number(i));
         if (m_selected == std::optional<int>(int(i)))
-            rcApplyStyle(row, design::DashType::bodyStrong());
+            applyTextStyle(row, design::DashType::bodyStrong());
         m_sampleColumn->addWidget(row);
     }
 }

@@ -39,6 +39,8 @@ namespace velto::team {
                                       const QString &icon, const std::vector<QWidget *> &children,
                                       const QString &objectName);
 [[nodiscard]] QLabel *rulesText(const QString &text, bool muted, bool small);
+// A control under its label, the label in the small size or the body's.
+[[nodiscard]] QWidget *rulesLabelled(const QString &label, QWidget *control, bool smallLabel);
 [[nodiscard]] QLabel *rulesErrorLabel(const QString &objectName);
 // A note standing above the cards: the icon and the text on a rounded tint, the warning's when
 // `warning`, else neutral. The text label is named `objectName` + "-text".

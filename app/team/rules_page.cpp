@@ -47,8 +47,8 @@ namespace {
 
 const QString kBusiness = QStringLiteral("__business__");
 
-QCoro::Task<> rpSend(QPointer<AttendanceRulesView> page, platform::ProviderContainer *container,
-                     json::object body, std::function<void(bool, std::exception_ptr)> done)
+QCoro::Task<> sendRules(QPointer<AttendanceRulesView> page, platform::ProviderContainer *container,
+                        json::object body, std::function<void(bool, std::exception_ptr)> done)
 {
     try {
         (void)co_await saveAttendanceRules(*container, std::move(body));
@@ -61,8 +61,9 @@ QCoro::Task<> rpSend(QPointer<AttendanceRulesView> page, platform::ProviderConta
     }
 }
 
-QCoro::Task<> rpFollow(QPointer<AttendanceRulesView> page, platform::ProviderContainer *container,
-                       QString branchId, std::function<void(std::exception_ptr)> done)
+QCoro::Task<> followSaved(QPointer<AttendanceRulesView> page,
+                          platform::ProviderContainer *container, QString branchId,
+                          std::function<void(std::exception_ptr)> done)
 {
     try {
         co_await followBusinessRules(*container, branchId);
@@ -469,18 +470,19 @@ void AttendanceRulesView::followBusiness()
         t(QStringLiteral("staff.rulesFollowBusiness")), t(QStringLiteral("common.cancel")), true,
         [this, branch] {
             platform::runDetached(
-                rpFollow(QPointer<AttendanceRulesView>(this), &m_container, branch,
-                         [this](std::exception_ptr error) {
-                             const state::Translator tt = m_container.read(state::tProvider);
-                             if (error) {
-                                 kit::DashToast::error(
-                                     this, teamErrorText(error, tt,
-                                                         m_container.read(state::formatProvider)));
-                                 return;
-                             }
-                             m_justSaved = true;
-                             kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
-                         }),
+                followSaved(
+                    QPointer<AttendanceRulesView>(this), &m_container, branch,
+                    [this](std::exception_ptr error) {
+                        const state::Translator tt = m_container.read(state::tProvider);
+                        if (error) {
+                            kit::DashToast::error(
+                                this,
+                                teamErrorText(error, tt, m_container.read(state::formatProvider)));
+                            return;
+                        }
+                        m_justSaved = true;
+                        kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
+                    }),
                 "follow the business rules");
         });
 }
@@ -530,24 +532,25 @@ void AttendanceRulesView::save()
         m_saving = true;
         refreshCards();
         platform::runDetached(
-            rpSend(QPointer<AttendanceRulesView>(this), &m_container, body,
-                   [this](bool ok, std::exception_ptr error) {
-                       const state::Translator tt = m_container.read(state::tProvider);
-                       m_saving = false;
-                       if (!ok) {
-                           const TeamFieldLabel label = [tt](const QString &field) {
-                               return std::optional(ruleLabel(field, tt));
-                           };
-                           kit::DashToast::error(
-                               this, teamErrorText(error, tt,
-                                                   m_container.read(state::formatProvider), label));
-                           refreshCards();
-                           return;
-                       }
-                       m_justSaved = true;
-                       kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
-                       refreshCards();
-                   }),
+            sendRules(QPointer<AttendanceRulesView>(this), &m_container, body,
+                      [this](bool ok, std::exception_ptr error) {
+                          const state::Translator tt = m_container.read(state::tProvider);
+                          m_saving = false;
+                          if (!ok) {
+                              const TeamFieldLabel label = [tt](const QString &field) {
+                                  return std::optional(ruleLabel(field, tt));
+                              };
+                              kit::DashToast::error(
+                                  this,
+                                  teamErrorText(error, tt, m_container.read(state::formatProvider),
+                                                label));
+                              refreshCards();
+                              return;
+                          }
+                          m_justSaved = true;
+                          kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
+                          refreshCards();
+                      }),
             "save the rules");
     };
     // The first save of rules never saved goes straight through.

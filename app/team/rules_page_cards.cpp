@@ -34,18 +34,10 @@ namespace json = boost::json;
 
 namespace {
 
-namespace rulesKeys {
-inline constexpr state::FormKey<QVariantList> tiers{"late_deduction_tiers"};
-inline constexpr state::FormKey<QString> from{"from_minutes"};
-inline constexpr state::FormKey<QString> to{"to_minutes"};
-inline constexpr state::FormKey<QString> kind{"kind"};
-inline constexpr state::FormKey<QString> amount{"value"};
-} // namespace rulesKeys
-
 using Options = std::vector<std::pair<const char *, const char *>>;
 
-kit::DashSegmentedControl *rpcChoice(const Options &options, const state::Translator &t,
-                                     const QString &label, const QString &name)
+kit::DashSegmentedControl *segmentedChoice(const Options &options, const state::Translator &t,
+                                           const QString &label, const QString &name)
 {
     std::vector<kit::DashOption> choices;
     for (const auto &[value, key] : options)
@@ -56,18 +48,7 @@ kit::DashSegmentedControl *rpcChoice(const Options &options, const state::Transl
     return control;
 }
 
-QWidget *rpcLabelled(const QString &label, QWidget *control)
-{
-    auto *box = new QWidget;
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(rulesText(label, false, false));
-    column->addWidget(control);
-    return box;
-}
-
-QWidget *rpcColumn(const std::vector<QWidget *> &children, int spacing)
+QWidget *stackedColumn(const std::vector<QWidget *> &children, int spacing)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -78,12 +59,12 @@ QWidget *rpcColumn(const std::vector<QWidget *> &children, int spacing)
     return box;
 }
 
-const char *const kRpcPayBasis[]
+const char *const kPayBasisKeys[]
     = {"working_days_per_month", "absence_deduction_days", "auto_checkout_buffer_minutes"};
-const char *const kRpcRates[]
+const char *const kRateKeys[]
     = {"overtime_day_multiplier", "overtime_night_multiplier", "holiday_multiplier"};
-const char *const kRpcOrganisation[] = {"advance_cap_percent", "period_start_day"};
-const char *const kRpcLimits[]
+const char *const kOrganisationKeys[] = {"advance_cap_percent", "period_start_day"};
+const char *const kLimitKeys[]
     = {"limit_day_hours",  "limit_week_hours",         "limit_presence_hours",
        "limit_rest_hours", "limit_overtime_day_hours", "orders_per_staff"};
 
@@ -112,19 +93,20 @@ void AttendanceRulesView::park(const QString &key)
 void AttendanceRulesView::buildModeEditors(bool rosterRight)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const auto modeEditor = [&](const char *key, const Options &options, const char *label,
-                                bool enabled) {
-        const QString wire = QString::fromLatin1(key);
-        auto *control
-            = rpcChoice(options, t, t(QString::fromLatin1(label)), QStringLiteral("rules-") + wire);
-        control->setControlEnabled(enabled);
-        control->setOnChanged(
-            [this, wire](const QVariant &value) { m_draft->setValue(wire, value.toString()); });
-        m_form->setEditor(
-            wire, {rpcLabelled(t(QString::fromLatin1(label)), control),
-                   [control](const QVariant &value) { control->setValue(value.toString()); },
-                   {}});
-    };
+    const auto modeEditor
+        = [&](const char *key, const Options &options, const char *label, bool enabled) {
+              const QString wire = QString::fromLatin1(key);
+              auto *control = segmentedChoice(options, t, t(QString::fromLatin1(label)),
+                                              QStringLiteral("rules-") + wire);
+              control->setControlEnabled(enabled);
+              control->setOnChanged([this, wire](const QVariant &value) {
+                  m_draft->setValue(wire, value.toString());
+              });
+              m_form->setEditor(
+                  wire, {rulesLabelled(t(QString::fromLatin1(label)), control, false),
+                         [control](const QVariant &value) { control->setValue(value.toString()); },
+                         {}});
+          };
     modeEditor("overtime_mode",
                {{"off", "sulvane.otOff"},
                 {"automatic", "sulvane.otAutomatic"},
@@ -157,8 +139,8 @@ void AttendanceRulesView::buildModeEditors(bool rosterRight)
     };
     m_form->setEditor(
         QStringLiteral("night_start"),
-        {rpcColumn({night, rulesText(t(QStringLiteral("sulvane.nightUnconfirmed")), true, true)},
-                   6),
+        {stackedColumn(
+             {night, rulesText(t(QStringLiteral("sulvane.nightUnconfirmed")), true, true)}, 6),
          showNight,
          {}});
     m_form->setEditor(QStringLiteral("night_end"), {new QWidget, showNight, {}});
@@ -192,7 +174,7 @@ QWidget *AttendanceRulesView::buildCoverTiles()
         wrap->addWidget(tile);
         m_coverTiles[value] = tile;
     }
-    return rpcLabelled(t(QStringLiteral("sulvane.coverPay")), tiles);
+    return rulesLabelled(t(QStringLiteral("sulvane.coverPay")), tiles, false);
 }
 
 QWidget *AttendanceRulesView::buildBranchCard()
@@ -255,7 +237,7 @@ QWidget *AttendanceRulesView::buildPayBasisCard()
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *grid = new RulesGrid(2, 2);
-    for (const char *key : kRpcPayBasis)
+    for (const char *key : kPayBasisKeys)
         grid->addCell(take(QString::fromLatin1(key)));
     return rulesCardFrame(t(QStringLiteral("staff.payBasis")),
                           t(QStringLiteral("staff.payBasisHint")), QString(), {grid},
@@ -281,16 +263,16 @@ QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
     const state::Translator t = m_container.read(state::tProvider);
     buildModeEditors(rosterRight);
     auto *rates = new RulesGrid(3, 3);
-    for (const char *key : kRpcRates)
+    for (const char *key : kRateKeys)
         rates->addCell(take(QString::fromLatin1(key)));
     std::vector<QWidget *> pieces{take(QStringLiteral("overtime_mode")), rates};
     if (!m_branchId) {
         auto *organisation = new RulesGrid(2, 2);
-        for (const char *key : kRpcOrganisation)
+        for (const char *key : kOrganisationKeys)
             organisation->addCell(take(QString::fromLatin1(key)));
         pieces.push_back(organisation);
     } else {
-        for (const char *key : kRpcOrganisation)
+        for (const char *key : kOrganisationKeys)
             park(QString::fromLatin1(key));
     }
     pieces.push_back(take(QStringLiteral("half_day_leave_counts")));
@@ -298,18 +280,19 @@ QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
     park(QStringLiteral("night_end"));
     pieces.push_back(take(QStringLiteral("cover_pay_mode")));
     auto *limits = new RulesGrid(3, 3);
-    for (const char *key : kRpcLimits)
+    for (const char *key : kLimitKeys)
         limits->addCell(take(QString::fromLatin1(key)));
-    std::vector<QWidget *> children{
-        rpcColumn(pieces, 16), rulesCardFrame(t(QStringLiteral("sulvane.limitsTitle")),
-                                              t(QStringLiteral("sulvane.limitsHint")), QString(),
-                                              {limits}, QStringLiteral("rules-limits"))};
+    std::vector<QWidget *> children{stackedColumn(pieces, 16),
+                                    rulesCardFrame(t(QStringLiteral("sulvane.limitsTitle")),
+                                                   t(QStringLiteral("sulvane.limitsHint")),
+                                                   QString(), {limits},
+                                                   QStringLiteral("rules-limits"))};
     if (!m_branchId) {
         children.push_back(
-            rpcColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
-                       rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
-                       take(QStringLiteral("gender_mode"))},
-                      6));
+            stackedColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
+                           rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
+                           take(QStringLiteral("gender_mode"))},
+                          6));
     } else {
         park(QStringLiteral("gender_mode"));
     }
@@ -329,8 +312,8 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
     spec.heading = false; // the card's title names the ladder
     spec.boxed = true;
     spec.narrowBelow = 640;
-    spec.narrowRows = {{rulesKeys::from.name(), rulesKeys::to.name()},
-                       {rulesKeys::kind.name(), rulesKeys::amount.name()}};
+    spec.narrowRows = {{tierKeys::from.name(), tierKeys::to.name()},
+                       {tierKeys::kind.name(), tierKeys::amount.name()}};
     spec.newLine = [](const QVariantList &lines) {
         std::vector<RuleTier> tiers;
         for (const QVariant &entry : lines)
@@ -340,12 +323,12 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
     spec.title = [](const pages::FormLine &line) { return QString::number(line.index() + 1); };
     // A new kind starts from its own default amount.
     spec.derive = [](pages::FormLine &line, const QString &changed) {
-        if (changed != rulesKeys::kind.name())
+        if (changed != tierKeys::kind.name())
             return;
-        const TierKind kind = tierKindFromWire(line.value(rulesKeys::kind));
-        line.set(rulesKeys::amount, kind == TierKind::Piastres      ? QStringLiteral("50")
-                                    : kind == TierKind::DayFraction ? QStringLiteral("0.25")
-                                                                    : QStringLiteral("15"));
+        const TierKind kind = tierKindFromWire(line.value(tierKeys::kind));
+        line.set(tierKeys::amount, kind == TierKind::Piastres      ? QStringLiteral("50")
+                                   : kind == TierKind::DayFraction ? QStringLiteral("0.25")
+                                                                   : QStringLiteral("15"));
     };
     // What the rung takes from the example's pay, which the preview changes.
     QPointer<AttendanceRulesView> self(this);
@@ -366,21 +349,21 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
     };
     // A rung of a kind the form does not know is shown as it came, and not edited.
     const auto unknown = [](const pages::FormLine &line) {
-        return tierKindFromWire(line.value(rulesKeys::kind)) == TierKind::Unknown;
+        return tierKindFromWire(line.value(tierKeys::kind)) == TierKind::Unknown;
     };
     spec.options
         = [t, unknown](const pages::FormLine &line,
                        const QString &entryKey) -> std::optional<std::vector<kit::DashOption>> {
-        if (entryKey != rulesKeys::kind.name() || !unknown(line))
+        if (entryKey != tierKeys::kind.name() || !unknown(line))
             return std::nullopt;
-        const QString kind = line.value(rulesKeys::kind);
+        const QString kind = line.value(tierKeys::kind);
         return std::vector<kit::DashOption>{kit::dashOption(
             kind, t(QStringLiteral("staff.kindUnknown"), textArgs({{"kind", kind}})))};
     };
     spec.enabled
         = [unknown](const pages::FormLine &line, const QString &) { return !unknown(line); };
     spec.placeholder = [t](const pages::FormLine &, const QString &entryKey) {
-        return entryKey == rulesKeys::to.name() ? t(QStringLiteral("staff.noLimit")) : QString();
+        return entryKey == tierKeys::to.name() ? t(QStringLiteral("staff.noLimit")) : QString();
     };
     return spec;
 }
@@ -403,7 +386,7 @@ void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
     m_form->setOnChanged([this](const QString &key) { changed(key); });
     m_ladder = new pages::FormLines(*m_form, rulesKeys::tiers, t, ladderSpec());
     m_ladder->setEditable(!m_readOnly);
-    QWidget *ladder = take(QStringLiteral("late_deduction_tiers"));
+    QWidget *ladder = take(rulesKeys::tiers.name());
     // What is wrong with the rungs together (a gap, an overlap) stands under them.
     m_tierProblem = rulesErrorLabel(QStringLiteral("rules-tier-problem"));
     m_tierProblem->hide();

@@ -2,26 +2,27 @@
 
 #include "team/data/staff_queries.h"
 #include "team/data/team_errors.h"
-#include "team/data/team_format.h"
 #include "team/data/week.h"
 #include "team/schedule_shift_times.h"
 #include "team/time_range_field.h"
 
+#include "pages/form_view.h"
+
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/time.h"
-#include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
 
-#include "api/client/facade.h"
 #include "api/client/staff.h"
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -37,8 +38,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtMath>
-
-#include <QCoroTask>
 
 #include <algorithm>
 
@@ -57,10 +56,10 @@ kit::DashIcon *noteIcon(const design::VeltoTextStyle &text, const QColor &colour
 }
 
 // A rounded box with a hairline border; tinted when asked.
-class DeBox : public QWidget
+class DayEditorBox : public QWidget
 {
 public:
-    DeBox(bool tinted, QWidget *parent)
+    DayEditorBox(bool tinted, QWidget *parent)
         : QWidget(parent)
         , m_tinted(tinted)
     {}
@@ -80,8 +79,8 @@ private:
     bool m_tinted;
 };
 
-design::VeltoClippedText *deText(const QString &text, const design::VeltoTextStyle &style,
-                                 const QColor &colour, QWidget *parent)
+design::VeltoClippedText *dayEditorText(const QString &text, const design::VeltoTextStyle &style,
+                                        const QColor &colour, QWidget *parent)
 {
     auto *label = new design::VeltoClippedText(text, parent);
     label->setTextStyle(style);
@@ -91,28 +90,187 @@ design::VeltoClippedText *deText(const QString &text, const design::VeltoTextSty
 
 } // namespace
 
+namespace {
+
+pages::FormHostSpec dayHost(platform::ProviderContainer &container)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("day-editor");
+    host.fieldPrefix = QStringLiteral("day");
+    host.stale = stale::staff();
+    host.errorText = teamErrorTextOf(container);
+    return host;
+}
+
+QString dayTitleDate(platform::ProviderContainer &container, const QString &date)
+{
+    return container.read(state::formatProvider).fmtDate(state::readDateText(date));
+}
+
+} // namespace
+
+ScheduleDayEditor::Actions ScheduleDayEditor::Actions::make(const state::Translator &t)
+{
+    Actions actions;
+    actions.back = new kit::DashButton(t(QStringLiteral("sulvane.backToPattern")));
+    actions.back->setObjectName(QStringLiteral("day-back-to-pattern"));
+    actions.back->setVariant(kit::DashButtonVariant::Outline);
+    actions.back->setIcon(QStringLiteral("rotate-ccw"));
+    auto *follows = new QLabel(t(QStringLiteral("sulvane.followsPattern")));
+    follows->setObjectName(QStringLiteral("day-follows-pattern"));
+    follows->setFont(design::DashType::small().font());
+    actions.follows = follows;
+    actions.dayOff = new kit::DashButton(t(QStringLiteral("sulvane.dayOff")));
+    actions.dayOff->setObjectName(QStringLiteral("day-off"));
+    actions.dayOff->setVariant(kit::DashButtonVariant::Secondary);
+    return actions;
+}
+
 ScheduleDayEditor::ScheduleDayEditor(platform::ProviderContainer &container,
                                      kit::DashOverlayRoute *route, ScheduleRosterKey weekKey,
                                      api::RosterPerson person, QString date, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_route(route)
+    : ScheduleDayEditor(container, route, std::move(weekKey), std::move(person), std::move(date),
+                        Actions::make(container.read(state::tProvider)), parent)
+{}
+
+ScheduleDayEditor::ScheduleDayEditor(platform::ProviderContainer &container,
+                                     kit::DashOverlayRoute *route, ScheduleRosterKey weekKey,
+                                     api::RosterPerson person, QString date, Actions actions,
+                                     QWidget *parent)
+    : FormDialog(container, route, dayEditorForm(), dayHost(container),
+                 dayFrame(container, person, date, actions), parent)
     , m_weekKey(std::move(weekKey))
     , m_person(std::move(person))
     , m_date(std::move(date))
-    , m_watcher(this, container, [this] { apply(); })
+    , m_back(actions.back)
+    , m_follows(actions.follows)
+    , m_dayOff(actions.dayOff)
 {
-    setObjectName(QStringLiteral("day-editor"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    apply();
+    const state::Translator t = container.read(state::tProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
+    // Told in the window the dialog stands over, which outlives the dialog.
+    QWidget *context = route ? qobject_cast<QWidget *>(route->parent()) : nullptr;
+    m_writes = dayWrites(&container, context ? context->window() : nullptr);
+    // Every change is its own button; the frame's one save has nothing to send.
+    saveButton()->hide();
+    QPointer<ScheduleDayEditor> self(this);
+    m_back->setAction([self] {
+        if (self)
+            self->backToPattern();
+    });
+    m_dayOff->setAction([self] {
+        if (self)
+            self->dayOff();
+    });
+
+    // The times of one shift: the team's range field, both times in the form.
+    TeamTimeRangeSpec range;
+    range.startLabel = t(QStringLiteral("sulvane.from"));
+    range.endLabel = t(QStringLiteral("sulvane.to"));
+    range.onChanged = [self](const QString &start, const QString &end) {
+        if (self)
+            self->setTimes(start, end);
+    };
+    m_range = new TeamTimeRangeField(container, std::move(range));
+    const auto showTimes = [self](const QVariant &) {
+        if (self && self->m_range)
+            self->m_range->setRange(self->startText(), self->endText());
+    };
+    form()->setEditor(dayKeys::start,
+                      {m_range, showTimes, [self](const std::optional<QString> &error) {
+                           if (self && self->m_range)
+                               self->m_range->setError(error);
+                       }});
+    form()->setEditor(dayKeys::end, {new QWidget, showTimes, {}});
+    // Named after the view has named it as the field's.
+    m_range->setObjectName(QStringLiteral("day-times"));
+    m_timesInput = form()->takeField(dayKeys::start);
+    m_giveToInput = form()->takeField(dayKeys::giveTo);
+    giveToSelect()->setExpand(true);
+    for (QWidget *input : {m_timesInput, m_giveToInput}) {
+        input->setParent(this);
+        input->hide();
+    }
+
+    // Top to bottom: what the day holds (rebuilt with the roster), the add section, the notes.
+    m_bodyHost = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(m_bodyHost);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    column()->addWidget(m_bodyHost);
+    m_addSection = new QWidget;
+    auto *addColumn = new QVBoxLayout(m_addSection);
+    addColumn->setContentsMargins(0, 0, 0, 0);
+    addColumn->setSpacing(8);
+    auto *addRow = new QHBoxLayout;
+    addRow->setSpacing(8);
+    addSelect()->setExpand(true);
+    addRow->addWidget(form()->takeField(dayKeys::add), 1);
+    m_add = new kit::DashButton(t(QStringLiteral("sulvane.add")));
+    m_add->setObjectName(QStringLiteral("day-add"));
+    m_add->setVariant(kit::DashButtonVariant::Primary);
+    m_add->setIcon(QStringLiteral("plus"));
+    m_add->setAction([self] {
+        if (self)
+            self->add();
+    });
+    addRow->addWidget(m_add, 0, Qt::AlignBottom);
+    addColumn->addLayout(addRow);
+    m_addClash = clashNote(m_addSection);
+    addColumn->addWidget(m_addClash);
+    column()->addWidget(m_addSection);
+
+    auto *warn = new QWidget;
+    warn->setObjectName(QStringLiteral("day-warn"));
+    auto *warnRow = new QHBoxLayout(warn);
+    warnRow->setContentsMargins(0, 0, 0, 0);
+    warnRow->setSpacing(8);
+    warnRow->addWidget(noteIcon(design::DashType::small(), c.textMuted, warn), 0, Qt::AlignTop);
+    auto *warnText = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.dayEditorWarn")),
+                                             design::DashType::small(), c.textMuted, warn);
+    warnText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    warnRow->addWidget(warnText, 1);
+    column()->addWidget(warn);
+    auto *hint = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.backToPatternHint")),
+                                         design::DashType::small(), c.textMuted);
+    hint->setObjectName(QStringLiteral("day-back-to-pattern-hint"));
+    m_patternHint = hint;
+    column()->addWidget(hint);
+    form()->hide();
+    ScheduleDayEditor::follow();
 }
 
-ScheduleDayEditor::~ScheduleDayEditor()
+ScheduleDayEditor::~ScheduleDayEditor() = default;
+
+pages::FormDialogSpec ScheduleDayEditor::dayFrame(platform::ProviderContainer &container,
+                                                  const api::RosterPerson &person,
+                                                  const QString &date, const Actions &actions)
 {
-    // A surface never shown has not taken its body.
-    if (m_bodyHost && !m_bodyHost->parent())
-        delete m_bodyHost;
+    const state::Translator t = container.read(state::tProvider);
+    pages::FormDialogSpec frame;
+    frame.title = t(
+        QStringLiteral("sulvane.dayEditorTitle"),
+        textArgs({{"name", state::isolate(person.name)}, {"date", dayTitleDate(container, date)}}));
+    frame.cancelLabel = t(QStringLiteral("common.close"));
+    frame.spacing = 12;
+    frame.leadingActions = {actions.back, actions.follows, actions.dayOff};
+    return frame;
+}
+
+QString ScheduleDayEditor::titleDate() const
+{
+    return dayTitleDate(m_container, m_date);
+}
+
+kit::DashSelect *ScheduleDayEditor::addSelect() const
+{
+    kit::DashSelectField *field = form()->selectField(dayKeys::add);
+    return field ? field->select() : nullptr;
+}
+
+kit::DashSelect *ScheduleDayEditor::giveToSelect() const
+{
+    kit::DashSelectField *field = form()->selectField(dayKeys::giveTo);
+    return field ? field->select() : nullptr;
 }
 
 bool ScheduleDayEditor::published() const
@@ -125,12 +283,35 @@ bool ScheduleDayEditor::setByDate() const
     return m_index.dateSetOf(m_person.employeeId, m_date).has_value();
 }
 
+std::optional<QString> ScheduleDayEditor::addPick() const
+{
+    const QString value = draft().value(dayKeys::add);
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
+std::optional<QString> ScheduleDayEditor::moveTo() const
+{
+    const QString value = draft().value(dayKeys::giveTo);
+    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+}
+
+QString ScheduleDayEditor::startText() const
+{
+    return draft().value(dayKeys::start);
+}
+
+QString ScheduleDayEditor::endText() const
+{
+    return draft().value(dayKeys::end);
+}
+
 std::optional<api::WorkShiftBrief> ScheduleDayEditor::picked() const
 {
-    if (!m_addPick)
+    const std::optional<QString> pick = addPick();
+    if (!pick)
         return std::nullopt;
     for (const api::WorkShiftBrief &shift : addableOn(m_index, m_day)) {
-        if (shift.id == *m_addPick)
+        if (shift.id == *pick)
             return shift;
     }
     return std::nullopt;
@@ -144,30 +325,48 @@ QList<TimedBlock> ScheduleDayEditor::currentAddClashes() const
 
 QList<TimedBlock> ScheduleDayEditor::currentTimesClashes() const
 {
-    return m_timesFor ? timesClashes(m_day, *m_timesFor, m_startText, m_endText)
+    return m_timesFor ? timesClashes(m_day, *m_timesFor, startText(), endText())
                       : QList<TimedBlock>();
 }
 
 QList<TimedBlock> ScheduleDayEditor::currentMoveClashes() const
 {
-    return m_moving && m_moveTo ? moveClashes(m_index, m_day, *m_moving, *m_moveTo)
-                                : QList<TimedBlock>();
+    const std::optional<QString> to = moveTo();
+    return m_moving && to ? moveClashes(m_index, m_day, *m_moving, *to) : QList<TimedBlock>();
 }
 
 bool ScheduleDayEditor::timesReady() const
 {
-    const QString start = kit::DashTime::toHHMM(m_startText);
-    const QString end = kit::DashTime::toHHMM(m_endText);
-    return m_timesFor && !start.isEmpty() && !end.isEmpty() && m_startText != m_endText
+    const QString start = kit::DashTime::toHHMM(startText());
+    const QString end = kit::DashTime::toHHMM(endText());
+    return m_timesFor && !start.isEmpty() && !end.isEmpty() && startText() != endText()
            && currentTimesClashes().isEmpty();
 }
 
-void ScheduleDayEditor::apply()
+bool ScheduleDayEditor::editsToLose() const
+{
+    // What a press would still send: a shift picked, times typed, a person picked.
+    if (addPick() || (m_moving && moveTo()))
+        return true;
+    if (!m_timesFor)
+        return false;
+    for (const api::RosterShift &shift : m_day.shifts)
+        if (shift.workShiftId == *m_timesFor)
+            return startText() != hhmm(shift.startTime) || endText() != hhmm(shift.endTime);
+    return false;
+}
+
+void ScheduleDayEditor::follow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     (void)m_watcher.watch(state::formatProvider);
     const auto branches = m_watcher.watch(state::branchesProvider);
     m_roster = m_watcher.watch(scheduleRosterProvider(m_weekKey));
+    if (m_roster.value() != m_followed) {
+        // The day moved on: a change the service refused may go again.
+        m_followed = m_roster.value();
+        editedBeside();
+    }
     m_index = RosterIndex(m_roster.value(), m_weekKey.branchId);
     m_day = dayOf(m_index, m_person.employeeId, m_date);
     // A shift the roster no longer holds closes its panels.
@@ -181,14 +380,45 @@ void ScheduleDayEditor::apply()
     if (m_moving && !onDay(m_moving))
         m_moving.reset();
 
-    const QString surface
-        = t.language() + QString::number(published()) + QString::number(setByDate());
-    if (surface != m_surfaceSignature) {
-        m_surfaceSignature = surface;
-        m_bodySignature.clear();
-        rebuildSurface();
+    QString subtitle = t(QStringLiteral("sulvane.dayEditorHint"));
+    if (published())
+        subtitle += QLatin1Char(' ') + t(QStringLiteral("sulvaneOps.toldPublished"));
+    setHint(subtitle);
+    m_back->setVisible(setByDate());
+    m_follows->setVisible(!setByDate());
+    m_patternHint->setVisible(setByDate());
+
+    // The shifts to add, each with what it would overlap.
+    const QList<api::WorkShiftBrief> addable = addableOn(m_index, m_day);
+    std::vector<kit::DashOption> options;
+    for (const api::WorkShiftBrief &shift : addable) {
+        const auto [start, end] = blockTimesOn(shift, m_day.weekday);
+        kit::DashOption option = kit::dashOption(
+            shift.id, shift.name + QStringLiteral(" · ") + state::ltr(start + QChar(0x2013) + end));
+        const QList<TimedBlock> clashes = addClashes(m_day, shift);
+        if (!clashes.isEmpty()) {
+            QStringList names;
+            for (const TimedBlock &block : clashes)
+                names.append(block.name);
+            option.detail = t(QStringLiteral("sulvaneOps.overlaps"),
+                              textArgs({{"with", names.join(QStringLiteral(", "))}}));
+        }
+        options.push_back(option);
     }
-    const QString body = QString::number(quintptr(m_roster.value()))
+    form()->setOptions(dayKeys::add, std::move(options));
+    form()->setPlaceholder(dayKeys::add.name(), addable.isEmpty()
+                                                    ? t(QStringLiteral("sulvane.noShiftThatDay"))
+                                                    : t(QStringLiteral("sulvane.pickShift")));
+    std::vector<kit::DashOption> people;
+    if (m_roster.value()) {
+        for (const api::RosterPerson &other : m_roster.value()->staff) {
+            if (other.employeeId != m_person.employeeId)
+                people.push_back(kit::dashOption(other.employeeId, other.name));
+        }
+    }
+    form()->setOptions(dayKeys::giveTo, std::move(people));
+
+    const QString body = t.language() + QString::number(quintptr(m_roster.value()))
                          + QString::number(quintptr(branches.value())) + QLatin1Char('|')
                          + m_timesFor.value_or(QStringLiteral("-")) + QLatin1Char('|')
                          + m_moving.value_or(QStringLiteral("-"));
@@ -199,59 +429,26 @@ void ScheduleDayEditor::apply()
     refresh();
 }
 
-void ScheduleDayEditor::rebuildSurface()
+void ScheduleDayEditor::changed(const QString &key)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    QPointer<ScheduleDayEditor> self(this);
-    std::vector<QWidget *> actions;
-    if (setByDate()) {
-        auto *back = new kit::DashButton(t(QStringLiteral("sulvane.backToPattern")));
-        back->setObjectName(QStringLiteral("day-back-to-pattern"));
-        back->setVariant(kit::DashButtonVariant::Outline);
-        back->setIcon(QStringLiteral("rotate-ccw"));
-        back->setAction([self] {
-            if (self)
-                self->backToPattern();
-        });
-        m_senders.push_back(back);
-        actions.push_back(back);
-    } else {
-        auto *follows = new QLabel(t(QStringLiteral("sulvane.followsPattern")));
-        follows->setObjectName(QStringLiteral("day-follows-pattern"));
-        follows->setFont(design::DashType::small().font());
-        actions.push_back(follows);
-    }
-    auto *off = new kit::DashButton(t(QStringLiteral("sulvane.dayOff")));
-    off->setObjectName(QStringLiteral("day-off"));
-    off->setVariant(kit::DashButtonVariant::Secondary);
-    off->setAction([self] {
-        if (self)
-            self->dayOff();
-    });
-    m_senders.push_back(off);
-    actions.push_back(off);
+    (void)key;
+    if (m_bodyHost)
+        refresh();
+}
 
-    QString subtitle = t(QStringLiteral("sulvane.dayEditorHint"));
-    if (published())
-        subtitle += QLatin1Char(' ') + t(QStringLiteral("sulvaneOps.toldPublished"));
-    kit::DashSurfaceSpec spec;
-    spec.title = t(QStringLiteral("sulvane.dayEditorTitle"),
-                   textArgs({{"name", state::isolate(m_person.name)},
-                             {"date", format.fmtDate(state::readDateText(m_date))}}));
-    spec.subtitle = subtitle;
-    // A surface not shown yet has not taken its body.
-    if (m_bodyHost && !m_bodyHost->parent())
-        delete m_bodyHost;
-    delete m_surface;
-    m_body = nullptr;
-    m_bodyHost = new QWidget;
-    auto *hostLayout = new QVBoxLayout(m_bodyHost);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    spec.body = m_bodyHost;
-    spec.actions = std::move(actions);
-    m_surface = new kit::DashSurface(std::move(spec), m_route, this);
-    layout()->addWidget(m_surface);
+void ScheduleDayEditor::stateChanged()
+{
+    FormDialog::stateChanged();
+    if (m_bodyHost)
+        refresh();
+}
+
+void ScheduleDayEditor::changeWent()
+{
+    // Both panels close after a change that leaves the dialog open; the pick to add stays.
+    m_timesFor.reset();
+    m_moving.reset();
+    follow();
 }
 
 QWidget *ScheduleDayEditor::clashNote(QWidget *parent)
@@ -277,7 +474,7 @@ QWidget *ScheduleDayEditor::shiftBox(const api::RosterShift &shift, QWidget *par
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     QPointer<ScheduleDayEditor> self(this);
-    auto *box = new DeBox(false, parent);
+    auto *box = new DayEditorBox(false, parent);
     box->setObjectName(QStringLiteral("day-shift-") + shift.workShiftId);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 8, 8);
@@ -286,7 +483,7 @@ QWidget *ScheduleDayEditor::shiftBox(const api::RosterShift &shift, QWidget *par
     line->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(deText(shift.shiftName, design::DashType::bodyMedium(), c.text, box));
+    texts->addWidget(dayEditorText(shift.shiftName, design::DashType::bodyMedium(), c.text, box));
     auto *timesRow = new QHBoxLayout;
     timesRow->setSpacing(6);
     timesRow->addWidget(
@@ -331,23 +528,13 @@ QWidget *ScheduleDayEditor::shiftBox(const api::RosterShift &shift, QWidget *par
         if (self)
             self->remove(id);
     });
-    m_senders.push_back(trash);
     column->addLayout(line);
 
     if (m_timesFor == shift.workShiftId) {
-        TeamTimeRangeSpec range;
-        range.startLabel = t(QStringLiteral("sulvane.from"));
-        range.endLabel = t(QStringLiteral("sulvane.to"));
-        range.label
-            = t(QStringLiteral("sulvane.editTimesOf"), textArgs({{"shift", shift.shiftName}}));
-        range.onChanged = [self](const QString &start, const QString &end) {
-            if (self)
-                self->setTimes(start, end);
-        };
-        m_range = new TeamTimeRangeField(m_container, std::move(range), box);
-        m_range->setObjectName(QStringLiteral("day-times"));
-        m_range->setRange(m_startText, m_endText);
-        column->addWidget(m_range);
+        m_range->setAccessibleName(
+            t(QStringLiteral("sulvane.editTimesOf"), textArgs({{"shift", shift.shiftName}})));
+        column->addWidget(m_timesInput);
+        m_timesInput->show();
         m_timesClash = clashNote(box);
         column->addWidget(m_timesClash);
         auto *buttons = new QHBoxLayout;
@@ -362,7 +549,6 @@ QWidget *ScheduleDayEditor::shiftBox(const api::RosterShift &shift, QWidget *par
                 if (self)
                     self->resetTimes();
             });
-            m_senders.push_back(reset);
             buttons->addWidget(reset);
         }
         m_saveTimes = new kit::DashButton(t(QStringLiteral("sulvane.saveTimes")), box);
@@ -378,26 +564,8 @@ QWidget *ScheduleDayEditor::shiftBox(const api::RosterShift &shift, QWidget *par
     }
 
     if (m_moving == shift.workShiftId) {
-        column->addWidget(deText(t(QStringLiteral("sulvane.giveTo")),
-                                 design::DashType::smallMedium(), c.text, box));
-        std::vector<kit::DashOption> options;
-        if (m_roster.value()) {
-            for (const api::RosterPerson &other : m_roster.value()->staff) {
-                if (other.employeeId != m_person.employeeId)
-                    options.push_back(kit::dashOption(other.employeeId, other.name));
-            }
-        }
-        m_giveTo
-            = new kit::DashSelect(std::move(options), t(QStringLiteral("sulvane.giveTo")), box);
-        m_giveTo->setObjectName(QStringLiteral("day-give-to"));
-        m_giveTo->setPlaceholder(t(QStringLiteral("staff.pickEmployee")));
-        m_giveTo->setExpand(true);
-        m_giveTo->setValue(m_moveTo ? QVariant(*m_moveTo) : QVariant());
-        m_giveTo->setOnChanged([self](const QVariant &value) {
-            if (self)
-                self->pickMoveTo(value.toString());
-        });
-        column->addWidget(m_giveTo);
+        column->addWidget(m_giveToInput);
+        m_giveToInput->show();
         m_moveClash = clashNote(box);
         column->addWidget(m_moveClash);
         auto *buttons = new QHBoxLayout;
@@ -421,12 +589,14 @@ void ScheduleDayEditor::rebuildBody()
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     const QString sep = t(QStringLiteral("common.listSeparator"));
-    QPointer<ScheduleDayEditor> self(this);
+    // The form's inputs outlive the boxes they stand in.
+    for (QWidget *input : {m_timesInput, m_giveToInput}) {
+        input->hide();
+        input->setParent(this);
+    }
     delete m_body;
-    m_add = m_saveTimes = m_move = nullptr;
-    m_addSelect = m_giveTo = nullptr;
-    m_range = nullptr;
-    m_addClash = m_timesClash = m_moveClash = nullptr;
+    m_saveTimes = m_move = nullptr;
+    m_timesClash = m_moveClash = nullptr;
     m_body = new QWidget(m_bodyHost);
     m_bodyHost->layout()->addWidget(m_body);
     auto *column = new QVBoxLayout(m_body);
@@ -443,7 +613,7 @@ void ScheduleDayEditor::rebuildBody()
         m_day, m_weekKey.branchId, [&](const QString &id) { return branchNames.value(id); },
         t(QStringLiteral("sulvaneOps.otherBranch")));
     if (!seen.isEmpty()) {
-        auto *box = new DeBox(true, m_body);
+        auto *box = new DayEditorBox(true, m_body);
         box->setObjectName(QStringLiteral("day-elsewhere"));
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(12, 8, 12, 8);
@@ -460,78 +630,14 @@ void ScheduleDayEditor::rebuildBody()
     shiftColumn->setContentsMargins(0, 0, 0, 0);
     shiftColumn->setSpacing(8);
     if (m_day.shifts.isEmpty()) {
-        auto *off = deText(t(QStringLiteral("sulvane.off")), design::DashType::body(), c.textMuted,
-                           shifts);
+        auto *off = dayEditorText(t(QStringLiteral("sulvane.off")), design::DashType::body(),
+                                  c.textMuted, shifts);
         off->setObjectName(QStringLiteral("day-none"));
         shiftColumn->addWidget(off);
     }
     for (const api::RosterShift &shift : m_day.shifts)
         shiftColumn->addWidget(shiftBox(shift, shifts));
     column->addWidget(shifts);
-
-    // Adding a shift.
-    column->addWidget(deText(t(QStringLiteral("sulvane.addShift")), design::DashType::smallMedium(),
-                             c.text, m_body));
-    const QList<api::WorkShiftBrief> addable = addableOn(m_index, m_day);
-    std::vector<kit::DashOption> options;
-    for (const api::WorkShiftBrief &shift : addable) {
-        const auto [start, end] = blockTimesOn(shift, m_day.weekday);
-        kit::DashOption option = kit::dashOption(
-            shift.id, shift.name + QStringLiteral(" · ") + state::ltr(start + QChar(0x2013) + end));
-        const QList<TimedBlock> clashes = addClashes(m_day, shift);
-        if (!clashes.isEmpty()) {
-            QStringList names;
-            for (const TimedBlock &block : clashes)
-                names.append(block.name);
-            option.detail = t(QStringLiteral("sulvaneOps.overlaps"),
-                              textArgs({{"with", names.join(QStringLiteral(", "))}}));
-        }
-        options.push_back(option);
-    }
-    auto *addRow = new QHBoxLayout;
-    addRow->setSpacing(8);
-    m_addSelect
-        = new kit::DashSelect(std::move(options), t(QStringLiteral("sulvane.addShift")), m_body);
-    m_addSelect->setObjectName(QStringLiteral("day-add-shift"));
-    m_addSelect->setPlaceholder(addable.isEmpty() ? t(QStringLiteral("sulvane.noShiftThatDay"))
-                                                  : t(QStringLiteral("sulvane.pickShift")));
-    m_addSelect->setExpand(true);
-    m_addSelect->setValue(m_addPick ? QVariant(*m_addPick) : QVariant());
-    m_addSelect->setOnChanged([self](const QVariant &value) {
-        if (self)
-            self->pickAdd(value.toString());
-    });
-    addRow->addWidget(m_addSelect, 1);
-    m_add = new kit::DashButton(t(QStringLiteral("sulvane.add")), m_body);
-    m_add->setObjectName(QStringLiteral("day-add"));
-    m_add->setVariant(kit::DashButtonVariant::Primary);
-    m_add->setIcon(QStringLiteral("plus"));
-    m_add->setAction([self] {
-        if (self)
-            self->add();
-    });
-    addRow->addWidget(m_add, 0, Qt::AlignBottom);
-    column->addLayout(addRow);
-    m_addClash = clashNote(m_body);
-    column->addWidget(m_addClash);
-
-    auto *warn = new QWidget(m_body);
-    warn->setObjectName(QStringLiteral("day-warn"));
-    auto *warnRow = new QHBoxLayout(warn);
-    warnRow->setContentsMargins(0, 0, 0, 0);
-    warnRow->setSpacing(8);
-    warnRow->addWidget(noteIcon(design::DashType::small(), c.textMuted, warn), 0, Qt::AlignTop);
-    auto *warnText = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.dayEditorWarn")),
-                                             design::DashType::small(), c.textMuted, warn);
-    warnText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    warnRow->addWidget(warnText, 1);
-    column->addWidget(warn);
-    if (setByDate()) {
-        auto *hint = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.backToPatternHint")),
-                                             design::DashType::small(), c.textMuted, m_body);
-        hint->setObjectName(QStringLiteral("day-back-to-pattern-hint"));
-        column->addWidget(hint);
-    }
 }
 
 void ScheduleDayEditor::refresh()
@@ -559,10 +665,11 @@ void ScheduleDayEditor::refresh()
                                             : t(QStringLiteral("sulvaneOps.clashTimes"),
                                                 textArgs({{"with", clashText(times, sep)}})));
     const QList<TimedBlock> moved = currentMoveClashes();
+    const std::optional<QString> to = moveTo();
     QString moveToName;
-    if (m_moveTo && m_roster.value()) {
+    if (to && m_roster.value()) {
         for (const api::RosterPerson &other : m_roster.value()->staff) {
-            if (other.employeeId == *m_moveTo)
+            if (other.employeeId == *to)
                 moveToName = other.name;
         }
     }
@@ -572,22 +679,29 @@ void ScheduleDayEditor::refresh()
                   : t(QStringLiteral("sulvaneOps.clashMove"),
                       textArgs({{"name", moveToName}, {"with", clashText(moved, sep)}})));
 
-    m_senders.erase(std::remove(m_senders.begin(), m_senders.end(), nullptr), m_senders.end());
-    for (const QPointer<kit::DashButton> &button : m_senders)
-        button->setPressEnabled(!m_busy);
-    if (m_add)
-        m_add->setPressEnabled(!m_busy && picked() && add.isEmpty());
+    // While a change is out every control that sends waits; opening a panel does not.
+    const bool idle = !busy();
+    for (auto *button : findChildren<kit::DashButton *>()) {
+        const QString name = button->objectName();
+        if (name.startsWith(u"day-remove-") || name == u"day-block-times")
+            button->setPressEnabled(idle);
+    }
+    m_back->setPressEnabled(idle);
+    m_dayOff->setPressEnabled(idle);
+    m_add->setPressEnabled(idle && picked() && add.isEmpty());
     if (m_saveTimes)
-        m_saveTimes->setPressEnabled(!m_busy && timesReady());
+        m_saveTimes->setPressEnabled(idle && timesReady());
     if (m_move)
-        m_move->setPressEnabled(!m_busy && m_moveTo && moved.isEmpty());
+        m_move->setPressEnabled(idle && to && moved.isEmpty());
     fitSurface();
 }
 
 void ScheduleDayEditor::fitSurface()
 {
-    // The surface sized its body once; an opened panel or a clash note asks for more room.
-    auto *scroll = m_surface ? m_surface->findChild<QScrollArea *>() : nullptr;
+    // The frame sized its body once; an opened panel or a clash note asks for more room.
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = m_bodyHost->parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
     if (!scroll || !scroll->widget())
         return;
     scroll->setMinimumHeight(
@@ -596,10 +710,7 @@ void ScheduleDayEditor::fitSurface()
 
 void ScheduleDayEditor::pickAdd(const QString &workShiftId)
 {
-    m_addPick = workShiftId.isEmpty() ? std::nullopt : std::optional<QString>(workShiftId);
-    if (m_addSelect)
-        m_addSelect->setValue(m_addPick ? QVariant(*m_addPick) : QVariant());
-    refresh();
+    (void)draft().setValue(dayKeys::add, workShiftId);
 }
 
 void ScheduleDayEditor::openTimes(const QString &workShiftId)
@@ -608,47 +719,42 @@ void ScheduleDayEditor::openTimes(const QString &workShiftId)
         if (shift.workShiftId != workShiftId)
             continue;
         m_timesFor = workShiftId;
-        m_startText = hhmm(shift.startTime);
-        m_endText = hhmm(shift.endTime);
-        apply();
+        // The shift's own times to start from, not the user's typing.
+        fill(dayKeys::start, hhmm(shift.startTime));
+        fill(dayKeys::end, hhmm(shift.endTime));
+        follow();
         return;
     }
 }
 
 void ScheduleDayEditor::setTimes(const QString &start, const QString &end)
 {
-    m_startText = start;
-    m_endText = end;
-    if (m_range)
-        m_range->setRange(start, end);
-    refresh();
+    (void)draft().setValue(dayKeys::start, start);
+    (void)draft().setValue(dayKeys::end, end);
 }
 
 void ScheduleDayEditor::openMove(const QString &workShiftId)
 {
     m_moving = workShiftId;
-    m_moveTo.reset();
-    apply();
+    fill(dayKeys::giveTo, QString());
+    follow();
 }
 
 void ScheduleDayEditor::pickMoveTo(const QString &employeeId)
 {
-    m_moveTo = employeeId.isEmpty() ? std::nullopt : std::optional<QString>(employeeId);
-    if (m_giveTo)
-        m_giveTo->setValue(m_moveTo ? QVariant(*m_moveTo) : QVariant());
-    refresh();
+    (void)draft().setValue(dayKeys::giveTo, employeeId);
 }
 
 kit::DashOverlayRoute *showDayEditor(QWidget *context, platform::ProviderContainer &container,
                                      const QString &date, const ScheduleRosterKey &weekKey,
                                      const api::RosterPerson &person)
 {
-    return kit::showDashDialog(
+    return pages::showFormDialog(
         context,
         [&container, date, weekKey, person](kit::DashOverlayRoute *route) {
             return new ScheduleDayEditor(container, route, weekKey, person, date);
         },
-        true, 672);
+        672);
 }
 
 } // namespace velto::team

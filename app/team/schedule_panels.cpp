@@ -60,7 +60,7 @@ bool ScheduleWrappedLabel::event(QEvent *event)
 
 namespace {
 
-QWidget *spSectionTitle(const QString &icon, const QString &title, QWidget *parent)
+QWidget *panelSectionTitle(const QString &icon, const QString &title, QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
     auto *row = new QWidget(parent);
@@ -76,8 +76,8 @@ QWidget *spSectionTitle(const QString &icon, const QString &title, QWidget *pare
     return row;
 }
 
-QWidget *spListRow(const QString &icon, const QString &title, const QString &subtitle,
-                   QWidget *trailing, bool phone, QWidget *parent)
+QWidget *listRow(const QString &icon, const QString &title, const QString &subtitle,
+                 QWidget *trailing, bool phone, QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
     auto *row = new QWidget(parent);
@@ -109,7 +109,7 @@ QWidget *spListRow(const QString &icon, const QString &title, const QString &sub
     return row;
 }
 
-kit::DashButton *spButton(const QString &label, kit::DashButtonVariant variant, QWidget *parent)
+kit::DashButton *panelButton(const QString &label, kit::DashButtonVariant variant, QWidget *parent)
 {
     auto *button = new kit::DashButton(label, parent);
     button->setVariant(variant);
@@ -117,7 +117,7 @@ kit::DashButton *spButton(const QString &label, kit::DashButtonVariant variant, 
     return button;
 }
 
-QWidget *spColumn(const QString &name, QWidget *parent, QVBoxLayout *&layout)
+QWidget *panelColumn(const QString &name, QWidget *parent, QVBoxLayout *&layout)
 {
     auto *panel = new QWidget(parent);
     panel->setObjectName(name);
@@ -128,7 +128,7 @@ QWidget *spColumn(const QString &name, QWidget *parent, QVBoxLayout *&layout)
 }
 
 // The banner's tinted box.
-class SpBannerBox : public QWidget
+class BannerBox : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -150,10 +150,10 @@ protected:
 };
 
 // A text that reads as a link: underlined except under the pointer.
-class SpLink : public kit::DashPressable
+class PanelLink : public kit::DashPressable
 {
 public:
-    SpLink(const QString &label, QWidget *parent)
+    PanelLink(const QString &label, QWidget *parent)
         : kit::DashPressable(parent)
         , m_label(label)
     {
@@ -198,9 +198,9 @@ QWidget *buildScheduleSuggestions(const ScheduleSuggestionsSpec &spec, QWidget *
     const state::Translator &t = spec.t;
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
     QVBoxLayout *column = nullptr;
-    auto *panel = spColumn(QStringLiteral("schedule-suggestions"), parent, column);
-    column->addWidget(spSectionTitle(QStringLiteral("sparkles"),
-                                     t(QStringLiteral("sulvane.suggestions")), panel));
+    auto *panel = panelColumn(QStringLiteral("schedule-suggestions"), parent, column);
+    column->addWidget(panelSectionTitle(QStringLiteral("sparkles"),
+                                        t(QStringLiteral("sulvane.suggestions")), panel));
     const auto &value = spec.value;
     if (!value.value() && value.hasError() && !value.isRetrying()) {
         auto *error = new kit::DashErrorState(
@@ -242,21 +242,21 @@ QWidget *buildScheduleSuggestions(const ScheduleSuggestionsSpec &spec, QWidget *
             design::DashTone::Neutral, trailing);
         buttons->addWidget(badge);
         const bool busy = spec.busy(QStringLiteral("g|") + suggestion.id);
-        auto *accept = spButton(t(QStringLiteral("sulvane.accept")),
-                                kit::DashButtonVariant::Outline, trailing);
+        auto *accept = panelButton(t(QStringLiteral("sulvane.accept")),
+                                   kit::DashButtonVariant::Outline, trailing);
         accept->setObjectName(QStringLiteral("suggestion-accept"));
         accept->setAction([onDecide = spec.onDecide, suggestion] { onDecide(suggestion, true); });
         // After the action, which would make the button active again.
         accept->setPressEnabled(!busy);
         buttons->addWidget(accept);
-        auto *reject
-            = spButton(t(QStringLiteral("common.reject")), kit::DashButtonVariant::Ghost, trailing);
+        auto *reject = panelButton(t(QStringLiteral("common.reject")),
+                                   kit::DashButtonVariant::Ghost, trailing);
         reject->setObjectName(QStringLiteral("suggestion-reject"));
         reject->setAction([onDecide = spec.onDecide, suggestion] { onDecide(suggestion, false); });
         reject->setPressEnabled(!busy);
         buttons->addWidget(reject);
-        auto *row = spListRow(QStringLiteral("sparkles"), title, parts.join(QStringLiteral(" · ")),
-                              trailing, spec.phone, card);
+        auto *row = listRow(QStringLiteral("sparkles"), title, parts.join(QStringLiteral(" · ")),
+                            trailing, spec.phone, card);
         row->setObjectName(QStringLiteral("suggestion-") + suggestion.id);
         card->addRow(row);
     }
@@ -272,9 +272,9 @@ QWidget *buildScheduleHolidays(const ScheduleHolidaysSpec &spec, QWidget *parent
     const state::Translator &t = spec.t;
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
     QVBoxLayout *column = nullptr;
-    auto *panel = spColumn(QStringLiteral("schedule-holidays"), parent, column);
-    column->addWidget(spSectionTitle(QStringLiteral("party-popper"),
-                                     t(QStringLiteral("sulvane.holidays")), panel));
+    auto *panel = panelColumn(QStringLiteral("schedule-holidays"), parent, column);
+    column->addWidget(panelSectionTitle(QStringLiteral("party-popper"),
+                                        t(QStringLiteral("sulvane.holidays")), panel));
     if (!spec.canDecide) {
         auto *owner = kit::wrappedStyledLabel(t(QStringLiteral("sulvane.holidaysOwnerOnly")),
                                               design::DashType::body(), c.textMuted, panel);
@@ -297,16 +297,16 @@ QWidget *buildScheduleHolidays(const ScheduleHolidaysSpec &spec, QWidget *parent
             buttons->setContentsMargins(0, 0, 0, 0);
             buttons->setSpacing(4);
             const bool busy = spec.busy(QStringLiteral("h|") + holiday.onDate);
-            auto *make = spButton(t(QStringLiteral("sulvane.makeHoliday")),
-                                  kit::DashButtonVariant::Outline, trailing);
+            auto *make = panelButton(t(QStringLiteral("sulvane.makeHoliday")),
+                                     kit::DashButtonVariant::Outline, trailing);
             make->setObjectName(QStringLiteral("holiday-make"));
             make->setAction([onDecide = spec.onDecide, holiday] {
                 onDecide(holiday, QStringLiteral("holiday"));
             });
             make->setPressEnabled(!busy);
             buttons->addWidget(make);
-            auto *normal = spButton(t(QStringLiteral("sulvane.normalDay")),
-                                    kit::DashButtonVariant::Ghost, trailing);
+            auto *normal = panelButton(t(QStringLiteral("sulvane.normalDay")),
+                                       kit::DashButtonVariant::Ghost, trailing);
             normal->setObjectName(QStringLiteral("holiday-dismiss"));
             normal->setAction([onDecide = spec.onDecide, holiday] {
                 onDecide(holiday, QStringLiteral("dismissed"));
@@ -317,7 +317,7 @@ QWidget *buildScheduleHolidays(const ScheduleHolidaysSpec &spec, QWidget *parent
             trailing = new kit::DashStatusPill(t(QStringLiteral("sulvane.holidayUndecided")),
                                                design::DashTone::Warning);
         }
-        auto *row = spListRow(
+        auto *row = listRow(
             QStringLiteral("party-popper"), arabic ? holiday.nameAr : holiday.nameEn,
             t(QStringLiteral("sulvane.holidayHint"),
               textArgs({{"date", spec.format.fmtDate(state::readDateText(holiday.onDate))}})),
@@ -347,7 +347,7 @@ QWidget *scheduleNote(const QString &icon, QWidget *text, const std::optional<QC
 QWidget *scheduleLink(const QString &label, std::function<void()> onTap,
                       std::function<void()> onIntent, QWidget *parent)
 {
-    auto *link = new SpLink(label, parent);
+    auto *link = new PanelLink(label, parent);
     link->setOnTap(std::move(onTap));
     link->setOnIntent(std::move(onIntent));
     return link;
@@ -357,7 +357,7 @@ QWidget *scheduleNoBlocksBanner(const state::Translator &t, std::function<void()
                                 std::function<void()> onIntent, QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    auto *banner = new SpBannerBox(parent);
+    auto *banner = new BannerBox(parent);
     banner->setObjectName(QStringLiteral("schedule-no-blocks"));
     banner->setAccessibleName(t(QStringLiteral("sulvaneOps.noBlocksTitle")));
     auto *wrap = new kit::DashWrapLayout(banner, 12, 12);
@@ -372,8 +372,8 @@ QWidget *scheduleNoBlocksBanner(const state::Translator &t, std::function<void()
             .arg(c.text.name(), t(QStringLiteral("sulvaneOps.noBlocksTitle")).toHtmlEscaped(),
                  c.textMuted.name(), t(QStringLiteral("sulvaneOps.noBlocksHint")).toHtmlEscaped()));
     wrap->addWidget(text);
-    auto *open = spButton(t(QStringLiteral("sulvaneOps.openWorkShifts")),
-                          kit::DashButtonVariant::Outline, banner);
+    auto *open = panelButton(t(QStringLiteral("sulvaneOps.openWorkShifts")),
+                             kit::DashButtonVariant::Outline, banner);
     open->setObjectName(QStringLiteral("schedule-open-work-shifts"));
     open->setAction(std::move(onOpen));
     open->setOnIntent(std::move(onIntent));

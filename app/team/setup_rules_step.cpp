@@ -29,7 +29,7 @@ namespace velto::team {
 
 namespace {
 
-QString srKnown(const QString &text, std::initializer_list<const char *> known,
+QString knownOr(const QString &text, std::initializer_list<const char *> known,
                 const char *fallback)
 {
     for (const char *word : known) {
@@ -41,18 +41,18 @@ QString srKnown(const QString &text, std::initializer_list<const char *> known,
 
 // The settings as the step shows and sends them: the ladder suggested while the rules were never
 // saved and none is stored, modes the step does not know read as their default.
-RulesValues srValues(const api::AttendanceSettings &settings)
+RulesValues valuesOf(const api::AttendanceSettings &settings)
 {
     RulesValues values = RulesValues::from(settings.toJson(), true);
     SulvaneRules &s = values.sulvane;
-    s.overtimeMode = srKnown(s.overtimeMode, {"off", "automatic", "approval"}, "off");
-    s.halfDay = srKnown(s.halfDay, {"whole_day"}, "half_shift");
-    s.genderMode = srKnown(s.genderMode, {"off", "soft", "hard"}, "off");
-    s.coverPayMode = srKnown(s.coverPayMode, {"full_block"}, "minute_rate");
+    s.overtimeMode = knownOr(s.overtimeMode, {"off", "automatic", "approval"}, "off");
+    s.halfDay = knownOr(s.halfDay, {"whole_day"}, "half_shift");
+    s.genderMode = knownOr(s.genderMode, {"off", "soft", "hard"}, "off");
+    s.coverPayMode = knownOr(s.coverPayMode, {"full_block"}, "minute_rate");
     return values;
 }
 
-QString srNumber(std::optional<double> value)
+QString numberText(std::optional<double> value)
 {
     return value ? state::jsNumberString(*value) : QString();
 }
@@ -71,8 +71,8 @@ protected:
     }
 };
 
-QCoro::Task<> srSave(QPointer<SetupRulesStep> step, platform::ProviderContainer *container,
-                     boost::json::object body, std::function<void(std::exception_ptr)> done)
+QCoro::Task<> saveStepRules(QPointer<SetupRulesStep> step, platform::ProviderContainer *container,
+                            boost::json::object body, std::function<void(std::exception_ptr)> done)
 {
     std::exception_ptr failure;
     try {
@@ -92,7 +92,7 @@ boost::json::object setupRulesBody(const api::AttendanceSettings &settings, bool
     options.withGender = withGender;
     options.checked = false;
     options.nullOpenEnd = true;
-    return fullBody(srValues(settings), options).body;
+    return fullBody(valuesOf(settings), options).body;
 }
 
 SetupRulesStep::SetupRulesStep(platform::ProviderContainer &container,
@@ -200,7 +200,7 @@ void SetupRulesStep::rebuild()
     if (!m_settings)
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    const RulesValues values = srValues(*m_settings);
+    const RulesValues values = valuesOf(*m_settings);
     const bool saved = m_settings->rulesSavedAt.has_value();
     QLabel *status = rulesText(
         t(saved ? QStringLiteral("setup.rulesAreSaved") : QStringLiteral("setup.rulesSuggested")),
@@ -216,11 +216,11 @@ void SetupRulesStep::rebuild()
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(8);
     const QString texts[4] = {
-        t(QStringLiteral("setup.absence"), textArgs({{"n", srNumber(values.absenceDays)}})),
+        t(QStringLiteral("setup.absence"), textArgs({{"n", numberText(values.absenceDays)}})),
         t(values.sulvane.overtimeMode == u"off" ? QStringLiteral("setup.otOff")
                                                 : QStringLiteral("setup.otOn")),
         t(QStringLiteral("setup.payDay"),
-          textArgs({{"n", srNumber(values.sulvane.periodStartDay)}})),
+          textArgs({{"n", numberText(values.sulvane.periodStartDay)}})),
         t(QStringLiteral("setup.grace")),
     };
     const bool phone = kit::DashBreakpoints::isPhone(this);
@@ -274,19 +274,19 @@ void SetupRulesStep::save()
         m_save->setLoading(true);
     boost::json::object body = setupRulesBody(*m_settings, m_withGender);
     platform::runDetached(
-        srSave(QPointer<SetupRulesStep>(this), &m_container, std::move(body),
-               [this](std::exception_ptr failure) {
-                   m_busy = false;
-                   if (m_save)
-                       m_save->setLoading(false);
-                   const state::Translator t = m_container.read(state::tProvider);
-                   if (!isVisible())
-                       return;
-                   if (failure)
-                       kit::DashToast::error(this, state::requestErrorText(failure, t));
-                   else
-                       kit::DashToast::success(this, t(QStringLiteral("setup.rulesSaved")));
-               }),
+        saveStepRules(QPointer<SetupRulesStep>(this), &m_container, std::move(body),
+                      [this](std::exception_ptr failure) {
+                          m_busy = false;
+                          if (m_save)
+                              m_save->setLoading(false);
+                          const state::Translator t = m_container.read(state::tProvider);
+                          if (!isVisible())
+                              return;
+                          if (failure)
+                              kit::DashToast::error(this, state::requestErrorText(failure, t));
+                          else
+                              kit::DashToast::success(this, t(QStringLiteral("setup.rulesSaved")));
+                      }),
         "save the rules");
 }
 

@@ -46,7 +46,7 @@ namespace velto::team {
 
 namespace {
 
-QStringList spShortDays(const state::Translator &t)
+QStringList shortDays(const state::Translator &t)
 {
     QStringList names;
     for (const int day : kSaturdayFirst)
@@ -54,8 +54,8 @@ QStringList spShortDays(const state::Translator &t)
     return names;
 }
 
-QCoro::Task<> spDeleteShift(QPointer<QWidget> page, platform::ProviderContainer *container,
-                            QString shiftId)
+QCoro::Task<> deleteShiftTask(QPointer<QWidget> page, platform::ProviderContainer *container,
+                              QString shiftId)
 {
     const state::Translator t = container->read(state::tProvider);
     const state::StaleMarker staffStale(*container, stale::staff());
@@ -72,9 +72,9 @@ QCoro::Task<> spDeleteShift(QPointer<QWidget> page, platform::ProviderContainer 
     }
 }
 
-QWidget *spRow(const ShiftRowTexts &texts, const QString &id, std::function<void()> onEdit,
-               bool remove, const state::Translator &t, const design::VeltoColors &colours,
-               std::function<void()> onDelete)
+QWidget *shiftRow(const ShiftRowTexts &texts, const QString &id, std::function<void()> onEdit,
+                  bool remove, const state::Translator &t, const design::VeltoColors &colours,
+                  std::function<void()> onDelete)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("shift-") + id);
@@ -236,7 +236,7 @@ ShiftRowTexts WorkShiftsPage::rowTexts(const api::WorkShift &shift) const
     QList<int> days;
     for (qint64 day : shift.validDays)
         days.append(int(day));
-    parts << summarizeDays(days, spShortDays(t), t.language(), t(QStringLiteral("staff.everyDay")),
+    parts << summarizeDays(days, shortDays(t), t.language(), t(QStringLiteral("staff.everyDay")),
                            t(QStringLiteral("inputs.noDays")));
     if (const qsizetype own = shift.dayTimes ? shift.dayTimes->size() : 0; own > 0) {
         state::TranslateOptions count = textArgs({{"n", QString::number(own)}});
@@ -319,11 +319,11 @@ void WorkShiftsPage::apply()
                     if (self)
                         self->open(shift);
                 };
-            card->addRow(spRow(rowTexts(shift), shift.id, onEdit, mayDelete(shift), t, colours,
-                               [self, shift] {
-                                   if (self)
-                                       self->remove(shift);
-                               }));
+            card->addRow(shiftRow(rowTexts(shift), shift.id, onEdit, mayDelete(shift), t, colours,
+                                  [self, shift] {
+                                      if (self)
+                                          self->remove(shift);
+                                  }));
         }
         if (shown < qsizetype(list.size()))
             card->addRow(new kit::DashMoreRow(state::moreRowsText(
@@ -340,7 +340,7 @@ void WorkShiftsPage::remove(const api::WorkShift &shift)
         this, t(QStringLiteral("staff.deleteShiftTitle"), textArgs({{"name", shift.name}})),
         t(QStringLiteral("staff.deleteShiftHint")), t(QStringLiteral("common.delete")),
         t(QStringLiteral("common.cancel")), true, [this, id = shift.id] {
-            platform::runDetached(spDeleteShift(QPointer<QWidget>(this), &m_container, id),
+            platform::runDetached(deleteShiftTask(QPointer<QWidget>(this), &m_container, id),
                                   "delete the shift");
         });
 }

@@ -3,22 +3,21 @@
 #include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
 #include "team/data/week.h"
-#include "team/page_gate.h"
 #include "team/refresh_button.h"
 #include "team/refresh_toast.h"
 #include "team/staff_reports_table.h"
+
+#include "pages/report_page.h"
 
 #include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
 #include "shell/kit_localization.h"
-#include "state/authz/state.h"
 #include "state/data/core_providers.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
 #include "state/memory/remembered_state.h"
-#include "state/modules/state.h"
 #include "state/providers/export_cover.h"
 #include "state/scope/state.h"
 
@@ -32,48 +31,48 @@ namespace velto::team {
 
 namespace {
 
-const QString kReportsMemory = QStringLiteral("team.reports");
+using Tabs = state::tabs::StaffReports;
 
-QString srpIso(const QDate &day)
+QString isoDay(const QDate &day)
 {
     return day.toString(Qt::ISODate);
 }
 
-// The read behind a tab: "attendance", "labour", "payroll", and any other key the advances.
-template<typename F>
-decltype(auto) srpVisitRead(const QString &tab, const ReportQuery &query, F &&f)
+// Text order is date order in the fixed "YYYY-MM-DD" form.
+bool runsBackwards(const std::pair<QString, QString> &range)
 {
-    if (tab == u"attendance")
+    return range.second < range.first;
+}
+
+// The read behind a tab, given to `f`.
+template<typename F>
+decltype(auto) visitTabRead(const StaffReportTab &tab, const ReportQuery &query, F &&f)
+{
+    if (tab == Tabs::attendance)
         return f(attendanceSummaryProvider(reportAttendanceFilter(query)));
-    if (tab == u"labour")
+    if (tab == Tabs::labour)
         return f(labourVsSalesProvider(query));
-    if (tab == u"payroll")
+    if (tab == Tabs::payroll)
         return f(payrollHistoryProvider(query));
     return f(advancesReportProvider(query));
 }
 
-ReportTabContent srpContent(const ReportTexts &texts, const QList<api::AttendanceSummary> *rows,
+ReportTabContent tabContent(const ReportTexts &texts, const QList<api::AttendanceSummary> *rows,
                             const ReportReadState &state)
 {
     return attendanceReport(texts, rows, state);
 }
 
-ReportTabContent srpContent(const ReportTexts &texts, const QList<api::PayrollHistoryRow> *rows,
+ReportTabContent tabContent(const ReportTexts &texts, const QList<api::PayrollHistoryRow> *rows,
                             const ReportReadState &state)
 {
     return payrollReport(texts, rows, state);
 }
 
-ReportTabContent srpContent(const ReportTexts &texts, const api::AdvancesReport *report,
+ReportTabContent tabContent(const ReportTexts &texts, const api::AdvancesReport *report,
                             const ReportReadState &state)
 {
     return advancesReport(texts, report, state);
-}
-
-void srpWarm(platform::ProviderContainer &container, const QString &tab, const ReportQuery &query)
-{
-    srpVisitRead(tab, query,
-                 [&](const auto &provider) { state::DashPrefetcher(container).warm(provider); });
 }
 
 } // namespace
@@ -132,117 +131,23 @@ void ReportTabView::setContent(ReportTabContent content, const ReportReadState &
         m_tables[i]->setReport(std::move(content.tables[i].model), state);
 }
 
-StaffReportsBody::StaffReportsBody(platform::ProviderContainer &container, QWidget *parent)
+StaffReportTabBody::StaffReportTabBody(platform::ProviderContainer &container, StaffReportTab tab,
+                                       std::pair<QString, QString> range,
+                                       std::function<void(bool)> onLoading, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
+    , m_tab(tab)
+    , m_range(std::move(range))
+    , m_onLoading(std::move(onLoading))
     , m_watcher(this, container, [this] { apply(); })
     , m_resume(this, [this] { resumed(); })
 {
-    setObjectName(QStringLiteral("reports-body"));
-    const state::Translator t = container.read(state::tProvider);
-    m_refresh = new SulvaneRefreshButton(container);
-    m_refresh->setObjectName(QStringLiteral("reports-refresh"));
-
-    auto *content = new QWidget;
-    m_column = new QVBoxLayout(content);
+    m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(16);
-    m_rangeField = new kit::DashDateRangeField;
-    m_rangeField->setObjectName(QStringLiteral("reports-range"));
-    m_rangeField->setMaximumWidth(576);
-    m_rangeField->setLabels(t(QStringLiteral("common.from")), t(QStringLiteral("common.to")));
-    m_rangeField->setOnChanged([this](std::optional<QDate> from, std::optional<QDate> to) {
-        // A bound left empty keeps the one shown.
-        const QDate shownFrom = QDate::fromString(m_shownRange.first, Qt::ISODate);
-        const QDate shownTo = QDate::fromString(m_shownRange.second, Qt::ISODate);
-        chooseRange(from.value_or(shownFrom), to.value_or(shownTo));
-    });
-    m_rangeField->setOnRangeIntent([this](const QDate &from, const QDate &to) {
-        if (m_shownTab && from <= to)
-            srpWarm(m_container, *m_shownTab,
-                    ReportQuery{m_container.read(state::currentScopeProvider).branchId,
-                                srpIso(from), srpIso(to)});
-    });
-    auto *rangeLine = new QHBoxLayout;
-    rangeLine->addWidget(m_rangeField, 1);
-    rangeLine->addStretch(0);
-    m_column->addLayout(rangeLine);
-    m_tabStrip = new kit::DashTabStrip;
-    m_tabStrip->setObjectName(QStringLiteral("reports-tabs"));
-    m_tabStrip->setOnSelect([this](const QVariant &tab) { chooseTab(tab.toString()); });
-    m_tabStrip->setOnIntent([this](const QVariant &tab) {
-        if (m_shownRange.second >= m_shownRange.first)
-            srpWarm(m_container, tab.toString(),
-                    ReportQuery{m_container.read(state::currentScopeProvider).branchId,
-                                m_shownRange.first, m_shownRange.second});
-    });
-    m_column->addWidget(m_tabStrip);
-
-    kit::DashPageHeaderSpec header;
-    header.title = t(QStringLiteral("sulvane.reports"));
-    header.subtitle = t(QStringLiteral("sulvaneOps.reportsSubtitle"));
-    header.actions = {m_refresh};
-    auto *scaffold
-        = new kit::DashPageScaffold(std::move(header), content, kit::DashPageWidth::Full);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
-
-    listenStaffRefreshFailure(m_watcher, this, staffAttendanceSettingsProvider);
-    m_memory = std::make_unique<state::DashRememberedState>(
-        container,
-        state::DashRememberedState::Page{
-            kReportsMemory,
-            [this] {
-                QVariantMap values;
-                values.insert(QStringLiteral("from"),
-                              m_chosenRange ? QVariant(m_chosenRange->first) : QVariant());
-                values.insert(QStringLiteral("to"),
-                              m_chosenRange ? QVariant(m_chosenRange->second) : QVariant());
-                values.insert(QStringLiteral("tab"),
-                              m_chosenTab ? QVariant(*m_chosenTab) : QVariant());
-                return values;
-            },
-            [this](const state::DashMemo &memo) {
-                const auto from = memo.string(QStringLiteral("from"));
-                const auto to = memo.string(QStringLiteral("to"));
-                m_chosenRange.reset();
-                if (from && to)
-                    m_chosenRange = std::pair{*from, *to};
-                m_chosenTab = memo.string(QStringLiteral("tab"));
-                // Told from a provider's listener: draw once it has returned.
-                QMetaObject::invokeMethod(
-                    this, [this] { apply(); }, Qt::QueuedConnection);
-            }});
     apply();
 }
 
-StaffReportsBody::~StaffReportsBody() = default;
-
-std::pair<QDate, QDate> StaffReportsBody::defaultRange(qint64 startDay, const QDate &today) const
-{
-    if (const auto rules = m_container.read(shell::dashKitRulesProvider))
-        return kit::dashQuickRange(*rules, kit::DashQuickRange::ThisPeriod, startDay, today);
-    // Before the native rules are in: the calendar month, the period of start day 1.
-    return {QDate(today.year(), today.month(), 1),
-            QDate(today.year(), today.month(), today.daysInMonth())};
-}
-
-void StaffReportsBody::chooseRange(const QDate &from, const QDate &to)
-{
-    if (!from.isValid() || !to.isValid())
-        return;
-    m_memory->setState([&] { m_chosenRange = std::pair{srpIso(from), srpIso(to)}; });
-    apply();
-}
-
-void StaffReportsBody::chooseTab(const QString &tab)
-{
-    m_memory->setState([&] { m_chosenTab = tab; });
-    apply();
-}
-
-void StaffReportsBody::resumed()
+void StaffReportTabBody::resumed()
 {
     if (!isVisible() || !m_invalidate
         || !m_resume.due(m_container.read(platform::clockProvider)->now()))
@@ -250,104 +155,30 @@ void StaffReportsBody::resumed()
     m_invalidate();
 }
 
-void StaffReportsBody::showContent(const QString &key, QWidget *content)
-{
-    if (key == m_contentKey && m_content)
-        return;
-    m_contentKey = key;
-    if (m_content) {
-        m_column->removeWidget(m_content);
-        m_content->deleteLater();
-    }
-    m_content = content;
-    m_column->addWidget(m_content, 1);
-}
-
-void StaffReportsBody::apply()
+void StaffReportTabBody::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
-    const state::DashFormat format = m_watcher.watch(state::formatProvider);
-    const state::Authz authz = m_watcher.watch(state::authzProvider);
-    const bool pos = m_watcher.watch(state::orgModulesProvider).has(QStringLiteral("pos"));
-    const std::optional<QString> branchId = m_watcher.watch(state::currentScopeProvider).branchId;
-    const auto settings = m_watcher.watch(staffAttendanceSettingsProvider);
-    const StaffSettings stored
-        = settings.value() && *settings.value() ? **settings.value() : nullptr;
-    const qint64 startDay = stored ? stored->periodStartDay : 1;
-    const QDate today = QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate);
-
-    if (m_chosenRange) {
-        m_shownRange = *m_chosenRange;
-    } else {
-        const auto [from, to] = defaultRange(startDay, today);
-        m_shownRange = {srpIso(from), srpIso(to)};
+    if (runsBackwards(m_range)) {
+        if (!m_content) {
+            auto *empty
+                = new kit::DashEmptyState(t(QStringLiteral("sulvaneOps.rangeBackwards")),
+                                          t(QStringLiteral("sulvaneOps.rangeBackwardsHint")),
+                                          QStringLiteral("calendar-clock"));
+            empty->setObjectName(QStringLiteral("reports-backwards"));
+            m_content = empty;
+            m_column->addWidget(empty, 1);
+        }
+        if (m_onLoading)
+            m_onLoading(false);
+        return;
     }
-    const QDate from = QDate::fromString(m_shownRange.first, Qt::ISODate);
-    const QDate to = QDate::fromString(m_shownRange.second, Qt::ISODate);
-    m_rangeField->setQuickRanges({kit::DashQuickRange::ThisPeriod, kit::DashQuickRange::LastPeriod,
-                                  kit::DashQuickRange::ThisMonth, kit::DashQuickRange::LastMonth,
-                                  kit::DashQuickRange::ThisWeek},
-                                 startDay);
-    m_rangeField->setToday(today);
-    m_rangeField->setRange(from, to);
-
-    m_tabKeys = reportTabs(authz.can(QStringLiteral("hr.attendance.read")),
-                           authz.can(QStringLiteral("hr.payroll.read")), pos);
-    m_shownTab.reset();
-    if (m_chosenTab && m_tabKeys.contains(*m_chosenTab))
-        m_shownTab = m_chosenTab;
-    else if (!m_tabKeys.isEmpty())
-        m_shownTab = m_tabKeys.first();
-    static const std::map<QString, QString> labels{
-        {QStringLiteral("attendance"), QStringLiteral("sulvane.rAttendance")},
-        {QStringLiteral("labour"), QStringLiteral("sulvane.rLabour")},
-        {QStringLiteral("payroll"), QStringLiteral("sulvane.rPayroll")},
-        {QStringLiteral("advances"), QStringLiteral("sulvane.salaryAdvances")},
-    };
-    std::vector<kit::DashTab> tabs;
-    QString signature;
-    for (const QString &key : m_tabKeys) {
-        tabs.push_back({key, t(labels.at(key))});
-        signature += key + u'\x1f' + tabs.back().label + u'\x1e';
-    }
-    if (signature != m_tabsSignature) {
-        m_tabsSignature = signature;
-        m_tabStrip->setTabs(std::move(tabs), m_shownTab.value_or(QString()));
-    } else {
-        m_tabStrip->setActive(m_shownTab.value_or(QString()));
-    }
-    m_tabStrip->setVisible(!m_tabKeys.isEmpty());
-
-    // Text order is date order in the fixed "YYYY-MM-DD" form.
-    const bool backwards = m_shownRange.second < m_shownRange.first;
-    bool readLoading = false;
-    if (backwards) {
-        m_invalidate = {};
-        m_failureListen = {};
-        m_tabView = nullptr;
-        auto *empty = new kit::DashEmptyState(t(QStringLiteral("sulvaneOps.rangeBackwards")),
-                                              t(QStringLiteral("sulvaneOps.rangeBackwardsHint")),
-                                              QStringLiteral("calendar-clock"));
-        empty->setObjectName(QStringLiteral("reports-backwards"));
-        showContent(QStringLiteral("backwards"), empty);
-    } else if (m_shownTab) {
-        const ReportQuery query{branchId, m_shownRange.first, m_shownRange.second};
-        readLoading = showTab(*m_shownTab, query);
-    } else {
-        m_invalidate = {};
-        m_failureListen = {};
-        m_tabView = nullptr;
-        showContent(QStringLiteral("none"), new QWidget);
-    }
-    m_refresh->setBusy(settings.isLoading() || readLoading);
-}
-
-bool StaffReportsBody::showTab(const QString &tab, const ReportQuery &query)
-{
-    const QString key
-        = tab + u'|' + query.branchId.value_or(QString()) + u'|' + query.from + u'|' + query.to;
+    const ReportQuery query{m_watcher.watch(state::currentScopeProvider).branchId, m_range.first,
+                            m_range.second};
+    const QString key = query.branchId.value_or(QString());
     const bool fresh = key != m_contentKey || !m_tabView;
     if (fresh) {
+        m_contentKey = key;
+        delete m_content;
         m_tabView = new ReportTabView(
             m_container,
             [this] {
@@ -356,13 +187,13 @@ bool StaffReportsBody::showTab(const QString &tab, const ReportQuery &query)
             },
             state::branchCover(m_container, query.branchId,
                                state::ExportDays{query.from, query.to}));
-        m_tabView->setObjectName(QStringLiteral("reports-tab-") + tab);
-        showContent(key, m_tabView);
+        m_tabView->setObjectName(QStringLiteral("reports-tab-") + m_tab.name());
+        m_content = m_tabView;
+        m_column->addWidget(m_tabView, 1);
     }
-    const ReportTexts texts{m_container.read(state::tProvider),
-                            m_container.read(state::formatProvider)};
+    const ReportTexts texts{t, m_watcher.watch(state::formatProvider)};
     const auto now = m_container.read(platform::clockProvider)->now();
-    return srpVisitRead(tab, query, [&](const auto &provider) {
+    const bool loading = visitTabRead(m_tab, query, [&](const auto &provider) {
         const auto read = m_watcher.watch(provider);
         if (fresh) {
             auto *container = &m_container;
@@ -389,23 +220,214 @@ bool StaffReportsBody::showTab(const QString &tab, const ReportQuery &query)
                 labourReport(texts, read.value(), list ? *list : QList<api::Branch>(), state),
                 state);
         } else {
-            m_tabView->setContent(srpContent(texts, read.value(), state), state);
+            m_tabView->setContent(tabContent(texts, read.value(), state), state);
         }
         return read.isLoading();
     });
+    if (m_onLoading)
+        m_onLoading(loading);
+}
+
+StaffReportsPage::StaffReportsPage(platform::ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_watcher(this, container, [this] { apply(); })
+{
+    setObjectName(QStringLiteral("reports-page"));
+    const auto tab = [this](StaffReportTab handle) {
+        return pages::ReportTab{
+            .view = [this, handle] { return tabBody(handle); },
+            .warm = [this, handle] { warm(handle, m_shownRange.first, m_shownRange.second); },
+            // Each table saves its own rows as CSV.
+            .filters = [this] { return rangeLine(); },
+        };
+    };
+    pages::ReportSpec spec = pages::reportSpec<Tabs>({
+        .attendance = tab(Tabs::attendance),
+        .labour = tab(Tabs::labour),
+        .payroll = tab(Tabs::payroll),
+        .advances = tab(Tabs::advances),
+    });
+    spec.titleKey = QStringLiteral("sulvane.reports");
+    spec.subtitleKey = QStringLiteral("sulvaneOps.reportsSubtitle");
+    spec.noAccessKey = QStringLiteral("sulvane.reportsNoAccess");
+    spec.name = QStringLiteral("reports");
+    spec.memoryKey = QStringLiteral("team.reports");
+    spec.actions = [this]() -> std::vector<QWidget *> {
+        m_refresh = new SulvaneRefreshButton(m_container);
+        m_refresh->setObjectName(QStringLiteral("reports-refresh"));
+        m_refresh->setBusy(m_settingsLoading || m_readLoading);
+        return {m_refresh};
+    };
+    spec.rememberMore = [this] {
+        QVariantMap values;
+        values.insert(QStringLiteral("from"),
+                      m_chosenRange ? QVariant(m_chosenRange->first) : QVariant());
+        values.insert(QStringLiteral("to"),
+                      m_chosenRange ? QVariant(m_chosenRange->second) : QVariant());
+        return values;
+    };
+    spec.restoreMore = [this](const state::DashMemo &memo) {
+        const auto from = memo.string(QStringLiteral("from"));
+        const auto to = memo.string(QStringLiteral("to"));
+        m_chosenRange.reset();
+        if (from && to)
+            m_chosenRange = std::pair{*from, *to};
+        m_shownRange = shownRangeNow();
+    };
+    // A new range, or pay periods starting another day, make the tab's view and the range's
+    // field again.
+    spec.shapeMore = [this] {
+        return m_shownRange.first + u'|' + m_shownRange.second + u'|' + QString::number(m_startDay);
+    };
+    m_shownRange = shownRangeNow();
+    m_report = new pages::ReportPage(container, std::move(spec), this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_report);
+    listenStaffRefreshFailure(m_watcher, this, staffAttendanceSettingsProvider);
+    apply();
+}
+
+StaffReportsPage::~StaffReportsPage() = default;
+
+std::pair<QString, QString> StaffReportsPage::shownRangeNow()
+{
+    const auto settings = m_watcher.watch(staffAttendanceSettingsProvider);
+    m_settingsLoading = settings.isLoading();
+    const StaffSettings stored
+        = settings.value() && *settings.value() ? **settings.value() : nullptr;
+    const qint64 startDay = stored ? stored->periodStartDay : 1;
+    m_startDay = startDay;
+    if (m_chosenRange)
+        return *m_chosenRange;
+    const QDate today = QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate);
+    if (const auto rules = m_watcher.watch(shell::dashKitRulesProvider)) {
+        const auto [from, to]
+            = kit::dashQuickRange(*rules, kit::DashQuickRange::ThisPeriod, startDay, today);
+        return {isoDay(from), isoDay(to)};
+    }
+    // Before the native rules are in: the calendar month, the period of start day 1.
+    return {isoDay(QDate(today.year(), today.month(), 1)),
+            isoDay(QDate(today.year(), today.month(), today.daysInMonth()))};
+}
+
+void StaffReportsPage::apply()
+{
+    const qint64 startDay = m_startDay;
+    const std::pair<QString, QString> range = shownRangeNow();
+    if (m_report && (range != m_shownRange || startDay != m_startDay)) {
+        m_shownRange = range;
+        m_report->rebuild();
+    }
+    setLoading(m_readLoading);
+}
+
+void StaffReportsPage::setLoading(bool readLoading)
+{
+    m_readLoading = readLoading;
+    if (m_refresh)
+        m_refresh->setBusy(m_settingsLoading || m_readLoading);
+}
+
+QWidget *StaffReportsPage::tabBody(StaffReportTab tab)
+{
+    m_readLoading = false;
+    m_bodyTab = tab;
+    m_body = new StaffReportTabBody(m_container, tab, m_shownRange,
+                                    [this](bool loading) { setLoading(loading); });
+    return m_body;
+}
+
+QWidget *StaffReportsPage::rangeLine()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_rangeField = new kit::DashDateRangeField;
+    m_rangeField->setObjectName(QStringLiteral("reports-range"));
+    m_rangeField->setMaximumWidth(576);
+    m_rangeField->setLabels(t(QStringLiteral("common.from")), t(QStringLiteral("common.to")));
+    fillRangeField();
+    // The quick ranges need the native rules of the scope the field lands under: once the
+    // header holding it is in place.
+    QMetaObject::invokeMethod(
+        m_rangeField.data(), [this] { fillRangeField(); }, Qt::QueuedConnection);
+    m_rangeField->setOnChanged([this](std::optional<QDate> from, std::optional<QDate> to) {
+        // A bound left empty keeps the one shown.
+        const QDate shownFrom = QDate::fromString(m_shownRange.first, Qt::ISODate);
+        const QDate shownTo = QDate::fromString(m_shownRange.second, Qt::ISODate);
+        const QDate chosenFrom = from.value_or(shownFrom);
+        const QDate chosenTo = to.value_or(shownTo);
+        // The field is made again with the new range: not from inside its own callback.
+        QMetaObject::invokeMethod(
+            this, [this, chosenFrom, chosenTo] { chooseRange(chosenFrom, chosenTo); },
+            Qt::QueuedConnection);
+    });
+    m_rangeField->setOnRangeIntent([this](const QDate &from, const QDate &to) {
+        if (m_bodyTab)
+            warm(*m_bodyTab, isoDay(from), isoDay(to));
+    });
+    row->addWidget(m_rangeField, 1);
+    row->addStretch(0);
+    return line;
+}
+
+void StaffReportsPage::fillRangeField()
+{
+    if (!m_rangeField)
+        return;
+    m_rangeField->setQuickRanges({kit::DashQuickRange::ThisPeriod, kit::DashQuickRange::LastPeriod,
+                                  kit::DashQuickRange::ThisMonth, kit::DashQuickRange::LastMonth,
+                                  kit::DashQuickRange::ThisWeek},
+                                 m_startDay);
+    m_rangeField->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
+    m_rangeField->setRange(QDate::fromString(m_shownRange.first, Qt::ISODate),
+                           QDate::fromString(m_shownRange.second, Qt::ISODate));
+}
+
+void StaffReportsPage::warm(StaffReportTab tab, const QString &from, const QString &to)
+{
+    if (runsBackwards({from, to}))
+        return;
+    const ReportQuery query{m_container.read(state::currentScopeProvider).branchId, from, to};
+    visitTabRead(tab, query,
+                 [&](const auto &provider) { state::DashPrefetcher(m_container).warm(provider); });
+}
+
+state::DashTabId StaffReportsPage::shownTab() const
+{
+    return m_report->shownTab();
+}
+
+kit::DashTabStrip *StaffReportsPage::tabStrip() const
+{
+    return m_report->tabs();
+}
+
+ReportTabView *StaffReportsPage::tabView() const
+{
+    return m_body ? m_body->tabView() : nullptr;
+}
+
+void StaffReportsPage::chooseRange(const QDate &from, const QDate &to)
+{
+    if (!from.isValid() || !to.isValid())
+        return;
+    m_report->remember([&] { m_chosenRange = std::pair{isoDay(from), isoDay(to)}; });
+    m_shownRange = *m_chosenRange;
+    m_report->rebuild();
+}
+
+void StaffReportsPage::selectTab(const state::DashTabId &tab)
+{
+    m_report->selectTab(tab);
 }
 
 QWidget *staffReportsPage(platform::ProviderContainer &container, QWidget *parent)
 {
-    auto *body = new StaffReportsBody(container);
-    auto *gate = new TeamPageGate(
-        [](const state::Authz &authz) {
-            return authz.canAny(
-                {QStringLiteral("hr.attendance.read"), QStringLiteral("hr.payroll.read")});
-        },
-        QStringLiteral("sulvane.reports"), QStringLiteral("sulvane.reportsNoAccess"), body, parent);
-    gate->setObjectName(QStringLiteral("reports-page"));
-    return gate;
+    return new StaffReportsPage(container, parent);
 }
 
 } // namespace velto::team

@@ -1,19 +1,24 @@
-// The staff reports at "/staff/reports": attendance per employee, labour cost against sales,
-// payroll periods and advances over a range of days, one tab each, with summary cards and
-// tables that save as CSV. The range and tab are remembered under "team.reports".
+// The staff reports at "/staff/reports" on the report scaffold: attendance per employee, labour
+// cost against sales, payroll periods and advances over a range of days, one tab each (the route's
+// tab table says which tab needs which right and module), with summary cards and tables that save
+// as CSV. The range and tab are remembered under "team.reports".
 #pragma once
 
 #include "pages/resume_clock.h"
 #include "team/data/staff_reports.h"
 #include "team/staff_reports_tabs.h"
 
+#include "kit/dates.h"
+
 #include "platform/provider_container.h"
 #include "platform/widgets/providers.h"
+#include "state/routes/route_tabs.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 
-#include <memory>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -24,9 +29,9 @@ class DashDateRangeField;
 class DashTabStrip;
 } // namespace velto::kit
 
-namespace velto::state {
-class DashRememberedState;
-}
+namespace velto::pages {
+class ReportPage;
+} // namespace velto::pages
 
 namespace velto::team {
 
@@ -34,52 +39,78 @@ class ReportTabView;
 class ReportTable;
 class SulvaneRefreshButton;
 
-class StaffReportsBody : public QWidget
+using StaffReportTab = state::DashTabKey<state::tabs::StaffReports>;
+
+// One tab's view over one range: its read, watched while it shows, its cards and tables, the
+// refresh toast of a failed read and the reload on coming back to the front.
+class StaffReportTabBody : public QWidget
 {
 public:
-    explicit StaffReportsBody(platform::ProviderContainer &container, QWidget *parent = nullptr);
-    ~StaffReportsBody() override;
+    // `onLoading` is told whether the tab's read is loading after each change.
+    StaffReportTabBody(platform::ProviderContainer &container, StaffReportTab tab,
+                       std::pair<QString, QString> range, std::function<void(bool)> onLoading,
+                       QWidget *parent = nullptr);
 
-    // The range shown now ("YYYY-MM-DD" both), the tabs allowed and the tab shown.
-    [[nodiscard]] const std::pair<QString, QString> &range() const { return m_shownRange; }
-    [[nodiscard]] const QStringList &tabs() const { return m_tabKeys; }
-    [[nodiscard]] const std::optional<QString> &shownTab() const { return m_shownTab; }
+    // None while the range runs backwards.
     [[nodiscard]] ReportTabView *tabView() const { return m_tabView; }
-    [[nodiscard]] kit::DashDateRangeField *rangeField() const { return m_rangeField; }
-    [[nodiscard]] kit::DashTabStrip *tabStrip() const { return m_tabStrip; }
-
-    void chooseRange(const QDate &from, const QDate &to);
-    void chooseTab(const QString &tab);
     void resumed();
 
 private:
     void apply();
-    void showContent(const QString &key, QWidget *content);
-    // Watches the tab's read and shows it; answers whether it is loading.
-    bool showTab(const QString &tab, const ReportQuery &query);
-    [[nodiscard]] std::pair<QDate, QDate> defaultRange(qint64 startDay, const QDate &today) const;
 
     platform::ProviderContainer &m_container;
+    StaffReportTab m_tab;
+    std::pair<QString, QString> m_range;
+    std::function<void(bool)> m_onLoading;
     platform::widgets::ProviderWatcher m_watcher;
     pages::ResumeClock m_resume;
-    std::unique_ptr<state::DashRememberedState> m_memory;
-
-    std::optional<std::pair<QString, QString>> m_chosenRange;
-    std::optional<QString> m_chosenTab;
-    std::pair<QString, QString> m_shownRange;
-    QStringList m_tabKeys;
-    std::optional<QString> m_shownTab;
-    std::function<void()> m_invalidate; // the shown tab's read
+    std::function<void()> m_invalidate; // the shown read
     platform::ProviderSubscription m_failureListen;
     QString m_contentKey;
-    QString m_tabsSignature;
-
-    SulvaneRefreshButton *m_refresh = nullptr;
-    kit::DashDateRangeField *m_rangeField = nullptr;
-    kit::DashTabStrip *m_tabStrip = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
     ReportTabView *m_tabView = nullptr;
+};
+
+class StaffReportsPage : public QWidget
+{
+public:
+    explicit StaffReportsPage(platform::ProviderContainer &container, QWidget *parent = nullptr);
+    ~StaffReportsPage() override;
+
+    // The range shown now ("YYYY-MM-DD" both) and the tab shown (none while none shows).
+    [[nodiscard]] const std::pair<QString, QString> &range() const { return m_shownRange; }
+    [[nodiscard]] state::DashTabId shownTab() const;
+    [[nodiscard]] kit::DashTabStrip *tabStrip() const;
+    [[nodiscard]] kit::DashDateRangeField *rangeField() const { return m_rangeField; }
+    [[nodiscard]] StaffReportTabBody *tabBody() const { return m_body; }
+    // The shown tab's cards and tables; none while the range runs backwards or no tab shows.
+    [[nodiscard]] ReportTabView *tabView() const;
+
+    void chooseRange(const QDate &from, const QDate &to);
+    void selectTab(const state::DashTabId &tab);
+
+private:
+    void apply();
+    [[nodiscard]] std::pair<QString, QString> shownRangeNow();
+    [[nodiscard]] QWidget *tabBody(StaffReportTab tab);
+    [[nodiscard]] QWidget *rangeLine();
+    void fillRangeField();
+    void warm(StaffReportTab tab, const QString &from, const QString &to);
+    void setLoading(bool readLoading);
+
+    platform::ProviderContainer &m_container;
+    platform::widgets::ProviderWatcher m_watcher;
+    std::optional<std::pair<QString, QString>> m_chosenRange;
+    std::pair<QString, QString> m_shownRange;
+    qint64 m_startDay = 1;
+    bool m_settingsLoading = false;
+    bool m_readLoading = false;
+    pages::ReportPage *m_report = nullptr;
+    QPointer<SulvaneRefreshButton> m_refresh;
+    QPointer<kit::DashDateRangeField> m_rangeField;
+    QPointer<StaffReportTabBody> m_body;
+    std::optional<StaffReportTab> m_bodyTab; // the tab m_body shows
 };
 
 // Cards above one or more report tables, each table kept (with its search and sort) while the
@@ -104,7 +135,6 @@ private:
     std::vector<ReportTable *> m_tables;
 };
 
-// The page behind the team page gate: for users who may read attendance or payroll.
 [[nodiscard]] QWidget *staffReportsPage(platform::ProviderContainer &container, QWidget *parent);
 
 } // namespace velto::team

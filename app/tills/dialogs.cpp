@@ -10,6 +10,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/header_transport.h"
 #include "state/format/dash_format.h"
+#include "state/format/menu_text.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -70,11 +71,6 @@ pages::FormDialogSpec tillFrame(const state::Translator &t, const QString &title
     return frame;
 }
 
-QString tdCashText(std::int64_t piastres)
-{
-    return piastres >= 1 ? state::jsNumberString(double(piastres) / 100.0) : QString();
-}
-
 } // namespace
 
 OpenTillDialog::OpenTillDialog(platform::ProviderContainer &container, QString branchId,
@@ -124,15 +120,15 @@ void OpenTillDialog::follow()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const auto preFill = m_watcher.watch(tillPreFillProvider(m_branchId));
-    m_suggested = preFill.value() ? preFill.value()->suggestedOpeningCash.value() : 0;
+    m_suggested = preFill.value() ? preFill.value()->suggestedOpeningCash : state::Piastres();
+    const bool suggests = m_suggested.isPositive();
     if (!userSet(tillKeys::cash))
-        fill(tillKeys::cash, tdCashText(m_suggested));
+        fill(tillKeys::cash, suggests ? state::egpText(m_suggested.value()) : QString());
     const state::DashFormat format = m_container.read(state::formatProvider);
-    form()->setDescription(tillKeys::cash, m_suggested >= 1
-                                               ? t(QStringLiteral("tills.suggested"))
-                                                     + QStringLiteral(": ")
-                                                     + format.fmtMoney(state::Piastres(m_suggested))
-                                               : QString());
+    form()->setDescription(tillKeys::cash, suggests ? t(QStringLiteral("tills.suggested"))
+                                                          + QStringLiteral(": ")
+                                                          + format.fmtMoney(m_suggested)
+                                                    : QString());
 }
 
 DirectionButton::DirectionButton(const QString &label, const QString &icon, design::DashTone tone,

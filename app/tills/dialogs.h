@@ -11,6 +11,7 @@
 
 #include "kit/foundation/press.h"
 #include "platform/provider_container.h"
+#include "state/format/piastres.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,7 +35,7 @@ public:
     // The text the field shows: the suggestion until the user types, then the typing.
     [[nodiscard]] QString cashText() const;
     [[nodiscard]] std::optional<std::int64_t> amount() const;
-    [[nodiscard]] std::int64_t suggested() const { return m_suggested; }
+    [[nodiscard]] state::Piastres suggested() const { return m_suggested; }
     // The new till's id, chosen once for every try of this dialog.
     [[nodiscard]] const QString &tillKey() const { return m_tillId; }
     [[nodiscard]] kit::DashTextField *cashField() const;
@@ -49,7 +50,7 @@ private:
 
     QString m_branchId;
     QString m_tillId;
-    std::int64_t m_suggested = 0;
+    state::Piastres m_suggested;
 };
 
 enum class CashDirection { CashIn, CashOut };

@@ -172,26 +172,30 @@ double plainMs(const std::vector<team::SlipRow> &rows, const state::DashFormat &
     auto *table = new kit::DashDataTable;
     table->setPageSize(10);
     std::vector<kit::DashColumn> columns;
-    const auto money = [&](const char *key, std::function<qint64(const team::SlipRow &)> value) {
-        kit::DashColumn column;
-        column.key = QString::fromLatin1(key);
-        column.label = column.key;
-        column.numeric = true;
-        column.value = [&rows, &format, value](int row) {
-            return format.fmtMoney(state::Piastres(value(rows[std::size_t(row)])));
-        };
-        columns.push_back(column);
-    };
+    const auto money
+        = [&](const char *key,
+              std::function<std::optional<state::Piastres>(const team::SlipRow &)> value) {
+              kit::DashColumn column;
+              column.key = QString::fromLatin1(key);
+              column.label = column.key;
+              column.numeric = true;
+              column.value = [&rows, &format, value](int row) {
+                  return format.fmtMoney(value(rows[std::size_t(row)]));
+              };
+              columns.push_back(column);
+          };
     kit::DashColumn name;
     name.key = QStringLiteral("name");
     name.label = name.key;
     name.value = [&rows](int row) { return rows[std::size_t(row)].name; };
     columns.push_back(name);
-    money("base", [](const team::SlipRow &r) { return r.basePiastres.value_or(0); });
+    money("base",
+          [](const team::SlipRow &r) { return r.basePiastres.value_or(state::Piastres()); });
     money("ot", [](const team::SlipRow &r) { return r.overtimePiastres; });
     money("bonuses", [](const team::SlipRow &r) { return r.bonusesPiastres; });
-    money("deductions", [](const team::SlipRow &r) { return -r.deductionsPiastres; });
-    money("advance", [](const team::SlipRow &r) { return -r.advancePiastres; });
+    money("deductions",
+          [](const team::SlipRow &r) { return team::takenAway(r.deductionsPiastres); });
+    money("advance", [](const team::SlipRow &r) { return team::takenAway(r.advancePiastres); });
     money("net", [](const team::SlipRow &r) { return r.netPiastres; });
     kit::DashColumn paid;
     paid.key = QStringLiteral("paid");
@@ -258,7 +262,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < kScans; ++i)
-            sink += team::overrideAmountOf(rows, id, 0);
+            sink += team::overrideAmountOf(rows, id, state::Piastres()).value();
         rescan.push_back(double(timer.nsecsElapsed()) / 1e6 / kScans);
         timer.restart();
         for (int i = 0; i < kScans; ++i)

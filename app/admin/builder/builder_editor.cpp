@@ -50,12 +50,6 @@ constexpr int kBuilderWideWidth = 1280;
 constexpr int kInspectorWidth = 340;
 constexpr int kPresenceTickMs = 60 * 1000;
 
-int bbWindowWidth(const QWidget *widget)
-{
-    const QWidget *window = widget->window();
-    return window ? window->width() : widget->width();
-}
-
 } // namespace
 
 BranchSetupPage::BranchSetupPage(platform::ProviderContainer &container,

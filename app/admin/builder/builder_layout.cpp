@@ -73,6 +73,12 @@ private:
     bool m_translucent;
 };
 
+int windowWidthOf(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    return window ? window->width() : widget->width();
+}
+
 } // namespace
 
 void BranchBuilder::build()
@@ -236,7 +242,7 @@ void BranchBuilder::refreshContent()
     std::vector<builder::PieceView> views = pieces(*current, problems);
     const bool hasPlan = bool(m_draft.plan());
     const bool picker = hasPlan && views.empty();
-    const int width = bbWindowWidth(this);
+    const int width = windowWidthOf(this);
     const bool wide = width >= kLayoutWideWidth;
 
     m_banner->setVisible(m_draft.overtaken());
@@ -377,7 +383,7 @@ QWidget *BranchBuilder::setupPicker()
     column->addWidget(body);
     auto *cards = new QGridLayout;
     cards->setSpacing(VeltoSpace::lg);
-    const bool two = bbWindowWidth(this) >= kPickerTwoColumns;
+    const bool two = windowWidthOf(this) >= kPickerTwoColumns;
     const std::pair<state::Setup, const char *> setups[] = {
         {state::Setup::Till, "receipt-text"},
         {state::Setup::TillPrinter, "printer"},

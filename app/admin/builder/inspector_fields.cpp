@@ -19,7 +19,7 @@ std::optional<QString> nameCheck(const QVariant &value, const state::FormDraft &
     return std::nullopt;
 }
 
-std::optional<QString> ipCheck(const QVariant &value, const state::FormDraft &)
+std::optional<QString> ipv4Refusal(const QVariant &value, const state::FormDraft &)
 {
     const QString text = value.toString().trimmed();
     if (text.isEmpty() || state::isIpv4Address(text))
@@ -50,7 +50,7 @@ const state::FormSpec &inspectorFieldsForm()
                 .check(nameCheck),
             state::textField(QStringLiteral("ip"), QStringLiteral("builder.ip"))
                 .optional()
-                .check(ipCheck)
+                .check(ipv4Refusal)
                 .leftToRight(),
             state::textField(QStringLiteral("port"), QStringLiteral("builder.port"))
                 .optional()

@@ -7,14 +7,14 @@ namespace velto::api {
 
 struct LedgerTotals
 {
-    qint64 belowTargetGap = 0;
-    qint64 costKnown = 0;
-    qint64 marginKnown = 0;
+    Piastres belowTargetGap;
+    Piastres costKnown;
+    Piastres marginKnown;
     std::optional<double> marginPct;
-    qint64 prevMarginKnown = 0;
-    qint64 prevRevenue = 0;
-    qint64 revenue = 0;
-    qint64 revenueCostUnknown = 0;
+    Piastres prevMarginKnown;
+    Piastres prevRevenue;
+    Piastres revenue;
+    Piastres revenueCostUnknown;
     VELTO_API_MODEL(LedgerTotals)
 };
 
@@ -31,19 +31,19 @@ struct MarginLedgerRow
     std::optional<QString> categoryId;
     std::optional<QString> categoryName;
     std::optional<QString> class_;
-    std::optional<qint64> cost;
+    std::optional<Piastres> cost;
     QList<Signal> flags;
     QString itemName;
-    std::optional<qint64> margin;
+    std::optional<Piastres> margin;
     std::optional<double> marginPct;
     std::optional<double> marginSharePct;
     QString menuItemId;
     bool onMenu = false;
     std::optional<double> popularityPct;
-    std::optional<qint64> prevMargin;
+    std::optional<Piastres> prevMargin;
     qint64 prevQuantity = 0;
     qint64 quantitySold = 0;
-    qint64 revenue = 0;
+    Piastres revenue;
     QString sizeLabel;
     VELTO_API_MODEL(MarginLedgerRow)
 };
@@ -102,15 +102,15 @@ struct PutTargetRequest
 struct RepricingSuggestion
 {
     bool belowCost = false;
-    qint64 cost = 0;
-    qint64 currentPrice = 0;
+    Piastres cost;
+    Piastres currentPrice;
     QString itemName;
     double marginPct = 0;
     QString menuItemId;
     QString sizeLabel;
-    qint64 suggestedPrice = 0;
+    Piastres suggestedPrice;
     double targetPct = 0;
-    qint64 uplift = 0;
+    Piastres uplift;
     VELTO_API_MODEL(RepricingSuggestion)
 };
 

@@ -55,14 +55,14 @@ struct StockMovement
     std::optional<QString> sourceType;
     std::optional<QString> tillId;
     QString unit;
-    std::optional<qint64> unitCost;
+    std::optional<Piastres> unitCost;
     std::optional<double> wasteQuantity;
     std::optional<QString> wasteSizeLabel;
     std::optional<QString> wasteSource;
     std::optional<QString> wasteSubjectKind;
     std::optional<QString> wasteSubjectName;
     std::optional<QString> wasteUnit;
-    std::optional<qint64> wasteValueMinor;
+    std::optional<Piastres> wasteValueMinor;
     VELTO_API_MODEL(StockMovement)
 };
 

@@ -72,7 +72,7 @@ struct TransferDifferenceRow
     QString transferId;
     QString unit;
     std::optional<double> unitCost;
-    std::optional<qint64> valueDifference;
+    std::optional<Piastres> valueDifference;
     VELTO_API_MODEL(TransferDifferenceRow)
 };
 

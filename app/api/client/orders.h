@@ -291,7 +291,7 @@ struct ExportResponse
 {
     QList<OrderExport> data; // empty: nothing to export
     ApiDateTime generatedAt;
-    ApiMap<qint64> ingredientCosts;
+    ApiMap<Piastres> ingredientCosts; // an ingredient's cost a unit, by its id
     OrderSummary summary;
     qint64 total = 0;
     VELTO_API_MODEL(ExportResponse)

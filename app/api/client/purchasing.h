@@ -65,14 +65,14 @@ struct PurchaseOrderLine
 {
     QString id;
     QString ingredientName;
-    qint64 lineCost = 0;
+    Piastres lineCost;
     QString orgIngredientId;
     QString purchaseOrderId;
     QString purchaseUnit;
     double quantityOrdered = 0;
     double quantityReceived = 0;
     QString unit;
-    qint64 unitCost = 0;
+    Piastres unitCost;
     double unitCostExact = 0;
     double unitsPerPurchaseUnit = 0;
     VELTO_API_MODEL(PurchaseOrderLine)
@@ -86,11 +86,11 @@ struct PurchaseOrderFull : PurchaseOrder
 
 struct POLineInput
 {
-    qint64 lineCost = 0;
+    Piastres lineCost;
     QString orgIngredientId;
     QString purchaseUnit;
     double quantityOrdered = 0;
-    std::optional<qint64> unitCost;
+    std::optional<Piastres> unitCost;
     std::optional<double> unitsPerPurchaseUnit;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(POLineInput)
@@ -109,10 +109,10 @@ struct CreatePurchaseOrderRequest
 
 struct ReceiveLineInput
 {
-    std::optional<qint64> lineCost;
+    std::optional<Piastres> lineCost;
     QString lineId;
     double quantityReceived = 0;
-    std::optional<qint64> unitCost;
+    std::optional<Piastres> unitCost;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(ReceiveLineInput)
 };
@@ -121,11 +121,11 @@ struct GoodsReceiptLine
 {
     QString id;
     QString ingredientName;
-    std::optional<qint64> lineCost;
+    std::optional<Piastres> lineCost;
     QString orgIngredientId;
     std::optional<QString> purchaseOrderLineId;
     double quantity = 0;
-    std::optional<qint64> unitCost;
+    std::optional<Piastres> unitCost;
     std::optional<double> unitCostExact;
     VELTO_API_MODEL(GoodsReceiptLine)
 };

@@ -7,11 +7,11 @@ namespace velto::api {
 
 struct MaterialCostTrendRow
 {
-    qint64 baseCost = 0;
-    std::optional<qint64> cheaperCost;
+    Piastres baseCost;
+    std::optional<Piastres> cheaperCost;
     std::optional<QString> cheaperSupplierId;
     std::optional<QString> cheaperSupplierName;
-    qint64 currentCost = 0;
+    Piastres currentCost;
     std::optional<QString> currentSupplierId;
     QString currentSupplierName;
     QString ingredientName;
@@ -26,25 +26,25 @@ struct SupplierSpendRow
     qint64 orders = 0;
     std::optional<QString> supplierId;
     QString supplierName;
-    qint64 totalSpend = 0;
+    Piastres totalSpend;
     VELTO_API_MODEL(SupplierSpendRow)
 };
 
 struct ValuationRow
 {
-    std::optional<qint64> costPerUnit;
+    std::optional<Piastres> costPerUnit;
     QString ingredientName;
     double onHand = 0;
     QString orgIngredientId;
     QString unit;
-    std::optional<qint64> value;
+    std::optional<Piastres> value;
     VELTO_API_MODEL(ValuationRow)
 };
 
 struct InventoryValuationReport
 {
     QList<ValuationRow> items;
-    qint64 totalValue = 0;
+    Piastres totalValue;
     qint64 unknownCostCount = 0;
     VELTO_API_MODEL(InventoryValuationReport)
 };
@@ -90,7 +90,7 @@ struct WasteReportRow
     QString reason;
     QString unit;
     double wasteQty = 0;
-    std::optional<qint64> wasteValue;
+    std::optional<Piastres> wasteValue;
     VELTO_API_MODEL(WasteReportRow)
 };
 
@@ -100,7 +100,7 @@ struct ShrinkageRow
     QString orgIngredientId;
     QString reason;
     double shrinkageQty = 0;
-    std::optional<qint64> shrinkageValue;
+    std::optional<Piastres> shrinkageValue;
     QString unit;
     VELTO_API_MODEL(ShrinkageRow)
 };
@@ -108,7 +108,7 @@ struct ShrinkageRow
 struct ConsumptionRow
 {
     double consumedQty = 0;
-    std::optional<qint64> consumedValue;
+    std::optional<Piastres> consumedValue;
     QString ingredientName;
     QString orgIngredientId;
     QString unit;

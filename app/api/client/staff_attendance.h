@@ -79,7 +79,7 @@ struct AttendanceFlag
     qint64 minutesAway = 0;
     std::optional<QString> resolution;
     std::optional<ApiDateTime> resolvedAt;
-    qint64 suggestedDeductionPiastres = 0;
+    Piastres suggestedDeductionPiastres;
     VELTO_API_MODEL(AttendanceFlag)
 };
 
@@ -151,7 +151,7 @@ struct PunchFor
 struct ResolveFlag
 {
     QString action;
-    std::optional<qint64> amountPiastres;
+    std::optional<Piastres> amountPiastres;
     std::optional<QString> reason;
     ExplicitNulls explicitNulls;
     VELTO_API_MODEL(ResolveFlag)

@@ -8,20 +8,20 @@ namespace velto::api {
 struct ComputedPayslip
 {
     double absentDays = 0;
-    qint64 advanceInstallmentPiastres = 0;
-    qint64 basePiastres = 0;
-    qint64 baseSalaryPiastres = 0;
-    qint64 bonusesPiastres = 0;
+    Piastres advanceInstallmentPiastres;
+    Piastres basePiastres;
+    Piastres baseSalaryPiastres;
+    Piastres bonusesPiastres;
     JsonValue breakdown;
-    qint64 carryOutPiastres = 0;
-    qint64 deductionsPiastres = 0;
+    Piastres carryOutPiastres;
+    Piastres deductionsPiastres;
     QString employeeId;
     qint64 lateMinutes = 0;
     double leaveDays = 0;
     QString name;
-    qint64 netPiastres = 0;
+    Piastres netPiastres;
     qint64 overtimeMinutes = 0;
-    qint64 overtimePiastres = 0;
+    Piastres overtimePiastres;
     std::optional<bool> salaryMissing;
     double workedDays = 0;
     VELTO_API_MODEL(ComputedPayslip)
@@ -41,21 +41,21 @@ struct PayrollPeriod
     std::optional<ApiDateTime> paidAt;
     QString startDate;
     QString status;
-    qint64 totalNetPiastres = 0;
+    Piastres totalNetPiastres;
     ApiDateTime updatedAt;
     VELTO_API_MODEL(PayrollPeriod)
 };
 
 struct PayrollTotals
 {
-    qint64 advancesPiastres = 0;
-    qint64 basePiastres = 0;
-    qint64 bonusesPiastres = 0;
-    qint64 carryOutPiastres = 0;
-    qint64 deductionsPiastres = 0;
+    Piastres advancesPiastres;
+    Piastres basePiastres;
+    Piastres bonusesPiastres;
+    Piastres carryOutPiastres;
+    Piastres deductionsPiastres;
     std::optional<qint64> missingSalaryCount;
-    qint64 netPiastres = 0;
-    qint64 overtimePiastres = 0;
+    Piastres netPiastres;
+    Piastres overtimePiastres;
     qint64 people = 0;
     VELTO_API_MODEL(PayrollTotals)
 };
@@ -63,22 +63,22 @@ struct PayrollTotals
 struct Payslip
 {
     double absentDays = 0;
-    qint64 advanceInstallmentPiastres = 0;
-    qint64 baseSalaryPiastres = 0;
-    qint64 bonusesPiastres = 0;
+    Piastres advanceInstallmentPiastres;
+    Piastres baseSalaryPiastres;
+    Piastres bonusesPiastres;
     JsonValue breakdown;
-    qint64 carryOutPiastres = 0;
-    qint64 deductionsPiastres = 0;
+    Piastres carryOutPiastres;
+    Piastres deductionsPiastres;
     QString employeeId;
     std::optional<QString> employeeName;
     ApiDateTime generatedAt;
     QString id;
     qint64 lateMinutes = 0;
     double leaveDays = 0;
-    qint64 netPiastres = 0;
+    Piastres netPiastres;
     QString orgId;
     qint64 overtimeMinutes = 0;
-    qint64 overtimePiastres = 0;
+    Piastres overtimePiastres;
     std::optional<ApiDateTime> paidAt;
     std::optional<QString> paidBy;
     std::optional<QString> paidMethod;
@@ -95,7 +95,7 @@ struct Payslip
 struct UnsettledPeriod
 {
     QString endsOn;
-    qint64 netTotalPiastres = 0;
+    Piastres netTotalPiastres;
     qint64 paidCount = 0;
     qint64 people = 0;
     QString periodId;
@@ -119,7 +119,7 @@ struct CurrentPayroll
 
 struct PayrollAdjustment
 {
-    std::optional<qint64> amountPiastres;
+    std::optional<Piastres> amountPiastres;
     ApiDateTime createdAt;
     std::optional<QString> createdBy;
     QString effectiveDate;
@@ -127,7 +127,7 @@ struct PayrollAdjustment
     std::optional<QString> employeeName;
     QString id;
     QString orgId;
-    std::optional<qint64> originalAmountPiastres;
+    std::optional<Piastres> originalAmountPiastres;
     std::optional<ApiDateTime> overriddenAt;
     std::optional<QString> overrideReason;
     std::optional<double> percentOfBase;
@@ -149,14 +149,14 @@ struct PeriodStatusRequest
 
 struct OverrideDeductionRequest
 {
-    qint64 amountPiastres = 0;
+    Piastres amountPiastres;
     QString reason;
     VELTO_API_MODEL(OverrideDeductionRequest)
 };
 
 struct Adjustment
 {
-    std::optional<qint64> amountPiastres;
+    std::optional<Piastres> amountPiastres;
     ApiDateTime createdAt;
     std::optional<QString> createdBy;
     std::optional<ApiDateTime> decidedAt;
@@ -168,7 +168,7 @@ struct Adjustment
     std::optional<QString> endsOn;
     QString id;
     QString kind;
-    std::optional<qint64> originalAmountPiastres;
+    std::optional<Piastres> originalAmountPiastres;
     std::optional<ApiDateTime> overriddenAt;
     std::optional<double> percentOfBase;
     QString reason;
@@ -179,14 +179,14 @@ struct Adjustment
     QString status;
     std::optional<QString> stopReason;
     std::optional<ApiDateTime> stoppedAt;
-    qint64 valuePiastres = 0;
+    Piastres valuePiastres;
     std::optional<ApiDateTime> waivedAt;
     VELTO_API_MODEL(Adjustment)
 };
 
 struct NewAdjustment
 {
-    std::optional<qint64> amountPiastres;
+    std::optional<Piastres> amountPiastres;
     QString effectiveDate;
     QString employeeId;
     QString kind;
@@ -207,8 +207,8 @@ struct DecidePay
 
 struct SalaryAdvance
 {
-    qint64 amountPiastres = 0;
-    std::optional<qint64> capPiastres;
+    Piastres amountPiastres;
+    std::optional<Piastres> capPiastres;
     ApiDateTime createdAt;
     std::optional<ApiDateTime> decidedAt;
     std::optional<QString> decidedBy;
@@ -217,11 +217,11 @@ struct SalaryAdvance
     std::optional<QString> employeeName;
     QString id;
     qint64 installments = 0;
-    qint64 monthlyInstallmentPiastres = 0;
+    Piastres monthlyInstallmentPiastres;
     QString orgId;
-    qint64 outstandingPiastres = 0;
+    Piastres outstandingPiastres;
     std::optional<QString> reason;
-    qint64 remainingPiastres = 0;
+    Piastres remainingPiastres;
     QString status;
     ApiDateTime updatedAt;
     bool withinCap = false;
@@ -230,7 +230,7 @@ struct SalaryAdvance
 
 struct RecordAdvance
 {
-    qint64 amountPiastres = 0;
+    Piastres amountPiastres;
     QString employeeId;
     qint64 installments = 0;
     std::optional<QString> reason;
@@ -240,7 +240,7 @@ struct RecordAdvance
 
 struct ReviewAdvance
 {
-    std::optional<qint64> amountPiastres;
+    std::optional<Piastres> amountPiastres;
     bool approve = false;
     std::optional<qint64> installments;
     std::optional<QString> note;
@@ -251,7 +251,7 @@ struct ReviewAdvance
 
 struct ExpenseAdvance
 {
-    qint64 amountPiastres = 0;
+    Piastres amountPiastres;
     std::optional<QString> branchId;
     ApiDateTime createdAt;
     QString employeeId;
@@ -267,7 +267,7 @@ struct ExpenseAdvance
 
 struct NewExpenseAdvance
 {
-    qint64 amountPiastres = 0;
+    Piastres amountPiastres;
     std::optional<QString> branchId;
     QString employeeId;
     QString givenOn;

@@ -7,10 +7,10 @@ namespace velto::api {
 
 struct Employee
 {
-    std::optional<qint64> advanceCapPiastres;
+    std::optional<Piastres> advanceCapPiastres;
     bool advanceWithinCap = false;
     bool appAccess = false;
-    std::optional<qint64> baseSalaryPiastres;
+    std::optional<Piastres> baseSalaryPiastres;
     QList<QString> branchIds;
     QList<qint64> cantWorkDays;
     ApiDateTime createdAt;
@@ -84,7 +84,7 @@ struct PreferenceChange
 struct CreateEmployeeRequest
 {
     bool appAccess = false;
-    std::optional<qint64> baseSalaryPiastres;
+    std::optional<Piastres> baseSalaryPiastres;
     std::optional<QString> branchId;
     QList<QString> branchIds;
     std::optional<QString> departmentId;
@@ -102,7 +102,7 @@ struct CreateEmployeeRequest
 struct PutEmployeeRequest
 {
     bool appAccess = false;
-    std::optional<qint64> baseSalaryPiastres;
+    std::optional<Piastres> baseSalaryPiastres;
     QList<QString> branchIds;
     std::optional<QString> departmentId;
     std::optional<QString> emergencyContactName;

@@ -35,10 +35,10 @@ struct StaffDrink
     qint64 allowanceAtRecord = 0;
     QString branchId;
     QString businessDate;
-    std::optional<qint64> compMinor;
-    std::optional<qint64> compMinorReported;
-    std::optional<qint64> costMinor;
-    std::optional<qint64> extrasMinor;
+    std::optional<Piastres> compMinor;
+    std::optional<Piastres> compMinorReported;
+    std::optional<Piastres> costMinor;
+    std::optional<Piastres> extrasMinor;
     QString id;
     QString itemName;
     std::optional<QString> menuItemId;
@@ -56,11 +56,11 @@ struct StaffDrink
 
 struct StaffDrinksSummary
 {
-    qint64 compMinor = 0;
+    Piastres compMinor;
     qint64 compMismatches = 0;
-    qint64 costMinor = 0;
+    Piastres costMinor;
     qint64 drinks = 0;
-    qint64 extrasMinor = 0;
+    Piastres extrasMinor;
     qint64 overspent = 0;
     qint64 quantity = 0;
     qint64 unpriced = 0;

@@ -7,7 +7,7 @@ namespace velto::api {
 
 struct ExpenseAdvanceRow
 {
-    qint64 amountPiastres = 0;
+    Piastres amountPiastres;
     QString employeeId;
     QString employeeName;
     QString givenOn;
@@ -19,13 +19,13 @@ struct ExpenseAdvanceRow
 
 struct SalaryAdvanceRow
 {
-    qint64 amountPiastres = 0;
+    Piastres amountPiastres;
     QString employeeId;
     QString employeeName;
     QString givenOn;
     QString id;
     qint64 installments = 0;
-    qint64 remainingPiastres = 0;
+    Piastres remainingPiastres;
     QString status;
     VELTO_API_MODEL(SalaryAdvanceRow)
 };
@@ -33,10 +33,10 @@ struct SalaryAdvanceRow
 struct AdvancesReport
 {
     QList<ExpenseAdvanceRow> expense;
-    qint64 expenseGivenPiastres = 0;
+    Piastres expenseGivenPiastres;
     QList<SalaryAdvanceRow> salary;
-    qint64 salaryGivenPiastres = 0;
-    qint64 salaryOutstandingPiastres = 0;
+    Piastres salaryGivenPiastres;
+    Piastres salaryOutstandingPiastres;
     VELTO_API_MODEL(AdvancesReport)
 };
 
@@ -44,23 +44,23 @@ struct LabourDay
 {
     QString branchId;
     QString date;
-    qint64 labourPiastres = 0;
+    Piastres labourPiastres;
     std::optional<qint64> labourShareBp;
-    qint64 salesPiastres = 0;
+    Piastres salesPiastres;
     VELTO_API_MODEL(LabourDay)
 };
 
 struct PayrollHistoryRow
 {
-    qint64 advancesPiastres = 0;
-    qint64 basePiastres = 0;
-    qint64 bonusesPiastres = 0;
-    qint64 deductionsPiastres = 0;
+    Piastres advancesPiastres;
+    Piastres basePiastres;
+    Piastres bonusesPiastres;
+    Piastres deductionsPiastres;
     QString endDate;
     QString name;
-    qint64 netPiastres = 0;
+    Piastres netPiastres;
     qint64 overtimeMinutes = 0;
-    qint64 overtimePiastres = 0;
+    Piastres overtimePiastres;
     qint64 people = 0;
     QString periodId;
     QString startDate;

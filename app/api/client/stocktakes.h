@@ -41,7 +41,7 @@ struct StocktakeItem
     QString orgIngredientId;
     QString stocktakeId;
     QString unit;
-    std::optional<qint64> unitCost;
+    std::optional<Piastres> unitCost;
     std::optional<double> variance;
     std::optional<QString> varianceReason;
     VELTO_API_MODEL(StocktakeItem)
@@ -64,20 +64,20 @@ struct VarianceRow
     double openingQty = 0;
     QString orgIngredientId;
     QString unit;
-    std::optional<qint64> unitCost;
+    std::optional<Piastres> unitCost;
     std::optional<double> variance;
     std::optional<QString> varianceReason;
-    std::optional<qint64> varianceValue;
+    std::optional<Piastres> varianceValue;
     VELTO_API_MODEL(VarianceRow)
 };
 
 struct VarianceReport
 {
-    qint64 netVarianceValue = 0;
+    Piastres netVarianceValue;
     QList<VarianceRow> rows;
     QString stocktakeId;
-    qint64 totalOverageValue = 0;
-    qint64 totalShrinkageValue = 0;
+    Piastres totalOverageValue;
+    Piastres totalShrinkageValue;
     qint64 unknownCostCount = 0;
     double varianceThresholdPct = 0;
     VELTO_API_MODEL(VarianceReport)

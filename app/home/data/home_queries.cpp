@@ -201,7 +201,7 @@ std::vector<RankedBranch> rankBranches(const QList<api::BranchComparison> &branc
         sorted.resize(6);
     std::vector<RankedBranch> ranked;
     for (auto &row : sorted)
-        ranked.push_back({double(row.totalRevenue.value()) / double(top.value()), std::move(row)});
+        ranked.push_back({state::moneyRatio(row.totalRevenue, top).value_or(0), std::move(row)});
     return ranked;
 }
 

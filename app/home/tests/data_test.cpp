@@ -171,9 +171,11 @@ TEST_F(Strings, SignalSentences)
 
 TEST(HomeFiguresTest, MarginChangeBarsAndNudge)
 {
-    EXPECT_FALSE(marginChange(1000, 0));
-    EXPECT_DOUBLE_EQ(*marginChange(1000, 1250), -0.2);
-    EXPECT_DOUBLE_EQ(*marginChange(1000, 1000), 0.0);
+    EXPECT_FALSE(marginChange(state::Piastres(1000), state::Piastres(0)));
+    EXPECT_DOUBLE_EQ(*marginChange(state::Piastres(1000), state::Piastres(1250)), -0.2);
+    EXPECT_DOUBLE_EQ(*marginChange(state::Piastres(1000), state::Piastres(1000)), 0.0);
+    // Margins far apart (their difference past 64 bits) still give the change.
+    EXPECT_DOUBLE_EQ(*marginChange(state::Piastres::min(), state::Piastres::max()), -2.0);
     EXPECT_DOUBLE_EQ(branchBarValue(0.005), 2.0);
     EXPECT_DOUBLE_EQ(branchBarValue(0.5), 50.0);
 

@@ -21,7 +21,7 @@ CountRow CountRow::fromItem(const api::StocktakeItem &item)
     row.openingQty = item.openingQty;
     row.bookQty = item.bookQty;
     if (item.unitCost)
-        row.unitCost = static_cast<double>(*item.unitCost);
+        row.unitCost = state::moneyMeasure(*item.unitCost);
     row.isNew = item.isNew;
     return row;
 }

@@ -114,17 +114,6 @@ QString poReference(const state::Translator &t, const api::PurchaseOrder &order)
     return t(QStringLiteral("inventory.purchasing.supplierOrder"), named);
 }
 
-QString piastresToEgpFixed(std::int64_t piastres)
-{
-    const bool negative = piastres < 0;
-    // Whole division keeps every piastre exact, however large.
-    const std::uint64_t magnitude
-        = negative ? std::uint64_t(0) - std::uint64_t(piastres) : std::uint64_t(piastres);
-    const QString text = QString::number(magnitude / 100) + QLatin1Char('.')
-                         + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + text : text;
-}
-
 PoLineCheck checkPoLine(const PoLineText &line)
 {
     PoLineCheck check;
@@ -459,7 +448,7 @@ std::optional<std::int64_t> expectedDeliveryCost(state::CatalogPort &rules,
     const state::TypedValue<double> typed = state::readQuantity(quantity);
     if (!typed.ok() || *typed.value <= 0)
         return std::nullopt;
-    return rules.deliveryCost(*typed.value, std::nullopt, std::nullopt, line.lineCost,
+    return rules.deliveryCost(*typed.value, std::nullopt, std::nullopt, line.lineCost.value(),
                               line.quantityOrdered);
 }
 

@@ -84,8 +84,6 @@ extern const InventoryQuery<QList<api::ReorderSuggestion>> reorderSuggestionsPro
 // The reference as stored when there is one; else the order named by its supplier, never by the
 // first characters of its id ("#086e990a" said nothing to anyone).
 [[nodiscard]] QString poReference(const state::Translator &t, const api::PurchaseOrder &order);
-// Piastres as pounds with two decimals: 12345 → "123.45", -5 → "-0.05".
-[[nodiscard]] QString piastresToEgpFixed(std::int64_t piastres);
 
 // A line's and an invoice's money: pounds to the piastre, so a third decimal ("210.00210") is
 // refused as typed and read, never rounded away.

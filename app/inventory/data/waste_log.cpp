@@ -61,25 +61,31 @@ QList<WasteReasonTotal> wasteByReason(const QList<api::WasteReportRow> &rows)
             return entry.reason == row.reason;
         });
         if (found == out.end()) {
-            out.append({row.reason, 0, false});
+            out.append({row.reason, state::Piastres(), false});
             found = out.end() - 1;
         }
         if (row.wasteValue) {
-            found->value += *row.wasteValue;
+            if (found->value)
+                found->value = state::Piastres::checkedAdd(*found->value, *row.wasteValue);
             found->hasValue = true;
         }
     }
-    std::stable_sort(
-        out.begin(), out.end(),
-        [](const WasteReasonTotal &a, const WasteReasonTotal &b) { return a.value > b.value; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const WasteReasonTotal &a, const WasteReasonTotal &b) {
+                         return a.value && b.value ? *a.value > *b.value : !a.value && b.value;
+                     });
     return out;
 }
 
-qint64 wasteTotal(const QList<api::WasteReportRow> &rows)
+std::optional<state::Piastres> wasteTotal(const QList<api::WasteReportRow> &rows)
 {
-    qint64 total = 0;
-    for (const api::WasteReportRow &row : rows)
-        total += row.wasteValue.value_or(0);
+    std::optional<state::Piastres> total = state::Piastres();
+    for (const api::WasteReportRow &row : rows) {
+        if (row.wasteValue)
+            total = state::Piastres::checkedAdd(*total, *row.wasteValue);
+        if (!total)
+            break;
+    }
     return total;
 }
 
@@ -185,13 +191,10 @@ QList<state::ExcelColumn<api::StockMovement>> wasteLogColumns(const state::Trans
                [t](const Row &m) -> state::ExportValue { return unitLabel(t, m.unit); }, Type::Text,
                10},
         // What the waste cost, so that the period's total and its reasons add up from the rows.
-        Column{t(QStringLiteral("inventory.waste.valueColumn")),
-               [](const Row &m) -> state::ExportValue {
-                   if (!m.wasteValueMinor)
-                       return std::monostate{};
-                   return std::int64_t(*m.wasteValueMinor);
-               },
-               Type::Money, 16, true},
+        Column{
+            t(QStringLiteral("inventory.waste.valueColumn")),
+            [](const Row &m) -> state::ExportValue { return state::moneyCell(m.wasteValueMinor); },
+            Type::Money, 16, true},
         Column{t(QStringLiteral("inventory.waste.reason")),
                [t](const Row &m) -> state::ExportValue {
                    return m.reason && !m.reason->isEmpty() ? wasteReasonLabel(t, *m.reason)
@@ -246,7 +249,7 @@ state::ExcelConfig wasteWorkbook(const state::Translator &t, QList<api::StockMov
                                    [](const Reason &r) -> state::ExportValue {
                                        if (!r.hasValue)
                                            return std::monostate{};
-                                       return std::int64_t(r.value);
+                                       return state::moneyCell(r.value);
                                    },
                                    state::ExcelColumnType::Money, 18, true},
     };

@@ -42,14 +42,16 @@ extern const platform::Family<platform::FutureProvider<QList<api::WasteReportRow
 struct WasteReasonTotal
 {
     QString reason;
-    qint64 value = 0;      // piastres of the rows that carried a value
+    // The rows that carried a value, summed; none once the sum passes 64 bits.
+    std::optional<state::Piastres> value = state::Piastres();
     bool hasValue = false; // some row of the reason carried one
     bool operator==(const WasteReasonTotal &) const = default;
 };
-// One entry per reason in first-seen order, then highest value first (stable).
+// One entry per reason in first-seen order, then highest value first (stable; a sum past 64 bits
+// first of all).
 [[nodiscard]] QList<WasteReasonTotal> wasteByReason(const QList<api::WasteReportRow> &rows);
-// Every known value; an unknown one counts nothing.
-[[nodiscard]] qint64 wasteTotal(const QList<api::WasteReportRow> &rows);
+// Every known value; an unknown one counts nothing. None once the sum passes 64 bits.
+[[nodiscard]] std::optional<state::Piastres> wasteTotal(const QList<api::WasteReportRow> &rows);
 
 // "pos", "order", "refund" or "dashboard": the declared source when it is one of them, else what
 // the source document says, else the dashboard.

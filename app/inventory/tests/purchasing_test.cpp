@@ -337,8 +337,8 @@ TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
     kit::DashTextInput *total = dialog->totalInput(QStringLiteral("l1"));
     typeInto(quantity, QStringLiteral("3"));
     settle();
-    // 10000 piastres for 10 kg: 3 kg are 30.00 pounds.
-    EXPECT_EQ(total->lineEdit()->placeholderText(), QStringLiteral("30.00"));
+    // 10000 piastres for 10 kg: 3 kg are 30 pounds, written as a person types it.
+    EXPECT_EQ(total->lineEdit()->placeholderText(), QStringLiteral("30"));
     typeInto(total, QStringLiteral("1,5"));
     settle();
     EXPECT_TRUE(frameOf(total)->invalid());
@@ -621,7 +621,7 @@ TEST(PurchaseOrderDialog, AnInvalidLineSaysWhyAndTheTotalIsWhatIsSent)
     typeInto(lineText(dialog, 0, poLineKeys::quantity)->input(), QStringLiteral("4"));
     settle();
     // 2.5 piastres a ml, 4 L: 10000 piastres.
-    EXPECT_EQ(lineText(dialog, 0, poLineKeys::total)->input()->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(lineText(dialog, 0, poLineKeys::total)->input()->text(), QStringLiteral("100"));
     EXPECT_TRUE(dialog->orderButton()->isEnabled());
     dialog->lines()->addButton()->activate();
     settle();

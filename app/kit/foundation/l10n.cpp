@@ -16,8 +16,6 @@ namespace velto::kit {
 
 namespace {
 
-const QString kMinus = QStringLiteral("\u2212");
-
 struct BuiltInTables
 {
     QHash<QString, QString> english;
@@ -46,74 +44,6 @@ QString argumentText(const QVariant &value)
         return QString::number(d);
     }
     return value.toString();
-}
-
-// Adds "," every three digits of the integer part.
-QString groupThousands(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        out.append(digits[i]);
-        const qsizetype left = n - 1 - i;
-        if (left > 0 && left % 3 == 0)
-            out.append(QLatin1Char(','));
-    }
-    return out;
-}
-
-QString formatUnsigned(double magnitude, int maxDecimals, int minDecimals)
-{
-    QString text = QString::number(magnitude, 'f', qMax(0, maxDecimals));
-    QString integer = text;
-    QString fraction;
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0) {
-        integer = text.left(point);
-        fraction = text.mid(point + 1);
-    }
-    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    QString result = groupThousands(integer);
-    if (!fraction.isEmpty())
-        result += QLatin1Char('.') + fraction;
-    return result;
-}
-
-QString signedFigure(double value, int maxDecimals)
-{
-    QString body = formatUnsigned(std::abs(value), maxDecimals, 0);
-    QString plain = body;
-    plain.remove(QLatin1Char(','));
-    const bool zero = plain.toDouble() == 0.0;
-    return (value < 0 && !zero) ? kMinus + body : body;
-}
-
-QString compactUnsigned(double magnitude, bool arabic)
-{
-    struct Step
-    {
-        double size;
-        const char *english;
-        const char *arabic;
-    };
-    static const Step steps[]
-        = {{1e12, "T", " ترليون"}, {1e9, "B", " مليار"}, {1e6, "M", " مليون"}, {1e3, "K", " ألف"}};
-    for (const Step &step : steps) {
-        const double scaled = magnitude / step.size;
-        if (magnitude >= step.size) {
-            const int decimals = scaled < 10 ? 1 : 0;
-            return formatUnsigned(scaled, decimals, 0)
-                   + QString::fromUtf8(arabic ? step.arabic : step.english);
-        }
-    }
-    return formatUnsigned(magnitude, 0, 0);
-}
-
-QLocale formatLocale(bool arabic)
-{
-    return arabic ? QLocale(QLocale::Arabic, QLocale::Egypt)
-                  : QLocale(QLocale::English, QLocale::UnitedKingdom);
 }
 
 class ScopeHolder : public QObject
@@ -237,103 +167,19 @@ QString DashKitStrings::createN(qint64 count) const
     return lookup("grid.createN", {{"count", count}});
 }
 
-DashKitFormats::DashKitFormats(QString language, QString currency,
-                               std::shared_ptr<DashRulesPort> rules)
-    : m_language(std::move(language))
-    , m_currency(std::move(currency))
-    , m_rules(std::move(rules))
-{}
-
-DashRulesPort &DashKitFormats::rules() const
+QStringList DashKitStrings::weekdaysShort() const
 {
-    if (!m_rules)
-        throw DashRulesUnavailable();
-    return *m_rules;
+    return {lookup("datePicker.sat"), lookup("datePicker.sun"), lookup("datePicker.mon"),
+            lookup("datePicker.tue"), lookup("datePicker.wed"), lookup("datePicker.thu"),
+            lookup("datePicker.fri")};
 }
 
-QString DashKitFormats::figure(double value, int maxDecimals, int minDecimals) const
-{
-    const QString body
-        = formatUnsigned(std::abs(value), maxDecimals, qMin(minDecimals, maxDecimals));
-    return value < 0 ? QStringLiteral("-") + body : body;
-}
-
-state::DashFormat DashKitFormats::format() const
-{
-    return state::DashFormat(m_language, "UTC", nullptr);
-}
-
-QString DashKitFormats::number(double value) const
-{
-    return signedFigure(value, 3);
-}
-
-QString DashKitFormats::numberCompact(double value) const
-{
-    const QString body = compactUnsigned(std::abs(value), arabic());
-    return (value < 0 && body != QLatin1String("0")) ? kMinus + body : body;
-}
-
-QString DashKitFormats::percent(double fraction) const
-{
-    return signedFigure(fraction * 100.0, 1) + QLatin1Char('%');
-}
-
-QString DashKitFormats::date(const std::optional<QDateTime> &day) const
-{
-    if (!day || !day->isValid())
-        return QStringLiteral("—");
-    return dashLatinDigits(
-        formatLocale(arabic()).toString(day->date(), QStringLiteral("dd MMM yyyy")));
-}
-
-QString DashKitFormats::monthYear(const QDateTime &day) const
-{
-    return dashLatinDigits(
-        formatLocale(arabic()).toString(day.date(), QStringLiteral("MMMM yyyy")));
-}
-
-QStringList DashKitFormats::weekdaysShort() const
-{
-    const QLocale locale = formatLocale(arabic());
-    QStringList names;
-    for (int day = 6; day <= 12; ++day)
-        names << locale.toString(QDate(2024, 1, day), QStringLiteral("ddd"));
-    return names;
-}
-
-QString DashKitFormats::time(const QString &clock) const
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{2})"));
-    const QRegularExpressionMatch match = pattern.match(clock);
-    if (!match.hasMatch())
-        return QString();
-    const int hour = match.captured(1).toInt();
-    int h12 = hour % 12;
-    if (h12 == 0)
-        h12 = 12;
-    const bool pm = hour > 11;
-    const QString marker = arabic() ? (pm ? QStringLiteral("م") : QStringLiteral("ص"))
-                                    : (pm ? QStringLiteral("PM") : QStringLiteral("AM"));
-    return QStringLiteral("%1:%2 %3")
-        .arg(h12, 2, 10, QLatin1Char('0'))
-        .arg(match.captured(2), marker);
-}
-
-QString DashKitFormats::currencyLabel() const
-{
-    if (!arabic())
-        return m_currency;
-    static const QHash<QString, QString> labels
-        = {{"EGP", "ج.م"}, {"SAR", "ر.س"}, {"AED", "د.إ"}, {"KWD", "د.ك"},
-           {"QAR", "ر.ق"}, {"BHD", "د.ب"}, {"OMR", "ر.ع"}, {"JOD", "د.أ"}};
-    return labels.value(m_currency, m_currency);
-}
-
-DashKitLocalizations::DashKitLocalizations(DashKitStrings strings, DashKitFormats formats,
+DashKitLocalizations::DashKitLocalizations(DashKitStrings strings, state::DashFormat format,
+                                           std::shared_ptr<DashRulesPort> rules,
                                            DashErrorText errorText)
     : m_strings(std::move(strings))
-    , m_formats(std::move(formats))
+    , m_format(std::move(format))
+    , m_rules(std::move(rules))
     , m_errorText(std::move(errorText))
 {}
 
@@ -378,11 +224,17 @@ DashKitStrings DashKitLocalizations::stringsOf(const QWidget *widget)
     return DashKitStrings::forLanguage(dashLanguageOf(widget));
 }
 
-DashKitFormats DashKitLocalizations::formatsOf(const QWidget *widget)
+state::DashFormat DashKitLocalizations::formatOf(const QWidget *widget)
 {
     if (const DashKitLocalizations *scope = maybeOf(widget))
-        return scope->m_formats;
-    return DashKitFormats(dashLanguageOf(widget), QStringLiteral("EGP"));
+        return scope->m_format;
+    return dashFormatIn(dashLanguageOf(widget));
+}
+
+std::shared_ptr<DashRulesPort> DashKitLocalizations::rulesOf(const QWidget *widget)
+{
+    const DashKitLocalizations *scope = maybeOf(widget);
+    return scope ? scope->m_rules : nullptr;
 }
 
 QString DashKitLocalizations::errorTextOf(const QWidget *widget, std::exception_ptr error)
@@ -426,9 +278,27 @@ DashKitStrings dashStrings(const QWidget *widget)
     return DashKitLocalizations::stringsOf(widget);
 }
 
-DashKitFormats dashFormats(const QWidget *widget)
+state::DashFormat dashFormat(const QWidget *widget)
 {
-    return DashKitLocalizations::formatsOf(widget);
+    return DashKitLocalizations::formatOf(widget);
+}
+
+state::DashFormat dashFormatIn(const QString &language)
+{
+    return state::DashFormat(language, "UTC", nullptr);
+}
+
+DashRulesPort &dashRules(const QWidget *widget)
+{
+    const std::shared_ptr<DashRulesPort> rules = DashKitLocalizations::rulesOf(widget);
+    if (!rules)
+        throw DashRulesUnavailable();
+    return *rules;
+}
+
+std::shared_ptr<DashRulesPort> dashRulesPort(const QWidget *widget)
+{
+    return DashKitLocalizations::rulesOf(widget);
 }
 
 QString ltr(const QString &text)

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "state/format/dash_format.h"
-// The kit's own texts (DashKitStrings), its formatters (DashKitFormats, which also carry the
-// native calendar and cost rules) and the scope through which the app hands both, with an
-// error-to-text function, to every kit widget below a root. Without a scope the kit speaks from
-// its built-in English and Arabic tables and has no rules.
+// The kit's own texts (DashKitStrings) and the scope through which the app hands them, its one
+// formatter (state::DashFormat), the native calendar and cost rules and an error-to-text
+// function to every kit widget below a root. Without a scope the kit speaks from its built-in
+// English and Arabic tables, writes figures and dates by the formatter in the widget's language
+// and has no rules.
 
 #include "state/format/dash_format.h"
 
-#include <QDateTime>
+#include "state/format/dash_format.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -122,48 +123,14 @@ public:
     [[nodiscard]] QString createN(qint64 count) const;
     [[nodiscard]] QString pasteRows() const { return lookup("grid.pasteRows"); }
     [[nodiscard]] QString costMissingFix() const { return lookup("menu.costMissingFix"); }
+    // The seven short day names a calendar heads its columns with, Saturday first.
+    [[nodiscard]] QStringList weekdaysShort() const;
 
 private:
     Lookup m_lookup;
 };
 
 class DashRulesPort;
-
-class DashKitFormats
-{
-public:
-    DashKitFormats(QString language = QStringLiteral("en"),
-                   QString currency = QStringLiteral("EGP"),
-                   std::shared_ptr<DashRulesPort> rules = nullptr);
-
-    [[nodiscard]] const QString &language() const { return m_language; }
-    [[nodiscard]] const QString &currency() const { return m_currency; }
-    // The native rules the date and cost widgets ask; throws DashRulesUnavailable without them.
-    [[nodiscard]] DashRulesPort &rules() const;
-    [[nodiscard]] const std::shared_ptr<DashRulesPort> &rulesPort() const { return m_rules; }
-    [[nodiscard]] bool arabic() const { return m_language == QLatin1String("ar"); }
-
-    // US English grouping and point, Latin digits, between minDecimals and maxDecimals digits.
-    [[nodiscard]] QString figure(double value, int maxDecimals = 2, int minDecimals = 0) const;
-    // The app's one formatter in the kit's language, for money: the kit formats no instant
-    // through it, so it holds no zone.
-    [[nodiscard]] state::DashFormat format() const;
-    [[nodiscard]] QString number(double value) const;
-    [[nodiscard]] QString numberCompact(double value) const;
-    [[nodiscard]] QString percent(double fraction) const;
-    [[nodiscard]] QString date(const std::optional<QDateTime> &day) const;
-    [[nodiscard]] QString monthYear(const QDateTime &day) const;
-    [[nodiscard]] QStringList weekdaysShort() const;
-    [[nodiscard]] QString time(const QString &clock) const;
-    [[nodiscard]] QString currencyLabel() const;
-
-    [[nodiscard]] bool operator==(const DashKitFormats &other) const = default;
-
-private:
-    QString m_language;
-    QString m_currency;
-    std::shared_ptr<DashRulesPort> m_rules;
-};
 
 // Turns a caught error into the text shown to the user; none lets the kit use the error's own text.
 using DashErrorText = std::function<std::optional<QString>(std::exception_ptr error)>;
@@ -172,7 +139,8 @@ using DashErrorText = std::function<std::optional<QString>(std::exception_ptr er
 class DashKitLocalizations
 {
 public:
-    DashKitLocalizations(DashKitStrings strings, DashKitFormats formats, DashErrorText errorText);
+    DashKitLocalizations(DashKitStrings strings, state::DashFormat format,
+                         std::shared_ptr<DashRulesPort> rules, DashErrorText errorText);
 
     // Installs (or replaces) the scope on a widget; the widgets below read it again.
     static void install(QWidget *root, DashKitLocalizations localizations);
@@ -183,15 +151,18 @@ public:
 
     [[nodiscard]] static const DashKitLocalizations *maybeOf(const QWidget *widget);
     [[nodiscard]] static DashKitStrings stringsOf(const QWidget *widget);
-    [[nodiscard]] static DashKitFormats formatsOf(const QWidget *widget);
+    [[nodiscard]] static state::DashFormat formatOf(const QWidget *widget);
+    [[nodiscard]] static std::shared_ptr<DashRulesPort> rulesOf(const QWidget *widget);
     [[nodiscard]] static QString errorTextOf(const QWidget *widget, std::exception_ptr error);
 
     [[nodiscard]] const DashKitStrings &strings() const { return m_strings; }
-    [[nodiscard]] const DashKitFormats &formats() const { return m_formats; }
+    [[nodiscard]] const state::DashFormat &format() const { return m_format; }
+    [[nodiscard]] const std::shared_ptr<DashRulesPort> &rules() const { return m_rules; }
 
 private:
     DashKitStrings m_strings;
-    DashKitFormats m_formats;
+    state::DashFormat m_format;
+    std::shared_ptr<DashRulesPort> m_rules;
     DashErrorText m_errorText;
 };
 
@@ -209,7 +180,15 @@ private:
 // The edge where reading ends, where figures stand.
 [[nodiscard]] Qt::Alignment dashEndEdge(Qt::LayoutDirection direction);
 [[nodiscard]] DashKitStrings dashStrings(const QWidget *widget);
-[[nodiscard]] DashKitFormats dashFormats(const QWidget *widget);
+// The app's formatter the scope carries; outside a scope the formatter in the widget's language,
+// which writes figures, calendar days and clock times (nothing that needs a zone).
+[[nodiscard]] state::DashFormat dashFormat(const QWidget *widget);
+// The formatter in a language, for a kit widget's default before it stands in a scope.
+[[nodiscard]] state::DashFormat dashFormatIn(const QString &language);
+// The native rules the date and cost widgets ask; throws DashRulesUnavailable without them.
+[[nodiscard]] DashRulesPort &dashRules(const QWidget *widget);
+// The same port, or none outside a scope that has it.
+[[nodiscard]] std::shared_ptr<DashRulesPort> dashRulesPort(const QWidget *widget);
 
 // The text between U+2066 and U+2069 (left-to-right isolate).
 [[nodiscard]] QString ltr(const QString &text);

@@ -1,7 +1,7 @@
 #pragma once
 // The native rules the kit asks while it builds (week start, pay period, food-cost band): the
 // bridge's synchronous rules calls behind a port, so the kit never includes the bridge client.
-// Widgets read the port from the formats their scope carries (DashKitFormats::rules()), which the
+// Widgets read the port their scope carries (dashRules(widget), l10n.h), which the
 // shell fills from the provider start-up overrides; tests hand a fake. Asking without a port
 // throws DashRulesUnavailable, as the bridge does before it is initialised.
 

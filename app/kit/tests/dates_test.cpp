@@ -53,9 +53,8 @@ public:
 
 DashKitLocalizations scopeWith(std::shared_ptr<DashRulesPort> rules)
 {
-    return DashKitLocalizations(
-        DashKitStrings::forLanguage(QStringLiteral("en")),
-        DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"), std::move(rules)), {});
+    return DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("en")),
+                                dashFormatIn(QStringLiteral("en")), std::move(rules), {});
 }
 
 // A root whose kit scope carries the rules, as the app's window does.
@@ -86,7 +85,8 @@ TEST(Dates, YmdParseAndRollover)
 
 TEST(Dates, WithoutRulesTheUnavailableErrorPropagates)
 {
-    EXPECT_THROW((void)DashKitFormats().rules(), DashRulesUnavailable);
+    QWidget outside;
+    EXPECT_THROW((void)dashRules(&outside), DashRulesUnavailable);
     DashCalendarSpec spec;
     spec.month = d("2024-06-01");
     EXPECT_THROW((void)dashCalendarCells(spec), DashRulesUnavailable);
@@ -278,15 +278,15 @@ TEST(Dates, DateFieldWarnsAboutPastDays)
 TEST(Dates, AMonthBarSpeaksTheLanguageOfTheScopeItJoins)
 {
     QWidget window;
-    const DashKitFormats arabic(QStringLiteral("ar"), QStringLiteral("EGP"), nullptr);
+    const state::DashFormat arabic = dashFormatIn(QStringLiteral("ar"));
     DashKitLocalizations::install(
-        &window,
-        DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic, {}));
+        &window, DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic,
+                                      nullptr, {}));
     auto *panel = new QWidget;
     auto *bar = new DashMonthBar(d("2026-09-01"), {}, panel);
     panel->setParent(&window);
     window.show();
-    EXPECT_EQ(bar->title()->text(), arabic.monthYear(dashMidnight(d("2026-09-01"))));
+    EXPECT_EQ(bar->title()->text(), QStringLiteral(u"سبتمبر 2026"));
     EXPECT_NE(bar->title()->text(), QStringLiteral("September 2026"));
     EXPECT_EQ(bar->previousButton()->accessibleName(),
               DashKitStrings::forLanguage(QStringLiteral("ar")).previous());
@@ -297,16 +297,16 @@ TEST(Dates, AMonthBarSpeaksTheLanguageOfTheScopeItJoins)
 TEST(Dates, ADateFieldSetBeforeItsDialogJoinsReadsTheScopesLanguage)
 {
     QWidget window;
-    const DashKitFormats arabic(QStringLiteral("ar"), QStringLiteral("EGP"), nullptr);
+    const state::DashFormat arabic = dashFormatIn(QStringLiteral("ar"));
     DashKitLocalizations::install(
-        &window,
-        DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic, {}));
+        &window, DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic,
+                                      nullptr, {}));
     auto *body = new QWidget;
     auto *field = new DashDateField(body);
     field->setValue(d("2026-10-08"));
     body->setParent(&window);
     window.show();
-    EXPECT_EQ(field->trigger()->text(), arabic.date(dashMidnight(d("2026-10-08"))));
+    EXPECT_EQ(field->trigger()->text(), QStringLiteral(u"08 أكتوبر 2026"));
 }
 
 TEST(Dates, RangePickerPicksInEitherOrderAndApplies)

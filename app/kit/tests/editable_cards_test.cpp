@@ -665,9 +665,9 @@ TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)
     // Arabic on an English system: the cards must read the scope, not the locale.
     QWidget window;
     window.setLayoutDirection(Qt::RightToLeft);
-    const DashKitFormats arabic("ar");
+    const state::DashFormat arabic = dashFormatIn("ar");
     DashKitLocalizations::install(
-        &window, DashKitLocalizations(DashKitStrings::forLanguage("ar"), arabic, {}));
+        &window, DashKitLocalizations(DashKitStrings::forLanguage("ar"), arabic, nullptr, {}));
     auto *column = new QVBoxLayout(&window);
     DashEditableGridSpec spec;
     spec.titleField.key = "name";
@@ -689,7 +689,7 @@ TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)
     for (const DashPressable *face : grid->cards()[0]->findChildren<DashPressable *>())
         labels << face->accessibleName();
     // The face reads the money as shown, not the raw piastres.
-    EXPECT_TRUE(labels.contains("Price: " + arabic.format().fmtMoney(velto::state::Piastres(4550))))
+    EXPECT_TRUE(labels.contains("Price: " + arabic.fmtMoney(velto::state::Piastres(4550))))
         << labels.join(" | ").toStdString();
     EXPECT_TRUE(labels.contains("Name: Latte"));
 }
@@ -703,8 +703,8 @@ TEST(EditableCardGrid, ToolbarTextsFollowAChangeOfLanguage)
         done(nullptr);
     };
     QWidget window;
-    DashKitLocalizations::install(
-        &window, DashKitLocalizations(DashKitStrings::forLanguage("en"), DashKitFormats("en"), {}));
+    DashKitLocalizations::install(&window, DashKitLocalizations(DashKitStrings::forLanguage("en"),
+                                                                dashFormatIn("en"), nullptr, {}));
     auto *column = new QVBoxLayout(&window);
     auto *exporter = new DashExportButton([] {}, {}, &window);
     auto *grid = new DashEditableCardGrid(spec, &window);
@@ -715,8 +715,8 @@ TEST(EditableCardGrid, ToolbarTextsFollowAChangeOfLanguage)
     EXPECT_EQ(grid->pasteButton()->label(), english.pasteRows());
     EXPECT_EQ(exporter->button()->label(), english.exportLabel());
     // The user switches the window to Arabic.
-    DashKitLocalizations::install(
-        &window, DashKitLocalizations(DashKitStrings::forLanguage("ar"), DashKitFormats("ar"), {}));
+    DashKitLocalizations::install(&window, DashKitLocalizations(DashKitStrings::forLanguage("ar"),
+                                                                dashFormatIn("ar"), nullptr, {}));
     const DashKitStrings arabic = DashKitStrings::forLanguage("ar");
     EXPECT_EQ(grid->pasteButton()->label(), arabic.pasteRows());
     EXPECT_EQ(exporter->button()->label(), arabic.exportLabel());

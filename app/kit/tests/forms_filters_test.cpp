@@ -247,10 +247,8 @@ TEST(FormFields, AnUploaderSpeaksTheScopeItIsShownIn)
         QWidget window;
         const DashKitStrings strings = DashKitStrings::forLanguage(QString::fromLatin1(language));
         DashKitLocalizations::install(
-            &window,
-            DashKitLocalizations(
-                strings,
-                DashKitFormats(QString::fromLatin1(language), QStringLiteral("EGP"), nullptr), {}));
+            &window, DashKitLocalizations(strings, dashFormatIn(QString::fromLatin1(language)),
+                                          nullptr, {}));
         auto *uploader = new DashImageUploader;
         auto *box = new QWidget;
         (new QVBoxLayout(box))->addWidget(uploader);
@@ -268,9 +266,7 @@ TEST(FormFields, ABilingualFieldMarksItsArabicHalfInTheScopeItJoins)
     QWidget window;
     const DashKitStrings arabic = DashKitStrings::forLanguage(QStringLiteral("ar"));
     DashKitLocalizations::install(
-        &window,
-        DashKitLocalizations(
-            arabic, DashKitFormats(QStringLiteral("ar"), QStringLiteral("EGP"), nullptr), {}));
+        &window, DashKitLocalizations(arabic, dashFormatIn(QStringLiteral("ar")), nullptr, {}));
     auto *field = new DashBilingualField("Name");
     auto *named = new DashBilingualField("Title");
     named->arabic()->setLabel("Title in Arabic"); // a caller's own label stays

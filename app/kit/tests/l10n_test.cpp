@@ -1,4 +1,5 @@
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/rules_port.h"
 #include "kit/foundation/styled_label.h"
 
 #include <QLabel>
@@ -19,7 +20,7 @@ const QString kPdi = QStringLiteral("\u2069");
 TEST(KitStrings, BuiltInTablesHoldEveryKeyInBothLanguages)
 {
     const auto &texts = dashKitBuiltInTexts();
-    EXPECT_EQ(texts.size(), 107u);
+    EXPECT_EQ(texts.size(), 114u);
     const DashKitStrings english = DashKitStrings::forLanguage("en");
     const DashKitStrings arabic = DashKitStrings::forLanguage("ar");
     for (const DashKitText &text : texts) {
@@ -101,43 +102,36 @@ TEST(KitStrings, TranslatorGetsCountAsPluralCount)
     EXPECT_FALSE(seenCount);
 }
 
-// The kit's money is the app's one formatter in the kit's language.
+// The kit writes figures, days and clock times by the app's one formatter in its language.
 TEST(KitFormats, Money)
 {
     const state::MoneyOptions whole{true, 0, 0, false};
-    const state::DashFormat money = DashKitFormats("en", "EGP").format();
+    const state::DashFormat money = dashFormatIn("en");
     EXPECT_EQ(money.fmtMoney(state::Piastres(123456)), "EGP 1,234.56");
-    EXPECT_EQ(money.fmtMoney(state::Piastres(150000)), "EGP 1,500.00");
     EXPECT_EQ(money.fmtMoney(state::Piastres(150000), whole), "EGP 1,500");
     EXPECT_EQ(money.fmtMoney(state::Piastres(-5)), "\u2212EGP 0.05");
-    EXPECT_EQ(money.fmtMoney(state::Piastres(-1), whole), "EGP 0");
     EXPECT_EQ(money.fmtMoney(std::nullopt), "—");
-    // Halves round away from zero, as on a till receipt, not to the even neighbour.
-    EXPECT_EQ(money.fmtMoney(state::Piastres(250), whole), "EGP 3");
-    EXPECT_EQ(money.fmtMoney(state::Piastres(-250), whole), "\u2212EGP 3");
-    EXPECT_EQ(money.fmtMoney(state::Piastres(150), whole), "EGP 2");
-    const DashKitFormats en("en", "EGP");
-    EXPECT_EQ(en.figure(0.125), "0.13");
-    EXPECT_EQ(en.figure(2.5, 0), "3");
-    EXPECT_EQ(DashKitFormats("ar", "EGP").format().fmtMoney(state::Piastres(123456)),
+    EXPECT_EQ(dashFormatIn("ar").fmtMoney(state::Piastres(123456)),
               kLri + "1,234.56" + kPdi + " ج.م");
-    EXPECT_EQ(DashKitFormats("ar", "XYZ").currencyLabel(), "XYZ");
-    EXPECT_EQ(DashKitFormats("en", "SAR").currencyLabel(), "SAR");
+    EXPECT_EQ(dashFormatIn("ar").currencyLabel(), "ج.م");
 }
 
 TEST(KitFormats, CompactAndNumbers)
 {
-    const DashKitFormats en("en", "EGP");
-    EXPECT_EQ(en.format().fmtMoneyCompact(state::Piastres(123456789)), "EGP 1.2M");
-    EXPECT_EQ(en.format().fmtMoneyCompact(state::Piastres(95000)), "EGP 950");
-    EXPECT_EQ(en.format().fmtMoneyCompact(state::Piastres(1200000)), "EGP 12K");
-    EXPECT_EQ(en.format().fmtMoneyCompact(state::Piastres(-4)), "EGP 0");
-    EXPECT_EQ(en.number(-1234), "\u22121,234");
-    EXPECT_EQ(en.percent(0.256), "25.6%");
-    const DashKitFormats ar("ar", "EGP");
-    for (const QString &text :
-         {ar.number(-1234.5), ar.percent(0.256), ar.numberCompact(15300),
-          ar.date(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), ar.time("21:30")}) {
+    const state::DashFormat en = dashFormatIn("en");
+    EXPECT_EQ(en.fmtMoneyCompact(state::Piastres(123456789)), "EGP 1.2M");
+    EXPECT_EQ(en.fmtMoneyCompact(state::Piastres(-4)), "EGP 0");
+    EXPECT_EQ(en.fmtNumber(-1234), "\u22121,234");
+    EXPECT_EQ(en.fmtPercent(0.256), "25.6%");
+    // Compact figures read as compact money does; a sign stays only on what is not zero.
+    EXPECT_EQ(en.fmtNumberCompact(15300), "15.3K");
+    EXPECT_EQ(en.fmtNumberCompact(-1234567), "\u22121.2M");
+    EXPECT_EQ(en.fmtNumberCompact(-0.04), "0");
+    EXPECT_EQ(en.fmtNumberCompact(999), "999");
+    const state::DashFormat ar = dashFormatIn("ar");
+    for (const QString &text : {ar.fmtNumber(-1234.5), ar.fmtPercent(0.256),
+                                ar.fmtNumberCompact(15300), ar.fmtDay(QDate(2024, 3, 5)),
+                                ar.fmtMonthYear(QDate(2024, 3, 5)), ar.fmtWireTime("21:30")}) {
         for (const QChar c : text)
             EXPECT_FALSE(c.unicode() >= 0x0660 && c.unicode() <= 0x0669) << text.toStdString();
     }
@@ -145,18 +139,20 @@ TEST(KitFormats, CompactAndNumbers)
 
 TEST(KitFormats, DatesAndTimes)
 {
-    const DashKitFormats en("en", "EGP");
-    EXPECT_EQ(en.date(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "05 Mar 2024");
-    EXPECT_EQ(en.date(std::nullopt), "—");
-    EXPECT_EQ(en.monthYear(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "March 2024");
-    EXPECT_EQ(en.weekdaysShort(), QStringList({"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"}));
-    EXPECT_EQ(en.time("9:05"), "09:05 AM");
-    EXPECT_EQ(en.time("21:30"), "09:30 PM");
-    EXPECT_EQ(en.time("00:15"), "12:15 AM");
-    EXPECT_EQ(en.time("12:00"), "12:00 PM");
-    EXPECT_EQ(en.time("9:5"), "");
-    EXPECT_EQ(en.time("930"), "");
-    EXPECT_EQ(DashKitFormats("ar").time("21:30"), "09:30 م");
+    const state::DashFormat en = dashFormatIn("en");
+    // A calendar day needs no zone: the kit's formatter has none and still writes it.
+    EXPECT_EQ(en.fmtDay(QDate(2024, 3, 5)), "05 Mar 2024");
+    EXPECT_EQ(en.fmtDay(QDate(2024, 9, 30)), "30 Sept 2024");
+    EXPECT_EQ(en.fmtDay(QDate()), "—");
+    EXPECT_EQ(en.fmtMonthYear(QDate(2024, 3, 5)), "Mar 2024");
+    EXPECT_EQ(dashFormatIn("ar").fmtMonthYear(QDate(2024, 3, 5)), "مارس 2024");
+    EXPECT_EQ(DashKitStrings::forLanguage("en").weekdaysShort(),
+              QStringList({"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"}));
+    EXPECT_EQ(DashKitStrings::forLanguage("ar").weekdaysShort().front(), "السبت");
+    EXPECT_EQ(en.fmtWireTime("9:05"), "09:05 AM");
+    EXPECT_EQ(en.fmtWireTime("00:15"), "12:15 AM");
+    EXPECT_EQ(en.fmtWireTime("12:00"), "12:00 PM");
+    EXPECT_EQ(dashFormatIn("ar").fmtWireTime("21:30"), "09:30 م");
 }
 
 TEST(KitFormats, FigureIsolationAndDirection)
@@ -218,18 +214,20 @@ TEST(KitScope, ScopeAndFallbacks)
     root.setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
     child->setLocale(QLocale(QLocale::Arabic, QLocale::Egypt));
     EXPECT_EQ(dashStrings(child).retry(), "إعادة المحاولة");
-    EXPECT_TRUE(dashFormats(child).arabic());
+    EXPECT_TRUE(dashFormat(child).isArabic());
+    EXPECT_EQ(dashRulesPort(child), nullptr);
+    EXPECT_THROW((void)dashRules(child), DashRulesUnavailable);
     EXPECT_EQ(DashKitLocalizations::errorTextOf(
                   child, std::make_exception_ptr(std::runtime_error("boom"))),
               "boom");
 
     DashKitLocalizations::install(
-        &root, DashKitLocalizations(DashKitStrings::forLanguage("en"), DashKitFormats("en", "SAR"),
+        &root, DashKitLocalizations(DashKitStrings::forLanguage("en"), dashFormatIn("en"), nullptr,
                                     [](std::exception_ptr) -> std::optional<QString> {
                                         return QStringLiteral("mapped");
                                     }));
     EXPECT_EQ(dashStrings(child).retry(), "Retry");
-    EXPECT_EQ(dashFormats(child).currency(), "SAR");
+    EXPECT_FALSE(dashFormat(child).isArabic()) << "the scope's formatter, not the locale's";
     EXPECT_EQ(DashKitLocalizations::errorTextOf(
                   child, std::make_exception_ptr(std::runtime_error("boom"))),
               "mapped");

@@ -222,17 +222,18 @@ TEST(TimeField, TheListOpensAtTheValue)
 TEST(TimeField, ATimeSetBeforeItsDialogJoinsReadsTheScopesLanguage)
 {
     QWidget window;
-    const DashKitFormats arabic(QStringLiteral("ar"), QStringLiteral("EGP"), nullptr);
+    const state::DashFormat arabic = dashFormatIn(QStringLiteral("ar"));
     DashKitLocalizations::install(
-        &window,
-        DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic, {}));
+        &window, DashKitLocalizations(DashKitStrings::forLanguage(QStringLiteral("ar")), arabic,
+                                      nullptr, {}));
     auto *body = new QWidget;
     auto *field = new DashTimeField(body);
     field->setValue(QString("09:00"));
     body->setParent(&window);
     window.show();
-    EXPECT_EQ(field->input()->lineEdit()->text(), arabic.time(QStringLiteral("09:00")));
-    EXPECT_NE(field->input()->lineEdit()->text(), DashKitFormats().time(QStringLiteral("09:00")));
+    EXPECT_EQ(field->input()->lineEdit()->text(), arabic.fmtWireTime(QStringLiteral("09:00")));
+    EXPECT_NE(field->input()->lineEdit()->text(),
+              dashFormatIn(QStringLiteral("en")).fmtWireTime(QStringLiteral("09:00")));
 }
 
 TEST(NumberInput, CommitRangeAndStepping)

@@ -382,7 +382,7 @@ TEST(ExportButton, AButtonMadeBeforeItsPageReadsThePagesWordsOncePlaced)
 {
     Harness h;
     DashKitLocalizations::install(&h.window, DashKitLocalizations(DashKitStrings::forLanguage("ar"),
-                                                                  DashKitFormats("ar"), {}));
+                                                                  dashFormatIn("ar"), nullptr, {}));
     // Made without a parent, as a page's header actions are, then placed: no language change
     // follows, yet it stands in the Arabic page now.
     auto *button = new DashExportButton([] {});

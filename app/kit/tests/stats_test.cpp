@@ -25,7 +25,7 @@ using namespace velto::kit;
 
 TEST(StatFigures, CandidatesDropRepeats)
 {
-    const DashKitFormats formats("en", "EGP");
+    const velto::state::DashFormat formats = dashFormatIn("en");
     // A count below 1000: the compact text equals the plain one, so one form only.
     EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 999).size(), 1);
     EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 12345).size(), 2);
@@ -36,7 +36,7 @@ TEST(StatFigures, CandidatesDropRepeats)
     // A figure counting up stands between piastres: it reads as the nearest whole one.
     EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Money, 1049.5)[0], "EGP 10.50");
     // Whole pounds: the no-decimals form equals the full one only when it prints the same.
-    EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 12.6)[0], formats.number(13));
+    EXPECT_EQ(dashStatCandidates(formats, DashStatFormat::Number, 12.6)[0], "13");
 }
 
 TEST(StatFigures, FittingPrefersLongerFormsAtSmallerSizes)
@@ -154,7 +154,7 @@ TEST(StatCards, DashChipAndCompactStrips)
     spec.delta = -0.05;
     DashStatCard down(spec);
     EXPECT_FALSE(down.chipUp());
-    EXPECT_EQ(down.chipText(), DashKitFormats().percent(0.05));
+    EXPECT_EQ(down.chipText(), dashFormatIn("en").fmtPercent(0.05));
 
     struct Row
     {

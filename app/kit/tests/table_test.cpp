@@ -694,7 +694,7 @@ TEST(Table, ScopeChangeRelabelsTheTable)
     h.show();
     EXPECT_EQ(h.table->pagination()->text()->text(), "Page 1 of 3");
     DashKitLocalizations::install(&h.window, DashKitLocalizations(DashKitStrings::forLanguage("ar"),
-                                                                  DashKitFormats("ar"), {}));
+                                                                  dashFormatIn("ar"), nullptr, {}));
     EXPECT_EQ(h.table->pagination()->text()->text(), "صفحة 1 من 3");
     EXPECT_EQ(h.table->columnsButton()->label(), "الأعمدة");
 }

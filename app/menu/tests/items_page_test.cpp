@@ -100,11 +100,9 @@ struct ItemsHarness : testing::MenuFixture
         open(language, std::move(extra));
         if (kitScope) {
             kit::DashKitLocalizations::install(
-                &window,
-                kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(language),
-                                          kit::DashKitFormats(language, QStringLiteral("EGP"),
-                                                              std::make_shared<NoBandRules>()),
-                                          {}));
+                &window, kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(language),
+                                                   kit::dashFormatIn(language),
+                                                   std::make_shared<NoBandRules>(), {}));
         }
         if (beforePage)
             beforePage(*this);
@@ -406,7 +404,7 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
     // and the cards' money must follow the window's scope.
     ItemsHarness h(QStringLiteral("ar"), {}, true);
     const kit::DashKitStrings strings = kit::DashKitStrings::forLanguage(QStringLiteral("ar"));
-    const kit::DashKitFormats formats(QStringLiteral("ar"));
+    const state::DashFormat formats = kit::dashFormatIn(QStringLiteral("ar"));
     ASSERT_TRUE(h.page->itemsGrid()->pasteButton());
     EXPECT_EQ(h.page->itemsGrid()->pasteButton()->label(), strings.pasteRows());
     auto *exporter = h.page->findChild<kit::DashExportButton *>(QStringLiteral("menu-export"));
@@ -423,7 +421,7 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
         faces << face->accessibleName();
     EXPECT_TRUE(faces.contains(h.container->read(state::tProvider)(QStringLiteral("common.price"))
                                + QStringLiteral(": ")
-                               + formats.format().fmtMoney(state::Piastres(espresso.basePrice))))
+                               + formats.fmtMoney(state::Piastres(espresso.basePrice))))
         << faces.join(QStringLiteral(" | ")).toStdString();
     // The cost line under the card writes its money the same way.
     ASSERT_FALSE(espresso.skuCosts.isEmpty());
@@ -431,8 +429,7 @@ TEST(MenuItemsPage, ToolbarAndCardsSpeakTheWindowsLanguage)
     QStringList texts;
     for (const QLabel *label : card->findChildren<QLabel *>())
         texts << label->text();
-    EXPECT_TRUE(
-        texts.contains(formats.format().fmtMoney(state::Piastres(*espresso.skuCosts[0].cost))))
+    EXPECT_TRUE(texts.contains(formats.fmtMoney(state::Piastres(*espresso.skuCosts[0].cost))))
         << texts.join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -22,7 +22,7 @@ using selling::textAt;
 namespace {
 
 // The period's two ends, refused when unreadable or backwards.
-std::pair<InvBound, InvBound> invPeriod(const MockRequest &request)
+std::pair<InvBound, InvBound> requestedPeriod(const MockRequest &request)
 {
     const std::optional<QDateTime> from = request.qDateTime(QStringLiteral("from"));
     const std::optional<QDateTime> to = request.qDateTime(QStringLiteral("to"));
@@ -34,7 +34,7 @@ std::pair<InvBound, InvBound> invPeriod(const MockRequest &request)
 
 // Every live branch of the organisation in the path, whichever the persona runs; another
 // organisation's persona is refused.
-std::vector<QString> invOrgBranches(const MockRequest &request, MockDb &db)
+std::vector<QString> liveOrgBranches(const MockRequest &request, MockDb &db)
 {
     const QString org = request.param(QStringLiteral("org_id"));
     if (request.persona() != Persona::Platform && personaOrgId(request.persona()) != org)
@@ -49,11 +49,11 @@ std::vector<QString> invOrgBranches(const MockRequest &request, MockDb &db)
 
 // The organisation's branches that the persona runs (all of them for a persona without a branch
 // list); a manager's purchasing figures are of their own branches.
-std::vector<QString> invOrgBranchesSeen(const MockRequest &request)
+std::vector<QString> orgBranchesSeen(const MockRequest &request)
 {
     MockDb &db = request.db();
     home::seedHomeTables(db);
-    std::vector<QString> branches = invOrgBranches(request, db);
+    std::vector<QString> branches = liveOrgBranches(request, db);
     if (const auto seen = personaBranchIds(request.persona()))
         std::erase_if(branches, [&](const QString &id) {
             return std::find(seen->begin(), seen->end(), id) == seen->end();
@@ -65,12 +65,12 @@ using InvBuild = json::array (*)(MockDb &, const std::vector<QString> &, InvBoun
 
 // A report's branch form over the branch in the path (every branch seen for the all-branches
 // id) and its organisation form over every branch of the organisation, both over the period.
-void invRead(MockServer &server, const char *branchOperation, const char *orgOperation,
-             InvBuild build, MockRole role = MockRole::Owner)
+void serveInventoryReport(MockServer &server, const char *branchOperation, const char *orgOperation,
+                          InvBuild build, MockRole role = MockRole::Owner)
 {
     const auto answer
         = [build](const MockRequest &request, MockDb &db, const std::vector<QString> &branches) {
-              const auto [from, to] = invPeriod(request);
+              const auto [from, to] = requestedPeriod(request);
               return MockResponse::ok(build(db, branches, from, to));
           };
     server.onOperation(
@@ -90,7 +90,7 @@ void invRead(MockServer &server, const char *branchOperation, const char *orgOpe
             request.requireCap("inventory.read");
             MockDb &db = request.db();
             home::seedHomeTables(db);
-            return answer(request, db, invOrgBranches(request, db));
+            return answer(request, db, liveOrgBranches(request, db));
         },
         role);
 }
@@ -225,12 +225,12 @@ json::array inventoryMaterialCostTrend(MockDb &db, const std::vector<QString> &b
 
 void registerInventoryReportsMocks(MockServer &server)
 {
-    invRead(server, "branch_consumption", "org_consumption", inventoryConsumption);
-    invRead(server, "branch_shrinkage", "org_shrinkage", inventoryShrinkageReport);
+    serveInventoryReport(server, "branch_consumption", "org_consumption", inventoryConsumption);
+    serveInventoryReport(server, "branch_shrinkage", "org_shrinkage", inventoryShrinkageReport);
     // The inventory demo owns the waste log and the stock levels: it answers a branch's waste and
     // both low-stock reads; the organisation's waste stands here, over the same log.
-    invRead(server, "branch_waste_report", "org_waste_report", inventoryWasteReport,
-            MockRole::Fallback);
+    serveInventoryReport(server, "branch_waste_report", "org_waste_report", inventoryWasteReport,
+                         MockRole::Fallback);
     server.onOperation("branch_po_lead_time", [](const MockRequest &request) {
         const QString branch = request.param(QStringLiteral("branch_id"));
         request.requireCap("purchasing.orders.read", branch == home::kAllBranches
@@ -239,7 +239,7 @@ void registerInventoryReportsMocks(MockServer &server)
         MockDb &db = request.db();
         home::seedHomeTables(db);
         const auto branches = home::reportBranches(request, db, branch);
-        const auto [from, to] = invPeriod(request);
+        const auto [from, to] = requestedPeriod(request);
         return MockResponse::ok(inventoryPoLeadTime(db, branches, from, to));
     });
     // Supplier spend and the cost trend read the purchase orders received.
@@ -256,21 +256,21 @@ void registerInventoryReportsMocks(MockServer &server)
             MockDb &db = request.db();
             home::seedHomeTables(db);
             const auto branches = home::reportBranches(request, db, branch);
-            const auto [from, to] = invPeriod(request);
+            const auto [from, to] = requestedPeriod(request);
             return MockResponse::ok(build(db, branches, from, to));
         });
         server.onOperation(std::string("org_") + name, [build](const MockRequest &request) {
             request.requireCap("purchasing.orders.read");
             request.requireSameOrg(request.param(QStringLiteral("org_id")));
-            const auto branches = invOrgBranchesSeen(request);
-            const auto [from, to] = invPeriod(request);
+            const auto branches = orgBranchesSeen(request);
+            const auto [from, to] = requestedPeriod(request);
             return MockResponse::ok(build(request.db(), branches, from, to));
         });
     }
     server.onOperation("org_po_lead_time", [](const MockRequest &request) {
         request.requireCap("purchasing.orders.read");
-        const auto branches = invOrgBranchesSeen(request);
-        const auto [from, to] = invPeriod(request);
+        const auto branches = orgBranchesSeen(request);
+        const auto [from, to] = requestedPeriod(request);
         return MockResponse::ok(inventoryPoLeadTime(request.db(), branches, from, to));
     });
 }

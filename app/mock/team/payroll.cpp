@@ -40,6 +40,28 @@ std::int64_t payInt(const json::object &row, std::string_view key)
     return payInt(row.if_contains(key));
 }
 
+namespace {
+
+[[noreturn]] void payTotalTooLarge()
+{
+    throw MockHttpError(
+        MockResponse::error(500, QStringLiteral("A total is past what an amount holds")));
+}
+
+} // namespace
+
+void payAdd(std::int64_t &total, std::int64_t amount)
+{
+    if (__builtin_add_overflow(total, amount, &total))
+        payTotalTooLarge();
+}
+
+void payTake(std::int64_t &total, std::int64_t amount)
+{
+    if (__builtin_sub_overflow(total, amount, &total))
+        payTotalTooLarge();
+}
+
 std::int64_t payDay(const QString &date)
 {
     return daysFromCivil(QStringView(date).mid(0, 4).toLongLong(),

@@ -39,6 +39,10 @@ payOvertimeMultiplier(const boost::json::object &settings);
 // A number rounded half away from zero; 0 for anything else.
 [[nodiscard]] std::int64_t payInt(const boost::json::value *value);
 [[nodiscard]] std::int64_t payInt(const boost::json::object &row, std::string_view key);
+// An amount added to a total as the service adds its money: a total past 64 bits fails the
+// request with a server error rather than answering a wrapped figure.
+void payAdd(std::int64_t &total, std::int64_t amount);
+void payTake(std::int64_t &total, std::int64_t amount);
 // Days since 1970-01-01 of the "YYYY-MM-DD" that starts the text.
 [[nodiscard]] std::int64_t payDay(const QString &date);
 // "YYYY-MM-DD" of a day number.

@@ -23,7 +23,7 @@ namespace {
 const QString kPeriods = QStringLiteral("payroll_periods");
 const QString kPayslips = QStringLiteral("payslips");
 
-void prSeedPayslips(MockDb &db)
+void seedPayslips(MockDb &db)
 {
     if (db.hasTable(QStringLiteral("_payroll_seed")))
         return;
@@ -103,7 +103,7 @@ void prSeedPayslips(MockDb &db)
 }
 
 // A period of the caller's organisation.
-json::object &prPeriodOf(const MockRequest &request, const QString &id, bool coded = false)
+json::object &periodOf(const MockRequest &request, const QString &id, bool coded = false)
 {
     const MockRow row = request.db().table(kPeriods).find(id);
     if (!row || teamText(*row, "org_id") != request.orgId()) {
@@ -115,7 +115,7 @@ json::object &prPeriodOf(const MockRequest &request, const QString &id, bool cod
     return *row;
 }
 
-json::object prPayslipOut(MockDb &db, const json::object &slip)
+json::object payslipOut(MockDb &db, const json::object &slip)
 {
     json::object out = payWire(slip);
     const json::object *employee = teamEmployeeRow(db, teamText(slip, "employee_id"));
@@ -129,17 +129,17 @@ json::object prPayslipOut(MockDb &db, const json::object &slip)
     return out;
 }
 
-MockRows prStoredOf(MockDb &db, const QString &periodId)
+MockRows storedSlipsOf(MockDb &db, const QString &periodId)
 {
     return db.table(kPayslips).where(
         [&](const json::object &slip) { return teamText(slip, "payroll_period_id") == periodId; });
 }
 
-json::array prSlipsOf(MockDb &db, const QString &periodId)
+json::array slipsOf(MockDb &db, const QString &periodId)
 {
     std::vector<json::object> slips;
-    for (const MockRow &row : prStoredOf(db, periodId))
-        slips.push_back(prPayslipOut(db, *row));
+    for (const MockRow &row : storedSlipsOf(db, periodId))
+        slips.push_back(payslipOut(db, *row));
     std::stable_sort(slips.begin(), slips.end(), [](const json::object &a, const json::object &b) {
         return compareJson(a.if_contains("employee_name"), b.if_contains("employee_name")) < 0;
     });
@@ -149,7 +149,7 @@ json::array prSlipsOf(MockDb &db, const QString &periodId)
     return out;
 }
 
-json::array prWithoutInternal(const json::array &computed)
+json::array withoutInternal(const json::array &computed)
 {
     json::array out;
     out.reserve(computed.size());
@@ -158,25 +158,30 @@ json::array prWithoutInternal(const json::array &computed)
     return out;
 }
 
-json::object prTotals(const json::array &slips, bool computed)
+json::object payrollTotals(const json::array &slips, bool computed)
 {
     std::int64_t base = 0, overtime = 0, bonuses = 0, deductions = 0, advances = 0, net = 0,
                  carry = 0, missing = 0;
     for (const json::value &value : slips) {
         const json::object &slip = value.as_object();
-        base += payInt(slip, "base_piastres");
-        overtime += payInt(slip, "overtime_piastres");
-        bonuses += payInt(slip, "bonuses_piastres");
-        deductions += payInt(slip, "deductions_piastres");
-        advances += payInt(slip, "advance_installment_piastres");
-        net += payInt(slip, "net_piastres");
-        carry += payInt(slip, "carry_out_piastres");
+        payAdd(base, payInt(slip, "base_piastres"));
+        payAdd(overtime, payInt(slip, "overtime_piastres"));
+        payAdd(bonuses, payInt(slip, "bonuses_piastres"));
+        payAdd(deductions, payInt(slip, "deductions_piastres"));
+        payAdd(advances, payInt(slip, "advance_installment_piastres"));
+        payAdd(net, payInt(slip, "net_piastres"));
+        payAdd(carry, payInt(slip, "carry_out_piastres"));
         const json::value *flag = slip.if_contains("salary_missing");
         missing += flag && flag->is_bool() && flag->get_bool() ? 1 : 0;
     }
     // A stored payslip keeps no prorated base: it is what the other figures leave.
-    if (!computed)
-        base = advances + net + deductions - overtime - bonuses;
+    if (!computed) {
+        base = advances;
+        payAdd(base, net);
+        payAdd(base, deductions);
+        payTake(base, overtime);
+        payTake(base, bonuses);
+    }
     json::object totals{
         {"base_piastres", base},         {"overtime_piastres", overtime},
         {"bonuses_piastres", bonuses},   {"deductions_piastres", deductions},
@@ -188,35 +193,35 @@ json::object prTotals(const json::array &slips, bool computed)
     return totals;
 }
 
-std::int64_t prPaidCount(const json::array &slips)
+std::int64_t paidCount(const json::array &slips)
 {
     return std::count_if(slips.begin(), slips.end(), [](const json::value &slip) {
         return !mockUnset(slip.as_object(), "paid_at");
     });
 }
 
-json::object prSummary(MockDb &db, state::SulvanePort &pay, const json::object &period)
+json::object periodSummary(MockDb &db, state::SulvanePort &pay, const json::object &period)
 {
     const bool draft = teamText(period, "status") == u"draft";
     const json::array slips
         = draft ? computePayslips(db, pay, teamText(period, "org_id"),
                                   teamText(period, "start_date"), teamText(period, "end_date"))
-                : prSlipsOf(db, teamText(period, "id"));
+                : slipsOf(db, teamText(period, "id"));
     std::int64_t net = 0;
     for (const json::value &slip : slips)
-        net += payInt(slip.as_object(), "net_piastres");
+        payAdd(net, payInt(slip.as_object(), "net_piastres"));
     return json::object{
         {"period_id", teamValue(period, "id")},
         {"starts_on", teamValue(period, "start_date")},
         {"ends_on", teamValue(period, "end_date")},
         {"status", teamValue(period, "status")},
         {"net_total_piastres", net},
-        {"paid_count", draft ? 0 : prPaidCount(slips)},
+        {"paid_count", draft ? 0 : paidCount(slips)},
         {"people", std::int64_t(slips.size())},
     };
 }
 
-MockResponse prCurrent(const MockRequest &request, state::SulvanePort &pay)
+MockResponse currentPayroll(const MockRequest &request, state::SulvanePort &pay)
 {
     payRequireEverywhere(request, "hr.payroll.read");
     MockDb &db = request.db();
@@ -224,10 +229,10 @@ MockResponse prCurrent(const MockRequest &request, state::SulvanePort &pay)
     const json::object period = payCurrentPeriod(db, pay, org);
     const bool draft = teamText(period, "status") == u"draft";
     const json::array preview
-        = draft ? prWithoutInternal(computePayslips(db, pay, org, teamText(period, "start_date"),
-                                                    teamText(period, "end_date")))
+        = draft ? withoutInternal(computePayslips(db, pay, org, teamText(period, "start_date"),
+                                                  teamText(period, "end_date")))
                 : json::array();
-    const json::array payslips = draft ? json::array() : prSlipsOf(db, teamText(period, "id"));
+    const json::array payslips = draft ? json::array() : slipsOf(db, teamText(period, "id"));
     const QString start = teamText(period, "start_date");
     MockRows earlier = db.table(kPeriods).where([&](const json::object &row) {
         return teamText(row, "org_id") == org && teamText(row, "start_date") < start;
@@ -246,7 +251,7 @@ MockResponse prCurrent(const MockRequest &request, state::SulvanePort &pay)
     for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) {
         const QString status = teamText(**it, "status");
         if (status == u"draft" || status == u"generated")
-            unsettled.push_back(prSummary(db, pay, **it));
+            unsettled.push_back(periodSummary(db, pay, **it));
     }
     std::int64_t missing = 0;
     for (const json::value &slip : preview) {
@@ -258,18 +263,19 @@ MockResponse prCurrent(const MockRequest &request, state::SulvanePort &pay)
         {"preview", preview},
         {"payslips", payslips},
         {"history", std::move(history)},
-        {"totals", payslips.empty() ? prTotals(preview, true) : prTotals(payslips, false)},
-        {"paid_count", prPaidCount(payslips)},
+        {"totals",
+         payslips.empty() ? payrollTotals(preview, true) : payrollTotals(payslips, false)},
+        {"paid_count", paidCount(payslips)},
         {"missing_salary_count", missing},
         {"unsettled", std::move(unsettled)},
     });
 }
 
-MockResponse prGenerate(const MockRequest &request, state::SulvanePort &pay)
+MockResponse generatePeriod(const MockRequest &request, state::SulvanePort &pay)
 {
     payRequireEverywhere(request, "hr.payroll.run");
     MockDb &db = request.db();
-    json::object &period = prPeriodOf(request, request.param(QStringLiteral("id")));
+    json::object &period = periodOf(request, request.param(QStringLiteral("id")));
     const QString status = teamText(period, "status");
     if (status != u"draft")
         request.fail(MockResponse::error(
@@ -338,7 +344,7 @@ MockResponse prGenerate(const MockRequest &request, state::SulvanePort &pay)
         stored["paid_at"] = net == 0 ? json::value(jsonString(now)) : json::value(nullptr);
         stored["paid_by"] = net == 0 ? json::value(jsonString(user)) : json::value(nullptr);
         payslips.put(stored);
-        total += net;
+        payAdd(total, net);
     }
     period["status"] = "generated";
     period["employee_count"] = std::int64_t(computed.size());
@@ -347,14 +353,14 @@ MockResponse prGenerate(const MockRequest &request, state::SulvanePort &pay)
     period["generated_by"] = jsonString(user);
     period["updated_at"] = jsonString(now);
     db.table(kPeriods).changed();
-    return MockResponse::ok(prSlipsOf(db, periodId));
+    return MockResponse::ok(slipsOf(db, periodId));
 }
 
-MockResponse prStatus(const MockRequest &request)
+MockResponse setPeriodStatus(const MockRequest &request)
 {
     payRequireEverywhere(request, "hr.payroll.run");
     MockDb &db = request.db();
-    json::object &period = prPeriodOf(request, request.param(QStringLiteral("id")));
+    json::object &period = periodOf(request, request.param(QStringLiteral("id")));
     const json::object body = request.json();
     const QString from = teamText(period, "status");
     const QString to = teamText(body, "status");
@@ -362,7 +368,7 @@ MockResponse prStatus(const MockRequest &request)
     if (from == u"generated" && to == u"draft") {
         if (!payTrimmed(body.if_contains("reason")))
             request.badRequest(QStringLiteral("Reopening needs a reason"));
-        const MockRows stored = prStoredOf(db, teamText(period, "id"));
+        const MockRows stored = storedSlipsOf(db, teamText(period, "id"));
         for (const MockRow &slip : stored) {
             if (!mockUnset(*slip, "paid_at") && teamText(*slip, "paid_method") != u"none")
                 request.fail(MockResponse::error(
@@ -421,7 +427,7 @@ MockResponse prStatus(const MockRequest &request)
     return MockResponse::ok(period);
 }
 
-MockResponse prMarkPaid(const MockRequest &request)
+MockResponse markPaid(const MockRequest &request)
 {
     payRequireEverywhere(request, "hr.payroll.run");
     MockDb &db = request.db();
@@ -429,13 +435,13 @@ MockResponse prMarkPaid(const MockRequest &request)
     if (method != u"cash" && method != u"bank" && method != u"wallet")
         request.fail(MockResponse::error(400, QStringLiteral("method is cash, bank or wallet"),
                                          QStringLiteral("PAY_METHOD_INVALID")));
-    json::object &period = prPeriodOf(request, request.param(QStringLiteral("id")), true);
+    json::object &period = periodOf(request, request.param(QStringLiteral("id")), true);
     const QString status = teamText(period, "status");
     if (status != u"generated" && status != u"paid")
         request.fail(MockResponse::error(409,
                                          QStringLiteral("Approve the payroll before paying it."),
                                          QStringLiteral("PAYROLL_NOT_APPROVED")));
-    const MockRows stored = prStoredOf(db, teamText(period, "id"));
+    const MockRows stored = storedSlipsOf(db, teamText(period, "id"));
     const QString employeeId = request.param(QStringLiteral("employee_id"));
     const auto unpaid = std::find_if(stored.begin(), stored.end(), [&](const MockRow &slip) {
         return teamText(*slip, "employee_id") == employeeId && mockUnset(*slip, "paid_at");
@@ -458,11 +464,11 @@ MockResponse prMarkPaid(const MockRequest &request)
         period["paid_at"] = jsonString(now);
         db.table(kPeriods).changed();
     }
-    return MockResponse::ok(prPayslipOut(db, slip));
+    return MockResponse::ok(payslipOut(db, slip));
 }
 
 // Piastres as pounds with two decimals: 123456 → "1234.56".
-QString prPounds(std::int64_t piastres)
+QString poundsText(std::int64_t piastres)
 {
     const QString sign = piastres < 0 ? QStringLiteral("-") : QString();
     const std::uint64_t magnitude
@@ -471,7 +477,7 @@ QString prPounds(std::int64_t piastres)
            + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString prQuoted(const json::object &slip, std::string_view key)
+QString quotedField(const json::object &slip, std::string_view key)
 {
     const json::value *value = slip.if_contains(key);
     QString text = value && !value->is_null() ? mockValueText(*value) : QString();
@@ -485,7 +491,7 @@ QString prQuoted(const json::object &slip, std::string_view key)
 }
 
 // A day count as the row holds it: a real number keeps one decimal when whole (26.0).
-QString prDays(const json::object &slip, std::string_view key)
+QString daysText(const json::object &slip, std::string_view key)
 {
     const json::value *value = slip.if_contains(key);
     if (!value || !value->is_number())
@@ -500,7 +506,7 @@ QString prDays(const json::object &slip, std::string_view key)
     return QString::fromLatin1(text, written.ptr - text);
 }
 
-MockResponse prExport(const MockRequest &request)
+MockResponse exportPeriod(const MockRequest &request)
 {
     payRequireEverywhere(request, "hr.payroll.read");
     const auto methodText = request.q(QStringLiteral("method"));
@@ -528,14 +534,14 @@ MockResponse prExport(const MockRequest &request)
         csv = QStringLiteral("employee,")
               + (*method == u"bank" ? QStringLiteral("account") : QStringLiteral("wallet_number"))
               + QStringLiteral(",amount\n");
-    for (const json::value &value : prSlipsOf(db, teamText(*period, "id"))) {
+    for (const json::value &value : slipsOf(db, teamText(*period, "id"))) {
         const json::object &slip = value.as_object();
-        const auto money = [&](std::string_view key) { return prPounds(payInt(slip, key)); };
+        const auto money = [&](std::string_view key) { return poundsText(payInt(slip, key)); };
         if (!method) {
-            csv += QStringList{prQuoted(slip, "employee_name"),
-                               prQuoted(slip, "employee_id"),
-                               prQuoted(slip, "pay_method"),
-                               prQuoted(slip, "pay_account"),
+            csv += QStringList{quotedField(slip, "employee_name"),
+                               quotedField(slip, "employee_id"),
+                               quotedField(slip, "pay_method"),
+                               quotedField(slip, "pay_account"),
                                money("base_salary_piastres"),
                                money("overtime_piastres"),
                                money("bonuses_piastres"),
@@ -543,18 +549,18 @@ MockResponse prExport(const MockRequest &request)
                                money("advance_installment_piastres"),
                                money("net_piastres"),
                                money("carry_out_piastres"),
-                               prDays(slip, "worked_days"),
-                               prDays(slip, "absent_days"),
-                               prQuoted(slip, "paid_method")}
+                               daysText(slip, "worked_days"),
+                               daysText(slip, "absent_days"),
+                               quotedField(slip, "paid_method")}
                        .join(QLatin1Char(','));
             csv += QLatin1Char('\n');
             continue;
         }
         if (teamText(slip, "pay_method") != *method || payInt(slip, "net_piastres") <= 0)
             continue;
-        csv += prQuoted(slip, "employee_name") + QLatin1Char(',');
+        csv += quotedField(slip, "employee_name") + QLatin1Char(',');
         if (*method != u"cash")
-            csv += prQuoted(slip, "pay_account") + QLatin1Char(',');
+            csv += quotedField(slip, "pay_account") + QLatin1Char(',');
         csv += money("net_piastres") + QLatin1Char('\n');
     }
     return MockResponse::text(csv);
@@ -564,23 +570,23 @@ MockResponse prExport(const MockRequest &request)
 
 void registerPayrollMocks(MockServer &server, MockDb &db, std::shared_ptr<state::SulvanePort> pay)
 {
-    prSeedPayslips(db);
+    seedPayslips(db);
     for (const char *table :
          {"payroll_periods", "adjustments", "salary_advances", "expense_advances"})
         (void)db.table(QString::fromLatin1(table));
     server.onOperation("current",
-                       [pay](const MockRequest &request) { return prCurrent(request, *pay); });
+                       [pay](const MockRequest &request) { return currentPayroll(request, *pay); });
     server.onOperation("preview_period", [pay](const MockRequest &request) {
         payRequireEverywhere(request, "hr.payroll.read");
-        const json::object &period = prPeriodOf(request, request.param(QStringLiteral("id")));
-        return MockResponse::ok(prWithoutInternal(
-            computePayslips(request.db(), *pay, request.orgId(), teamText(period, "start_date"),
-                            teamText(period, "end_date"))));
+        const json::object &period = periodOf(request, request.param(QStringLiteral("id")));
+        return MockResponse::ok(withoutInternal(computePayslips(request.db(), *pay, request.orgId(),
+                                                                teamText(period, "start_date"),
+                                                                teamText(period, "end_date"))));
     });
     server.onOperation("list_payslips", [](const MockRequest &request) {
         request.requireCap("hr.payroll.read");
         json::array kept;
-        for (json::value &slip : prSlipsOf(request.db(), request.param(QStringLiteral("id")))) {
+        for (json::value &slip : slipsOf(request.db(), request.param(QStringLiteral("id")))) {
             const json::object &row = slip.as_object();
             if (teamText(row, "org_id") == request.orgId()
                 && teamSeesEmployee(request, request.db(), teamText(row, "employee_id")))
@@ -589,10 +595,10 @@ void registerPayrollMocks(MockServer &server, MockDb &db, std::shared_ptr<state:
         return MockResponse::ok(kept);
     });
     server.onOperation("generate_period",
-                       [pay](const MockRequest &request) { return prGenerate(request, *pay); });
-    server.onOperation("set_period_status", prStatus);
-    server.onOperation("mark_paid", prMarkPaid);
-    server.onOperation("export_period_csv", prExport);
+                       [pay](const MockRequest &request) { return generatePeriod(request, *pay); });
+    server.onOperation("set_period_status", setPeriodStatus);
+    server.onOperation("mark_paid", markPaid);
+    server.onOperation("export_period_csv", exportPeriod);
     registerPayLinesMocks(server, pay);
     registerAdvancesMocks(server, pay);
 }

@@ -24,54 +24,54 @@ namespace json = boost::json;
 
 namespace {
 
-using PsWide = PayWide;
+using SlipWide = PayWide;
 
-std::string_view psView(const json::object &row, std::string_view key)
+std::string_view textView(const json::object &row, std::string_view key)
 {
     const json::value *value = row.if_contains(key);
     return value && value->is_string() ? std::string_view(value->get_string()) : std::string_view();
 }
 
-bool psInWindow(std::string_view date, std::string_view start, std::string_view end)
+bool dateInWindow(std::string_view date, std::string_view start, std::string_view end)
 {
     return !date.empty() && start <= date && date <= end;
 }
 
-bool psLineIn(const json::object &row, std::string_view start, std::string_view end)
+bool lineInWindow(const json::object &row, std::string_view start, std::string_view end)
 {
-    if (psView(row, "status") != "approved")
+    if (textView(row, "status") != "approved")
         return false;
-    const std::string_view effective = psView(row, "effective_date");
+    const std::string_view effective = textView(row, "effective_date");
     const json::value *recurring = row.if_contains("recurring");
     if (recurring && recurring->is_bool() && recurring->get_bool()) {
         const json::value *endsOn = row.if_contains("ends_on");
-        const bool running = !endsOn || endsOn->is_null() || psView(row, "ends_on") >= start;
+        const bool running = !endsOn || endsOn->is_null() || textView(row, "ends_on") >= start;
         return !effective.empty() && effective <= end && running;
     }
-    return psInWindow(effective, start, end);
+    return dateInWindow(effective, start, end);
 }
 
-std::int64_t psClamp(PsWide value)
+std::int64_t clampedAmount(SlipWide value)
 {
     constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
     return value > kMax ? kMax : (value < kMin ? kMin : std::int64_t(value));
 }
 
-struct PsLine
+struct SlipLine
 {
     const json::object *row;
     std::int64_t amount;
 };
 
-struct PsAccount
+struct SlipAccount
 {
     const json::object *employee = nullptr;
     // The name as compareJson orders texts, lower-cased once; none sorts last.
     std::optional<QString> sortName;
     double worked = 0, absent = 0, leave = 0;
-    PsWide late = 0, overtime = 0;
-    std::vector<PsLine> lines;
+    SlipWide late = 0, overtime = 0;
+    std::vector<SlipLine> lines;
     std::vector<const json::object *> advances;
 };
 
@@ -89,7 +89,7 @@ PayWide payDivide(PayWide numerator, PayWide denominator)
 namespace {
 
 // A stored figure as the decimal its shortest text writes: numerator over a power of ten.
-std::pair<PayWide, PayWide> psDecimal(double value)
+std::pair<PayWide, PayWide> decimalFraction(double value)
 {
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
@@ -116,7 +116,7 @@ std::pair<PayWide, PayWide> psDecimal(double value)
 std::pair<PayWide, PayWide> payOvertimeMultiplier(const json::object &settings)
 {
     const json::value *stored = settings.if_contains("overtime_day_multiplier");
-    return stored && stored->is_number() ? psDecimal(stored->to_number<double>())
+    return stored && stored->is_number() ? decimalFraction(stored->to_number<double>())
                                          : std::pair<PayWide, PayWide>{135, 100};
 }
 
@@ -130,7 +130,7 @@ std::int64_t payMonthlyMinutes(const json::object &settings)
 bool payLineIn(const json::object &row, const QString &start, const QString &end)
 {
     const std::string from = start.toStdString(), to = end.toStdString();
-    return psLineIn(row, from, to);
+    return lineInWindow(row, from, to);
 }
 
 json::object payBreakdownLine(const json::object &row, std::int64_t amount)
@@ -158,46 +158,47 @@ namespace {
 
 // The organisation's active employees on the payroll hired by the window's end, by name (those
 // without a name last).
-std::vector<PsAccount> payrollAccounts(MockDb &db, const std::string &orgText,
-                                       const std::string &to)
+std::vector<SlipAccount> payrollAccounts(MockDb &db, const std::string &orgText,
+                                         const std::string &to)
 {
-    std::vector<PsAccount> accounts;
+    std::vector<SlipAccount> accounts;
     for (const MockRow &row : db.table(QStringLiteral("employees")).rows()) {
         const json::value *onPayroll = row->if_contains("on_payroll");
-        if (psView(*row, "org_id") != orgText || !onPayroll || !onPayroll->is_bool()
-            || !onPayroll->get_bool() || psView(*row, "employment_status") != "active"
-            || psView(*row, "hire_date") > std::string_view(to))
+        if (textView(*row, "org_id") != orgText || !onPayroll || !onPayroll->is_bool()
+            || !onPayroll->get_bool() || textView(*row, "employment_status") != "active"
+            || textView(*row, "hire_date") > std::string_view(to))
             continue;
-        PsAccount &account = accounts.emplace_back();
+        SlipAccount &account = accounts.emplace_back();
         account.employee = row.get();
     }
-    for (PsAccount &account : accounts) {
+    for (SlipAccount &account : accounts) {
         const json::value *name = account.employee->if_contains("name");
         if (name && !name->is_null())
             account.sortName = mockValueText(*name).toLower();
     }
-    std::stable_sort(accounts.begin(), accounts.end(), [](const PsAccount &a, const PsAccount &b) {
-        if (!a.sortName || !b.sortName)
-            return a.sortName.has_value() && !b.sortName.has_value();
-        return QString::compare(*a.sortName, *b.sortName, Qt::CaseSensitive) < 0;
-    });
+    std::stable_sort(accounts.begin(), accounts.end(),
+                     [](const SlipAccount &a, const SlipAccount &b) {
+                         if (!a.sortName || !b.sortName)
+                             return a.sortName.has_value() && !b.sortName.has_value();
+                         return QString::compare(*a.sortName, *b.sortName, Qt::CaseSensitive) < 0;
+                     });
     return accounts;
 }
 
 // What this run takes of each approved advance, oldest first, up to the installment.
 json::array advanceApplications(const std::vector<const json::object *> &advances,
-                                PsWide installment)
+                                SlipWide installment)
 {
     json::array applications;
-    PsWide left = installment;
+    SlipWide left = installment;
     for (const json::object *advance : advances) {
         if (left < 1)
             break;
-        const PsWide take = std::min({PsWide(payInt(*advance, "monthly_installment_piastres")),
-                                      PsWide(payInt(*advance, "remaining_piastres")), left});
+        const SlipWide take = std::min({SlipWide(payInt(*advance, "monthly_installment_piastres")),
+                                        SlipWide(payInt(*advance, "remaining_piastres")), left});
         if (take > 0) {
             applications.push_back(json::object{{"id", teamValue(*advance, "id")},
-                                                {"applied_piastres", psClamp(take)}});
+                                                {"applied_piastres", clampedAmount(take)}});
             left -= take;
         }
     }
@@ -214,25 +215,25 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
 
     const json::object settings = paySettingsOf(db, orgId);
     const std::int64_t storedDays = payInt(settings, "working_days_per_month");
-    const PsWide monthlyMinutes = payMonthlyMinutes(settings);
+    const SlipWide monthlyMinutes = payMonthlyMinutes(settings);
     const auto [multiplierNumerator, multiplierDenominator] = payOvertimeMultiplier(settings);
     const std::int64_t windowDays = payDay(end) - payDay(start) + 1;
 
-    std::vector<PsAccount> accounts = payrollAccounts(db, orgText, to);
-    std::unordered_map<std::string_view, PsAccount *> byId;
+    std::vector<SlipAccount> accounts = payrollAccounts(db, orgText, to);
+    std::unordered_map<std::string_view, SlipAccount *> byId;
     byId.reserve(accounts.size());
-    for (PsAccount &account : accounts)
-        byId.emplace(psView(*account.employee, "id"), &account);
-    const auto accountOf = [&](const json::object &row) -> PsAccount * {
-        const auto found = byId.find(psView(row, "employee_id"));
+    for (SlipAccount &account : accounts)
+        byId.emplace(textView(*account.employee, "id"), &account);
+    const auto accountOf = [&](const json::object &row) -> SlipAccount * {
+        const auto found = byId.find(textView(row, "employee_id"));
         return found == byId.end() ? nullptr : found->second;
     };
 
     for (const MockRow &row : db.table(QStringLiteral("attendance_records")).rows()) {
-        PsAccount *account = accountOf(*row);
-        if (!account || !psInWindow(psView(*row, "business_date"), from, to))
+        SlipAccount *account = accountOf(*row);
+        if (!account || !dateInWindow(textView(*row, "business_date"), from, to))
             continue;
-        const std::string_view status = psView(*row, "status");
+        const std::string_view status = textView(*row, "status");
         if (status == "present" || status == "late")
             account->worked += 1.0;
         else if (status == "half_day")
@@ -242,24 +243,24 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
         else if (status == "on_leave")
             account->leave += 1.0;
         account->late += payInt(*row, "late_minutes");
-        if (psView(*row, "overtime_status") == "approved")
+        if (textView(*row, "overtime_status") == "approved")
             account->overtime += payInt(*row, "overtime_minutes");
     }
     for (const MockRow &row : db.table(QStringLiteral("adjustments")).rows()) {
-        PsAccount *account = accountOf(*row);
-        if (account && psLineIn(*row, from, to))
-            account->lines.push_back(PsLine{row.get(), 0});
+        SlipAccount *account = accountOf(*row);
+        if (account && lineInWindow(*row, from, to))
+            account->lines.push_back(SlipLine{row.get(), 0});
     }
     for (const MockRow &row : db.table(QStringLiteral("salary_advances")).rows()) {
-        PsAccount *account = accountOf(*row);
-        if (account && psView(*row, "status") == "approved"
+        SlipAccount *account = accountOf(*row);
+        if (account && textView(*row, "status") == "approved"
             && payInt(*row, "remaining_piastres") > 0)
             account->advances.push_back(row.get());
     }
 
     json::array payslips;
     payslips.reserve(accounts.size());
-    for (PsAccount &account : accounts) {
+    for (SlipAccount &account : accounts) {
         const json::object &employee = *account.employee;
         const bool salaryMissing = mockUnset(employee, "base_salary_piastres");
         const std::int64_t base = payInt(employee, "base_salary_piastres");
@@ -271,13 +272,13 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
         // The full monthly salary, not the prorated base.
         const std::int64_t overtimePay
             = monthlyMinutes > 0
-                  ? psClamp(payDivide(PsWide(base) * account.overtime * multiplierNumerator,
-                                      multiplierDenominator * monthlyMinutes))
+                  ? clampedAmount(payDivide(SlipWide(base) * account.overtime * multiplierNumerator,
+                                            multiplierDenominator * monthlyMinutes))
                   : 0;
 
         json::array bonuses, deductions;
-        PsWide bonusSum = 0, deductionSum = 0;
-        for (const PsLine &line : account.lines) {
+        SlipWide bonusSum = 0, deductionSum = 0;
+        for (const SlipLine &line : account.lines) {
             const json::object &row = *line.row;
             std::int64_t amount = 0;
             if (!mockUnset(row, "amount_piastres"))
@@ -285,7 +286,7 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
             else if (!mockUnset(row, "percent_of_base") && row.at("percent_of_base").is_number())
                 amount = pay.percentOfSalary(base, row.at("percent_of_base").to_number<double>())
                              .value_or(0);
-            const bool bonus = psView(row, "kind") == "bonus";
+            const bool bonus = textView(row, "kind") == "bonus";
             (bonus ? bonuses : deductions).push_back(payBreakdownLine(row, amount));
             if (mockUnset(row, "waived_at"))
                 (bonus ? bonusSum : deductionSum) += amount;
@@ -296,17 +297,17 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
             [](const json::object *a, const json::object *b) {
                 return compareJson(a->if_contains("created_at"), b->if_contains("created_at")) < 0;
             });
-        PsWide due = 0;
+        SlipWide due = 0;
         for (const json::object *advance : account.advances)
             due += std::min(payInt(*advance, "monthly_installment_piastres"),
                             payInt(*advance, "remaining_piastres"));
 
-        const PsWide gross = PsWide(prorated) + overtimePay + bonusSum;
-        const PsWide applied = std::min(gross, deductionSum);
-        const PsWide carried = deductionSum - applied;
-        const PsWide afterDeductions = gross - applied;
-        const PsWide installment = std::max<PsWide>(std::min(due, afterDeductions), 0);
-        const PsWide net = afterDeductions - installment;
+        const SlipWide gross = SlipWide(prorated) + overtimePay + bonusSum;
+        const SlipWide applied = std::min(gross, deductionSum);
+        const SlipWide carried = deductionSum - applied;
+        const SlipWide afterDeductions = gross - applied;
+        const SlipWide installment = std::max<SlipWide>(std::min(due, afterDeductions), 0);
+        const SlipWide net = afterDeductions - installment;
 
         json::array applications = advanceApplications(account.advances, installment);
 
@@ -318,7 +319,7 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
             {"window_days", windowDays},
             {"salary_piastres", base},
             {"working_days_per_month", storedDays},
-            {"capped_piastres", psClamp(carried)},
+            {"capped_piastres", clampedAmount(carried)},
         };
         payslips.push_back(json::object{
             {"employee_id", teamValue(employee, "id")},
@@ -327,15 +328,15 @@ json::array computePayslips(MockDb &db, state::SulvanePort &pay, const QString &
             {"worked_days", account.worked},
             {"absent_days", account.absent},
             {"leave_days", account.leave},
-            {"late_minutes", psClamp(account.late)},
-            {"overtime_minutes", psClamp(account.overtime)},
+            {"late_minutes", clampedAmount(account.late)},
+            {"overtime_minutes", clampedAmount(account.overtime)},
             {"base_piastres", prorated},
             {"overtime_piastres", overtimePay},
-            {"bonuses_piastres", psClamp(bonusSum)},
-            {"deductions_piastres", psClamp(applied)},
-            {"advance_installment_piastres", psClamp(installment)},
-            {"net_piastres", psClamp(net)},
-            {"carry_out_piastres", psClamp(carried)},
+            {"bonuses_piastres", clampedAmount(bonusSum)},
+            {"deductions_piastres", clampedAmount(applied)},
+            {"advance_installment_piastres", clampedAmount(installment)},
+            {"net_piastres", clampedAmount(net)},
+            {"carry_out_piastres", clampedAmount(carried)},
             {"salary_missing", salaryMissing},
             {"breakdown", std::move(breakdown)},
             {"_applied", std::move(applications)},

@@ -19,14 +19,14 @@ namespace json = boost::json;
 
 namespace {
 
-struct TrQuery
+struct ReportRange
 {
     std::optional<QString> branchId;
     QString from;
     QString to;
 };
 
-TrQuery reportQuery(const MockRequest &request)
+ReportRange reportQuery(const MockRequest &request)
 {
     const auto from = request.q(QStringLiteral("from"));
     const auto to = request.q(QStringLiteral("to"));
@@ -44,7 +44,7 @@ TrQuery reportQuery(const MockRequest &request)
     const qint64 days = start.daysTo(end);
     if (days < 0 || days > 400)
         request.badRequest(QStringLiteral(u"The range must be 0–400 days"));
-    return TrQuery{request.q(QStringLiteral("branch_id")), *from, *to};
+    return ReportRange{request.q(QStringLiteral("branch_id")), *from, *to};
 }
 
 // The branches the answer covers: the one asked for, else the caller's (none: every branch).
@@ -62,7 +62,7 @@ bool inReportScope(const std::optional<std::vector<QString>> &scope, const QStri
     return !scope || std::find(scope->begin(), scope->end(), branchId) != scope->end();
 }
 
-bool dateBetween(const json::object &row, std::string_view key, const TrQuery &query)
+bool dateBetween(const json::object &row, std::string_view key, const ReportRange &query)
 {
     const json::value *value = row.if_contains(key);
     if (!value || !value->is_string())
@@ -79,7 +79,7 @@ QString cairoDateOf(const json::object &row, std::string_view key)
 
 MockResponse labourReport(const MockRequest &request)
 {
-    const TrQuery query = reportQuery(request);
+    const ReportRange query = reportQuery(request);
     const auto scope = reportScopeAt(request, query.branchId);
     MockDb &db = request.db();
     const QString org = request.orgId();
@@ -151,7 +151,7 @@ MockResponse labourReport(const MockRequest &request)
 
 MockResponse payrollHistoryReport(const MockRequest &request)
 {
-    const TrQuery query = reportQuery(request);
+    const ReportRange query = reportQuery(request);
     payRequireEverywhere(request, "hr.payroll.read");
     MockDb &db = request.db();
     const QString org = request.orgId();
@@ -183,7 +183,7 @@ MockResponse payrollHistoryReport(const MockRequest &request)
                 continue;
             ++people;
             for (int i = 0; i < 7; ++i)
-                sums[i] += payInt(*slip, kFields[i]);
+                payAdd(sums[i], payInt(*slip, kFields[i]));
         }
         rows.push_back(json::object{
             {"period_id", teamValue(*period, "id")},
@@ -206,7 +206,7 @@ MockResponse payrollHistoryReport(const MockRequest &request)
 
 MockResponse advancesReport(const MockRequest &request)
 {
-    const TrQuery query = reportQuery(request);
+    const ReportRange query = reportQuery(request);
     const auto scope = reportScopeAt(request, query.branchId);
     MockDb &db = request.db();
     const QString org = request.orgId();
@@ -265,9 +265,9 @@ MockResponse advancesReport(const MockRequest &request)
                                 "remaining_piastres", "installments", "status"})
             entry[key] = teamValue(*row, key);
         entry["given_on"] = jsonString(givenOn(*row));
-        given += payInt(*row, "amount_piastres");
+        payAdd(given, payInt(*row, "amount_piastres"));
         if (teamText(*row, "status") == u"approved")
-            outstanding += payInt(*row, "remaining_piastres");
+            payAdd(outstanding, payInt(*row, "remaining_piastres"));
         salaryRows.push_back(std::move(entry));
     }
     for (const MockRow &row : expense) {
@@ -275,7 +275,7 @@ MockResponse advancesReport(const MockRequest &request)
         for (const char *key : {"id", "employee_id", "employee_name", "amount_piastres", "purpose",
                                 "via", "given_on"})
             entry[key] = teamValue(*row, key);
-        expenseGiven += payInt(*row, "amount_piastres");
+        payAdd(expenseGiven, payInt(*row, "amount_piastres"));
         expenseRows.push_back(std::move(entry));
     }
     return MockResponse::ok(json::object{

@@ -22,7 +22,7 @@ namespace json = boost::json;
 namespace {
 
 // The monthly base salary in piastres; none when the person has none.
-std::optional<std::int64_t> spSalary(const json::object &person)
+std::optional<std::int64_t> salaryOf(const json::object &person)
 {
     const json::value *salary = person.if_contains("base_salary_piastres");
     if (!salary || !salary->is_number())
@@ -30,7 +30,7 @@ std::optional<std::int64_t> spSalary(const json::object &person)
     return std::int64_t(salary->to_number<double>());
 }
 
-json::string spIso(qint64 ms)
+json::string isoInstant(qint64 ms)
 {
     return jsonString(isoMillis(ms));
 }
@@ -82,7 +82,7 @@ void TeamPaySeed::buildPeriods(const TeamSeed &seed)
                     || teamText(*slot.employee, "hire_date") > end)
                     continue;
                 ++headcount;
-                payroll += spSalary(*slot.employee).value_or(0);
+                payroll += salaryOf(*slot.employee).value_or(0);
             }
             json::object row{
                 {"id", jsonString(mockUuid(QStringLiteral("payroll-period:") + orgKey
@@ -94,14 +94,14 @@ void TeamPaySeed::buildPeriods(const TeamSeed &seed)
                 {"status", month.status},
                 {"employee_count", headcount},
                 {"total_net_piastres", payroll},
-                {"created_at", spIso(month.created)},
-                {"generated_at", spIso(month.generated)},
+                {"created_at", isoInstant(month.created)},
+                {"generated_at", isoInstant(month.generated)},
                 {"generated_by", jsonString(owner)},
-                {"paid_at", spIso(month.paid)},
+                {"paid_at", isoInstant(month.paid)},
             };
             if (month.closed)
-                row["closed_at"] = spIso(*month.closed);
-            row["updated_at"] = spIso(month.updated);
+                row["closed_at"] = isoInstant(*month.closed);
+            row["updated_at"] = isoInstant(month.updated);
             m_periods.push_back(std::move(row));
         }
     }
@@ -135,7 +135,7 @@ void TeamPaySeed::buildAdvances(const TeamSeed &seed)
                                            ? amount - advance.paidInstallments * monthly
                                            : (status == "settled" ? 0 : amount);
         const std::int64_t outstanding = status == "approved" ? remaining : 0;
-        const std::int64_t cap = spSalary(person).value_or(0) * 50 / 100;
+        const std::int64_t cap = salaryOf(person).value_or(0) * 50 / 100;
         const bool pending = status == "pending";
         const qint64 created
             = MockClock::kDefaultNowMs - advance.daysAgo * kMillisPerDay - 2 * kMillisPerHour;
@@ -153,11 +153,11 @@ void TeamPaySeed::buildAdvances(const TeamSeed &seed)
             {"within_cap", cap >= outstanding + (pending ? amount : 0)},
             {"status", advance.status},
             {"reason", advance.reason},
-            {"created_at", spIso(created)},
-            {"updated_at", spIso(created)},
+            {"created_at", isoInstant(created)},
+            {"updated_at", isoInstant(created)},
         };
         if (!pending) {
-            row["decided_at"] = spIso(created + 4 * kMillisPerHour);
+            row["decided_at"] = isoInstant(created + 4 * kMillisPerHour);
             row["decided_by"] = jsonString(SeedIds::owner());
         }
         m_advances.push_back(std::move(row));
@@ -201,7 +201,8 @@ void TeamPaySeed::buildExpenseAdvances(const TeamSeed &seed)
             {"handed_by_name", seed.employee(QStringView(expense.handedByLabel)).at("name")},
             {"purpose", expense.purpose},
             {"via", expense.via},
-            {"created_at", spIso(MockClock::kDefaultNowMs - expense.hoursAgo * kMillisPerHour)},
+            {"created_at",
+             isoInstant(MockClock::kDefaultNowMs - expense.hoursAgo * kMillisPerHour)},
         });
     }
 }
@@ -211,7 +212,7 @@ void TeamPaySeed::buildAdjustments(const TeamSeed &seed, state::SulvanePort &pay
     const QString today = TeamSeed::today();
     QHash<QString, std::int64_t> salaries;
     for (const TeamRosterSlot &slot : seed.roster()) {
-        if (const auto salary = spSalary(*slot.employee))
+        if (const auto salary = salaryOf(*slot.employee))
             salaries.insert(slot.employeeId(), *salary);
     }
     for (const json::object &record : seed.attendance()) {
@@ -295,11 +296,11 @@ void TeamPaySeed::buildAdjustments(const TeamSeed &seed, state::SulvanePort &pay
             {"source", line.source},
             {"status", line.status},
             {"recurring", false},
-            {"created_at", spIso(created)},
+            {"created_at", isoInstant(created)},
             {"created_by", jsonString(SeedIds::manager())},
         };
         if (std::string_view(line.status) != "pending") {
-            row["decided_at"] = spIso(created + 3 * kMillisPerHour);
+            row["decided_at"] = isoInstant(created + 3 * kMillisPerHour);
             row["decided_by"] = jsonString(SeedIds::owner());
         }
         m_adjustments.push_back(std::move(row));
@@ -356,9 +357,9 @@ void TeamPaySeed::buildRecordedDeductions(const TeamSeed &seed)
             {"source", "manual"},
             {"status", "approved"},
             {"recurring", false},
-            {"created_at", spIso(created)},
+            {"created_at", isoInstant(created)},
             {"created_by", owner},
-            {"decided_at", spIso(created)},
+            {"decided_at", isoInstant(created)},
             {"decided_by", owner},
         });
     }
@@ -376,7 +377,7 @@ void TeamPaySeed::buildCorrections()
             = QDateTime::fromString(teamText(row, "created_at"), Qt::ISODateWithMs);
         if (teamText(row, "source") != u"late_penalty" || !created.isValid())
             continue;
-        const json::string at = spIso(created.toMSecsSinceEpoch() + kMillisPerDay);
+        const json::string at = isoInstant(created.toMSecsSinceEpoch() + kMillisPerDay);
         const std::int64_t amount = payInt(row, "amount_piastres");
         json::object entry{
             {"id",

@@ -95,7 +95,7 @@ std::optional<double> bundlesStripMargin(const std::optional<api::BundlesTotals>
     const auto margin = state::Piastres::checkedSub(totals->revenue, totals->cost);
     if (!margin)
         return std::nullopt;
-    return double(margin->value()) / double(totals->revenue.value());
+    return state::moneyRatio(*margin, totals->revenue);
 }
 
 QString bundleName(const QString &name, const boost::json::object &translations,

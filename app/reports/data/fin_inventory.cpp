@@ -140,14 +140,17 @@ std::vector<FinCategoryTotal> finByCategory(const api::InventoryValuationReport 
             auto found = at.constFind(category);
             if (found == at.constEnd()) {
                 found = at.insert(category, out.size());
-                out.push_back({category, 0});
+                out.push_back({category, state::Piastres()});
             }
-            out[*found].total += *row.value;
+            std::optional<state::Piastres> &total = out[*found].total;
+            if (total)
+                total = state::Piastres::checkedAdd(*total, *row.value);
         }
     }
-    std::stable_sort(
-        out.begin(), out.end(),
-        [](const FinCategoryTotal &a, const FinCategoryTotal &b) { return a.total > b.total; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const FinCategoryTotal &a, const FinCategoryTotal &b) {
+                         return a.total && b.total ? *a.total > *b.total : !a.total && b.total;
+                     });
     return out;
 }
 
@@ -173,7 +176,7 @@ QString finSwitchText(const state::Translator &t, const state::DashFormat &forma
     state::TranslateOptions options;
     options.args["supplier"] = row.cheaperSupplierName.value_or(QString()).toStdString();
     options.args["cost"]
-        = format.fmtMoney(state::Piastres(row.cheaperCost.value_or(0))).toStdString();
+        = format.fmtMoney(row.cheaperCost.value_or(state::Piastres())).toStdString();
     return t(QStringLiteral("reports.inventory.switchTo"), options);
 }
 

@@ -68,10 +68,11 @@ extern const platform::Family<FinFuture<QList<api::UserPublic>>, QString> finUse
 struct FinCategoryTotal
 {
     QString category;
-    qint64 total = 0;
+    std::optional<state::Piastres> total = state::Piastres(); // none: past 64 bits
 };
 // Valued rows summed by their ingredient's category (`uncategorized` for an ingredient the
-// catalogue lacks), largest first; rows without a value add nothing.
+// catalogue lacks), largest first (a sum past 64 bits first of all); rows without a value add
+// nothing.
 [[nodiscard]] std::vector<FinCategoryTotal>
 finByCategory(const api::InventoryValuationReport *valuation,
               const QList<api::OrgIngredient> *catalog, const QString &uncategorized);

@@ -46,20 +46,11 @@ state::ExcelSheet finLedgerSheet(const state::Translator &t, QList<api::MarginLe
          [](const Row &row) { return state::ExportValue(std::int64_t(row.quantitySold)); },
          Type::Integer, 10},
         {t(QStringLiteral("reports.columns.revenue")),
-         [](const Row &row) { return state::ExportValue(std::int64_t(row.revenue)); }, Type::Money,
-         14},
+         [](const Row &row) { return state::moneyCell(row.revenue); }, Type::Money, 14},
         {t(QStringLiteral("reports.columns.cost")),
-         [](const Row &row) {
-             return row.cost ? state::ExportValue(std::int64_t(*row.cost))
-                             : state::ExportValue(std::monostate{});
-         },
-         Type::Money, 14},
+         [](const Row &row) { return state::moneyCell(row.cost); }, Type::Money, 14},
         {t(QStringLiteral("reports.columns.margin")),
-         [](const Row &row) {
-             return row.margin ? state::ExportValue(std::int64_t(*row.margin))
-                               : state::ExportValue(std::monostate{});
-         },
-         Type::Money, 14},
+         [](const Row &row) { return state::moneyCell(row.margin); }, Type::Money, 14},
         {t(QStringLiteral("reports.columns.marginPct")),
          [](const Row &row) {
              return row.marginPct ? state::ExportValue(finRoundOne(*row.marginPct))
@@ -93,11 +84,9 @@ state::ExcelSheet finChannelSheet(const state::Translator &t, QList<api::Channel
          [](const Row &row) { return state::ExportValue(std::int64_t(row.orders)); }, Type::Integer,
          12, true},
         {t(QStringLiteral("reports.channel.revenue")),
-         [](const Row &row) { return state::ExportValue(row.revenue.value()); }, Type::Money, 16,
-         true},
+         [](const Row &row) { return state::moneyCell(row.revenue); }, Type::Money, 16, true},
         {t(QStringLiteral("reports.channel.avgOrder")),
-         [](const Row &row) { return state::ExportValue(row.avgOrderValue.value()); }, Type::Money,
-         16},
+         [](const Row &row) { return state::moneyCell(row.avgOrderValue); }, Type::Money, 16},
     };
     data.rows = std::move(rows);
     data.totals = true;
@@ -125,8 +114,7 @@ state::ExcelSheet finTrendSheet(const state::Translator &t, const QString &subti
          [](const Row &row) { return state::ExportValue(row.currentSupplierName); }, Type::Text,
          22},
         {t(QStringLiteral("reports.inventory.currentCost")),
-         [](const Row &row) { return state::ExportValue(std::int64_t(row.currentCost)); },
-         Type::Money, 14},
+         [](const Row &row) { return state::moneyCell(row.currentCost); }, Type::Money, 14},
         {t(QStringLiteral("reports.inventory.priceStreak")),
          [](const Row &row) { return state::ExportValue(finRiseText(row.pctIncrease)); },
          Type::Text, 14},
@@ -157,8 +145,7 @@ state::ExcelSheet finInventorySheet(const state::Translator &t, bool isBranch, F
             {t(QStringLiteral("reports.inventory.byCategory")),
              [](const Row &row) { return state::ExportValue(row.category); }, Type::Text, 24},
             {t(QStringLiteral("reports.inventory.totalValue")),
-             [](const Row &row) { return state::ExportValue(std::int64_t(row.total)); },
-             Type::Money, 16},
+             [](const Row &row) { return state::moneyCell(row.total); }, Type::Money, 16},
         };
         data.rows = QList<Row>(rows.byCategory.begin(), rows.byCategory.end());
         return state::ExcelSheet(std::move(data));
@@ -174,8 +161,7 @@ state::ExcelSheet finInventorySheet(const state::Translator &t, bool isBranch, F
              [](const Row &row) { return state::ExportValue(std::int64_t(row.orders)); },
              Type::Number, 12},
             {t(QStringLiteral("reports.inventory.totalSpend")),
-             [](const Row &row) { return state::ExportValue(std::int64_t(row.totalSpend)); },
-             Type::Money, 16},
+             [](const Row &row) { return state::moneyCell(row.totalSpend); }, Type::Money, 16},
         };
         data.rows = std::move(rows.spend);
         return state::ExcelSheet(std::move(data));

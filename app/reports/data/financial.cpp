@@ -292,26 +292,28 @@ FinQuadrant finQuadrant(const QList<api::MarginLedgerRow> &rows)
 {
     FinQuadrant out;
     qint64 units = 0;
-    qint64 margins = 0;
+    // The chart's measure, not money: its average places a split line and cannot overflow.
+    double margins = 0;
     int plotted = 0;
     for (const api::MarginLedgerRow &row : rows) {
         if (row.quantitySold > 0 && row.margin) {
             ++plotted;
             units += row.quantitySold;
-            margins += *row.margin;
+            margins += state::moneyMeasure(*row.margin);
         }
     }
     if (plotted > 0)
         out.popularityThresholdPct = 70.0 / double(plotted);
     if (units > 0)
-        out.unitMarginThreshold = double(margins) / double(units);
+        out.unitMarginThreshold = margins / double(units);
     for (int klass = 0; klass < 4; ++klass) {
         for (int i = 0; i < rows.size(); ++i) {
             const api::MarginLedgerRow &row = rows[i];
             if (row.quantitySold <= 0 || !row.margin || row.class_ != finClasses()[klass])
                 continue;
             out.points.push_back({i, double(row.quantitySold) / double(units) * 100.0,
-                                  double(*row.margin) / double(row.quantitySold), klass});
+                                  state::moneyMeasure(*row.margin) / double(row.quantitySold),
+                                  klass});
             ++out.counts[std::size_t(klass)];
         }
     }

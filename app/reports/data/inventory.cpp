@@ -60,17 +60,10 @@ QCoro::Task<QList<api::LowStockRow>> loadLowStock(platform::Ref ref, InvLowStock
     return key.org ? api->reports().orgLowStock(key.id) : api->reports().branchLowStock(key.id);
 }
 
-QString invReasonOf(const state::Translator &t, const QString &prefix, const QString &code)
+QString reasonWords(const state::Translator &t, const QString &prefix, const QString &code)
 {
     const QString key = prefix + code;
     return code.isEmpty() ? code : state::textOr(t, key, code);
-}
-
-state::ExportValue invMinor(const std::optional<qint64> &value)
-{
-    if (!value)
-        return std::monostate{};
-    return std::int64_t(*value);
 }
 
 } // namespace
@@ -123,12 +116,12 @@ QString invShrinkageReason(const state::Translator &t, const QString &code)
     if (code == u"unexplained")
         return t(QStringLiteral("inventory.varianceReasons.other"));
     // The words the counts are given in, from the core file the inventory pages read too.
-    return invReasonOf(t, QStringLiteral("inventory.varianceReasons."), code);
+    return reasonWords(t, QStringLiteral("inventory.varianceReasons."), code);
 }
 
 QString invWasteReason(const state::Translator &t, const QString &code)
 {
-    return invReasonOf(t, QStringLiteral("inventory.waste.reasons."), code);
+    return reasonWords(t, QStringLiteral("inventory.waste.reasons."), code);
 }
 
 state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab tab,
@@ -163,7 +156,8 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab 
              ExcelColumnType::Number, 14},
             {unit, [unitOf](const Row &r) { return unitOf(r.unit); }, ExcelColumnType::Text, 10},
             {h("reports.inventory.report.consumedValue"),
-             [](const Row &r) { return invMinor(r.consumedValue); }, ExcelColumnType::Money, 16},
+             [](const Row &r) { return state::moneyCell(r.consumedValue); }, ExcelColumnType::Money,
+             16},
         };
         return sheet("reports.inventory.consumption", std::move(columns), answers.consumption);
     }
@@ -178,7 +172,8 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab 
              ExcelColumnType::Number, 14},
             {unit, [unitOf](const Row &r) { return unitOf(r.unit); }, ExcelColumnType::Text, 10},
             {h("reports.inventory.report.value"),
-             [](const Row &r) { return invMinor(r.shrinkageValue); }, ExcelColumnType::Money, 14},
+             [](const Row &r) { return state::moneyCell(r.shrinkageValue); },
+             ExcelColumnType::Money, 14},
         };
         return sheet("reports.inventory.shrinkage", std::move(columns), answers.shrinkage);
     }
@@ -193,7 +188,8 @@ state::ExcelSheet inventoryExportSheet(const state::Translator &t, InvPeriodTab 
              14},
             {unit, [unitOf](const Row &r) { return unitOf(r.unit); }, ExcelColumnType::Text, 10},
             {h("reports.inventory.report.wasteValue"),
-             [](const Row &r) { return invMinor(r.wasteValue); }, ExcelColumnType::Money, 14},
+             [](const Row &r) { return state::moneyCell(r.wasteValue); }, ExcelColumnType::Money,
+             14},
         };
         return sheet("reports.inventory.wasteReport", std::move(columns), answers.waste);
     }

@@ -63,9 +63,9 @@ extern const platform::Family<FinFuture<api::OrderFull>, QString> staffDrinkOrde
 struct StaffDrinkMoney
 {
     bool priced = false;
-    qint64 compMinor = 0;
-    std::optional<qint64> extrasMinor;
-    std::optional<qint64> reportedCompMinor;
+    state::Piastres compMinor;
+    std::optional<state::Piastres> extrasMinor;
+    std::optional<state::Piastres> reportedCompMinor;
     bool operator==(const StaffDrinkMoney &) const = default;
 };
 [[nodiscard]] StaffDrinkMoney staffDrinkMoney(const api::StaffDrink &drink);

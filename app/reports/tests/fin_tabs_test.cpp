@@ -228,14 +228,32 @@ TEST(FinancialStock, RowKeysAndCategoriesOfOddRows)
     api::InventoryValuationReport report;
     api::ValuationRow row;
     row.orgIngredientId = QStringLiteral("i1");
-    row.value = 500;
+    row.value = api::Piastres(500);
     report.items = {row};
     // No catalogue at all: every valued row is uncategorised.
     const auto none = finByCategory(&report, nullptr, QStringLiteral("?"));
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].category, QStringLiteral("?"));
-    EXPECT_EQ(none[0].total, 500);
+    EXPECT_EQ(none[0].total, api::Piastres(500));
     EXPECT_TRUE(finByCategory(nullptr, nullptr, QStringLiteral("?")).empty());
+
+    // A category whose values pass 64 bits between them says so, and stands first; the other
+    // category keeps its own sum.
+    api::OrgIngredient beans;
+    beans.id = QStringLiteral("i2");
+    beans.categoryName = QStringLiteral("Beans");
+    api::ValuationRow huge = row;
+    huge.orgIngredientId = beans.id;
+    huge.value = api::Piastres::max();
+    api::ValuationRow more = huge;
+    more.value = api::Piastres(1);
+    report.items = {row, huge, more};
+    const QList<api::OrgIngredient> catalog{beans};
+    const auto past = finByCategory(&report, &catalog, QStringLiteral("?"));
+    ASSERT_EQ(past.size(), 2u);
+    EXPECT_EQ(past[0].category, QStringLiteral("Beans"));
+    EXPECT_EQ(past[0].total, std::nullopt);
+    EXPECT_EQ(past[1].total, api::Piastres(500));
 }
 
 const char *kRepricing = R"({"branch_id":"00000000-0000-0000-0000-000000000000",

@@ -15,13 +15,13 @@ namespace json = boost::json;
 
 const QString kVisits = QStringLiteral("visits");
 
-bool lpPoints(const state::FormDraft &draft)
+bool countsPoints(const state::FormDraft &draft)
 {
     return draft.value(loyaltyProgramKeys::mode) != kVisits;
 }
 
 // Blank passes: the count is optional.
-std::optional<QString> lpOptionalCount(const QVariant &value, const state::FormDraft &)
+std::optional<QString> optionalCountRefusal(const QVariant &value, const state::FormDraft &)
 {
     const QString text = value.toString().trimmed();
     if (text.isEmpty() || loyaltyCount(text))
@@ -29,7 +29,7 @@ std::optional<QString> lpOptionalCount(const QVariant &value, const state::FormD
     return QStringLiteral("settings.loyalty.errors.optionalCount");
 }
 
-std::optional<QString> lpRequiredCount(const QVariant &value, const state::FormDraft &)
+std::optional<QString> requiredCountRefusal(const QVariant &value, const state::FormDraft &)
 {
     if (loyaltyCount(value.toString()))
         return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<QString> lpRequiredCount(const QVariant &value, const state::FormD
 }
 
 // A stored count of 0 or less is none.
-state::FieldRead lpCountRead(const char *wire)
+state::FieldRead storedCountRead(const char *wire)
 {
     return [wire](const json::object &record) -> QVariant {
         const json::value *value = record.if_contains(wire);
@@ -49,7 +49,7 @@ state::FieldRead lpCountRead(const char *wire)
     };
 }
 
-state::FieldWrite lpCountWrite(const char *wire)
+state::FieldWrite countWrite(const char *wire)
 {
     return [wire](json::object &body, const QVariant &value) {
         if (const auto count = loyaltyCount(value.toString()))
@@ -60,38 +60,38 @@ state::FieldWrite lpCountWrite(const char *wire)
 }
 
 // A switched-off gift keeps what the record had.
-void lpKeepLoaded(json::object &body, const json::object &loaded, const char *wire)
+void keepLoadedKey(json::object &body, const json::object &loaded, const char *wire)
 {
     const json::value *value = loaded.if_contains(wire);
     body[wire] = value ? *value : json::value(nullptr);
 }
 
-state::FormField lpCount(const char *key, const char *label)
+state::FormField countField(const char *key, const char *label)
 {
     return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
         .optional()
-        .check(lpOptionalCount)
-        .readWith(lpCountRead(key))
-        .writeWith(lpCountWrite(key))
+        .check(optionalCountRefusal)
+        .readWith(storedCountRead(key))
+        .writeWith(countWrite(key))
         .leftToRight()
         .typingNumber(state::NumberKind::Whole, state::wholeRules());
 }
 
 // "<label> (<unit>)": the count is of the programme's unit, named for the number typed.
 std::function<QString(const state::FormDraft &, const state::Translator &)>
-lpCountedLabel(const char *key, const char *label)
+countedLabel(const char *key, const char *label)
 {
     return [key = QString::fromLatin1(key), label = QString::fromLatin1(label)](
                const state::FormDraft &draft, const state::Translator &t) {
         const std::optional<qint64> typed = loyaltyCount(draft.text(key));
         return t(label) + QStringLiteral(" (")
-               + selling::loyaltyUnitLabel(t, lpPoints(draft) ? QStringLiteral("points") : kVisits,
-                                           typed.value_or(0))
+               + selling::loyaltyUnitLabel(
+                   t, countsPoints(draft) ? QStringLiteral("points") : kVisits, typed.value_or(0))
                + QLatin1Char(')');
     };
 }
 
-state::FormField lpText(const char *key, const char *label)
+state::FormField nullableTextField(const char *key, const char *label)
 {
     return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))
         .optional()
@@ -99,7 +99,8 @@ state::FormField lpText(const char *key, const char *label)
         .emptyAs(state::EmptyAs::Null);
 }
 
-void lpFinish(const LoyaltyProgramScope &scope, json::object &body, const state::FormDraft &draft)
+void finishProgramBody(const LoyaltyProgramScope &scope, json::object &body,
+                       const state::FormDraft &draft)
 {
     body["org_id"] = scope.orgId.toStdString();
     if (scope.branchId)
@@ -109,25 +110,25 @@ void lpFinish(const LoyaltyProgramScope &scope, json::object &body, const state:
     // What the form does not edit goes back as it was loaded, so the save never clears it.
     for (const char *kept :
          {"allow_negative_balance", "terms_ar", "effective_balance_cap", "geofenced_branches"})
-        lpKeepLoaded(body, scope.loaded, kept);
-    body["mode"] = lpPoints(draft) ? "points" : "visits";
+        keepLoadedKey(body, scope.loaded, kept);
+    body["mode"] = countsPoints(draft) ? "points" : "visits";
     const QString nameAr = draft.text(QStringLiteral("program_name_ar")).trimmed();
     if (nameAr.isEmpty())
         body["program_name_ar"] = nullptr;
     else
         body["program_name_ar"] = nameAr.toStdString();
     // The earn rate of a stamps programme is not shown: the stored one stays.
-    if (!lpPoints(draft))
-        lpKeepLoaded(body, scope.loaded, "earn_piastres_per_point");
+    if (!countsPoints(draft))
+        keepLoadedKey(body, scope.loaded, "earn_piastres_per_point");
     if (!draft.value(loyaltyProgramKeys::balance_cap_enabled))
         body["balance_cap"] = nullptr;
     if (!draft.value(loyaltyProgramKeys::birthday_enabled))
         for (const char *kept :
              {"birthday_reward_amount", "birthday_message", "birthday_message_ar"})
-            lpKeepLoaded(body, scope.loaded, kept);
+            keepLoadedKey(body, scope.loaded, kept);
     if (!draft.value(loyaltyProgramKeys::winback_enabled))
         for (const char *kept : {"winback_reward_amount", "winback_message"})
-            lpKeepLoaded(body, scope.loaded, kept);
+            keepLoadedKey(body, scope.loaded, kept);
 }
 
 } // namespace
@@ -151,7 +152,7 @@ bool loyaltySettingsInherited(const api::LoyaltySettings &settings,
 
 state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> scope)
 {
-    const auto points = [](const state::FormDraft &draft) { return lpPoints(draft); };
+    const auto points = [](const state::FormDraft &draft) { return countsPoints(draft); };
     const auto flagOn = [](const char *key) {
         return [key = QString::fromLatin1(key)](const state::FormDraft &draft) {
             return draft.flag(key);
@@ -167,7 +168,9 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
                          QStringLiteral("settings.loyalty.programName"))
             .required()
             .maxLength(80),
-        lpText("program_name_ar", "settings.loyalty.programNameAr").rightToLeft().maxLength(80),
+        nullableTextField("program_name_ar", "settings.loyalty.programNameAr")
+            .rightToLeft()
+            .maxLength(80),
         state::selectField(
             loyaltyProgramKeys::mode, QStringLiteral("settings.loyalty.mode"),
             {state::fieldOption(QStringLiteral("points"),
@@ -195,10 +198,10 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
                            ? QStringLiteral("settings.loyalty.stampPerItemOn")
                            : QStringLiteral("settings.loyalty.stampPerItemOff");
             }),
-        lpCount("default_reward_cost", "settings.loyalty.defaultRewardCost")
+        countField("default_reward_cost", "settings.loyalty.defaultRewardCost")
             .required()
-            .check(lpRequiredCount)
-            .labelMade(lpCountedLabel("default_reward_cost", "settings.loyalty.defaultRewardCost"))
+            .check(requiredCountRefusal)
+            .labelMade(countedLabel("default_reward_cost", "settings.loyalty.defaultRewardCost"))
             .hint(QStringLiteral("settings.loyalty.defaultCostHint")),
         state::switchField(loyaltyProgramKeys::reward_any_item,
                            QStringLiteral("settings.loyalty.rewardAnyItem"))
@@ -206,11 +209,11 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
         state::switchField(loyaltyProgramKeys::balance_cap_enabled,
                            QStringLiteral("settings.loyalty.balanceCapEnabled"))
             .hint(QStringLiteral("settings.loyalty.capBalanceHint")),
-        lpCount("balance_cap", "settings.loyalty.balanceCap")
+        countField("balance_cap", "settings.loyalty.balanceCap")
             .countingWhile(flagOn("balance_cap_enabled"))
-            .labelMade(lpCountedLabel("balance_cap", "settings.loyalty.balanceCap"))
+            .labelMade(countedLabel("balance_cap", "settings.loyalty.balanceCap"))
             .hint(QStringLiteral("settings.loyalty.capBalanceMaxHint")),
-        lpCount("max_rewards_per_order", "settings.loyalty.maxRewardsPerOrder")
+        countField("max_rewards_per_order", "settings.loyalty.maxRewardsPerOrder")
             .placeholder(QStringLiteral("settings.loyalty.maxRewardsPerOrderNone"))
             .hint(QStringLiteral("settings.loyalty.maxRewardsPerOrderHint")),
         state::switchField(loyaltyProgramKeys::require_otp,
@@ -219,16 +222,16 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
         state::switchField(loyaltyProgramKeys::birthday_enabled,
                            QStringLiteral("settings.loyalty.birthdayEnabled"))
             .hint(QStringLiteral("settings.loyalty.birthdaysHint")),
-        lpCount("birthday_reward_amount", "settings.loyalty.birthdayAmount")
+        countField("birthday_reward_amount", "settings.loyalty.birthdayAmount")
             .countingWhile(flagOn("birthday_enabled"))
             .placeholder(QStringLiteral("settings.loyalty.birthdayGiftNone"))
             .hint(QStringLiteral("settings.loyalty.birthdayGiftHint")),
-        lpText("birthday_message", "settings.loyalty.birthdayMessage")
+        nullableTextField("birthday_message", "settings.loyalty.birthdayMessage")
             .lines(2, 4)
             .maxLength(500)
             .countingWhile(flagOn("birthday_enabled"))
             .placeholder(QStringLiteral("settings.loyalty.birthdayMessagePlaceholder")),
-        lpText("birthday_message_ar", "settings.loyalty.birthdayMessageAr")
+        nullableTextField("birthday_message_ar", "settings.loyalty.birthdayMessageAr")
             .lines(2, 4)
             .maxLength(500)
             .rightToLeft()
@@ -237,17 +240,17 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
         state::switchField(loyaltyProgramKeys::winback_enabled,
                            QStringLiteral("settings.loyalty.winbackEnabled"))
             .hint(QStringLiteral("settings.loyalty.winbackHint")),
-        lpCount("winback_reward_amount", "settings.loyalty.winbackAmount")
+        countField("winback_reward_amount", "settings.loyalty.winbackAmount")
             .countingWhile(flagOn("winback_enabled"))
             .placeholder(QStringLiteral("settings.loyalty.winbackGiftNone"))
             .hint(QStringLiteral("settings.loyalty.winbackGiftHint")),
-        lpText("winback_message", "settings.loyalty.winbackMessage")
+        nullableTextField("winback_message", "settings.loyalty.winbackMessage")
             .lines(2, 4)
             .maxLength(500)
             .countingWhile(flagOn("winback_enabled"))
             .placeholder(QStringLiteral("settings.loyalty.winbackMessagePlaceholder"))
             .hint(QStringLiteral("settings.loyalty.winbackMessageHint")),
-        lpText("terms", "settings.loyalty.terms").lines(2, 6).maxLength(2000),
+        nullableTextField("terms", "settings.loyalty.terms").lines(2, 6).maxLength(2000),
     };
     // The programme's parts, each a card: who it is, what guests collect and its limits, how
     // they join and what they are sent, and the pass.
@@ -284,7 +287,7 @@ state::FormSpec loyaltyProgramForm(std::shared_ptr<const LoyaltyProgramScope> sc
     spec.sideBySide = {{{QStringLiteral("program_name"), QStringLiteral("program_name_ar")}, 480}};
     spec.finishBody
         = [scope = std::move(scope)](json::object &body, const state::FormDraft &draft) {
-              lpFinish(*scope, body, draft);
+              finishProgramBody(*scope, body, draft);
           };
     return spec;
 }

@@ -125,7 +125,7 @@ struct SplHarness : pages::testing::AreaFixture
     }
 };
 
-QStringList splChips(StaffPoolSettingsForm *form)
+QStringList drinkChipTexts(StaffPoolSettingsForm *form)
 {
     QStringList out;
     QWidget *chips = form->findChild<QWidget *>(QStringLiteral("spl-chips"));
@@ -135,7 +135,7 @@ QStringList splChips(StaffPoolSettingsForm *form)
     return out;
 }
 
-bool splShown(StaffPoolSettingsForm *form, const char *name)
+bool shownInForm(StaffPoolSettingsForm *form, const char *name)
 {
     QWidget *widget = form->findChild<QWidget *>(QString::fromLatin1(name));
     return widget && widget->isVisibleTo(form);
@@ -150,13 +150,13 @@ TEST(StaffPoolPageTest, TheOrganisationsPoolShowsItsDrinksByNameInBothLanguages)
         ASSERT_TRUE(form);
         EXPECT_EQ(form->draft().text(QStringLiteral("daily_allowance")), QStringLiteral("3"));
         EXPECT_TRUE(form->draft().flag(QStringLiteral("enabled")));
-        const QStringList chips = splChips(form);
+        const QStringList chips = drinkChipTexts(form);
         for (const char *name : {"Americano", "Green Tea", "V60 Pour Over"})
             EXPECT_TRUE(chips.contains(QString::fromLatin1(name))) << name;
         // The organisation never follows anyone: no note, nothing to revert.
-        EXPECT_FALSE(splShown(form, "spl-inherited"));
-        EXPECT_FALSE(splShown(form, "spl-revert"));
-        EXPECT_FALSE(splShown(form, "spl-off"));
+        EXPECT_FALSE(shownInForm(form, "spl-inherited"));
+        EXPECT_FALSE(shownInForm(form, "spl-revert"));
+        EXPECT_FALSE(shownInForm(form, "spl-off"));
     }
 }
 
@@ -226,7 +226,7 @@ TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
         EXPECT_TRUE(h.puts().empty());
         EXPECT_EQ(form->draft().error(QStringLiteral("daily_allowance")),
                   std::optional<QString>(h.text("staffPool.errors.allowance")));
-        EXPECT_TRUE(splShown(form, "spl-fix-errors"));
+        EXPECT_TRUE(shownInForm(form, "spl-fix-errors"));
     }
     form->draft().setValue(QStringLiteral("daily_allowance"), QStringLiteral("1000"));
     form->save();
@@ -239,7 +239,7 @@ TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
     EXPECT_EQ(puts.back().at("eligible_item_ids").as_array().size(), 8U);
     EXPECT_FALSE(form->draft().dirty());
     EXPECT_EQ(form->draft().text(QStringLiteral("daily_allowance")), QStringLiteral("1000"));
-    EXPECT_FALSE(splShown(form, "spl-fix-errors"));
+    EXPECT_FALSE(shownInForm(form, "spl-fix-errors"));
 }
 
 TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
@@ -248,9 +248,9 @@ TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
     SplHarness h(maadi);
     StaffPoolSettingsForm *form = h.open();
     ASSERT_TRUE(form);
-    EXPECT_TRUE(splShown(form, "spl-inherited"));
-    EXPECT_TRUE(splShown(form, "spl-save"));
-    EXPECT_FALSE(splShown(form, "spl-revert"));
+    EXPECT_TRUE(shownInForm(form, "spl-inherited"));
+    EXPECT_TRUE(shownInForm(form, "spl-save"));
+    EXPECT_FALSE(shownInForm(form, "spl-revert"));
     // Saving without a change gives the branch the values shown.
     form->saveOwnButton()->activate();
     settle();
@@ -259,16 +259,16 @@ TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
     EXPECT_EQ(puts.back().at("branch_id").as_string(), maadi.toStdString());
     EXPECT_EQ(puts.back().at("daily_allowance"), 3);
     EXPECT_FALSE(puts.back().as_object().contains("inherited"));
-    EXPECT_FALSE(splShown(form, "spl-inherited"));
-    EXPECT_TRUE(splShown(form, "spl-revert"));
+    EXPECT_FALSE(shownInForm(form, "spl-inherited"));
+    EXPECT_TRUE(shownInForm(form, "spl-revert"));
 
     form->revert();
     settle();
     const auto removed = h.sent(QStringLiteral("DELETE"), QStringLiteral("/staff-pool/settings"));
     ASSERT_EQ(removed.size(), 1U);
     EXPECT_EQ(pages::testing::queryValue(removed.back(), QStringLiteral("branch_id")), maadi);
-    EXPECT_TRUE(splShown(form, "spl-inherited"));
-    EXPECT_FALSE(splShown(form, "spl-revert"));
+    EXPECT_TRUE(shownInForm(form, "spl-inherited"));
+    EXPECT_FALSE(shownInForm(form, "spl-revert"));
 }
 
 TEST(StaffPoolPageTest, AChipRemovesItsItemAndTheSaveSendsTheRest)
@@ -282,7 +282,7 @@ TEST(StaffPoolPageTest, AChipRemovesItsItemAndTheSaveSendsTheRest)
     ASSERT_TRUE(remove);
     remove->activate();
     settle();
-    EXPECT_FALSE(splChips(form).contains(QStringLiteral("Americano")));
+    EXPECT_FALSE(drinkChipTexts(form).contains(QStringLiteral("Americano")));
     EXPECT_TRUE(form->draft().dirty());
     form->save();
     settle();
@@ -310,8 +310,8 @@ TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNoth
     clear->activate();
     settle();
     EXPECT_TRUE(state::textsOf(form->draft().value(QStringLiteral("eligible_item_ids"))).isEmpty());
-    EXPECT_TRUE(splChips(form).isEmpty());
-    EXPECT_TRUE(splShown(form, "spl-off"));
+    EXPECT_TRUE(drinkChipTexts(form).isEmpty());
+    EXPECT_TRUE(shownInForm(form, "spl-off"));
     EXPECT_EQ(form->findChild<QLabel *>(QStringLiteral("spl-off"))->text(),
               h.text("staffPool.offNoItems"));
     form->save();
@@ -326,9 +326,9 @@ TEST(StaffPoolPageTest, AReaderCanChangeNothing)
     SplHarness h(mock::SeedIds::heliopolis(), false);
     StaffPoolSettingsForm *form = h.open();
     ASSERT_TRUE(form);
-    EXPECT_TRUE(splShown(form, "spl-ro"));
-    EXPECT_FALSE(splShown(form, "spl-revert"));
-    EXPECT_FALSE(splShown(form, "spl-save"));
+    EXPECT_TRUE(shownInForm(form, "spl-ro"));
+    EXPECT_FALSE(shownInForm(form, "spl-revert"));
+    EXPECT_FALSE(shownInForm(form, "spl-save"));
     EXPECT_FALSE(form->items()->trigger()->isActive());
     QWidget *allowance = form->findChild<QWidget *>(QStringLiteral("spl-daily_allowance"));
     ASSERT_TRUE(allowance && allowance->findChild<QLineEdit *>());

@@ -6,6 +6,8 @@
 #include "state/testing/run_task.h"
 #include "state/testing/session_gateway.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 using namespace velto::shell;
@@ -34,7 +36,7 @@ TEST(KitLocalizationTest, PluralCountAndLanguageSwitch)
         state::initialLocaleProvider.overrideWithValue(QString("ar")),
         state::sessionGatewayProvider.overrideWithValue(gateway),
     });
-    EXPECT_EQ(container.read(dashKitFormatsProvider).currency(), "EGP");
+    EXPECT_EQ(container.read(dashKitFormatProvider).currencyLabel(), QStringLiteral(u"ج.م"));
     auto kitStrings = container.read(dashKitStringsProvider);
     EXPECT_EQ(kitStrings->lookup("items", {{"count", 3}}), QStringLiteral(u"3 عناصر"));
     // A count given as text is not a plural count but is still interpolated.
@@ -42,12 +44,12 @@ TEST(KitLocalizationTest, PluralCountAndLanguageSwitch)
     EXPECT_EQ(kitStrings->lookup("items_other", {{"count", "3"}}), QStringLiteral(u"3 عنصر"));
     state::testing::runTask(container.notifier(state::localeProvider).set("en"));
     EXPECT_EQ(container.read(dashKitStringsProvider)->lookup("common.apply"), "Apply");
-    EXPECT_EQ(container.read(dashKitFormatsProvider).language(), "en");
+    EXPECT_FALSE(container.read(dashKitFormatProvider).isArabic());
+    // The kit writes money as the app does: the session's currency code changes nothing.
     (void)state::testing::runTask(platform::readFuture(container, state::sessionProvider));
-    EXPECT_EQ(container.read(dashKitFormatsProvider).currency(), "USD");
+    EXPECT_EQ(container.read(dashKitFormatProvider).fmtMoney(state::Piastres(150)), "EGP 1.50");
     // No rules until start-up gives them: the kit's rule widgets say so rather than guess.
-    EXPECT_THROW((void)container.read(dashKitFormatsProvider).rules(),
-                 velto::kit::DashRulesUnavailable);
+    EXPECT_EQ(container.read(dashKitRulesProvider), nullptr);
 }
 
 class NoRules : public velto::kit::DashRulesPort
@@ -61,7 +63,7 @@ public:
     std::optional<QString> foodCostBand(qint64, qint64) override { return std::nullopt; }
 };
 
-TEST(KitLocalizationTest, FormatsCarryTheRulesStartUpGaveThroughALanguageSwitch)
+TEST(KitLocalizationTest, TheScopeCarriesTheRulesStartUpGaveThroughALanguageSwitch)
 {
     auto rules = std::make_shared<NoRules>();
     platform::ProviderContainer container({
@@ -74,10 +76,19 @@ TEST(KitLocalizationTest, FormatsCarryTheRulesStartUpGaveThroughALanguageSwitch)
             std::make_shared<state::testing::FakeSessionGateway>()),
         dashKitRulesProvider.overrideWithValue(std::shared_ptr<velto::kit::DashRulesPort>(rules)),
     });
-    EXPECT_EQ(&container.read(dashKitFormatsProvider).rules(), rules.get());
+    QWidget root;
+    const auto install = [&] {
+        installAppLanguage(
+            &root, container.read(state::tProvider), *container.read(dashKitStringsProvider),
+            container.read(dashKitFormatProvider), container.read(dashKitRulesProvider));
+    };
+    install();
+    EXPECT_EQ(&velto::kit::dashRules(&root), rules.get());
+    EXPECT_TRUE(velto::kit::dashFormat(&root).isArabic());
     state::testing::runTask(container.notifier(state::localeProvider).set("en"));
-    EXPECT_EQ(container.read(dashKitFormatsProvider).language(), "en");
-    EXPECT_EQ(container.read(dashKitFormatsProvider).rulesPort(), rules);
+    install();
+    EXPECT_FALSE(velto::kit::dashFormat(&root).isArabic());
+    EXPECT_EQ(velto::kit::dashRulesPort(&root), rules);
 }
 
 } // namespace

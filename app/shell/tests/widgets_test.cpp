@@ -1848,12 +1848,10 @@ TEST_F(ShellWidgetTest, PeriodPickerMonthArrowsFollowTheWindow)
         auto *w = host(1280, direction);
         kit::DashKitLocalizations::install(
             w, kit::DashKitLocalizations(
-                   kit::DashKitStrings::forLanguage(language),
-                   kit::DashKitFormats(
-                       language, QStringLiteral("EGP"),
-                       dashKitRules(std::make_shared<velto::state::testing::TzTimePort>(),
-                                    std::make_shared<velto::state::testing::LocalSulvanePort>(),
-                                    std::make_shared<velto::state::testing::LocalCatalogPort>())),
+                   kit::DashKitStrings::forLanguage(language), kit::dashFormatIn(language),
+                   dashKitRules(std::make_shared<velto::state::testing::TzTimePort>(),
+                                std::make_shared<velto::state::testing::LocalSulvanePort>(),
+                                std::make_shared<velto::state::testing::LocalCatalogPort>()),
                    {}));
         auto *period = new DashPeriodPicker(*fixture.container, false, w);
         w->show();
@@ -1879,16 +1877,15 @@ TEST_F(ShellWidgetTest, PeriodPickerFeedsTheKitPickerAndChangesTheScope)
 {
     fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
     auto *w = host(1280);
-    // The kit's picker finds the rules in the formats of the scope it is under, as in the app:
+    // The kit's picker finds the rules in the scope it is under, as in the app:
     // the native rules start the week on Saturday.
     kit::DashKitLocalizations::install(
         w, kit::DashKitLocalizations(
                kit::DashKitStrings::forLanguage(QStringLiteral("en")),
-               kit::DashKitFormats(
-                   QStringLiteral("en"), QStringLiteral("EGP"),
-                   dashKitRules(std::make_shared<velto::state::testing::TzTimePort>(),
-                                std::make_shared<velto::state::testing::LocalSulvanePort>(),
-                                std::make_shared<velto::state::testing::LocalCatalogPort>())),
+               kit::dashFormatIn(QStringLiteral("en")),
+               dashKitRules(std::make_shared<velto::state::testing::TzTimePort>(),
+                            std::make_shared<velto::state::testing::LocalSulvanePort>(),
+                            std::make_shared<velto::state::testing::LocalCatalogPort>()),
                {}));
     auto *period = new DashPeriodPicker(*fixture.container, false, w);
     w->show();

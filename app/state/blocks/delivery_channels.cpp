@@ -51,8 +51,7 @@ DeliveryChannelsView deliveryChannelsView(const std::optional<DeliverySalesRepor
             card.label = t(QStringLiteral("delivery.otherChannel"));
             card.icon = QStringLiteral("store");
         }
-        card.share
-            = format.fmtShare(double(channel.revenue.value()), double(data.totalRevenue.value()));
+        card.share = format.fmtShare(channel.revenue, data.totalRevenue);
         card.revenue = format.fmtMoney(channel.revenue);
         card.revenueCompact = format.fmtMoneyCompact(channel.revenue);
         card.barLabel = t(QStringLiteral("delivery.revenueShare"));

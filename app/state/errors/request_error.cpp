@@ -22,7 +22,7 @@ const QStringList kMessagePrefixes
        QStringLiteral("Database error: ")};
 
 // A request's own path ("/tills/…/report", "PUT /menu-items/…") is no words for a user.
-bool reRequestPath(const QString &message)
+bool looksLikeRequestPath(const QString &message)
 {
     static const QStringList verbs
         = {QStringLiteral("GET /"), QStringLiteral("POST /"), QStringLiteral("PUT /"),
@@ -35,7 +35,7 @@ bool reRequestPath(const QString &message)
 }
 
 // The machine's wall clock: when the app asks again is the user's own time.
-QString reClock(std::chrono::system_clock::time_point at, const Translator &t)
+QString localClockText(std::chrono::system_clock::time_point at, const Translator &t)
 {
     const qint64 ms
         = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
@@ -68,7 +68,7 @@ std::optional<QString> clientFailureText(const api::ApiException &failure, const
     }
     if (failure.status() == 429 && failure.retryAt()) {
         TranslateOptions options;
-        options.args["time"] = reClock(*failure.retryAt(), t).toStdString();
+        options.args["time"] = localClockText(*failure.retryAt(), t).toStdString();
         return t(QStringLiteral("errors.busy"), options);
     }
     return std::nullopt;
@@ -90,7 +90,7 @@ QString requestStatusText(const api::ApiException &failure, const Translator &t)
             break;
         }
     }
-    if (reRequestPath(message))
+    if (looksLikeRequestPath(message))
         message.clear();
     if (!message.isEmpty() && message != QStringLiteral("HTTP ") + QString::number(status))
         return message;
@@ -109,7 +109,7 @@ QString requestStatusText(const api::ApiException &failure, const Translator &t)
     default:
         break;
     }
-    if (status < 500 && !failure.message().isEmpty() && !reRequestPath(failure.message()))
+    if (status < 500 && !failure.message().isEmpty() && !looksLikeRequestPath(failure.message()))
         return failure.message();
     if (status < 500)
         return t(QStringLiteral("errors.unknown"));

@@ -3,6 +3,7 @@
 // getter surfaces while exporting, not while the page builds the description.
 #pragma once
 
+#include "state/format/piastres.h"
 #include "state/format/time_zones.h"
 
 #include <QList>
@@ -33,6 +34,12 @@ enum class ExcelColumnType {
 // A plain value of a cell as a page hands it over; monostate is "nothing".
 using ExportValue = std::variant<std::monostate, bool, std::int64_t, double, QString, Instant>;
 using ExportRow = QList<ExportValue>;
+
+// A money cell: its whole piastres, which a Money column writes as pounds; none is an empty cell.
+[[nodiscard]] inline ExportValue moneyCell(std::optional<Piastres> amount)
+{
+    return amount ? ExportValue(amount->value()) : ExportValue();
+}
 
 template<typename T> struct ExcelColumn
 {

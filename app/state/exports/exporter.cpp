@@ -1,5 +1,6 @@
 #include "state/exports/exporter.h"
 
+#include "state/format/menu_text.h"
 #include "state/format/number_text.h"
 
 #include "state/exports/values.h"
@@ -417,8 +418,9 @@ QString csvCell(const ExportValue &value, std::optional<ExcelColumnType> type)
         return {};
     switch (type.value_or(ExcelColumnType::Text)) {
     case ExcelColumnType::Money:
+        // Whole piastres as the plain pound figure, exact however large.
         if (const auto *integer = std::get_if<std::int64_t>(&value))
-            return csvEscape(exportLooseText(double(*integer) / 100.0));
+            return csvEscape(egpText(*integer));
         if (const auto *real = std::get_if<double>(&value))
             return csvEscape(exportLooseText(*real / 100.0));
         return csvEscape(exportLooseText(value));

@@ -182,6 +182,21 @@ QString DashFormat::fmtMoney(std::optional<Piastres> amount, const MoneyOptions 
     return isArabic() ? ltr(plain) : plain;
 }
 
+QString moneyFieldText(Piastres amount)
+{
+    const std::int64_t value = amount.value();
+    const std::uint64_t magnitude
+        = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    QString text;
+    text.reserve(32);
+    if (value < 0)
+        text += QLatin1Char('-');
+    appendPounds(text, magnitude);
+    if (magnitude % 100 == 0)
+        text.chop(3);
+    return text;
+}
+
 QString DashFormat::fmtMoneySigned(std::optional<Piastres> amount) const
 {
     MoneyOptions options;
@@ -203,6 +218,12 @@ QString DashFormat::fmtMoneyCompact(std::optional<Piastres> amount) const
 QString DashFormat::fmtNumber(std::optional<double> value, const NumberOptions &options) const
 {
     return replaceMinus(icuDecimal(icuLocale(), value.value_or(0.0), options));
+}
+
+QString DashFormat::fmtNumberCompact(double value) const
+{
+    const QString text = icuCompact(std::fabs(value));
+    return value < 0 && text != QLatin1String("0") ? kMinusSign + text : text;
 }
 
 QString DashFormat::fmtPercent(double ratio) const
@@ -242,8 +263,22 @@ QString DashFormat::fmtDate(std::optional<Instant> instant) const
     if (!instant)
         return kMissingText;
     const auto local = civilFields(inZone(rules(), *instant, m_timezone));
-    return two(local.day) + QLatin1Char(' ') + monthName(local.month) + QLatin1Char(' ')
-           + QString::number(local.year);
+    return fmtDay(QDate(local.year, local.month, local.day));
+}
+
+QString DashFormat::fmtDay(const QDate &day) const
+{
+    if (!day.isValid())
+        return kMissingText;
+    return two(day.day()) + QLatin1Char(' ') + monthName(day.month()) + QLatin1Char(' ')
+           + QString::number(day.year());
+}
+
+QString DashFormat::fmtMonthYear(const QDate &day) const
+{
+    if (!day.isValid())
+        return kMissingText;
+    return monthName(day.month()) + QLatin1Char(' ') + QString::number(day.year());
 }
 
 QString DashFormat::fmtTime(std::optional<Instant> instant, std::optional<std::string> zone) const

@@ -8,6 +8,7 @@
 #include "state/format/time_zones.h"
 #include "state/i18n/strings.h"
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -69,8 +70,14 @@ public:
 
     [[nodiscard]] QString fmtNumber(std::optional<double> value,
                                     const NumberOptions &options = {}) const;
+    // Thousands, millions, ... with one decimal ("1.2K"), as compact money writes its pounds.
+    [[nodiscard]] QString fmtNumberCompact(double value) const;
     [[nodiscard]] QString fmtPercent(double ratio) const;
     [[nodiscard]] QString fmtShare(double part, double total) const;
+    [[nodiscard]] QString fmtShare(Piastres part, Piastres total) const
+    {
+        return fmtShare(moneyMeasure(part), moneyMeasure(total));
+    }
 
     // Typed values only: a text from the service is read first (readDateText, or at the
     // client's decode), so nothing here can fail on it. None shows as "—".
@@ -86,6 +93,11 @@ public:
     [[nodiscard]] BusinessDateParts businessDateParts(Instant value) const;
 
     // These never raise.
+    // A calendar day as fmtDate writes a date ("12 May 2026"), with no zone to ask; an invalid
+    // day is "—".
+    [[nodiscard]] QString fmtDay(const QDate &day) const;
+    // The month of a calendar day and its year ("May 2026").
+    [[nodiscard]] QString fmtMonthYear(const QDate &day) const;
     [[nodiscard]] QString fmtStamp(const DateValue &value, std::optional<Instant> now = {}) const;
     [[nodiscard]] QString fmtDuration(const DateValue &start, const DateValue &end = {}) const;
     [[nodiscard]] QString fmtElapsedMs(std::int64_t milliseconds) const;
@@ -124,6 +136,11 @@ private:
 
 [[nodiscard]] std::int64_t jsRound(double value);
 [[nodiscard]] std::int64_t egpToPiastres(double pounds);
+
+// An amount as a money field shows it and a person types it back, in either language: ASCII
+// digits, "," groups, both decimals when it has any and "-" before a loss ("1,250.50", "5,200",
+// "-0.05"), exact over the whole 64-bit range.
+[[nodiscard]] QString moneyFieldText(Piastres amount);
 
 // Whole piastres a JSON number carries exactly.
 inline constexpr std::int64_t kMaxPiastres = 9'007'199'254'740'991;

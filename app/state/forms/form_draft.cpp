@@ -2,6 +2,7 @@
 
 #include "state/forms/field_errors.h"
 
+#include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 
 #include "api/exception.h"
@@ -73,22 +74,6 @@ json::value numberValue(double value)
     return json::value(value);
 }
 
-// A stored amount as the field shows it back: grouped, and with both decimals when it has any
-// ("1,250.50", "5,200"), which the money kind reads as it was saved; "1250.5" read as no amount a
-// person types.
-QString amountFieldText(std::int64_t piastres)
-{
-    const bool negative = piastres < 0;
-    const std::uint64_t size = negative ? 0 - std::uint64_t(piastres) : std::uint64_t(piastres);
-    QString whole = QString::number(size / 100);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, u',');
-    const std::uint64_t cents = size % 100;
-    if (cents != 0)
-        whole += u'.' + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
-    return negative ? u'-' + whole : whole;
-}
-
 QVariant readDefault(const FormField &field, const json::object &record)
 {
     const json::value *value = member(record, field.wireKey());
@@ -99,7 +84,8 @@ QVariant readDefault(const FormField &field, const json::object &record)
         return value->is_bool() ? value->get_bool() : false;
     case FieldKind::Money:
         if (value->is_int64())
-            return amountFieldText(value->get_int64());
+            // As a person types it, which the money kind reads back as it was saved.
+            return moneyFieldText(Piastres(value->get_int64()));
         if (value->is_double())
             return jsNumberText(value->get_double() / 100);
         return QString();

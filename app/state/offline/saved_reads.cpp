@@ -102,7 +102,7 @@ struct SrSeen
     bool mounted = true;
 };
 
-std::optional<SaveTime> srSavedAt(const api::ApiResponse &response)
+std::optional<SaveTime> savedAtHeaderTime(const api::ApiResponse &response)
 {
     if (!response.headers.contains(QString::fromLatin1(kSavedAtHeader)))
         return std::nullopt;
@@ -128,7 +128,8 @@ public:
         api::ApiResponse response = co_await m_inner->send(std::move(request));
         // A computation that has ended leaves the mark to the one after it.
         if (read && seen->mounted && !seen->alive.expired()) {
-            if (const auto at = srSavedAt(response); at && (!seen->oldest || *at < *seen->oldest))
+            if (const auto at = savedAtHeaderTime(response);
+                at && (!seen->oldest || *at < *seen->oldest))
                 seen->oldest = at;
             const auto read = seen->read.lock();
             seen->container->notifier(savedReadsProvider)

@@ -4,7 +4,7 @@ namespace velto::state {
 
 namespace {
 
-QString raKeyOf(const api::ApiRequest &request)
+QString retryKeyOf(const api::ApiRequest &request)
 {
     QString key = request.path;
     for (const auto &[name, value] : request.query.pairs())
@@ -12,8 +12,8 @@ QString raKeyOf(const api::ApiRequest &request)
     return key;
 }
 
-std::chrono::seconds raSecondsUntil(std::chrono::system_clock::time_point until,
-                                    std::chrono::system_clock::time_point now)
+std::chrono::seconds secondsUntil(std::chrono::system_clock::time_point until,
+                                  std::chrono::system_clock::time_point now)
 {
     return std::chrono::ceil<std::chrono::seconds>(until - now);
 }
@@ -34,11 +34,11 @@ QCoro::Task<api::ApiResponse> RetryAfterTransport::send(api::ApiRequest request)
 {
     if (!request.isGet())
         co_return co_await m_inner->send(std::move(request));
-    const QString key = raKeyOf(request);
+    const QString key = retryKeyOf(request);
     if (const auto held = m_held.constFind(key); held != m_held.constEnd()) {
         const auto now = m_now();
         if (now < held->until)
-            throw held->refusal.withRetry(raSecondsUntil(held->until, now), held->until);
+            throw held->refusal.withRetry(secondsUntil(held->until, now), held->until);
         m_held.erase(held);
     }
     std::exception_ptr failure;

@@ -19,18 +19,18 @@ namespace {
 using state::DashFormat;
 using state::Translator;
 
-QString adKey(const char *key)
+QString latinKey(const char *key)
 {
     return QString::fromLatin1(key);
 }
 
 // Names and typed text keep their own direction inside right-to-left lines.
-QString adBdi(const QString &text)
+QString isolated(const QString &text)
 {
     return state::isolate(text);
 }
 
-QString adDate(const DashFormat &format, const QString &date)
+QString shownDate(const DashFormat &format, const QString &date)
 {
     // A text that does not read is shown as it came.
     if (const auto at = state::readDateText(date))
@@ -38,19 +38,19 @@ QString adDate(const DashFormat &format, const QString &date)
     return date.isEmpty() ? state::kMissingText : date;
 }
 
-QString adTime(const DashFormat &format, const std::optional<api::ApiDateTime> &at)
+QString shownTime(const DashFormat &format, const std::optional<api::ApiDateTime> &at)
 {
     if (!at)
         return format.fmtTime(std::nullopt);
     return format.fmtTime(state::Instant(*at));
 }
 
-QString adUtc(const api::ApiDateTime &at)
+QString utcText(const api::ApiDateTime &at)
 {
     return api::encDateTime(at);
 }
 
-QString adJoin(const QStringList &parts, const QString &separator)
+QString joinNonEmpty(const QStringList &parts, const QString &separator)
 {
     QStringList kept;
     for (const QString &part : parts) {
@@ -60,26 +60,26 @@ QString adJoin(const QStringList &parts, const QString &separator)
     return kept.join(separator);
 }
 
-QString adShown(const std::optional<QString> &text)
+QString isolatedOrEmpty(const std::optional<QString> &text)
 {
-    return text && !text->isEmpty() ? adBdi(*text) : QString();
+    return text && !text->isEmpty() ? isolated(*text) : QString();
 }
 
-QString adNameOr(const std::optional<QString> &name)
+QString nameOrDash(const std::optional<QString> &name)
 {
     return name ? *name : QStringLiteral(u"—");
 }
 
-QList<PendingBadge> adClosedBadges(bool closed, const Translator &t)
+QList<PendingBadge> closedBadges(bool closed, const Translator &t)
 {
     if (!closed)
         return {};
-    return {PendingBadge{PendingBadgeKind::Outline, t(adKey("staff.monthClosedRejectOnly"))},
-            PendingBadge{PendingBadgeKind::Note, t(adKey("sulvane.closedMonthNextLine")),
+    return {PendingBadge{PendingBadgeKind::Outline, t(latinKey("staff.monthClosedRejectOnly"))},
+            PendingBadge{PendingBadgeKind::Note, t(latinKey("sulvane.closedMonthNextLine")),
                          PendingTone::Success, true}};
 }
 
-Pending adRequestRow(const api::StaffRequest &r, const DashFormat &format, const Translator &t)
+Pending requestRow(const api::StaffRequest &r, const DashFormat &format, const Translator &t)
 {
     const auto [icon, labelKey] = requestKindMeta(r.kind);
     const bool closed = r.monthClosed.value_or(false);
@@ -88,12 +88,13 @@ Pending adRequestRow(const api::StaffRequest &r, const DashFormat &format, const
     row.section = ApprovalSection::Requests;
     row.type = PendingType::Request;
     row.icon = icon;
-    row.who = adNameOr(r.employeeName);
+    row.who = nameOrDash(r.employeeName);
     row.kindLabel = t(labelKey);
     row.badges = requestBadges(r, t);
-    row.detail = adJoin({adBdi(describeWindow(r, t, format)), adShown(r.title), adShown(r.reason)},
-                        QStringLiteral(" · "));
-    row.sortAt = adUtc(r.createdAt);
+    row.detail = joinNonEmpty({isolated(describeWindow(r, t, format)), isolatedOrEmpty(r.title),
+                               isolatedOrEmpty(r.reason)},
+                              QStringLiteral(" · "));
+    row.sortAt = utcText(r.createdAt);
     row.item = r;
     if (r.kind == u"leave" || r.kind == u"excuse" || r.kind == u"early_departure")
         row.mode = ApproveMode::WithPay;
@@ -106,32 +107,32 @@ Pending adRequestRow(const api::StaffRequest &r, const DashFormat &format, const
     return row;
 }
 
-Pending adAdvanceRow(const api::SalaryAdvance &a, bool payrollEverywhere, const DashFormat &format,
-                     const Translator &t)
+Pending advanceRow(const api::SalaryAdvance &a, bool payrollEverywhere, const DashFormat &format,
+                   const Translator &t)
 {
     Pending row;
     row.key = QStringLiteral("v|") + a.id;
     row.section = ApprovalSection::Money;
     row.type = PendingType::Advance;
     row.icon = QStringLiteral("hand-coins");
-    row.who = adNameOr(a.employeeName);
-    row.kindLabel = t(adKey("sulvane.salaryAdvance"));
+    row.who = nameOrDash(a.employeeName);
+    row.kindLabel = t(latinKey("sulvane.salaryAdvance"));
     row.badges = advanceCapNote(a, t, format, payrollEverywhere);
-    state::TranslateOptions meta
-        = textArgs({{"amount", format.fmtMoney(state::Piastres(a.amountPiastres))}});
+    state::TranslateOptions meta = textArgs({{"amount", format.fmtMoney(a.amountPiastres)}});
     meta.count = double(a.installments);
-    row.detail = adJoin({adBdi(t(adKey("sulvane.advanceMeta"), meta)), adShown(a.reason)},
-                        QStringLiteral(" · "));
-    row.sortAt = adUtc(a.createdAt);
+    row.detail = joinNonEmpty(
+        {isolated(t(latinKey("sulvane.advanceMeta"), meta)), isolatedOrEmpty(a.reason)},
+        QStringLiteral(" · "));
+    row.sortAt = utcText(a.createdAt);
     row.item = a;
     row.mode = ApproveMode::Review;
     row.rejectOnly = !a.withinCap && !payrollEverywhere;
     row.askReason = true;
-    row.means = t(adKey("sulvaneOps.meansAdvance"));
+    row.means = t(latinKey("sulvaneOps.meansAdvance"));
     return row;
 }
 
-Pending adPayLineRow(const api::Adjustment &a, const DashFormat &format, const Translator &t)
+Pending payLineRow(const api::Adjustment &a, const DashFormat &format, const Translator &t)
 {
     const bool bonus = a.kind == u"bonus";
     QString figure;
@@ -139,7 +140,7 @@ Pending adPayLineRow(const api::Adjustment &a, const DashFormat &format, const T
         figure = QString::number(*a.percentOfBase, 'g', QLocale::FloatingPointShortest)
                  + QLatin1Char('%');
     else
-        figure = format.fmtMoney(state::Piastres(a.amountPiastres.value_or(0)));
+        figure = format.fmtMoney(a.amountPiastres.value_or(state::Piastres()));
     Pending row;
     row.key = QStringLiteral("a|") + a.kind + QLatin1Char('|') + a.id;
     row.section = ApprovalSection::Money;
@@ -147,16 +148,17 @@ Pending adPayLineRow(const api::Adjustment &a, const DashFormat &format, const T
     row.icon = QStringLiteral("receipt-text");
     row.who = a.employeeName;
     row.kindLabel
-        = t(bonus ? adKey("sulvane.bonusOverLimit") : adKey("sulvane.deductionOverLimit"));
-    row.detail = figure + QStringLiteral(" · ") + adBdi(a.reason);
-    row.sortAt = adUtc(a.createdAt);
+        = t(bonus ? latinKey("sulvane.bonusOverLimit") : latinKey("sulvane.deductionOverLimit"));
+    row.detail = figure + QStringLiteral(" · ") + isolated(a.reason);
+    row.sortAt = utcText(a.createdAt);
     row.item = a;
     row.askReason = true;
-    row.means = t(bonus ? adKey("sulvaneOps.meansBonus") : adKey("sulvaneOps.meansDeduction"));
+    row.means
+        = t(bonus ? latinKey("sulvaneOps.meansBonus") : latinKey("sulvaneOps.meansDeduction"));
     return row;
 }
 
-Pending adSwapRow(const api::Swap &s, const DashFormat &format, const Translator &t)
+Pending swapRow(const api::Swap &s, const DashFormat &format, const Translator &t)
 {
     Pending row;
     row.key = QStringLiteral("w|") + s.id;
@@ -164,36 +166,36 @@ Pending adSwapRow(const api::Swap &s, const DashFormat &format, const Translator
     row.type = PendingType::Swap;
     row.icon = QStringLiteral("arrow-left-right");
     row.who = s.requesterName + QStringLiteral(u" ↔ ") + s.peerName;
-    row.kindLabel = t(adKey("sulvane.swap"));
-    row.detail = adBdi(s.requesterShiftName) + QLatin1Char(' ') + adDate(format, s.requesterDate)
-                 + QStringLiteral(u" ↔ ") + adBdi(s.peerShiftName) + QLatin1Char(' ')
-                 + adDate(format, s.peerDate);
-    row.sortAt = adUtc(s.createdAt);
+    row.kindLabel = t(latinKey("sulvane.swap"));
+    row.detail = isolated(s.requesterShiftName) + QLatin1Char(' ')
+                 + shownDate(format, s.requesterDate) + QStringLiteral(u" ↔ ")
+                 + isolated(s.peerShiftName) + QLatin1Char(' ') + shownDate(format, s.peerDate);
+    row.sortAt = utcText(s.createdAt);
     row.item = s;
-    row.means = t(adKey("sulvaneOps.meansSwap"));
+    row.means = t(latinKey("sulvaneOps.meansSwap"));
     row.batchable = true;
     return row;
 }
 
-Pending adClaimRow(const api::OpenShift &o, const DashFormat &format, const Translator &t)
+Pending claimRow(const api::OpenShift &o, const DashFormat &format, const Translator &t)
 {
     Pending row;
     row.key = QStringLiteral("o|") + o.id;
     row.section = ApprovalSection::Shifts;
     row.type = PendingType::Claim;
     row.icon = QStringLiteral("calendar-plus");
-    row.who = adNameOr(o.claimedByName);
-    row.kindLabel = t(adKey("sulvane.openShiftClaim"));
-    row.detail = adBdi(o.shiftName) + QStringLiteral(" · ") + adDate(format, o.onDate);
+    row.who = nameOrDash(o.claimedByName);
+    row.kindLabel = t(latinKey("sulvane.openShiftClaim"));
+    row.detail = isolated(o.shiftName) + QStringLiteral(" · ") + shownDate(format, o.onDate);
     row.sortAt = o.onDate;
     row.item = o;
-    row.means = t(adKey("sulvaneOps.meansClaim"));
+    row.means = t(latinKey("sulvaneOps.meansClaim"));
     row.batchable = true;
     return row;
 }
 
-Pending adRecordRow(const api::AttendanceRecord &r, bool cover, const DashFormat &format,
-                    const Translator &t)
+Pending recordRow(const api::AttendanceRecord &r, bool cover, const DashFormat &format,
+                  const Translator &t)
 {
     const bool closed = r.monthClosed.value_or(false);
     Pending row;
@@ -201,21 +203,21 @@ Pending adRecordRow(const api::AttendanceRecord &r, bool cover, const DashFormat
     row.section = ApprovalSection::Shifts;
     row.type = cover ? PendingType::Cover : PendingType::Overtime;
     row.icon = cover ? QStringLiteral("user-round-check") : QStringLiteral("timer");
-    row.who = adNameOr(r.employeeName);
-    row.kindLabel = t(cover ? adKey("sulvane.cover") : adKey("sulvane.overtime"));
-    row.badges = adClosedBadges(closed, t);
+    row.who = nameOrDash(r.employeeName);
+    row.kindLabel = t(cover ? latinKey("sulvane.cover") : latinKey("sulvane.overtime"));
+    row.badges = closedBadges(closed, t);
     if (cover) {
-        row.detail = t(adKey("sulvane.coverDetail"),
-                       textArgs({{"shift", adBdi(r.workShiftName.value_or(QString()))},
-                                 {"date", adDate(format, r.businessDate)},
-                                 {"from", adTime(format, r.checkInAt)}}));
-        row.sortAt = adUtc(r.checkInAt.value_or(r.createdAt));
-        row.means = t(adKey("sulvaneOps.meansCover"));
+        row.detail = t(latinKey("sulvane.coverDetail"),
+                       textArgs({{"shift", isolated(r.workShiftName.value_or(QString()))},
+                                 {"date", shownDate(format, r.businessDate)},
+                                 {"from", shownTime(format, r.checkInAt)}}));
+        row.sortAt = utcText(r.checkInAt.value_or(r.createdAt));
+        row.means = t(latinKey("sulvaneOps.meansCover"));
     } else {
         row.detail = fmtMinutes(format, int(r.overtimeMinutes)) + QStringLiteral(" · ")
-                     + adDate(format, r.businessDate);
-        row.sortAt = adUtc(r.checkOutAt.value_or(r.createdAt));
-        row.means = t(adKey("sulvaneOps.meansOvertime"));
+                     + shownDate(format, r.businessDate);
+        row.sortAt = utcText(r.checkOutAt.value_or(r.createdAt));
+        row.means = t(latinKey("sulvaneOps.meansOvertime"));
     }
     row.item = r;
     row.rejectOnly = closed;
@@ -223,7 +225,7 @@ Pending adRecordRow(const api::AttendanceRecord &r, bool cover, const DashFormat
     return row;
 }
 
-template<typename T> const QList<T> &adOrEmpty(const QList<T> *list)
+template<typename T> const QList<T> &listOrEmpty(const QList<T> *list)
 {
     static const QList<T> empty;
     return list ? *list : empty;
@@ -255,17 +257,17 @@ QString wireTime(const DashFormat &format, const std::optional<QString> &text)
 
 QString describeWindow(const api::StaffRequest &r, const Translator &t, const DashFormat &format)
 {
-    const QString date = adDate(format, r.onDate);
+    const QString date = shownDate(format, r.onDate);
     if (r.kind == u"late_arrival")
-        return t(adKey("staff.windowLate"),
+        return t(latinKey("staff.windowLate"),
                  textArgs({{"date", date}, {"time", wireTime(format, r.toTime)}}));
     if (r.kind == u"early_departure")
-        return t(adKey("staff.windowEarly"),
+        return t(latinKey("staff.windowEarly"),
                  textArgs({{"date", date}, {"time", wireTime(format, r.fromTime)}}));
     if (r.kind == u"excuse")
-        return t(adKey("staff.windowExcuse"), textArgs({{"date", date},
-                                                        {"from", wireTime(format, r.fromTime)},
-                                                        {"to", wireTime(format, r.toTime)}}));
+        return t(latinKey("staff.windowExcuse"), textArgs({{"date", date},
+                                                           {"from", wireTime(format, r.fromTime)},
+                                                           {"to", wireTime(format, r.toTime)}}));
     if (r.kind == u"correction") {
         QStringList parts{date};
         const auto side = [&](const std::optional<QString> &wanted,
@@ -273,37 +275,38 @@ QString describeWindow(const api::StaffRequest &r, const Translator &t, const Da
                               const char *moveKey) {
             if (!wanted || wanted->isEmpty())
                 return;
-            const QString now = adTime(format, recorded);
+            const QString now = shownTime(format, recorded);
             const QString to = wireTime(format, wanted);
-            parts.append(now == to ? t(adKey(setKey), textArgs({{"to", to}}))
-                                   : t(adKey(moveKey), textArgs({{"now", now}, {"to", to}})));
+            parts.append(now == to ? t(latinKey(setKey), textArgs({{"to", to}}))
+                                   : t(latinKey(moveKey), textArgs({{"now", now}, {"to", to}})));
         };
         side(r.fromTime, r.recordCheckInAt, "staff.correctionInSet", "staff.correctionIn");
         side(r.toTime, r.recordCheckOutAt, "staff.correctionOutSet", "staff.correctionOut");
         return parts.join(QStringLiteral(" · "));
     }
     if (r.kind == u"leave" && r.isHalfDay)
-        return t(adKey("staff.windowHalfDay"), textArgs({{"date", date}}));
+        return t(latinKey("staff.windowHalfDay"), textArgs({{"date", date}}));
     if (r.endDate && *r.endDate != r.onDate)
-        return date + QStringLiteral(u" → ") + adDate(format, *r.endDate);
+        return date + QStringLiteral(u" → ") + shownDate(format, *r.endDate);
     return date;
 }
 
 QString approveMeans(const api::StaffRequest &r, const Translator &t, const DashFormat &format)
 {
     if (r.kind == u"leave")
-        return t(adKey("sulvaneOps.meansLeave"));
+        return t(latinKey("sulvaneOps.meansLeave"));
     if (r.kind == u"late_arrival")
-        return t(adKey("sulvaneOps.meansLate"), textArgs({{"time", wireTime(format, r.toTime)}}));
+        return t(latinKey("sulvaneOps.meansLate"),
+                 textArgs({{"time", wireTime(format, r.toTime)}}));
     if (r.kind == u"early_departure")
-        return t(adKey("sulvaneOps.meansEarly"),
+        return t(latinKey("sulvaneOps.meansEarly"),
                  textArgs({{"time", wireTime(format, r.fromTime)}}));
     if (r.kind == u"excuse")
-        return t(adKey("sulvaneOps.meansExcuse"));
+        return t(latinKey("sulvaneOps.meansExcuse"));
     if (r.kind == u"mission")
-        return t(adKey("sulvaneOps.meansMission"));
+        return t(latinKey("sulvaneOps.meansMission"));
     if (r.kind == u"correction")
-        return t(adKey("sulvaneOps.meansCorrection"));
+        return t(latinKey("sulvaneOps.meansCorrection"));
     return {};
 }
 
@@ -311,7 +314,7 @@ QList<PendingBadge> requestBadges(const api::StaffRequest &r, const Translator &
 {
     QList<PendingBadge> badges;
     const auto outline = [&](const char *key) {
-        badges.append(PendingBadge{PendingBadgeKind::Outline, t(adKey(key))});
+        badges.append(PendingBadge{PendingBadgeKind::Outline, t(latinKey(key))});
     };
     if (r.isPaid == false)
         outline("staff.unpaidBadge");
@@ -331,19 +334,18 @@ QList<PendingBadge> advanceCapNote(const api::SalaryAdvance &a, const Translator
 {
     QList<PendingBadge> badges;
     if (a.withinCap)
-        badges.append(PendingBadge{PendingBadgeKind::Pill, t(adKey("sulvane.withinCap")),
+        badges.append(PendingBadge{PendingBadgeKind::Pill, t(latinKey("sulvane.withinCap")),
                                    PendingTone::Success});
     else
         badges.append(PendingBadge{
             PendingBadgeKind::Pill,
-            t(payrollEverywhere ? adKey("sulvane.overCap") : adKey("sulvane.overCapOwner")),
+            t(payrollEverywhere ? latinKey("sulvane.overCap") : latinKey("sulvane.overCapOwner")),
             PendingTone::Warning});
     if (a.capPiastres)
-        badges.append(PendingBadge{
-            PendingBadgeKind::Note,
-            t(adKey("sulvane.capFigures"),
-              textArgs({{"owed", format.fmtMoney(state::Piastres(a.outstandingPiastres))},
-                        {"cap", format.fmtMoney(state::Piastres(*a.capPiastres))}}))});
+        badges.append(PendingBadge{PendingBadgeKind::Note,
+                                   t(latinKey("sulvane.capFigures"),
+                                     textArgs({{"owed", format.fmtMoney(a.outstandingPiastres)},
+                                               {"cap", format.fmtMoney(*a.capPiastres)}}))});
     return badges;
 }
 
@@ -358,40 +360,40 @@ QList<Pending> buildPending(const PendingSources &sources, const QSet<QString> &
                             bool payrollEverywhere, const DashFormat &format, const Translator &t)
 {
     QList<Pending> rows;
-    for (const api::StaffRequest &r : adOrEmpty(sources.requests)) {
+    for (const api::StaffRequest &r : listOrEmpty(sources.requests)) {
         if (r.status != u"pending")
             continue;
         if (r.canDecide ? !*r.canDecide : isMine(r, mine))
             continue;
-        rows.append(adRequestRow(r, format, t));
+        rows.append(requestRow(r, format, t));
     }
     // The service lets no one decide an advance, swap, claim, cover or overtime of his own: such
     // a row is not offered.
     const auto own = [&mine](const std::optional<QString> &employeeId) {
         return employeeId && mine.contains(*employeeId);
     };
-    for (const api::SalaryAdvance &a : adOrEmpty(sources.advances)) {
+    for (const api::SalaryAdvance &a : listOrEmpty(sources.advances)) {
         if (a.status == u"pending" && !own(a.employeeId))
-            rows.append(adAdvanceRow(a, payrollEverywhere, format, t));
+            rows.append(advanceRow(a, payrollEverywhere, format, t));
     }
-    for (const api::Adjustment &a : adOrEmpty(sources.payLines))
-        rows.append(adPayLineRow(a, format, t));
-    for (const api::Swap &s : adOrEmpty(sources.swaps)) {
+    for (const api::Adjustment &a : listOrEmpty(sources.payLines))
+        rows.append(payLineRow(a, format, t));
+    for (const api::Swap &s : listOrEmpty(sources.swaps)) {
         if (!own(s.requesterId) && !own(s.peerId))
-            rows.append(adSwapRow(s, format, t));
+            rows.append(swapRow(s, format, t));
     }
-    for (const api::OpenShift &o : adOrEmpty(sources.claims)) {
+    for (const api::OpenShift &o : listOrEmpty(sources.claims)) {
         if (o.status == u"claimed" && !own(o.claimedBy))
-            rows.append(adClaimRow(o, format, t));
+            rows.append(claimRow(o, format, t));
     }
-    for (const api::AttendanceRecord &r : adOrEmpty(sources.cover)) {
+    for (const api::AttendanceRecord &r : listOrEmpty(sources.cover)) {
         if (r.coveredEmployeeId && r.coverStatus == u"pending" && !own(r.employeeId)
             && !own(r.coveredEmployeeId))
-            rows.append(adRecordRow(r, true, format, t));
+            rows.append(recordRow(r, true, format, t));
     }
-    for (const api::AttendanceRecord &r : adOrEmpty(sources.overtime)) {
+    for (const api::AttendanceRecord &r : listOrEmpty(sources.overtime)) {
         if (r.overtimeStatus == u"pending" && !own(r.employeeId))
-            rows.append(adRecordRow(r, false, format, t));
+            rows.append(recordRow(r, false, format, t));
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Pending &a, const Pending &b) { return a.sortAt > b.sortAt; });

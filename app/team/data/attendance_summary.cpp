@@ -10,7 +10,7 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<QList<api::AttendanceSummary>> asLoad(platform::Ref ref, AttendanceFilter filter)
+QCoro::Task<QList<api::AttendanceSummary>> loadSummary(platform::Ref ref, AttendanceFilter filter)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/attendance/summary"));
     co_return co_await api->staff().attendanceSummary(filter.from, filter.to, filter.branchId,
@@ -20,7 +20,7 @@ QCoro::Task<QList<api::AttendanceSummary>> asLoad(platform::Ref ref, AttendanceF
 } // namespace
 
 const platform::Family<platform::FutureProvider<QList<api::AttendanceSummary>>, AttendanceFilter>
-    attendanceSummaryProvider{"attendanceSummaryProvider", asLoad, platform::kAutoDispose};
+    attendanceSummaryProvider{"attendanceSummaryProvider", loadSummary, platform::kAutoDispose};
 
 } // namespace velto::team
 

@@ -1,5 +1,6 @@
 #include "team/data/board_data.h"
 
+#include "state/format/menu_text.h"
 #include "state/i18n/strings.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
@@ -23,22 +24,22 @@ QCoro::Task<QList<api::AttendanceFlag>> loadBoardFlags(platform::Ref ref, BoardK
     co_return co_await api->staff().listAttendanceFlags(key.branchId);
 }
 
-struct BdKind
+struct FlagKindLook
 {
     const char *kind;
     const char *icon;
 };
 
-constexpr BdKind kBdKinds[] = {
+constexpr FlagKindLook kFlagKinds[] = {
     {"left_mid_shift", "map-pin-off"}, {"suspicious", "shield-alert"},
     {"tracking_off", "timer-off"},     {"time_unverified", "clock-3"},
     {"new_phone", "smartphone"},       {"cover", "user-round-check"},
     {"phone_died", "battery-low"},
 };
 
-const BdKind *knownFlagKind(const QString &kind)
+const FlagKindLook *knownFlagKind(const QString &kind)
 {
-    for (const BdKind &known : kBdKinds) {
+    for (const FlagKindLook &known : kFlagKinds) {
         if (kind == QLatin1String(known.kind))
             return &known;
     }
@@ -76,7 +77,7 @@ bool punchOffered(const api::PresenceRow &row, api::ApiDateTime now)
 
 FlagLook flagMeta(const QString &kind)
 {
-    const BdKind *known = knownFlagKind(kind);
+    const FlagKindLook *known = knownFlagKind(kind);
     const QString name = QString::fromLatin1(known ? known->kind : "suspicious");
     return FlagLook{QString::fromLatin1(known ? known->icon : "shield-alert"),
                     QStringLiteral("board.flag_") + name};
@@ -88,7 +89,7 @@ QString flagHintKey(const QString &kind)
                                : QStringLiteral("board.flagHint_cover");
 }
 
-bool deductionWaits(const QString &action, std::optional<qint64> amountPiastres,
+bool deductionWaits(const QString &action, std::optional<state::Piastres> amountPiastres,
                     const api::AttendanceFlag &answer, bool mayDeduct,
                     std::optional<qint64> maxAmount)
 {
@@ -98,12 +99,12 @@ bool deductionWaits(const QString &action, std::optional<qint64> amountPiastres,
         return false;
     if (!mayDeduct)
         return true;
-    return maxAmount && *amountPiastres > *maxAmount;
+    return maxAmount && amountPiastres->value() > *maxAmount;
 }
 
-QString flagPounds(qint64 piastres)
+QString flagPounds(state::Piastres piastres)
 {
-    return state::jsNumberString(double(piastres) / 100.0);
+    return state::egpText(piastres.value());
 }
 
 } // namespace velto::team

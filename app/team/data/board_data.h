@@ -6,6 +6,7 @@
 #include "api/client/staff_attendance.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/format/piastres.h"
 
 #include <QList>
 #include <QString>
@@ -50,12 +51,13 @@ struct FlagLook
 // Whether a resolution leaves a pay line waiting for approval: the answer's deduction status when
 // it has one, else a deduction asked for by someone who may not deduct, or one above the user's
 // limit.
-[[nodiscard]] bool deductionWaits(const QString &action, std::optional<qint64> amountPiastres,
+[[nodiscard]] bool deductionWaits(const QString &action,
+                                  std::optional<state::Piastres> amountPiastres,
                                   const api::AttendanceFlag &answer, bool mayDeduct,
                                   std::optional<qint64> maxAmount);
 
 // The suggested deduction as typed pounds: "50" for 5000, "12.5" for 1250, "0.05" for 5.
-[[nodiscard]] QString flagPounds(qint64 piastres);
+[[nodiscard]] QString flagPounds(state::Piastres piastres);
 
 } // namespace velto::team
 

@@ -6,6 +6,24 @@
 
 namespace velto::team {
 
+state::FormSpec dayEditorForm()
+{
+    state::FormSpec spec;
+    // The times have the range field's own labels; a refusal naming a request's member lands
+    // under the input it came from.
+    spec.fields = {
+        state::providerSelectField(dayKeys::add, QStringLiteral("sulvane.addShift"))
+            .placeholder(QStringLiteral("sulvane.pickShift"))
+            .notSent(),
+        state::textField(dayKeys::start, QString()).notSent(),
+        state::textField(dayKeys::end, QString()).notSent(),
+        state::providerSelectField(dayKeys::giveTo, QStringLiteral("sulvane.giveTo"))
+            .placeholder(QStringLiteral("staff.pickEmployee"))
+            .notSent(),
+    };
+    return spec;
+}
+
 DayEditorDay dayOf(const RosterIndex &index, const QString &employeeId, const QString &date)
 {
     DayEditorDay day;

@@ -7,6 +7,8 @@
 #include "team/data/schedule_roster.h"
 
 #include "api/client/staff_shifts.h"
+#include "state/forms/form_key.h"
+#include "state/forms/form_spec.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +18,18 @@
 #include <optional>
 
 namespace velto::team {
+
+// The day editor's inputs: the shift picked to add, the times typed for one shift and the person
+// picked to take one. None travels as it is: each change sends a request of its own, built from
+// them and the day (the put-day, put-times and move requests below).
+namespace dayKeys {
+inline constexpr state::FormKey<QString> add{"add_shift"};
+inline constexpr state::FormKey<QString> start{"start_time"};
+inline constexpr state::FormKey<QString> end{"end_time"};
+inline constexpr state::FormKey<QString> giveTo{"to_employee_id"};
+} // namespace dayKeys
+
+[[nodiscard]] state::FormSpec dayEditorForm();
 
 struct DayEditorDay
 {

@@ -216,7 +216,8 @@ api::CreateEmployeeRequest newEmployeeBody(const state::FormDraft &form, const P
     const QString phone = form.value(employeeKeys::phone);
     body.appAccess = needsPhone(form);
     if (mayEditPay && !salary.trimmed().isEmpty())
-        body.baseSalaryPiastres = state::readAmount(salary, kPayAmount).piastres;
+        body.baseSalaryPiastres
+            = state::optionalPiastres(state::readAmount(salary, kPayAmount).piastres);
     body.branchIds = state::textsOf(form.value(employeeKeys::branches));
     body.gender = orNull(form.value(employeeKeys::gender));
     body.hireDate = orNull(form.value(employeeKeys::hireDate));
@@ -365,8 +366,8 @@ api::PutEmployeeRequest employeeBody(const state::FormDraft &form, const PhoneRu
     api::PutEmployeeRequest body;
     body.appAccess = form.value(employeeKeys::appAccess);
     if (salaryEditable && !form.value(employeeKeys::salary).trimmed().isEmpty())
-        body.baseSalaryPiastres
-            = state::readAmount(form.value(employeeKeys::salary), kPayAmount).piastres;
+        body.baseSalaryPiastres = state::optionalPiastres(
+            state::readAmount(form.value(employeeKeys::salary), kPayAmount).piastres);
     body.branchIds = state::textsOf(form.value(employeeKeys::branches));
     if (form.value(employeeKeys::department) != kNoChoice)
         body.departmentId = form.value(employeeKeys::department);

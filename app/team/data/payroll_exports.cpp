@@ -10,8 +10,8 @@ namespace velto::team {
 
 namespace {
 
-QString peDates(const state::DashFormat &format, const std::optional<api::PayrollPeriod> &period,
-                const QString &joiner)
+QString periodDates(const state::DashFormat &format,
+                    const std::optional<api::PayrollPeriod> &period, const QString &joiner)
 {
     if (!period)
         return QString();
@@ -19,8 +19,8 @@ QString peDates(const state::DashFormat &format, const std::optional<api::Payrol
            + format.fmtDate(state::readDateText(period->endDate));
 }
 
-state::ExcelSheet peSheet(const QString &method, const QHash<QString, api::Employee> &employees,
-                          const std::vector<SlipRow> &rows, const state::Translator &t)
+state::ExcelSheet methodSheet(const QString &method, const QHash<QString, api::Employee> &employees,
+                              const std::vector<SlipRow> &rows, const state::Translator &t)
 {
     const QString title = method == u"bank"     ? QStringLiteral("sulvane.bankList")
                           : method == u"wallet" ? QStringLiteral("sulvane.walletList")
@@ -43,10 +43,10 @@ state::ExcelSheet peSheet(const QString &method, const QHash<QString, api::Emplo
                              state::ExcelColumnType::Text, 30.0, false});
     data.columns.append(
         {t(QStringLiteral("sulvane.net")),
-         [](const SlipRow &row) { return state::ExportValue(std::int64_t(row.netPiastres)); },
+         [](const SlipRow &row) { return state::ExportValue(row.netPiastres.value()); },
          state::ExcelColumnType::Money, 16.0, true});
     for (const SlipRow &row : rows)
-        if (row.netPiastres > 0 && payListMethodOf(employees, row.employeeId) == method)
+        if (row.netPiastres.isPositive() && payListMethodOf(employees, row.employeeId) == method)
             data.rows.append(row);
     return state::ExcelSheet(std::move(data));
 }
@@ -84,10 +84,11 @@ PayLists payListsConfig(const std::optional<QString> &logoUrl,
     lists.config.cover = std::move(place);
     lists.config.logoUrl = logoUrl;
     for (const char *method : {"bank", "wallet", "cash"})
-        lists.config.sheets.append(peSheet(QString::fromLatin1(method), employees, rows, t));
+        lists.config.sheets.append(methodSheet(QString::fromLatin1(method), employees, rows, t));
     for (const SlipRow &row : rows) {
         const QString method = payListMethodOf(employees, row.employeeId);
-        if (row.netPiastres > 0 && method != u"bank" && method != u"wallet" && method != u"cash")
+        if (row.netPiastres.isPositive() && method != u"bank" && method != u"wallet"
+            && method != u"cash")
             lists.leftOff.append(row.name);
     }
     return lists;
@@ -112,21 +113,21 @@ PayslipDoc payslipDoc(const QString &orgName, const state::DashFormat &format,
     doc.employeeLabel = t(QStringLiteral("staff.employee"));
     doc.employeeName = row.name;
     doc.periodLabel = t(QStringLiteral("sulvane.period"));
-    doc.periodText = peDates(format, period, QStringLiteral(" – "));
+    doc.periodText = periodDates(format, period, QStringLiteral(" – "));
     for (const PayLine &line : payslipLines(row, format)) {
         PayslipDocLine out;
         out.label = lineLabel(line, t);
-        out.amount = format.fmtMoneySigned(state::Piastres(line.piastres));
+        out.amount = format.fmtMoneySigned(line.piastres);
         out.waived = line.waived;
         if (line.waived)
             out.note = waivedText(line, t);
         doc.lines.push_back(std::move(out));
     }
     doc.netLabel = t(QStringLiteral("sulvane.net"));
-    doc.netText = format.fmtMoney(state::Piastres(row.netPiastres));
-    if (row.carryOutPiastres >= 1) {
+    doc.netText = format.fmtMoney(row.netPiastres);
+    if (row.carryOutPiastres.isPositive()) {
         doc.carryOutLabel = t(QStringLiteral("sulvane.lineCarryOut"));
-        doc.carryOutText = format.fmtMoneySigned(state::Piastres(-row.carryOutPiastres));
+        doc.carryOutText = format.fmtMoneySigned(-row.carryOutPiastres);
     }
     // The sheet's rule: no period yet, or one not approved, is an estimate.
     if (!period || payPhaseOf(period->status) == PayPhase::Open)

@@ -16,7 +16,7 @@ namespace {
 using state::FormDraft;
 
 // A check that refuses with `key` when `refused` holds for the trimmed text.
-state::FieldCheckFunction pfText(QString key, std::function<bool(const QString &)> refused)
+state::FieldCheckFunction textCheck(QString key, std::function<bool(const QString &)> refused)
 {
     return [key = std::move(key), refused = std::move(refused)](
                const QVariant &value, const FormDraft &) -> std::optional<QString> {
@@ -26,14 +26,14 @@ state::FieldCheckFunction pfText(QString key, std::function<bool(const QString &
     };
 }
 
-state::FieldCheckFunction pfRequiredText(QString key)
+state::FieldCheckFunction requiredText(QString key)
 {
-    return pfText(std::move(key), [](const QString &text) { return text.isEmpty(); });
+    return textCheck(std::move(key), [](const QString &text) { return text.isEmpty(); });
 }
 
 // A money field held in piastres: at least `least` piastres (0 or 1), each refusal with its own
 // reason: blank asks for an amount, text that does not read says why the grammar refuses it.
-state::FieldCheckFunction pfAmountAtLeast(qint64 least)
+state::FieldCheckFunction amountAtLeast(qint64 least)
 {
     return [least](const QVariant &value, const FormDraft &) -> std::optional<QString> {
         const state::TypedAmount amount = state::readAmount(value.toString());
@@ -48,41 +48,41 @@ state::FieldCheckFunction pfAmountAtLeast(qint64 least)
 }
 
 // A member written as JSON text.
-void pfPut(boost::json::object &body, std::string_view wire, const QString &text)
+void putText(boost::json::object &body, std::string_view wire, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     body[wire] = std::string_view(utf8.constData(), std::size_t(utf8.size()));
 }
 
-bool pfPercentLine(const FormDraft &draft)
+bool isPercentLine(const FormDraft &draft)
 {
     return draft.value(payrollKeys::kind) == u"bonus"
            && draft.value(payrollKeys::mode) == u"percent";
 }
 
-state::FieldCheckFunction pfChosen(QString key)
+state::FieldCheckFunction mustChoose(QString key)
 {
-    return pfRequiredText(std::move(key));
+    return requiredText(std::move(key));
 }
 
-state::FormField pfReason(const QString &label)
+state::FormField reasonField(const QString &label)
 {
     return state::textField(payrollKeys::reason, label)
         .maxLength(kPayrollReasonLimit)
-        .check(pfRequiredText(QStringLiteral("sulvane.reasonRequired")));
+        .check(requiredText(QStringLiteral("sulvane.reasonRequired")));
 }
 
-state::FormField pfMoney(const QString &key, const QString &label, qint64 least)
+state::FormField moneyAmountField(const QString &key, const QString &label, qint64 least)
 {
     state::AmountRules rules;
     rules.maxDecimals = 2;
     return state::moneyField(key, label)
         .amountRules(rules)
-        .check(pfAmountAtLeast(least))
+        .check(amountAtLeast(least))
         .wireName(QStringLiteral("amount_piastres"));
 }
 
-state::FormField pfInstallments()
+state::FormField installmentsField()
 {
     return state::numberField(payrollKeys::installments, QStringLiteral("sulvane.installments"))
         .hint(QStringLiteral("sulvane.installmentsHint"))
@@ -95,14 +95,14 @@ state::FormField pfInstallments()
 
 } // namespace
 
-qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
-                        qint64 fallback)
+state::Piastres overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
+                                 state::Piastres fallback)
 {
     // The lines a payslip offers to override, read straight from the breakdowns: a rule's
     // deduction (not carried, not manual) that is not waived, as payslipLines marks it.
     const QByteArray id = deductionId.toUtf8();
     const std::string_view wanted(id.constData(), std::size_t(id.size()));
-    qint64 amount = fallback;
+    state::Piastres amount = fallback;
     for (const SlipRow &row : rows) {
         const boost::json::object *breakdown = row.breakdown.if_object();
         const boost::json::value *deductions
@@ -122,15 +122,26 @@ qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deducti
             if (is("kind", "carry") || is("source", "manual")
                 || (waived && waived->is_bool() && waived->get_bool()))
                 continue;
-            amount = breakdownInt(d->if_contains("piastres"));
+            amount = state::Piastres(breakdownInt(d->if_contains("piastres")));
         }
     }
     return amount;
 }
 
-state::NumberRules pfPercentRules()
+state::NumberRules percentOfBaseRules()
 {
     return state::NumberRules{false, false, std::nullopt, 100};
+}
+
+QString payrollPoundsText(state::Piastres amount)
+{
+    const std::int64_t value = amount.value();
+    // Whole division keeps every piastre exact, however large.
+    const std::uint64_t magnitude
+        = value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    const QString text = QString::number(magnitude / 100) + QLatin1Char('.')
+                         + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+    return value < 0 ? QLatin1Char('-') + text : text;
 }
 
 std::optional<qint64> installmentsOf(const QString &typed)
@@ -148,10 +159,11 @@ state::FormSpec payrollReasonForm(bool optional)
         // Unbounded while typed, refused past the limit once trimmed.
         spec.fields
             = {state::textField(payrollKeys::reason, QStringLiteral("sulvaneOps.reasonOptional"))
-                   .check(pfText(QStringLiteral("staff.noteTooLong"),
-                                 [](const QString &t) { return t.size() > kPayrollReasonLimit; }))};
+                   .check(textCheck(QStringLiteral("staff.noteTooLong"), [](const QString &t) {
+                       return t.size() > kPayrollReasonLimit;
+                   }))};
     } else {
-        spec.fields = {pfReason(QStringLiteral("staff.reason"))};
+        spec.fields = {reasonField(QStringLiteral("staff.reason"))};
     }
     return spec;
 }
@@ -180,8 +192,9 @@ QString markPaidMethodOf(const std::optional<QString> &payMethod)
 state::FormSpec overrideForm()
 {
     state::FormSpec spec;
-    spec.fields = {pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.newAmount"), 0),
-                   pfReason(QStringLiteral("staff.reason"))};
+    spec.fields
+        = {moneyAmountField(QStringLiteral("amount"), QStringLiteral("sulvane.newAmount"), 0),
+           reasonField(QStringLiteral("staff.reason"))};
     return spec;
 }
 
@@ -191,7 +204,7 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
     if (!employeeId)
         spec.fields.push_back(
             state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
-                .check(pfChosen(QStringLiteral("staff.pickEmployee")))
+                .check(mustChoose(QStringLiteral("staff.pickEmployee")))
                 .wireName(QStringLiteral("employee_id")));
     spec.fields.push_back(
         state::selectField(
@@ -212,23 +225,23 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
     spec.fields.push_back(
         state::moneyField(payrollKeys::amount, QStringLiteral("sulvane.amountEgp"))
             .wireName(QStringLiteral("amount_piastres"))
-            .countingWhile([](const FormDraft &draft) { return !pfPercentLine(draft); })
+            .countingWhile([](const FormDraft &draft) { return !isPercentLine(draft); })
             .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
                 if (draft.value(payrollKeys::kind) == u"bonus"
                     && draft.value(payrollKeys::mode) == u"percent")
                     return std::nullopt;
-                return pfAmountAtLeast(1)(value, draft);
+                return amountAtLeast(1)(value, draft);
             }));
     spec.fields.push_back(
         state::percentField(payrollKeys::percent, QStringLiteral("sulvane.percent"))
             .wireName(QStringLiteral("percent_of_base"))
-            .countingWhile(pfPercentLine)
+            .countingWhile(isPercentLine)
             .check([](const QVariant &value, const FormDraft &draft) -> std::optional<QString> {
                 if (draft.value(payrollKeys::kind) != u"bonus"
                     || draft.value(payrollKeys::mode) != u"percent")
                     return std::nullopt;
                 const state::TypedValue<double> percent
-                    = state::readPercent(value.toString(), pfPercentRules());
+                    = state::readPercent(value.toString(), percentOfBaseRules());
                 // Past 100 names the range the field takes ({{min}} and {{max}} are its own).
                 if (percent.refusal == state::NumberRefusal::TooLarge)
                     return QStringLiteral("common.forms.between");
@@ -238,18 +251,18 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
                 return std::nullopt;
             }));
     spec.fields.push_back(
-        pfReason(QStringLiteral("staff.reason")).hint(QStringLiteral("sulvane.reasonShown")));
+        reasonField(QStringLiteral("staff.reason")).hint(QStringLiteral("sulvane.reasonShown")));
     spec.fields.push_back(
         state::textField(payrollKeys::month, QStringLiteral("sulvane.effectiveMonth"))
             .hint(QStringLiteral("sulvane.monthHint"))
-            .check(pfText(QStringLiteral("sulvane.monthRequired"),
-                          [](const QString &text) {
-                              static const QRegularExpression month(
-                                  QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
-                              return !month.match(text).hasMatch();
-                          }))
+            .check(textCheck(QStringLiteral("sulvane.monthRequired"),
+                             [](const QString &text) {
+                                 static const QRegularExpression month(
+                                     QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])$"));
+                                 return !month.match(text).hasMatch();
+                             }))
             .writeWith([](boost::json::object &body, const QVariant &value) {
-                pfPut(body, "effective_date", monthToDate(value.toString().trimmed()));
+                putText(body, "effective_date", monthToDate(value.toString().trimmed()));
             }));
     spec.fields.push_back(
         state::switchField(payrollKeys::recurring, QStringLiteral("sulvane.everyMonth"))
@@ -257,9 +270,9 @@ state::FormSpec adjustmentForm(const std::optional<QString> &employeeId)
             .inCard());
     // The unit not used goes as null, so the service clears it.
     spec.finishBody = [employeeId](boost::json::object &body, const FormDraft &draft) {
-        body[pfPercentLine(draft) ? "amount_piastres" : "percent_of_base"] = nullptr;
+        body[isPercentLine(draft) ? "amount_piastres" : "percent_of_base"] = nullptr;
         if (employeeId)
-            pfPut(body, "employee_id", *employeeId);
+            putText(body, "employee_id", *employeeId);
     };
     return spec;
 }
@@ -269,10 +282,10 @@ state::FormSpec recordAdvanceForm()
     state::FormSpec spec;
     spec.fields = {
         state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
-            .check(pfChosen(QStringLiteral("staff.pickEmployee")))
+            .check(mustChoose(QStringLiteral("staff.pickEmployee")))
             .wireName(QStringLiteral("employee_id")),
-        pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
-        pfInstallments().startingAt(QStringLiteral("1")),
+        moneyAmountField(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
+        installmentsField().startingAt(QStringLiteral("1")),
         state::textField(payrollKeys::reason, QStringLiteral("sulvane.whatFor"))
             .maxLength(kPayrollReasonLimit)
             .emptyAs(state::EmptyAs::Null),
@@ -284,14 +297,14 @@ state::FormSpec reviewAdvanceForm()
 {
     state::FormSpec spec;
     spec.fields = {
-        pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1)
+        moneyAmountField(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1)
             .readWith([](const boost::json::object &advance) -> QVariant {
                 const boost::json::value *piastres = advance.if_contains("amount_piastres");
                 if (!piastres || !piastres->is_int64())
                     return QString();
-                return QString::number(double(piastres->get_int64()) / 100.0, 'f', 2);
+                return payrollPoundsText(state::Piastres(piastres->get_int64()));
             }),
-        pfInstallments(),
+        installmentsField(),
         state::textField(payrollKeys::note, QStringLiteral("staff.note"))
             .maxLength(kPayrollReasonLimit)
             .emptyAs(state::EmptyAs::Null),
@@ -310,17 +323,17 @@ state::FormSpec expenseAdvanceForm(const QString &today)
     state::FormSpec spec;
     spec.fields = {
         state::providerSelectField(payrollKeys::employee, QStringLiteral("staff.employee"))
-            .check(pfChosen(QStringLiteral("staff.pickEmployee")))
+            .check(mustChoose(QStringLiteral("staff.pickEmployee")))
             .wireName(QStringLiteral("employee_id")),
-        pfMoney(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
+        moneyAmountField(QStringLiteral("amount"), QStringLiteral("sulvane.amountEgp"), 1),
         state::textField(payrollKeys::purpose, QStringLiteral("sulvane.purpose"))
             .maxLength(kPayrollReasonLimit)
-            .check(pfRequiredText(QStringLiteral("sulvane.purposeRequired"))),
+            .check(requiredText(QStringLiteral("sulvane.purposeRequired"))),
         state::dateField(payrollKeys::given_on, QStringLiteral("sulvane.givenOn"))
             .startingAt(today)
-            .check(pfRequiredText(QStringLiteral("sulvane.dateRequired"))),
+            .check(requiredText(QStringLiteral("sulvane.dateRequired"))),
         state::providerSelectField(payrollKeys::branch, QStringLiteral("sulvane.givenAt"))
-            .check(pfChosen(QStringLiteral("sulvane.pickBranch")))
+            .check(mustChoose(QStringLiteral("sulvane.pickBranch")))
             .wireName(QStringLiteral("branch_id")),
         state::selectField(
             payrollKeys::via, QStringLiteral("sulvane.givenVia"),
@@ -358,7 +371,7 @@ state::FormSpec correctTagForm(const QString &currentEmployeeId)
                     return QStringLiteral("sulvane.pickSomeoneElse");
                 return std::nullopt;
             }),
-        pfReason(QStringLiteral("staff.reason")),
+        reasonField(QStringLiteral("staff.reason")),
     };
     return spec;
 }

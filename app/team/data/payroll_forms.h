@@ -62,11 +62,15 @@ inline constexpr int kPayrollReasonLimit = 500;
 
 // The override's amount: the deduction's as the rows have it now (the last line waiving
 // `deductionId`, as a positive amount), else `fallback`.
-[[nodiscard]] qint64 overrideAmountOf(const std::vector<SlipRow> &rows, const QString &deductionId,
-                                      qint64 fallback);
+[[nodiscard]] state::Piastres overrideAmountOf(const std::vector<SlipRow> &rows,
+                                               const QString &deductionId,
+                                               state::Piastres fallback);
+// An amount as a payroll money field is filled with: pounds with both decimals ("1250.50",
+// "-0.05"), exact from the integer.
+[[nodiscard]] QString payrollPoundsText(state::Piastres amount);
 
 // A pay line's percent of the base: above 0, at most 100.
-[[nodiscard]] state::NumberRules pfPercentRules();
+[[nodiscard]] state::NumberRules percentOfBaseRules();
 
 // A whole number of installments from 1 to 24 as typed, else none.
 [[nodiscard]] std::optional<qint64> installmentsOf(const QString &typed);

@@ -1,5 +1,8 @@
 #include "team/data/payroll_lines.h"
 
+#include "team/data/team_format.h"
+#include "team/data/week.h"
+
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
@@ -18,48 +21,41 @@ namespace json = boost::json;
 
 namespace {
 
-QString plText(const json::value *value)
-{
-    if (!value || !value->is_string())
-        return {};
-    return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
-}
-
-std::optional<QString> plOptionalText(const json::value *value)
+std::optional<QString> optionalJsonText(const json::value *value)
 {
     if (!value || !value->is_string())
         return std::nullopt;
-    return plText(value);
+    return stringValue(value);
 }
 
-std::optional<QString> plNonEmpty(const json::value *value)
+std::optional<QString> nonEmptyJsonText(const json::value *value)
 {
-    const QString text = plText(value);
+    const QString text = stringValue(value);
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
-const json::object &plEmptyObject()
+const json::object &emptyObject()
 {
     static const json::object empty;
     return empty;
 }
 
-const json::object &plMap(const json::value *value)
+const json::object &objectOrEmpty(const json::value *value)
 {
-    return value && value->is_object() ? value->get_object() : plEmptyObject();
+    return value && value->is_object() ? value->get_object() : emptyObject();
 }
 
-std::vector<const json::object *> plList(const json::value *value)
+std::vector<const json::object *> objectsOf(const json::value *value)
 {
     std::vector<const json::object *> out;
     if (!value || !value->is_array())
         return out;
     for (const json::value &element : value->get_array())
-        out.push_back(&plMap(&element));
+        out.push_back(&objectOrEmpty(&element));
     return out;
 }
 
-const char *plReasonKey(const QString &code)
+const char *reasonKeyOf(const QString &code)
 {
     static const std::pair<const char *, const char *> table[] = {
         {"late", "sulvane.reason_late"},
@@ -76,14 +72,14 @@ const char *plReasonKey(const QString &code)
     return nullptr;
 }
 
-QString plName(const QString &own, const QString &fallback)
+QString nameOr(const QString &own, const QString &fallback)
 {
     if (!own.isEmpty())
         return own;
     return fallback.isEmpty() ? QStringLiteral("—") : fallback;
 }
 
-std::optional<QDate> plDate(const QString &text)
+std::optional<QDate> readDate(const QString &text)
 {
     const QStringList parts = text.split(u'-');
     if (parts.size() < 2)
@@ -105,24 +101,24 @@ std::optional<QDate> plDate(const QString &text)
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
-QString plWriteMonth(const QDate &date)
+QString monthText(const QDate &date)
 {
     return QStringLiteral("%1-%2")
         .arg(date.year(), 4, 10, QLatin1Char('0'))
         .arg(date.month(), 2, 10, QLatin1Char('0'));
 }
 
-QString plWriteDate(const QDate &date)
+state::Piastres breakdownPiastres(const json::value *value)
 {
-    return plWriteMonth(date) + QStringLiteral("-%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+    return state::Piastres(breakdownInt(value));
 }
 
-PayLine plDeduction(const json::object &d)
+PayLine deductionLine(const json::object &d)
 {
     PayLine line;
-    const bool carry = plText(d.if_contains("kind")) == u"carry";
-    const bool manual = plText(d.if_contains("source")) == u"manual";
-    const std::optional<QString> id = plOptionalText(d.if_contains("id"));
+    const bool carry = stringValue(d.if_contains("kind")) == u"carry";
+    const bool manual = stringValue(d.if_contains("source")) == u"manual";
+    const std::optional<QString> id = optionalJsonText(d.if_contains("id"));
     const json::value *waivedValue = d.if_contains("waived");
     line.waived = waivedValue && waivedValue->is_bool() && waivedValue->get_bool();
     line.key = carry ? QStringLiteral("carry") : QStringLiteral("d|") + id.value_or(QString());
@@ -130,13 +126,13 @@ PayLine plDeduction(const json::object &d)
         line.labelKey = QStringLiteral("sulvane.lineCarry");
         line.text = QStringLiteral("Carried from the last payslip");
     } else {
-        if (const char *key = plReasonKey(plText(d.if_contains("reason_code")))) {
+        if (const char *key = reasonKeyOf(stringValue(d.if_contains("reason_code")))) {
             line.labelKey = QString::fromLatin1(key);
-            line.vars = plMap(d.if_contains("reason_vars"));
+            line.vars = objectOrEmpty(d.if_contains("reason_vars"));
         }
-        line.text = plText(d.if_contains("reason"));
+        line.text = stringValue(d.if_contains("reason"));
     }
-    line.piastres = -breakdownInt(d.if_contains("piastres"));
+    line.piastres = takenAway(breakdownPiastres(d.if_contains("piastres")));
     line.fromRule = !carry && !manual;
     if (manual && id) {
         line.adjustmentId = id;
@@ -149,9 +145,9 @@ PayLine plDeduction(const json::object &d)
             line.waivableId = id;
     }
     if (line.waived)
-        line.waiveReason = plNonEmpty(d.if_contains("waive_reason"));
+        line.waiveReason = nonEmptyJsonText(d.if_contains("waive_reason"));
     else
-        line.overrideReason = plNonEmpty(d.if_contains("override_reason"));
+        line.overrideReason = nonEmptyJsonText(d.if_contains("override_reason"));
     return line;
 }
 
@@ -183,6 +179,11 @@ bool isUnsettledStatus(const QString &status)
     return status == u"draft" || status == u"generated";
 }
 
+std::optional<state::Piastres> takenAway(state::Piastres amount)
+{
+    return state::Piastres::checkedSub(state::Piastres(), amount);
+}
+
 qint64 breakdownInt(const json::value *value)
 {
     if (!value)
@@ -206,7 +207,7 @@ SlipRow SlipRow::frozen(const api::Payslip &slip, const QString &fallbackName)
 {
     SlipRow row;
     row.employeeId = slip.employeeId;
-    row.name = plName(slip.employeeName.value_or(QString()), fallbackName);
+    row.name = nameOr(slip.employeeName.value_or(QString()), fallbackName);
     if (slip.paidMethod && !slip.paidMethod->isEmpty())
         row.paidMethod = slip.paidMethod;
     row.overtimePiastres = slip.overtimePiastres;
@@ -224,7 +225,7 @@ SlipRow SlipRow::computed(const api::ComputedPayslip &slip, const QString &fallb
 {
     SlipRow row;
     row.employeeId = slip.employeeId;
-    row.name = plName(slip.name, fallbackName);
+    row.name = nameOr(slip.name, fallbackName);
     row.basePiastres = slip.basePiastres;
     row.overtimePiastres = slip.overtimePiastres;
     row.overtimeMinutes = slip.overtimeMinutes;
@@ -238,16 +239,25 @@ SlipRow SlipRow::computed(const api::ComputedPayslip &slip, const QString &fallb
     return row;
 }
 
-qint64 payslipSalaryPiastres(const SlipRow &row)
+std::optional<state::Piastres> payslipSalaryPiastres(const SlipRow &row)
 {
-    return row.basePiastres.value_or(row.netPiastres + row.deductionsPiastres + row.advancePiastres
-                                     - row.overtimePiastres - row.bonusesPiastres);
+    if (row.basePiastres)
+        return row.basePiastres;
+    using state::Piastres;
+    std::optional<Piastres> salary = Piastres::checkedAdd(row.netPiastres, row.deductionsPiastres);
+    if (salary)
+        salary = Piastres::checkedAdd(*salary, row.advancePiastres);
+    if (salary)
+        salary = Piastres::checkedSub(*salary, row.overtimePiastres);
+    if (salary)
+        salary = Piastres::checkedSub(*salary, row.bonusesPiastres);
+    return salary;
 }
 
 std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &format)
 {
     std::vector<PayLine> lines;
-    const json::object &b = plMap(&row.breakdown.value());
+    const json::object &b = objectOrEmpty(&row.breakdown.value());
     const qint64 paid = breakdownInt(b.if_contains("paid_days"));
     const qint64 window = breakdownInt(b.if_contains("window_days"));
     const bool partial = paid >= 1 && paid < window;
@@ -260,7 +270,7 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
                           : QStringLiteral("Salary");
     salary.piastres = payslipSalaryPiastres(row);
     lines.push_back(std::move(salary));
-    if (row.overtimePiastres > 0) {
+    if (row.overtimePiastres.isPositive()) {
         PayLine ot;
         ot.key = QStringLiteral("ot");
         ot.labelKey = QStringLiteral("sulvane.lineOvertime");
@@ -269,10 +279,10 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
         ot.piastres = row.overtimePiastres;
         lines.push_back(std::move(ot));
     }
-    for (const json::object *bonus : plList(b.if_contains("bonuses"))) {
+    for (const json::object *bonus : objectsOf(b.if_contains("bonuses"))) {
         PayLine line;
-        const QString kind = plText(bonus->if_contains("kind"));
-        const std::optional<QString> id = plOptionalText(bonus->if_contains("id"));
+        const QString kind = stringValue(bonus->if_contains("kind"));
+        const std::optional<QString> id = optionalJsonText(bonus->if_contains("id"));
         line.key = QStringLiteral("b|") + id.value_or(kind);
         if (kind == u"cover") {
             line.labelKey = QStringLiteral("sulvane.lineCover");
@@ -281,39 +291,40 @@ std::vector<PayLine> payslipLines(const SlipRow &row, const state::DashFormat &f
             line.labelKey = QStringLiteral("sulvane.lineHoliday");
             line.text = QStringLiteral("Public holiday worked");
         } else {
-            line.text = plText(bonus->if_contains("reason"));
+            line.text = stringValue(bonus->if_contains("reason"));
         }
-        line.piastres = breakdownInt(bonus->if_contains("piastres"));
+        line.piastres = breakdownPiastres(bonus->if_contains("piastres"));
         if (id) {
             line.adjustmentKind = QStringLiteral("bonus");
             line.adjustmentId = id;
         }
         lines.push_back(std::move(line));
     }
-    for (const json::object *deduction : plList(b.if_contains("deductions")))
-        lines.push_back(plDeduction(*deduction));
+    for (const json::object *deduction : objectsOf(b.if_contains("deductions")))
+        lines.push_back(deductionLine(*deduction));
     const json::value *cappedValue = b.if_contains("capped_piastres");
-    const qint64 capped = cappedValue && cappedValue->is_number() ? breakdownInt(cappedValue)
-                                                                  : row.carryOutPiastres;
-    if (capped > 0) {
+    const state::Piastres capped = cappedValue && cappedValue->is_number()
+                                       ? breakdownPiastres(cappedValue)
+                                       : row.carryOutPiastres;
+    if (capped.isPositive()) {
         PayLine line;
         line.key = QStringLiteral("capped");
         line.labelKey = QStringLiteral("sulvane.lineCapped");
-        const QString money = format.fmtMoney(state::Piastres(capped));
+        const QString money = format.fmtMoney(capped);
         line.vars = json::object{{"amount", money.toStdString()}};
         line.text = QStringLiteral("Capped at what was earned (%1 carries)").arg(money);
         line.piastres = capped;
         lines.push_back(std::move(line));
     }
-    for (const json::object *advance : plList(b.if_contains("advances"))) {
-        const qint64 applied = breakdownInt(advance->if_contains("applied_piastres"));
-        if (applied == 0)
+    for (const json::object *advance : objectsOf(b.if_contains("advances"))) {
+        const state::Piastres applied = breakdownPiastres(advance->if_contains("applied_piastres"));
+        if (applied.isZero())
             continue;
         PayLine line;
-        line.key = QStringLiteral("adv|") + plText(advance->if_contains("id"));
+        line.key = QStringLiteral("adv|") + stringValue(advance->if_contains("id"));
         line.labelKey = QStringLiteral("sulvane.lineAdvance");
         line.text = QStringLiteral("Advance installment");
-        line.piastres = -applied;
+        line.piastres = takenAway(applied);
         lines.push_back(std::move(line));
     }
     return lines;
@@ -332,7 +343,7 @@ QString lineLabel(const PayLine &line, const state::Translator &t)
 QString reasonText(const state::Translator &t, const std::optional<QString> &code,
                    const json::object &vars, const QString &fallback)
 {
-    const char *key = code ? plReasonKey(*code) : nullptr;
+    const char *key = code ? reasonKeyOf(*code) : nullptr;
     if (!key || !t.exists(QString::fromLatin1(key)))
         return fallback;
     state::TranslateOptions options;
@@ -379,10 +390,10 @@ std::vector<SlipRow> unpaidFirst(std::vector<SlipRow> rows)
 
 QString monthEnd(const QString &date)
 {
-    const auto day = plDate(date);
+    const auto day = readDate(date);
     if (!day)
         return {};
-    return plWriteDate(QDate(day->year(), day->month(), 1).addMonths(1).addDays(-1));
+    return isoDateText(QDate(day->year(), day->month(), 1).addMonths(1).addDays(-1));
 }
 
 QString monthLabel(const state::DashFormat &format, const QString &start, const QString &end)
@@ -401,10 +412,10 @@ QString monthToDate(const QString &month)
 
 QString addMonths(const QString &month, int n)
 {
-    const auto day = plDate(month);
+    const auto day = readDate(month);
     if (!day)
         return {};
-    return plWriteMonth(QDate(day->year(), day->month(), 1).addMonths(n));
+    return monthText(QDate(day->year(), day->month(), 1).addMonths(n));
 }
 
 QString firstOpenMonth(const std::optional<api::PayrollPeriod> &period, const QString &today)
@@ -418,8 +429,8 @@ QString firstOpenMonth(const std::optional<api::PayrollPeriod> &period, const QS
 
 int daysStillToCome(const QString &end, const QString &today)
 {
-    const auto last = plDate(end);
-    const auto now = plDate(today);
+    const auto last = readDate(end);
+    const auto now = readDate(today);
     if (!last || !now)
         return 0;
     return int(std::max<qint64>(0, now->daysTo(*last) + 1));

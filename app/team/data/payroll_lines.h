@@ -5,6 +5,7 @@
 #pragma once
 
 #include "api/client/staff_payroll.h"
+#include "state/format/piastres.h"
 
 #include <QString>
 
@@ -66,14 +67,14 @@ struct SlipRow
     QString employeeId;
     QString name;
     std::optional<QString> paidMethod;
-    std::optional<qint64> basePiastres;
-    qint64 overtimePiastres = 0;
+    std::optional<state::Piastres> basePiastres;
+    state::Piastres overtimePiastres;
     qint64 overtimeMinutes = 0;
-    qint64 bonusesPiastres = 0;
-    qint64 deductionsPiastres = 0;
-    qint64 advancePiastres = 0;
-    qint64 netPiastres = 0;
-    qint64 carryOutPiastres = 0;
+    state::Piastres bonusesPiastres;
+    state::Piastres deductionsPiastres;
+    state::Piastres advancePiastres;
+    state::Piastres netPiastres;
+    state::Piastres carryOutPiastres;
     bool salaryMissing = false;
     SlipBreakdown breakdown;
 
@@ -92,7 +93,8 @@ struct PayLine
     std::optional<QString> labelKey;
     QString text;
     std::optional<boost::json::object> vars;
-    qint64 piastres = 0;
+    // None: the breakdown's figure does not fit 64 bits as the line signs it.
+    std::optional<state::Piastres> piastres;
     bool fromRule = false;
     std::optional<QString> adjustmentKind;
     std::optional<QString> adjustmentId;
@@ -103,14 +105,19 @@ struct PayLine
     std::optional<QString> overrideReason;
 };
 
+// The amount as a payslip's line that takes it away shows it (a deduction, an advance); none for
+// the one 64-bit figure with no opposite.
+[[nodiscard]] std::optional<state::Piastres> takenAway(state::Piastres amount);
+
 // A figure of the breakdown: a number rounded half away from zero; 0 for anything else and for
 // a number past 64 bits.
 [[nodiscard]] qint64 breakdownInt(const boost::json::value *value);
 
 [[nodiscard]] std::vector<PayLine> payslipLines(const SlipRow &row,
                                                 const state::DashFormat &format);
-// The salary line's figure (payslipLines' first line), without reading the breakdown.
-[[nodiscard]] qint64 payslipSalaryPiastres(const SlipRow &row);
+// The salary line's figure (payslipLines' first line), without reading the breakdown: the base,
+// else what the other figures leave; none when that passes 64 bits.
+[[nodiscard]] std::optional<state::Piastres> payslipSalaryPiastres(const SlipRow &row);
 [[nodiscard]] QString lineLabel(const PayLine &line, const state::Translator &t);
 [[nodiscard]] QString reasonText(const state::Translator &t, const std::optional<QString> &code,
                                  const boost::json::object &vars, const QString &fallback);
@@ -122,7 +129,7 @@ struct Unsettled
     QString startsOn;
     QString endsOn;
     QString status;
-    qint64 netPiastres = 0;
+    state::Piastres netPiastres;
     qint64 people = 0;
     std::optional<qint64> paid;
 };

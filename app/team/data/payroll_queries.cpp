@@ -216,12 +216,18 @@ PayrollShown payrollShownOf(const std::optional<api::CurrentPayroll> &current,
             ++shown.handPaidCount;
     }
     if (shown.older) {
-        for (const SlipRow &row : shown.rows) {
-            shown.stats.advances += row.advancePiastres;
-            shown.stats.deductions += row.deductionsPiastres;
-            shown.stats.net += row.netPiastres;
+        const auto sumOf = [&shown](state::Piastres SlipRow::*figure) {
+            std::vector<state::Piastres> figures;
+            figures.reserve(shown.rows.size());
+            for (const SlipRow &row : shown.rows)
+                figures.push_back(row.*figure);
+            return state::checkedSum(figures);
+        };
+        shown.stats.advances = sumOf(&SlipRow::advancePiastres);
+        shown.stats.deductions = sumOf(&SlipRow::deductionsPiastres);
+        shown.stats.net = sumOf(&SlipRow::netPiastres);
+        for (const SlipRow &row : shown.rows)
             shown.stats.paid += row.settled() ? 1 : 0;
-        }
         shown.stats.people = qint64(shown.rows.size());
         shown.missingCount = qint64(shown.missingRows.size());
     } else if (current) {

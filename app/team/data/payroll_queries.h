@@ -65,11 +65,13 @@ extern const platform::Family<platform::FutureProvider<OlderSlips>, OlderKey>
     payrollOlderSlipsProvider;
 extern const platform::NotifierProvider<PayrollViewNotifier> payrollViewProvider;
 
+// The shown month's money: the service's totals, or an older month's payslips summed (none when
+// the sum passes 64 bits).
 struct PayrollStats
 {
-    qint64 advances = 0;
-    qint64 deductions = 0;
-    qint64 net = 0;
+    std::optional<state::Piastres> advances = state::Piastres();
+    std::optional<state::Piastres> deductions = state::Piastres();
+    std::optional<state::Piastres> net = state::Piastres();
     qint64 paid = 0;
     qint64 people = 0;
     bool operator==(const PayrollStats &) const = default;

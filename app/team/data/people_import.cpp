@@ -58,17 +58,17 @@ std::optional<qsizetype> columnOf(const boost::json::array &header, const FieldA
 }
 
 // A salary cell: none when it says nothing; an error when it is no positive amount.
-std::optional<std::optional<std::int64_t>> readSalary(const QString &text)
+std::optional<std::optional<state::Piastres>> readSalary(const QString &text)
 {
     // Read as a typed amount ("1,250.50" grouped; "12,50" and "1e3" refused); a salary worth no
     // piastre, or past what a JSON number carries, is refused like a bad one.
     const state::TypedAmount amount = state::readAmount(
         text, state::AmountRules{false, false, std::nullopt, state::kMaxPiastres});
     if (amount.blank())
-        return std::optional<std::int64_t>();
+        return std::optional<state::Piastres>();
     if (!amount.ok())
         return std::nullopt;
-    return std::optional<std::int64_t>(*amount.piastres);
+    return state::optionalPiastres(amount.piastres);
 }
 
 bool isCsvName(const QString &name)
@@ -93,8 +93,9 @@ PeopleRead peopleRead(const boost::json::array &rows,
     PeopleRead read;
     read.parse = parsePeople(rows, branches, phoneRule);
     read.lines = importLines(read.parse);
-    read.anySalary = std::any_of(read.parse.people.cbegin(), read.parse.people.cend(),
-                                 [](const NewPerson &person) { return person.salaryPiastres; });
+    read.anySalary
+        = std::any_of(read.parse.people.cbegin(), read.parse.people.cend(),
+                      [](const NewPerson &person) { return person.salaryPiastres.has_value(); });
     return read;
 }
 

@@ -5,6 +5,7 @@
 
 #include "team/data/employee_rules.h"
 
+#include "state/format/piastres.h"
 #include "state/gateways/files.h"
 
 #include <QByteArray>
@@ -45,7 +46,7 @@ struct NewPerson
     QString name;
     QString phone; // canonical
     QString branchId;
-    std::optional<std::int64_t> salaryPiastres;
+    std::optional<state::Piastres> salaryPiastres;
     bool operator==(const NewPerson &) const = default;
 };
 

@@ -49,7 +49,7 @@ const std::vector<std::pair<const char *, const char *>> &ruleLabels()
     return labels;
 }
 
-struct RcChoiceLabel
+struct ChoiceLabel
 {
     const char *key;
     const char *value;
@@ -58,7 +58,7 @@ struct RcChoiceLabel
 
 const char *choiceLabel(const QString &key, const QString &value)
 {
-    static const RcChoiceLabel choices[] = {
+    static const ChoiceLabel choices[] = {
         {"overtime_mode", "off", "sulvane.otOff"},
         {"overtime_mode", "automatic", "sulvane.otAutomatic"},
         {"overtime_mode", "approval", "sulvane.otApproval"},
@@ -70,7 +70,7 @@ const char *choiceLabel(const QString &key, const QString &value)
         {"gender_mode", "soft", "sulvane.genderSoft"},
         {"gender_mode", "hard", "sulvane.genderHard"},
     };
-    for (const RcChoiceLabel &choice : choices)
+    for (const ChoiceLabel &choice : choices)
         if (key == QLatin1String(choice.key) && value == QLatin1String(choice.value))
             return choice.label;
     return nullptr;

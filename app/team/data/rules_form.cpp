@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <string_view>
 
 namespace velto::team {
 
@@ -17,13 +18,13 @@ namespace json = boost::json;
 
 namespace {
 
-struct RfKeyLabel
+struct FieldLabel
 {
     const char *key;
     const char *label;
 };
 
-const RfKeyLabel kRfNumberKeys[] = {
+const FieldLabel kNumberFields[] = {
     {"absence_deduction_days", "staff.absenceDays"},
     {"working_days_per_month", "staff.workingDays"},
     {"auto_checkout_buffer_minutes", "staff.autoBuffer"},
@@ -40,34 +41,44 @@ const RfKeyLabel kRfNumberKeys[] = {
     {"orders_per_staff", "sulvane.ordersPerStaff"},
 };
 
-const RfKeyLabel kRfTextKeys[] = {
+const FieldLabel kTextFields[] = {
     {"overtime_mode", "sulvane.overtime"},  {"half_day_leave_counts", "sulvane.halfDayLeave"},
     {"gender_mode", "sulvane.genderTitle"}, {"cover_pay_mode", "sulvane.coverPay"},
     {"night_start", "sulvane.nightStart"},  {"night_end", "sulvane.nightEnd"},
 };
 
-bool rfIsWholeKey(const char *key)
+bool isWholeNumberKey(const char *key)
 {
     const QLatin1String k(key);
     return k == QLatin1String("auto_checkout_buffer_minutes")
            || k == QLatin1String("period_start_day") || k == QLatin1String("orders_per_staff");
 }
 
-QString rfNumberText(const json::value *value)
+QString numberText(const json::value *value)
 {
     if (!value || !value->is_number())
         return {};
     return state::jsNumberString(value->to_number<double>());
 }
 
-state::FormField rfWholeField(const char *key, const char *label)
+// The record's member a field reads, named by its handle.
+template<typename T> std::string_view recordMember(const state::FormKey<T> &key)
 {
-    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
-        // Whole minutes, days and counts take digits only.
-        .typingDigits();
+    return {key.view().data(), std::size_t(key.view().size())};
 }
 
-std::optional<double> rfNumberOf(const state::FormDraft &draft, const char *key)
+// Whole minutes, days and counts take digits only.
+state::FormField wholeNumberField(const char *key, const char *label)
+{
+    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label)).typingDigits();
+}
+
+state::FormField wholeNumberField(const state::FormKey<QString> &key, const char *label)
+{
+    return state::numberField(key, QString::fromLatin1(label)).typingDigits();
+}
+
+std::optional<double> typedNumberOf(const state::FormDraft &draft, const char *key)
 {
     return typedNumber(draft.text(QString::fromLatin1(key)));
 }
@@ -94,24 +105,24 @@ std::shared_ptr<const state::FormSpec> rulesTierForm()
     static const auto spec = [] {
         auto tier = std::make_shared<state::FormSpec>();
         tier->fields = {
-            rfWholeField("from_minutes", "staff.fromMinutes"),
-            rfWholeField("to_minutes", "staff.toMinutes").emptyAs(state::EmptyAs::Null),
+            wholeNumberField(tierKeys::from, "staff.fromMinutes"),
+            wholeNumberField(tierKeys::to, "staff.toMinutes").emptyAs(state::EmptyAs::Null),
             state::selectField(
-                QStringLiteral("kind"), QStringLiteral("staff.deduct"),
+                tierKeys::kind, QStringLiteral("staff.deduct"),
                 {state::fieldOption(QStringLiteral("minutes"), QStringLiteral("staff.kindMinutes")),
                  state::fieldOption(QStringLiteral("day_fraction"),
                                     QStringLiteral("staff.kindDayFraction")),
                  state::fieldOption(QStringLiteral("piastres"),
                                     QStringLiteral("staff.kindFixed"))}),
             // A fixed amount is typed in pounds.
-            state::numberField(QStringLiteral("value"), QStringLiteral("staff.amount"))
+            state::numberField(tierKeys::amount, QStringLiteral("staff.amount"))
                 .readWith([](const json::object &entry) -> QVariant {
-                    const json::value *value = entry.if_contains("value");
-                    const json::value *kind = entry.if_contains("kind");
+                    const json::value *value = entry.if_contains(recordMember(tierKeys::amount));
+                    const json::value *kind = entry.if_contains(recordMember(tierKeys::kind));
                     if (kind && kind->is_string() && kind->get_string() == "piastres" && value
                         && value->is_number())
                         return state::jsNumberString(value->to_number<double>() / 100);
-                    return rfNumberText(value);
+                    return numberText(value);
                 }),
         };
         return std::shared_ptr<const state::FormSpec>(std::move(tier));
@@ -123,19 +134,18 @@ const state::FormSpec &rulesForm()
 {
     static const state::FormSpec spec = [] {
         state::FormSpec form;
-        form.fields.push_back(state::subFormsField(QStringLiteral("late_deduction_tiers"),
-                                                   QStringLiteral("staff.lateLadder"),
-                                                   rulesTierForm()));
-        for (const RfKeyLabel &number : kRfNumberKeys)
-            form.fields.push_back(rfIsWholeKey(number.key)
-                                      ? rfWholeField(number.key, number.label)
+        form.fields.push_back(state::subFormsField(
+            rulesKeys::tiers, QStringLiteral("staff.lateLadder"), rulesTierForm()));
+        for (const FieldLabel &number : kNumberFields)
+            form.fields.push_back(isWholeNumberKey(number.key)
+                                      ? wholeNumberField(number.key, number.label)
                                       : state::numberField(QString::fromLatin1(number.key),
                                                            QString::fromLatin1(number.label)));
         form.fields.push_back(state::switchField(QStringLiteral("excused_time_paid_default"),
                                                  QStringLiteral("staff.excusedPaid"))
                                   .hint(QStringLiteral("staff.excusedPaidHint")));
         // Modes keep the wire text they came with, known or not; the page gives their editors.
-        for (const RfKeyLabel &text : kRfTextKeys)
+        for (const FieldLabel &text : kTextFields)
             form.fields.push_back(
                 state::textField(QString::fromLatin1(text.key), QString::fromLatin1(text.label))
                     .untrimmed());
@@ -149,7 +159,7 @@ json::object rulesRecord(const json::object &settings, bool suggest)
     json::object record = settings;
     if (suggest && !rulesEverSaved(settings) && storedTiers(settings).empty()) {
         const json::value *suggested = settings.if_contains("suggested_tiers");
-        record["late_deduction_tiers"]
+        record[recordMember(rulesKeys::tiers)]
             = suggested && suggested->is_array() ? *suggested : json::value(json::array());
     }
     // The form keeps the times as "HH:MM", as the rules read them.
@@ -164,13 +174,16 @@ json::object rulesRecord(const json::object &settings, bool suggest)
 RuleTier tierOf(const QVariantMap &entry)
 {
     RuleTier tier;
-    tier.from = typedNumber(entry.value(QStringLiteral("from_minutes")).toString()).value_or(kNaN);
-    tier.to = typedNumber(entry.value(QStringLiteral("to_minutes")).toString());
-    const QString kind = entry.value(QStringLiteral("kind")).toString();
+    const auto text = [&entry](const state::FormKey<QString> &key) {
+        return entry.value(key.name()).toString();
+    };
+    tier.from = typedNumber(text(tierKeys::from)).value_or(kNaN);
+    tier.to = typedNumber(text(tierKeys::to));
+    const QString kind = text(tierKeys::kind);
     tier.kind = tierKindFromWire(kind);
     if (tier.kind == TierKind::Unknown)
         tier.unknownKind = kind;
-    const QString value = entry.value(QStringLiteral("value")).toString();
+    const QString value = text(tierKeys::amount);
     if (tier.kind == TierKind::Piastres) {
         const state::TypedAmount amount = state::readAmount(value);
         tier.value = amount.ok() ? double(*amount.piastres) : kNaN;
@@ -185,10 +198,10 @@ QVariantMap tierEntry(const RuleTier &tier)
     const auto text
         = [](double x) { return std::isfinite(x) ? state::jsNumberString(x) : QString(); };
     QVariantMap entry;
-    entry.insert(QStringLiteral("from_minutes"), text(tier.from));
-    entry.insert(QStringLiteral("to_minutes"), tier.to ? text(*tier.to) : QString());
-    entry.insert(QStringLiteral("kind"), tier.kindWire());
-    entry.insert(QStringLiteral("value"),
+    entry.insert(tierKeys::from.name(), text(tier.from));
+    entry.insert(tierKeys::to.name(), tier.to ? text(*tier.to) : QString());
+    entry.insert(tierKeys::kind.name(), tier.kindWire());
+    entry.insert(tierKeys::amount.name(),
                  tier.kind == TierKind::Piastres
                      ? (std::isfinite(tier.value) ? state::egpText(qint64(std::llround(tier.value)))
                                                   : QString())
@@ -200,11 +213,11 @@ RulesValues rulesValuesOf(const state::FormDraft &draft)
 {
     RulesValues values;
     values.tiers.clear();
-    for (const QVariant &entry : draft.value(QStringLiteral("late_deduction_tiers")).toList())
+    for (const QVariant &entry : draft.value(rulesKeys::tiers))
         values.tiers.push_back(tierOf(entry.toMap()));
-    values.absenceDays = rfNumberOf(draft, "absence_deduction_days");
-    values.workingDays = rfNumberOf(draft, "working_days_per_month");
-    values.autoBuffer = rfNumberOf(draft, "auto_checkout_buffer_minutes");
+    values.absenceDays = typedNumberOf(draft, "absence_deduction_days");
+    values.workingDays = typedNumberOf(draft, "working_days_per_month");
+    values.autoBuffer = typedNumberOf(draft, "auto_checkout_buffer_minutes");
     values.excusedPaid = draft.flag(QStringLiteral("excused_time_paid_default"));
     SulvaneRules &r = values.sulvane;
     const auto text = [&](const char *key, const QString &fallback) {
@@ -212,21 +225,21 @@ RulesValues rulesValuesOf(const state::FormDraft &draft)
         return typed.isEmpty() ? fallback : typed;
     };
     r.overtimeMode = text("overtime_mode", r.overtimeMode);
-    r.otDay = rfNumberOf(draft, "overtime_day_multiplier");
-    r.otNight = rfNumberOf(draft, "overtime_night_multiplier");
-    r.holidayMult = rfNumberOf(draft, "holiday_multiplier");
-    r.advanceCap = rfNumberOf(draft, "advance_cap_percent");
-    r.periodStartDay = rfNumberOf(draft, "period_start_day");
+    r.otDay = typedNumberOf(draft, "overtime_day_multiplier");
+    r.otNight = typedNumberOf(draft, "overtime_night_multiplier");
+    r.holidayMult = typedNumberOf(draft, "holiday_multiplier");
+    r.advanceCap = typedNumberOf(draft, "advance_cap_percent");
+    r.periodStartDay = typedNumberOf(draft, "period_start_day");
     r.halfDay = text("half_day_leave_counts", r.halfDay);
     r.nightStart = draft.text(QStringLiteral("night_start"));
     r.nightEnd = draft.text(QStringLiteral("night_end"));
     r.genderMode = text("gender_mode", r.genderMode);
-    r.limitDay = rfNumberOf(draft, "limit_day_hours");
-    r.limitWeek = rfNumberOf(draft, "limit_week_hours");
-    r.limitPresence = rfNumberOf(draft, "limit_presence_hours");
-    r.limitRest = rfNumberOf(draft, "limit_rest_hours");
-    r.limitOtDay = rfNumberOf(draft, "limit_overtime_day_hours");
-    r.ordersPerStaff = rfNumberOf(draft, "orders_per_staff");
+    r.limitDay = typedNumberOf(draft, "limit_day_hours");
+    r.limitWeek = typedNumberOf(draft, "limit_week_hours");
+    r.limitPresence = typedNumberOf(draft, "limit_presence_hours");
+    r.limitRest = typedNumberOf(draft, "limit_rest_hours");
+    r.limitOtDay = typedNumberOf(draft, "limit_overtime_day_hours");
+    r.ordersPerStaff = typedNumberOf(draft, "orders_per_staff");
     r.coverPayMode = text("cover_pay_mode", r.coverPayMode);
     return values;
 }

@@ -7,6 +7,7 @@
 #include "team/data/rules_values.h"
 
 #include "state/forms/form_draft.h"
+#include "state/forms/form_key.h"
 #include "state/forms/form_spec.h"
 
 #include <boost/json/object.hpp>
@@ -14,6 +15,18 @@
 #include <memory>
 
 namespace velto::team {
+
+// The late ladder's field and the fields of each of its rungs.
+namespace rulesKeys {
+inline constexpr state::FormKey<QVariantList> tiers{"late_deduction_tiers"};
+} // namespace rulesKeys
+
+namespace tierKeys {
+inline constexpr state::FormKey<QString> from{"from_minutes"};
+inline constexpr state::FormKey<QString> to{"to_minutes"};
+inline constexpr state::FormKey<QString> kind{"kind"};
+inline constexpr state::FormKey<QString> amount{"value"};
+} // namespace tierKeys
 
 [[nodiscard]] const state::FormSpec &rulesForm();
 [[nodiscard]] std::shared_ptr<const state::FormSpec> rulesTierForm();

@@ -17,7 +17,7 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr double kRvInt32Max = 2147483647.0;
+constexpr double kInt32Max = 2147483647.0;
 
 bool sameNumber(double a, double b)
 {
@@ -256,7 +256,7 @@ std::optional<RulesProblem> tierProblem(const std::vector<RuleTier> &tiers)
         if (!std::isfinite(tier.from) || (tier.to && !std::isfinite(*tier.to)))
             return RulesProblem{QStringLiteral("staff.tierNotANumber"), std::nullopt};
         // The rule reads bounds as 32-bit minutes.
-        if (tier.from > kRvInt32Max || (tier.to && *tier.to > kRvInt32Max))
+        if (tier.from > kInt32Max || (tier.to && *tier.to > kInt32Max))
             return RulesProblem{QStringLiteral("staff.tierTooLarge"), std::nullopt};
         if (tier.from < 0)
             return RulesProblem{QStringLiteral("staff.tierNegative"), std::nullopt};
@@ -415,7 +415,7 @@ std::optional<std::size_t> selectTier(state::SulvanePort &pay, const std::vector
         const double from = std::max(0.0, std::ceil(tier.from));
         const std::optional<double> to
             = tier.to ? std::optional(std::floor(*tier.to)) : std::nullopt;
-        if (from > kRvInt32Max || (to && *to > kRvInt32Max))
+        if (from > kInt32Max || (to && *to > kInt32Max))
             continue;
         // An upper end below 0 holds no minutes late, whatever its size.
         const std::optional<std::int32_t> upper

@@ -18,17 +18,17 @@ namespace {
 // normalisation has already turned Latin.
 #define SP_NUM "(-?[0-9]{1,3}(?:\\.[0-9]+)?)"
 
-struct SpPatterns
+struct PinPatterns
 {
     QRegularExpression shortLink;
     QRegularExpression patterns[5];
 };
 
-const SpPatterns &pinPatterns()
+const PinPatterns &pinPatterns()
 {
-    static const SpPatterns compiled = [] {
+    static const PinPatterns compiled = [] {
         const auto unicode = QRegularExpression::UseUnicodePropertiesOption;
-        SpPatterns out;
+        PinPatterns out;
         out.shortLink = QRegularExpression(
             QStringLiteral("^(?:https?://)?(?:maps\\.app\\.goo\\.gl|goo\\.gl/maps)/"),
             unicode | QRegularExpression::CaseInsensitiveOption);
@@ -129,7 +129,7 @@ PinParse parsePin(const QString &text)
     if (normal.isEmpty())
         return {};
     const QString decoded = decodeUriComponent(normal).value_or(normal);
-    const SpPatterns &compiled = pinPatterns();
+    const PinPatterns &compiled = pinPatterns();
     if (compiled.shortLink.match(decoded).hasMatch())
         return {std::nullopt, PinProblem::ShortLink};
     for (const QRegularExpression &pattern : compiled.patterns) {

@@ -1,5 +1,7 @@
 #include "team/data/shift_form.h"
 
+#include "team/data/team_format.h"
+
 #include "team/data/schedule_roster.h"
 #include "team/data/week.h"
 
@@ -16,20 +18,15 @@ namespace json = boost::json;
 
 namespace {
 
-bool sfTime(const QString &text)
+bool isClockTime(const QString &text)
 {
     static const QRegularExpression pattern(QStringLiteral(R"(^\d{2}:\d{2}$)"));
     return pattern.match(text).hasMatch();
 }
 
-QString sfText(const json::value *value)
-{
-    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
-}
-
 // A figure's rules: minutes up to a year of them (a fraction typed is rounded when sent), a rate
 // of any decimals; never below zero, and zero only where `zeroAllowed`.
-state::NumberRules sfRules(bool zeroAllowed, bool minutes)
+state::NumberRules figureRules(bool zeroAllowed, bool minutes)
 {
     state::NumberRules rules = minutes ? state::minutesRules() : state::quantityRules();
     rules.maxDecimals = std::nullopt;
@@ -37,7 +34,7 @@ state::NumberRules sfRules(bool zeroAllowed, bool minutes)
     return rules;
 }
 
-QVariant sfTyped(const json::value *value)
+QVariant typedFigure(const json::value *value)
 {
     if (!value || !value->is_number())
         return QString();
@@ -46,13 +43,14 @@ QVariant sfTyped(const json::value *value)
 
 // A figure of minutes or a rate, read by the number grammar: empty only where `mayBeEmpty`; at
 // least zero, or above it.
-state::FormField sfFigure(const char *key, const char *wire, const char *label, bool zeroAllowed,
-                          bool mayBeEmpty, bool minutes)
+state::FormField figureField(const char *key, const char *wire, const char *label, bool zeroAllowed,
+                             bool mayBeEmpty, bool minutes)
 {
-    const state::NumberRules rules = sfRules(zeroAllowed, minutes);
+    const state::NumberRules rules = figureRules(zeroAllowed, minutes);
     return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
         .wireName(QString::fromLatin1(wire))
-        .readWith([wire](const json::object &record) { return sfTyped(record.if_contains(wire)); })
+        .readWith(
+            [wire](const json::object &record) { return typedFigure(record.if_contains(wire)); })
         .writeWith([wire, minutes, rules](json::object &body, const QVariant &value) {
             const state::TypedValue<double> number = state::readNumber(value.toString(), rules);
             if (!number.value)
@@ -76,14 +74,14 @@ state::FormField sfFigure(const char *key, const char *wire, const char *label, 
         });
 }
 
-state::FormField sfHours()
+state::FormField hoursField()
 {
     return state::timeRangeField(shiftKeys::hours, QStringLiteral("staff.startTime"))
         .wireName(QStringLiteral("start_time"), QStringLiteral("end_time"))
         .startingAt(QStringList{QStringLiteral("09:00"), QStringLiteral("17:00")})
         .readWith([](const json::object &record) -> QVariant {
-            return QStringList{hhmm(sfText(record.if_contains("start_time"))),
-                               hhmm(sfText(record.if_contains("end_time")))};
+            return QStringList{hhmm(stringValue(record.if_contains("start_time"))),
+                               hhmm(stringValue(record.if_contains("end_time")))};
         })
         .writeWith([](json::object &body, const QVariant &value) {
             const QStringList parts = value.toStringList();
@@ -92,7 +90,7 @@ state::FormField sfHours()
         })
         .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
             const QStringList parts = value.toStringList();
-            if (!sfTime(parts.value(0)) || !sfTime(parts.value(1)))
+            if (!isClockTime(parts.value(0)) || !isClockTime(parts.value(1)))
                 return QStringLiteral("staff.errTime");
             if (parts.value(0) == parts.value(1))
                 return QStringLiteral("staff.errSameTime");
@@ -100,7 +98,7 @@ state::FormField sfHours()
         });
 }
 
-state::FormField sfDays()
+state::FormField daysField()
 {
     return state::subFormsField(shiftKeys::days, QStringLiteral("staff.validDays"), nullptr)
         .startingAt(daysValue({0, 1, 2, 3, 4, 5, 6}))
@@ -132,7 +130,7 @@ state::FormField sfDays()
 
 // One line a weekday, Saturday first: whether the shift runs that day (following "days") and its
 // own hours, both empty for a day keeping the shift's.
-std::shared_ptr<const state::FormSpec> sfDayLine()
+std::shared_ptr<const state::FormSpec> dayLineForm()
 {
     static const auto spec = [] {
         state::FormSpec line;
@@ -154,7 +152,7 @@ std::shared_ptr<const state::FormSpec> sfDayLine()
     return spec;
 }
 
-QVariant sfNoDayTimes(const QList<int> &chosen)
+QVariant noDayTimes(const QList<int> &chosen)
 {
     QVariantList days;
     for (const int day : kSaturdayFirst)
@@ -165,10 +163,11 @@ QVariant sfNoDayTimes(const QList<int> &chosen)
 }
 
 // Sent by shiftBody, which knows the chosen days.
-state::FormField sfDayTimes()
+state::FormField dayTimesField()
 {
-    return state::subFormsField(shiftKeys::dayTimes, QStringLiteral("staff.dayTimes"), sfDayLine())
-        .startingAt(sfNoDayTimes({0, 1, 2, 3, 4, 5, 6}))
+    return state::subFormsField(shiftKeys::dayTimes, QStringLiteral("staff.dayTimes"),
+                                dayLineForm())
+        .startingAt(noDayTimes({0, 1, 2, 3, 4, 5, 6}))
         .notSent()
         .readWith([](const json::object &record) {
             QList<int> chosen;
@@ -177,8 +176,7 @@ state::FormField sfDayTimes()
                 for (const json::value &day : valid->get_array())
                     if (day.is_int64())
                         chosen.append(int(day.get_int64()));
-            QVariant out
-                = sfNoDayTimes(chosen.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5, 6} : chosen);
+            QVariant out = noDayTimes(chosen.isEmpty() ? QList<int>{0, 1, 2, 3, 4, 5, 6} : chosen);
             if (const json::value *times = record.if_contains("day_times");
                 times && times->is_array())
                 for (const json::value &entry : times->get_array()) {
@@ -187,8 +185,8 @@ state::FormField sfDayTimes()
                     if (index && index->is_int64() && index->get_int64() >= 0
                         && index->get_int64() <= 6)
                         out = withDayTime(out, int(index->get_int64()),
-                                          hhmm(sfText(day->if_contains("start_time"))),
-                                          hhmm(sfText(day->if_contains("end_time"))));
+                                          hhmm(stringValue(day->if_contains("start_time"))),
+                                          hhmm(stringValue(day->if_contains("end_time"))));
                 }
             return out;
         });
@@ -212,7 +210,7 @@ state::FormSpec shiftForm(const QString &newBranch)
             .startingAt(newBranch)
             .hint(QStringLiteral("staff.shiftBranchHint"))
             .readWith([](const json::object &record) -> QVariant {
-                const QString id = sfText(record.if_contains("branch_id"));
+                const QString id = stringValue(record.if_contains("branch_id"));
                 return id.isEmpty() ? kWholeBusiness : id;
             })
             .writeWith([](json::object &body, const QVariant &value) {
@@ -221,23 +219,24 @@ state::FormSpec shiftForm(const QString &newBranch)
                 else
                     body["branch_id"] = value.toString().toStdString();
             }),
-        sfHours(),
-        sfDays(),
-        sfDayTimes(),
-        sfFigure("grace", "grace_minutes", "staff.graceMinutesV2", true, false, true)
+        hoursField(),
+        daysField(),
+        dayTimesField(),
+        figureField("grace", "grace_minutes", "staff.graceMinutesV2", true, false, true)
             .startingAt(QStringLiteral("15")),
-        sfFigure("break", "break_minutes", "staff.breakMinutesV2", true, false, true)
+        figureField("break", "break_minutes", "staff.breakMinutesV2", true, false, true)
             .startingAt(QStringLiteral("0")),
-        sfFigure("otThreshold", "overtime_threshold_minutes", "staff.otThreshold", true, false,
-                 true)
+        figureField("otThreshold", "overtime_threshold_minutes", "staff.otThreshold", true, false,
+                    true)
             .startingAt(QStringLiteral("15")),
-        sfFigure("otMultiplier", "overtime_multiplier", "staff.otMultiplier", false, false, false)
+        figureField("otMultiplier", "overtime_multiplier", "staff.otMultiplier", false, false,
+                    false)
             .startingAt(QStringLiteral("1.5")),
-        sfFigure("checkin", "checkin_window_minutes", "staff.checkinWindow", false, false, true)
+        figureField("checkin", "checkin_window_minutes", "staff.checkinWindow", false, false, true)
             .startingAt(QStringLiteral("120")),
-        sfFigure("halfDay", "half_day_threshold_minutes", {}, false, true, true),
-        sfFigure("otDay", "ot_day_multiplier", {}, false, true, false),
-        sfFigure("otNight", "ot_night_multiplier", {}, false, true, false),
+        figureField("halfDay", "half_day_threshold_minutes", {}, false, true, true),
+        figureField("otDay", "ot_day_multiplier", {}, false, true, false),
+        figureField("otNight", "ot_night_multiplier", {}, false, true, false),
         state::switchField(QStringLiteral("paid-break"), QStringLiteral("staff.paidBreak"))
             .wireName(QStringLiteral("paid_break"))
             .startingAt(true)
@@ -346,7 +345,7 @@ std::optional<QString> dayTimeProblem(const QString &start, const QString &end)
         return std::nullopt;
     if (start.isEmpty() || end.isEmpty())
         return QStringLiteral("staff.errBothTimes");
-    if (!sfTime(start) || !sfTime(end))
+    if (!isClockTime(start) || !isClockTime(end))
         return QStringLiteral("staff.errTime");
     if (start == end)
         return QStringLiteral("staff.errSameTime");

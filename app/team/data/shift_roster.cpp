@@ -15,14 +15,14 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<QList<api::ScheduleAssignment>> srLoadRoster(platform::Ref ref)
+QCoro::Task<QList<api::ScheduleAssignment>> loadRoster(platform::Ref ref)
 {
     const auto api = state::serviceRead(ref, QStringLiteral("/staff/schedules"));
     return api->staff().listAssignments();
 }
 
-api::CreateAssignmentRequest srRequest(const QString &employeeId, const QString &shiftId,
-                                       std::optional<int> day)
+api::CreateAssignmentRequest assignmentRequest(const QString &employeeId, const QString &shiftId,
+                                               std::optional<int> day)
 {
     api::CreateAssignmentRequest request;
     request.employeeId = employeeId;
@@ -83,7 +83,7 @@ QString timesOn(const api::WorkShift &shift, std::optional<int> day)
 }
 
 const platform::FutureProvider<QList<api::ScheduleAssignment>> shiftsRosterProvider{
-    "shiftsRosterProvider", srLoadRoster, platform::kAutoDispose};
+    "shiftsRosterProvider", loadRoster, platform::kAutoDispose};
 
 QCoro::Task<RosterChangeOutcome> changeRosterCell(platform::ProviderContainer &container,
                                                   QString employeeId, std::optional<int> day,
@@ -100,7 +100,8 @@ QCoro::Task<RosterChangeOutcome> changeRosterCell(platform::ProviderContainer &c
             removed = true;
         }
         if (shiftId)
-            (void)co_await api->staff().createAssignment(srRequest(employeeId, *shiftId, day));
+            (void)co_await api->staff().createAssignment(
+                assignmentRequest(employeeId, *shiftId, day));
     } catch (...) {
         outcome.error = std::current_exception();
         outcome.change = RosterChange::Refused;
@@ -110,7 +111,7 @@ QCoro::Task<RosterChangeOutcome> changeRosterCell(platform::ProviderContainer &c
     if (outcome.error && removed) {
         try {
             (void)co_await api->staff().createAssignment(
-                srRequest(employeeId, own->workShiftId, day));
+                assignmentRequest(employeeId, own->workShiftId, day));
         } catch (...) {
             outcome.change = RosterChange::Cleared;
         }

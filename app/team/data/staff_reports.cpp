@@ -50,25 +50,11 @@ const platform::Family<platform::FutureProvider<QList<api::PayrollHistoryRow>>, 
 const platform::Family<platform::FutureProvider<api::AdvancesReport>, ReportQuery>
     advancesReportProvider{"advancesReportProvider", loadAdvancesReport, platform::kAutoDispose};
 
-QStringList reportTabs(bool canReadAttendance, bool canReadPayroll, bool hasPos)
+QString labourShare(std::optional<state::Piastres> labour, std::optional<state::Piastres> sales)
 {
-    QStringList tabs;
-    if (canReadAttendance)
-        tabs.append(QStringLiteral("attendance"));
-    if (canReadPayroll && hasPos)
-        tabs.append(QStringLiteral("labour"));
-    if (canReadPayroll) {
-        tabs.append(QStringLiteral("payroll"));
-        tabs.append(QStringLiteral("advances"));
-    }
-    return tabs;
-}
-
-QString labourShare(qint64 labour, qint64 sales)
-{
-    if (sales < 1)
+    if (!labour || !sales || !sales->isPositive())
         return QStringLiteral(u"—");
-    return oneDecimal(double(labour) / double(sales) * 100.0);
+    return oneDecimal(*state::moneyRatio(*labour, *sales) * 100.0);
 }
 
 QString labourShareBp(std::optional<qint64> basisPoints)

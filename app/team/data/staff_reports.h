@@ -11,6 +11,7 @@
 #include "api/client/staff_reports.h"
 #include "platform/provider.h"
 #include "platform/provider_async.h"
+#include "state/format/piastres.h"
 
 #include <QList>
 #include <QString>
@@ -41,13 +42,10 @@ extern const platform::Family<platform::FutureProvider<QList<api::PayrollHistory
 extern const platform::Family<platform::FutureProvider<api::AdvancesReport>, ReportQuery>
     advancesReportProvider;
 
-// The tab keys shown, in order: "attendance", "labour" (payroll right and the "pos" module),
-// "payroll", "advances".
-[[nodiscard]] QStringList reportTabs(bool canReadAttendance, bool canReadPayroll, bool hasPos);
-
-// "—" below 1 piastre of sales, else the share with one decimal and "%": 2,500 of 10,000 is
-// "25.0%".
-[[nodiscard]] QString labourShare(qint64 labour, qint64 sales);
+// "—" below 1 piastre of sales or for a sum that did not fit, else the share with one decimal and
+// "%": 2,500 of 10,000 is "25.0%".
+[[nodiscard]] QString labourShare(std::optional<state::Piastres> labour,
+                                  std::optional<state::Piastres> sales);
 // "—" when absent, else basis points as a percentage with one decimal: 1234 is "12.3%".
 [[nodiscard]] QString labourShareBp(std::optional<qint64> basisPoints);
 

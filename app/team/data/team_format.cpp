@@ -3,10 +3,19 @@
 #include "state/format/dash_format.h"
 #include "state/i18n/strings.h"
 
+#include <boost/json/value.hpp>
+
 #include <cmath>
 #include <cstdlib>
 
 namespace velto::team {
+
+QString stringValue(const boost::json::value *value)
+{
+    if (!value || !value->is_string())
+        return {};
+    return QString::fromUtf8(value->get_string().data(), qsizetype(value->get_string().size()));
+}
 
 QString fmtHours(const QString &language, int minutes)
 {

@@ -1,7 +1,10 @@
-// The team's duration texts: hours and minutes, signed elapsed minutes, and spans.
+// The team's duration texts: hours and minutes, signed elapsed minutes, and spans; the text of a
+// loose JSON value.
 #pragma once
 
 #include <QString>
+
+#include <boost/json/fwd.hpp>
 
 #include <initializer_list>
 #include <utility>
@@ -19,6 +22,9 @@ namespace velto::team {
 [[nodiscard]] QString fmtMinutes(const state::DashFormat &format, int minutes);
 // "8 h 30 min", "45 min", "8 h"; rounded, a negative count as 0.
 [[nodiscard]] QString formatSpan(double minutes, const QString &language);
+
+// The text a JSON value holds; empty for none and for anything not a text.
+[[nodiscard]] QString stringValue(const boost::json::value *value);
 
 // A translation's named text arguments.
 [[nodiscard]] state::TranslateOptions

@@ -30,14 +30,6 @@ std::optional<QDate> parsedDate(const QString &date)
     return day;
 }
 
-QString dateText(const QDate &date)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
 int weekPosition(int day)
 {
     return (day + 1) % 7;
@@ -45,11 +37,19 @@ int weekPosition(int day)
 
 } // namespace
 
+QString isoDateText(const QDate &date)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(date.year(), 4, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(date.day(), 2, 10, QLatin1Char('0'));
+}
+
 QString weekStartOf(const QString &date)
 {
     const auto day = parsedDate(date);
     // Qt numbers Monday 1 … Sunday 7; Saturday is 6.
-    return day ? dateText(day->addDays(-((day->dayOfWeek() + 1) % 7))) : date;
+    return day ? isoDateText(day->addDays(-((day->dayOfWeek() + 1) % 7))) : date;
 }
 
 int weeksFromNow(const QString &week, const QString &today)
@@ -66,7 +66,7 @@ int weeksFromNow(const QString &week, const QString &today)
 QString addDays(const QString &date, int days)
 {
     const auto day = parsedDate(date);
-    return day ? dateText(day->addDays(days)) : date;
+    return day ? isoDateText(day->addDays(days)) : date;
 }
 
 QStringList weekDays(const QString &weekStart)

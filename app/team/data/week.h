@@ -2,6 +2,7 @@
 // never meets a clock change; weeks run Saturday to Friday; weekdays are 0 (Sunday) to 6.
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@ class TimePort;
 
 namespace velto::team {
 
+// "YYYY-MM-DD" of a calendar date.
+[[nodiscard]] QString isoDateText(const QDate &date);
 [[nodiscard]] QString addDays(const QString &date, int days);
 // The seven dates from a week start, itself first.
 [[nodiscard]] QStringList weekDays(const QString &weekStart);

@@ -199,9 +199,8 @@ TEST(AttendancePage, QuickRangesFollowThePayPeriodsStartDay)
         auto rules = std::make_shared<AttendanceRules>();
         kit::DashKitLocalizations::install(
             &h.window,
-            kit::DashKitLocalizations(
-                kit::DashKitStrings::forLanguage(QStringLiteral("en")),
-                kit::DashKitFormats(QStringLiteral("en"), QStringLiteral("EGP"), rules), {}));
+            kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("en")),
+                                      kit::dashFormatIn(QStringLiteral("en")), rules, {}));
         h.open();
         auto *range
             = h.window.findChild<kit::DashDateRangeField *>(QStringLiteral("attendance-period"));

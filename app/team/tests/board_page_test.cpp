@@ -591,7 +591,7 @@ api::AttendanceFlag boardFlag(const char *kind, qint64 suggested = 1250)
     flag.employeeId = QStringLiteral("e1");
     flag.employeeName = QStringLiteral("Mona");
     flag.minutesAway = 25;
-    flag.suggestedDeductionPiastres = suggested;
+    flag.suggestedDeductionPiastres = state::Piastres(suggested);
     return flag;
 }
 

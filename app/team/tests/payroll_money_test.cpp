@@ -152,7 +152,7 @@ TEST(PayrollMarkPaid, FollowsTheLiveReadUntilTouched)
     SlipRow row;
     row.employeeId = QStringLiteral("e1");
     row.name = QStringLiteral("Mona");
-    row.netPiastres = 600000;
+    row.netPiastres = state::Piastres(600000);
     h.body->markPaid(row);
     settle();
     pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-mark-paid"));
@@ -296,7 +296,7 @@ TEST(PayrollReviewAdvance, AnUnchangedAmountIsSentAsNullAndAPartMonthIsRefused)
         = [](const api::ApiRequest &) { return state::testing::jsonAnswer(R"({"id":"v1"})"); };
     api::SalaryAdvance advance;
     advance.id = QStringLiteral("v1");
-    advance.amountPiastres = 300000;
+    advance.amountPiastres = state::Piastres(300000);
     advance.installments = 3;
     (void)showReviewAdvanceDialog(&h.window, *h.container, advance);
     settle();

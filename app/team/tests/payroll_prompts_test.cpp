@@ -285,8 +285,8 @@ TEST(PayrollMonthField, StepsAcrossTheYearAndNamesOnlyAWholeMonth)
         const char *stepped; // empty: the buttons are off
         const char *shown;
     };
-    for (const Case &c : {Case{"2024-01", false, "2023-12", "December 2023"},
-                          Case{"2024-12", true, "2025-01", "January 2025"},
+    for (const Case &c : {Case{"2024-01", false, "2023-12", "Dec 2023"},
+                          Case{"2024-12", true, "2025-01", "Jan 2025"},
                           Case{"2024-1", true, "", ""}, Case{"", false, "", ""}}) {
         SCOPED_TRACE(c.value);
         told.clear();
@@ -305,16 +305,14 @@ TEST(PayrollMonthField, NamesTheMonthInTheLanguageOfWhereItIsShown)
     QWidget window;
     kit::DashKitLocalizations::install(
         &window, kit::DashKitLocalizations(kit::DashKitStrings::forLanguage(QStringLiteral("ar")),
-                                           kit::DashKitFormats(QStringLiteral("ar")), {}));
+                                           kit::dashFormatIn(QStringLiteral("ar")), nullptr, {}));
     auto *form = new QWidget;
     auto *field = new MoneyMonthField(form);
     field->setValue(QStringLiteral("2026-06"));
     form->setParent(&window);
     window.show();
     settle();
-    EXPECT_EQ(
-        field->monthText()->text(),
-        kit::DashKitFormats(QStringLiteral("ar")).monthYear(kit::dashMidnight(QDate(2026, 6, 1))));
+    EXPECT_EQ(field->monthText()->text(), QStringLiteral("يونيو 2026"));
 }
 
 TEST(PayrollAdjustment, TheMonthIsSteppedAndItsLabelSaysWhetherItRepeats)

@@ -7,12 +7,15 @@
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "state/data/header_transport.h"
+#include "state/forms/form_draft.h"
 
 #include "api/exception.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -85,6 +88,7 @@ struct DayEditorHarness : pages::testing::AreaFixture
     DeRoster roster;
     kit::DashOverlayRoute *route = nullptr;
     bool refuse = false;
+    int dropped = 0; // answers lost on the way before the service answers again
     std::string moveAnswer
         = std::string(R"({"from":)") + kDeDayView + R"(,"to":)" + kDeDayView + "}";
 
@@ -96,6 +100,11 @@ struct DayEditorHarness : pages::testing::AreaFixture
         routes[QStringLiteral("GET /staff/roster")]
             = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(roster.json()); };
         const auto day = [this](const api::ApiRequest &) {
+            if (dropped > 0) {
+                --dropped;
+                throw api::ApiException(503, QStringLiteral("unavailable"),
+                                        QStringLiteral("unavailable"));
+            }
             if (refuse)
                 throw api::ApiException(409, QStringLiteral("SHIFTS_OVERLAP"),
                                         QStringLiteral("overlap"));
@@ -105,7 +114,12 @@ struct DayEditorHarness : pages::testing::AreaFixture
         routes[QStringLiteral("PUT /staff/schedules/days/times")] = day;
         routes[QStringLiteral("DELETE /staff/schedules/days")] = day;
         routes[QStringLiteral("POST /staff/schedules/days/move")]
-            = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(moveAnswer); };
+            = [this](const api::ApiRequest &) {
+                  if (refuse)
+                      throw api::ApiException(409, QStringLiteral("SHIFTS_OVERLAP"),
+                                              QStringLiteral("overlap"));
+                  return state::testing::jsonAnswer(moveAnswer);
+              };
         answer(QStringLiteral("GET /branches"), "[]");
         start(language);
         window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
@@ -150,6 +164,27 @@ struct DayEditorHarness : pages::testing::AreaFixture
             for (const auto &entry : layer->entries())
                 titles.push_back(entry->title);
         return titles;
+    }
+    // The day-off confirmation, while it is shown.
+    [[nodiscard]] pages::FormDialog *dayOffDialog() const
+    {
+        auto *dialog = dynamic_cast<pages::FormDialog *>(
+            window.findChild<QWidget *>(QStringLiteral("day-off-dialog")));
+        return dialog && dialog->route() && !dialog->route()->isFinished() ? dialog : nullptr;
+    }
+    [[nodiscard]] bool askedToLeave() const
+    {
+        for (const auto *button : window.findChildren<kit::DashButton *>())
+            if (button->isVisible() && button->label() == QStringLiteral("Keep editing"))
+                return true;
+        return false;
+    }
+    [[nodiscard]] std::size_t writes() const
+    {
+        return sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days")).size()
+               + sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days/times")).size()
+               + sent(QStringLiteral("DELETE"), QStringLiteral("/staff/schedules/days")).size()
+               + sent(QStringLiteral("POST"), QStringLiteral("/staff/schedules/days/move")).size();
     }
     [[nodiscard]] QString clashText(const QWidget *within) const
     {
@@ -237,31 +272,52 @@ TEST(ScheduleDayEditor, ADayOffAsksOnlyWhenTheDayHasShifts)
         ASSERT_NE(none, nullptr);
         editor->dayOff();
         settle();
-        EXPECT_EQ(h.window.findChild<kit::DashConfirmDialog *>(), nullptr);
+        EXPECT_EQ(h.dayOffDialog(), nullptr);
         const auto puts = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days"));
         ASSERT_EQ(puts.size(), 1u);
         EXPECT_NE(puts[0].find(R"("employee_id":"e3")"), std::string::npos);
         EXPECT_NE(puts[0].find(R"("shifts":[])"), std::string::npos);
+        EXPECT_EQ(h.editor(), nullptr);
     }
     for (const bool published : {false, true}) {
         SCOPED_TRACE(published ? "published" : "draft");
         DayEditorHarness h;
         h.roster.published = published;
         ScheduleDayEditor *editor = h.open();
-        editor->dayOff();
+        editor->dayOffButton()->activate();
         settle();
-        auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
+        pages::FormDialog *confirm = h.dayOffDialog();
         ASSERT_NE(confirm, nullptr);
         EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days")).empty());
         const QString told = QStringLiteral("the people concerned are told");
         bool toldShown = false;
-        for (auto *label : confirm->findChildren<QLabel *>())
+        bool namesShift = false;
+        for (auto *label : confirm->findChildren<QLabel *>()) {
             toldShown = toldShown || label->text().contains(told);
+            namesShift = namesShift || label->text().contains(QStringLiteral("Morning"));
+        }
         EXPECT_EQ(toldShown, published);
-        static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
+        EXPECT_TRUE(namesShift);
+        // Cancel of the confirmation sends nothing and keeps the editor.
+        confirm->cancelButton()->activate();
         settle();
-        EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days")).size(),
-                  1u);
+        EXPECT_EQ(h.dayOffDialog(), nullptr);
+        EXPECT_EQ(h.editor(), editor);
+        EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days")).empty());
+
+        editor->dayOff();
+        settle();
+        confirm = h.dayOffDialog();
+        ASSERT_NE(confirm, nullptr);
+        // A second press while the first runs sends nothing more.
+        confirm->saveButton()->activate();
+        confirm->saveButton()->activate();
+        settle();
+        const auto puts = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days"));
+        ASSERT_EQ(puts.size(), 1u);
+        EXPECT_NE(puts[0].find(R"("shifts":[])"), std::string::npos) << puts[0];
+        EXPECT_EQ(h.dayOffDialog(), nullptr);
+        EXPECT_EQ(h.editor(), nullptr) << "a day off closes the editor too";
     }
 }
 
@@ -271,7 +327,9 @@ TEST(ScheduleDayEditor, SaveTimesWaitsForTwoGoodDifferentTimesThatClashWithNothi
     h.roster.monaSetByDate = true;
     ScheduleDayEditor *editor = h.open();
     editor->openTimes(QStringLiteral("w1"));
+    settle();
     ASSERT_NE(h.named(QStringLiteral("day-times")), nullptr);
+    ASSERT_TRUE(h.named(QStringLiteral("day-times"))->isVisible());
     struct Row
     {
         const char *start;
@@ -289,8 +347,13 @@ TEST(ScheduleDayEditor, SaveTimesWaitsForTwoGoodDifferentTimesThatClashWithNothi
         EXPECT_EQ(editor->saveTimesButton()->isActive(), row.ready);
     }
     editor->setTimes(QStringLiteral("09:30"), QStringLiteral("13:00"));
+    // Both panels open and a shift picked: the times' success closes the panels, keeps the pick.
+    editor->openMove(QStringLiteral("w1"));
+    editor->pickAdd(QStringLiteral("w2"));
     editor->saveTimes();
     settle();
+    EXPECT_FALSE(editor->moving().has_value());
+    EXPECT_EQ(editor->addSelect()->value().toString(), QStringLiteral("w2"));
     const auto puts
         = h.bodies(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days/times"));
     ASSERT_EQ(puts.size(), 1u);
@@ -298,7 +361,7 @@ TEST(ScheduleDayEditor, SaveTimesWaitsForTwoGoodDifferentTimesThatClashWithNothi
                        R"("start_time":"09:30:00","work_shift_id":"w1"})");
     ASSERT_EQ(h.editor(), editor) << "saved times keep the dialog open";
     EXPECT_FALSE(editor->timesFor().has_value());
-    EXPECT_EQ(h.named(QStringLiteral("day-times")), nullptr);
+    EXPECT_FALSE(h.named(QStringLiteral("day-times"))->isVisible());
 }
 
 TEST(ScheduleDayEditor, BackToTheShiftsTimesSendsNullsAndBackToPatternResetsTheDate)
@@ -335,8 +398,10 @@ TEST(ScheduleDayEditor, MovingChecksTheReceivingPersonsDay)
     DayEditorHarness h;
     ScheduleDayEditor *editor = h.open();
     editor->openMove(QStringLiteral("w1"));
-    auto *giveTo = dynamic_cast<kit::DashSelect *>(h.named(QStringLiteral("day-give-to")));
+    settle();
+    kit::DashSelect *giveTo = editor->giveToSelect();
     ASSERT_NE(giveTo, nullptr);
+    EXPECT_TRUE(giveTo->isVisible());
     EXPECT_EQ(optionValues(giveTo),
               (std::vector<QString>{QStringLiteral("e2"), QStringLiteral("e3")}));
     EXPECT_FALSE(editor->moveButton()->isActive()) << "nobody picked";
@@ -390,12 +455,161 @@ TEST(ScheduleDayEditor, ARefusedChangeKeepsTheDialogAndItsInputAndLetsItTryAgain
     editor->add();
     EXPECT_TRUE(editor->busy());
     EXPECT_FALSE(editor->saveTimesButton()->isActive()) << "one call at a time";
+    editor->add();
     settle();
+    EXPECT_EQ(h.writes(), 1u) << "a second press while the first runs sends nothing";
     ASSERT_EQ(h.editor(), editor);
     EXPECT_FALSE(editor->busy());
     EXPECT_EQ(editor->timesFor(), QStringLiteral("w1"));
     EXPECT_TRUE(editor->addButton()->isActive());
     EXPECT_TRUE(editor->saveTimesButton()->isActive());
+}
+
+// The service's refusal of a change stands under the input it came from; the same change pressed
+// again sends nothing until that input changes, while another change goes at once.
+TEST(ScheduleDayEditor, ARefusalStandsUnderItsInputAndHoldsOnlyThatChange)
+{
+    struct Row
+    {
+        const char *change;
+        QString field;
+        std::function<void(ScheduleDayEditor *)> prepare;
+        std::function<void(ScheduleDayEditor *)> press;
+        std::function<void(ScheduleDayEditor *)> changeAndBack;
+    };
+    const std::vector<Row> rows = {
+        {"add", dayKeys::add.name(), [](ScheduleDayEditor *e) { e->pickAdd(QStringLiteral("w2")); },
+         [](ScheduleDayEditor *e) { e->add(); },
+         [](ScheduleDayEditor *e) {
+             e->pickAdd(QStringLiteral("w3"));
+             e->pickAdd(QStringLiteral("w2"));
+         }},
+        {"times", dayKeys::start.name(),
+         [](ScheduleDayEditor *e) {
+             e->openTimes(QStringLiteral("w1"));
+             e->setTimes(QStringLiteral("09:30"), QStringLiteral("13:00"));
+         },
+         [](ScheduleDayEditor *e) { e->saveTimes(); },
+         [](ScheduleDayEditor *e) {
+             e->setTimes(QStringLiteral("09:45"), QStringLiteral("13:00"));
+             e->setTimes(QStringLiteral("09:30"), QStringLiteral("13:00"));
+         }},
+        {"move", dayKeys::giveTo.name(),
+         [](ScheduleDayEditor *e) {
+             e->openMove(QStringLiteral("w1"));
+             e->pickMoveTo(QStringLiteral("e3"));
+         },
+         [](ScheduleDayEditor *e) { e->move(); },
+         [](ScheduleDayEditor *e) {
+             e->pickMoveTo(QString());
+             e->pickMoveTo(QStringLiteral("e3"));
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.change);
+        DayEditorHarness h;
+        h.refuse = true;
+        ScheduleDayEditor *editor = h.open();
+        row.prepare(editor);
+        row.press(editor);
+        settle();
+        ASSERT_EQ(h.editor(), editor);
+        EXPECT_EQ(h.writes(), 1u);
+        const std::optional<QString> error = editor->draft().error(row.field);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_FALSE(error->isEmpty());
+        EXPECT_TRUE(h.toasts().empty()) << "told under the input, not in a toast";
+
+        row.press(editor);
+        settle();
+        EXPECT_EQ(h.writes(), 1u) << "the same refused change is not sent again";
+        // Changed and changed back, the input may go again.
+        row.changeAndBack(editor);
+        row.press(editor);
+        settle();
+        EXPECT_EQ(h.writes(), 2u);
+
+        // Another change is not held back by this refusal.
+        editor->remove(QStringLiteral("w1"));
+        settle();
+        EXPECT_EQ(h.writes(), 3u);
+    }
+}
+
+// A change whose answer never came goes again under the same key: the service records it once.
+// Another change is another submission.
+TEST(ScheduleDayEditor, ARetryKeepsItsKeyAndAnotherChangeTakesANewOne)
+{
+    DayEditorHarness h;
+    h.dropped = 1;
+    ScheduleDayEditor *editor = h.open();
+    editor->openTimes(QStringLiteral("w1"));
+    editor->setTimes(QStringLiteral("09:30"), QStringLiteral("13:00"));
+    editor->saveTimes();
+    settle();
+    ASSERT_EQ(h.editor(), editor);
+    EXPECT_EQ(h.toasts().size(), 1u) << "the failure is told";
+    editor->saveTimes();
+    settle();
+    editor->openTimes(QStringLiteral("w1"));
+    editor->setTimes(QStringLiteral("10:00"), QStringLiteral("13:00"));
+    editor->saveTimes();
+    settle();
+    const auto times = h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/schedules/days/times"));
+    ASSERT_EQ(times.size(), 3u);
+    const auto key = [](const api::ApiRequest &request) {
+        return request.headers.value(state::kIdempotencyHeader);
+    };
+    EXPECT_FALSE(key(times[0]).isEmpty());
+    EXPECT_EQ(key(times[1]), key(times[0]));
+    EXPECT_NE(key(times[2]), key(times[1]));
+}
+
+// Close, Escape and the barrier ask alike while a press would still send something: a shift
+// picked, times typed, a person picked. Opening a panel alone is nothing to lose.
+TEST(ScheduleDayEditor, LeavingAsksOnlyWhileAChangeIsUnsent)
+{
+    struct Row
+    {
+        const char *what;
+        std::function<void(ScheduleDayEditor *)> edit;
+        bool asks;
+    };
+    const std::vector<Row> rows = {
+        {"nothing", [](ScheduleDayEditor *) {}, false},
+        {"a panel opened", [](ScheduleDayEditor *e) { e->openTimes(QStringLiteral("w1")); }, false},
+        {"a shift picked", [](ScheduleDayEditor *e) { e->pickAdd(QStringLiteral("w2")); }, true},
+        {"times typed",
+         [](ScheduleDayEditor *e) {
+             e->openTimes(QStringLiteral("w1"));
+             e->setTimes(QStringLiteral("09:30"), QStringLiteral("13:00"));
+         },
+         true},
+        {"a person picked",
+         [](ScheduleDayEditor *e) {
+             e->openMove(QStringLiteral("w1"));
+             e->pickMoveTo(QStringLiteral("e3"));
+         },
+         true},
+    };
+    for (const Row &row : rows) {
+        for (const bool byCancel : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (byCancel ? ", close" : ", escape"));
+            DayEditorHarness h;
+            ScheduleDayEditor *editor = h.open();
+            // A route that finished goes soon after.
+            const QPointer<kit::DashOverlayRoute> route(h.route);
+            row.edit(editor);
+            if (byCancel)
+                editor->cancelButton()->activate();
+            else
+                route->dismiss();
+            settle();
+            EXPECT_EQ(h.askedToLeave(), row.asks);
+            EXPECT_EQ(!route || route->isFinished(), !row.asks);
+            EXPECT_EQ(h.writes(), 0u);
+        }
+    }
 }
 
 // The warning's icon sat at the top of the note's first line, above its middle.

@@ -9,7 +9,9 @@
 #include "api/exception.h"
 
 #include "kit/buttons.h"
+#include "kit/dates.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/table.h"
 #include "kit/tabs.h"
 #include "kit/toast.h"
@@ -35,6 +37,7 @@ namespace velto::team {
 namespace {
 
 using pages::testing::queryValue;
+using Tabs = state::tabs::StaffReports;
 using pages::testing::settle;
 
 const QList<QString> kOwner{QStringLiteral("hr.attendance.read"),
@@ -97,7 +100,7 @@ std::string settingsWithStartDay(int day)
 struct ReportsHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
-    StaffReportsBody *body = nullptr;
+    StaffReportsPage *page = nullptr;
     bool pos = true;
     std::shared_ptr<state::testing::MemoryFileGateway> files
         = std::make_shared<state::testing::MemoryFileGateway>();
@@ -140,10 +143,12 @@ struct ReportsHarness : pages::testing::AreaFixture
                 ->remember(QStringLiteral("team.reports"), remembered);
         window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
+        // The language, formats and rules the shell gives the window the page lands in.
+        const state::Translator t = container->read(state::tProvider);
+        shell::installAppLanguage(&window, t, *container->read(shell::dashKitStringsProvider),
+                                  container->read(shell::dashKitFormatsProvider));
         window.resize(1280, 900);
-        QWidget *page = staffReportsPage(*container, &window);
-        body = dynamic_cast<StaffReportsBody *>(
-            page->findChild<QWidget *>(QStringLiteral("reports-body")));
+        page = new StaffReportsPage(*container, &window);
         window.setCentralWidget(page);
         window.show();
         settle();
@@ -151,6 +156,15 @@ struct ReportsHarness : pages::testing::AreaFixture
     [[nodiscard]] std::vector<api::ApiRequest> gets(const char *path) const
     {
         return sent(QStringLiteral("GET"), QString::fromLatin1(path));
+    }
+    // The tabs the strip offers, by their ids.
+    [[nodiscard]] QStringList tabIds() const
+    {
+        QStringList ids;
+        if (kit::DashTabStrip *strip = page->tabStrip())
+            for (const kit::DashPressable *button : strip->buttons())
+                ids << button->objectName().mid(QStringLiteral("reports-tabs-").size());
+        return ids;
     }
     [[nodiscard]] ReportTable *table(const char *name) const
     {
@@ -183,11 +197,18 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
         SCOPED_TRACE(language.toStdString());
         ReportsHarness h(kOwner);
         h.open(language);
-        ASSERT_NE(h.body, nullptr);
-        EXPECT_EQ(h.body->tabs(), QStringList({"attendance", "labour", "payroll", "advances"}));
-        EXPECT_EQ(h.body->shownTab(), QStringLiteral("attendance"));
+        ASSERT_NE(h.page, nullptr);
+        EXPECT_EQ(h.tabIds(), QStringList({"attendance", "labour", "payroll", "advances"}));
+        EXPECT_EQ(h.page->shownTab(), Tabs::attendance);
+        // The range field under the header offers its quick ranges once it is in place.
+        ASSERT_NE(h.page->rangeField(), nullptr);
+        const QString quick = kit::dashStrings(h.page->rangeField()).quickRanges();
+        bool chips = false;
+        for (const QWidget *child : h.page->rangeField()->findChildren<QWidget *>())
+            chips = chips || child->accessibleName() == quick;
+        EXPECT_TRUE(chips);
         // No settings answer: the period of start day 1 that holds 12 May.
-        EXPECT_EQ(h.body->range(),
+        EXPECT_EQ(h.page->range(),
                   std::pair(QStringLiteral("2026-05-01"), QStringLiteral("2026-05-31")));
         const auto summary = h.gets("/staff/attendance/summary");
         ASSERT_EQ(summary.size(), 1u);
@@ -201,13 +222,13 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
         EXPECT_EQ(h.table("attendance")->model().rowCount(), 2);
         EXPECT_EQ(h.rowTexts("attendance", 0).first(), QStringLiteral("Mona"));
         // People, late days, absent days; the overtime card is a text.
-        const auto figures = cardFigures(h.body->tabView()->cards());
+        const auto figures = cardFigures(h.page->tabView()->cards());
         ASSERT_EQ(figures.size(), 4u);
         EXPECT_EQ(figures[0], 2);
         EXPECT_EQ(figures[1], 4);
         EXPECT_EQ(figures[2], 3);
 
-        h.body->chooseTab(QStringLiteral("labour"));
+        h.page->selectTab(Tabs::labour);
         settle();
         ASSERT_NE(h.table("labour-vs-sales"), nullptr);
         const QStringList known = h.rowTexts("labour-vs-sales", 0);
@@ -218,7 +239,7 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
         EXPECT_EQ(unknown[1], QStringLiteral(u"—"));
         EXPECT_EQ(unknown[4], QStringLiteral(u"—"));
 
-        h.body->chooseTab(QStringLiteral("payroll"));
+        h.page->selectTab(Tabs::payroll);
         settle();
         const state::Translator t = h.container->read(state::tProvider);
         const QString phases[]
@@ -226,10 +247,10 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
                t(QStringLiteral("sulvane.phase_paid"))};
         for (int row = 0; row < 3; ++row)
             EXPECT_EQ(h.rowTexts("payroll-history", row).last(), phases[row]) << row;
-        EXPECT_EQ(cardFigures(h.body->tabView()->cards()),
+        EXPECT_EQ(cardFigures(h.page->tabView()->cards()),
                   (std::vector<double>{3002500, 10000, 2500}));
 
-        h.body->chooseTab(QStringLiteral("advances"));
+        h.page->selectTab(Tabs::advances);
         settle();
         ASSERT_NE(h.table("salary-advances"), nullptr);
         ASSERT_NE(h.table("expense-advances"), nullptr);
@@ -238,40 +259,63 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
         EXPECT_EQ(h.rowTexts("salary-advances", 0).last(), t(QStringLiteral("staff.req_approved")));
         EXPECT_EQ(h.rowTexts("salary-advances", 1).last(), QStringLiteral("written_off"));
         EXPECT_EQ(h.rowTexts("expense-advances", 0)[3], t(QStringLiteral("sulvane.via_till")));
-        EXPECT_EQ(cardFigures(h.body->tabView()->cards()),
+        EXPECT_EQ(cardFigures(h.page->tabView()->cards()),
                   (std::vector<double>{400000, 200000, 12000}));
     }
 }
 
-TEST(StaffReportsPage, TabsFollowTheRightsAndARememberedTabFallsBack)
+TEST(StaffReportsPage, TabsFollowTheRightsAndThePosModuleAndARememberedTabFallsBack)
 {
+    const QString attendance = QStringLiteral("hr.attendance.read");
+    const QString payroll = QStringLiteral("hr.payroll.read");
     struct Row
     {
         const char *name;
         QList<QString> caps;
         bool pos;
         QStringList tabs;
-        const char *shown;
+        state::DashTabId shown;
     };
     const Row rows[] = {
-        {"payroll only, no pos",
-         {QStringLiteral("hr.payroll.read")},
-         false,
-         {"payroll", "advances"},
-         "payroll"},
-        {"attendance only",
-         {QStringLiteral("hr.attendance.read")},
+        {"everything",
+         {attendance, payroll},
          true,
-         {"attendance"},
-         "attendance"},
+         {"attendance", "labour", "payroll", "advances"},
+         Tabs::attendance},
+        {"payroll only, no pos", {payroll}, false, {"payroll", "advances"}, Tabs::payroll},
+        {"attendance only", {attendance}, true, {"attendance"}, Tabs::attendance},
+        // Labour needs the payroll right even with the module.
+        {"pos without payroll", {attendance}, true, {"attendance"}, Tabs::attendance},
+        {"nothing", {}, true, {}, {}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         ReportsHarness h(row.caps, row.pos);
         h.open(QStringLiteral("en"), {{QStringLiteral("tab"), QStringLiteral("attendance")}});
-        EXPECT_EQ(h.body->tabs(), row.tabs);
-        EXPECT_EQ(h.body->shownTab(), QString::fromLatin1(row.shown));
+        EXPECT_EQ(h.tabIds(), row.tabs);
+        EXPECT_EQ(h.page->shownTab(), row.shown);
+        // A user who may open no tab sees the page's refusal in place of the tabs.
+        EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("reports-restricted")) != nullptr,
+                  row.tabs.isEmpty());
     }
+}
+
+TEST(StaffReportsPage, ASumPastSixtyFourBitsShowsAsMissingRatherThanWrapping)
+{
+    ReportsHarness h(kOwner);
+    h.answer(QStringLiteral("GET /staff/reports/labour-vs-sales"), R"([
+        {"date":"2026-05-02","branch_id":"b1","sales_piastres":100,
+         "labour_piastres":9223372036854775807},
+        {"date":"2026-05-03","branch_id":"b1","sales_piastres":100,"labour_piastres":1}])");
+    h.open(QStringLiteral("en"), {{QStringLiteral("tab"), QStringLiteral("labour")}});
+    ASSERT_NE(h.page->tabView(), nullptr);
+    const auto cards = h.page->tabView()->cards()->findChildren<kit::DashStatCard *>();
+    ASSERT_EQ(cards.size(), 3);
+    // Sales still sum; the labour cost and its share cannot be told.
+    EXPECT_EQ(cards[0]->spec().value, 200.0);
+    EXPECT_FALSE(cards[1]->spec().value);
+    EXPECT_EQ(cards[1]->spec().valueText, state::kMissingText);
+    EXPECT_EQ(cards[2]->spec().valueText.value_or(QString()).contains(QStringLiteral(u"—")), true);
 }
 
 TEST(StaffReportsPage, TheRangeComesFromThePayPeriodOrTheMemory)
@@ -281,7 +325,7 @@ TEST(StaffReportsPage, TheRangeComesFromThePayPeriodOrTheMemory)
         ReportsHarness h(kOwner);
         h.answer(QStringLiteral("GET /staff/attendance/settings"), settingsWithStartDay(25));
         h.open();
-        EXPECT_EQ(h.body->range(),
+        EXPECT_EQ(h.page->range(),
                   std::pair(QStringLiteral("2026-04-25"), QStringLiteral("2026-05-24")));
     }
     {
@@ -290,10 +334,10 @@ TEST(StaffReportsPage, TheRangeComesFromThePayPeriodOrTheMemory)
         h.open(QStringLiteral("en"), {{QStringLiteral("from"), QStringLiteral("2026-02-01")},
                                       {QStringLiteral("to"), QStringLiteral("2026-02-10")},
                                       {QStringLiteral("tab"), QStringLiteral("payroll")}});
-        EXPECT_EQ(h.body->range(),
+        EXPECT_EQ(h.page->range(),
                   std::pair(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-10")));
-        EXPECT_EQ(h.body->shownTab(), QStringLiteral("payroll"));
-        h.body->chooseRange(QDate(2026, 3, 1), QDate(2026, 3, 5));
+        EXPECT_EQ(h.page->shownTab(), Tabs::payroll);
+        h.page->chooseRange(QDate(2026, 3, 1), QDate(2026, 3, 5));
         settle();
         const state::DashMemo memo = h.container->read(state::dashListMemoryProvider)
                                          ->recall(QStringLiteral("team.reports"));
@@ -311,7 +355,7 @@ TEST(StaffReportsPage, ABackwardsRangeShowsItsStateAndReadsNothing)
     ReportsHarness h(kOwner);
     h.open();
     const std::size_t before = h.transport->requests.size();
-    h.body->chooseRange(QDate(2025, 3, 10), QDate(2025, 3, 1));
+    h.page->chooseRange(QDate(2025, 3, 10), QDate(2025, 3, 1));
     settle();
     auto *empty = h.window.findChild<QWidget *>(QStringLiteral("reports-backwards"));
     ASSERT_NE(empty, nullptr);
@@ -319,7 +363,7 @@ TEST(StaffReportsPage, ABackwardsRangeShowsItsStateAndReadsNothing)
     EXPECT_EQ(h.table("attendance"), nullptr);
     EXPECT_EQ(h.transport->requests.size(), before);
     // Switching tabs in a backwards range reads nothing either.
-    h.body->chooseTab(QStringLiteral("payroll"));
+    h.page->selectTab(Tabs::payroll);
     settle();
     EXPECT_TRUE(h.gets("/staff/reports/payroll-history").empty());
 }
@@ -328,18 +372,18 @@ TEST(StaffReportsPage, AnIntentOnATabWarmsItsReadUnlessTheRangeIsBackwards)
 {
     ReportsHarness h(kOwner);
     h.open();
-    const auto &buttons = h.body->tabStrip()->buttons();
+    const auto &buttons = h.page->tabStrip()->buttons();
     ASSERT_EQ(buttons.size(), 4u);
     buttons[2]->fireIntent();
     settle();
     const auto history = h.gets("/staff/reports/payroll-history");
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(queryValue(history[0], QStringLiteral("from")), QStringLiteral("2026-05-01"));
-    EXPECT_EQ(h.body->shownTab(), QStringLiteral("attendance"));
+    EXPECT_EQ(h.page->shownTab(), Tabs::attendance);
 
-    h.body->chooseRange(QDate(2026, 5, 10), QDate(2026, 5, 1));
+    h.page->chooseRange(QDate(2026, 5, 10), QDate(2026, 5, 1));
     settle();
-    h.body->tabStrip()->buttons()[3]->fireIntent();
+    h.page->tabStrip()->buttons()[3]->fireIntent();
     settle();
     EXPECT_TRUE(h.gets("/staff/reports/advances").empty());
 }
@@ -385,7 +429,7 @@ TEST(StaffReportsPage, AMalformedAnswerShowsTheReportsErrorWithRetry)
     EXPECT_TRUE(error->isVisible());
     EXPECT_FALSE(h.table("payroll-history")->table()->isVisible());
     // No answer ever arrived: the cards show no figures.
-    EXPECT_EQ(cardFigures(h.body->tabView()->cards()), (std::vector<double>{-1, -1, -1}));
+    EXPECT_EQ(cardFigures(h.page->tabView()->cards()), (std::vector<double>{-1, -1, -1}));
     const std::size_t asked = h.gets("/staff/reports/payroll-history").size();
     h.answer(QStringLiteral("GET /staff/reports/payroll-history"), kHistory);
     ASSERT_NE(error->retryButton(), nullptr);
@@ -414,7 +458,7 @@ TEST(StaffReportsPage, AFailedRefreshShowsTheErrorKeepsTheCardsAndTellsOnce)
     EXPECT_NE(table->errorState(), nullptr);
     EXPECT_FALSE(table->table()->isVisible());
     // The cards keep the last answer's figures.
-    EXPECT_EQ(cardFigures(h.body->tabView()->cards())[0], 2);
+    EXPECT_EQ(cardFigures(h.page->tabView()->cards())[0], 2);
     auto *layer = kit::DashToastLayer::of(&h.window, false);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->entries().size(), 1u);
@@ -432,8 +476,8 @@ TEST(StaffReportsPage, TheCsvButtonSavesTheWholeReportAndIsOffWithoutRows)
     ASSERT_EQ(h.files->saved.size(), 1u);
     // Named by its table, its branch and the days shown.
     EXPECT_EQ(h.files->saved[0].suggestedName.toStdString(),
-              "attendance-b1-" + h.body->range().first.toStdString() + "_to_"
-                  + h.body->range().second.toStdString() + ".csv");
+              "attendance-b1-" + h.page->range().first.toStdString() + "_to_"
+                  + h.page->range().second.toStdString() + ".csv");
     const QByteArray &bytes = h.files->saved[0].bytes;
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(bytes.mid(3));
@@ -445,7 +489,7 @@ TEST(StaffReportsPage, TheCsvButtonSavesTheWholeReportAndIsOffWithoutRows)
         EXPECT_FALSE(text.contains(mark)) << int(mark.unicode());
 
     h.answer(QStringLiteral("GET /staff/attendance/summary"), "[]");
-    h.body->chooseRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
+    h.page->chooseRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
     settle();
     ASSERT_NE(h.table("attendance"), nullptr);
     EXPECT_FALSE(h.table("attendance")->csvButton()->isActive());
@@ -457,16 +501,16 @@ TEST(StaffReportsPage, ResumingReloadsOnlyAfterThirtySeconds)
     h.open();
     ASSERT_EQ(h.gets("/staff/attendance/summary").size(), 1u);
     h.clock->advance(std::chrono::seconds(29));
-    h.body->resumed();
+    h.page->tabBody()->resumed();
     settle();
     EXPECT_EQ(h.gets("/staff/attendance/summary").size(), 1u);
     h.clock->advance(std::chrono::seconds(1));
-    h.body->resumed();
+    h.page->tabBody()->resumed();
     settle();
     EXPECT_EQ(h.gets("/staff/attendance/summary").size(), 2u);
     // The clock starts again from that reload.
     h.clock->advance(std::chrono::seconds(10));
-    h.body->resumed();
+    h.page->tabBody()->resumed();
     settle();
     EXPECT_EQ(h.gets("/staff/attendance/summary").size(), 2u);
 }

@@ -20,7 +20,7 @@ namespace json = boost::json;
 
 namespace {
 
-state::Translator bfTexts()
+state::Translator branchFormTexts()
 {
     return state::Translator(std::make_shared<state::Strings>(
                                  state::StringTables{{QStringLiteral("en"), state::StringTable{}}}),
@@ -28,7 +28,7 @@ state::Translator bfTexts()
 }
 
 // A phone rule as the till rules' one answers: "+" or "0" and nine to twelve digits.
-state::PhoneRule bfPhones()
+state::PhoneRule phoneRules()
 {
     return [](const QString &raw) -> std::optional<QString> {
         static const QRegularExpression number(QStringLiteral("^[+0][0-9]{9,12}$"));
@@ -69,8 +69,8 @@ struct BodyCase
 json::object bodyFor(const BodyCase &row)
 {
     state::FormDraft draft(
-        branchForm(row.editing, row.platform, QString::fromLatin1(row.kind), bfPhones()),
-        bfTexts());
+        branchForm(row.editing, row.platform, QString::fromLatin1(row.kind), phoneRules()),
+        branchFormTexts());
     std::optional<api::Branch> stored;
     if (row.editing) {
         stored = storedBranch();
@@ -177,8 +177,8 @@ TEST(BranchFormBodies, AnEmptyPhoneThatWasEmptyStaysNull)
 {
     api::Branch stored = storedBranch();
     stored.phone.reset();
-    state::FormDraft draft(branchForm(true, false, QStringLiteral("branch"), bfPhones()),
-                           bfTexts());
+    state::FormDraft draft(branchForm(true, false, QStringLiteral("branch"), phoneRules()),
+                           branchFormTexts());
     draft.load(stored.toJson());
     const json::object body = branchFullBody(branchValuesOf(draft), stored, QString(), false);
     EXPECT_TRUE(body.at("phone").is_null());
@@ -244,8 +244,8 @@ TEST(BranchFormChecks, TypedNumbersShowTheirMessageAtTheField)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.key) + " = " + row.typed);
-        state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), bfPhones()),
-                               bfTexts());
+        state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), phoneRules()),
+                               branchFormTexts());
         draft.loadNew();
         setText(draft, "name", "Dokki");
         setText(draft, "printer_brand", "epson");
@@ -253,16 +253,16 @@ TEST(BranchFormChecks, TypedNumbersShowTheirMessageAtTheField)
         EXPECT_EQ(draft.checkMessage(QString::fromLatin1(row.key)).has_value(), row.refused);
     }
     {
-        state::FormDraft phone(branchForm(false, false, QStringLiteral("branch"), bfPhones()),
-                               bfTexts());
+        state::FormDraft phone(branchForm(false, false, QStringLiteral("branch"), phoneRules()),
+                               branchFormTexts());
         phone.loadNew();
         setText(phone, "phone", "not a phone!!");
         EXPECT_EQ(phone.checkMessage(QStringLiteral("phone")),
                   QStringLiteral("branches.phoneInvalid"));
     }
     // A port too long to be one is not sent as some other number.
-    state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), bfPhones()),
-                           bfTexts());
+    state::FormDraft draft(branchForm(false, false, QStringLiteral("branch"), phoneRules()),
+                           branchFormTexts());
     draft.loadNew();
     setText(draft, "printer_port", "123456789012345678901234567890");
     EXPECT_EQ(branchValuesOf(draft).printerPort, std::nullopt);
@@ -270,8 +270,8 @@ TEST(BranchFormChecks, TypedNumbersShowTheirMessageAtTheField)
 
 TEST(BranchFormChecks, AWarehouseChecksNoTillOrPrinterField)
 {
-    state::FormDraft draft(branchForm(false, true, QStringLiteral("warehouse"), bfPhones()),
-                           bfTexts());
+    state::FormDraft draft(branchForm(false, true, QStringLiteral("warehouse"), phoneRules()),
+                           branchFormTexts());
     draft.loadNew();
     setText(draft, "name", "Store");
     setText(draft, "old_bill_hours", "0");
@@ -287,7 +287,8 @@ TEST(BranchFormSeed, AStoredBranchReadsBackIntoTheForm)
     api::Branch stored = storedBranch();
     stored.printerBrand = api::PrinterBrand(QStringLiteral("zebra"));
     stored.printerPort.reset();
-    state::FormDraft draft(branchForm(true, true, QStringLiteral("branch"), bfPhones()), bfTexts());
+    state::FormDraft draft(branchForm(true, true, QStringLiteral("branch"), phoneRules()),
+                           branchFormTexts());
     draft.load(stored.toJson());
     EXPECT_EQ(draft.text(QStringLiteral("printer_brand")), QStringLiteral("none"));
     EXPECT_EQ(draft.text(QStringLiteral("printer_port")), QStringLiteral("9100"));

@@ -19,7 +19,7 @@ api::StocktakeItem item(const char *id, const char *name, const char *category, 
     out.categoryName = QStringLiteral("Cat ") + out.categoryId;
     out.bookQty = book;
     out.openingQty = book;
-    out.unitCost = cost;
+    out.unitCost = api::optionalPiastres(cost);
     return out;
 }
 

@@ -44,11 +44,6 @@ TEST(PurchasingData, ReferencesAndPoundTexts)
     EXPECT_EQ(poReference(t, order(std::nullopt, dairy)), QStringLiteral("Nile Dairy order"));
     EXPECT_EQ(poReference(t, order(std::nullopt, std::nullopt)),
               QStringLiteral("Order without a reference"));
-
-    const std::vector<std::pair<std::int64_t, const char *>> amounts{
-        {0, "0.00"}, {12345, "123.45"}, {-5, "-0.05"}, {7500, "75.00"}, {-100, "-1.00"}};
-    for (const auto &[piastres, text] : amounts)
-        EXPECT_EQ(piastresToEgpFixed(piastres), QString::fromLatin1(text)) << piastres;
 }
 
 TEST(PurchasingData, AnOrderIsSentOnlyAsShown)
@@ -181,7 +176,7 @@ TEST(PurchasingData, TheDeliveryFieldsStartFromWhatRemainsAndItsShare)
 {
     state::testing::LocalCatalogPort rules;
     api::PurchaseOrderLine line;
-    line.lineCost = 10000;
+    line.lineCost = api::Piastres(10000);
     line.quantityOrdered = 8;
     line.quantityReceived = 0;
     EXPECT_EQ(remainingText(line), QStringLiteral("8"));

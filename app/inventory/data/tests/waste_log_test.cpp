@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace velto::inventory {
 namespace waste_log_tests {
 
@@ -13,7 +15,7 @@ api::WasteReportRow reportRow(const char *reason, std::optional<qint64> value)
 {
     api::WasteReportRow row;
     row.reason = QString::fromLatin1(reason);
-    row.wasteValue = value;
+    row.wasteValue = api::optionalPiastres(value);
     return row;
 }
 
@@ -29,21 +31,29 @@ TEST(WasteLog, TheReportByReasonSortsByValueAndKeepsFirstSeenOrderOnTies)
         const char *name;
         QList<api::WasteReportRow> rows;
         QList<WasteReasonTotal> expected;
-        qint64 total;
+        std::optional<api::Piastres> total;
     };
+    const auto money = [](qint64 piastres) { return std::optional(api::Piastres(piastres)); };
+    const qint64 most = std::numeric_limits<qint64>::max();
     const Case cases[] = {
         {"values summed per reason",
          {reportRow("expired", 1000), reportRow("spoiled", std::nullopt), reportRow("expired", 500),
           reportRow("theft", 2000)},
-         {{QStringLiteral("theft"), 2000, true},
-          {QStringLiteral("expired"), 1500, true},
-          {QStringLiteral("spoiled"), 0, false}},
-         3500},
+         {{QStringLiteral("theft"), money(2000), true},
+          {QStringLiteral("expired"), money(1500), true},
+          {QStringLiteral("spoiled"), money(0), false}},
+         money(3500)},
         {"an unknown and a zero tie",
          {reportRow("other", std::nullopt), reportRow("damaged", 0)},
-         {{QStringLiteral("other"), 0, false}, {QStringLiteral("damaged"), 0, true}},
-         0},
-        {"nothing", {}, {}, 0},
+         {{QStringLiteral("other"), money(0), false}, {QStringLiteral("damaged"), money(0), true}},
+         money(0)},
+        // A reason whose sum passes 64 bits says so, and comes first; so does the period's total.
+        {"a sum past 64 bits",
+         {reportRow("theft", 100), reportRow("expired", most), reportRow("expired", 1)},
+         {{QStringLiteral("expired"), std::nullopt, true},
+          {QStringLiteral("theft"), money(100), true}},
+         std::nullopt},
+        {"nothing", {}, {}, money(0)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

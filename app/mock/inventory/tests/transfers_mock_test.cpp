@@ -31,7 +31,7 @@ std::string ingredientId(const char16_t *key)
     return MenuSeedIds::ingredient(key).toStdString();
 }
 
-std::string trError(const MockResponse &answer)
+std::string transferError(const MockResponse &answer)
 {
     const json::value body = TrService::parsed(answer);
     return body.is_object() && body.as_object().contains("error")
@@ -39,7 +39,7 @@ std::string trError(const MockResponse &answer)
                : std::string();
 }
 
-std::string trTables(const TrService &s)
+std::string transferTables(const TrService &s)
 {
     return s.tables({"stock_transfers", "branch_stock", "stock_movements"});
 }
@@ -102,15 +102,16 @@ TEST(InventoryTransfersMock, ACreateIsRefusedWholeBeforeAnyWrite)
         {"not in the catalogue", draftBody({line("nope", 1)}),
          "An item is not in this organization's catalog."},
     };
-    const std::string before = trTables(s);
+    const std::string before = transferTables(s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const MockResponse answer
             = s.respond("POST", QStringLiteral("/inventory/transfers"), c.body);
         EXPECT_EQ(answer.status / 100, 4);
-        EXPECT_NE(trError(answer).find(c.message), std::string::npos) << trError(answer);
+        EXPECT_NE(transferError(answer).find(c.message), std::string::npos)
+            << transferError(answer);
     }
-    EXPECT_EQ(trTables(s), before);
+    EXPECT_EQ(transferTables(s), before);
 }
 
 TEST(InventoryTransfersMock, ADraftIsSentAndReceivedAtTheSourcesCost)
@@ -138,7 +139,7 @@ TEST(InventoryTransfersMock, ADraftIsSentAndReceivedAtTheSourcesCost)
     EXPECT_EQ((*sent)["on_hand"].to_number<double>(), 7);
     // Receiving needs every line once; more than was sent needs a note.
     const std::string lineId = textAt(line, "id").toStdString();
-    const std::string before = trTables(s);
+    const std::string before = transferTables(s);
     for (const json::array &lines :
          {json::array{}, json::array{json::object{{"line_id", "x"}, {"qty_received", 3}}},
           json::array{json::object{{"line_id", lineId}, {"qty_received", -1}}},
@@ -149,7 +150,7 @@ TEST(InventoryTransfersMock, ADraftIsSentAndReceivedAtTheSourcesCost)
                   4)
             << json::serialize(lines);
     }
-    EXPECT_EQ(trTables(s), before);
+    EXPECT_EQ(transferTables(s), before);
     const json::value received = s.answer(
         "POST", path + QStringLiteral("/receive"),
         {{"lines", json::array{json::object{{"line_id", lineId}, {"qty_received", 3}}}}});
@@ -160,7 +161,7 @@ TEST(InventoryTransfersMock, ADraftIsSentAndReceivedAtTheSourcesCost)
     // Final: every step on it is refused.
     const MockResponse again = s.respond("POST", path + QStringLiteral("/cancel"));
     EXPECT_EQ(again.status, 409);
-    EXPECT_EQ(trError(again), "A received transfer can't be canceled.");
+    EXPECT_EQ(transferError(again), "A received transfer can't be canceled.");
 }
 
 TEST(InventoryTransfersMock, EachStepIsOpenOnlyWhereTheRuleOpensIt)
@@ -190,14 +191,14 @@ TEST(InventoryTransfersMock, EachStepIsOpenOnlyWhereTheRuleOpensIt)
          409,
          "Not enough stock to send: Butter croissant (frozen) (4.000 on hand)."},
     };
-    const std::string before = trTables(s);
+    const std::string before = transferTables(s);
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.transfer) + " " + c.action);
         const MockResponse answer = s.respond("POST", actionPath(c.transfer, c.action), c.body);
         EXPECT_EQ(answer.status, c.status);
-        EXPECT_EQ(trError(answer), c.message);
+        EXPECT_EQ(transferError(answer), c.message);
     }
-    EXPECT_EQ(trTables(s), before);
+    EXPECT_EQ(transferTables(s), before);
     // Zamalek's manager asked for t6: Zamalek may not accept it, Maadi acts on it.
     const TrService manager(Persona::Manager);
     EXPECT_EQ(manager.respond("POST", actionPath("t6", "accept")).status, 403);

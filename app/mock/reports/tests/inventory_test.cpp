@@ -32,17 +32,17 @@ constexpr qint64 kInvDay = kStockDayMs;
 // 2026-09-10T00:00:00Z.
 constexpr qint64 kInvSept10 = 1'789'084'800'000;
 
-QString invPath(const QString &branch, const char *report)
+QString branchReportPath(const QString &branch, const char *report)
 {
     return QStringLiteral("/reports/branches/") + branch + u'/' + QLatin1String(report);
 }
 
-QString invOrgPath(const char *report, const QString &org = SeedIds::oakrunOrg())
+QString orgReportPath(const char *report, const QString &org = SeedIds::oakrunOrg())
 {
     return QStringLiteral("/reports/orgs/") + org + u'/' + QLatin1String(report);
 }
 
-api::ApiQuery invPeriod(InvBound from, InvBound to)
+api::ApiQuery periodQuery(InvBound from, InvBound to)
 {
     api::ApiQuery query;
     if (from)
@@ -149,7 +149,7 @@ struct InventoryReportsMock : ReportsService
 
     MockResponse period(Persona persona, const QString &path, InvBound from, InvBound to)
     {
-        return ask(persona, path, invPeriod(from, to));
+        return ask(persona, path, periodQuery(from, to));
     }
 
 private:
@@ -174,8 +174,8 @@ TEST_F(InventoryReportsMock, ShrinkageSumsTheShortfallsOfFinalisedCountsByReason
     line("c2", "syrup", -0.5, "theft", std::nullopt);
     line("c1", "syrup", -0.5, "theft");
 
-    const MockResponse response
-        = period(Persona::Owner, invPath(SeedIds::zamalek(), "shrinkage"), at, at + 2 * kInvDay);
+    const MockResponse response = period(
+        Persona::Owner, branchReportPath(SeedIds::zamalek(), "shrinkage"), at, at + 2 * kInvDay);
     ASSERT_EQ(response.status, 200);
     const json::array rows = jsonOf(response.body).as_array();
     ASSERT_EQ(rows.size(), 3u);
@@ -188,14 +188,16 @@ TEST_F(InventoryReportsMock, ShrinkageSumsTheShortfallsOfFinalisedCountsByReason
     EXPECT_EQ(rows[2].at("reason").as_string(), "unexplained");
 
     // A count finalised just after `to` is left out; the bound itself counts.
-    const MockResponse first = period(Persona::Owner, invPath(SeedIds::zamalek(), "shrinkage"), at,
-                                      at + 2 * kInvDay - 1);
+    const MockResponse first
+        = period(Persona::Owner, branchReportPath(SeedIds::zamalek(), "shrinkage"), at,
+                 at + 2 * kInvDay - 1);
     const json::array early = jsonOf(first.body).as_array();
     ASSERT_FALSE(early.empty());
     EXPECT_DOUBLE_EQ(early[0].at("shrinkage_qty").as_double(), 1.5);
 
     // The organisation reads every branch's counts.
-    const MockResponse org = period(Persona::Owner, invOrgPath("shrinkage"), at, at + 2 * kInvDay);
+    const MockResponse org
+        = period(Persona::Owner, orgReportPath("shrinkage"), at, at + 2 * kInvDay);
     const json::array all = jsonOf(org.body).as_array();
     ASSERT_FALSE(all.empty());
     EXPECT_DOUBLE_EQ(all[0].at("shrinkage_qty").as_double(), 8.75);
@@ -215,8 +217,8 @@ TEST_F(InventoryReportsMock, LeadTimeAveragesReceivedOrdersBySupplierSlowestFirs
     order("p7", SeedIds::maadi(), "Dairy", "received", at - 9 * kInvDay, at);
 
     const MockResponse response
-        = period(Persona::Owner, invPath(SeedIds::zamalek(), "po-lead-time"), at - 10 * kInvDay,
-                 at + kInvDay);
+        = period(Persona::Owner, branchReportPath(SeedIds::zamalek(), "po-lead-time"),
+                 at - 10 * kInvDay, at + kInvDay);
     ASSERT_EQ(response.status, 200);
     const json::object report = jsonOf(response.body).as_object();
     const json::array rows = report.at("by_supplier").as_array();
@@ -231,15 +233,16 @@ TEST_F(InventoryReportsMock, LeadTimeAveragesReceivedOrdersBySupplierSlowestFirs
     EXPECT_TRUE(report.contains("from"));
 
     // Nothing received in the window: no rows and a mean of 0.
-    const MockResponse none = period(Persona::Owner, invPath(SeedIds::zamalek(), "po-lead-time"),
-                                     at + 5 * kInvDay, at + 6 * kInvDay);
+    const MockResponse none
+        = period(Persona::Owner, branchReportPath(SeedIds::zamalek(), "po-lead-time"),
+                 at + 5 * kInvDay, at + 6 * kInvDay);
     const json::object empty = jsonOf(none.body).as_object();
     EXPECT_TRUE(empty.at("by_supplier").as_array().empty());
     EXPECT_DOUBLE_EQ(empty.at("overall_avg_days").as_double(), 0.0);
 
     // A manager's organisation lead time keeps to the branch they run.
     const MockResponse managed
-        = period(Persona::Manager, invOrgPath("po-lead-time"), at - 10 * kInvDay, at + kInvDay);
+        = period(Persona::Manager, orgReportPath("po-lead-time"), at - 10 * kInvDay, at + kInvDay);
     ASSERT_EQ(managed.status, 200);
     EXPECT_EQ(jsonOf(managed.body).at("by_supplier").as_array().size(), 3u);
 }
@@ -259,8 +262,9 @@ TEST_F(InventoryReportsMock, SupplierSpendAddsUpTheDeliveriesReceived)
     delivery("r6", zamalek, "po4", "Cups", "cups", at - 30 * kInvDay, 500, 90000, 180);
     delivery("r7", SeedIds::maadi(), "po5", "Beans", "beans", at, 1000, 90000, 90000);
 
-    const MockResponse response = period(Persona::Owner, invPath(zamalek, "supplier-spend"),
-                                         at - kInvDay, at + 2 * kInvDay);
+    const MockResponse response
+        = period(Persona::Owner, branchReportPath(zamalek, "supplier-spend"), at - kInvDay,
+                 at + 2 * kInvDay);
     ASSERT_EQ(response.status, 200) << response.body.toStdString();
     const json::array rows = jsonOf(response.body).as_array();
     ASSERT_EQ(rows.size(), 3u);
@@ -274,11 +278,11 @@ TEST_F(InventoryReportsMock, SupplierSpendAddsUpTheDeliveriesReceived)
 
     // The organisation's adds the other branch; nothing in an empty window.
     const MockResponse org
-        = period(Persona::Owner, invOrgPath("supplier-spend"), at - kInvDay, at + 2 * kInvDay);
+        = period(Persona::Owner, orgReportPath("supplier-spend"), at - kInvDay, at + 2 * kInvDay);
     ASSERT_EQ(org.status, 200);
     EXPECT_EQ(jsonOf(org.body).at(0).at("total_spend").as_int64(), 650000);
     EXPECT_EQ(jsonOf(org.body).at(0).at("orders").as_int64(), 2);
-    EXPECT_TRUE(jsonOf(period(Persona::Owner, invOrgPath("supplier-spend"), at + 5 * kInvDay,
+    EXPECT_TRUE(jsonOf(period(Persona::Owner, orgReportPath("supplier-spend"), at + 5 * kInvDay,
                               at + 6 * kInvDay)
                            .body)
                     .as_array()
@@ -310,8 +314,9 @@ TEST_F(InventoryReportsMock, TheCostTrendListsThreeRisesRunningFromTheDeliveredC
         delivery(("c" + std::to_string(i)).c_str(), zamalek, "pc", "Cups", "cups",
                  at + i * 72 * hour, 1, cups[i], cups[i]);
 
-    const MockResponse response = period(Persona::Owner, invPath(zamalek, "material-cost-trend"),
-                                         std::nullopt, std::nullopt);
+    const MockResponse response
+        = period(Persona::Owner, branchReportPath(zamalek, "material-cost-trend"), std::nullopt,
+                 std::nullopt);
     ASSERT_EQ(response.status, 200) << response.body.toStdString();
     const json::array rows = jsonOf(response.body).as_array();
     ASSERT_EQ(rows.size(), 2u) << response.body.toStdString();
@@ -344,7 +349,7 @@ TEST_F(InventoryReportsMock, ConsumptionIsWhatWasSoldAndWastedOffTheStock)
     movement("sale", zamalek, "milk", 70, at + 3 * kInvDay, 4.2);
 
     const MockResponse response
-        = period(Persona::Owner, invPath(zamalek, "consumption"), at, at + 2 * kInvDay);
+        = period(Persona::Owner, branchReportPath(zamalek, "consumption"), at, at + 2 * kInvDay);
     ASSERT_EQ(response.status, 200) << response.body.toStdString();
     const json::array rows = jsonOf(response.body).as_array();
     ASSERT_EQ(rows.size(), 2u);
@@ -363,7 +368,7 @@ TEST_F(InventoryReportsMock, TheOrganisationsWasteIsEveryBranchsWasteLog)
     movement("waste", SeedIds::maadi(), "milk", 0.5, at, std::nullopt, 40);
     movement("waste", SeedIds::maadi(), "milk", 9, at - 40 * kInvDay, std::nullopt, 40);
     const MockResponse response
-        = period(Persona::Owner, invOrgPath("waste-report"), at - kInvDay, at + kInvDay);
+        = period(Persona::Owner, orgReportPath("waste-report"), at - kInvDay, at + kInvDay);
     ASSERT_EQ(response.status, 200);
     const json::array rows = jsonOf(response.body).as_array();
     ASSERT_EQ(rows.size(), 1u);
@@ -378,19 +383,25 @@ TEST_F(InventoryReportsMock, EveryReportRefusesAReversedRangeAnotherOrgAndAnUnse
     for (const char *report : {"consumption", "shrinkage", "waste-report", "po-lead-time",
                                "supplier-spend", "material-cost-trend"}) {
         SCOPED_TRACE(report);
-        EXPECT_EQ(period(Persona::Owner, invPath(SeedIds::zamalek(), report), at, at - 1).status,
-                  400);
-        EXPECT_EQ(period(Persona::Owner, invOrgPath(report), at, at - 1).status, 400);
-        EXPECT_EQ(period(Persona::Owner, invPath(SeedIds::zamalek(), report), {}, {}).status, 200);
-        EXPECT_EQ(period(Persona::Owner, invOrgPath(report, mockUuid(QStringLiteral("org:other"))),
-                         at - kInvDay, at)
+        EXPECT_EQ(
+            period(Persona::Owner, branchReportPath(SeedIds::zamalek(), report), at, at - 1).status,
+            400);
+        EXPECT_EQ(period(Persona::Owner, orgReportPath(report), at, at - 1).status, 400);
+        EXPECT_EQ(
+            period(Persona::Owner, branchReportPath(SeedIds::zamalek(), report), {}, {}).status,
+            200);
+        EXPECT_EQ(period(Persona::Owner,
+                         orgReportPath(report, mockUuid(QStringLiteral("org:other"))), at - kInvDay,
+                         at)
                       .status,
                   403);
         // Karim runs Zamalek only.
         EXPECT_EQ(
-            period(Persona::Manager, invPath(SeedIds::maadi(), report), at - kInvDay, at).status,
+            period(Persona::Manager, branchReportPath(SeedIds::maadi(), report), at - kInvDay, at)
+                .status,
             403);
-        EXPECT_EQ(period(Persona::Owner, invPath(mockUuid(QStringLiteral("branch:none")), report),
+        EXPECT_EQ(period(Persona::Owner,
+                         branchReportPath(mockUuid(QStringLiteral("branch:none")), report),
                          at - kInvDay, at)
                       .status,
                   404);
@@ -406,7 +417,7 @@ struct InventoryReportsDemo : ::testing::Test
 
     [[nodiscard]] json::value report(const QString &path, InvBound from, InvBound to) const
     {
-        const MockResponse response = s.send("GET", path, std::nullopt, invPeriod(from, to));
+        const MockResponse response = s.send("GET", path, std::nullopt, periodQuery(from, to));
         EXPECT_EQ(response.status, 200) << response.body.toStdString();
         return response.status == 200 ? jsonOf(response.body) : json::value();
     }
@@ -441,7 +452,7 @@ TEST_F(InventoryReportsDemo, EveryReportNamesTheCataloguesIngredientsAndTheOrgan
     };
     for (const Report &r : reports) {
         SCOPED_TRACE(r.name);
-        json::value answer = report(invOrgPath(r.name), from, to);
+        json::value answer = report(orgReportPath(r.name), from, to);
         const json::array rows
             = answer.is_object() ? answer.at("by_supplier").as_array() : answer.as_array();
         // The cost trend lists only ingredients whose price kept rising: none here.
@@ -491,7 +502,7 @@ TEST_F(InventoryReportsDemo, SupplierSpendAgreesWithThePurchaseOrdersReceipts)
             }
     }
     ASSERT_GE(expected.size(), 3u);
-    const json::array rows = report(invOrgPath("supplier-spend"), {}, {}).as_array();
+    const json::array rows = report(orgReportPath("supplier-spend"), {}, {}).as_array();
     ASSERT_EQ(rows.size(), expected.size());
     qint64 previous = std::numeric_limits<qint64>::max();
     for (const json::value &row : rows) {
@@ -516,7 +527,7 @@ TEST_F(InventoryReportsDemo, WasteAndConsumptionAgreeWithTheWastePageAndTheStock
     const InvBound from = MockSeed::nowMs() - 2 * kInvDay;
     const auto wasted = [&] {
         std::map<std::pair<std::string, std::string>, double> sums;
-        const json::value org = report(invOrgPath("waste-report"), from, {});
+        const json::value org = report(orgReportPath("waste-report"), from, {});
         for (const json::value &row : org.as_array())
             sums[{std::string(row.at("reason").as_string()),
                   std::string(row.at("org_ingredient_id").as_string())}]
@@ -534,7 +545,7 @@ TEST_F(InventoryReportsDemo, WasteAndConsumptionAgreeWithTheWastePageAndTheStock
 
     std::map<std::pair<std::string, std::string>, double> branchesWaste;
     for (const QString &branch : SeedIds::oakrunBranches()) {
-        const json::value page = report(invPath(branch, "waste-report"), from, to);
+        const json::value page = report(branchReportPath(branch, "waste-report"), from, to);
         for (const json::value &row : page.as_array())
             branchesWaste[{std::string(row.at("reason").as_string()),
                            std::string(row.at("org_ingredient_id").as_string())}]
@@ -560,7 +571,7 @@ TEST_F(InventoryReportsDemo, WasteAndConsumptionAgreeWithTheWastePageAndTheStock
     }
     ASSERT_GT(used, 250);
     double consumed = 0;
-    const json::value consumption = report(invPath(zamalek, "consumption"), from, to);
+    const json::value consumption = report(branchReportPath(zamalek, "consumption"), from, to);
     for (const json::value &row : consumption.as_array())
         if (row.at("org_ingredient_id").as_string() == milk.toStdString())
             consumed = row.at("consumed_qty").to_number<double>();

@@ -63,7 +63,7 @@ struct PmService
     std::shared_ptr<MockServer> server;
 };
 
-QString pmErrorOf(const MockResponse &response)
+QString paymentMethodError(const MockResponse &response)
 {
     return QString::fromStdString(std::string(PmService::parsed(response).at("error").as_string()));
 }
@@ -76,7 +76,7 @@ std::vector<std::string> idsOf(const json::value &list)
     return ids;
 }
 
-std::string pmId(const char *name)
+std::string seededMethodId(const char *name)
 {
     return paymentMethodSeedId(QString::fromLatin1(name)).toStdString();
 }
@@ -109,15 +109,17 @@ TEST(PaymentMethodsMockTest, AvailabilityPerBranchUserAndDevice)
     PmService service;
     const json::value zamalek = service.availability(SeedIds::zamalek());
     EXPECT_EQ(zamalek.at("branch").at("restricted"), true);
-    EXPECT_EQ(idsOf(zamalek.at("branch").at("payment_method_ids")),
-              (std::vector<std::string>{pmId("cash"), pmId("card"), pmId("digital_wallet"),
-                                        pmId("instapay")}));
+    EXPECT_EQ(
+        idsOf(zamalek.at("branch").at("payment_method_ids")),
+        (std::vector<std::string>{seededMethodId("cash"), seededMethodId("card"),
+                                  seededMethodId("digital_wallet"), seededMethodId("instapay")}));
     ASSERT_EQ(zamalek.at("users").as_array().size(), 1u);
     EXPECT_EQ(zamalek.at("users").at(0).at("user_id").as_string(),
               personaUserId(Persona::Voider).toStdString());
     ASSERT_EQ(zamalek.at("devices").as_array().size(), 1u);
     EXPECT_EQ(idsOf(zamalek.at("devices").at(0).at("payment_method_ids")),
-              (std::vector<std::string>{pmId("card"), pmId("digital_wallet"), pmId("instapay")}));
+              (std::vector<std::string>{seededMethodId("card"), seededMethodId("digital_wallet"),
+                                        seededMethodId("instapay")}));
 
     // Another branch: unrestricted, the zamalek device left out, the user listed all the same.
     const json::value heliopolis = service.availability(SeedIds::heliopolis());
@@ -136,8 +138,8 @@ TEST(PaymentMethodsMockTest, AllowListWrites)
     PmService service;
     const QString branchPath
         = QStringLiteral("/payment-methods/availability/branches/") + SeedIds::heliopolis();
-    const std::string cash = pmId("cash");
-    const std::string giftCard = pmId("gift_card"); // inactive, still accepted
+    const std::string cash = seededMethodId("cash");
+    const std::string giftCard = seededMethodId("gift_card"); // inactive, still accepted
     const MockResponse saved = service.send(
         "PUT", branchPath,
         json::value{{"payment_method_ids", {giftCard, cash, cash}}, {"restricted", true}});
@@ -181,10 +183,11 @@ TEST(PaymentMethodsMockTest, RefusedAllowListsLeaveTheRowsAsTheyWere)
         const MockResponse answer = service.send("PUT", row.path, json::parse(row.body));
         EXPECT_EQ(answer.status, row.status);
         if (row.error)
-            EXPECT_EQ(pmErrorOf(answer), QString::fromUtf8(row.error));
+            EXPECT_EQ(paymentMethodError(answer), QString::fromUtf8(row.error));
         else
-            EXPECT_TRUE(pmErrorOf(answer).contains(QStringLiteral("Json deserialize error")))
-                << pmErrorOf(answer).toStdString();
+            EXPECT_TRUE(
+                paymentMethodError(answer).contains(QStringLiteral("Json deserialize error")))
+                << paymentMethodError(answer).toStdString();
     }
     EXPECT_EQ(service.availability(SeedIds::zamalek()), before);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace velto::mock;
 using namespace velto::mock::team;
 using namespace velto::mock::team::testing;
@@ -151,6 +153,16 @@ TEST_F(TeamReportsTest, AdvancesGivenInTheRange)
     ASSERT_EQ(expense.size(), 2u);
     EXPECT_EQ(expense[0].at("via"), "till");
     EXPECT_EQ(report.at("expense_given_piastres"), 185000);
+}
+
+TEST_F(TeamReportsTest, ATotalPastSixtyFourBitsIsAServerErrorNotAWrappedFigure)
+{
+    const QString path = QStringLiteral("/staff/reports/advances?from=2026-07-01&to=2026-10-08");
+    ASSERT_EQ(service.send("GET", path).status, 200);
+    for (const MockRow &row : service.db().table(QStringLiteral("expense_advances")).rows())
+        (*row)["amount_piastres"] = std::numeric_limits<std::int64_t>::max();
+    service.db().table(QStringLiteral("expense_advances")).changed();
+    EXPECT_EQ(service.send("GET", path).status, 500);
 }
 
 } // namespace

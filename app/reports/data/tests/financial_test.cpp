@@ -274,7 +274,7 @@ TEST(FinancialData, TheLedgerSheetRoundsMarginsAndSaysSizesAndSignalsInWords)
     row.itemName = QStringLiteral("Latte");
     row.sizeLabel = QStringLiteral("one_size");
     row.marginPct = 41.27;
-    row.revenue = 1000;
+    row.revenue = api::Piastres(1000);
     row.flags = {api::Signal{QStringLiteral("below_target"), {}, {}},
                  api::Signal{QStringLiteral("price_candidate"), {}, {}}};
     api::MarginLedgerRow bare = ledgerRow("m2", std::nullopt, 0);

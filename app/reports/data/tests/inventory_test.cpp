@@ -144,7 +144,7 @@ TEST(InventoryData, ASheetHoldsEveryLoadedRowWithMoneyInMinorUnits)
         row.consumedQty = 1.5;
         row.unit = QStringLiteral("l");
         if (i != 1)
-            row.consumedValue = 1250 + i;
+            row.consumedValue = api::Piastres(1250 + i);
         answers.consumption.append(row);
     }
     const state::ExcelSheet sheet

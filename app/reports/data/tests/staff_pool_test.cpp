@@ -57,9 +57,9 @@ TEST(StaffDrinkMoneyOf, TellsUnpricedPricedAndAMismatchApart)
     const auto drink = [](std::optional<qint64> comp, std::optional<qint64> extras,
                           std::optional<qint64> reported) {
         api::StaffDrink d;
-        d.compMinor = comp;
-        d.extrasMinor = extras;
-        d.compMinorReported = reported;
+        d.compMinor = api::optionalPiastres(comp);
+        d.extrasMinor = api::optionalPiastres(extras);
+        d.compMinorReported = api::optionalPiastres(reported);
         return d;
     };
     const struct
@@ -71,9 +71,13 @@ TEST(StaffDrinkMoneyOf, TellsUnpricedPricedAndAMismatchApart)
         {"unpriced, whatever the till said", drink(std::nullopt, 500, 9000), {}},
         {"priced without extras",
          drink(6500, std::nullopt, std::nullopt),
-         {true, 6500, std::nullopt, std::nullopt}},
-        {"the till agrees", drink(6500, 2500, 6500), {true, 6500, 2500, std::nullopt}},
-        {"the till differs", drink(6500, 0, 7500), {true, 6500, 0, 7500}},
+         {true, api::Piastres(6500), std::nullopt, std::nullopt}},
+        {"the till agrees",
+         drink(6500, 2500, 6500),
+         {true, api::Piastres(6500), api::Piastres(2500), std::nullopt}},
+        {"the till differs",
+         drink(6500, 0, 7500),
+         {true, api::Piastres(6500), api::Piastres(0), api::Piastres(7500)}},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.name);

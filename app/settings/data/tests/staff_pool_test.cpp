@@ -15,7 +15,7 @@ namespace {
 
 namespace json = boost::json;
 
-state::Translator splTexts()
+state::Translator staffPoolTexts()
 {
     return state::Translator(std::make_shared<state::Strings>(
                                  state::StringTables{{QStringLiteral("en"), state::StringTable{}}}),
@@ -89,7 +89,7 @@ TEST(StaffPoolDataTest, TheFormShowsUnsetValuesAsOffAndSendsEachItemOnce)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.stored);
-        state::FormDraft draft(staffPoolForm(), splTexts());
+        state::FormDraft draft(staffPoolForm(), staffPoolTexts());
         draft.load(json::parse(row.stored).as_object());
         if (!row.edit) {
             EXPECT_FALSE(draft.flag(QStringLiteral("enabled")));
@@ -106,7 +106,7 @@ TEST(StaffPoolDataTest, TheFormShowsUnsetValuesAsOffAndSendsEachItemOnce)
 
 TEST(StaffPoolDataTest, AnItemTakenOutAndBackGoesToTheEndAndCountsAsAChange)
 {
-    state::FormDraft draft(staffPoolForm(), splTexts());
+    state::FormDraft draft(staffPoolForm(), staffPoolTexts());
     draft.load(json::parse(R"({"org_id":"o1","eligible_item_ids":["a","b","c"]})").as_object());
     QStringList ids = state::textsOf(draft.value(QStringLiteral("eligible_item_ids")));
     ids = toggledItem(toggledItem(ids, QStringLiteral("a")), QStringLiteral("a"));

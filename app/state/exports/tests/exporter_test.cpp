@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace velto::state;
 using namespace velto::state::testing;
 
@@ -235,6 +237,17 @@ TEST_F(DashExporterTest, CsvTextOfTheFirstSheet)
                                             "\"cr\ronly\",,\r\n"
                                             "7,0.99,");
     EXPECT_EQ(exporter().csvText(config).toStdString(), expected.toStdString());
+}
+
+// Whole piastres past what a double holds exactly come out to the piastre.
+TEST_F(DashExporterTest, CsvMoneyOfWholePiastresIsExactAcrossTheRange)
+{
+    ExcelConfig config{"Velto-X", {}, {}, {}};
+    config.sheets.append(lineSheet({{QString("a"), std::int64_t(9'007'199'254'740'993), {}},
+                                    {QString("b"), std::numeric_limits<std::int64_t>::min(), {}},
+                                    {QString("c"), std::int64_t(-5), {}}}));
+    EXPECT_EQ(exporter().csvText(config).toStdString(),
+              "Name,Amount,Day\r\na,90071992547409.93,\r\nb,-92233720368547758.08,\r\nc,-0.05,");
 }
 
 TEST_F(DashExporterTest, CsvTextThatWouldRunAsAFormulaStaysText)

@@ -151,6 +151,25 @@ TEST_F(DashFormatTest, MoneyFractionDigits)
     EXPECT_EQ(english.fmtMoney(Piastres(-1050), plain), QStringLiteral(u"−10.50"));
 }
 
+// What a money field shows is typable in either language: no isolates, an ASCII minus, and both
+// decimals or none, exact at both ends of the range.
+TEST(MoneyFieldText, IsWhatAPersonTypesWhateverTheAmount)
+{
+    const std::pair<std::int64_t, const char *> cases[] = {
+        {0, "0"},
+        {5, "0.05"},
+        {-5, "-0.05"},
+        {1250, "12.50"},
+        {520000, "5,200"},
+        {125050, "1,250.50"},
+        {-123456789, "-1,234,567.89"},
+        {kMax, "92,233,720,368,547,758.07"},
+        {kMin, "-92,233,720,368,547,758.08"},
+    };
+    for (const auto &[piastres, text] : cases)
+        EXPECT_EQ(moneyFieldText(Piastres(piastres)), QString::fromLatin1(text)) << piastres;
+}
+
 TEST_F(DashFormatTest, CompactMoneyAndNumbers)
 {
     EXPECT_EQ(english.fmtMoneyCompact(Piastres(123456)), "EGP 1.2K");

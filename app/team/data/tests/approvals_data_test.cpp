@@ -264,8 +264,8 @@ TEST(TeamApprovalsData, AdvancesOverTheirCapAreTheOwnersAndClosedMonthsRejectOnl
     over.id = QStringLiteral("v1");
     over.status = QStringLiteral("pending");
     over.withinCap = false;
-    over.capPiastres = 100000;
-    over.outstandingPiastres = 20000;
+    over.capPiastres = state::Piastres(100000);
+    over.outstandingPiastres = state::Piastres(20000);
     const QList<api::SalaryAdvance> advances{over};
     PendingSources sources;
     sources.advances = &advances;
@@ -331,7 +331,7 @@ TEST(TeamApprovalsData, PayLineFiguresAndCoverWithoutACheckIn)
         line.kind = QStringLiteral("late_deduction");
         line.reason = QStringLiteral("Late");
         line.percentOfBase = c.percent;
-        line.amountPiastres = c.amount;
+        line.amountPiastres = state::optionalPiastres(c.amount);
         const QList<api::Adjustment> lines{line};
         PendingSources sources;
         sources.payLines = &lines;

@@ -107,15 +107,19 @@ TEST(TeamBoardData, ADeductionWaitsWhenAskedForOrAboveTheLimit)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(deductionWaits(c.action, c.amount, answer(c.status), c.mayDeduct, c.max),
+        EXPECT_EQ(deductionWaits(c.action, state::optionalPiastres(c.amount), answer(c.status),
+                                 c.mayDeduct, c.max),
                   c.waits);
     }
 }
 
 TEST(TeamBoardData, SuggestedPiastresReadAsTypedPounds)
 {
-    EXPECT_EQ(flagPounds(5000), QStringLiteral("50"));
-    EXPECT_EQ(flagPounds(1250), QStringLiteral("12.5"));
-    EXPECT_EQ(flagPounds(5), QStringLiteral("0.05"));
-    EXPECT_EQ(flagPounds(0), QStringLiteral("0"));
+    using state::Piastres;
+    EXPECT_EQ(flagPounds(Piastres(5000)), QStringLiteral("50"));
+    EXPECT_EQ(flagPounds(Piastres(1250)), QStringLiteral("12.5"));
+    EXPECT_EQ(flagPounds(Piastres(5)), QStringLiteral("0.05"));
+    EXPECT_EQ(flagPounds(Piastres(0)), QStringLiteral("0"));
+    // Exact past what a double carries to the piastre.
+    EXPECT_EQ(flagPounds(Piastres(900719925474099301)), QStringLiteral("9007199254740993.01"));
 }

@@ -265,7 +265,7 @@ TEST(EmployeeForm, SeedProblemsAndThePutRequest)
     record.payMethod = QStringLiteral("crypto");
     record.gender = QStringLiteral("x");
     record.salarySet = true;
-    record.baseSalaryPiastres = 1250;
+    record.baseSalaryPiastres = state::Piastres(1250);
     record.deviceModel = QStringLiteral("Pixel");
     state::FormDraft values(employeeForm(rule), t);
     values.load(record.toJson());

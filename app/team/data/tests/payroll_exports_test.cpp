@@ -43,7 +43,7 @@ SlipRow peRow(const char *id, const char *name, qint64 net)
     SlipRow row;
     row.employeeId = QString::fromLatin1(id);
     row.name = QString::fromUtf8(name);
-    row.netPiastres = net;
+    row.netPiastres = state::Piastres(net);
     row.breakdown = json::object();
     return row;
 }
@@ -160,7 +160,7 @@ TEST(TeamPayslipDoc, CarryOutRowOnlyWhenSomethingCarriesAndArabicRunsRightToLeft
     EXPECT_EQ(none.periodText, QString());
     ASSERT_FALSE(none.lines.empty());
     EXPECT_EQ(none.lines.front().label, QStringLiteral("Salary"));
-    row.carryOutPiastres = 500;
+    row.carryOutPiastres = state::Piastres(500);
     const PayslipDoc carried = payslipDoc(QStringLiteral("Oak"), format, std::nullopt, row,
                                           peTexts(QStringLiteral("ar")));
     EXPECT_EQ(carried.carryOutLabel, QStringLiteral("Carried out"));
@@ -258,17 +258,18 @@ TEST(TeamPayrollForms, OverrideAmountIsTheLastOverridableLineOfTheDeductionElseT
     const std::vector<SlipRow> rows{first, second};
     // The same answer as the payslip's own lines give.
     const auto byLines = [&](const QString &id) {
-        qint64 amount = 7;
+        std::optional<state::Piastres> amount = state::Piastres(7);
         for (const SlipRow &row : rows)
             for (const PayLine &line : payslipLines(row, format))
                 if (line.waivableId == id)
-                    amount = -line.piastres;
+                    amount = takenAway(line.piastres.value());
         return amount;
     };
+    const state::Piastres fallback(7);
     for (const char *id : {"d1", "d2", "w", "m", "c", "gone"})
-        EXPECT_EQ(overrideAmountOf(rows, QString::fromLatin1(id), 7),
+        EXPECT_EQ(overrideAmountOf(rows, QString::fromLatin1(id), fallback),
                   byLines(QString::fromLatin1(id)))
             << id;
-    EXPECT_EQ(overrideAmountOf(rows, QStringLiteral("d1"), 7), 300);
-    EXPECT_EQ(overrideAmountOf(rows, QStringLiteral("w"), 7), 7);
+    EXPECT_EQ(overrideAmountOf(rows, QStringLiteral("d1"), fallback), state::Piastres(300));
+    EXPECT_EQ(overrideAmountOf(rows, QStringLiteral("w"), fallback), fallback);
 }

@@ -6,6 +6,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <limits>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -40,19 +41,19 @@ TEST(TeamPayslipLines, SalaryOvertimeAndCappedFromAnyBreakdown)
     const state::DashFormat format{"en", "Africa/Cairo", rules};
     // A stored payslip's salary is what the other figures leave: 5000 + 1000 + 500 − 300 − 200.
     SlipRow stored = rowWith("[1, 2]");
-    stored.netPiastres = 5000;
-    stored.deductionsPiastres = 1000;
-    stored.advancePiastres = 500;
-    stored.overtimePiastres = 300;
-    stored.bonusesPiastres = 200;
-    stored.carryOutPiastres = 700;
+    stored.netPiastres = state::Piastres(5000);
+    stored.deductionsPiastres = state::Piastres(1000);
+    stored.advancePiastres = state::Piastres(500);
+    stored.overtimePiastres = state::Piastres(300);
+    stored.bonusesPiastres = state::Piastres(200);
+    stored.carryOutPiastres = state::Piastres(700);
     const auto lines = payslipLines(stored, format);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].piastres, 6000);
+    EXPECT_EQ(lines[0].piastres, state::Piastres(6000));
     EXPECT_EQ(lines[0].labelKey, QStringLiteral("sulvane.lineSalary"));
     EXPECT_EQ(lines[1].key, QStringLiteral("ot"));
     EXPECT_EQ(lines[2].key, QStringLiteral("capped"));
-    EXPECT_EQ(lines[2].piastres, 700); // no "capped_piastres": the row's carry-out
+    EXPECT_EQ(lines[2].piastres, state::Piastres(700)); // no "capped_piastres": the row's carry-out
 
     struct Partial
     {
@@ -65,14 +66,41 @@ TEST(TeamPayslipLines, SalaryOvertimeAndCappedFromAnyBreakdown)
           Partial{R"({"paid_days":12,"window_days":30})", "sulvane.lineSalaryPartial"}}) {
         SCOPED_TRACE(row.breakdown);
         SlipRow slip = rowWith(row.breakdown);
-        slip.basePiastres = 120000;
+        slip.basePiastres = state::Piastres(120000);
         const auto salary = payslipLines(slip, format).front();
         EXPECT_EQ(salary.labelKey, QString::fromLatin1(row.label));
-        EXPECT_EQ(salary.piastres, 120000);
+        EXPECT_EQ(salary.piastres, state::Piastres(120000));
     }
     SlipRow zeroCap = rowWith(R"({"capped_piastres":0})");
-    zeroCap.carryOutPiastres = 900;
+    zeroCap.carryOutPiastres = state::Piastres(900);
     EXPECT_EQ(lineOf(payslipLines(zeroCap, format), QStringLiteral("capped")), nullptr);
+}
+
+TEST(TeamPayslipLines, AFigurePastSixtyFourBitsShowsAsMissingRatherThanWrapping)
+{
+    state::testing::TzTime rules;
+    const state::DashFormat format{"en", "Africa/Cairo", rules};
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    // The salary a stored payslip leaves (net + deductions + ...) would pass 64 bits.
+    SlipRow stored = rowWith(R"({"paid_days":30,"window_days":30})");
+    stored.netPiastres = state::Piastres(most);
+    stored.deductionsPiastres = state::Piastres(1);
+    EXPECT_EQ(payslipSalaryPiastres(stored), std::nullopt);
+    EXPECT_EQ(payslipLines(stored, format).front().piastres, std::nullopt);
+    // Its base, when the payslip has one, needs no sum.
+    stored.basePiastres = state::Piastres(most);
+    EXPECT_EQ(payslipSalaryPiastres(stored), state::Piastres(most));
+
+    // The one deduction with no opposite; the largest one has its own.
+    const SlipRow taken = rowWith(R"({"deductions":[
+        {"id":"low","piastres":-9223372036854775808,"reason":"x"},
+        {"id":"high","piastres":9223372036854775807,"reason":"x"}]})");
+    const auto lines = payslipLines(taken, format);
+    ASSERT_NE(lineOf(lines, QStringLiteral("d|low")), nullptr);
+    EXPECT_EQ(lineOf(lines, QStringLiteral("d|low"))->piastres, std::nullopt);
+    EXPECT_EQ(lineOf(lines, QStringLiteral("d|high"))->piastres, state::Piastres(-most));
+    EXPECT_EQ(format.fmtMoneySigned(lineOf(lines, QStringLiteral("d|low"))->piastres),
+              state::kMissingText);
 }
 
 TEST(TeamPayslipLines, DeductionsBonusesAndAdvances)
@@ -102,7 +130,7 @@ TEST(TeamPayslipLines, DeductionsBonusesAndAdvances)
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->labelKey, QStringLiteral("sulvane.reason_late"));
     EXPECT_EQ(late->vars->at("minutes"), 20);
-    EXPECT_EQ(late->piastres, -1250);
+    EXPECT_EQ(late->piastres, state::Piastres(-1250));
     EXPECT_TRUE(late->fromRule);
     EXPECT_EQ(late->waivableId, QStringLiteral("d1"));
     EXPECT_FALSE(late->overrideReason);
@@ -111,7 +139,7 @@ TEST(TeamPayslipLines, DeductionsBonusesAndAdvances)
     ASSERT_NE(waived, nullptr);
     EXPECT_FALSE(waived->labelKey);
     EXPECT_FALSE(waived->vars);
-    EXPECT_EQ(waived->piastres, -400);
+    EXPECT_EQ(waived->piastres, state::Piastres(-400));
     EXPECT_EQ(waived->waivedId, QStringLiteral("d2"));
     EXPECT_FALSE(waived->waivableId);
     EXPECT_FALSE(waived->waiveReason);
@@ -129,8 +157,8 @@ TEST(TeamPayslipLines, DeductionsBonusesAndAdvances)
     EXPECT_FALSE(carry->fromRule);
 
     EXPECT_EQ(lineOf(lines, QStringLiteral("adv|a0")), nullptr);
-    EXPECT_EQ(lineOf(lines, QStringLiteral("adv|a1"))->piastres, -2500);
-    EXPECT_EQ(lineOf(lines, QStringLiteral("adv|a2"))->piastres, -2501);
+    EXPECT_EQ(lineOf(lines, QStringLiteral("adv|a1"))->piastres, state::Piastres(-2500));
+    EXPECT_EQ(lineOf(lines, QStringLiteral("adv|a2"))->piastres, state::Piastres(-2501));
     // A figure past 64 bits reads as nothing, so it makes no line.
     EXPECT_EQ(lineOf(lines, QStringLiteral("adv|a3")), nullptr);
 }

@@ -10,6 +10,8 @@
 
 #include <boost/json/parse.hpp>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -32,7 +34,7 @@ api::Payslip stored(const char *employee, std::optional<QString> method, qint64 
     api::Payslip slip;
     slip.employeeId = QString::fromLatin1(employee);
     slip.paidMethod = std::move(method);
-    slip.netPiastres = net;
+    slip.netPiastres = state::Piastres(net);
     return slip;
 }
 
@@ -40,7 +42,7 @@ api::ComputedPayslip computed(const char *employee, bool missing)
 {
     api::ComputedPayslip slip;
     slip.employeeId = QString::fromLatin1(employee);
-    slip.basePiastres = 600000;
+    slip.basePiastres = state::Piastres(600000);
     slip.salaryMissing = missing;
     return slip;
 }
@@ -55,7 +57,7 @@ api::CurrentPayroll currentAnswer()
     current.paidCount = 7;
     current.missingSalaryCount = 1;
     current.totals.people = 2;
-    current.totals.netPiastres = 999;
+    current.totals.netPiastres = state::Piastres(999);
     return current;
 }
 
@@ -76,7 +78,7 @@ TEST(TeamPayrollShown, TheCurrentOrAnOlderPeriodWithItsRowsAndFigures)
     ASSERT_EQ(shown.rows.size(), 2u);
     EXPECT_EQ(shown.rows[0].name, QStringLiteral("Mona"));
     EXPECT_EQ(shown.stats.paid, 7);
-    EXPECT_EQ(shown.stats.net, 999);
+    EXPECT_EQ(shown.stats.net, state::Piastres(999));
     EXPECT_EQ(shown.missingCount, 1);
     EXPECT_EQ(shown.phase, PayPhase::Open);
 
@@ -104,9 +106,19 @@ TEST(TeamPayrollShown, TheCurrentOrAnOlderPeriodWithItsRowsAndFigures)
     EXPECT_EQ(olderKey(*shown.older), (OlderKey{false, QStringLiteral("sep")}));
     EXPECT_EQ(shown.phase, PayPhase::Paid);
     EXPECT_EQ(shown.stats.paid, 2);
-    EXPECT_EQ(shown.stats.net, 500);
+    EXPECT_EQ(shown.stats.net, state::Piastres(500));
     EXPECT_EQ(shown.handPaidCount, 1); // "none" is settled, not paid by hand
     EXPECT_EQ(shown.missingCount, 0);
+
+    // Payslips whose net pay sums past 64 bits show the total as missing, never wrapped; the
+    // other figures still count.
+    OlderSlips huge{QList<api::Payslip>{
+        stored("e1", QStringLiteral("bank"), std::numeric_limits<qint64>::max()),
+        stored("e2", QStringLiteral("bank"), 1)}};
+    shown = payrollShownOf(currentAnswer(), view, format, &huge, people);
+    EXPECT_EQ(shown.stats.net, std::nullopt);
+    EXPECT_EQ(shown.stats.deductions, state::Piastres(0));
+    EXPECT_EQ(shown.stats.people, 2);
 
     // An older draft: computed rows from its preview.
     view.month = QStringLiteral("aug");
@@ -114,7 +126,7 @@ TEST(TeamPayrollShown, TheCurrentOrAnOlderPeriodWithItsRowsAndFigures)
     shown = payrollShownOf(currentAnswer(), view, format, &draft, people);
     EXPECT_EQ(olderKey(*shown.older), (OlderKey{true, QStringLiteral("aug")}));
     ASSERT_EQ(shown.rows.size(), 1u);
-    EXPECT_EQ(shown.rows[0].basePiastres, 600000);
+    EXPECT_EQ(shown.rows[0].basePiastres, state::Piastres(600000));
     EXPECT_EQ(shown.missingCount, 1);
 
     // Nothing read: no period, no rows, every figure 0.

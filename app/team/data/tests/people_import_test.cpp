@@ -137,11 +137,11 @@ TEST(PeopleImport, RowsBecomePeopleOrErrorsInRowOrder)
     ASSERT_EQ(result.people.size(), 2);
     EXPECT_EQ(result.people[0],
               (NewPerson{2, QStringLiteral("Omar"), QStringLiteral("201012345678"),
-                         QStringLiteral("b1"), 500000}));
+                         QStringLiteral("b1"), state::Piastres(500000)}));
     // The row rejected for its salary took no phone, so the next row with it is accepted.
     EXPECT_EQ(result.people[1],
               (NewPerson{10, QStringLiteral("Aya again"), QStringLiteral("201512345678"),
-                         QStringLiteral("b2"), 125050}));
+                         QStringLiteral("b2"), state::Piastres(125050)}));
 }
 
 TEST(PeopleImport, HeadersAndTheOnlyBranch)
@@ -216,8 +216,9 @@ TEST(PeopleImport, ReadPeopleOnThePoolMatchesTheReadItStandsFor)
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(rows, sorted);
         EXPECT_EQ(rows.size(), expected.people.size() + expected.errors.size());
-        EXPECT_EQ(read.anySalary, std::any_of(expected.people.begin(), expected.people.end(),
-                                              [](const NewPerson &p) { return p.salaryPiastres; }));
+        EXPECT_EQ(read.anySalary,
+                  std::any_of(expected.people.begin(), expected.people.end(),
+                              [](const NewPerson &p) { return p.salaryPiastres.has_value(); }));
     }
 
     EXPECT_THROW(platform::testing::runTask(readPeople({QStringLiteral("people.txt"), "Name\n"},

@@ -50,34 +50,16 @@ struct ReportCsvTest : ::testing::Test
                           QStringLiteral("en"))};
 };
 
-TEST(StaffReports, TabsFollowTheRightsAndThePosModule)
-{
-    struct Row
-    {
-        const char *name;
-        bool attendance, payroll, pos;
-        QStringList tabs;
-    };
-    const Row rows[] = {
-        {"everything", true, true, true, {"attendance", "labour", "payroll", "advances"}},
-        {"payroll without pos", false, true, false, {"payroll", "advances"}},
-        {"attendance alone", true, false, true, {"attendance"}},
-        // Labour needs the payroll right even with the module.
-        {"pos without payroll", true, false, true, {"attendance"}},
-        {"nothing", false, false, true, {}},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(reportTabs(row.attendance, row.payroll, row.pos), row.tabs);
-    }
-}
-
 TEST(StaffReports, LabourShareTexts)
 {
-    EXPECT_EQ(labourShare(2500, 10000), QStringLiteral("25.0%"));
-    EXPECT_EQ(labourShare(1, 3), QStringLiteral("33.3%"));
-    EXPECT_EQ(labourShare(500, 0), QStringLiteral(u"—"));
-    EXPECT_EQ(labourShare(-5, -100), QStringLiteral(u"—"));
+    using state::Piastres;
+    EXPECT_EQ(labourShare(Piastres(2500), Piastres(10000)), QStringLiteral("25.0%"));
+    EXPECT_EQ(labourShare(Piastres(1), Piastres(3)), QStringLiteral("33.3%"));
+    EXPECT_EQ(labourShare(Piastres(500), Piastres(0)), QStringLiteral(u"—"));
+    EXPECT_EQ(labourShare(Piastres(-5), Piastres(-100)), QStringLiteral(u"—"));
+    // A sum that did not fit has no share.
+    EXPECT_EQ(labourShare(std::nullopt, Piastres(100)), QStringLiteral(u"—"));
+    EXPECT_EQ(labourShare(Piastres(5), std::nullopt), QStringLiteral(u"—"));
     EXPECT_EQ(labourShareBp(1234), QStringLiteral("12.3%"));
     EXPECT_EQ(labourShareBp(0), QStringLiteral("0.0%"));
     EXPECT_EQ(labourShareBp(std::nullopt), QStringLiteral(u"—"));
