@@ -1,6 +1,5 @@
 #include "team/import_people_dialog.h"
 
-#include "pages/declared_dialogs.h"
 #include "team/data/staff_queries.h"
 #include "team/data/team_errors.h"
 #include "team/data/team_format.h"
@@ -340,9 +339,7 @@ pages::FormDialogSpec importFrame(const state::Translator &t)
     return spec;
 }
 
-const pages::DeclaredDialog kImportPeopleOpens("import-people-dialog", "/staff/employees",
-                                               "employees-import");
-
+const pages::DeclaredDialog kOpens("import-people-dialog", "/staff/employees", "employees-import");
 } // namespace
 
 ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,
