@@ -4,6 +4,7 @@
 #include "admin/admin_widgets.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/users_queries.h"
+#include "pages/declared_dialogs.h"
 
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
@@ -334,3 +335,11 @@ kit::DashOverlayRoute *showBranchAccessDialog(QWidget *context,
 }
 
 } // namespace velto::admin
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kBranchAccessOpens("branch-access-dialog", "/access/users",
+                                                      "user-branches-*");
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "admin/data/admin_errors.h"
 #include "admin/data/devices_queries.h"
+#include "pages/declared_dialogs.h"
 
 #include "pages/form_view.h"
 
@@ -214,3 +215,12 @@ kit::DashOverlayRoute *showIssueCodeDialog(QWidget *context, platform::ProviderC
 }
 
 } // namespace velto::admin
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kDeviceEditorOpens("device-dialog", "/devices", "device-edit-*");
+const velto::pages::DeclaredDialog kIssueCodeOpens("issue-code-dialog", "/devices", "issue-code",
+                                                   "branch");
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "admin/org_dialog.h"
 
 #include "admin/admin_form_host.h"
+#include "pages/declared_dialogs.h"
 
 #include "admin/data/admin_errors.h"
 #include "admin/data/branches_queries.h"
@@ -228,3 +229,11 @@ kit::DashOverlayRoute *showOrgDialog(QWidget *context, platform::ProviderContain
 }
 
 } // namespace velto::admin
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kOrgEditorOpens("org-dialog", "/orgs", "row:orgs-table",
+                                                   "platform");
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "bookings/dialog.h"
 
 #include "bookings/dialog_labels.h"
+#include "pages/declared_dialogs.h"
 
 #include "bookings/data/bookings_queries.h"
 #include "bookings/data/day.h"
@@ -587,3 +588,11 @@ void warmBookingDialog(platform::ProviderContainer &container,
 }
 
 } // namespace velto::bookings
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kBookingDialogOpens("booking-dialog", "/bookings",
+                                                       "bookings-new", "branch");
+
+} // namespace

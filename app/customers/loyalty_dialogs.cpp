@@ -1,6 +1,7 @@
 #include "customers/dialogs.h"
 
 #include "customers/data/pretty_json.h"
+#include "pages/declared_dialogs.h"
 #include "selling/data/labels.h"
 #include "selling/data/loyalty.h"
 
@@ -273,3 +274,13 @@ kit::DashOverlayRoute *showLeaveProgrammeDialog(QWidget *context,
 }
 
 } // namespace velto::customers
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kAdjustPointsOpens("adjust-dialog", "/customers",
+                                                      "row:customers-table", "", "member-adjust");
+const velto::pages::DeclaredDialog kLeaveProgrammeOpens("leave-dialog", "/customers",
+                                                        "row:customers-table", "", "member-leave");
+
+} // namespace

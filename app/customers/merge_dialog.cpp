@@ -1,5 +1,6 @@
 #include "customers/dialogs.h"
 
+#include "pages/declared_dialogs.h"
 #include "selling/data/labels.h"
 #include "selling/people.h"
 #include "selling/phone_rule.h"
@@ -369,3 +370,11 @@ kit::DashOverlayRoute *showMergeDialog(QWidget *context, platform::ProviderConta
 }
 
 } // namespace velto::customers
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kMergeOpens("merge-dialog", "/customers", "row:customers-table",
+                                               "", "customer-merge");
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "floor/transfers.h"
 
 #include "floor/chrome.h"
+#include "pages/declared_dialogs.h"
 
 #include "floor/data/floor_queries.h"
 #include "floor/data/forms.h"
@@ -462,3 +463,11 @@ void FulfillDialog::refresh()
 }
 
 } // namespace velto::floor
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kFulfilTransferOpens("floor-fulfil-dialog", "/floor",
+                                                        "floor-fulfil", "branch");
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "inventory/receive_dialog.h"
 
+#include "pages/declared_dialogs.h"
 #include "pages/form_lines.h"
 
 #include "kit/buttons.h"
@@ -468,3 +469,11 @@ kit::DashOverlayRoute *showReceiveDialog(QWidget *context, platform::ProviderCon
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kReceiveOpens("receive-dialog", "/inventory/purchasing",
+                                                 "po-receive-*", "last-branch");
+
+} // namespace

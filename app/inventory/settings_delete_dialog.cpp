@@ -1,6 +1,7 @@
 #include "inventory/settings_delete_dialog.h"
 
 #include "inventory/data/settings_data.h"
+#include "pages/declared_dialogs.h"
 
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
@@ -106,3 +107,12 @@ kit::DashOverlayRoute *showDeleteCategoryDialog(QWidget *context,
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kDeleteCategoryOpens("inv-delete-category-dialog",
+                                                        "/inventory/settings",
+                                                        "inv-category-delete-*");
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
 #include "inventory/data/transfers_data.h"
+#include "pages/declared_dialogs.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -709,3 +710,11 @@ kit::DashOverlayRoute *showTransferDialog(QWidget *context, platform::ProviderCo
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kNewTransferOpens("transfer-dialog", "/inventory/transfers",
+                                                     "transfers-new", "branch");
+
+} // namespace

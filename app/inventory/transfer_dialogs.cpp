@@ -3,6 +3,7 @@
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
 #include "inventory/data/transfers_data.h"
+#include "pages/declared_dialogs.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -369,3 +370,12 @@ kit::DashOverlayRoute *showCloseTransferDialog(QWidget *context,
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kCloseTransferOpens("transfer-close", "/inventory/transfers",
+                                                       "row:transfers-table", "all-branches",
+                                                       "transfer-step-cancel");
+
+} // namespace

@@ -405,6 +405,7 @@ QWidget *DashEditableCardGrid::buildCard(int index)
     top->addWidget(new DashInlineCell(m_spec.titleField, index, true, commit, card), 1);
     if (m_spec.menuItems) {
         auto *more = new DashIconButton("more-horizontal", strings.moreActions());
+        more->setObjectName("dashEditableCardMenu");
         more->setVariant(DashButtonVariant::Ghost);
         more->setIconSizePx(VeltoSize::icon);
         auto *menu = new DashMenu(more, m_spec.menuItems(index));

@@ -363,6 +363,7 @@ DashConfirmDialog::DashConfirmDialog(const QString &title, const QString &messag
             guard->pop(false);
     });
     auto *confirm = new DashButton(confirmLabel, this);
+    confirm->setObjectName(QStringLiteral("dash-confirm-accept"));
     confirm->setVariant(destructive ? DashButtonVariant::Destructive : DashButtonVariant::Primary);
     confirm->setAction([guard] {
         if (guard)

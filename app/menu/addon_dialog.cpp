@@ -4,6 +4,7 @@
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
 #include "menu/group_editor.h"
+#include "pages/declared_dialogs.h"
 
 #include "pages/form_view.h"
 
@@ -227,3 +228,11 @@ kit::DashOverlayRoute *showAddonDialog(QWidget *context, platform::ProviderConta
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kAddonOpens("addon-dialog", "/menu/items", "menu-tabs-1", "",
+                                               "menu-grid-addons-add");
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "menu/data/addon_recipe.h"
 #include "menu/recipe_builder.h"
+#include "pages/declared_dialogs.h"
 
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
@@ -184,3 +185,12 @@ kit::DashOverlayRoute *showAddonRecipeDialog(QWidget *context,
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kAddonRecipeOpens("addon-recipe-dialog", "/menu/items",
+                                                     "menu-tabs-1", "",
+                                                     "dashEditableCardMenu menu-addon-recipe");
+
+} // namespace

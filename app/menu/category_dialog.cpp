@@ -3,6 +3,7 @@
 #include "menu/data/category_form.h"
 #include "menu/data/items_writes.h"
 #include "menu/data/menu_queries.h"
+#include "pages/declared_dialogs.h"
 
 #include "pages/form_view.h"
 
@@ -115,3 +116,11 @@ kit::DashOverlayRoute *showCategoryDialog(QWidget *context, platform::ProviderCo
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kCategoryOpens("category-dialog", "/menu/items", "menu-tabs-2",
+                                                  "", "menu-grid-categories-add");
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "menu/create_ingredient_dialog.h"
 
+#include "pages/declared_dialogs.h"
 #include "state/format/dash_format.h"
 
 #include "menu/data/menu_queries.h"
@@ -187,3 +188,12 @@ kit::DashOverlayRoute *showCreateIngredientDialog(QWidget *context,
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog
+    kCreateIngredientOpens("create-ingredient-dialog", "/menu/items", "menu-tabs-1", "",
+                           "dashEditableCardMenu menu-addon-recipe recipe-new-ingredient");
+
+} // namespace

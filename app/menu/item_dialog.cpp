@@ -2,6 +2,7 @@
 
 #include "menu/item_addons.h"
 #include "menu/item_sizes.h"
+#include "pages/declared_dialogs.h"
 
 #include "menu/category_dialog.h"
 #include "menu/data/items_writes.h"
@@ -723,3 +724,11 @@ kit::DashOverlayRoute *showMenuItemDialog(QWidget *context, platform::ProviderCo
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kMenuItemOpens("menu-item-dialog", "/menu/items", "menu-tabs-0",
+                                                  "all-branches", "menu-grid-items-add");
+
+} // namespace

@@ -272,6 +272,7 @@ void MenuItemsPage::buildItemsGrid(std::vector<kit::DashOption> options)
     items.onQuery = [this](const QString &text) { setItemsSearch(text.trimmed()); };
     m_itemsGrid = new kit::DashEditableCardGrid(std::move(items), this);
     m_itemsGrid->setObjectName(QStringLiteral("menu-grid-items"));
+    m_itemsGrid->addButton()->setObjectName(QStringLiteral("menu-grid-items-add"));
     m_itemsGrid->addButton()->setVisible(m_rights.createItems);
     m_itemsBox->layout()->addWidget(m_itemsGrid);
 }
@@ -439,6 +440,7 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
                 tr(QStringLiteral("menu.addonRecipe.edit")),
                 [this, addon] { (void)showAddonRecipeDialog(this, m_container, m_orgId, addon); },
                 QStringLiteral("chef-hat"));
+            recipe.name = QStringLiteral("menu-addon-recipe");
             kit::DashMenuItem remove = menuAction(
                 tr(QStringLiteral("common.delete")),
                 [this, addon] {
@@ -465,6 +467,7 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
     addons.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
     m_addonsGrid = new kit::DashEditableCardGrid(std::move(addons), this);
     m_addonsGrid->setObjectName(QStringLiteral("menu-grid-addons"));
+    m_addonsGrid->addButton()->setObjectName(QStringLiteral("menu-grid-addons-add"));
     m_addonsGrid->addButton()->setVisible(m_rights.editItems);
     addonsLayout->addWidget(m_addonsGrid);
 
@@ -550,6 +553,7 @@ QWidget *MenuItemsPage::buildCategoriesGrid(const state::Translator &t)
     categories.onQuery = [this](const QString &text) { setGridSearch(text.trimmed()); };
     m_categoriesGrid = new kit::DashEditableCardGrid(std::move(categories), this);
     m_categoriesGrid->setObjectName(QStringLiteral("menu-grid-categories"));
+    m_categoriesGrid->addButton()->setObjectName(QStringLiteral("menu-grid-categories-add"));
     m_categoriesGrid->addButton()->setVisible(m_rights.createCategories);
     categoriesLayout->addWidget(m_categoriesGrid);
     m_reorderList = new CategoryReorderList(m_container, m_orgId);

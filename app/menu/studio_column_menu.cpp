@@ -1,6 +1,7 @@
 #include "menu/studio_column_menu.h"
 
 #include "menu/data/studio_drafts.h"
+#include "pages/declared_dialogs.h"
 
 #include "pages/form_view.h"
 
@@ -199,6 +200,7 @@ StudioColumnMenu::StudioColumnMenu(platform::ProviderContainer &container, state
     m_trigger->setIconSizePx(16);
     m_trigger->setFixedSize(32, 32);
     m_trigger->setShowTooltip(true);
+    m_trigger->setObjectName(QStringLiteral("studio-column-menu-button"));
     row->addWidget(m_trigger);
     m_menu = new kit::DashMenu(m_trigger, {});
     m_menu->setObjectName(QStringLiteral("studio-column-actions"));
@@ -266,6 +268,7 @@ std::vector<kit::DashMenuItem> StudioColumnMenu::entries()
         kit::DashMenuItem scale;
         scale.label = m_t(QStringLiteral("modeling.grid.scale"));
         scale.icon = QStringLiteral("scaling");
+        scale.name = QStringLiteral("studio-column-scale");
         scale.onTap = [self] {
             if (self)
                 self->openScale();
@@ -345,3 +348,12 @@ void StudioColumnMenu::openScale()
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kScaleOpens("studio-scale-dialog", "/menu/items/:itemId",
+                                               "studio-column-menu-button", "menu-item",
+                                               "studio-column-scale");
+
+} // namespace

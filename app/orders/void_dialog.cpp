@@ -1,6 +1,7 @@
 #include "orders/void_dialog.h"
 
 #include "orders/data/orders_queries.h"
+#include "pages/declared_dialogs.h"
 
 #include "pages/form_view.h"
 
@@ -153,3 +154,11 @@ kit::DashOverlayRoute *showVoidDialog(QWidget *context, platform::ProviderContai
 }
 
 } // namespace velto::orders
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kVoidOpens("void-dialog", "/orders", "row:orders-table", "",
+                                              "order-void");
+
+} // namespace

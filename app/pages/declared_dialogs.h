@@ -17,14 +17,15 @@ struct DialogOpening
     // The dialog's host name (`FormHostSpec::name`), which its widget carries as object name.
     std::string_view host;
     std::string_view route;
-    // The object name of what opens it on the route's page; a trailing '*' takes the first
-    // shown element whose name starts with the rest (a row's button). Empty: the page header's
+    // The object name of what opens it on the route's page; a '*' stands for anything there
+    // ("po-receive-*": a row's button). "row:<table>" is a row's tap. Empty: the page header's
     // primary action.
     std::string_view opener;
     // What must stand before the opener shows, named for the walk's fixtures ("branch",
     // "open-till"…); empty for nothing.
     std::string_view needs;
-    // A second opener pressed first, in what the first opens (a menu, a side panel).
+    // Openers pressed next, each in what the one before opened (a menu, a side panel), separated
+    // by spaces.
     std::string_view then;
 };
 

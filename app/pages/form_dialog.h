@@ -10,6 +10,7 @@
 //     return pages::showFormDialog(context, [..](auto *route) { return ...; });
 #pragma once
 
+#include "pages/declared_dialogs.h"
 #include "pages/form_host.h"
 #include "pages/form_view.h"
 

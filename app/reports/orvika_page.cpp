@@ -1,5 +1,6 @@
 #include "reports/orvika_page.h"
 
+#include "pages/declared_dialogs.h"
 #include "reports/orvika_thread.h"
 #include "reports/orvika_widgets.h"
 
@@ -105,6 +106,7 @@ public:
         rename.label = t(QStringLiteral("common.rename"));
         rename.onTap = [page, s = m_summary] { page->renameConversation(s); };
         rename.icon = QStringLiteral("pencil");
+        rename.name = QStringLiteral("orvika-conversation-rename");
         kit::DashMenuItem remove;
         remove.label = t(QStringLiteral("common.delete"));
         remove.onTap = [page, s = m_summary] { page->deleteConversation(s); };
@@ -669,3 +671,12 @@ void OrvikaPage::deleteConversation(const api::ConversationSummary &summary)
 }
 
 } // namespace velto::reports
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kRenameConversationOpens("orvika-rename", "/orvika",
+                                                            "orvika-conversation-menu", "",
+                                                            "orvika-conversation-rename");
+
+} // namespace

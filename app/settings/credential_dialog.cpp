@@ -1,5 +1,6 @@
 #include "settings/credential_dialog.h"
 
+#include "pages/declared_dialogs.h"
 #include "settings/data/integrations.h"
 #include "settings/handoff/credentials.h"
 
@@ -180,3 +181,11 @@ kit::DashOverlayRoute *showCredentialDialog(QWidget *context,
 }
 
 } // namespace velto::settings
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kCredentialOpens("credential-dialog", "/settings/integrations",
+                                                    "integrations-issue", "platform-org");
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "pages/declared_dialogs.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
 #include "state/data/query_cache.h"
@@ -442,3 +443,11 @@ void DeliveryZonesPage::update()
 }
 
 } // namespace velto::settings
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kZoneDialogOpens("dzn-dialog", "/settings/delivery-zones",
+                                                    "dzn-new", "branch");
+
+} // namespace

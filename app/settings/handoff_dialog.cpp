@@ -1,5 +1,6 @@
 #include "settings/handoff_dialog.h"
 
+#include "pages/declared_dialogs.h"
 #include "settings/data/brand.h"
 #include "settings/handoff/handoff_zip.h"
 
@@ -344,3 +345,12 @@ kit::DashOverlayRoute *showHandoffDialog(QWidget *context, platform::ProviderCon
 }
 
 } // namespace velto::settings
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kHandoffOpens("handoff-dialog", "/settings/integrations",
+                                                 "integrations-rotate-*", "platform-org:Oakrun",
+                                                 "dash-confirm-accept");
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "team/approvals_dialogs.h"
 
+#include "pages/declared_dialogs.h"
 #include "team/data/approvals_data.h"
 #include "team/data/approvals_queries.h"
 #include "team/data/staff_queries.h"
@@ -248,3 +249,11 @@ QCoro::Task<bool> confirmMissionOverPunches(QPointer<QWidget> context,
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kApproveWithPayOpens("approve-with-pay", "/staff/requests",
+                                                        "requests-approve");
+
+} // namespace

@@ -563,5 +563,9 @@ namespace {
 // Where a user opens it, for the walk over the dialogs.
 const velto::pages::DeclaredDialog kAttendanceAddOpens("attendance-add", "/staff/attendance",
                                                        "attendance-add-record");
+const velto::pages::DeclaredDialog kAttendanceCorrectOpens("attendance-correct",
+                                                           "/staff/attendance",
+                                                           "attendance-actions*", "",
+                                                           "attendance-menu-correct");
 
 } // namespace

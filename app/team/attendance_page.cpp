@@ -454,6 +454,7 @@ AttendancePage::listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> c
         kit::DashMenuItem correct;
         correct.label = m_container.read(state::tProvider)(QStringLiteral("staff.correct"));
         correct.icon = QStringLiteral("pencil-line");
+        correct.name = QStringLiteral("attendance-menu-correct");
         correct.onTap = [this, r] {
             (void)showAttendanceCorrectDialog(
                 this, m_container, r, filter(),

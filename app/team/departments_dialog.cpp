@@ -1,5 +1,6 @@
 #include "team/departments_dialog.h"
 
+#include "pages/declared_dialogs.h"
 #include "team/data/employees_queries.h"
 #include "team/data/staff_queries.h"
 #include "team/data/team_errors.h"
@@ -352,3 +353,13 @@ kit::DashOverlayRoute *showDepartmentsDialog(QWidget *context,
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kDeleteDepartmentOpens("department-delete-dialog",
+                                                          "/staff/employees",
+                                                          "employees-departments", "",
+                                                          "department-delete-*");
+
+} // namespace

@@ -339,6 +339,7 @@ pages::FormDialogSpec importFrame(const state::Translator &t)
     return spec;
 }
 
+const pages::DeclaredDialog kOpens("import-people-dialog", "/staff/employees", "employees-import");
 } // namespace
 
 ImportPeopleDialog::ImportPeopleDialog(platform::ProviderContainer &container,

@@ -1,5 +1,6 @@
 #include "team/payroll_dialogs.h"
 
+#include "pages/declared_dialogs.h"
 #include "team/data/payroll_forms.h"
 #include "team/data/payroll_queries.h"
 #include "team/data/team_format.h"
@@ -351,3 +352,14 @@ kit::DashOverlayRoute *showOverrideDialog(QWidget *context, platform::ProviderCo
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kRejectRequestOpens("payroll-reject-prompt", "/staff/requests",
+                                                       "requests-reject");
+const velto::pages::DeclaredDialog kWaiveOpens("payroll-waive-prompt", "/staff/payroll",
+                                               "row:payroll-payslips-table", "",
+                                               "payslip-line-*-waive");
+
+} // namespace

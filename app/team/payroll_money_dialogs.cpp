@@ -422,5 +422,8 @@ namespace {
 const velto::pages::DeclaredDialog kPayLineOpens("payroll-adjustment", "/staff/team",
                                                  "board-pay-line");
 const velto::pages::DeclaredDialog kExpenseOpens("payroll-expense", "/staff/team", "board-expense");
+const velto::pages::DeclaredDialog kRecordAdvanceOpens("payroll-record-advance", "/staff/payroll",
+                                                       "payroll-tabs-2", "",
+                                                       "payroll-record-advance");
 
 } // namespace

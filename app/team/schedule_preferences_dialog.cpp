@@ -1,5 +1,6 @@
 #include "team/schedule_preferences_dialog.h"
 
+#include "pages/declared_dialogs.h"
 #include "team/data/schedule_panels.h"
 #include "team/data/staff_queries.h"
 #include "team/data/team_errors.h"
@@ -422,3 +423,11 @@ kit::DashOverlayRoute *showPreferencesDialog(QWidget *context,
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kPreferencesOpens("prefs-dialog", "/staff/schedule",
+                                                     "schedule-prefs-*");
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "tills/close_dialog.h"
 
+#include "pages/declared_dialogs.h"
 #include "tills/amounts.h"
 #include "tills/data/forms.h"
 
@@ -505,3 +506,11 @@ kit::DashOverlayRoute *showLastTillWarning(QWidget *context, platform::ProviderC
 }
 
 } // namespace velto::tills
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kCloseTillOpens("close-till-dialog", "/tills", "till-actions",
+                                                   "open-till", "till-close");
+
+} // namespace

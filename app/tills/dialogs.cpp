@@ -297,5 +297,8 @@ namespace {
 // Where a user opens it, for the walk over the dialogs.
 const velto::pages::DeclaredDialog kOpenTillOpens("open-till-dialog", "/tills", "open-till",
                                                   "branch");
+const velto::pages::DeclaredDialog kCashMovementOpens("cash-movement-dialog", "/tills",
+                                                      "till-actions", "open-till",
+                                                      "till-cash-movement");
 
 } // namespace

@@ -433,6 +433,7 @@ std::vector<kit::DashMenuItem> TillsPage::rowMenu(const api::Till &till)
                                      showCashMovementDialog(self, self->m_container, id);
                              },
                              {}));
+        items.back().name = QStringLiteral("till-cash-movement");
         items.push_back(item(
             QStringLiteral("tills.closeTill"), QString(), false,
             [self, till] {
@@ -443,6 +444,7 @@ std::vector<kit::DashMenuItem> TillsPage::rowMenu(const api::Till &till)
                 if (self)
                     state::DashPrefetcher(self->m_container).warm(closePreviewProvider(id));
             }));
+        items.back().name = QStringLiteral("till-close");
     }
     if (authz.can(QStringLiteral("till.force_close")) && open)
         items.push_back(item(QStringLiteral("tills.forceClose"), QStringLiteral("x-circle"), true,

@@ -290,6 +290,31 @@ TEST(ReceiveDialog, AFigureTheGrammarRefusesSaysWhyUnderItsField)
     }
 }
 
+// Letters typed among a line's figures never reach the draft: the line keeps showing the figure
+// alone, and Receive sends that figure, not one the grammar refuses.
+TEST(ReceiveDialog, LettersTypedIntoALineAreDroppedAndWhatIsSentIsWhatIsShown)
+{
+    Harness h;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    kit::DashTextInput *quantity = dialog->quantityInput(QStringLiteral("l1"));
+    quantity->lineEdit()->setFocus();
+    quantity->lineEdit()->end(false);
+    QTest::keyClick(quantity->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClicks(quantity->lineEdit(), QStringLiteral("a4b"));
+    settle();
+    EXPECT_EQ(quantity->text(), QStringLiteral("4"));
+    EXPECT_EQ(frameOf(quantity)->flashed(), QStringLiteral("Only digits go here"));
+    ASSERT_TRUE(dialog->receiveButton()->isEnabled());
+    dialog->submit();
+    settle();
+    const auto posts = h.posts("/purchasing/orders/po1/receive");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(
+        bodyOf(posts[0]),
+        R"({"lines":[{"line_cost":null,"line_id":"l1","quantity_received":4E0,"unit_cost":null}]})");
+}
+
 TEST(ReceiveDialog, TheOrderedUnitIsInTheDialogsLanguage)
 {
     Harness h(QStringLiteral("ar"));

@@ -532,6 +532,8 @@ QWidget *DashMenu::buildContent(DashPopoverController *controller)
             continue;
         }
         auto *row = new MenuRow(item, &(*states)[i], list);
+        if (!item.name.isEmpty())
+            row->setObjectName(item.name);
         row->setIconSlot(withIcons);
         QPointer<MenuRow> guard(row);
         QPointer<DashPopoverController> control(controller);

@@ -115,6 +115,8 @@ private:
 struct DashMenuItem
 {
     QString label;
+    // The row's element name, where something finds the row by it.
+    QString name;
     std::function<void()> onTap;
     std::function<void()> onIntent;
     QString icon;

@@ -8,9 +8,13 @@
 #include "velto_dashboard/real/boot.h"
 
 #include "api/client/facade.h"
+#include "api/client/menu.h"
+#include "api/client/orgs.h"
 #include "api/client/staff.h"
+#include "api/client/tills.h"
 #include "bridge_client/bridge_ports.h"
 #include "kit/buttons.h"
+#include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
@@ -23,6 +27,7 @@
 #include "mock/server.h"
 #include "pages/declared_dialogs.h"
 #include "pages/form_dialog.h"
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
 #include "platform/microtask.h"
@@ -40,6 +45,7 @@
 #include "state/i18n/providers.h"
 #include "state/routes/table.h"
 #include "state/scope/state.h"
+#include "state/session/org_selection.h"
 #include "state/session/state.h"
 #include "state/testing/gateways.h"
 
@@ -62,6 +68,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -74,6 +81,8 @@ namespace {
 // The first screens wait for the demo seed and the native library; later pages for their reads.
 constexpr auto kFirstScreen = 120s;
 constexpr auto kPageSettle = 5s;
+// Rows or row menus tried for a dialog that only some rows offer.
+constexpr int kOpenerTries = 8;
 
 class RouteWalk : public ::testing::Test
 {
@@ -371,19 +380,28 @@ protected:
         return shown;
     }
 
-    // What the opener's name names among the shown elements under `root` ("orders-row-*": the
-    // first shown whose name starts so).
+    // Whether an element's name is what an opener's name names: itself, or with a '*' anything
+    // in its place ("orders-row-*", "payslip-line-*-waive").
+    [[nodiscard]] static bool namedBy(const QString &objectName, std::string_view name)
+    {
+        const QString wanted = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        const qsizetype star = wanted.indexOf(u'*');
+        if (star < 0)
+            return objectName == wanted;
+        const QString before = wanted.left(star);
+        const QString after = wanted.mid(star + 1);
+        return objectName.size() >= before.size() + after.size() && objectName.startsWith(before)
+               && objectName.endsWith(after);
+    }
+
+    // What the opener's name names among the shown elements under `root`, the first shown.
     [[nodiscard]] static kit::DashPressable *shownOpener(QWidget *root, std::string_view name)
     {
         if (!root)
             return nullptr;
-        const bool prefix = name.ends_with('*');
-        const QString wanted
-            = QString::fromUtf8(name.data(), qsizetype(name.size())).chopped(prefix ? 1 : 0);
         for (kit::DashPressable *pressable : root->findChildren<kit::DashPressable *>())
             if (pressable->isVisible() && pressable->isEnabled()
-                && (prefix ? pressable->objectName().startsWith(wanted)
-                           : pressable->objectName() == wanted))
+                && namedBy(pressable->objectName(), name))
                 return pressable;
         return nullptr;
     }
@@ -417,12 +435,138 @@ protected:
         }
     }
 
+    // Every shown element under `root` the opener's name names, in order.
+    [[nodiscard]] static std::vector<kit::DashPressable *> shownOpeners(QWidget *root,
+                                                                        std::string_view name)
+    {
+        std::vector<kit::DashPressable *> all;
+        for (kit::DashPressable *pressable : root->findChildren<kit::DashPressable *>())
+            if (pressable->isVisible() && pressable->isEnabled()
+                && namedBy(pressable->objectName(), name))
+                all.push_back(pressable);
+        return all;
+    }
+
+    // Presses what opens the dialog. Where the opener names several (each row, each element of
+    // a name with a '*' or shown more than once), each is tried in turn until the second
+    // opener or the dialog shows: the first completed order's void, the user's own till in the
+    // row menus, the leave request among the requests to approve.
+    void pressOpeners(const pages::DialogOpening &opening)
+    {
+        const bool row = opening.opener.starts_with("row:");
+        kit::DashDataTable *rows = nullptr;
+        if (row) {
+            const std::string_view table = opening.opener.substr(4);
+            rows = pageSlot()->findChild<kit::DashDataTable *>(
+                QString::fromUtf8(table.data(), qsizetype(table.size())));
+            ASSERT_TRUE(rows && rows->isVisible()) << "no " << table << " on " << opening.route;
+            ASSERT_GT(rows->grid()->accessibleRowCount(), 0) << table << " lists no row";
+        }
+        std::vector<QPointer<kit::DashPressable>> named;
+        if (!row)
+            for (kit::DashPressable *pressable :
+                 opening.opener.empty() ? std::vector<kit::DashPressable *>{headerPrimary()}
+                                        : shownOpeners(pageSlot(), opening.opener))
+                if (pressable)
+                    named.emplace_back(pressable);
+        const int candidates = row ? rows->grid()->accessibleRowCount() : int(named.size());
+        ASSERT_GT(candidates, 0) << "nothing on " << opening.route << " opens the dialog";
+        const auto opened = [&] {
+            const pages::FormDialog *dialog = shownFormDialog();
+            return dialog && dialog->objectName().toStdString() == opening.host;
+        };
+        for (int at = 0; at < std::min(candidates, kOpenerTries); ++at) {
+            if (at > 0 && !row)
+                closeOverlays();
+            if (row) {
+                rows->grid()->activateRow(at);
+            } else {
+                ASSERT_TRUE(named[std::size_t(at)]) << opening.opener << " went away";
+                named[std::size_t(at)]->activate();
+            }
+            settleQuietly();
+            if (opening.then.empty()) {
+                if (opened() || candidates == 1)
+                    return;
+                continue;
+            }
+            // Each further opener in what the one before opened ("tab card-menu item").
+            bool pressed = true;
+            for (std::string_view rest = opening.then; pressed && !rest.empty();) {
+                const std::size_t space = rest.find(' ');
+                const std::string_view next = rest.substr(0, space);
+                rest
+                    = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+                kit::DashPressable *then = shownOpener(window.get(), next);
+                pressed = then != nullptr;
+                if (then) {
+                    then->activate();
+                    settleQuietly();
+                }
+            }
+            if (pressed && (opened() || candidates == 1))
+                return;
+        }
+        if (!opening.then.empty() && !opened())
+            FAIL() << "no " << opening.then << " once " << opening.opener << " was pressed";
+    }
+
+    // Types `text` into a field as a user would: what it held selected and erased first.
+    static void retype(QWidget *edit, const QString &text)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        if (!text.isEmpty())
+            QTest::keyClicks(edit, text);
+    }
+
+    struct LineRefusal
+    {
+        QPointer<kit::DashFormField> frame;
+        QString list;
+        QString entry;
+    };
+
+    // A field of the first line that its checks refuse once typed into: a figure below zero,
+    // else the field emptied.
+    [[nodiscard]] std::optional<LineRefusal> refuseALine(pages::FormDialog &dialog)
+    {
+        for (const state::FormField &field : dialog.draft().spec().fields) {
+            if (field.kind != state::FieldKind::SubForms || !field.subForm)
+                continue;
+            QWidget *editor = dialog.form()->fieldWidget(field.key);
+            auto *lines = qobject_cast<pages::FormLines *>(editor);
+            if (!lines && editor)
+                lines = editor->findChild<pages::FormLines *>();
+            if (!lines || !lines->isVisible() || lines->rowCount() == 0)
+                continue;
+            for (const state::FormField &entry : field.subForm->fields) {
+                QWidget *cell = lines->cell(0, entry.key);
+                auto *text = dynamic_cast<kit::DashTextField *>(cell);
+                if (!text && cell)
+                    text = cell->findChild<kit::DashTextField *>();
+                QWidget *input = text ? text->input()->editor() : nullptr;
+                if (!input || !input->isVisible() || !input->isEnabled())
+                    continue;
+                for (const QString &typed : {QStringLiteral("-5"), QString()}) {
+                    retype(input, typed);
+                    settleQuietly();
+                    if (dialog.draft().checkMessage(field.key))
+                        return LineRefusal{text, field.key, entry.key};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
     // Each way out of a dialog with edits asks first; a refused field shows its reason under it;
     // a second press after the refusal sends nothing.
     void walkDialog(const pages::DialogOpening &opening)
     {
-        const QString where
-            = QString::fromUtf8(opening.route.data(), qsizetype(opening.route.size()));
+        QString where = QString::fromUtf8(opening.route.data(), qsizetype(opening.route.size()));
+        for (const auto &[parameter, value] : fills)
+            where.replace(parameter, value);
         const auto router = container().read(shell::dashRouterProvider);
         // Each dialog from its page as it first shows, not as the dialog before left it.
         if (shownPath() == where) {
@@ -431,29 +575,7 @@ protected:
         }
         router->go(where);
         settleQuietly();
-        if (opening.opener.starts_with("row:")) {
-            // A row's tap, as assistive technology activates it.
-            const std::string_view table = opening.opener.substr(4);
-            auto *rows = pageSlot()->findChild<kit::DashDataTable *>(
-                QString::fromUtf8(table.data(), qsizetype(table.size())));
-            ASSERT_TRUE(rows && rows->isVisible()) << "no " << table << " on " << opening.route;
-            ASSERT_GT(rows->grid()->accessibleRowCount(), 0) << table << " lists no row";
-            rows->grid()->activateRow(0);
-        } else {
-            kit::DashPressable *opener = opening.opener.empty()
-                                             ? headerPrimary()
-                                             : shownOpener(pageSlot(), opening.opener);
-            ASSERT_NE(opener, nullptr) << "nothing on " << opening.route << " opens the dialog";
-            opener->activate();
-        }
-        settleQuietly();
-        if (!opening.then.empty()) {
-            kit::DashPressable *then = shownOpener(window.get(), opening.then);
-            ASSERT_NE(then, nullptr)
-                << "no " << opening.then << " once " << opening.opener << " was pressed";
-            then->activate();
-            settleQuietly();
-        }
+        ASSERT_NO_FATAL_FAILURE(pressOpeners(opening));
         QPointer<pages::FormDialog> dialog(shownFormDialog());
         ASSERT_TRUE(dialog) << "no form dialog opened";
         ASSERT_EQ(dialog->objectName().toStdString(), opening.host) << "another dialog opened";
@@ -465,21 +587,41 @@ protected:
             if (kit::DashTextField *text = dialog->form()->textField(field.key);
                 !edit && text && text->isVisible() && text->input()->editor()->isEnabled())
                 edit = text->input()->editor();
+        // A search narrows what the dialog shows and holds no value of its own.
+        const auto searches = [&](QWidget *widget) {
+            for (QWidget *at = widget; at && at != dialog; at = at->parentWidget())
+                if (qobject_cast<kit::DashSearchInput *>(at))
+                    return true;
+            return false;
+        };
         for (QLineEdit *line : dialog->findChildren<QLineEdit *>())
-            if (!edit && line->isVisible() && line->isEnabled() && !line->isReadOnly())
+            if (!edit && line->isVisible() && line->isEnabled() && !line->isReadOnly()
+                && !searches(line))
                 edit = line;
-        if (edit) {
-            edit->setFocus();
-            QTest::keyClicks(edit, QStringLiteral("7"));
-        } else {
-            // A dialog of choices only: its first shown select takes another option from its
-            // open list.
-            kit::DashSelect *choice = nullptr;
+        kit::DashSelect *choice = nullptr;
+        if (!edit)
             for (const state::FormField &field : dialog->draft().spec().fields)
                 if (kit::DashSelectField *select = dialog->form()->selectField(field.key);
                     !choice && select && select->isVisible() && select->select()->isEnabled())
                     choice = select->select();
-            ASSERT_NE(choice, nullptr) << "no field to type in or choose from";
+        // Else a box to tick among the dialog's own (the items a group is used on).
+        kit::DashCheckbox *tick = nullptr;
+        if (!edit && !choice)
+            for (kit::DashCheckbox *box : dialog->findChildren<kit::DashCheckbox *>())
+                if (!tick && box->isVisible() && box->isEnabled())
+                    tick = box;
+        // A dialog with nothing to type, choose or tick (a hand-off to save) has its loss from
+        // the start: only the ways out are its to check.
+        const bool fieldless = !edit && !choice && !tick;
+        if (tick) {
+            edit = tick;
+            tick->activate();
+        } else if (edit) {
+            edit->setFocus();
+            QTest::keyClicks(edit, QStringLiteral("7"));
+        } else if (choice) {
+            // A dialog of choices only: its first shown select takes another option from its
+            // open list.
             edit = choice->trigger();
             choice->trigger()->activate();
             settleQuietly();
@@ -494,39 +636,47 @@ protected:
             other->activate();
         }
         settleQuietly();
-        ASSERT_TRUE(dialog->unsaved()) << "the edit made no change";
-        const QString close = container().read(state::tProvider)(QStringLiteral("common.close"));
-        const std::vector<std::pair<const char *, std::function<void()>>> ways = {
-            {"cancel", [&] { dialog->cancelButton()->activate(); }},
-            {"close",
-             [&] {
-                 for (auto *button : dialog->findChildren<kit::DashIconButton *>())
-                     if (button->isVisible() && button->accessibleName() == close) {
-                         button->activate();
-                         return;
-                     }
-                 ADD_FAILURE() << "no close button";
-             }},
-            {"escape",
-             [&] {
-                 edit->setFocus();
-                 QWidget *focus = QApplication::focusWidget();
-                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                 QApplication::sendEvent(focus ? focus : edit, &escape);
-             }},
-        };
-        for (const auto &[way, leave] : ways) {
-            SCOPED_TRACE(way);
+        if (fieldless && !dialog->unsaved()) {
+            // Nothing typed: a dialog with nothing to lose (switches each saved at once) leaves
+            // at Cancel without a question; one that asks (a hand-off not saved yet) asks alike
+            // at × and Escape too.
             const std::size_t before = openOverlays().size();
-            leave();
+            dialog->cancelButton()->activate();
             settleQuietly();
-            ASSERT_TRUE(dialog) << "left without asking";
-            ASSERT_EQ(openOverlays().size(), before + 1) << "no question";
-            // Keep editing.
-            openOverlays().back()->dismiss();
+            if (dialog && openOverlays().size() > before) {
+                openOverlays().back()->dismiss();
+                settleQuietly();
+                ASSERT_NO_FATAL_FAILURE(leaveEachWay(*dialog, nullptr));
+            } else {
+                EXPECT_LT(openOverlays().size(), before) << "Cancel did not close it";
+            }
+            closeOverlays();
+            return;
+        }
+        ASSERT_TRUE(dialog->unsaved()) << "the edit made no change";
+        ASSERT_NO_FATAL_FAILURE(leaveEachWay(*dialog, edit));
+        if (fieldless) {
+            closeOverlays();
+            EXPECT_TRUE(openOverlays().empty()) << "the dialog would not close";
+            return;
+        }
+
+        // A line's refusal stands under the line's own field.
+        if (const std::optional<LineRefusal> line = refuseALine(*dialog)) {
+            dialog->press();
             settleQuietly();
             ASSERT_TRUE(dialog);
-            EXPECT_EQ(openOverlays().size(), before);
+            const std::optional<QString> reason
+                = dialog->draft().entryError(line->list, 0, line->entry);
+            ASSERT_TRUE(reason.has_value()) << line->entry.toStdString() << " of the first line";
+            ASSERT_TRUE(line->frame);
+            EXPECT_EQ(line->frame->message(), reason) << line->entry.toStdString();
+            dialog->press();
+            EXPECT_FALSE(dialog->busy()) << "a second press after the refusal sent the form";
+            settleQuietly();
+            closeOverlays();
+            EXPECT_TRUE(openOverlays().empty()) << "the dialog would not close";
+            return;
         }
 
         // A field its checks refuse as the dialog stands, shown.
@@ -539,15 +689,19 @@ protected:
         }
         if (refused.isEmpty()) {
             // Emptied, the edited field is refused if anything is.
-            edit->setFocus();
-            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(edit, Qt::Key_Delete);
+            retype(edit, QString());
             settleQuietly();
             for (const state::FormField &field : dialog->draft().spec().fields)
                 if (refused.isEmpty() && dialog->draft().checkMessage(field.key))
                     refused = field.key;
         }
-        ASSERT_FALSE(refused.isEmpty()) << "nothing to refuse";
+        if (refused.isEmpty()) {
+            // Nothing the dialog holds is refused as typed (a reason chosen, a note that may
+            // stay empty): the ways out were what applies.
+            closeOverlays();
+            EXPECT_TRUE(openOverlays().empty()) << "the dialog would not close";
+            return;
+        }
         dialog->press();
         settleQuietly();
         ASSERT_TRUE(dialog);
@@ -563,6 +717,47 @@ protected:
 
         closeOverlays();
         EXPECT_TRUE(openOverlays().empty()) << "the dialog would not close";
+    }
+
+    // Cancel, × and Escape each ask before the edits go, and keeping on editing keeps the
+    // dialog. Escape goes to `focus`, else to the dialog.
+    void leaveEachWay(pages::FormDialog &shown, QWidget *focus)
+    {
+        QPointer<pages::FormDialog> dialog(&shown);
+        const QString close = container().read(state::tProvider)(QStringLiteral("common.close"));
+        const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+            {"cancel", [&] { dialog->cancelButton()->activate(); }},
+            {"close",
+             [&] {
+                 for (auto *button : dialog->findChildren<kit::DashIconButton *>())
+                     if (button->isVisible() && button->accessibleName() == close) {
+                         button->activate();
+                         return;
+                     }
+                 ADD_FAILURE() << "no close button";
+             }},
+            {"escape",
+             [&] {
+                 QWidget *target = focus ? focus : dialog.data();
+                 target->setFocus();
+                 QWidget *focused = QApplication::focusWidget();
+                 QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                 QApplication::sendEvent(focused ? focused : target, &escape);
+             }},
+        };
+        for (const auto &[way, leave] : ways) {
+            SCOPED_TRACE(way);
+            const std::size_t before = openOverlays().size();
+            leave();
+            settleQuietly();
+            ASSERT_TRUE(dialog) << "left without asking";
+            ASSERT_EQ(openOverlays().size(), before + 1) << "no question";
+            // Keep editing.
+            openOverlays().back()->dismiss();
+            settleQuietly();
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(openOverlays().size(), before);
+        }
     }
 
     // A path of the table with each parameter filled ("/menu/items/:itemId" → ".../walk").
@@ -616,27 +811,84 @@ protected:
     // What a dialog needs standing before its opener shows, by the name its declaration gives.
     void prepare(std::string_view needs)
     {
+        fills.clear();
         // Platform support signs in for its own.
         if (needs.empty() || needs == "platform")
             return;
-        if (needs == "branch" || needs.starts_with("branch:")) {
-            // The first selling branch, or the one named ("branch:Zamalek"), as a manager picks
-            // it in the header.
+        if (needs == "platform-org" || needs.starts_with("platform-org:")) {
+            // Platform support working on the first organisation, or the one named
+            // ("platform-org:Oakrun"), as picked in the header.
             const QString named
-                = needs == "branch"
-                      ? QString()
-                      : QString::fromUtf8(needs.substr(7).data(), qsizetype(needs.size() - 7));
+                = needs.starts_with("platform-org:")
+                      ? QString::fromUtf8(needs.substr(13).data(), qsizetype(needs.size() - 13))
+                      : QString();
+            const QList<api::Org> orgs = platform::testing::runTask(
+                container().read(state::apiProvider)->orgs().listOrgs());
+            const auto org = std::find_if(orgs.begin(), orgs.end(), [&](const api::Org &o) {
+                return named.isEmpty() || o.name.contains(named, Qt::CaseInsensitive);
+            });
+            ASSERT_NE(org, orgs.end()) << "no organisation " << needs;
+            platform::testing::runTask(
+                container().notifier(state::selectedOrgProvider).select(org->id, std::nullopt));
+            settleQuietly();
+            return;
+        }
+        if (needs == "branch" || needs == "last-branch" || needs.starts_with("branch:")) {
+            // The first selling branch, the last, or the one named ("branch:Zamalek"), as a
+            // manager picks it in the header.
+            const QString named
+                = needs.starts_with("branch:")
+                      ? QString::fromUtf8(needs.substr(7).data(), qsizetype(needs.size() - 7))
+                      : QString();
             const state::BranchList branches = container().read(state::activeBranchesProvider);
             ASSERT_TRUE(branches) << "no branches";
-            const auto branch
-                = std::find_if(branches->begin(), branches->end(), [&](const api::Branch &b) {
-                      return state::isSelling(b)
-                             && (named.isEmpty() || b.name.contains(named, Qt::CaseInsensitive));
-                  });
-            ASSERT_NE(branch, branches->end()) << "no selling branch " << needs;
+            const auto fits = [&](const api::Branch &b) {
+                return state::isSelling(b)
+                       && (named.isEmpty() || b.name.contains(named, Qt::CaseInsensitive));
+            };
+            const api::Branch *branch = nullptr;
+            for (const api::Branch &b : *branches)
+                if (fits(b) && (!branch || needs == "last-branch"))
+                    branch = &b;
+            ASSERT_NE(branch, nullptr) << "no selling branch " << needs;
             platform::testing::runTask(
                 container().notifier(state::scopeProvider).setBranch(branch->id));
             settleQuietly();
+            return;
+        }
+        if (needs == "all-branches") {
+            // The organisation as a whole, as the owner sees it before picking a branch.
+            platform::testing::runTask(
+                container().notifier(state::scopeProvider).setBranch(std::nullopt));
+            settleQuietly();
+            return;
+        }
+        if (needs == "menu-item") {
+            // The studio of the organisation's first menu item, the one the walk's route names.
+            const state::Scope scope = container().read(state::currentScopeProvider);
+            ASSERT_TRUE(scope.orgId) << "no organisation";
+            const QList<api::MenuItem> items = platform::testing::runTask(
+                container().read(state::apiProvider)->menu().listMenuItems(*scope.orgId));
+            ASSERT_FALSE(items.isEmpty()) << "no menu item";
+            fills[QStringLiteral(":itemId")] = items.first().id;
+            return;
+        }
+        if (needs == "open-till") {
+            // The owner's own till open in the last selling branch (the first keeps none open,
+            // for the dialog that opens one), as the till's row menu offers its close and its
+            // cash movements only to the one who works it.
+            ASSERT_NO_FATAL_FAILURE(prepare("last-branch"));
+            const QString branch = container().read(state::currentScopeProvider).branchId.value();
+            const auto api = container().read(state::apiProvider);
+            const api::TillPreFill current
+                = platform::testing::runTask(api->tills().getCurrentTill(branch));
+            if (!current.openTill) {
+                api::OpenTillRequest open;
+                open.openingCash = api::Piastres(0);
+                (void)platform::testing::runTask(api->tills().openTill(branch, open));
+                state::markStale(container(), {QStringLiteral("/tills")});
+                settleQuietly();
+            }
             return;
         }
         if (needs == "attendance-rules") {
@@ -660,6 +912,8 @@ protected:
     app::BootedApp booted;
     std::unique_ptr<shell::DashApp> window;
     std::set<QString> namespaces;
+    // A route's parameters as the fixture last made them (":itemId" → the item's id).
+    std::map<QString, QString> fills;
 };
 
 TEST_F(RouteWalk, EveryRouteAsTheOwnerThenAsABranchManager)
@@ -687,8 +941,14 @@ TEST_F(RouteWalk, EveryDeclaredDialogAsksBeforeLeavingAndHoldsItsRefusal)
             signOut();
         ASSERT_NO_FATAL_FAILURE(
             signIn(platform ? QStringLiteral("platform") : QStringLiteral("layla@oakrun.test")));
-        for (const pages::DialogOpening &opening : pages::declaredDialogs()) {
-            if ((opening.needs == "platform") != platform)
+        // Platform support's own pages before those of an organisation it picked, which
+        // stays picked.
+        std::vector<pages::DialogOpening> openings = pages::declaredDialogs();
+        std::stable_partition(openings.begin(), openings.end(), [](const auto &opening) {
+            return !opening.needs.starts_with("platform-org");
+        });
+        for (const pages::DialogOpening &opening : openings) {
+            if (opening.needs.starts_with("platform") != platform)
                 continue;
             SCOPED_TRACE(std::string(opening.host) + " on " + std::string(opening.route));
             closeOverlays();
