@@ -568,6 +568,10 @@ protected:
         for (const auto &[parameter, value] : fills)
             where.replace(parameter, value);
         const auto router = container().read(shell::dashRouterProvider);
+        // Nothing of the dialog before may still be closing: its overlay finishing meanwhile
+        // would be counted against this dialog's question.
+        closeOverlays();
+        ASSERT_TRUE(openOverlays().empty()) << "the dialog before would not close";
         // Each dialog from its page as it first shows, not as the dialog before left it.
         if (shownPath() == where) {
             router->go(QStringLiteral("/"));
