@@ -20,6 +20,7 @@
 #include "menu/menu_controls.h"
 #include "mock/admin/seed.h"
 #include "mock/areas/demo_answers.h"
+#include "mock/server.h"
 #include "pages/form_host.h"
 #include "platform/provider_async.h"
 #include "platform/testing/program_folder.h"
@@ -88,6 +89,10 @@ protected:
     {
         window.reset();
         platform::testing::settleOnce();
+        // The demo service's threads hold the bridge until they end: a later test's bridge
+        // may take the library only then (on a busy machine, after this test had gone).
+        if (booted.demoServer)
+            booted.demoServer->finishBackgroundWork();
     }
 
     platform::ProviderContainer &container() { return *booted.container; }

@@ -751,16 +751,26 @@ protected:
         };
         for (const auto &[way, leave] : ways) {
             SCOPED_TRACE(way);
-            const std::size_t before = openOverlays().size();
+            // By what is new rather than by a count: the menu that opened the dialog may still
+            // be closing, and may finish meanwhile.
+            const std::vector<kit::DashOverlayRoute *> before = openOverlays();
+            const auto opened = [&] {
+                std::vector<QPointer<kit::DashOverlayRoute>> added;
+                for (kit::DashOverlayRoute *route : openOverlays())
+                    if (std::find(before.begin(), before.end(), route) == before.end())
+                        added.emplace_back(route);
+                return added;
+            };
             leave();
             settleQuietly();
             ASSERT_TRUE(dialog) << "left without asking";
-            ASSERT_EQ(openOverlays().size(), before + 1) << "no question";
+            const std::vector<QPointer<kit::DashOverlayRoute>> question = opened();
+            ASSERT_EQ(question.size(), 1u) << "no question";
             // Keep editing.
-            openOverlays().back()->dismiss();
+            question.front()->dismiss();
             settleQuietly();
             ASSERT_TRUE(dialog);
-            EXPECT_EQ(openOverlays().size(), before);
+            EXPECT_TRUE(opened().empty()) << "the question stayed";
         }
     }
 
