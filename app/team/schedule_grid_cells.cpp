@@ -21,8 +21,6 @@ constexpr int kMarkGap = 4;
 // The changed-after-publishing dot, and the next-day moon beside its "+1".
 constexpr double kChangedDotSize = 6;
 constexpr double kNextDayMoonSize = 10;
-// The preferences button beside a name.
-constexpr int kPreferencesButtonSize = 28;
 
 // What a one-line label of the style takes: its text's advance and a pixel.
 int cellTextWidth(const ScheduleLineStyle &style, const QString &text)
@@ -297,8 +295,8 @@ int scheduleLineHeight(const ScheduleLineStyle &style, ScheduleLine::Mark mark)
 
 int ScheduleNameText::contentHeight() const
 {
-    const int first = std::max(kPreferencesButtonSize,
-                               ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
+    const int first
+        = std::max(kButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
     return first + (preferences.isEmpty() ? 0 : kScheduleLineGap + smallLineStyle().height);
 }
 
@@ -310,8 +308,8 @@ int ScheduleNameText::naturalHeight() const
 QRect ScheduleNameText::firstLine(const QRect &row) const
 {
     const int top = std::max(kScheduleCellMargin, (row.height() - contentHeight()) / 2);
-    const int first = std::max(kPreferencesButtonSize,
-                               ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
+    const int first
+        = std::max(kButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
     return {row.x() + kScheduleCellMargin, row.y() + top,
             std::max(0, row.width() - 2 * kScheduleCellMargin), first};
 }
@@ -320,9 +318,8 @@ QRect ScheduleNameText::buttonRect(const QRect &row, Qt::LayoutDirection directi
 {
     const QRect first = firstLine(row);
     const bool rtl = direction == Qt::RightToLeft;
-    return {rtl ? first.left() : first.right() + 1 - kPreferencesButtonSize,
-            first.top() + (first.height() - kPreferencesButtonSize) / 2, kPreferencesButtonSize,
-            kPreferencesButtonSize};
+    return {rtl ? first.left() : first.right() + 1 - kButton,
+            first.top() + (first.height() - kButton) / 2, kButton, kButton};
 }
 
 QString ScheduleNameText::cutIn(const QRect &row) const
@@ -330,7 +327,7 @@ QString ScheduleNameText::cutIn(const QRect &row) const
     const QRect first = firstLine(row);
     const ScheduleLineStyle &style = ScheduleLineStyle::of(design::DashType::bodyMedium());
     QStringList cut;
-    if (style.advance(name) > first.width() - kScheduleLineGap - kPreferencesButtonSize + 0.5)
+    if (style.advance(name) > first.width() - kScheduleLineGap - kButton + 0.5)
         cut.append(name);
     if (!preferences.isEmpty() && smallLineStyle().advance(preferences) > first.width() + 0.5)
         cut.append(preferences);
@@ -347,7 +344,7 @@ void ScheduleNameText::paint(QPainter &painter, const QRect &row, Qt::LayoutDire
 {
     const QRect first = firstLine(row);
     const bool rtl = direction == Qt::RightToLeft;
-    const int textWidth = std::max(0, first.width() - kScheduleLineGap - kPreferencesButtonSize);
+    const int textWidth = std::max(0, first.width() - kScheduleLineGap - kButton);
     // The name's line in the middle of the button's height, as a row of the two placed it.
     const ScheduleLineStyle &style = ScheduleLineStyle::of(design::DashType::bodyMedium());
     const QRect nameBox(rtl ? first.right() + 1 - textWidth : first.left(),
