@@ -166,7 +166,7 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
 EmployeeDialog::~EmployeeDialog() = default;
 
 // The form's view, with the dialog's own editors in place of the phone, the dates and the salary,
-// the branches as the form's choices and the signed-in phone under the app access.
+// and the branches as the form's choices.
 void EmployeeDialog::buildEditors()
 {
     QWidget *box = nullptr; // each editor stands where the view places it
@@ -191,10 +191,6 @@ void EmployeeDialog::buildEditors()
     form()->setEditor(employeeKeys::phone,
                       {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); },
                        [this](const std::optional<QString> &error) { m_phone->setError(error); }});
-    // The signed-in phone under the app access, which follows the record.
-    m_device = teamNote(QString(), true, box);
-    m_device->setObjectName(QStringLiteral("employee-device"));
-    form()->placeAfter(employeeKeys::appAccess.name(), m_device);
     m_branches = new pages::FormChoices(*form(), employeeKeys::branches, t);
     m_hire = dateEditor("hireDate", "staff.hireDate");
     m_termination = dateEditor("terminationDate", "staff.terminationDate");
@@ -223,7 +219,7 @@ std::optional<QString> EmployeeDialog::shownProblem(const QString &key) const
 
 QString EmployeeDialog::deviceText() const
 {
-    return m_device->text();
+    return form()->switchField(employeeKeys::appAccess)->hint();
 }
 
 bool EmployeeDialog::showsField(const QString &key) const
@@ -283,13 +279,16 @@ void EmployeeDialog::follow()
                                             : QList<api::Branch>();
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
 
-    m_device->setText(m_record.deviceModel
-                          ? t(QStringLiteral("sulvane.deviceSince"),
-                              textArgs({{"model", *m_record.deviceModel},
-                                        {"since", m_record.deviceSince ? format.fmtDate(
-                                                      state::Instant(*m_record.deviceSince))
-                                                                       : QString()}}))
-                          : t(QStringLiteral("sulvane.noDevice")));
+    // The signed-in phone stands under the app access, following the record.
+    form()
+        ->switchField(employeeKeys::appAccess)
+        ->setHint(m_record.deviceModel
+                      ? t(QStringLiteral("sulvane.deviceSince"),
+                          textArgs({{"model", *m_record.deviceModel},
+                                    {"since", m_record.deviceSince ? format.fmtDate(
+                                                  state::Instant(*m_record.deviceSince))
+                                                                   : QString()}}))
+                      : t(QStringLiteral("sulvane.noDevice")));
     m_branches->setOptions(branchChoices(branches));
     std::vector<kit::DashOption> departmentOptions{
         kit::dashOption(kNoChoice, t(QStringLiteral("staff.noDepartment")))};

@@ -86,7 +86,6 @@ private:
     bool m_mayEditStaff = false;
     bool m_mayEditPayroll = false;
     PhoneField *m_phone = nullptr;
-    QLabel *m_device = nullptr;
     pages::FormChoices *m_branches = nullptr;
     EmployeeDateField *m_hire = nullptr;
     EmployeeDateField *m_termination = nullptr;
