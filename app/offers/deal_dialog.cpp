@@ -236,9 +236,15 @@ void DealDialog::buildBranches(QVBoxLayout *column)
         if (self)
             self->rebuildBranches();
     };
-    formView()->setEditor(QStringLiteral("branches"),
-                          {m_branchBox, [follow](const QVariant &) { follow(); },
-                           [follow](const std::optional<QString> &) { follow(); }});
+    // A refusal of the branches stands under their switches.
+    pages::FormEditor editor
+        = pages::editorWithErrorBelow(m_branchBox, QStringLiteral("deal-branches-error"), this);
+    editor.show = [follow](const QVariant &) { follow(); };
+    editor.showError = [follow, shown = editor.showError](const std::optional<QString> &error) {
+        shown(error);
+        follow();
+    };
+    formView()->setEditor(QStringLiteral("branches"), std::move(editor));
     column->addWidget(formView()->takeField(QStringLiteral("branches")));
 }
 
