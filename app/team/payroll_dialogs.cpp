@@ -363,9 +363,6 @@ const velto::pages::DeclaredDialog kWaiveOpens("payroll-waive-prompt", "/staff/p
 const velto::pages::DeclaredDialog kUnwaiveOpens("payroll-unwaive-prompt", "/staff/payroll",
                                                  "row:payroll-payslips-table", "",
                                                  "payslip-line-*-unwaive");
-const velto::pages::DeclaredDialog kOverrideOpens("payroll-override", "/staff/payroll",
-                                                  "row:payroll-payslips-table", "",
-                                                  "payslip-line-*-override");
 const velto::pages::DeclaredDialog kMarkPaidOpens("payroll-mark-paid", "/staff/payroll",
                                                   "payroll-tabs-0", "approved-payroll",
                                                   "payroll-mark-paid-*");

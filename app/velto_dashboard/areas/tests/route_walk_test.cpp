@@ -592,11 +592,12 @@ protected:
                     return true;
             return false;
         };
-        for (kit::DashSelect *select : dialog->findChildren<kit::DashSelect *>()) {
-            if (!select->isVisible() || !select->isEnabled()
-                || dialog->form()->isAncestorOf(select))
-                continue;
-            for (std::size_t at = 0; at < select->options().size() && !typable(); ++at) {
+        std::vector<QPointer<kit::DashSelect>> asked;
+        for (kit::DashSelect *select : dialog->findChildren<kit::DashSelect *>())
+            if (select->isVisible() && select->isEnabled() && !dialog->form()->isAncestorOf(select))
+                asked.emplace_back(select);
+        for (const QPointer<kit::DashSelect> &select : asked) {
+            for (std::size_t at = 0; select && at < select->options().size() && !typable(); ++at) {
                 select->trigger()->activate();
                 settleQuietly();
                 kit::DashOptionList *list = select->openList();
@@ -608,6 +609,7 @@ protected:
                 ASSERT_GT(rows.size(), at) << "the select offers fewer than its options";
                 rows[at]->activate();
                 settleQuietly();
+                ASSERT_TRUE(dialog) << "the dialog closed as its choice was made";
             }
         }
 
@@ -654,22 +656,26 @@ protected:
         if (tick) {
             edit = tick;
             const bool was = tick->value().value_or(false);
+            QPointer<kit::DashCheckbox> ticked(tick);
             tick->activate();
             settleQuietly();
-            EXPECT_NE(tick->value().value_or(false), was) << "the tick did not take";
+            ASSERT_TRUE(dialog && ticked) << "the tick went away";
+            EXPECT_NE(ticked->value().value_or(false), was) << "the tick did not take";
         } else if (segments) {
-            // The first segment that changes what the form holds.
+            // The first segment that changes what the form holds; a choice may remake the row.
             edit = segments;
-            for (kit::DashPressable *segment : segments->segments()) {
-                if (dialog->unsaved())
-                    break;
-                segment->activate();
+            QPointer<kit::DashSegmentedControl> row(segments);
+            for (std::size_t at = 0; row && at < row->segments().size() && !dialog->unsaved();
+                 ++at) {
+                row->segments()[at]->activate();
                 settleQuietly();
+                ASSERT_TRUE(dialog) << "the dialog closed as a segment was chosen";
             }
         } else if (edit) {
             edit->setFocus();
             QTest::keyClicks(edit, QStringLiteral("7"));
             settleQuietly();
+            ASSERT_TRUE(dialog) << "the dialog closed as a digit was typed";
             // A figure at its last decimal takes no further digit ("25.00"): typed over instead.
             if (!dialog->unsaved())
                 retype(edit, QStringLiteral("7"));
@@ -690,6 +696,7 @@ protected:
             other->activate();
         }
         settleQuietly();
+        ASSERT_TRUE(dialog) << "the dialog closed at the edit";
         if (fieldless && !dialog->unsaved()) {
             // Nothing typed: a dialog with nothing to lose (switches each saved at once) leaves
             // at Cancel without a question; one that asks (a hand-off not saved yet) asks alike
