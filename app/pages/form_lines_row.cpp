@@ -77,6 +77,12 @@ QLabel *flSmallLabel(QWidget *parent)
     return label;
 }
 
+void flShowAs(QWidget *widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
+
 QWidget *flUnderBlankHeading(QWidget *cell)
 {
     // A blank heading as a field draws its own: the same face and the same gap under it.
@@ -350,7 +356,7 @@ FormLines::Row FormLines::buildRow(int index)
     const QString prefix = objectName();
     const QString at = QString::number(index);
     Row row;
-    row.widget = new QWidget;
+    row.widget = new QWidget(m_rowsBox);
     row.widget->setObjectName(prefix + QStringLiteral("-row-") + at);
     auto *column = new QVBoxLayout(row.widget);
     const bool boxed = m_spec.boxed || m_narrow;
@@ -571,7 +577,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         row.allDays.value(it.key())->setPressEnabled(takes(it.key()));
     }
     for (auto it = row.dateClears.begin(); it != row.dateClears.end(); ++it)
-        (*it)->setVisible(takes(it.key()) && !values.value(it.key()).toString().isEmpty());
+        flShowAs(*it, takes(it.key()) && !values.value(it.key()).toString().isEmpty());
     for (auto it = row.times.begin(); it != row.times.end(); ++it) {
         it->first->field()->setFieldEnabled(takes(it.key()));
         if (it->second)
@@ -583,8 +589,8 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
     }
     if (m_spec.visible)
         for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
-            (*it)->setVisible(m_spec.visible(line, it.key()));
-    row.widget->setVisible(!m_spec.shown || m_spec.shown(line));
+            flShowAs(*it, m_spec.visible(line, it.key()));
+    flShowAs(row.widget, !m_spec.shown || m_spec.shown(line));
     for (const FormLineFigure &figure : m_spec.figures)
         if (QLabel *label = row.figures.value(figure.key))
             label->setText(figure.text ? figure.text(line) : QString());
@@ -592,7 +598,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         row.title->setText(m_spec.title(line));
     const std::optional<FormLineMark> mark = m_spec.mark ? m_spec.mark(line) : std::nullopt;
     const bool note = mark && !mark->badge && !mark->text.isEmpty();
-    row.note->setVisible(note);
+    flShowAs(row.note, note);
     if (note) {
         row.note->setText(mark->text);
         row.note->setToolTip(mark->tooltip);
@@ -613,13 +619,13 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                                    Qt::AlignVCenter);
     }
     if (row.remove)
-        row.remove->setVisible(m_editable && count > m_spec.keepAtLeast);
+        flShowAs(row.remove, m_editable && count > m_spec.keepAtLeast);
     if (row.up) {
-        row.up->setVisible(m_editable);
+        flShowAs(row.up, m_editable);
         row.up->setEnabled(line.index() > 0);
     }
     if (row.down) {
-        row.down->setVisible(m_editable);
+        flShowAs(row.down, m_editable);
         row.down->setEnabled(line.index() + 1 < count);
     }
 }

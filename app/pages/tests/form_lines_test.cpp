@@ -498,5 +498,78 @@ TEST(FormLines, KindsCellsAndLinesShowByTheLine)
     EXPECT_EQ(lines->rowCount(), 2);
 }
 
+// A box layout that counts the passes that place what it holds.
+class CountingColumn : public QVBoxLayout
+{
+public:
+    using QVBoxLayout::QVBoxLayout;
+    void setGeometry(const QRect &rect) override
+    {
+        ++passes;
+        QVBoxLayout::setGeometry(rect);
+    }
+    int passes = 0;
+};
+
+// Lines that arrive in a list on screen are laid out with the window once, not the window once
+// for each line as it shows; a list filled before it shows lays them out with it; an emptied list
+// takes the room it took before it had lines.
+TEST(FormLines, LinesArrivingOnScreenLayTheWindowOutOnce)
+{
+    const QVariantList six{orderLine(QStringLiteral("milk"), QStringLiteral("1"), "2.50"),
+                           orderLine(QStringLiteral("lid"), QStringLiteral("2"), "0.20"),
+                           orderLine(QStringLiteral("milk"), QStringLiteral("3"), "7.50"),
+                           orderLine(QStringLiteral("lid"), QStringLiteral("4"), "0.40"),
+                           orderLine(QStringLiteral("milk"), QStringLiteral("5"), "12.50"),
+                           orderLine(QStringLiteral("lid"), QStringLiteral("6"), "0.60")};
+    for (const bool filledFirst : {false, true}) {
+        SCOPED_TRACE(filledFirst ? "filled before it shows" : "filled on screen");
+        QMainWindow window;
+        auto *central = new QWidget;
+        auto *column = new CountingColumn(central);
+        state::FormDraft draft(orderForm(), english());
+        auto *view = new FormView(draft, english(), QStringLiteral("po"));
+        column->addWidget(view);
+        window.setCentralWidget(central);
+        window.resize(700, 900);
+        draft.loadNew();
+        auto *lines = new FormLines(*view, orderKeys::lines, english(),
+                                    orderLines(std::make_shared<Catalog>()));
+        if (filledFirst)
+            draft.setValue(orderKeys::lines, six);
+        window.show();
+        settle();
+        const int shown = column->passes;
+        const int empty = lines->sizeHint().height();
+        if (!filledFirst)
+            draft.setValue(orderKeys::lines, six);
+        // As the lines arrive: one pass over the window, not one for each line.
+        EXPECT_LE(column->passes - shown, 1);
+        settle();
+        ASSERT_EQ(lines->rowCount(), 6);
+        // Every line shows, in the draft's order, below the one before.
+        for (int index = 0; index < 6; ++index) {
+            QWidget *row
+                = lines->findChild<QWidget *>(QStringLiteral("po-lines-row-%1").arg(index));
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(row->isVisibleTo(&window));
+            EXPECT_GT(row->height(), 0);
+            if (index > 0) {
+                EXPECT_GT(
+                    row->y(),
+                    lines->findChild<QWidget *>(QStringLiteral("po-lines-row-%1").arg(index - 1))
+                        ->y());
+            }
+        }
+        // Emptied, the lines leave no room behind them.
+        draft.setValue(orderKeys::lines, QVariantList{});
+        settle();
+        EXPECT_EQ(lines->rowCount(), 0);
+        if (!filledFirst) {
+            EXPECT_EQ(lines->sizeHint().height(), empty);
+        }
+    }
+}
+
 } // namespace form_lines_tests
 } // namespace velto::pages
