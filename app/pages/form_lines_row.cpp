@@ -310,8 +310,9 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         };
         start->field()->setOnChanged([part](const QString &value) { part(0, value); });
         end->field()->setOnChanged([part](const QString &value) { part(1, value); });
-        pair->addWidget(start, 1);
-        pair->addWidget(end, 1);
+        // Both held at the top, so the refusal under the start leaves the end level with it.
+        pair->addWidget(start, 1, Qt::AlignTop);
+        pair->addWidget(end, 1, Qt::AlignTop);
         row.times.insert(entryKey, {start, end});
         framed(start);
         return box;

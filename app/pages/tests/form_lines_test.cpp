@@ -498,5 +498,49 @@ TEST(FormLines, KindsCellsAndLinesShowByTheLine)
     EXPECT_EQ(lines->rowCount(), 2);
 }
 
+// A refusal stands under a range's start: its end stays level with the start, not centred
+// beside the start and its refusal (a sale window's hours).
+TEST(FormLines, ARangesEndStaysLevelWithItsRefusedStart)
+{
+    auto slot = std::make_shared<state::FormSpec>();
+    slot->fields = {
+        state::timeRangeField(slotKeys::hours, QStringLiteral("common.time"))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toStringList().value(1).isEmpty())
+                    return QStringLiteral("common.required");
+                return std::nullopt;
+            })};
+    state::FormSpec form;
+    form.fields = {state::subFormsField(slotKeys::entries, QStringLiteral("common.details"), slot)};
+    QMainWindow window;
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("deal"));
+    window.setCentralWidget(view);
+    window.resize(900, 500);
+    draft.loadNew();
+    FormLinesSpec spec;
+    spec.newLine = [](const QVariantList &) {
+        return QVariantMap{
+            {slotKeys::hours.name(), QStringList{QStringLiteral("09:00"), QString()}}};
+    };
+    auto *lines = new FormLines(*view, slotKeys::entries, english(), std::move(spec));
+    window.show();
+    settle();
+    lines->addButton()->activate();
+    settle();
+    EXPECT_FALSE(draft.tryFields({slotKeys::entries.name()}));
+    settle();
+    ASSERT_TRUE(draft.entryError(slotKeys::entries, 0, slotKeys::hours));
+    auto *start
+        = lines->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-entries-0-hours"));
+    auto *end
+        = lines->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-entries-0-hours-end"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    const auto top
+        = [&window](const QWidget *widget) { return widget->mapTo(&window, QPoint()).y(); };
+    EXPECT_EQ(top(end->field()), top(start->field()));
+}
+
 } // namespace form_lines_tests
 } // namespace velto::pages
