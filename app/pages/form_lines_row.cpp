@@ -14,6 +14,7 @@
 #include "state/format/number_kinds.h"
 #include "state/forms/form_draft.h"
 
+#include <QDate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -386,6 +387,16 @@ FormLines::Row FormLines::buildRow(int index)
     // Labels over every line in a box; else the first line's head the others.
     const bool labelled = boxed || index == 0;
     for (const QStringList &keys : rows) {
+        // Whether a heading stands over the row at all: a row of words alone needs no blank one.
+        const bool rowHeaded
+            = labelled && std::any_of(keys.begin(), keys.end(), [&](const QString &key) {
+                  if (const state::FormField *entry = entryField(key))
+                      return flShown(*entry) && !entry->labelKey.isEmpty()
+                             && entry->kind != FieldKind::Switch;
+                  return std::any_of(
+                      m_spec.figures.begin(), m_spec.figures.end(),
+                      [&](const FormLineFigure &figure) { return figure.key == key; });
+              });
         auto *layout = new QHBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
@@ -397,7 +408,7 @@ FormLines::Row FormLines::buildRow(int index)
                 // Under the first line's headings, a cell with no heading of its own (a day's
                 // name, a switch) gets a blank one, so it stands level with the inputs.
                 const bool headed = !entry->labelKey.isEmpty() && entry->kind != FieldKind::Switch;
-                if (labelled && !boxed && !headed)
+                if (rowHeaded && !boxed && !headed)
                     cell = flUnderBlankHeading(cell);
                 row.cells.insert(key, cell);
                 if (key == m_spec.pick) {
@@ -549,8 +560,16 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         for (auto it = row.dates.begin(); it != row.dates.end(); ++it)
             if ((*it)->field()->today() != *today)
                 (*it)->field()->setToday(*today);
-    for (auto it = row.words.begin(); it != row.words.end(); ++it)
-        (*it)->setText(optionLabel(it.key(), values.value(it.key()).toString()));
+    for (auto it = row.words.begin(); it != row.words.end(); ++it) {
+        const QString value = values.value(it.key()).toString();
+        // A picked day in the words the date fields write it in, not its stored text.
+        const state::FormField *entry = entryField(it.key());
+        const QDate day = entry && entry->kind == FieldKind::Date
+                              ? QDate::fromString(value, Qt::ISODate)
+                              : QDate();
+        (*it)->setText(day.isValid() ? kit::dashFormat(*it).fmtDay(day)
+                                     : optionLabel(it.key(), value));
+    }
     const auto takes = [this, &line](const QString &key) {
         return m_editable && (!m_spec.enabled || m_spec.enabled(line, key));
     };

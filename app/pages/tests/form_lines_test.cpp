@@ -398,6 +398,41 @@ TEST(FormLines, CellsWithoutAHeadingStandLevelWithTheFirstLinesInputs)
     }
 }
 
+// A line of words alone (a list of picked days) has no heading over it: the first line starts
+// where the others do, with no blank heading above it.
+TEST(FormLines, LinesWithNoHeadingAtAllGetNoBlankOne)
+{
+    auto line = std::make_shared<state::FormSpec>();
+    line->fields = {state::providerSelectField(lineKeys::item, QString()).required()};
+    state::FormSpec form;
+    form.fields = {state::subFormsField(orderKeys::lines, QStringLiteral("common.details"), line)};
+    QMainWindow window;
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("week"));
+    window.setCentralWidget(view);
+    window.resize(900, 500);
+    draft.loadNew();
+    FormLinesSpec spec;
+    spec.pick = lineKeys::item.name();
+    auto *lines = new FormLines(*view, orderKeys::lines, english(), std::move(spec));
+    lines->setOptions(lineKeys::item,
+                      {kit::dashOption(QStringLiteral("milk"), QStringLiteral("Milk")),
+                       kit::dashOption(QStringLiteral("lid"), QStringLiteral("Lid"))});
+    window.show();
+    settle();
+    pages::testing::choose(lines->picker()->select(), QStringLiteral("milk"));
+    pages::testing::choose(lines->picker()->select(), QStringLiteral("lid"));
+    settle();
+    ASSERT_EQ(lines->rowCount(), 2);
+    const auto offset = [lines](int index) {
+        auto *row = lines->findChild<QWidget *>(QStringLiteral("week-lines-row-%1").arg(index));
+        auto *words = lines->findChild<QLabel *>(QStringLiteral("week-lines-%1-item").arg(index));
+        return row && words ? words->mapTo(row, QPoint()).y() : -1;
+    };
+    ASSERT_GE(offset(0), 0);
+    EXPECT_EQ(offset(0), offset(1));
+}
+
 namespace slotKeys {
 inline constexpr state::FormKey<QVariantList> entries{"entries"};
 inline constexpr state::FormKey<QString> target{"target"};
