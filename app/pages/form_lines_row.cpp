@@ -78,6 +78,14 @@ QLabel *flSmallLabel(QWidget *parent)
     return label;
 }
 
+QLabel *flFieldHeading(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(design::DashType::bodyMedium().font());
+    return label;
+}
+
 QWidget *flUnderBlankHeading(QWidget *cell)
 {
     // A blank heading as a field draws its own: the same face and the same gap under it.
@@ -226,9 +234,11 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
         if (labelled && !entry.labelKey.isEmpty()) {
-            QLabel *heading = flSmallLabel(box);
+            // A heading as the fields beside it draw theirs, so its words stand level with them.
+            QLabel *heading = flFieldHeading(box);
             heading->setText(m_t(entry.labelKey));
             stack->addWidget(heading);
+            stack->setSpacing(design::VeltoSpace::md);
         }
         auto *words = new QLabel(box);
         words->setObjectName(name);
@@ -424,9 +434,10 @@ FormLines::Row FormLines::buildRow(int index)
                     stack->setContentsMargins(0, 0, 0, 0);
                     stack->setSpacing(4);
                     if (labelled) {
-                        QLabel *label = flSmallLabel(box);
+                        QLabel *label = flFieldHeading(box);
                         label->setText(m_t(figure.labelKey));
                         stack->addWidget(label);
+                        stack->setSpacing(design::VeltoSpace::md);
                     }
                     auto *value = new QLabel(box);
                     value->setObjectName(prefix + u'-' + at + u'-' + key);

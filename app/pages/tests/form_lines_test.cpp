@@ -351,13 +351,24 @@ TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
     EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
 }
 
+void expectCellsLevelWithInputs(const QString &pickHeading);
+
 // The first line carries the headings over its fields: a day's name or a switch with none of its
 // own stood level with the headings, above its inputs (the booking week's Sunday).
 TEST(FormLines, CellsWithoutAHeadingStandLevelWithTheFirstLinesInputs)
 {
+    // A picked choice with a heading of its own stands level too (a reward's menu item).
+    for (const QString &heading : {QString(), QStringLiteral("common.name")}) {
+        SCOPED_TRACE(heading.toStdString());
+        expectCellsLevelWithInputs(heading);
+    }
+}
+
+void expectCellsLevelWithInputs(const QString &pickHeading)
+{
     auto line = std::make_shared<state::FormSpec>();
     line->fields = {
-        state::providerSelectField(lineKeys::item, QString()).required(),
+        state::providerSelectField(lineKeys::item, pickHeading).required(),
         state::numberField(lineKeys::qty, QStringLiteral("common.qty")),
         state::switchField(lineKeys::edited, QStringLiteral("common.type")),
     };
