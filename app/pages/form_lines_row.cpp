@@ -14,7 +14,6 @@
 #include "state/format/number_kinds.h"
 #include "state/forms/form_draft.h"
 
-#include <QDate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -573,16 +572,8 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         for (auto it = row.dates.begin(); it != row.dates.end(); ++it)
             if ((*it)->field()->today() != *today)
                 (*it)->field()->setToday(*today);
-    for (auto it = row.words.begin(); it != row.words.end(); ++it) {
-        const QString value = values.value(it.key()).toString();
-        // A picked day in the words the date fields write it in, not its stored text.
-        const state::FormField *entry = entryField(it.key());
-        const QDate day = entry && entry->kind == FieldKind::Date
-                              ? QDate::fromString(value, Qt::ISODate)
-                              : QDate();
-        (*it)->setText(day.isValid() ? kit::dashFormat(*it).fmtDay(day)
-                                     : optionLabel(it.key(), value));
-    }
+    for (auto it = row.words.begin(); it != row.words.end(); ++it)
+        (*it)->setText(optionLabel(it.key(), values.value(it.key()).toString()));
     const auto takes = [this, &line](const QString &key) {
         return m_editable && (!m_spec.enabled || m_spec.enabled(line, key));
     };
