@@ -15,6 +15,7 @@
 #include "kit/time.h"
 #include "state/forms/form_draft.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -471,6 +472,11 @@ std::vector<kit::DashOption> FormLines::entryOptions(const QString &entryKey) co
 
 QString FormLines::optionLabel(const QString &entryKey, const QString &value) const
 {
+    // A picked day in the words the date fields write it in, not its stored text.
+    if (const state::FormField *entry = entryField(entryKey);
+        entry && entry->kind == state::FieldKind::Date)
+        if (const QDate day = QDate::fromString(value, Qt::ISODate); day.isValid())
+            return kit::dashFormat(this).fmtDay(day);
     for (const kit::DashOption &option : entryOptions(entryKey))
         if (option.value.toString() == value)
             return option.label;

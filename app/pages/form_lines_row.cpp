@@ -83,6 +83,14 @@ void flShowAs(QWidget *widget, bool shown)
         widget->setVisible(shown);
 }
 
+QLabel *flFieldHeading(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(design::DashType::bodyMedium().font());
+    return label;
+}
+
 QWidget *flUnderBlankHeading(QWidget *cell)
 {
     // A blank heading as a field draws its own: the same face and the same gap under it.
@@ -233,9 +241,11 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
         if (labelled && !entry.labelKey.isEmpty()) {
-            QLabel *heading = flSmallLabel(box);
+            // A heading as the fields beside it draw theirs, so its words stand level with them.
+            QLabel *heading = flFieldHeading(box);
             heading->setText(m_t(entry.labelKey));
             stack->addWidget(heading);
+            stack->setSpacing(design::VeltoSpace::md);
         }
         auto *words = new QLabel(box);
         words->setObjectName(name);
@@ -318,8 +328,9 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         };
         start->field()->setOnChanged([part](const QString &value) { part(0, value); });
         end->field()->setOnChanged([part](const QString &value) { part(1, value); });
-        pair->addWidget(start, 1);
-        pair->addWidget(end, 1);
+        // Both held at the top, so the refusal under the start leaves the end level with it.
+        pair->addWidget(start, 1, Qt::AlignTop);
+        pair->addWidget(end, 1, Qt::AlignTop);
         row.times.insert(entryKey, {start, end});
         framed(start);
         return box;
@@ -393,6 +404,16 @@ FormLines::Row FormLines::buildRow(int index)
     // Labels over every line in a box; else the first line's head the others.
     const bool labelled = boxed || index == 0;
     for (const QStringList &keys : rows) {
+        // Whether a heading stands over the row at all: a row of words alone needs no blank one.
+        const bool rowHeaded
+            = labelled && std::any_of(keys.begin(), keys.end(), [&](const QString &key) {
+                  if (const state::FormField *entry = entryField(key))
+                      return flShown(*entry) && !entry->labelKey.isEmpty()
+                             && entry->kind != FieldKind::Switch;
+                  return std::any_of(
+                      m_spec.figures.begin(), m_spec.figures.end(),
+                      [&](const FormLineFigure &figure) { return figure.key == key; });
+              });
         auto *layout = new QHBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
@@ -404,7 +425,7 @@ FormLines::Row FormLines::buildRow(int index)
                 // Under the first line's headings, a cell with no heading of its own (a day's
                 // name, a switch) gets a blank one, so it stands level with the inputs.
                 const bool headed = !entry->labelKey.isEmpty() && entry->kind != FieldKind::Switch;
-                if (labelled && !boxed && !headed)
+                if (rowHeaded && !boxed && !headed)
                     cell = flUnderBlankHeading(cell);
                 row.cells.insert(key, cell);
                 if (key == m_spec.pick) {
@@ -420,9 +441,10 @@ FormLines::Row FormLines::buildRow(int index)
                     stack->setContentsMargins(0, 0, 0, 0);
                     stack->setSpacing(4);
                     if (labelled) {
-                        QLabel *label = flSmallLabel(box);
+                        QLabel *label = flFieldHeading(box);
                         label->setText(m_t(figure.labelKey));
                         stack->addWidget(label);
+                        stack->setSpacing(design::VeltoSpace::md);
                     }
                     auto *value = new QLabel(box);
                     value->setObjectName(prefix + u'-' + at + u'-' + key);

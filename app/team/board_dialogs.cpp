@@ -349,7 +349,7 @@ private:
     api::AttendanceFlag m_flag;
     std::vector<kit::DashButton *> m_footer;
     bool m_mayDeduct = false;
-    std::optional<qint64> m_maxAmount;
+    std::optional<state::Piastres> m_maxAmount;
     bool m_stale = false;
     bool m_isOwn = false;
     QString m_sending;

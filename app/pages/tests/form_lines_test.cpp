@@ -351,13 +351,24 @@ TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
     EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
 }
 
+void expectCellsLevelWithInputs(const QString &pickHeading);
+
 // The first line carries the headings over its fields: a day's name or a switch with none of its
 // own stood level with the headings, above its inputs (the booking week's Sunday).
 TEST(FormLines, CellsWithoutAHeadingStandLevelWithTheFirstLinesInputs)
 {
+    // A picked choice with a heading of its own stands level too (a reward's menu item).
+    for (const QString &heading : {QString(), QStringLiteral("common.name")}) {
+        SCOPED_TRACE(heading.toStdString());
+        expectCellsLevelWithInputs(heading);
+    }
+}
+
+void expectCellsLevelWithInputs(const QString &pickHeading)
+{
     auto line = std::make_shared<state::FormSpec>();
     line->fields = {
-        state::providerSelectField(lineKeys::item, QString()).required(),
+        state::providerSelectField(lineKeys::item, pickHeading).required(),
         state::numberField(lineKeys::qty, QStringLiteral("common.qty")),
         state::switchField(lineKeys::edited, QStringLiteral("common.type")),
     };
@@ -396,6 +407,41 @@ TEST(FormLines, CellsWithoutAHeadingStandLevelWithTheFirstLinesInputs)
         ASSERT_NE(toggle, nullptr);
         EXPECT_NEAR(middle(toggle->toggle()), input, 2);
     }
+}
+
+// A line of words alone (a list of picked days) has no heading over it: the first line starts
+// where the others do, with no blank heading above it.
+TEST(FormLines, LinesWithNoHeadingAtAllGetNoBlankOne)
+{
+    auto line = std::make_shared<state::FormSpec>();
+    line->fields = {state::providerSelectField(lineKeys::item, QString()).required()};
+    state::FormSpec form;
+    form.fields = {state::subFormsField(orderKeys::lines, QStringLiteral("common.details"), line)};
+    QMainWindow window;
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("week"));
+    window.setCentralWidget(view);
+    window.resize(900, 500);
+    draft.loadNew();
+    FormLinesSpec spec;
+    spec.pick = lineKeys::item.name();
+    auto *lines = new FormLines(*view, orderKeys::lines, english(), std::move(spec));
+    lines->setOptions(lineKeys::item,
+                      {kit::dashOption(QStringLiteral("milk"), QStringLiteral("Milk")),
+                       kit::dashOption(QStringLiteral("lid"), QStringLiteral("Lid"))});
+    window.show();
+    settle();
+    pages::testing::choose(lines->picker()->select(), QStringLiteral("milk"));
+    pages::testing::choose(lines->picker()->select(), QStringLiteral("lid"));
+    settle();
+    ASSERT_EQ(lines->rowCount(), 2);
+    const auto offset = [lines](int index) {
+        auto *row = lines->findChild<QWidget *>(QStringLiteral("week-lines-row-%1").arg(index));
+        auto *words = lines->findChild<QLabel *>(QStringLiteral("week-lines-%1-item").arg(index));
+        return row && words ? words->mapTo(row, QPoint()).y() : -1;
+    };
+    ASSERT_GE(offset(0), 0);
+    EXPECT_EQ(offset(0), offset(1));
 }
 
 namespace slotKeys {
@@ -569,6 +615,50 @@ TEST(FormLines, LinesArrivingOnScreenLayTheWindowOutOnce)
             EXPECT_EQ(lines->sizeHint().height(), empty);
         }
     }
+}
+
+// A refusal stands under a range's start: its end stays level with the start, not centred
+// beside the start and its refusal (a sale window's hours).
+TEST(FormLines, ARangesEndStaysLevelWithItsRefusedStart)
+{
+    auto slot = std::make_shared<state::FormSpec>();
+    slot->fields = {
+        state::timeRangeField(slotKeys::hours, QStringLiteral("common.time"))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toStringList().value(1).isEmpty())
+                    return QStringLiteral("common.required");
+                return std::nullopt;
+            })};
+    state::FormSpec form;
+    form.fields = {state::subFormsField(slotKeys::entries, QStringLiteral("common.details"), slot)};
+    QMainWindow window;
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("deal"));
+    window.setCentralWidget(view);
+    window.resize(900, 500);
+    draft.loadNew();
+    FormLinesSpec spec;
+    spec.newLine = [](const QVariantList &) {
+        return QVariantMap{
+            {slotKeys::hours.name(), QStringList{QStringLiteral("09:00"), QString()}}};
+    };
+    auto *lines = new FormLines(*view, slotKeys::entries, english(), std::move(spec));
+    window.show();
+    settle();
+    lines->addButton()->activate();
+    settle();
+    EXPECT_FALSE(draft.tryFields({slotKeys::entries.name()}));
+    settle();
+    ASSERT_TRUE(draft.entryError(slotKeys::entries, 0, slotKeys::hours));
+    auto *start
+        = lines->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-entries-0-hours"));
+    auto *end
+        = lines->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-entries-0-hours-end"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    const auto top
+        = [&window](const QWidget *widget) { return widget->mapTo(&window, QPoint()).y(); };
+    EXPECT_EQ(top(end->field()), top(start->field()));
 }
 
 } // namespace form_lines_tests
