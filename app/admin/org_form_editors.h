@@ -1,6 +1,5 @@
-// What the organisation editor and the provisioning wizard share: the modules editor of their
-// declared form, the social links' section, the template cards and the logo tile of the
-// organisations table.
+// What the organisation editor and the provisioning wizard share: the social links' section, the
+// template cards and the logo tile of the organisations table.
 #pragma once
 
 #include "pages/form_view.h"
@@ -24,11 +23,6 @@ class FetchCall;
 } // namespace velto::platform::net_fetch
 
 namespace velto::admin {
-
-// One check per module ("org-module-<key>"); ticking appends the key, unticking drops every
-// occurrence of it.
-[[nodiscard]] pages::FormEditor orgModulesEditor(const state::Translator &t, bool showHint,
-                                                 std::function<void(QStringList)> set);
 
 // The organisation's logo, cropped to its square, or its first two letters on the muted fill
 // while there is none or it does not load.
