@@ -324,14 +324,15 @@ void ReceiveDialog::refresh()
     kit::DashButton *submit = saveButton();
     if (!submit)
         return;
-    submit->setVisible(!pastReceiving());
+    // The history tab books nothing: its press would receive the hidden tab's lines.
+    submit->setVisible(!pastReceiving() && !m_historyOpen);
     submit->setEnabled(prepare());
     submit->setLoading(busy());
 }
 
 bool ReceiveDialog::prepare()
 {
-    return *m_order && !busy() && !pastReceiving()
+    return *m_order && !busy() && !pastReceiving() && !m_historyOpen
            && receiveBody(receiveLinesOf(draft().value(receiveKeys::lines))).has_value();
 }
 
@@ -357,6 +358,7 @@ void ReceiveDialog::openHistory(bool open)
     m_historyTab->setVisible(open);
     if (open)
         buildHistory();
+    refresh();
 }
 
 const api::PurchaseOrderLine *ReceiveDialog::orderedLineOf(const api::GoodsReceiptLine &line) const

@@ -449,6 +449,26 @@ TEST(ReceiveDialog, ADoublePressReceivesOnce)
     EXPECT_TRUE(h.route.isNull() || h.route->isFinished());
 }
 
+// The history tab shows past deliveries only: Receive is not offered there and a press books
+// nothing, while back on the receive tab it is offered again.
+TEST(ReceiveDialog, TheHistoryTabOffersNoReceive)
+{
+    Harness h;
+    ReceiveDialog *dialog = h.openReceive();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog->receiveButton()->isVisible());
+    dialog->openHistory(true);
+    settle();
+    EXPECT_FALSE(dialog->receiveButton()->isVisible());
+    dialog->submit();
+    settle();
+    EXPECT_TRUE(h.posts("/purchasing/orders/po1/receive").empty());
+    dialog->openHistory(false);
+    settle();
+    EXPECT_TRUE(dialog->receiveButton()->isVisible());
+    EXPECT_TRUE(dialog->receiveButton()->isEnabled());
+}
+
 // A refusal the service names the lines by shows under them, and the dialog stays.
 TEST(ReceiveDialog, ARefusalOfTheLinesShowsUnderThem)
 {
