@@ -138,6 +138,8 @@ OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
 {
     const state::Translator t = container.read(state::tProvider);
     m_logo = new pages::FormImage(*this, container, orgKeys::logo, logoWrites(container, m_org.id));
+    // Only a platform operator sees and sends the modules; the rule holds for everyone.
+    orgModulesChoices(*form(), t);
     form()->setFieldVisible(orgKeys::modules, m_platform);
     std::vector<QWidget *> links;
     for (const auto &platform : state::socialPlatforms()) {

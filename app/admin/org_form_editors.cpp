@@ -2,6 +2,8 @@
 
 #include "admin/data/org_form.h"
 
+#include "pages/form_choices.h"
+
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
@@ -113,6 +115,16 @@ OrgSocialSection::OrgSocialSection(const state::Translator &t, const std::vector
     m_rows = new OrgPairedRows(this);
     m_rows->setItems(fields);
     column->addWidget(m_rows);
+}
+
+pages::FormChoices *orgModulesChoices(pages::FormView &form, const state::Translator &t)
+{
+    auto *modules = new pages::FormChoices(form, orgKeys::modules, t);
+    std::vector<kit::DashOption> options;
+    for (const QString &key : orgModuleKeys())
+        options.push_back(kit::dashOption(key, t(QStringLiteral("orgs.editor.modules.") + key)));
+    modules->setOptions(std::move(options));
+    return modules;
 }
 
 void orgPutLabelIcon(QWidget *field, const QString &icon)

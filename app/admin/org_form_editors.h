@@ -1,5 +1,5 @@
-// What the organisation editor and the provisioning wizard share: the social links' section, the
-// template cards and the logo tile of the organisations table.
+// What the organisation editor and the provisioning wizard share: the modules' chips, the social
+// links' section, the template cards and the logo tile of the organisations table.
 #pragma once
 
 #include "pages/form_view.h"
@@ -21,6 +21,10 @@ class QLabel;
 namespace velto::platform::net_fetch {
 class FetchCall;
 } // namespace velto::platform::net_fetch
+
+namespace velto::pages {
+class FormChoices;
+} // namespace velto::pages
 
 namespace velto::admin {
 
@@ -80,6 +84,9 @@ public:
 private:
     OrgPairedRows *m_rows = nullptr;
 };
+
+// The modules' field of the editor's and the wizard's form: a chip a module, in their order.
+pages::FormChoices *orgModulesChoices(pages::FormView &form, const state::Translator &t);
 
 // Puts the platform's glyph (14 pixels, muted) before a form field's label.
 void orgPutLabelIcon(QWidget *field, const QString &icon);

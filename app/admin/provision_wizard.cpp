@@ -114,6 +114,7 @@ ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
 
     // Nothing goes up before the organisation exists: the pick is held until Create.
     m_logo = new pages::FormImage(*this, container, orgKeys::logo);
+    orgModulesChoices(*form(), t);
     form()->setEditor(
         orgKeys::templateKey,
         orgTemplateEditor(

@@ -237,9 +237,6 @@ void FormView::setOptions(const QString &key, std::vector<kit::DashOption> optio
         if (entry.key == key && entry.select) {
             entry.select->select()->setOptions(std::move(options));
             show(key);
-        } else if (entry.key == key && entry.choices) {
-            fillChecks(entry, options);
-            show(key);
         }
 }
 
@@ -274,8 +271,6 @@ void FormView::setEditor(const QString &key, FormEditor editor)
         entry.timeEnd = nullptr;
         entry.segments = nullptr;
         entry.action = nullptr;
-        entry.choices = nullptr;
-        entry.checks.clear();
         entry.frame = editor.widget;
         entry.editor = std::move(editor);
         show(key);
@@ -387,10 +382,6 @@ void FormView::show(const QString &key)
             continue;
         if (entry.editor.show) {
             entry.editor.show(value);
-        } else if (entry.choices) {
-            const QStringList ticked = state::textsOf(value);
-            for (const auto &[choice, check] : entry.checks)
-                check->setValue(ticked.contains(choice));
         } else if (entry.segments) {
             showSegment(entry.segments, value);
         } else if (entry.text) {

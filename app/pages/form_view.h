@@ -238,9 +238,6 @@ private:
     void build(const state::FormField &field);
     void buildText(Entry &entry, const state::FormField &field);
     void buildSegments(Entry &entry, const state::FormField &field);
-    void buildSlot(Entry &entry, const state::FormField &field);
-    void buildChecks(Entry &entry, const state::FormField &field);
-    void fillChecks(Entry &entry, const std::vector<kit::DashOption> &choices);
     void show(const QString &key);
     void showErrors();
     void showLooks();

@@ -29,9 +29,6 @@ struct FormView::Entry
     kit::DashTimeFormField *timeEnd = nullptr;
     kit::DashSegmentedControl *segments = nullptr;
     kit::DashButton *action = nullptr;
-    // A list of texts shown as checks: the row holding them and each choice's check.
-    QWidget *choices = nullptr;
-    std::vector<std::pair<QString, kit::DashCheckboxField *>> checks;
     FormEditor editor;
     FocusEntry focusEntry;
 };

@@ -8,7 +8,6 @@
 #include "pages/form_rows.h"
 
 #include "design/theme.h"
-#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -105,64 +104,6 @@ void FormView::buildSegments(Entry &entry, const state::FormField &field)
     entry.segments = control;
     entry.message = framed;
     entry.frame = framed;
-}
-
-void FormView::buildSlot(Entry &entry, const state::FormField &field)
-{
-    if (field.look.checks) {
-        buildChecks(entry, field);
-        return;
-    }
-    // Made by the page (`setEditor`); an empty slot until then.
-    entry.frame = new QWidget;
-    entry.frame->hide();
-}
-
-void FormView::buildChecks(Entry &entry, const state::FormField &field)
-{
-    auto *framed = new kit::DashFormField;
-    framed->setLabel(label(field));
-    entry.choices = new QWidget;
-    auto *row = new QHBoxLayout(entry.choices);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(design::VeltoSpace::lg);
-    framed->setInput(entry.choices, [](bool) {});
-    entry.message = framed;
-    entry.frame = framed;
-    std::vector<kit::DashOption> choices;
-    for (const state::FieldOption &option : field.options)
-        choices.push_back(kit::dashOption(
-            option.value, option.labelKey.isEmpty() ? option.label : m_t(option.labelKey)));
-    fillChecks(entry, choices);
-}
-
-void FormView::fillChecks(Entry &entry, const std::vector<kit::DashOption> &choices)
-{
-    auto *row = static_cast<QHBoxLayout *>(entry.choices->layout());
-    // Later: the press of an old check may be what gave the new choices.
-    for (const auto &[value, check] : entry.checks) {
-        check->hide();
-        check->deleteLater();
-    }
-    entry.checks.clear();
-    while (QLayoutItem *item = row->takeAt(0))
-        delete item;
-    const QString name = m_prefix + QLatin1Char('-') + entry.key + QLatin1Char('-');
-    for (const kit::DashOption &choice : choices) {
-        const QString value = choice.value.toString();
-        auto *check = new kit::DashCheckboxField(choice.label, {}, entry.choices);
-        check->setObjectName(name + value);
-        check->setOnChanged([this, key = entry.key, value](bool on) {
-            QStringList next = state::textsOf(m_draft.value(key));
-            next.removeAll(value);
-            if (on)
-                next.push_back(value);
-            edit(key, state::textListValue(next));
-        });
-        row->addWidget(check);
-        entry.checks.emplace_back(value, check);
-    }
-    row->addStretch(1);
 }
 
 void FormView::build(const state::FormField &field)
@@ -273,9 +214,12 @@ void FormView::build(const state::FormField &field)
         break;
     }
     case FieldKind::Image:
-    case FieldKind::SubForms:
-        buildSlot(entry, field);
+    case FieldKind::SubForms: {
+        // Made by the page (`setEditor`); an empty slot until then.
+        entry.frame = new QWidget;
+        entry.frame->hide();
         break;
+    }
     }
     if (entry.message && !field.hintKey.isEmpty() && field.kind != FieldKind::Switch)
         entry.message->setDescription(m_t(field.hintKey));

@@ -110,10 +110,6 @@ state::FormField ofModulesField()
             return state::textListValue(kept);
         })
         .hint(QStringLiteral("orgs.editor.modules.hint"))
-        .asChecks(
-            {state::fieldOption(QStringLiteral("pos"), QStringLiteral("orgs.editor.modules.pos")),
-             state::fieldOption(QStringLiteral("sulvane"),
-                                QStringLiteral("orgs.editor.modules.sulvane"))})
         .check(ofModulesCheck);
 }
 

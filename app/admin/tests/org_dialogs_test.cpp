@@ -11,6 +11,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "design/icons.h"
+#include "kit/controls.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
@@ -220,16 +221,16 @@ TEST(OrgDialogsTest, TheEditorSavesItsUpdateAndRemovesTheLogoAlone)
     const QString path = QStringLiteral("/orgs/") + mock::SeedIds::oakrunOrg();
 
     // An operator ticks the modules: unticking the point of sale leaves Sulvane alone.
-    auto *pos = h.editor()->findChild<kit::DashCheckboxField *>("org-modules-pos");
+    auto *pos = h.editor()->findChild<kit::DashCheckChip *>("org-modules-pos");
     ASSERT_TRUE(pos);
     EXPECT_TRUE(pos->isVisibleTo(h.editor()));
     const QStringList before = state::textsOf(h.editor()->draft().value(QStringLiteral("modules")));
     ASSERT_TRUE(before.contains(QStringLiteral("pos")));
-    pos->pressable()->activate();
+    pos->activate();
     QStringList expected = before;
     expected.removeAll(QStringLiteral("pos"));
     EXPECT_EQ(state::textsOf(h.editor()->draft().value(QStringLiteral("modules"))), expected);
-    pos->pressable()->activate();
+    pos->activate();
     expected.push_back(QStringLiteral("pos"));
     EXPECT_EQ(state::textsOf(h.editor()->draft().value(QStringLiteral("modules"))), expected);
 

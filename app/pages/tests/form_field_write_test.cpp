@@ -1,7 +1,6 @@
 // A field saved the moment it changes, on the form host: one write of a field at a time, under a
 // key its retries keep; once taken the field is the record's and leaving loses nothing; a failure
-// puts the field back with the reason under it. A field a read fills on the user's press, and a
-// list of texts shown as checks.
+// puts the field back with the reason under it. A field a read fills on the user's press.
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
 
@@ -43,7 +42,6 @@ namespace writtenKeys {
 inline constexpr state::FormKey<QString> label{"label"};
 inline constexpr state::FormKey<bool> active{"is_active"};
 inline constexpr state::FormKey<QString> code{"code"};
-inline constexpr state::FormKey<QVariantList> days{"days"};
 } // namespace writtenKeys
 
 state::FormSpec writtenForm()
@@ -248,41 +246,6 @@ TEST(FieldRead, AReadFillsTheFieldOnceAndAFailureStandsUnderIt)
     EXPECT_EQ(h.dialog->draft().text(writtenKeys::code.name()), QStringLiteral("4821"));
     EXPECT_FALSE(h.dialog->draft().error(writtenKeys::code).has_value());
     EXPECT_TRUE(h.dialog->unsaved());
-}
-
-// Ticking appends the choice and unticking drops it; choices the page gives replace the declared
-// ones and keep what is ticked.
-TEST(FormViewChecks, AListOfTextsShowsAsChecksThatEditIt)
-{
-    Host h;
-    state::FormSpec spec;
-    spec.fields = {state::textListField(writtenKeys::days, QStringLiteral("common.notes"),
-                                        QStringLiteral("days"))
-                       .asChecks({state::fieldOption(QStringLiteral("sat"), {}),
-                                  state::fieldOption(QStringLiteral("sun"), {})})};
-    state::FormDraft draft(std::move(spec), h.container->read(state::tProvider));
-    draft.load(json::object{{"days", json::array{"sun"}}});
-    FormView view(draft, h.container->read(state::tProvider), QStringLiteral("t"));
-    const auto check = [&view](const char *value) {
-        return view.findChild<kit::DashCheckboxField *>(QStringLiteral("t-days-")
-                                                        + QLatin1String(value));
-    };
-    ASSERT_TRUE(check("sat") && check("sun"));
-    check("sat")->pressable()->activate();
-    EXPECT_EQ(state::textsOf(draft.value(writtenKeys::days)),
-              (QStringList{QStringLiteral("sun"), QStringLiteral("sat")}));
-    check("sun")->pressable()->activate();
-    EXPECT_EQ(state::textsOf(draft.value(writtenKeys::days)), QStringList{QStringLiteral("sat")});
-    EXPECT_EQ(json::serialize(draft.body()), R"({"days":["sat"]})");
-    view.setOptions(writtenKeys::days.name(),
-                    {kit::dashOption(QStringLiteral("sat"), QStringLiteral("Sat")),
-                     kit::dashOption(QStringLiteral("mon"), QStringLiteral("Mon"))});
-    settle();
-    EXPECT_FALSE(check("sun"));
-    ASSERT_TRUE(check("mon"));
-    check("mon")->pressable()->activate();
-    EXPECT_EQ(state::textsOf(draft.value(writtenKeys::days)),
-              (QStringList{QStringLiteral("sat"), QStringLiteral("mon")}));
 }
 
 } // namespace

@@ -163,13 +163,6 @@ FormField &FormField::segmented()
     return *this;
 }
 
-FormField &FormField::asChecks(std::vector<FieldOption> choices)
-{
-    options = std::move(choices);
-    look.checks = true;
-    return *this;
-}
-
 FormField &FormField::labelFollows(std::function<QString(const FormDraft &draft)> labelKey)
 {
     look.labelKey = std::move(labelKey);

@@ -102,7 +102,6 @@ struct FieldLook
     bool mono = false;
     bool obscure = false;
     bool segments = false; // Select: a row of segments instead of a list to open
-    bool checks = false;   // a list of texts: one check a choice (`FormField::asChecks`)
     QString placeholderKey;
     QString placeholderText; // shown as it is when there is no key
     // The label's or hint's text key from the other values; asked after every change.
@@ -199,9 +198,6 @@ struct FormField
     FormField &placeholder(QString key);
     FormField &placeholderAsIs(QString text);
     FormField &segmented();
-    // A list of texts (`textListField`) shown as one check a choice, in the choices' order (a
-    // page may give them: `FormView::setOptions`); ticking appends the choice, unticking drops it.
-    FormField &asChecks(std::vector<FieldOption> choices = {});
     FormField &labelFollows(std::function<QString(const FormDraft &draft)> labelKey);
     FormField &labelMade(std::function<QString(const FormDraft &draft, const Translator &t)> text);
     FormField &withIcon(QString glyph);
