@@ -3,6 +3,7 @@
 #include "pages/form_view.h"
 #include "pages/image_pick.h"
 
+#include "kit/form_fields.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
@@ -17,13 +18,17 @@ FormImage::FormImage(FormHost &host, platform::ProviderContainer &container,
     , m_writes(std::move(writes))
 {
     const state::Translator t = container.read(state::tProvider);
+    // Labelled as the form's other fields are; the uploader's own line holds its hint and error.
+    auto *frame = new kit::DashFormField;
     m_uploader = new kit::DashImageUploader;
     setParent(m_uploader);
     if (const state::FormField *field = host.draft().spec().field(m_key)) {
+        frame->setLabel(t(field->labelKey));
         m_uploader->setAccessibleName(t(field->labelKey));
         if (!field->hintKey.isEmpty())
             m_uploader->setHint(t(field->hintKey));
     }
+    frame->setInput(m_uploader, [](bool) {});
     m_uploader->setOnPick(imagePicker(container, m_uploader));
     m_uploader->setOnUpload(
         [this](kit::DashPickedFile file,
@@ -33,7 +38,7 @@ FormImage::FormImage(FormHost &host, platform::ProviderContainer &container,
     m_uploader->setOnRemove(
         [this](std::function<void(std::exception_ptr)> done) { remove(std::move(done)); });
     FormEditor editor;
-    editor.widget = m_uploader;
+    editor.widget = frame;
     editor.show = [uploader = m_uploader](const QVariant &value) {
         // A pick on its way up, or held for the save, shows its own bytes meanwhile.
         if (!uploader->uploading() && !uploader->removing() && !uploader->showsLocalBytes())
@@ -43,6 +48,7 @@ FormImage::FormImage(FormHost &host, platform::ProviderContainer &container,
         uploader->setError(error);
     };
     host.form()->setEditor(m_key, std::move(editor));
+    m_uploader->setObjectName(frame->objectName() + QStringLiteral("-uploader"));
 }
 
 void FormImage::upload(kit::DashPickedFile file,

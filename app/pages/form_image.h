@@ -1,10 +1,10 @@
 // The editor of a declared image field (`state::imageField`) on the form host: the kit's uploader
-// named "<prefix>-<key>", labelled and hinted by the declaration, picking through the app's file
-// gateway. A host that saves the image the moment it is picked or removed (an organisation's
-// logo) gives both as field writes (`FormHost::writeField`): the host sends each under its own
-// key, a second press sends nothing while one runs, and a failure stands under the uploader with
-// the image the service holds. A host that sends the image with its save gives none and reads
-// `picked()` when it saves.
+// ("<prefix>-<key>-uploader") under the field's label, hinted by the declaration, picking through
+// the app's file gateway. A host that saves the image the moment it is picked or removed (an
+// organisation's logo) gives both as field writes (`FormHost::writeField`): the host sends each
+// under its own key, a second press sends nothing while one runs, and a failure stands under the
+// uploader with the image the service holds. A host that sends the image with its save gives none
+// and reads `picked()` when it saves.
 //
 //     FormImageWrites writes;
 //     writes.upload = [id](const kit::DashPickedFile &file) { return logoUpload(id, file); };

@@ -543,7 +543,7 @@ TEST(OrgDialogsTest, ARefusedLogoUploadStandsUnderItAndTheSameFileRetriesUnderIt
     ASSERT_TRUE(h.editor());
     kit::DashImageUploader *uploader = h.editor()->uploader();
     ASSERT_TRUE(uploader);
-    EXPECT_EQ(uploader->objectName(), QStringLiteral("org-logo"));
+    EXPECT_EQ(uploader->objectName(), QStringLiteral("org-logo-uploader"));
     const QString held = uploader->address();
     uploader->setOnPick([](std::function<void(kit::DashPickAnswer)> done) {
         done(kit::DashPickedFile{
