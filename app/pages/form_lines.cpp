@@ -27,6 +27,32 @@ namespace velto::pages {
 using state::FieldKind;
 using namespace formlines;
 
+namespace {
+
+// Every line derived anew, the lines inside each line first, so that the line's own hook reads
+// them derived.
+QVariantList derivedAll(const FormLinesSpec &spec, const state::FormSpec *entry, QVariantList lines,
+                        int depth)
+{
+    for (int index = 0; index < int(lines.size()); ++index) {
+        QVariantMap values = lines[index].toMap();
+        for (const FormInnerLines &inner : spec.inner) {
+            const state::FormField *field = entry ? entry->field(inner.key) : nullptr;
+            if (depth < kFormLinesMaxDepth && inner.spec && field
+                && field->kind == FieldKind::SubForms && field->subForm)
+                values.insert(inner.key, derivedAll(*inner.spec, field->subForm.get(),
+                                                    values.value(inner.key).toList(), depth + 1));
+        }
+        FormLine line(index, std::move(values));
+        if (spec.derive)
+            spec.derive(line, QString());
+        lines[index] = line.values();
+    }
+    return lines;
+}
+
+} // namespace
+
 FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
                      state::Translator translator, FormLinesSpec spec)
     : m_view(view)
@@ -34,6 +60,44 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
     , m_t(std::move(translator))
     , m_spec(std::move(spec))
     , m_field(view.draft().spec().field(m_key))
+{
+    build();
+    QPointer<FormLines> self(this);
+    FormEditor editor;
+    editor.widget = this;
+    editor.show = [self](const QVariant &value) {
+        if (self)
+            self->show(value);
+    };
+    editor.showError = [self](const std::optional<QString> &) {
+        if (self)
+            self->showErrors();
+    };
+    m_view.setEditor(m_key, std::move(editor), [self](int index, const QString &entryKey) {
+        return self ? self->focusEntry(index, entryKey) : nullptr;
+    });
+    // Named by the view after the field: the parts take the list's name.
+    nameParts();
+    show(current());
+}
+
+FormLines::FormLines(FormLines &outer, int index, const state::FormField &entry, FormLinesSpec spec)
+    : m_view(outer.m_view)
+    , m_outer(&outer)
+    , m_outerIndex(index)
+    , m_depth(outer.m_depth + 1)
+    , m_key(entry.key)
+    , m_t(outer.m_t)
+    , m_spec(std::move(spec))
+    , m_field(&entry)
+{
+    setObjectName(outer.objectName() + u'-' + QString::number(index) + u'-' + entry.key);
+    build();
+    nameParts();
+    // The outer line shows these lines' values once it is shown.
+}
+
+void FormLines::build()
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -137,22 +201,10 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
         row->addWidget(m_footerValue);
         column->addWidget(m_footer);
     }
+}
 
-    QPointer<FormLines> self(this);
-    FormEditor editor;
-    editor.widget = this;
-    editor.show = [self](const QVariant &value) {
-        if (self)
-            self->show(value);
-    };
-    editor.showError = [self](const std::optional<QString> &) {
-        if (self)
-            self->showErrors();
-    };
-    m_view.setEditor(m_key, std::move(editor), [self](int index, const QString &entryKey) {
-        return self ? self->focusEntry(index, entryKey) : nullptr;
-    });
-    // Named by the view after the field: the parts take the list's name.
+void FormLines::nameParts()
+{
     m_add->setObjectName(objectName() + QStringLiteral("-add"));
     for (std::size_t i = 0; i < m_adds.size(); ++i)
         m_adds[i]->setObjectName(objectName() + QStringLiteral("-add-") + m_spec.adds[i].name);
@@ -167,7 +219,6 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
         m_footer->setObjectName(objectName() + QStringLiteral("-footer"));
         m_footerValue->setObjectName(objectName() + QStringLiteral("-total"));
     }
-    show(m_view.draft().value(m_key));
 }
 
 FormLines::~FormLines() = default;
@@ -180,7 +231,7 @@ const state::FormField *FormLines::entryField(const QString &entryKey) const
 void FormLines::setOptions(const QString &entryKey, std::vector<kit::DashOption> options)
 {
     m_options.insert(entryKey, std::move(options));
-    show(m_view.draft().value(m_key));
+    show(current());
 }
 
 int FormLines::rowCount() const
@@ -246,16 +297,89 @@ kit::DashButton *FormLines::moveDownButton(int index) const
     return m_rows[std::size_t(index)].down;
 }
 
+QVariantList FormLines::current() const
+{
+    if (!m_outer)
+        return m_view.draft().value(m_key).toList();
+    const QVariantList outer = m_outer->current();
+    return m_outerIndex < outer.size() ? outer[m_outerIndex].toMap().value(m_key).toList()
+                                       : QVariantList();
+}
+
 void FormLines::setLines(QVariantList lines)
 {
-    m_view.draft().setValue(m_key, lines);
+    // Lines inside a line are that line's edit: its derive hook hears of them, and the draft.
+    if (m_outer)
+        m_outer->edit(m_outerIndex, m_key, lines);
+    else
+        m_view.draft().setValue(m_key, lines);
+}
+
+const FormLinesSpec *FormLines::innerSpec(const QString &entryKey) const
+{
+    const state::FormField *entry = entryField(entryKey);
+    if (m_depth >= kFormLinesMaxDepth || !entry || entry->kind != FieldKind::SubForms
+        || !entry->subForm)
+        return nullptr;
+    for (const FormInnerLines &inner : m_spec.inner)
+        if (inner.key == entryKey && inner.spec)
+            return inner.spec.get();
+    return nullptr;
+}
+
+QWidget *FormLines::buildInner(Row &row, int index, const state::FormField &entry)
+{
+    auto *lines = new FormLines(*this, index, entry, *innerSpec(entry.key));
+    row.inner.insert(entry.key, lines);
+    return lines;
+}
+
+FormLines *FormLines::innerLines(int index, const QString &entryKey) const
+{
+    if (index < 0 || index >= int(m_rows.size()))
+        return nullptr;
+    return m_rows[std::size_t(index)].inner.value(entryKey);
+}
+
+std::optional<QString> FormLines::lineError(int index, const QString &entryKey) const
+{
+    if (!m_outer)
+        return m_view.draft().entryError(m_key, index, entryKey);
+    if (!m_field || !m_field->subForm || !m_outer->lineError(m_outerIndex, m_key))
+        return std::nullopt;
+    return state::FormDraft::entryDraft(*m_field->subForm, current(), index, m_t)
+        .checkMessage(entryKey);
+}
+
+std::optional<QString> FormLines::listError() const
+{
+    if (!m_outer)
+        return m_view.draft().error(m_key);
+    return m_outer->lineError(m_outerIndex, m_key);
+}
+
+bool FormLines::lineFirst() const
+{
+    if (!m_outer)
+        return m_view.draft().firstEntryError(m_key).has_value();
+    if (!m_field || !m_field->subForm || !listError())
+        return false;
+    const QVariantList lines = current();
+    for (int index = 0; index < int(lines.size()); ++index) {
+        const state::FormDraft line
+            = state::FormDraft::entryDraft(*m_field->subForm, lines, index, m_t);
+        for (const state::FormField &entry : m_field->subForm->fields)
+            if (line.checkMessage(entry.key))
+                return true;
+    }
+    return false;
 }
 
 void FormLines::addLine()
 {
     if (m_spec.fixed || !m_editable)
         return;
-    const QVariantList lines = m_view.draft().value(m_key).toList();
+    const QVariantList lines = current();
     QVariantMap values;
     if (m_spec.newLine) {
         values = m_spec.newLine(lines);
@@ -272,12 +396,12 @@ void FormLines::addLine(const QString &kindName)
         return;
     for (const FormLineAdd &kind : m_spec.adds)
         if (kind.name == kindName && kind.newLine)
-            append(kind.newLine(m_view.draft().value(m_key).toList()));
+            append(kind.newLine(current()));
 }
 
 void FormLines::append(QVariantMap values)
 {
-    QVariantList lines = m_view.draft().value(m_key).toList();
+    QVariantList lines = current();
     FormLine line(int(lines.size()), std::move(values));
     if (m_spec.derive)
         m_spec.derive(line, QString());
@@ -288,7 +412,7 @@ void FormLines::append(QVariantMap values)
 
 void FormLines::pickLine(const QString &value)
 {
-    QVariantList lines = m_view.draft().value(m_key).toList();
+    QVariantList lines = current();
     const bool held = std::any_of(lines.begin(), lines.end(), [&](const QVariant &line) {
         return line.toMap().value(m_spec.pick).toString() == value;
     });
@@ -330,7 +454,10 @@ void FormLines::setEditable(bool editable)
 
 std::vector<kit::DashOption> FormLines::entryOptions(const QString &entryKey) const
 {
-    std::vector<kit::DashOption> options = m_options.value(entryKey);
+    // Inner lines take the choices given to the lines around them.
+    std::vector<kit::DashOption> options;
+    for (const FormLines *lines = this; lines && options.empty(); lines = lines->m_outer)
+        options = lines->m_options.value(entryKey);
     if (options.empty())
         if (const state::FormField *entry = entryField(entryKey))
             for (const state::FieldOption &option : entry->options)
@@ -375,7 +502,7 @@ void FormLines::showPicker(const QVariantList &lines)
 
 void FormLines::removeLine(int index)
 {
-    QVariantList lines = m_view.draft().value(m_key).toList();
+    QVariantList lines = current();
     if (m_spec.fixed || !m_editable || index < 0 || index >= lines.size()
         || lines.size() <= m_spec.keepAtLeast)
         return;
@@ -385,7 +512,7 @@ void FormLines::removeLine(int index)
 
 void FormLines::moveLine(int index, int to)
 {
-    QVariantList lines = m_view.draft().value(m_key).toList();
+    QVariantList lines = current();
     if (!m_spec.reorderable || !m_editable || index < 0 || index >= lines.size() || to < 0
         || to >= lines.size() || to == index)
         return;
@@ -399,20 +526,12 @@ void FormLines::moveLine(int index, int to)
 
 QVariantList FormLines::derivedLines() const
 {
-    QVariantList lines = m_view.draft().value(m_key).toList();
-    if (!m_spec.derive)
-        return lines;
-    for (int index = 0; index < int(lines.size()); ++index) {
-        FormLine line(index, lines[index].toMap());
-        m_spec.derive(line, QString());
-        lines[index] = line.values();
-    }
-    return lines;
+    return derivedAll(m_spec, m_field ? m_field->subForm.get() : nullptr, current(), m_depth);
 }
 
 void FormLines::refresh()
 {
-    show(m_view.draft().value(m_key));
+    show(current());
 }
 
 void FormLines::resizeEvent(QResizeEvent *event)
@@ -476,29 +595,34 @@ void FormLines::show(const QVariant &value)
     const bool changed = m_shown && lines != m_lastShown;
     m_shown = true;
     m_lastShown = lines;
-    if (m_spec.checksAsTyped && changed)
-        (void)m_view.draft().tryFields({m_key});
+    if (m_spec.checksAsTyped && changed) {
+        const FormLines *root = this;
+        while (root->m_outer)
+            root = root->m_outer;
+        (void)m_view.draft().tryFields({root->m_key});
+    }
 }
 
 void FormLines::showErrors()
 {
-    const state::FormDraft &draft = m_view.draft();
-    for (int index = 0; index < int(m_rows.size()); ++index)
-        for (auto it = m_rows[std::size_t(index)].fields.begin();
-             it != m_rows[std::size_t(index)].fields.end(); ++it)
-            (*it)->setErrorText(draft.entryError(m_key, index, it.key()));
+    for (int index = 0; index < int(m_rows.size()); ++index) {
+        Row &row = m_rows[std::size_t(index)];
+        for (auto it = row.fields.begin(); it != row.fields.end(); ++it)
+            (*it)->setErrorText(lineError(index, it.key()));
+        for (FormLines *inner : std::as_const(row.inner))
+            inner->showErrors();
+    }
     // The list's own refusal, unless a line's field already says what is wrong.
-    const std::optional<QString> listError = draft.error(m_key);
-    const bool entryFirst = draft.firstEntryError(m_key).has_value();
-    m_error->setText(listError.value_or(QString()));
-    m_error->setVisible(listError.has_value() && !entryFirst);
+    const std::optional<QString> own = listError();
+    m_error->setText(own.value_or(QString()));
+    m_error->setVisible(own.has_value() && !lineFirst());
 }
 
 void FormLines::edit(int index, const QString &entryKey, const QVariant &value)
 {
     if (m_showing)
         return;
-    QVariantList lines = m_view.draft().value(m_key).toList();
+    QVariantList lines = current();
     if (index < 0 || index >= lines.size())
         return;
     QVariantMap values = lines[index].toMap();
@@ -511,7 +635,7 @@ void FormLines::edit(int index, const QString &entryKey, const QVariant &value)
     lines[index] = line.values();
     setLines(std::move(lines));
     // A value the line holds only once set (a controlled select) shows what the draft holds.
-    show(m_view.draft().value(m_key));
+    show(current());
 }
 
 QWidget *FormLines::focusEntry(int index, const QString &entryKey)
@@ -541,6 +665,10 @@ QWidget *FormLines::focusEntry(int index, const QString &entryKey)
         if (const auto time = row.times.constFind(key); time != row.times.constEnd()) {
             time->first->field()->input()->focusEditor(Qt::OtherFocusReason);
             return time->first;
+        }
+        if (FormLines *inner = row.inner.value(key)) {
+            QWidget *first = inner->focusEntry(0, QString());
+            return first ? first : inner;
         }
         return nullptr;
     };

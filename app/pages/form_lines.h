@@ -33,6 +33,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -109,6 +110,24 @@ struct FormLineAdd
     std::function<QVariantMap(const QVariantList &lines)> newLine;
 };
 
+struct FormLinesSpec;
+
+// An entry of a line that is itself a list of sub-forms (a slot's choices, a choice's extras per
+// size): its lines stand inside the line's cell, declared as the outer ones and added, removed,
+// moved, derived and refused by the same rules; every edit reaches the draft through the line.
+struct FormInnerLines
+{
+    QString key;
+    std::shared_ptr<const FormLinesSpec> spec;
+
+    [[nodiscard]] static FormInnerLines of(const state::FormKey<QVariantList> &key,
+                                           FormLinesSpec spec);
+};
+
+// How deep lines stand inside lines: a slot, its choices, their extras per size. An inner spec
+// past it shows no cell.
+inline constexpr int kFormLinesMaxDepth = 2;
+
 struct FormLinesSpec
 {
     QString addLabel; // "Add line" when empty
@@ -178,7 +197,15 @@ struct FormLinesSpec
     // A summary line under the lines (a total over them), asked after every change.
     QString footerLabel;
     std::function<QString(const QVariantList &lines)> footer;
+    // Entries that are lines of their own, in the line's cells by their keys.
+    std::vector<FormInnerLines> inner;
 };
+
+inline FormInnerLines FormInnerLines::of(const state::FormKey<QVariantList> &key,
+                                         FormLinesSpec spec)
+{
+    return {key.name(), std::make_shared<const FormLinesSpec>(std::move(spec))};
+}
 
 class FormLines : public QWidget
 {
@@ -236,12 +263,34 @@ public:
     void refresh();
     // The lines stand in boxes for the width (narrowBelow).
     [[nodiscard]] bool narrow() const { return m_narrow; }
+    // Line `index`'s lines of an inner entry, null when there is none.
+    [[nodiscard]] FormLines *innerLines(int index,
+                                        const state::FormKey<QVariantList> &entryKey) const
+    {
+        return innerLines(index, entryKey.name());
+    }
+    [[nodiscard]] FormLines *innerLines(int index, const QString &entryKey) const;
+    // 0 for the field's own lines, 1 for lines inside them, and so on.
+    [[nodiscard]] int depth() const { return m_depth; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Row;
+
+    // The lines of entry `entry` of the outer's line `index`.
+    FormLines(FormLines &outer, int index, const state::FormField &entry, FormLinesSpec spec);
+    void build();
+    void nameParts();
+    [[nodiscard]] QVariantList current() const;
+    [[nodiscard]] const FormLinesSpec *innerSpec(const QString &entryKey) const;
+    [[nodiscard]] QWidget *buildInner(Row &row, int index, const state::FormField &entry);
+    // What shows under a line's field: for lines inside a line, its check once the outer's
+    // refusal under this entry shows.
+    [[nodiscard]] std::optional<QString> lineError(int index, const QString &entryKey) const;
+    [[nodiscard]] std::optional<QString> listError() const;
+    [[nodiscard]] bool lineFirst() const;
 
     void setOptions(const QString &entryKey, std::vector<kit::DashOption> options);
     [[nodiscard]] kit::DashFormField *field(int index, const QString &entryKey) const;
@@ -267,6 +316,9 @@ private:
     [[nodiscard]] const state::FormField *entryField(const QString &entryKey) const;
 
     FormView &m_view;
+    FormLines *m_outer = nullptr;
+    int m_outerIndex = -1;
+    int m_depth = 0;
     QString m_key;
     state::Translator m_t;
     FormLinesSpec m_spec;

@@ -140,7 +140,7 @@ QWidget *FormLines::buildWeekdays(Row &row, int index, const state::FormField &e
     wrap->setContentsMargins(0, 0, 0, 0);
     const state::FormField *declared = &entry;
     const auto maskNow = [this, index, entryKey] {
-        const QVariantList lines = m_view.draft().value(m_key).toList();
+        const QVariantList lines = current();
         return index < lines.size() ? flMaskOf(lines[index].toMap().value(entryKey)) : 0;
     };
     std::vector<kit::DashChoiceChip *> days(7, nullptr);
@@ -216,6 +216,8 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         row.fields.insert(entryKey, frame);
         return frame;
     };
+    if (innerSpec(entryKey))
+        return buildInner(row, index, entry);
     if (m_spec.weekdays.contains(entryKey))
         return buildWeekdays(row, index, entry, label, name);
     if (entryKey == m_spec.pick) {
@@ -299,7 +301,7 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         end->setLabel(labelled ? QStringLiteral(" ") : QString());
         end->setObjectName(name + QStringLiteral("-end"));
         const auto part = [this, index, entryKey](int which, const QString &value) {
-            const QVariantList lines = m_view.draft().value(m_key).toList();
+            const QVariantList lines = current();
             if (index >= lines.size())
                 return;
             QStringList parts = lines[index].toMap().value(entryKey).toStringList();
@@ -333,7 +335,7 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
             if (accepts && !accepts(typed)) {
                 // Refused whole, and said why for a moment.
                 shown->flashMessage(typingRefusalText(*declared, typed, m_t));
-                show(m_view.draft().value(m_key));
+                show(current());
                 return;
             }
             edit(index, entryKey, figures ? kit::dashLatinDigits(typed) : typed);
@@ -376,7 +378,7 @@ FormLines::Row FormLines::buildRow(int index)
     if (rows.empty()) {
         QStringList all;
         for (const state::FormField &entry : m_field->subForm->fields)
-            if (flShown(entry) || entry.key == m_spec.pick)
+            if (flShown(entry) || entry.key == m_spec.pick || innerSpec(entry.key))
                 all << entry.key;
         for (const FormLineFigure &figure : m_spec.figures)
             all << figure.key;
@@ -391,7 +393,7 @@ FormLines::Row FormLines::buildRow(int index)
         for (const QString &key : keys) {
             QWidget *cell = nullptr;
             if (const state::FormField *entry = entryField(key);
-                entry && (flShown(*entry) || key == m_spec.pick)) {
+                entry && (flShown(*entry) || key == m_spec.pick || innerSpec(key))) {
                 cell = buildEntry(row, index, *entry, labelled);
                 // Under the first line's headings, a cell with no heading of its own (a day's
                 // name, a switch) gets a blank one, so it stands level with the inputs.
@@ -574,6 +576,10 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         it->first->field()->setFieldEnabled(takes(it.key()));
         if (it->second)
             it->second->field()->setFieldEnabled(takes(it.key()));
+    }
+    for (auto it = row.inner.begin(); it != row.inner.end(); ++it) {
+        (*it)->m_editable = takes(it.key());
+        (*it)->show(values.value(it.key()));
     }
     if (m_spec.visible)
         for (auto it = row.cells.begin(); it != row.cells.end(); ++it)

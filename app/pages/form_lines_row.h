@@ -40,6 +40,8 @@ struct FormLines::Row
     // A picked entry's choice, in words.
     QHash<QString, QLabel *> words;
     QHash<QString, QLabel *> figures;
+    // The lines of entries that are lists of their own.
+    QHash<QString, FormLines *> inner;
     // Every cell by its key, for what shows.
     QHash<QString, QWidget *> cells;
     // What the controls that cannot be read back were last given.

@@ -525,5 +525,7 @@ namespace {
 // Where a user opens it, for the walk over the dialogs.
 const velto::pages::DeclaredDialog kBoardPunchOpens("board-punch", "/staff/team",
                                                     "board-person-punch", "attendance-rules");
+const velto::pages::DeclaredDialog kBoardFlagOpens("board-flag", "/staff/team", "board-flagrow-*",
+                                                   "all-branches");
 
 } // namespace

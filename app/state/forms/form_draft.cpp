@@ -520,14 +520,10 @@ std::optional<QString> FormDraft::checkMessage(const QString &key) const
     }
     if (field->kind == FieldKind::SubForms && !message && field->subForm) {
         // An entry's first refusal stands for the list.
-        for (const QVariant &entry : value.toList()) {
-            FormDraft sub(*field->subForm, m_t);
-            const QVariantMap values = entry.toMap();
-            for (auto it = values.begin(); it != values.end(); ++it)
-                sub.assign(it.key(), it.value());
-            if (auto first = sub.firstCheckMessage())
+        const QVariantList entries = value.toList();
+        for (int index = 0; index < int(entries.size()); ++index)
+            if (auto first = entryDraft(*field->subForm, entries, index, m_t).firstCheckMessage())
                 return first;
-        }
     }
     if (!message)
         return std::nullopt;
@@ -567,11 +563,7 @@ std::optional<QString> FormDraft::entryCheck(const FormField &field, int index,
     if (!field.subForm || index < 0 || index >= entries.size()
         || (field.counts && !field.counts(*this)))
         return std::nullopt;
-    FormDraft sub(*field.subForm, m_t);
-    const QVariantMap values = entries[index].toMap();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        sub.assign(it.key(), it.value());
-    return sub.checkMessage(entryKey);
+    return entryDraft(*field.subForm, entries, index, m_t).checkMessage(entryKey);
 }
 
 std::optional<QString> FormDraft::entryError(const QString &key, int index,
@@ -765,6 +757,20 @@ json::object FormDraft::entryBody(const FormSpec &entry, const QVariantMap &valu
                        values.value(field.key,
                                     field.initial.isNull() ? field.emptyValue() : field.initial));
     return out;
+}
+
+FormDraft FormDraft::entryDraft(const FormSpec &entry, const QVariantList &entries, int index,
+                                Translator translator)
+{
+    FormDraft sub(entry, std::move(translator));
+    sub.m_entryIndex = index;
+    sub.m_entries = entries;
+    if (index >= 0 && index < entries.size()) {
+        const QVariantMap values = entries[index].toMap();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            sub.assign(it.key(), it.value());
+    }
+    return sub;
 }
 
 void FormDraft::setOnChanged(std::function<void(const QString &key)> onChanged)

@@ -177,6 +177,13 @@ public:
     // One sub-form entry's body.
     [[nodiscard]] static boost::json::object entryBody(const FormSpec &entry,
                                                        const QVariantMap &values);
+    // Entry `index` of a list of sub-forms as a draft of its own, for its checks: its values, and
+    // the list it stands in (a choice that an earlier choice of the same slot already names).
+    [[nodiscard]] static FormDraft entryDraft(const FormSpec &entry, const QVariantList &entries,
+                                              int index, Translator translator);
+    // Within an entry's draft, its place in its list and the list; -1 and none elsewhere.
+    [[nodiscard]] int entryIndex() const { return m_entryIndex; }
+    [[nodiscard]] const QVariantList &entries() const { return m_entries; }
 
     // Told after every change of values, errors or the saving state; the key is the field that
     // changed, empty for the whole form. One listener at a time: the view showing the draft (a
@@ -205,6 +212,8 @@ private:
     bool m_tried = false;
     QSet<QString> m_triedKeys; // fields whose checks show before the whole form was tried
     bool m_submitting = false;
+    int m_entryIndex = -1;
+    QVariantList m_entries;
     std::function<void(const QString &)> m_onChanged;
 };
 
