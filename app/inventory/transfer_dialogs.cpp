@@ -6,13 +6,11 @@
 #include "pages/declared_dialogs.h"
 
 #include "kit/buttons.h"
-#include "kit/fields.h"
-#include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
-#include "pages/dialog_frame.h"
 #include "pages/form_dialog.h"
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
@@ -25,19 +23,13 @@
 #include "state/i18n/strings.h"
 #include "state/scope/state.h"
 
-#include "design/clipped_text.h"
-#include "design/theme.h"
 #include "design/tokens/colors.h"
-#include "design/tokens/typography.h"
 
 #include "api/client/facade.h"
 #include "api/client/inventory.h"
 
 #include <QCoroTask>
-#include <QHBoxLayout>
-#include <QHash>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <functional>
 
@@ -76,15 +68,6 @@ transferErrorText(platform::ProviderContainer *container)
     };
 }
 
-// The lines' typing as the form's one value ("lines", the dialog's own rows show it): each
-// change of a quantity or a note is a change of the form.
-state::FormSpec receiveForm()
-{
-    state::FormSpec spec;
-    spec.fields = {state::textField(QStringLiteral("lines"), QString()).notSent()};
-    return spec;
-}
-
 pages::FormHostSpec receiveHost(platform::ProviderContainer &container, QPointer<QWidget> opener)
 {
     pages::FormHostSpec host;
@@ -108,101 +91,100 @@ pages::FormDialogSpec receiveFrame(const state::Translator &t, const api::StockT
     return frame;
 }
 
+// One box per transferred line: its name, what was sent and what arrived; a line short of what
+// was sent says by how much, and a line short or over takes a note (over, a note is needed).
+pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
+                                  const api::StockTransfer &transfer)
+{
+    namespace keys = receiveTransferLineKeys;
+    const state::Translator t = container.read(state::tProvider);
+    const state::DashFormat format = container.read(state::formatProvider);
+    const std::shared_ptr<state::CatalogPort> rules = container.read(state::catalogPortProvider);
+    const auto sentOf = [transfer](const pages::FormLine &line) {
+        return receivedLineOf(transfer, line.value(keys::line_id));
+    };
+    const auto checked = [rules, sentOf](const pages::FormLine &line) {
+        const api::StockTransferLine *sent = sentOf(line);
+        return rules && sent ? checkReceivedLine(*rules, *sent, line.value(keys::received),
+                                                 line.value(keys::note))
+                             : ReceivedLine{};
+    };
+    pages::FormLinesSpec spec;
+    spec.fixed = true;
+    spec.boxed = true;
+    spec.heading = false;
+    spec.checksAsTyped = true;
+    spec.rows = {{QStringLiteral("sent"), keys::received.name()}, {keys::note.name()}};
+    spec.title = [sentOf](const pages::FormLine &line) {
+        const api::StockTransferLine *sent = sentOf(line);
+        return sent ? sent->ingredientName : QString();
+    };
+    spec.figures = {
+        {QStringLiteral("sent"), QString(), [sentOf, format, t](const pages::FormLine &line) {
+             const api::StockTransferLine *sent = sentOf(line);
+             if (!sent)
+                 return QString();
+             return t(QStringLiteral("inventory.transfers.sentQty"),
+                      oneArg("qty",
+                             kit::dashFigure(quantityText(format, t, sent->qtySent, sent->unit))));
+         }}};
+    spec.mark = [sentOf, checked, format,
+                 t](const pages::FormLine &line) -> std::optional<pages::FormLineMark> {
+        const ReceivedLine check = checked(line);
+        const api::StockTransferLine *sent = sentOf(line);
+        if (!check.shortfall || !check.got || !sent)
+            return std::nullopt;
+        pages::FormLineMark mark;
+        mark.text = t(QStringLiteral("inventory.transfers.shortBy"),
+                      oneArg("qty", kit::dashFigure(format.fmtNumber(sent->qtySent - *check.got))));
+        mark.tone = design::DashTone::Danger;
+        return mark;
+    };
+    spec.visible = [checked](const pages::FormLine &line, const QString &key) {
+        if (key != keys::note)
+            return true;
+        const ReceivedLine check = checked(line);
+        return check.over || check.shortfall;
+    };
+    spec.placeholder = [checked, t](const pages::FormLine &line, const QString &key) {
+        if (key != keys::note)
+            return QString();
+        return t(checked(line).over ? QStringLiteral("inventory.transfers.overNote")
+                                    : QStringLiteral("inventory.transfers.shortNote"));
+    };
+    return spec;
+}
+
 class ReceiveTransferDialog : public pages::FormDialog
 {
 public:
     ReceiveTransferDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                           api::StockTransfer transfer, QPointer<QWidget> opener)
-        : FormDialog(container, route, receiveForm(), receiveHost(container, std::move(opener)),
+        : FormDialog(container, route,
+                     receiveTransferForm(container.read(state::catalogPortProvider), transfer),
+                     receiveHost(container, std::move(opener)),
                      receiveFrame(container.read(state::tProvider), transfer))
         , m_transfer(std::move(transfer))
         , m_rules(container.read(state::catalogPortProvider))
     {
-        const state::Translator t = container.read(state::tProvider);
-        const state::DashFormat format = container.read(state::formatProvider);
-        form()->setFieldVisible(QStringLiteral("lines"), false);
         if (cancelButton())
             cancelButton()->setObjectName(QStringLiteral("receive-cancel"));
-        QWidget *body = this;
-        for (const api::StockTransferLine &line : m_transfer.lines) {
-            // Everything arrived as sent until the user says otherwise.
-            m_typed.insert(line.id, state::numberFieldText(line.qtySent));
-            auto *card = new QWidget(body);
-            card->setObjectName(QStringLiteral("receive-line-") + line.id);
-            auto *column = new QVBoxLayout(card);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(6);
-            auto *row = new QHBoxLayout;
-            auto *names = new QVBoxLayout;
-            auto *name = new design::VeltoClippedText(line.ingredientName, card);
-            name->setTextStyle(design::DashType::bodyMedium());
-            names->addWidget(name);
-            auto *sent = new design::VeltoClippedText(
-                t(QStringLiteral("inventory.transfers.sentQty"),
-                  oneArg("qty", kit::dashFigure(quantityText(format, t, line.qtySent, line.unit)))),
-                card);
-            sent->setTextStyle(design::DashType::small());
-            sent->setColor(design::VeltoTheme::of(this).colors().textMuted);
-            names->addWidget(sent);
-            row->addLayout(names, 1);
-            auto *qty = new kit::DashTextField(card);
-            qty->setObjectName(QStringLiteral("receive-qty-") + line.id);
-            qty->setFixedWidth(112);
-            qty->input()->setTextDirection(Qt::LeftToRight);
-            qty->input()->setAccessibleName(t(QStringLiteral("inventory.transfers.received")));
-            qty->setValue(m_typed.value(line.id));
-            const QString id = line.id;
-            qty->setOnChanged([this, id, qty](const QString &typed) {
-                // The field holds only what could still read as a quantity.
-                if (!state::typableQuantity(typed)) {
-                    qty->setValue(m_typed.value(id));
-                    return;
-                }
-                m_typed.insert(id, typed);
-                edited();
-            });
-            row->addWidget(qty, 0, Qt::AlignTop);
-            column->addLayout(row);
-            auto *shortBy = new design::VeltoClippedText(QString(), card);
-            shortBy->setObjectName(QStringLiteral("receive-short-") + line.id);
-            shortBy->setTextStyle(design::DashType::small());
-            const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
-            shortBy->setColor(design::lerpColor(colors.danger, colors.text, 0.5));
-            column->addWidget(shortBy);
-            auto *note = new kit::DashTextField(card);
-            note->setObjectName(QStringLiteral("receive-note-") + line.id);
-            note->setOnChanged([this, id](const QString &typed) {
-                m_notes.insert(id, typed);
-                edited();
-            });
-            column->addWidget(note);
-            m_lines.insert(line.id, {shortBy, note});
-            this->column()->addWidget(card);
-        }
-        shape();
+        m_lines = new pages::FormLines(*form(), receiveTransferKeys::lines,
+                                       container.read(state::tProvider),
+                                       receiveLines(container, m_transfer));
+        // Everything arrived as sent until the user says otherwise.
+        fill(receiveTransferKeys::lines, receiveTransferLines(m_transfer));
+        m_lines->refresh();
     }
 
 private:
-    // The user's typing, kept in the form so leaving asks and a refused receipt may go again.
-    void edited()
-    {
-        QStringList parts;
-        for (const api::StockTransferLine &line : m_transfer.lines)
-            parts << m_typed.value(line.id) << m_notes.value(line.id);
-        (void)draft().setValue(QStringLiteral("lines"), parts.join(QChar(0x1f)));
-        shape();
-    }
-
-    // A line over or under what was sent says why under it: nothing goes until it may.
-    [[nodiscard]] bool prepare() override
-    {
-        return m_rules && receiveRequest(*m_rules, m_transfer, m_typed, m_notes).has_value();
-    }
-
+    // What goes is the receipt the lines show, once their checks let it.
     [[nodiscard]] std::optional<pages::FormSave> saving() override
     {
         const std::optional<api::ReceiveTransferRequest> request
-            = receiveRequest(*m_rules, m_transfer, m_typed, m_notes);
+            = m_rules
+                  ? receiveRequest(*m_rules, m_transfer, draft().value(receiveTransferKeys::lines))
+                  : std::nullopt;
         if (!request)
             return std::nullopt;
         return [container = &m_container, id = m_transfer.id,
@@ -211,45 +193,9 @@ private:
         };
     }
 
-    struct LineWidgets
-    {
-        design::VeltoClippedText *shortBy = nullptr;
-        kit::DashTextField *note = nullptr;
-    };
-
-    void shape()
-    {
-        const state::Translator t = m_container.read(state::tProvider);
-        const state::DashFormat format = m_container.read(state::formatProvider);
-        if (!m_rules)
-            return;
-        for (const api::StockTransferLine &line : m_transfer.lines) {
-            const std::optional<QString> note = m_notes.contains(line.id)
-                                                    ? std::optional<QString>(m_notes.value(line.id))
-                                                    : std::nullopt;
-            const ReceivedLine checked
-                = checkReceivedLine(*m_rules, line, m_typed.value(line.id), note);
-            const LineWidgets widgets = m_lines.value(line.id);
-            widgets.shortBy->setVisible(checked.shortfall);
-            if (checked.shortfall && checked.got)
-                widgets.shortBy->setText(t(
-                    QStringLiteral("inventory.transfers.shortBy"),
-                    oneArg("qty", kit::dashFigure(format.fmtNumber(line.qtySent - *checked.got)))));
-            widgets.note->setVisible(checked.over || checked.shortfall);
-            const QString hint = t(checked.over ? QStringLiteral("inventory.transfers.overNote")
-                                                : QStringLiteral("inventory.transfers.shortNote"));
-            widgets.note->setPlaceholder(hint);
-            widgets.note->input()->setAccessibleName(hint);
-            widgets.note->setErrorText(checked.needsNote ? std::optional<QString>(hint)
-                                                         : std::nullopt);
-        }
-    }
-
     api::StockTransfer m_transfer;
     std::shared_ptr<state::CatalogPort> m_rules;
-    QHash<QString, QString> m_typed;
-    QHash<QString, QString> m_notes;
-    QHash<QString, LineWidgets> m_lines;
+    pages::FormLines *m_lines = nullptr;
 };
 
 QCoro::Task<pages::FormSaved> sendClose(std::shared_ptr<api::DashboardApi> api,

@@ -4,6 +4,8 @@
 #include "inventory/data/inventory_queries.h"
 
 #include "state/format/number_kinds.h"
+#include "state/format/typed_number.h"
+#include "state/forms/form_draft.h"
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
@@ -212,28 +214,107 @@ ReceivedLine checkReceivedLine(state::CatalogPort &rules, const api::StockTransf
     return out;
 }
 
+const api::StockTransferLine *receivedLineOf(const api::StockTransfer &transfer,
+                                             const QString &lineId)
+{
+    for (const api::StockTransferLine &line : transfer.lines)
+        if (line.id == lineId)
+            return &line;
+    return nullptr;
+}
+
+namespace {
+
+QString entryText(const QVariantMap &line, const state::FormKey<QString> &key)
+{
+    return line.value(key.name()).toString();
+}
+
+} // namespace
+
 std::optional<api::ReceiveTransferRequest> receiveRequest(state::CatalogPort &rules,
                                                           const api::StockTransfer &transfer,
-                                                          const QHash<QString, QString> &typed,
-                                                          const QHash<QString, QString> &notes)
+                                                          const QVariantList &lines)
 {
+    namespace keys = receiveTransferLineKeys;
+    // Every line of the transfer exactly once, in its order.
+    if (lines.size() != transfer.lines.size())
+        return std::nullopt;
     api::ReceiveTransferRequest request;
-    for (const api::StockTransferLine &line : transfer.lines) {
-        const std::optional<QString> note
-            = notes.contains(line.id) ? std::optional<QString>(notes.value(line.id)) : std::nullopt;
-        const ReceivedLine checked = checkReceivedLine(rules, line, typed.value(line.id), note);
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QVariantMap typed = lines[index].toMap();
+        const api::StockTransferLine &line = transfer.lines[index];
+        if (entryText(typed, keys::line_id) != line.id)
+            return std::nullopt;
+        const QString note = entryText(typed, keys::note);
+        const ReceivedLine checked
+            = checkReceivedLine(rules, line, entryText(typed, keys::received), note);
         if (!checked.ok || !checked.got)
             return std::nullopt;
         api::ReceiveTransferLine sent;
         sent.lineId = line.id;
         sent.qtyReceived = *checked.got;
         sent.explicitNulls = {QStringLiteral("note")};
-        const QString trimmed = note.value_or(QString()).trimmed();
-        if (!trimmed.isEmpty())
+        if (const QString trimmed = note.trimmed(); !trimmed.isEmpty())
             sent.note = trimmed;
         request.lines.append(std::move(sent));
     }
     return request;
+}
+
+QVariantList receiveTransferLines(const api::StockTransfer &transfer)
+{
+    namespace keys = receiveTransferLineKeys;
+    QVariantList out;
+    for (const api::StockTransferLine &line : transfer.lines)
+        out.append(QVariantMap{{keys::line_id.name(), line.id},
+                               {keys::received.name(), state::numberFieldText(line.qtySent)},
+                               {keys::note.name(), QString()}});
+    return out;
+}
+
+state::FormSpec receiveTransferForm(std::shared_ptr<state::CatalogPort> rules,
+                                    const api::StockTransfer &transfer)
+{
+    namespace keys = receiveTransferLineKeys;
+    using Check = std::optional<QString>;
+    auto lineForm = std::make_shared<state::FormSpec>();
+    lineForm->fields = {
+        state::textField(keys::line_id, QString()),
+        state::numberField(keys::received, QStringLiteral("inventory.transfers.received"))
+            .check([](const QVariant &value, const state::FormDraft &) -> Check {
+                const state::TypedValue<double> read = state::readQuantity(value.toString());
+                if (!read.ok())
+                    return QString::fromLatin1(
+                        state::numberRefusalKey(state::NumberKind::Quantity, read.refusal));
+                return std::nullopt;
+            }),
+        state::textField(keys::note, QStringLiteral("inventory.transfers.note"))
+            .check([rules, transfer](const QVariant &value, const state::FormDraft &line) -> Check {
+                const api::StockTransferLine *sent
+                    = receivedLineOf(transfer, line.value(keys::line_id));
+                if (!rules || !sent)
+                    return std::nullopt;
+                if (checkReceivedLine(*rules, *sent, line.value(keys::received), value.toString())
+                        .needsNote)
+                    return QStringLiteral("inventory.transfers.overNote");
+                return std::nullopt;
+            }),
+    };
+    state::FormSpec spec;
+    spec.fields = {state::subFormsField(receiveTransferKeys::lines, QString(),
+                                        std::shared_ptr<const state::FormSpec>(std::move(lineForm)))
+                       .notSent()};
+    // The receipt the lines show is the body: a retry with other figures is another receipt.
+    spec.finishBody = [rules, transfer](boost::json::object &body, const state::FormDraft &form) {
+        if (!rules)
+            return;
+        if (const auto request
+            = receiveRequest(*rules, transfer, form.value(receiveTransferKeys::lines)))
+            for (auto &member : request->toJson())
+                body[member.key()] = member.value();
+    };
+    return spec;
 }
 
 api::CloseTransferRequest closeRequest(const QString &reason)

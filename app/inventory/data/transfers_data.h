@@ -10,6 +10,8 @@
 #include "state/exports/excel.h"
 #include "state/exports/gather.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_key.h"
+#include "state/forms/form_spec.h"
 #include "state/i18n/strings.h"
 #include "state/ports/catalog.h"
 #include "state/scope/state.h"
@@ -20,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velto::inventory {
@@ -117,11 +120,33 @@ struct ReceivedLine
                                              const api::StockTransferLine &line,
                                              const QString &typed,
                                              const std::optional<QString> &note);
-// Every line with what arrived and its trimmed note, null when it has none; none while a line
-// may not be sent.
+
+// One received line as typed: the transfer's line, the quantity that arrived and the note.
+namespace receiveTransferLineKeys {
+inline constexpr state::FormKey<QString> line_id{"line_id"};
+inline constexpr state::FormKey<QString> received{"received"};
+inline constexpr state::FormKey<QString> note{"note"};
+} // namespace receiveTransferLineKeys
+
+namespace receiveTransferKeys {
+inline constexpr state::FormKey<QVariantList> lines{"lines"};
+} // namespace receiveTransferKeys
+
+// The receive dialog's form: one line per transferred line, its quantity read by the quantity
+// grammar and refused under it, more than was sent refused under the note until it says why;
+// the body is the receipt of `receiveRequest`.
+[[nodiscard]] state::FormSpec receiveTransferForm(std::shared_ptr<state::CatalogPort> rules,
+                                                  const api::StockTransfer &transfer);
+// The lines as the dialog opens: everything arrived as sent.
+[[nodiscard]] QVariantList receiveTransferLines(const api::StockTransfer &transfer);
+// The transfer's line a typed line receives; null when the transfer has none.
+[[nodiscard]] const api::StockTransferLine *receivedLineOf(const api::StockTransfer &transfer,
+                                                           const QString &lineId);
+// Every line of the transfer, in its order, with what arrived and its trimmed note, null when it
+// has none; none while a line may not be sent or the typed lines are not the transfer's.
 [[nodiscard]] std::optional<api::ReceiveTransferRequest>
 receiveRequest(state::CatalogPort &rules, const api::StockTransfer &transfer,
-               const QHash<QString, QString> &typed, const QHash<QString, QString> &notes);
+               const QVariantList &lines);
 // A cancel's or a decline's body: the trimmed reason, null when blank.
 [[nodiscard]] api::CloseTransferRequest closeRequest(const QString &reason);
 

@@ -2,6 +2,8 @@
 // difference, its history, and sending a draft from the source, which asks first and sends once.
 #include "inventory/transfer_drawer.h"
 
+#include "inventory/data/transfers_data.h"
+#include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
@@ -13,6 +15,7 @@
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -184,30 +187,57 @@ TEST(TransferDrawer, ADispatchedTransferIsReceivedAndMoreThanSentNeedsANote)
     ASSERT_TRUE(submit);
     // Everything arrives as sent until told otherwise.
     EXPECT_TRUE(submit->isActive());
-    auto *qty = h.window.findChild<kit::DashTextField *>(QStringLiteral("receive-qty-l1"));
-    auto *note = h.window.findChild<kit::DashTextField *>(QStringLiteral("receive-note-l1"));
-    ASSERT_TRUE(qty && note);
-    EXPECT_FALSE(note->isVisible());
+    auto *lines = h.window.findChild<pages::FormLines *>();
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->rowCount(), 2);
+    EXPECT_TRUE(lines->figureText(1, QStringLiteral("sent")).contains(QStringLiteral("4 kg")));
+    auto *qty
+        = dynamic_cast<kit::DashTextField *>(lines->field(0, receiveTransferLineKeys::received));
+    ASSERT_TRUE(qty);
+    // The note stands only for a line short of or over what was sent.
+    const auto noteShown = [lines] {
+        QWidget *cell = lines->cell(0, receiveTransferLineKeys::note.name());
+        return cell && cell->isVisible();
+    };
+    EXPECT_FALSE(noteShown());
+    // A figure the quantity grammar refuses says so under the line's own field.
     qty->input()->lineEdit()->selectAll();
-    QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("12"));
+    QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("-3"));
     settle();
-    EXPECT_TRUE(note->isVisible());
-    // The note it needs says so under it; the press sends nothing until it is there.
-    EXPECT_TRUE(note->invalid());
     submit->activate();
     settle();
     EXPECT_TRUE(h.receipts.empty());
-    QTest::keyClicks(note->input()->lineEdit(), QStringLiteral(" extra crate "));
+    EXPECT_TRUE(qty->message().has_value());
+    // Less than was sent says by how much; a note may go with it.
+    qty->input()->lineEdit()->selectAll();
+    QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("7.5"));
     settle();
+    EXPECT_FALSE(qty->message().has_value());
+    EXPECT_TRUE(noteShown());
+    ASSERT_TRUE(lines->markLabel(0));
+    EXPECT_TRUE(lines->markLabel(0)->text().contains(QStringLiteral("2.5")));
+    qty->input()->lineEdit()->selectAll();
+    QTest::keyClicks(qty->input()->lineEdit(), QStringLiteral("12"));
+    settle();
+    auto *note = dynamic_cast<kit::DashTextField *>(lines->field(0, receiveTransferLineKeys::note));
+    ASSERT_TRUE(note && noteShown());
+    // The note it needs says so under it; the press sends nothing until it is there.
     submit->activate();
     settle();
+    EXPECT_TRUE(h.receipts.empty());
+    EXPECT_EQ(note->message(), QStringLiteral("Why did more arrive?"));
+    QTest::keyClicks(note->input()->lineEdit(), QStringLiteral(" extra crate "));
+    settle();
+    EXPECT_FALSE(note->message().has_value());
+    submit->activate();
+    settle();
+    // Every line once, as shown: the first as typed with its trimmed note, the second as sent
+    // with its note an explicit null, and no note of the whole transfer.
     ASSERT_EQ(h.receipts.size(), 1u);
-    const auto body = boost::json::parse(h.receipts[0]).as_object();
-    const auto &lines = body.at("lines").as_array();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].as_object().at("note"), boost::json::value("extra crate"));
-    EXPECT_DOUBLE_EQ(lines[0].as_object().at("qty_received").to_number<double>(), 12);
-    EXPECT_TRUE(lines[1].as_object().at("note").is_null());
+    EXPECT_EQ(
+        boost::json::parse(h.receipts[0]),
+        boost::json::parse(R"({"lines":[{"line_id":"l1","note":"extra crate","qty_received":12.0},)"
+                           R"({"line_id":"l2","note":null,"qty_received":4.0}]})"));
     // The drawer shows the transfer as the service answered it.
     EXPECT_EQ(drawer->transfer().status.value(), QStringLiteral("received"));
 }

@@ -174,24 +174,37 @@ TEST(TransfersData, AReceivedLineNeedsANoteOnlyWhenMoreArrivedThanWasSent)
 
 TEST(TransfersData, TheReceiptSendsEveryLineWithItsTrimmedNoteAndNothingWhileOneIsRefused)
 {
+    namespace keys = receiveTransferLineKeys;
     state::testing::LocalCatalogPort rules;
     api::StockTransfer transfer = transferIn("dispatched");
     transfer.lines
         = {line("Milk", 2, std::nullopt, std::nullopt), line("Ice", 4, std::nullopt, std::nullopt)};
     transfer.lines[0].id = QStringLiteral("l1");
     transfer.lines[1].id = QStringLiteral("l2");
-    QHash<QString, QString> typed{{QStringLiteral("l1"), QStringLiteral("2.5")},
-                                  {QStringLiteral("l2"), QStringLiteral("4")}};
-    QHash<QString, QString> notes;
-    EXPECT_FALSE(receiveRequest(rules, transfer, typed, notes).has_value());
-    notes.insert(QStringLiteral("l1"), QStringLiteral("  extra tray "));
-    const auto request = receiveRequest(rules, transfer, typed, notes);
+    // The dialog opens with everything received as sent.
+    QVariantList lines = receiveTransferLines(transfer);
+    const auto opened = receiveRequest(rules, transfer, lines);
+    ASSERT_TRUE(opened);
+    EXPECT_DOUBLE_EQ(opened->lines[1].qtyReceived, 4);
+    const auto typed = [&lines](int index, const state::FormKey<QString> &key, QString text) {
+        QVariantMap line = lines[index].toMap();
+        line.insert(key.name(), std::move(text));
+        lines[index] = line;
+    };
+    typed(0, keys::received, QStringLiteral("2.5"));
+    EXPECT_FALSE(receiveRequest(rules, transfer, lines).has_value());
+    typed(0, keys::note, QStringLiteral("  extra tray "));
+    const auto request = receiveRequest(rules, transfer, lines);
     ASSERT_TRUE(request);
     ASSERT_EQ(request->lines.size(), 2);
     EXPECT_DOUBLE_EQ(request->lines[0].qtyReceived, 2.5);
     EXPECT_EQ(request->lines[0].note, QStringLiteral("extra tray"));
     EXPECT_FALSE(request->lines[1].note.has_value());
     EXPECT_TRUE(request->lines[1].explicitNulls.contains(QStringLiteral("note")));
+    // Lines that are not the transfer's, or not all of them, send nothing.
+    EXPECT_FALSE(receiveRequest(rules, transfer, lines.mid(0, 1)).has_value());
+    std::swap(lines[0], lines[1]);
+    EXPECT_FALSE(receiveRequest(rules, transfer, lines).has_value());
 
     EXPECT_FALSE(closeRequest(QStringLiteral("  ")).note.has_value());
     EXPECT_EQ(closeRequest(QStringLiteral(" late ")).note, QStringLiteral("late"));
