@@ -14,6 +14,7 @@
 #include "design/fonts.h"
 #include "design/tokens/typography.h"
 #include "kit/foundation/press.h"
+#include "kit/table.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/demo.h"
 #include "mock/server.h"
@@ -448,6 +449,18 @@ private:
 
     static void pressNamed(const QString &name)
     {
+        // "row:<table>" opens the first row of that table.
+        if (name.startsWith(QLatin1String("row:"))) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *table = top->findChild<velto::kit::DashDataTable *>(name.mid(4));
+                    table && table->isVisible() && table->grid()->accessibleRowCount() > 0) {
+                    std::fprintf(stderr, "pressed %s\n", qPrintable(name));
+                    table->grid()->activateRow(0);
+                    return;
+                }
+            std::fprintf(stderr, "nothing to press named %s\n", qPrintable(name));
+            return;
+        }
         for (QWidget *top : QApplication::topLevelWidgets()) {
             const QList<QWidget *> all = top->findChildren<QWidget *>();
             for (const bool byObject : {true, false}) {
