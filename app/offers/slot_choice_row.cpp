@@ -36,69 +36,6 @@
 
 namespace velto::offers {
 
-ChoiceSizes choiceSizes(const ChoiceDraft &choice, const MenuOptions &options)
-{
-    ChoiceSizes sizes;
-    const ItemOption *item = nullptr;
-    if (choice.target == ChoiceTarget::Item) {
-        item = options.item(choice.menuItemId.isEmpty() ? std::nullopt
-                                                        : std::optional(choice.menuItemId));
-        if (item) {
-            for (const SizeOption &size : item->sizes)
-                sizes.labels.push_back(size.label);
-        }
-    } else if (!choice.categoryId.isEmpty()) {
-        sizes.labels = options.categorySizeLabels(choice.categoryId);
-    }
-    if (!choice.includedSizeLabel.isEmpty())
-        sizes.base = choice.includedSizeLabel;
-    else if (item && !item->sizes.isEmpty())
-        sizes.base = item->sizes.front().label;
-    for (const QString &label : sizes.labels) {
-        if (label != sizes.base)
-            sizes.others.push_back(label);
-    }
-    return sizes;
-}
-
-std::optional<state::Piastres> choiceSizePrice(const ChoiceDraft &choice,
-                                               const MenuOptions &options, const QString &label)
-{
-    if (choice.target != ChoiceTarget::Item || choice.menuItemId.isEmpty())
-        return std::nullopt;
-    if (const ItemOption *item = options.item(choice.menuItemId)) {
-        for (const SizeOption &size : item->sizes) {
-            if (size.label == label)
-                return size.price;
-        }
-    }
-    return std::nullopt;
-}
-
-QList<ItemOption> defaultCandidates(const SlotDraft &slot, const MenuOptions &options)
-{
-    QList<ItemOption> out;
-    QSet<QString> seen;
-    const auto take = [&](const ItemOption &item) {
-        if (!seen.contains(item.id)) {
-            seen.insert(item.id);
-            out.push_back(item);
-        }
-    };
-    for (const ChoiceDraft &choice : slot.choices) {
-        if (choice.target == ChoiceTarget::Item) {
-            if (!choice.menuItemId.isEmpty()) {
-                if (const ItemOption *item = options.item(choice.menuItemId))
-                    take(*item);
-            }
-        } else if (!choice.categoryId.isEmpty()) {
-            for (const ItemOption &item : options.itemsOfCategory(choice.categoryId))
-                take(item);
-        }
-    }
-    return out;
-}
-
 QWidget *SlotsEditor::choiceRow(int slotIndex, int choiceIndex, const ChoiceErrors &errors)
 {
     const state::Translator t = m_container.read(state::tProvider);

@@ -3,6 +3,7 @@
 // every edit goes out as the whole new list of slots, and the owner hands the list back.
 #pragma once
 
+#include "offers/data/combo_slot_lines.h"
 #include "offers/data/combo_validation.h"
 #include "offers/data/menu_options.h"
 
@@ -25,7 +26,6 @@ class DashSegmentedControl;
 namespace velto::offers {
 
 class BreakBox;
-struct ChoiceSizes;
 
 class SlotsEditor : public QWidget
 {
@@ -78,20 +78,5 @@ private:
     OnChanged m_onChanged;
     std::function<void()> m_onSubmit;
 };
-
-// The labels a choice offers, its base size (the included one, else the item's cheapest) and the
-// price of a size where it is known.
-struct ChoiceSizes
-{
-    QStringList labels;
-    QString base;
-    QStringList others;
-};
-[[nodiscard]] ChoiceSizes choiceSizes(const ChoiceDraft &choice, const MenuOptions &options);
-[[nodiscard]] std::optional<api::Piastres>
-choiceSizePrice(const ChoiceDraft &choice, const MenuOptions &options, const QString &label);
-// The default-item candidates of a slot: its items, then every item of its categories, once each.
-[[nodiscard]] QList<ItemOption> defaultCandidates(const SlotDraft &slot,
-                                                  const MenuOptions &options);
 
 } // namespace velto::offers
