@@ -66,27 +66,6 @@ constexpr int kDialogWidth = 672;
 using dialog_parts::dialogLabel;
 using dialog_parts::wide;
 
-QWidget *switchRow(const QString &title, const std::optional<QString> &subtitle,
-                   kit::DashSwitch *toggle, QLabel **subtitleLabel = nullptr)
-{
-    auto *row = new QWidget;
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(dialogLabel(title, design::DashType::bodyMedium()));
-    if (subtitle) {
-        auto *small = dialogLabel(*subtitle, design::DashType::small(), true);
-        texts->addWidget(small);
-        if (subtitleLabel)
-            *subtitleLabel = small;
-    }
-    line->addLayout(texts, 1);
-    toggle->setLabel(title);
-    line->addWidget(toggle, 0, Qt::AlignVCenter);
-    return row;
-}
-
 QCoro::Task<pages::FormSaved> saveBooking(std::shared_ptr<api::DashboardApi> api,
                                           std::optional<QString> editingId,
                                           boost::json::object body)
@@ -186,7 +165,7 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
         cancelButton()->setObjectName(QStringLiteral("booking-cancel"));
 
     buildFields(t, format, edit);
-    column()->addWidget(buildTablesCard(t, edit));
+    column()->addWidget(buildTablesCard(edit));
     m_errorLine = errorLabel(this, QStringLiteral("booking-error"));
     column()->addWidget(m_errorLine);
     if (m_entry)
@@ -326,28 +305,16 @@ QWidget *BookingDialog::buildTimeSection(const state::Translator &t)
     return time;
 }
 
-// A switch row of the tables card as the editor of its declared switch: the switch tells the tap
-// and shows what the form holds.
-QWidget *BookingDialog::switchEditor(const QString &key, const QString &title,
-                                     const std::optional<QString> &subtitle, const QString &name,
-                                     QLabel **subtitleLabel)
+// A declared switch of the tables card, taken out of the form into the card.
+QWidget *BookingDialog::switchIn(const state::FormKey<bool> &key, const QString &name)
 {
-    auto *toggle = new kit::DashSwitch;
-    toggle->setObjectName(name);
-    toggle->setOnChanged([this, key](bool on) { draft().setValue(key, on); });
-    QWidget *row = switchRow(title, subtitle, toggle, subtitleLabel);
-    form()->setEditor(key, {row,
-                            [toggle](const QVariant &value) {
-                                if (toggle->value() != value.toBool())
-                                    toggle->setValue(value.toBool());
-                            },
-                            {}});
+    form()->switchField(key)->toggle()->setObjectName(name);
     return form()->takeField(key);
 }
 
 // The tables card: the manual choice with its grid, the override and, for a new booking, the
 // guest confirmation.
-QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
+QWidget *BookingDialog::buildTablesCard(bool edit)
 {
     auto *tables = new kit::DashCard(nullptr, nullptr, 12);
     tables->setObjectName(QStringLiteral("booking-tables"));
@@ -355,10 +322,8 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
     auto *tablesColumn = new QVBoxLayout(tablesHolder);
     tablesColumn->setContentsMargins(0, 0, 0, 0);
     tablesColumn->setSpacing(10);
-    tablesColumn->addWidget(switchEditor(QStringLiteral("manualTables"),
-                                         t(QStringLiteral("bookings.chooseTables")), QString(),
-                                         QStringLiteral("booking-manual-tables"), &m_autoHint));
-    m_autoHint->setObjectName(QStringLiteral("booking-auto-hint"));
+    tablesColumn->addWidget(
+        switchIn(bookingKeys::manualTables, QStringLiteral("booking-manual-tables")));
     auto *grid = new QWidget;
     auto *gridColumn = new QVBoxLayout(grid);
     gridColumn->setContentsMargins(0, 0, 0, 0);
@@ -373,13 +338,10 @@ QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
                                                 showError(m_tablesError, error);
                                             }});
     tablesColumn->addWidget(form()->takeField(bookingKeys::tables));
-    tablesColumn->addWidget(
-        switchEditor(QStringLiteral("force"), t(QStringLiteral("bookings.force")),
-                     t(QStringLiteral("bookings.forceHint")), QStringLiteral("booking-force")));
+    tablesColumn->addWidget(switchIn(bookingKeys::force, QStringLiteral("booking-force")));
     if (!edit)
-        tablesColumn->addWidget(switchEditor(QStringLiteral("confirm"),
-                                             t(QStringLiteral("bookings.sendConfirmation")),
-                                             std::nullopt, QStringLiteral("booking-confirmation")));
+        tablesColumn->addWidget(
+            switchIn(bookingKeys::confirm, QStringLiteral("booking-confirmation")));
     tables->setChild(tablesHolder);
     return tables;
 }

@@ -77,10 +77,8 @@ protected:
 private:
     void buildFields(const state::Translator &t, const state::DashFormat &format, bool edit);
     QWidget *buildTimeSection(const state::Translator &t);
-    QWidget *buildTablesCard(const state::Translator &t, bool edit);
-    QWidget *switchEditor(const QString &key, const QString &title,
-                          const std::optional<QString> &subtitle, const QString &name,
-                          QLabel **subtitleLabel = nullptr);
+    QWidget *buildTablesCard(bool edit);
+    QWidget *switchIn(const state::FormKey<bool> &key, const QString &name);
     void edited(const QString &key);
     void apply();
     void applyNow();
@@ -107,7 +105,6 @@ private:
     QLabel *m_chosen = nullptr;
     QWidget *m_fullWarning = nullptr;
     QLabel *m_startError = nullptr;
-    QLabel *m_autoHint = nullptr;
     QVBoxLayout *m_tablesBox = nullptr;
     QLabel *m_tablesError = nullptr;
     QLabel *m_errorLine = nullptr;

@@ -245,7 +245,9 @@ void BookingDialog::applyTables()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const BookingFormValues values = this->values();
-    m_autoHint->setText(tablesHint(t, values, m_offered, matchingSlot()));
+    form()
+        ->switchField(bookingKeys::manualTables)
+        ->setHint(tablesHint(t, values, m_offered, matchingSlot()));
     QStringList shown{QString::number(values.manualTables), values.tableIds.join(QLatin1Char(',')),
                       QString::number(wide(this))};
     for (const api::FloorTable &table : m_offered)

@@ -288,31 +288,6 @@ void BookingSettingsDialog::buildForm()
 void BookingSettingsDialog::buildFigures()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    auto *slotChoice
-        = new kit::DashSegmentedControl({kit::dashOption(qint64(15), QStringLiteral("15")),
-                                         kit::dashOption(qint64(30), QStringLiteral("30")),
-                                         kit::dashOption(qint64(60), QStringLiteral("60"))});
-    slotChoice->setLabel(t(QStringLiteral("bookings.slot")));
-    slotChoice->setOnChanged([this](const QVariant &value) {
-        draft().setValue(bookingRuleKeys::slot_minutes, QString::number(value.toLongLong()));
-    });
-    // Labelled as the figures beside it are.
-    auto *slotRow = new QWidget;
-    auto *slotLine = new QHBoxLayout(slotRow);
-    slotLine->setContentsMargins(0, 0, 0, 0);
-    slotLine->addWidget(slotChoice);
-    slotLine->addStretch(1);
-    auto *slot = new kit::DashFormField;
-    slot->setLabel(t(QStringLiteral("bookings.slot")));
-    slot->setInput(slotRow, {});
-    m_fields->setEditor(QStringLiteral("slot_minutes"),
-                        {slot,
-                         [slotChoice](const QVariant &value) {
-                             slotChoice->setValue(value.toString().toLongLong());
-                         },
-                         {}});
-    slot->setObjectName(QString());
-    slotChoice->setObjectName(QStringLiteral("settings-slot_minutes"));
     for (const QString &key : settingsFigureKeys()) {
         kit::DashTextField *field = m_fields->textField(key);
         // The input carries the member's name, as the rules' other inputs do.

@@ -256,7 +256,7 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, sta
     lower->setContentsMargins(0, 0, 0, 0);
     lower->setSpacing(16);
     buildCategory(lower, t);
-    buildActive(lower, t);
+    buildActive(lower);
     static_cast<QVBoxLayout *>(m_form->layout())->addWidget(m_lower);
     setCategories(std::nullopt, {}, t.language());
     buildImageControl();
@@ -315,33 +315,16 @@ void StudioItemSection::buildCategory(QBoxLayout *lower, const state::Translator
 }
 
 // The active switch beside its name and hint, lined up with the select.
-void StudioItemSection::buildActive(QBoxLayout *lower, const state::Translator &t)
+void StudioItemSection::buildActive(QBoxLayout *lower)
 {
     auto *activeBox = new QWidget;
-    auto *activeRow = new QHBoxLayout(activeBox);
+    auto *activeRow = new QVBoxLayout(activeBox);
     activeRow->setContentsMargins(0, 24, 0, 0);
-    activeRow->setSpacing(12);
-    m_active = new kit::DashSwitch;
+    activeRow->addWidget(m_form->takeField(QStringLiteral("is_active")));
+    activeRow->addStretch(1);
+    m_active = m_form->switchField(QStringLiteral("is_active"))->toggle();
     m_active->setObjectName(QStringLiteral("studio-active"));
-    m_active->setLabel(t(QStringLiteral("common.active")));
-    m_active->setOnChanged([this](bool on) { m_draft.setValue(QStringLiteral("is_active"), on); });
-    activeRow->addWidget(m_active, 0, Qt::AlignTop);
-    auto *activeTexts = new QVBoxLayout;
-    activeTexts->setSpacing(2);
-    auto *activeLabel = new QLabel(t(QStringLiteral("common.active")));
-    activeLabel->setFont(design::DashType::bodyMedium().font());
-    activeTexts->addWidget(activeLabel);
-    activeTexts->addWidget(new StudioHint(t(QStringLiteral("menu.studio.basics.activeHint"))));
-    activeRow->addLayout(activeTexts, 1);
-
-    pages::FormEditor editor;
-    editor.widget = activeBox;
-    editor.show = [this](const QVariant &value) {
-        if (m_active->value() != value.toBool())
-            m_active->setValue(value.toBool());
-    };
-    m_form->setEditor(QStringLiteral("is_active"), std::move(editor));
-    lower->addWidget(m_form->takeField(QStringLiteral("is_active")), 1);
+    lower->addWidget(activeBox, 1);
 }
 
 void StudioItemSection::setOnImagePicked(std::function<void(kit::DashPickedFile)> onPicked)

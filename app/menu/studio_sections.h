@@ -163,7 +163,7 @@ protected:
 
 private:
     void buildCategory(QBoxLayout *lower, const state::Translator &t);
-    void buildActive(QBoxLayout *lower, const state::Translator &t);
+    void buildActive(QBoxLayout *lower);
     void newCategory();
     void buildImageControl();
     void setRemoveRoutine();

@@ -166,7 +166,6 @@ void DealDialog::build()
     arabic.args["label"] = t(QStringLiteral("deals.fields.name")).toStdString();
     view->textField(QStringLiteral("name-ar"))
         ->setLabel(t(QStringLiteral("bilingualField.arabicLabel"), arabic));
-    buildKind();
     m_rule = new QLabel;
     m_rule->setObjectName(QStringLiteral("deal-rule"));
     m_rule->setWordWrap(true);
@@ -191,36 +190,6 @@ void DealDialog::build()
     column->addWidget(view->takeField(dealKeys::active));
 
     rebuildNumbers();
-}
-
-// Two kinds side by side under their label: a choice seen at once, not behind a list.
-void DealDialog::buildKind()
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    auto *kind = new kit::DashSegmentedControl(
-        {kit::dashOption(QStringLiteral("n_for_price"), t(QStringLiteral("deals.kind.nForPrice"))),
-         kit::dashOption(QStringLiteral("buy_get"), t(QStringLiteral("deals.kind.buyGet")))});
-    kind->setLabel(t(QStringLiteral("deals.fields.kind")));
-    kind->setOnChanged(
-        [this](const QVariant &value) { draft().setValue(dealKeys::kind, value.toString()); });
-    kind->setControlEnabled(m_canEdit);
-    auto *kindField = new kit::DashFormField;
-    kindField->setLabel(t(QStringLiteral("deals.fields.kind")));
-    kindField->setInput(kind, [](bool) {});
-    QPointer<kit::DashSegmentedControl> shownKind(kind);
-    formView()->setEditor(
-        QStringLiteral("kind"),
-        {kindField,
-         [shownKind, shown = std::make_shared<QVariant>()](const QVariant &value) {
-             if (shownKind && *shown != value) {
-                 *shown = value;
-                 shownKind->setValue(value);
-             }
-         },
-         [kindField](const std::optional<QString> &error) { kindField->setErrorText(error); }});
-    // The editor's name stays with the segments, where it always was.
-    kindField->setObjectName(QString());
-    kind->setObjectName(QStringLiteral("deal-kind"));
 }
 
 // Only the kind and the reward switch change what the lists show.
@@ -267,9 +236,15 @@ void DealDialog::buildBranches(QVBoxLayout *column)
         if (self)
             self->rebuildBranches();
     };
-    formView()->setEditor(QStringLiteral("branches"),
-                          {m_branchBox, [follow](const QVariant &) { follow(); },
-                           [follow](const std::optional<QString> &) { follow(); }});
+    // A refusal of the branches stands under their switches.
+    pages::FormEditor editor
+        = pages::editorWithErrorBelow(m_branchBox, QStringLiteral("deal-branches-error"), this);
+    editor.show = [follow](const QVariant &) { follow(); };
+    editor.showError = [follow, shown = editor.showError](const std::optional<QString> &error) {
+        shown(error);
+        follow();
+    };
+    formView()->setEditor(QStringLiteral("branches"), std::move(editor));
     column->addWidget(formView()->takeField(QStringLiteral("branches")));
 }
 

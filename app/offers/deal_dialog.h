@@ -62,7 +62,6 @@ protected:
 
 private:
     void build();
-    void buildKind();
     void buildReward(QVBoxLayout *column);
     void buildBranches(QVBoxLayout *column);
     void rebuildNumbers();

@@ -18,7 +18,8 @@ struct DialogOpening
     std::string_view host;
     std::string_view route;
     // The object name of what opens it on the route's page; a '*' stands for anything there
-    // ("po-receive-*": a row's button). "row:<table>" is a row's tap. Empty: the page header's
+    // ("po-receive-*": a row's button). "row:<table>" is a row's tap; "cell:<surface>" a painted
+    // item of the surface, pressed as assistive technology presses it. Empty: the page header's
     // primary action.
     std::string_view opener;
     // What must stand before the opener shows, named for the walk's fixtures ("branch",

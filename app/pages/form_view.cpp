@@ -298,6 +298,8 @@ void FormView::setFieldEnabled(const QString &key, bool enabled)
             entry.select->select()->setSelectEnabled(enabled);
         else if (entry.toggle)
             entry.toggle->toggle()->setControlEnabled(enabled);
+        else if (entry.segments)
+            entry.segments->setControlEnabled(enabled);
         else if (entry.frame)
             entry.frame->setEnabled(enabled);
     }

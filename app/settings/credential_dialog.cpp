@@ -106,12 +106,14 @@ CredentialDialog::CredentialDialog(platform::ProviderContainer &container,
     column->addWidget(kit::styledLabel(t(QStringLiteral("settings.integrations.usernameHint")),
                                        design::DashType::small(), c.textMuted, box));
     QPointer<QLabel> label(shown);
-    form()->setEditor(integrationKeys::username, {box,
-                                                  [label](const QVariant &value) {
-                                                      if (label)
-                                                          label->setText(value.toString());
-                                                  },
-                                                  {}});
+    // A refusal of the username (taken twice over) stands under it.
+    pages::FormEditor editor
+        = pages::editorWithErrorBelow(box, QStringLiteral("credential-username-error"), this);
+    editor.show = [label](const QVariant &value) {
+        if (label)
+            label->setText(value.toString());
+    };
+    form()->setEditor(integrationKeys::username, std::move(editor));
     changed(QStringLiteral("name"));
     CredentialDialog::follow();
 }

@@ -121,9 +121,11 @@ StaffPoolSettingsForm::StaffPoolSettingsForm(platform::ProviderContainer &contai
     m_items->setOnChanged(
         [this](const QStringList &ids) { draft().setValue(kSplItems, state::textListValue(ids)); });
     m_items->setControlEnabled(m_canEdit);
-    form()->setEditor(
-        kSplItems,
-        {section, [this](const QVariant &v) { m_items->setSelected(state::textsOf(v)); }, {}});
+    // A refusal of the items stands under the pricing rule.
+    pages::FormEditor items
+        = pages::editorWithErrorBelow(section, QStringLiteral("spl-items-error"), parent);
+    items.show = [this](const QVariant &v) { m_items->setSelected(state::textsOf(v)); };
+    form()->setEditor(kSplItems, std::move(items));
     for (const state::FormField &field : draft().spec().fields)
         form()->setFieldEnabled(field.key, m_canEdit);
     int at = 0;

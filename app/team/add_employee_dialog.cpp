@@ -7,6 +7,7 @@
 #include "team/data/week.h"
 #include "team/employee_controls.h"
 
+#include "pages/form_choices.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -117,8 +118,8 @@ AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
 
 AddEmployeeDialog::~AddEmployeeDialog() = default;
 
-// The form's view, with the dialog's own editors in place of the phone, the app access, the
-// branches, the hire date and the salary.
+// The form's view, with the dialog's own editors in place of the phone, the hire date and the
+// salary, and the branches as the form's choices.
 void AddEmployeeDialog::buildEditors(QWidget *body)
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -132,19 +133,7 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
     form()->setEditor(
         employeeKeys::phone,
         {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
-    m_access
-        = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(), body);
-    m_access->setOnChanged(edit("appAccess"));
-    form()->setEditor(
-        employeeKeys::appAccess,
-        {m_access, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
-    m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), body);
-    m_branches->setOnChanged([draft](const QStringList &ids) {
-        draft->setValue(employeeKeys::branches, state::textListValue(ids).toList());
-    });
-    form()->setEditor(
-        employeeKeys::branches,
-        {m_branches, [this](const QVariant &v) { m_branches->setTicked(state::textsOf(v)); }, {}});
+    m_branches = new pages::FormChoices(*form(), employeeKeys::branches, t);
     m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), body);
     m_hire->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
     m_hire->setOnChanged(edit("hireDate"));
@@ -344,9 +333,9 @@ void AddEmployeeDialog::follow()
     m_phone->setError(shownProblem(employeeKeys::phone.name()));
     m_phone->setHint(kind == u"manual" ? t(QStringLiteral("sulvane.phoneOptional")) : QString());
     form()->setFieldVisible(employeeKeys::appAccess, linked);
-    m_branches->setBranches(branches);
-    m_branches->setTicked(state::textsOf(draft().value(employeeKeys::branches)));
-    m_branches->setError(shownProblem(employeeKeys::branches.name()));
+    m_branches->setOptions(branchChoices(branches));
+    // Shown as typed once touched, as the dialog's other fields are.
+    m_branches->field()->setErrorText(shownProblem(employeeKeys::branches.name()));
     form()
         ->textField(employeeKeys::jobTitle)
         ->setErrorText(shownProblem(employeeKeys::jobTitle.name()));

@@ -26,14 +26,16 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
-class DashCheckboxField;
 class DashOverlayRoute;
 class DashSegmentedControl;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FormChoices;
+} // namespace velto::pages
+
 namespace velto::team {
 
-class BranchChecklist;
 class EmployeeDateField;
 class PhoneField;
 class SalaryCalculator;
@@ -47,7 +49,7 @@ public:
 
     [[nodiscard]] SalaryCalculator *calculator() const { return m_salary; }
     [[nodiscard]] PhoneField *phoneField() const { return m_phone; }
-    [[nodiscard]] BranchChecklist *branches() const { return m_branches; }
+    [[nodiscard]] pages::FormChoices *branches() const { return m_branches; }
     // The problem shown under a field, or none.
     [[nodiscard]] std::optional<QString> shownProblem(const QString &key) const;
     // The line of what is still missing; empty when hidden.
@@ -82,8 +84,7 @@ private:
     QLabel *m_hint = nullptr;
     kit::DashSegmentedControl *m_kind = nullptr;
     PhoneField *m_phone = nullptr;
-    kit::DashCheckboxField *m_access = nullptr;
-    BranchChecklist *m_branches = nullptr;
+    pages::FormChoices *m_branches = nullptr;
     QBoxLayout *m_jobLine = nullptr;
     EmployeeDateField *m_hire = nullptr;
     SalaryCalculator *m_salary = nullptr;

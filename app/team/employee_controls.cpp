@@ -385,69 +385,12 @@ void PhoneField::refresh()
 
 // ---------------------------------------------------------------------------------------------
 
-BranchChecklist::BranchChecklist(const QString &label, QWidget *parent)
-    : QWidget(parent)
+std::vector<kit::DashOption> branchChoices(const QList<api::Branch> &branches)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_field = new kit::DashFormField(this);
-    m_field->setObjectName(QStringLiteral("branch-checklist"));
-    m_field->setLabel(label);
-    m_chips = new QWidget(m_field);
-    new kit::DashWrapLayout(m_chips, 8, 8);
-    m_field->setInput(m_chips, [](bool) {});
-    outer->addWidget(m_field);
-}
-
-void BranchChecklist::setBranches(const QList<api::Branch> &branches)
-{
-    const bool same = branches.size() == m_branches.size()
-                      && std::equal(branches.begin(), branches.end(), m_branches.begin(),
-                                    [](const api::Branch &a, const api::Branch &b) {
-                                        return a.id == b.id && a.name == b.name;
-                                    });
-    if (same)
-        return;
-    m_branches = branches;
-    rebuild();
-}
-
-void BranchChecklist::setTicked(const QStringList &ids)
-{
-    m_ticked = ids;
-    for (const auto &[id, chip] : m_chipOf)
-        chip->setValue(m_ticked.contains(id));
-}
-
-void BranchChecklist::setOnChanged(std::function<void(const QStringList &)> onChanged)
-{
-    m_onChanged = std::move(onChanged);
-}
-
-void BranchChecklist::setError(const std::optional<QString> &error)
-{
-    m_field->setErrorText(error);
-}
-
-void BranchChecklist::tick(const QString &id, bool ticked)
-{
-    if (m_onChanged)
-        m_onChanged(withBranchTicked(m_ticked, id, ticked));
-}
-
-void BranchChecklist::rebuild()
-{
-    for (const auto &[id, chip] : m_chipOf)
-        delete chip;
-    m_chipOf.clear();
-    for (const api::Branch &branch : m_branches) {
-        auto *chip = new kit::DashCheckChip(branch.name, m_chips);
-        chip->setObjectName(QStringLiteral("branch-chip-") + branch.id);
-        chip->setValue(m_ticked.contains(branch.id));
-        chip->setOnChanged([this, id = branch.id](bool ticked) { tick(id, ticked); });
-        m_chips->layout()->addWidget(chip);
-        m_chipOf.emplace_back(branch.id, chip);
-    }
+    std::vector<kit::DashOption> choices;
+    for (const api::Branch &branch : branches)
+        choices.push_back(kit::dashOption(branch.id, branch.name));
+    return choices;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,13 @@
 // The controls both employee dialogs share: the salary calculator (a monthly salary with its
 // daily and hourly equivalents through the pay rules, and the first pay), the phone field that
-// judges and shows the number, the branches as check chips, and the date field whose month card
+// judges and shows the number, the branches as choices, and the date field whose month card
 // reaches decades back for hire dates.
 #pragma once
 
 #include "team/data/employee_rules.h"
 
 #include "api/client/branches.h"
+#include "kit/select.h"
 #include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
 
@@ -128,30 +129,8 @@ private:
     QLabel *m_hintLabel = nullptr;
 };
 
-class BranchChecklist : public QWidget
-{
-public:
-    BranchChecklist(const QString &label, QWidget *parent = nullptr);
-
-    void setBranches(const QList<api::Branch> &branches);
-    void setTicked(const QStringList &ids);
-    void setOnChanged(std::function<void(const QStringList &)> onChanged);
-    void setError(const std::optional<QString> &error);
-    // What ticking or unticking a branch passes on.
-    void tick(const QString &id, bool ticked);
-
-    [[nodiscard]] kit::DashFormField *field() const { return m_field; }
-
-private:
-    void rebuild();
-
-    QList<api::Branch> m_branches;
-    QStringList m_ticked;
-    std::function<void(const QStringList &)> m_onChanged;
-    kit::DashFormField *m_field = nullptr;
-    QWidget *m_chips = nullptr;
-    std::vector<std::pair<QString, kit::DashCheckChip *>> m_chipOf;
-};
+// The branches as the choices of a person's branches.
+[[nodiscard]] std::vector<kit::DashOption> branchChoices(const QList<api::Branch> &branches);
 
 // The years the month card lists, newest first: from the later of the shown year and five years
 // ahead down to the earlier of the shown year and sixty years back.

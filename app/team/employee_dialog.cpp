@@ -6,6 +6,7 @@
 #include "team/data/week.h"
 #include "team/employee_controls.h"
 
+#include "pages/form_choices.h"
 #include "pages/form_dialog.h"
 #include "pages/form_view.h"
 
@@ -164,8 +165,8 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
 
 EmployeeDialog::~EmployeeDialog() = default;
 
-// The form's view, with the dialog's own editors in place of the phone, the app access with the
-// signed-in phone under it, the branches, the dates, the payroll switch and the salary.
+// The form's view, with the dialog's own editors in place of the phone, the dates and the salary,
+// and the branches as the form's choices.
 void EmployeeDialog::buildEditors()
 {
     QWidget *box = nullptr; // each editor stands where the view places it
@@ -180,51 +181,25 @@ void EmployeeDialog::buildEditors()
         date->setToday(today);
         date->setOnChanged(edit(key));
         form()->setEditor(QLatin1String(key),
-                          {date, [date](const QVariant &v) { date->setValue(v.toString()); }, {}});
+                          {date, [date](const QVariant &v) { date->setValue(v.toString()); },
+                           [date](const std::optional<QString> &error) { date->setError(error); }});
         return date;
     };
 
     m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), box);
     m_phone->setOnChanged(edit("phone"));
-    form()->setEditor(
-        employeeKeys::phone,
-        {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
-    // The box with the signed-in phone under it, which follows the record.
-    auto *accessBox = new QWidget(box);
-    auto *accessColumn = new QVBoxLayout(accessBox);
-    accessColumn->setContentsMargins(0, 0, 0, 0);
-    accessColumn->setSpacing(2);
-    m_access = new kit::DashCheckboxField(t(QStringLiteral("sulvane.appAccessLabel")), QString(),
-                                          accessBox);
-    m_access->setOnChanged(edit("appAccess"));
-    accessColumn->addWidget(m_access, 0, Qt::AlignLeading);
-    m_device = teamNote(QString(), true, accessBox);
-    m_device->setObjectName(QStringLiteral("employee-device"));
-    accessColumn->addWidget(m_device);
-    form()->setEditor(
-        employeeKeys::appAccess,
-        {accessBox, [this](const QVariant &v) { m_access->setValue(v.toBool()); }, {}});
-    m_branches = new BranchChecklist(t(QStringLiteral("sulvane.branches")), box);
-    m_branches->setOnChanged([draft](const QStringList &ids) {
-        draft->setValue(employeeKeys::branches, state::textListValue(ids).toList());
-    });
-    form()->setEditor(
-        employeeKeys::branches,
-        {m_branches, [this](const QVariant &v) { m_branches->setTicked(state::textsOf(v)); }, {}});
+    form()->setEditor(employeeKeys::phone,
+                      {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); },
+                       [this](const std::optional<QString> &error) { m_phone->setError(error); }});
+    m_branches = new pages::FormChoices(*form(), employeeKeys::branches, t);
     m_hire = dateEditor("hireDate", "staff.hireDate");
     m_termination = dateEditor("terminationDate", "staff.terminationDate");
-    m_onPayroll = new kit::DashCheckboxField(t(QStringLiteral("sulvane.onPayroll")),
-                                             t(QStringLiteral("sulvane.onPayrollHint")), box);
-    m_onPayroll->setOnChanged(edit("onPayroll"));
-    form()->setEditor(
-        employeeKeys::onPayroll,
-        {m_onPayroll, [this](const QVariant &v) { m_onPayroll->setValue(v.toBool()); }, {}});
     m_salary = new SalaryCalculator(m_container, t(QStringLiteral("staff.baseSalaryEgp")), box);
     m_salary->setHidePast(true);
     m_salary->setOnChanged(edit("salary"));
-    form()->setEditor(
-        employeeKeys::salary,
-        {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); }, {}});
+    form()->setEditor(employeeKeys::salary,
+                      {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); },
+                       [this](const std::optional<QString> &error) { m_salary->setError(error); }});
 
     form()->setPlaceholder(employeeKeys::jobTitle, t(QStringLiteral("staff.jobTitlePlaceholder")));
     form()->setPlaceholder(employeeKeys::employeeCode, QStringLiteral("EMP-001"));
@@ -244,7 +219,7 @@ std::optional<QString> EmployeeDialog::shownProblem(const QString &key) const
 
 QString EmployeeDialog::deviceText() const
 {
-    return m_device->text();
+    return form()->switchField(employeeKeys::appAccess)->hint();
 }
 
 bool EmployeeDialog::showsField(const QString &key) const
@@ -304,17 +279,17 @@ void EmployeeDialog::follow()
                                             : QList<api::Branch>();
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
 
-    m_phone->setError(shownProblem(employeeKeys::phone.name()));
-    m_device->setText(m_record.deviceModel
-                          ? t(QStringLiteral("sulvane.deviceSince"),
-                              textArgs({{"model", *m_record.deviceModel},
-                                        {"since", m_record.deviceSince ? format.fmtDate(
-                                                      state::Instant(*m_record.deviceSince))
-                                                                       : QString()}}))
-                          : t(QStringLiteral("sulvane.noDevice")));
-    m_branches->setBranches(branches);
-    m_branches->setTicked(state::textsOf(draft().value(employeeKeys::branches)));
-    m_branches->setError(shownProblem(employeeKeys::branches.name()));
+    // The signed-in phone stands under the app access, following the record.
+    form()
+        ->switchField(employeeKeys::appAccess)
+        ->setHint(m_record.deviceModel
+                      ? t(QStringLiteral("sulvane.deviceSince"),
+                          textArgs({{"model", *m_record.deviceModel},
+                                    {"since", m_record.deviceSince ? format.fmtDate(
+                                                  state::Instant(*m_record.deviceSince))
+                                                                   : QString()}}))
+                      : t(QStringLiteral("sulvane.noDevice")));
+    m_branches->setOptions(branchChoices(branches));
     std::vector<kit::DashOption> departmentOptions{
         kit::dashOption(kNoChoice, t(QStringLiteral("staff.noDepartment")))};
     if (const auto *rows = departments.value()) {
@@ -322,9 +297,8 @@ void EmployeeDialog::follow()
             departmentOptions.push_back(kit::dashOption(department.id, department.name));
     }
     form()->setOptions(employeeKeys::department, std::move(departmentOptions));
-    m_termination->setError(shownProblem(employeeKeys::terminationDate.name()));
     m_termination->setVisible(draft().value(employeeKeys::status) == u"terminated");
-    m_onPayroll->setVisible(m_mayEditPayroll);
+    form()->setFieldVisible(employeeKeys::onPayroll, m_mayEditPayroll);
     const bool notSet = salaryStateOf(m_record) == SalaryState::NotSet;
     m_salary->setVisible(salaryEditable());
     m_salary->setHireDate(draft().value(employeeKeys::hireDate).isEmpty()
@@ -332,7 +306,6 @@ void EmployeeDialog::follow()
                               : std::optional<QString>(draft().value(employeeKeys::hireDate)));
     m_salary->setPlaceholder(notSet ? t(QStringLiteral("sulvane.notSet")) : QString());
     m_salary->setNote(notSet ? t(QStringLiteral("sulvane.salaryNotSetHint")) : QString());
-    m_salary->setError(shownProblem(employeeKeys::salary.name()));
     kit::DashTextField *account = form()->textField(employeeKeys::payAccount);
     account->setLabel(t(draft().value(employeeKeys::payMethod) == u"bank"
                             ? QStringLiteral("sulvane.iban")

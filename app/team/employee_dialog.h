@@ -25,18 +25,17 @@ class QGridLayout;
 class QLabel;
 
 namespace velto::pages {
+class FormChoices;
 class FormView;
 } // namespace velto::pages
 
 namespace velto::kit {
 class DashButton;
-class DashCheckboxField;
 class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::team {
 
-class BranchChecklist;
 class EmployeeDateField;
 class PhoneField;
 class SalaryCalculator;
@@ -87,12 +86,9 @@ private:
     bool m_mayEditStaff = false;
     bool m_mayEditPayroll = false;
     PhoneField *m_phone = nullptr;
-    kit::DashCheckboxField *m_access = nullptr;
-    QLabel *m_device = nullptr;
-    BranchChecklist *m_branches = nullptr;
+    pages::FormChoices *m_branches = nullptr;
     EmployeeDateField *m_hire = nullptr;
     EmployeeDateField *m_termination = nullptr;
-    kit::DashCheckboxField *m_onPayroll = nullptr;
     SalaryCalculator *m_salary = nullptr;
     kit::DashButton *m_revoke = nullptr;
 };

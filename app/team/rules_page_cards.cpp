@@ -36,18 +36,6 @@ namespace {
 
 using Options = std::vector<std::pair<const char *, const char *>>;
 
-kit::DashSegmentedControl *segmentedChoice(const Options &options, const state::Translator &t,
-                                           const QString &label, const QString &name)
-{
-    std::vector<kit::DashOption> choices;
-    for (const auto &[value, key] : options)
-        choices.push_back(kit::dashOption(QString::fromLatin1(value), t(QString::fromLatin1(key))));
-    auto *control = new kit::DashSegmentedControl(std::move(choices));
-    control->setLabel(label);
-    control->setObjectName(name);
-    return control;
-}
-
 QWidget *stackedColumn(const std::vector<QWidget *> &children, int spacing)
 {
     auto *box = new QWidget;
@@ -93,33 +81,10 @@ void AttendanceRulesView::park(const QString &key)
 void AttendanceRulesView::buildModeEditors(bool rosterRight)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const auto modeEditor
-        = [&](const char *key, const Options &options, const char *label, bool enabled) {
-              const QString wire = QString::fromLatin1(key);
-              auto *control = segmentedChoice(options, t, t(QString::fromLatin1(label)),
-                                              QStringLiteral("rules-") + wire);
-              control->setControlEnabled(enabled);
-              control->setOnChanged([this, wire](const QVariant &value) {
-                  m_draft->setValue(wire, value.toString());
-              });
-              m_form->setEditor(
-                  wire, {rulesLabelled(t(QString::fromLatin1(label)), control, false),
-                         [control](const QVariant &value) { control->setValue(value.toString()); },
-                         {}});
-          };
-    modeEditor("overtime_mode",
-               {{"off", "sulvane.otOff"},
-                {"automatic", "sulvane.otAutomatic"},
-                {"approval", "sulvane.otApproval"}},
-               "sulvane.overtime", !m_readOnly);
-    modeEditor("half_day_leave_counts",
-               {{"half_shift", "sulvane.halfShift"}, {"whole_day", "sulvane.wholeDay"}},
-               "sulvane.halfDayLeave", !m_readOnly);
-    modeEditor("gender_mode",
-               {{"off", "sulvane.genderOff"},
-                {"soft", "sulvane.genderSoft"},
-                {"hard", "sulvane.genderHard"}},
-               "sulvane.genderTitle", !m_readOnly && rosterRight);
+    // The modes are the form's own segments; the gender rule is the roster's to change.
+    for (const char *key : {"overtime_mode", "half_day_leave_counts"})
+        m_form->setFieldEnabled(QString::fromLatin1(key), !m_readOnly);
+    m_form->setFieldEnabled(QStringLiteral("gender_mode"), !m_readOnly && rosterRight);
 
     TeamTimeRangeSpec spec;
     spec.startLabel = t(QStringLiteral("sulvane.nightStart"));

@@ -36,8 +36,8 @@ namespace velto::team {
 
 namespace {
 
-constexpr int kCcHourWidth = 64;
-constexpr int kCcDayMin = 82;
+constexpr int kHourColumnWidth = 64;
+constexpr int kCoverageDayMin = 82;
 
 QCoro::Task<> saveCoverage(QPointer<ScheduleCoverageCard> card,
                            platform::ProviderContainer *container, api::PutCoverage request,
@@ -210,16 +210,16 @@ void ScheduleCoverageCard::rebuild()
     // The grid scrolls sideways when the card is narrower than seven usable columns.
     auto *table = new QWidget;
     table->setObjectName(QStringLiteral("coverage-grid"));
-    table->setMinimumWidth(kCcHourWidth + 7 * kCcDayMin);
+    table->setMinimumWidth(kHourColumnWidth + 7 * kCoverageDayMin);
     auto *grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
-    grid->setColumnMinimumWidth(0, kCcHourWidth);
+    grid->setColumnMinimumWidth(0, kHourColumnWidth);
     for (int i = 0; i < 7; ++i) {
         const int day = kSaturdayFirst[i];
         grid->setColumnStretch(i + 1, 1);
-        grid->setColumnMinimumWidth(i + 1, kCcDayMin);
+        grid->setColumnMinimumWidth(i + 1, kCoverageDayMin);
         auto *label
             = new design::VeltoClippedText(t(QString::fromLatin1(kWeekdayTextKeys[day])), table);
         label->setTextStyle(design::DashType::smallStrong());

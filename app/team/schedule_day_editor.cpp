@@ -6,6 +6,7 @@
 #include "team/schedule_shift_times.h"
 #include "team/time_range_field.h"
 
+#include "pages/declared_dialogs.h"
 #include "pages/form_view.h"
 
 #include "kit/buttons.h"
@@ -758,3 +759,11 @@ kit::DashOverlayRoute *showDayEditor(QWidget *context, platform::ProviderContain
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs: a day of the grid, a painted item.
+const velto::pages::DeclaredDialog kDayEditorOpens("day-editor", "/staff/schedule",
+                                                   "cell:schedule-people-days");
+
+} // namespace

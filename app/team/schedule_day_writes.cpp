@@ -10,6 +10,9 @@
 #include "api/client/facade.h"
 #include "api/client/staff.h"
 #include "api/exception.h"
+
+#include "pages/declared_dialogs.h"
+
 #include "kit/overlays.h"
 #include "kit/time.h"
 #include "kit/toast.h"
@@ -331,3 +334,12 @@ void ScheduleDayEditor::move()
 }
 
 } // namespace velto::team
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs: a day that holds shifts, then its editor's
+// "day off".
+const velto::pages::DeclaredDialog kDayOffOpens("day-off-dialog", "/staff/schedule",
+                                                "cell:schedule-people-days", {}, "day-off");
+
+} // namespace

@@ -29,10 +29,10 @@ namespace velto::team {
 
 namespace {
 
-constexpr int kSgNameWidth = 192;
-constexpr int kSgNameWidthPhone = 168;
-constexpr int kSgDayMin = 100;
-constexpr int kSgDayMinPhone = 108;
+constexpr int kNameColumnWidth = 192;
+constexpr int kNameColumnWidthPhone = 168;
+constexpr int kDayColumnMin = 100;
+constexpr int kDayColumnMinPhone = 108;
 
 // A grid cell: today's column is tinted, and every cell but the header row has a line on top.
 class ScheduleCell : public QWidget
@@ -213,10 +213,10 @@ namespace {
 
 // A row of seven cells placed on the days' columns, as the painted rows place theirs, and as
 // tall as its tallest cell.
-class ScColumnsRow : public QWidget
+class DayColumnsRow : public QWidget
 {
 public:
-    explicit ScColumnsRow(QWidget *parent)
+    explicit DayColumnsRow(QWidget *parent)
         : QWidget(parent)
     {}
 
@@ -257,7 +257,7 @@ private:
 };
 
 // The two sides of the pin: the names' column and the days' column of rows.
-struct ScGridParts
+struct GridSides
 {
     QWidget *names = nullptr;
     QVBoxLayout *nameColumn = nullptr;
@@ -266,17 +266,16 @@ struct ScGridParts
 };
 
 // The row's name takes the height of its days, which is the tallest cell's.
-void addGridRow(ScGridParts &parts, QWidget *name, std::vector<QWidget *> cells, int minHeight)
+void addGridRow(GridSides &parts, QWidget *name, std::vector<QWidget *> cells, int minHeight)
 {
-    auto *row = new ScColumnsRow(parts.body);
+    auto *row = new DayColumnsRow(parts.body);
     row->setCells(std::move(cells), std::max(minHeight, name->sizeHint().height()));
     name->setFixedHeight(row->height());
     parts.nameColumn->addWidget(name);
     parts.dayColumn->addWidget(row);
 }
 
-void addGridHeaderRow(const ScheduleGridSpec &spec, ScGridParts &parts,
-                      const design::VeltoColors &c)
+void addGridHeaderRow(const ScheduleGridSpec &spec, GridSides &parts, const design::VeltoColors &c)
 {
     const state::Translator &t = spec.translator;
     auto *corner = new ScheduleNameCell(false, false, parts.names);
@@ -367,7 +366,7 @@ QWidget *openShiftBox(const ScheduleGridSpec &spec, const api::OpenShift &open, 
 
 // The row's post menus read the model's own roster index: the page's goes with the rebuild that
 // made it, long before a menu is first opened.
-void addOpenShiftRow(const std::shared_ptr<const ScheduleWeekModel> &model, ScGridParts &parts,
+void addOpenShiftRow(const std::shared_ptr<const ScheduleWeekModel> &model, GridSides &parts,
                      const design::VeltoColors &c)
 {
     const ScheduleGridSpec &spec = model->spec();
@@ -411,15 +410,16 @@ void addOpenShiftRow(const std::shared_ptr<const ScheduleWeekModel> &model, ScGr
 }
 
 // Within this of a scroll area's view, the open shifts' row is made.
-constexpr int kSgOpenReach = 400;
+constexpr int kOpenRowReach = 400;
 
 // Where the open shifts' row goes, on the days' side and on the names', made when the place first
 // comes within reach of the view: under a large team that is thousands of rows down, and opening
 // the week does not wait for it. Until then each side is an empty row of the least height.
-class ScOpenRowPlace : public QWidget
+class OpenShiftRowPlace : public QWidget
 {
 public:
-    ScOpenRowPlace(std::shared_ptr<const ScheduleWeekModel> model, QWidget *names, QWidget *parent)
+    OpenShiftRowPlace(std::shared_ptr<const ScheduleWeekModel> model, QWidget *names,
+                      QWidget *parent)
         : QWidget(parent)
         , m_model(std::move(model))
         , m_names(names)
@@ -459,8 +459,8 @@ private:
             auto *area = qobject_cast<QAbstractScrollArea *>(at);
             if (!area || !area->viewport()->isAncestorOf(this))
                 continue;
-            const QRect view = area->viewport()->rect().adjusted(-kSgOpenReach, -kSgOpenReach,
-                                                                 kSgOpenReach, kSgOpenReach);
+            const QRect view = area->viewport()->rect().adjusted(-kOpenRowReach, -kOpenRowReach,
+                                                                 kOpenRowReach, kOpenRowReach);
             if (!view.intersects(QRect(mapTo(area->viewport(), QPoint(0, 0)), size())))
                 return false;
         }
@@ -471,7 +471,7 @@ private:
         if (m_made || !isVisible() || !inReach())
             return;
         m_made = true;
-        ScGridParts parts;
+        GridSides parts;
         parts.names = m_names;
         parts.nameColumn = static_cast<QVBoxLayout *>(m_names->layout());
         parts.body = this;
@@ -494,10 +494,10 @@ private:
 kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    ScGridParts parts;
+    GridSides parts;
     parts.names = new QWidget;
     parts.names->setObjectName(QStringLiteral("schedule-names"));
-    parts.names->setFixedWidth(spec.phone ? kSgNameWidthPhone : kSgNameWidth);
+    parts.names->setFixedWidth(spec.phone ? kNameColumnWidthPhone : kNameColumnWidth);
     parts.nameColumn = new QVBoxLayout(parts.names);
     parts.nameColumn->setContentsMargins(0, 0, 0, 0);
     parts.nameColumn->setSpacing(0);
@@ -518,12 +518,12 @@ kit::DashPinnedScroller *buildScheduleWeekGrid(const ScheduleGridSpec &spec, QWi
     parts.dayColumn->addWidget(days);
     auto *openNames = new QWidget(parts.names);
     parts.nameColumn->addWidget(openNames);
-    parts.dayColumn->addWidget(new ScOpenRowPlace(model, openNames, parts.body));
+    parts.dayColumn->addWidget(new OpenShiftRowPlace(model, openNames, parts.body));
     parts.nameColumn->addStretch(1);
     parts.dayColumn->addStretch(1);
 
     auto *table = new kit::DashPinnedScroller(
-        parts.names, parts.body, 7 * (spec.phone ? kSgDayMinPhone : kSgDayMin), parent);
+        parts.names, parts.body, 7 * (spec.phone ? kDayColumnMinPhone : kDayColumnMin), parent);
     table->setObjectName(QStringLiteral("schedule-grid"));
     return table;
 }

@@ -16,12 +16,11 @@ namespace velto::team {
 
 namespace {
 
-constexpr int kScMargin = 8;
-constexpr int kScSpacing = 2;
-constexpr int kScMarkGap = 4;
-constexpr double kScDot = 6;
-constexpr double kScMoon = 10;
-constexpr int kScButton = 28;
+// Between a line's text and its mark.
+constexpr int kMarkGap = 4;
+// The changed-after-publishing dot, and the next-day moon beside its "+1".
+constexpr double kChangedDotSize = 6;
+constexpr double kNextDayMoonSize = 10;
 
 // What a one-line label of the style takes: its text's advance and a pixel.
 int cellTextWidth(const ScheduleLineStyle &style, const QString &text)
@@ -43,10 +42,11 @@ const QString &plusOneText()
 QSizeF cellMarkSize(ScheduleLine::Mark mark)
 {
     if (mark == ScheduleLine::Mark::Changed)
-        return {kScDot, kScDot};
+        return {kChangedDotSize, kChangedDotSize};
     if (mark == ScheduleLine::Mark::NextDay)
-        return {kScMoon + kScSpacing + cellTextWidth(smallLineStyle(), plusOneText()),
-                std::max<double>(kScMoon, smallLineStyle().height)};
+        return {kNextDayMoonSize + kScheduleLineGap
+                    + cellTextWidth(smallLineStyle(), plusOneText()),
+                std::max<double>(kNextDayMoonSize, smallLineStyle().height)};
     return {};
 }
 
@@ -129,7 +129,7 @@ int ScheduleLines::height() const
     int total = 0;
     for (const ScheduleLine &line : m_lines)
         total += cellLineHeight(line);
-    return total + kScSpacing * std::max(0, int(m_lines.size()) - 1);
+    return total + kScheduleLineGap * std::max(0, int(m_lines.size()) - 1);
 }
 
 int ScheduleLines::naturalWidth() const
@@ -138,7 +138,7 @@ int ScheduleLines::naturalWidth() const
     for (const ScheduleLine &line : m_lines) {
         const double mark = cellMarkSize(line.mark).width();
         widest = std::max(widest, cellTextWidth(*line.style, line.text)
-                                      + (mark > 0 ? kScMarkGap + int(std::ceil(mark)) : 0));
+                                      + (mark > 0 ? kMarkGap + int(std::ceil(mark)) : 0));
     }
     return widest;
 }
@@ -154,17 +154,16 @@ ScheduleLines::Placed ScheduleLines::place(const ScheduleLine &line, const QRect
     const double text
         = line.mark == ScheduleLine::Mark::NextDay
               ? natural
-              : std::max(0.0, std::min(natural, row.width() - mark.width() - kScMarkGap));
+              : std::max(0.0, std::min(natural, row.width() - mark.width() - kMarkGap));
     // Short of room the next-day mark keeps its moon and drops its "+1" whole, where the cell's
     // edge cut the "1" in half.
-    if (line.mark == ScheduleLine::Mark::NextDay
-        && natural + kScMarkGap + mark.width() > row.width())
-        mark.setWidth(kScMoon);
-    const double group = text + kScMarkGap + mark.width();
+    if (line.mark == ScheduleLine::Mark::NextDay && natural + kMarkGap + mark.width() > row.width())
+        mark.setWidth(kNextDayMoonSize);
+    const double group = text + kMarkGap + mark.width();
     const double start = row.x() + std::max(0.0, std::floor((row.width() - group) / 2));
     const bool rtl = direction == Qt::RightToLeft;
-    const double textX = rtl ? start + mark.width() + kScMarkGap : start;
-    const double markX = rtl ? start : start + text + kScMarkGap;
+    const double textX = rtl ? start + mark.width() + kMarkGap : start;
+    const double markX = rtl ? start : start + text + kMarkGap;
     return {
         QRectF(textX, row.y(), text, row.height()),
         QRectF(markX, row.y() + (row.height() - mark.height()) / 2, mark.width(), mark.height())};
@@ -194,7 +193,7 @@ void ScheduleLines::paintLines(QPainter &painter, const QRect &box, Qt::LayoutDi
     for (const ScheduleLine &line : m_lines) {
         const int height = cellLineHeight(line);
         const QRectF row(box.x(), y, box.width(), height);
-        y += height + kScSpacing;
+        y += height + kScheduleLineGap;
         if (only && line.style != only)
             continue;
         const Placed placed = place(line, row, direction);
@@ -208,15 +207,16 @@ void ScheduleLines::paintLines(QPainter &painter, const QRect &box, Qt::LayoutDi
         } else if (line.mark == ScheduleLine::Mark::NextDay) {
             const bool rtl = direction == Qt::RightToLeft;
             const QRectF &mark = placed.mark;
-            const double moonX = rtl ? mark.right() - kScMoon : mark.x();
-            design::paintVeltoIcon(
-                painter, QRectF(moonX, mark.y() + (mark.height() - kScMoon) / 2, kScMoon, kScMoon),
-                QStringLiteral("moon"), colors.textMuted, colors.surface, rtl);
-            const double plusWidth = mark.width() - kScMoon - kScSpacing;
+            const double moonX = rtl ? mark.right() - kNextDayMoonSize : mark.x();
+            design::paintVeltoIcon(painter,
+                                   QRectF(moonX, mark.y() + (mark.height() - kNextDayMoonSize) / 2,
+                                          kNextDayMoonSize, kNextDayMoonSize),
+                                   QStringLiteral("moon"), colors.textMuted, colors.surface, rtl);
+            const double plusWidth = mark.width() - kNextDayMoonSize - kScheduleLineGap;
             if (plusWidth > 0)
                 drawCellText(painter,
-                             QRectF(rtl ? mark.x() : mark.x() + kScMoon + kScSpacing, mark.y(),
-                                    plusWidth, mark.height()),
+                             QRectF(rtl ? mark.x() : mark.x() + kNextDayMoonSize + kScheduleLineGap,
+                                    mark.y(), plusWidth, mark.height()),
                              plusOneText(), smallLineStyle(), colors.textMuted, Qt::AlignLeading,
                              direction);
         }
@@ -230,7 +230,7 @@ QString ScheduleLines::tipAt(const QPoint &point, const QRect &box,
     for (const ScheduleLine &line : m_lines) {
         const int height = cellLineHeight(line);
         const QRectF row(box.x(), y, box.width(), height);
-        y += height + kScSpacing;
+        y += height + kScheduleLineGap;
         if (line.mark == ScheduleLine::Mark::None)
             continue;
         if (place(line, row, direction).mark.adjusted(-2, -2, 2, 2).contains(point))
@@ -258,7 +258,7 @@ QString ScheduleLines::cutAt(int width) const
     for (const ScheduleLine &line : m_lines) {
         const double room = line.mark == ScheduleLine::Mark::None
                                 ? width
-                                : width - cellMarkSize(line.mark).width() - kScMarkGap;
+                                : width - cellMarkSize(line.mark).width() - kMarkGap;
         if (line.mark != ScheduleLine::Mark::NextDay && line.style->advance(line.text) > room + 0.5)
             cut.append(line.text);
     }
@@ -281,11 +281,11 @@ QColor scheduleTodayTint(const design::VeltoColors &colors)
 QRect scheduleLinesBox(const QRect &cell, int linesHeight, int partsHeight)
 {
     const int content
-        = linesHeight + (partsHeight > 0 && linesHeight > 0 ? kScSpacing : 0) + partsHeight;
+        = linesHeight + (partsHeight > 0 && linesHeight > 0 ? kScheduleLineGap : 0) + partsHeight;
     // A row taller than the content keeps it together in the middle.
-    const int top = std::max(kScMargin, (cell.height() - content) / 2);
-    return {cell.x() + kScMargin, cell.y() + top, std::max(0, cell.width() - 2 * kScMargin),
-            linesHeight};
+    const int top = std::max(kScheduleCellMargin, (cell.height() - content) / 2);
+    return {cell.x() + kScheduleCellMargin, cell.y() + top,
+            std::max(0, cell.width() - 2 * kScheduleCellMargin), linesHeight};
 }
 
 int scheduleLineHeight(const ScheduleLineStyle &style, ScheduleLine::Mark mark)
@@ -296,29 +296,30 @@ int scheduleLineHeight(const ScheduleLineStyle &style, ScheduleLine::Mark mark)
 int ScheduleNameText::contentHeight() const
 {
     const int first
-        = std::max(kScButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
-    return first + (preferences.isEmpty() ? 0 : kScSpacing + smallLineStyle().height);
+        = std::max(kButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
+    return first + (preferences.isEmpty() ? 0 : kScheduleLineGap + smallLineStyle().height);
 }
 
 int ScheduleNameText::naturalHeight() const
 {
-    return contentHeight() + 2 * kScMargin;
+    return contentHeight() + 2 * kScheduleCellMargin;
 }
 
 QRect ScheduleNameText::firstLine(const QRect &row) const
 {
-    const int top = std::max(kScMargin, (row.height() - contentHeight()) / 2);
+    const int top = std::max(kScheduleCellMargin, (row.height() - contentHeight()) / 2);
     const int first
-        = std::max(kScButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
-    return {row.x() + kScMargin, row.y() + top, std::max(0, row.width() - 2 * kScMargin), first};
+        = std::max(kButton, ScheduleLineStyle::of(design::DashType::bodyMedium()).height);
+    return {row.x() + kScheduleCellMargin, row.y() + top,
+            std::max(0, row.width() - 2 * kScheduleCellMargin), first};
 }
 
 QRect ScheduleNameText::buttonRect(const QRect &row, Qt::LayoutDirection direction) const
 {
     const QRect first = firstLine(row);
     const bool rtl = direction == Qt::RightToLeft;
-    return {rtl ? first.left() : first.right() + 1 - kScButton,
-            first.top() + (first.height() - kScButton) / 2, kScButton, kScButton};
+    return {rtl ? first.left() : first.right() + 1 - kButton,
+            first.top() + (first.height() - kButton) / 2, kButton, kButton};
 }
 
 QString ScheduleNameText::cutIn(const QRect &row) const
@@ -326,7 +327,7 @@ QString ScheduleNameText::cutIn(const QRect &row) const
     const QRect first = firstLine(row);
     const ScheduleLineStyle &style = ScheduleLineStyle::of(design::DashType::bodyMedium());
     QStringList cut;
-    if (style.advance(name) > first.width() - kScSpacing - kScButton + 0.5)
+    if (style.advance(name) > first.width() - kScheduleLineGap - kButton + 0.5)
         cut.append(name);
     if (!preferences.isEmpty() && smallLineStyle().advance(preferences) > first.width() + 0.5)
         cut.append(preferences);
@@ -343,7 +344,7 @@ void ScheduleNameText::paint(QPainter &painter, const QRect &row, Qt::LayoutDire
 {
     const QRect first = firstLine(row);
     const bool rtl = direction == Qt::RightToLeft;
-    const int textWidth = std::max(0, first.width() - kScSpacing - kScButton);
+    const int textWidth = std::max(0, first.width() - kScheduleLineGap - kButton);
     // The name's line in the middle of the button's height, as a row of the two placed it.
     const ScheduleLineStyle &style = ScheduleLineStyle::of(design::DashType::bodyMedium());
     const QRect nameBox(rtl ? first.right() + 1 - textWidth : first.left(),
@@ -351,7 +352,7 @@ void ScheduleNameText::paint(QPainter &painter, const QRect &row, Qt::LayoutDire
     drawCellText(painter, nameBox, name, style, nameColor, Qt::AlignLeading, direction);
     if (!preferences.isEmpty())
         drawCellText(painter,
-                     QRect(first.left(), first.bottom() + 1 + kScSpacing, first.width(),
+                     QRect(first.left(), first.bottom() + 1 + kScheduleLineGap, first.width(),
                            smallLineStyle().height),
                      preferences, smallLineStyle(), preferencesColor, Qt::AlignLeading, direction);
 }

@@ -11,12 +11,12 @@ namespace {
 
 // The pair follows its answer, which keeps its own stale time: coming back to the page does not
 // index the same answer again.
-constexpr std::chrono::hours kSirNeverStale{24 * 365};
+constexpr std::chrono::hours kIndexNeverStale{24 * 365};
 
 QCoro::Task<ScheduleIndexedRosterPtr> loadIndexedRoster(platform::Ref ref, ScheduleRosterKey key)
 {
     // Kept as long as the answer is, so a week visited again is shown at once.
-    state::webCache(ref, kSirNeverStale);
+    state::webCache(ref, kIndexNeverStale);
     auto reading = platform::watchFuture(ref, scheduleRosterProvider(key));
     api::RosterView roster = co_await std::move(reading);
     // The answer's next state has started another computation, which indexes what it settles to.

@@ -19,7 +19,7 @@ namespace velto::team {
 namespace {
 
 // The full mark's chip: a soft rounded fill behind the moon and its words.
-class StNextDayChip : public QWidget
+class NextDayChip : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -41,7 +41,7 @@ protected:
 QWidget *nextDayMark(const state::Translator &t, bool compact, QWidget *parent)
 {
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    QWidget *mark = compact ? new QWidget(parent) : new StNextDayChip(parent);
+    QWidget *mark = compact ? new QWidget(parent) : new NextDayChip(parent);
     mark->setObjectName(QStringLiteral("next-day-mark"));
     const QString endsNextDay = t(QStringLiteral("staff.endsNextDay"));
     mark->setToolTip(endsNextDay);

@@ -22,10 +22,10 @@ namespace velto::team {
 namespace {
 
 // Lines made for more rows than this are dropped and made again as rows come back into view.
-constexpr std::size_t kSwKeptRows = 600;
+constexpr std::size_t kKeptLineRows = 600;
 // Past the screen's height, rows laid out at open: the surfaces make parts that far out of view.
-constexpr int kSwOpenSlack = 400;
-constexpr int kSwLeastRow = 56;
+constexpr int kOpenLayoutSlack = 400;
+constexpr int kLeastRowHeight = 56;
 
 const ScheduleLineStyle &timesLineStyle()
 {
@@ -48,7 +48,7 @@ QString shiftTimesText(const QString &start, const QString &end)
 }
 
 // The styles of a day's lines, looked up once for the grid rather than once a day.
-struct SwStyles
+struct DayLineStyles
 {
     const ScheduleLineStyle *small = &ScheduleLineStyle::of(design::DashType::small());
     const ScheduleLineStyle *medium = &ScheduleLineStyle::of(design::DashType::smallMedium());
@@ -59,7 +59,7 @@ struct SwStyles
 // at other branches. `add` gets each line's style, mark, colour and alignment, and its text as a
 // call, so measuring a day makes no text.
 template<class Add>
-void eachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCell cell,
+void eachDayLine(const ScheduleGridSpec &spec, const DayLineStyles &styles, RosterCell cell,
                  const design::VeltoColors &c, Add &&add)
 {
     const state::Translator &t = spec.translator;
@@ -131,7 +131,7 @@ void eachDayLine(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCel
     }
 }
 
-int dayLinesHeight(const ScheduleGridSpec &spec, const SwStyles &styles, RosterCell cell)
+int dayLinesHeight(const ScheduleGridSpec &spec, const DayLineStyles &styles, RosterCell cell)
 {
     static const design::VeltoColors none;
     int total = 0;
@@ -177,10 +177,10 @@ QString preferencesText(const state::Translator &t, const api::RosterPerson &per
 }
 
 // One painted cell or name for assistive technology.
-class SwItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class PaintedItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    SwItemAccessible(QWidget *surface, SchedulePaintedItems *items, int item)
+    PaintedItemAccessible(QWidget *surface, SchedulePaintedItems *items, int item)
         : m_surface(surface)
         , m_items(items)
         , m_item(item)
@@ -258,14 +258,14 @@ private:
 };
 
 // A surface with its painted items as children, each made when first asked for.
-class SwSurfaceAccessible : public QAccessibleWidget
+class PaintedSurfaceAccessible : public QAccessibleWidget
 {
 public:
-    SwSurfaceAccessible(QWidget *surface, SchedulePaintedItems *items, QAccessible::Role role)
+    PaintedSurfaceAccessible(QWidget *surface, SchedulePaintedItems *items, QAccessible::Role role)
         : QAccessibleWidget(surface, role)
         , m_items(items)
     {}
-    ~SwSurfaceAccessible() override
+    ~PaintedSurfaceAccessible() override
     {
         for (const QAccessible::Id id : std::as_const(m_children))
             QAccessible::deleteAccessibleInterface(id);
@@ -282,13 +282,13 @@ public:
         const auto kept = m_children.constFind(index);
         if (kept != m_children.constEnd())
             return QAccessible::accessibleInterface(*kept);
-        auto *made = new SwItemAccessible(widget(), m_items, index);
+        auto *made = new PaintedItemAccessible(widget(), m_items, index);
         m_children.insert(index, QAccessible::registerAccessibleInterface(made));
         return made;
     }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (const auto *item = dynamic_cast<const SwItemAccessible *>(child))
+        if (const auto *item = dynamic_cast<const PaintedItemAccessible *>(child))
             return item->item();
         const int index = QAccessibleWidget::indexOfChild(child);
         return index < 0 ? -1 : index + m_items->itemCount();
@@ -309,9 +309,9 @@ private:
 QAccessibleInterface *weekAccessibleFactory(const QString &, QObject *object)
 {
     if (auto *days = dynamic_cast<ScheduleWeekDays *>(object))
-        return new SwSurfaceAccessible(days, days, QAccessible::Table);
+        return new PaintedSurfaceAccessible(days, days, QAccessible::Table);
     if (auto *names = dynamic_cast<ScheduleWeekNames *>(object))
-        return new SwSurfaceAccessible(names, names, QAccessible::List);
+        return new PaintedSurfaceAccessible(names, names, QAccessible::List);
     return nullptr;
 }
 
@@ -353,7 +353,7 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
     // The rows a screen can show at open are laid out now, and their mean is the usual height the
     // rows not yet laid out count as.
     const QScreen *screen = QGuiApplication::primaryScreen();
-    const int reach = (screen ? screen->availableGeometry().height() : 1080) + kSwOpenSlack;
+    const int reach = (screen ? screen->availableGeometry().height() : 1080) + kOpenLayoutSlack;
     int laidOut = 0;
     int total = 0;
     while (laidOut < people && total < reach) {
@@ -361,7 +361,7 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
         total += m_heights[std::size_t(laidOut)];
         ++laidOut;
     }
-    m_usual = laidOut > 0 ? (total + laidOut / 2) / laidOut : kSwLeastRow;
+    m_usual = laidOut > 0 ? (total + laidOut / 2) / laidOut : kLeastRowHeight;
     for (int row = 0; row < laidOut; ++row)
         for (int i = row + 1; i <= people; i += i & -i)
             m_offsets[std::size_t(i)] += m_heights[std::size_t(row)] - m_usual;
@@ -371,11 +371,11 @@ ScheduleWeekModel::ScheduleWeekModel(const ScheduleGridSpec &spec)
 
 int ScheduleWeekModel::measure(int row) const
 {
-    const SwStyles styles;
+    const DayLineStyles styles;
     // Read through the shared answer: a write access would copy the whole team first.
     const api::RosterPerson &person = std::as_const(m_roster).staff[row];
     const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
-    int height = std::max(prefs ? 74 : kSwLeastRow,
+    int height = std::max(prefs ? 74 : kLeastRowHeight,
                           saysPreferences(person) ? m_nameWithPreferences : m_nameAlone);
     const int who = m_index.personOf(person.employeeId);
     for (const int date : m_dates) {
@@ -504,13 +504,13 @@ const std::array<ScheduleLines, kScheduleDays> &ScheduleWeekModel::lines(int row
     const auto kept = m_lines.find(row);
     if (kept != m_lines.end())
         return kept->second;
-    if (m_lines.size() >= kSwKeptRows)
+    if (m_lines.size() >= kKeptLineRows)
         m_lines.clear();
     std::array<ScheduleLines, kScheduleDays> made;
     const state::Translator &t = m_spec.translator;
     const QString changed = t(QStringLiteral("sulvane.changedAfterPublish"));
     const QString nextDay = t(QStringLiteral("staff.endsNextDay"));
-    const SwStyles styles;
+    const DayLineStyles styles;
     for (int day = 0; day < int(m_spec.days.size()) && day < kScheduleDays; ++day) {
         ScheduleLines &lines = made[std::size_t(day)];
         lines.setMarkTexts(changed, nextDay);
@@ -528,7 +528,7 @@ const ScheduleNameText &ScheduleWeekModel::name(int row) const
     const auto kept = m_names.find(row);
     if (kept != m_names.end())
         return kept->second;
-    if (m_names.size() >= kSwKeptRows)
+    if (m_names.size() >= kKeptLineRows)
         m_names.clear();
     const api::RosterPerson &who = person(row);
     return m_names.emplace(row, ScheduleNameText{who.name, preferencesText(m_spec.translator, who)})

@@ -23,7 +23,7 @@ namespace velto::team {
 namespace {
 
 // Rows this far past the view keep their child widgets, so a scroll step makes none.
-constexpr int kSsSlack = 400;
+constexpr int kPartsKeptPastView = 400;
 constexpr int kPageRows = 8;
 
 std::optional<std::pair<int, int>> visibleBand(const QWidget *surface,
@@ -36,8 +36,8 @@ std::optional<std::pair<int, int>> visibleBand(const QWidget *surface,
         return std::nullopt;
     // The rows above the view keep their usual height until they show: working theirs out now
     // would move the rows in view.
-    model.layOut(view.top(), view.bottom() + kSsSlack);
-    return model.rowsIn(view.top() - kSsSlack, view.bottom() + kSsSlack);
+    model.layOut(view.top(), view.bottom() + kPartsKeptPastView);
+    return model.rowsIn(view.top() - kPartsKeptPastView, view.bottom() + kPartsKeptPastView);
 }
 
 bool inVisibleBand(const std::optional<std::pair<int, int>> &band, int row)

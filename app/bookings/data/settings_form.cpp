@@ -174,6 +174,7 @@ state::FormSpec bookingSettingsForm()
                            {{QStringLiteral("15"), {}, QStringLiteral("15")},
                             {QStringLiteral("30"), {}, QStringLiteral("30")},
                             {QStringLiteral("60"), {}, QStringLiteral("60")}})
+            .segmented()
             .writeWith([](boost::json::object &body, const QVariant &value) {
                 body["slot_minutes"] = value.toString().toLongLong();
             }),

@@ -42,7 +42,9 @@ state::FormSpec studioItemForm()
                                    translations ? state::arOf(*translations) : QString()};
             }),
         state::providerSelectField(kCategory, QStringLiteral("common.category")),
-        state::switchField(kActive, QStringLiteral("common.active")).startingAt(true),
+        state::switchField(kActive, QStringLiteral("common.active"))
+            .hint(QStringLiteral("menu.studio.basics.activeHint"))
+            .startingAt(true),
     };
     return spec;
 }

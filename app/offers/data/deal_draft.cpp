@@ -203,6 +203,7 @@ state::FormSpec dealForm()
             {state::fieldOption(QStringLiteral("n_for_price"),
                                 QStringLiteral("deals.kind.nForPrice")),
              state::fieldOption(QStringLiteral("buy_get"), QStringLiteral("deals.kind.buyGet"))})
+            .segmented()
             .startingAt(QStringLiteral("n_for_price"))
             .readWith([](const Record &record) -> QVariant {
                 return buyGetRecord(record) ? QStringLiteral("buy_get")

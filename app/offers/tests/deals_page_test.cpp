@@ -1180,5 +1180,30 @@ TEST(OffersStringsTest, EveryDayNameReadsInBothLanguages)
         ADD_FAILURE() << problem.toStdString();
 }
 
+// A refusal of the branch overrides stands under the branches' switches, not only in a toast,
+// and goes once the user changes a branch.
+TEST(DealsPageTest, ARefusalOfTheBranchesStandsUnderThem)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.open();
+    DealDialog *dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("deal-branches-error"));
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->isVisibleTo(dialog));
+    ASSERT_TRUE(dialog->formView()->submit());
+    const api::ApiException refusal(400, QStringLiteral("VALIDATION_ERROR"),
+                                    QStringLiteral("Not a branch of this business"),
+                                    boost::json::object{{"vars", {{"field", "branch_overrides"}}}});
+    EXPECT_EQ(dialog->formView()->failed(std::make_exception_ptr(refusal)),
+              QStringLiteral("branches"));
+    settle();
+    EXPECT_TRUE(error->isVisibleTo(dialog));
+    EXPECT_FALSE(error->text().isEmpty());
+    dialog->form().setValue(QStringLiteral("branches"), QVariantList{});
+    settle();
+    EXPECT_FALSE(error->isVisibleTo(dialog));
+}
+
 } // namespace deals_tests
 } // namespace velto::offers

@@ -2,10 +2,10 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 
+#include <chrono>
 #include <utility>
 
 namespace velto::platform::widgets {
@@ -17,23 +17,23 @@ namespace {
 class TurnWatch final : public QObject
 {
 public:
-    TurnWatch()
+    explicit TurnWatch(TurnClock::Now now)
         : QObject(QCoreApplication::instance())
+        , m_now(std::move(now))
     {
         QCoreApplication::instance()->installEventFilter(this);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
                 [this] {
                     if (!std::exchange(m_inTurn, false))
                         return;
-                    m_runSoFar = std::chrono::nanoseconds(m_run.nsecsElapsed());
+                    m_lastEnd = m_now();
+                    m_runSoFar = m_lastEnd - m_runStart;
                     m_runOpen = true;
-                    m_waiting.start();
                 });
     }
     [[nodiscard]] std::chrono::nanoseconds elapsed() const
     {
-        return m_inTurn ? std::chrono::nanoseconds(m_turn.nsecsElapsed())
-                        : std::chrono::nanoseconds(0);
+        return m_inTurn ? m_now() - m_turnStart : std::chrono::nanoseconds(0);
     }
     std::function<void(std::chrono::nanoseconds)> m_listener;
 
@@ -42,23 +42,22 @@ protected:
     {
         if (std::exchange(m_inTurn, true))
             return false;
-        m_turn.start();
-        const bool waited
-            = !m_runOpen
-              || std::chrono::nanoseconds(m_waiting.nsecsElapsed()) >= TurnClock::kNoWait;
+        m_turnStart = m_now();
+        const bool waited = !m_runOpen || m_turnStart - m_lastEnd >= TurnClock::kNoWait;
         if (waited) {
             if (m_runOpen && m_listener)
                 m_listener(m_runSoFar);
-            m_run.start();
+            m_runStart = m_turnStart;
         }
         m_runOpen = false;
         return false;
     }
 
 private:
-    QElapsedTimer m_turn;
-    QElapsedTimer m_run;     // from the start of the run's first turn
-    QElapsedTimer m_waiting; // from the end of the last turn
+    TurnClock::Now m_now;
+    std::chrono::nanoseconds m_turnStart{0};
+    std::chrono::nanoseconds m_runStart{0}; // the run's first turn's start
+    std::chrono::nanoseconds m_lastEnd{0};  // the last turn's end
     std::chrono::nanoseconds m_runSoFar{0};
     bool m_inTurn = false;
     // The last turn ended, and its run is told once the loop is seen to have waited.
@@ -71,9 +70,14 @@ TurnWatch *g_watch = nullptr;
 
 void TurnClock::start()
 {
+    start([] { return std::chrono::steady_clock::now().time_since_epoch(); });
+}
+
+void TurnClock::start(Now now)
+{
     if (g_watch != nullptr || QCoreApplication::instance() == nullptr)
         return;
-    g_watch = new TurnWatch;
+    g_watch = new TurnWatch(std::move(now));
     QObject::connect(g_watch, &QObject::destroyed, [] { g_watch = nullptr; });
 }
 

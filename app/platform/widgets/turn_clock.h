@@ -11,8 +11,13 @@ namespace velto::platform::widgets {
 class TurnClock
 {
 public:
-    // Starts timing the turns of the running application's event loop (on its thread; once).
+    // A monotonic clock's reading, from any fixed start.
+    using Now = std::function<std::chrono::nanoseconds()>;
+
+    // Starts timing the turns of the running application's event loop (on its thread; once), by
+    // the steady clock or by `now` (a test's own, which moves only when the test says).
     static void start();
+    static void start(Now now);
     static void stop();
     // The time the current turn has run, or zero while the clock is not started.
     [[nodiscard]] static std::chrono::nanoseconds elapsed();

@@ -122,15 +122,6 @@ qsizetype codePoints(const QString &text)
     return count;
 }
 
-QStringList withBranchTicked(const QStringList &ids, const QString &id, bool ticked)
-{
-    QStringList next = ids;
-    next.removeAll(id);
-    if (ticked)
-        next.append(id);
-    return next;
-}
-
 state::FormSpec newEmployeeForm(PhoneRule phoneRule)
 {
     state::FormSpec spec;

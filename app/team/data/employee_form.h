@@ -48,9 +48,6 @@ inline constexpr state::FormKey<QString> notes{"notes"};
 // Unicode code points of a text, as the forms' length limits count.
 [[nodiscard]] qsizetype codePoints(const QString &text);
 
-// A chip's tick: the id appended at the end, or taken out.
-[[nodiscard]] QStringList withBranchTicked(const QStringList &ids, const QString &id, bool ticked);
-
 // The add dialog: "kind" ("app", "manual" or "linked"), "user", "name", "phone", "appAccess",
 // "branches", "jobTitle", "hireDate", "salary" (pounds as typed) and "gender" ("m", "f" or "").
 [[nodiscard]] state::FormSpec newEmployeeForm(PhoneRule phoneRule);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 namespace velto::team {
 
@@ -42,9 +43,33 @@ const FieldLabel kNumberFields[] = {
 };
 
 const FieldLabel kTextFields[] = {
-    {"overtime_mode", "sulvane.overtime"},  {"half_day_leave_counts", "sulvane.halfDayLeave"},
-    {"gender_mode", "sulvane.genderTitle"}, {"cover_pay_mode", "sulvane.coverPay"},
-    {"night_start", "sulvane.nightStart"},  {"night_end", "sulvane.nightEnd"},
+    {"cover_pay_mode", "sulvane.coverPay"},
+    {"night_start", "sulvane.nightStart"},
+    {"night_end", "sulvane.nightEnd"},
+};
+
+struct ModeField
+{
+    const char *key;
+    const char *label;
+    std::vector<FieldLabel> choices; // each a wire value and its words
+};
+
+// Modes chosen among a few words, seen at once as segments.
+const ModeField kModeFields[] = {
+    {"overtime_mode",
+     "sulvane.overtime",
+     {{"off", "sulvane.otOff"},
+      {"automatic", "sulvane.otAutomatic"},
+      {"approval", "sulvane.otApproval"}}},
+    {"half_day_leave_counts",
+     "sulvane.halfDayLeave",
+     {{"half_shift", "sulvane.halfShift"}, {"whole_day", "sulvane.wholeDay"}}},
+    {"gender_mode",
+     "sulvane.genderTitle",
+     {{"off", "sulvane.genderOff"},
+      {"soft", "sulvane.genderSoft"},
+      {"hard", "sulvane.genderHard"}}},
 };
 
 bool isWholeNumberKey(const char *key)
@@ -144,7 +169,19 @@ const state::FormSpec &rulesForm()
         form.fields.push_back(state::switchField(QStringLiteral("excused_time_paid_default"),
                                                  QStringLiteral("staff.excusedPaid"))
                                   .hint(QStringLiteral("staff.excusedPaidHint")));
-        // Modes keep the wire text they came with, known or not; the page gives their editors.
+        // Modes keep the wire text they came with, known or not (what is sent is judged when the
+        // rules are written).
+        for (const ModeField &mode : kModeFields) {
+            std::vector<state::FieldOption> options;
+            for (const FieldLabel &choice : mode.choices)
+                options.push_back(state::fieldOption(QString::fromLatin1(choice.key),
+                                                     QString::fromLatin1(choice.label)));
+            form.fields.push_back(state::selectField(QString::fromLatin1(mode.key),
+                                                     QString::fromLatin1(mode.label),
+                                                     std::move(options))
+                                      .segmented());
+        }
+        // The cover pay's tiles and the night window are the page's own editors.
         for (const FieldLabel &text : kTextFields)
             form.fields.push_back(
                 state::textField(QString::fromLatin1(text.key), QString::fromLatin1(text.label))

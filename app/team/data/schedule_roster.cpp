@@ -36,13 +36,8 @@ std::optional<std::pair<int, int>> daySpan(const TimedBlock &block)
     return std::make_pair(*start, *end > *start ? *end : *end + 1440);
 }
 
-} // namespace
-
-// The index's parts, named outside the file's unnamed scope as the index's data holds them.
-namespace roster_index {
-
 // Equal texts, without reading them when they share their characters (as decoded repeats may).
-inline bool sameCell(const QString &a, const QString &b)
+inline bool sameText(const QString &a, const QString &b)
 {
     if (a.size() != b.size())
         return false;
@@ -51,25 +46,25 @@ inline bool sameCell(const QString &a, const QString &b)
 }
 
 // Up to this many texts are looked up by comparing them in turn, cheaper than hashing each.
-constexpr int kSrLinear = 16;
+constexpr int kLinearLookupMost = 16;
 
 // Dense numbers for texts in the order they are met.
-class SrNumbering
+class TextNumbering
 {
 public:
     void reserve(qsizetype count)
     {
         m_texts.reserve(count);
-        if (count > kSrLinear)
+        if (count > kLinearLookupMost)
             m_ids.reserve(count);
     }
     [[nodiscard]] int size() const { return int(m_texts.size()); }
     [[nodiscard]] int find(const QString &text) const
     {
-        if (size() > kSrLinear)
+        if (size() > kLinearLookupMost)
             return m_ids.value(text, 0) - 1;
         for (int id = 0; id < size(); ++id)
-            if (sameCell(m_texts[id], text))
+            if (sameText(m_texts[id], text))
                 return id;
         return -1;
     }
@@ -77,16 +72,16 @@ public:
     // and the one after it are tried before any lookup.
     int number(const QString &text, int last)
     {
-        if (last >= 0 && sameCell(m_texts[last], text))
+        if (last >= 0 && sameText(m_texts[last], text))
             return last;
-        if (last + 1 < size() && sameCell(m_texts[last + 1], text))
+        if (last + 1 < size() && sameText(m_texts[last + 1], text))
             return last + 1;
         return add(text);
     }
     int add(const QString &text)
     {
         const int next = size();
-        if (next > kSrLinear) {
+        if (next > kLinearLookupMost) {
             // Kept one above the number, so a new text's zero says it is new.
             int &slot = m_ids[text];
             if (slot == 0) {
@@ -99,7 +94,7 @@ public:
         if (found >= 0)
             return found;
         m_texts.append(text);
-        if (next + 1 > kSrLinear)
+        if (next + 1 > kLinearLookupMost)
             for (int id = 0; id <= next; ++id)
                 m_ids.insert(m_texts[id], id + 1);
         return next;
@@ -111,13 +106,13 @@ private:
 };
 
 // A person's day within a list: its date and where its entries start in the list's order.
-struct SrDay
+struct DayStart
 {
     int date = 0;
     int begin = 0;
 };
 
-template<class T> struct SrCells
+template<class T> struct ListByPersonDay
 {
     QList<T> items;
     // The items' places ordered by person, then date, then answer order; empty when the answer
@@ -126,7 +121,7 @@ template<class T> struct SrCells
     // Per person, its days in `days` as first and past the last.
     std::vector<std::pair<int, int>> personDays;
     // Closed by an entry past the last, so each day ends where the next begins.
-    std::vector<SrDay> days;
+    std::vector<DayStart> days;
 
     [[nodiscard]] RosterRange<T> at(RosterCell cell) const
     {
@@ -135,8 +130,9 @@ template<class T> struct SrCells
         const auto [firstDay, lastDay] = personDays[std::size_t(cell.person)];
         const auto first = days.begin() + firstDay;
         const auto last = days.begin() + lastDay;
-        const auto day = std::lower_bound(
-            first, last, cell.date, [](const SrDay &held, int date) { return held.date < date; });
+        const auto day
+            = std::lower_bound(first, last, cell.date,
+                               [](const DayStart &held, int date) { return held.date < date; });
         if (day == last || day->date != cell.date)
             return {};
         return {&items, order.empty() ? nullptr : order.data(), day->begin, (day + 1)->begin};
@@ -146,13 +142,13 @@ template<class T> struct SrCells
 
 // Entries this far ahead are fetched while one is read: a record is hundreds of bytes and its
 // date and person span two lines of memory, so a pass over thousands waits on memory without this.
-constexpr int kSrReadAhead = 16;
+constexpr int kReadAheadEntries = 16;
 
 template<class T> void readAhead(const QList<T> &list, int at)
 {
-    if (at + kSrReadAhead >= list.size())
+    if (at + kReadAheadEntries >= list.size())
         return;
-    const T &ahead = list.constData()[at + kSrReadAhead];
+    const T &ahead = list.constData()[at + kReadAheadEntries];
     __builtin_prefetch(&ahead.date);
     __builtin_prefetch(reinterpret_cast<const char *>(&ahead.employeeId + 1) - 1);
 }
@@ -161,8 +157,8 @@ template<class T> void readAhead(const QList<T> &list, int at)
 // the days are then read off in one pass, and the entries stay where they are. False (with the
 // cells to be made again) when the list is in another order.
 template<class T, class Each>
-bool groupedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people, SrNumbering &dates,
-                  Each &each)
+bool groupedCells(ListByPersonDay<T> &cells, const QList<T> &list, TextNumbering &people,
+                  TextNumbering &dates, Each &each)
 {
     const int count = int(list.size());
     // A day per entry at most: one block, never grown and copied.
@@ -202,8 +198,8 @@ bool groupedCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people, 
 
 // Any other order: the places sorted by person by counting, then each person's by date.
 template<class T, class Each>
-void sortCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people, SrNumbering &dates,
-               Each &each)
+void sortCells(ListByPersonDay<T> &cells, const QList<T> &list, TextNumbering &people,
+               TextNumbering &dates, Each &each)
 {
     const int count = int(list.size());
     std::vector<std::pair<int, int>> keys(std::size_t(count), {0, 0});
@@ -249,31 +245,38 @@ void sortCells(SrCells<T> &cells, const QList<T> &list, SrNumbering &people, SrN
 
 // Indexes a list by person and date. `each` sees every entry with its place, once.
 template<class T, class Each>
-SrCells<T> cellsOf(const QList<T> &list, SrNumbering &people, SrNumbering &dates, Each &&each)
+ListByPersonDay<T> cellsOf(const QList<T> &list, TextNumbering &people, TextNumbering &dates,
+                           Each &&each)
 {
-    SrCells<T> cells;
+    ListByPersonDay<T> cells;
     cells.items = list;
     if (groupedCells(cells, list, people, dates, each))
         return cells;
-    cells = SrCells<T>();
+    cells = ListByPersonDay<T>();
     cells.items = list;
     sortCells(cells, list, people, dates, each);
     return cells;
 }
 
-const auto kSrNothing = [](int, const auto &) {};
+const auto kIgnoreEntry = [](int, const auto &) {};
 
-} // namespace roster_index
-
-struct RosterIndex::Data
+// What an index holds, shared by its copies.
+struct IndexedLists
 {
-    roster_index::SrNumbering people;
-    roster_index::SrNumbering dates;
-    roster_index::SrCells<api::RosterShift> shifts;
-    roster_index::SrCells<api::ElsewhereShift> elsewhere;
-    roster_index::SrCells<api::DateSet> dateSets;
-    roster_index::SrCells<api::LabourWarning> warnings;
+    TextNumbering people;
+    TextNumbering dates;
+    ListByPersonDay<api::RosterShift> shifts;
+    ListByPersonDay<api::ElsewhereShift> elsewhere;
+    ListByPersonDay<api::DateSet> dateSets;
+    ListByPersonDay<api::LabourWarning> warnings;
 };
+
+const IndexedLists *listsOf(const std::shared_ptr<const void> &held)
+{
+    return static_cast<const IndexedLists *>(held.get());
+}
+
+} // namespace
 
 RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
 {
@@ -283,26 +286,25 @@ RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
         if (!shift.branchId || *shift.branchId == branchId)
             workShifts.append(shift);
     }
-    auto data = std::make_shared<Data>();
+    auto data = std::make_shared<IndexedLists>();
     // The staff first, so a row's person is numbered by its place in the team.
     const QList<api::RosterPerson> &staff = roster->staff;
     data->people.reserve(staff.size());
     for (int at = 0; at < int(staff.size()); ++at) {
         // Numbering hashes each id's characters, which sit apart from the records: a record is
         // fetched, and later the characters its id points at.
-        if (at + 2 * roster_index::kSrReadAhead < staff.size())
-            __builtin_prefetch(&staff.constData()[at + 2 * roster_index::kSrReadAhead].employeeId);
-        if (at + roster_index::kSrReadAhead < staff.size())
-            __builtin_prefetch(
-                staff.constData()[at + roster_index::kSrReadAhead].employeeId.constData());
+        if (at + 2 * kReadAheadEntries < staff.size())
+            __builtin_prefetch(&staff.constData()[at + 2 * kReadAheadEntries].employeeId);
+        if (at + kReadAheadEntries < staff.size())
+            __builtin_prefetch(staff.constData()[at + kReadAheadEntries].employeeId.constData());
         data->people.add(staff[at].employeeId);
     }
     std::vector<char> changed(std::size_t(roster->shifts.size()), 0);
-    data->shifts = roster_index::cellsOf(roster->shifts, data->people, data->dates,
-                                         [&changed](int at, const api::RosterShift &shift) {
-                                             changed[std::size_t(at)] = shift.changed ? 1 : 0;
-                                         });
-    const roster_index::SrCells<api::RosterShift> &shifts = data->shifts;
+    data->shifts = cellsOf(roster->shifts, data->people, data->dates,
+                           [&changed](int at, const api::RosterShift &shift) {
+                               changed[std::size_t(at)] = shift.changed ? 1 : 0;
+                           });
+    const ListByPersonDay<api::RosterShift> &shifts = data->shifts;
     for (std::size_t day = 0; day + 1 < shifts.days.size(); ++day) {
         for (int at = shifts.days[day].begin; at < shifts.days[day + 1].begin; ++at) {
             if (changed[std::size_t(shifts.placeAt(at))]) {
@@ -312,46 +314,43 @@ RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
         }
     }
     if (roster->elsewhere)
-        data->elsewhere = roster_index::cellsOf(*roster->elsewhere, data->people, data->dates,
-                                                roster_index::kSrNothing);
+        data->elsewhere = cellsOf(*roster->elsewhere, data->people, data->dates, kIgnoreEntry);
     if (roster->dateSets)
-        data->dateSets = roster_index::cellsOf(*roster->dateSets, data->people, data->dates,
-                                               roster_index::kSrNothing);
-    data->warnings = roster_index::cellsOf(roster->warnings, data->people, data->dates,
-                                           roster_index::kSrNothing);
-    m_data = std::move(data);
+        data->dateSets = cellsOf(*roster->dateSets, data->people, data->dates, kIgnoreEntry);
+    data->warnings = cellsOf(roster->warnings, data->people, data->dates, kIgnoreEntry);
+    m_lists = std::move(data);
 }
 
 int RosterIndex::personOf(const QString &employeeId) const
 {
-    return m_data ? m_data->people.find(employeeId) : -1;
+    return m_lists ? listsOf(m_lists)->people.find(employeeId) : -1;
 }
 
 int RosterIndex::dateOf(const QString &date) const
 {
-    return m_data ? m_data->dates.find(date) : -1;
+    return m_lists ? listsOf(m_lists)->dates.find(date) : -1;
 }
 
 RosterRange<api::RosterShift> RosterIndex::shiftsAt(RosterCell cell) const
 {
-    return m_data ? m_data->shifts.at(cell) : RosterRange<api::RosterShift>();
+    return m_lists ? listsOf(m_lists)->shifts.at(cell) : RosterRange<api::RosterShift>();
 }
 
 RosterRange<api::ElsewhereShift> RosterIndex::elsewhereAt(RosterCell cell) const
 {
-    return m_data ? m_data->elsewhere.at(cell) : RosterRange<api::ElsewhereShift>();
+    return m_lists ? listsOf(m_lists)->elsewhere.at(cell) : RosterRange<api::ElsewhereShift>();
 }
 
 RosterRange<api::LabourWarning> RosterIndex::warningsAt(RosterCell cell) const
 {
-    return m_data ? m_data->warnings.at(cell) : RosterRange<api::LabourWarning>();
+    return m_lists ? listsOf(m_lists)->warnings.at(cell) : RosterRange<api::LabourWarning>();
 }
 
 std::optional<bool> RosterIndex::dateSetAt(RosterCell cell) const
 {
-    if (!m_data)
+    if (!m_lists)
         return std::nullopt;
-    const RosterRange<api::DateSet> sets = m_data->dateSets.at(cell);
+    const RosterRange<api::DateSet> sets = listsOf(m_lists)->dateSets.at(cell);
     if (sets.isEmpty())
         return std::nullopt;
     return sets.back().dayOff;

@@ -137,8 +137,8 @@ public:
     }
 
 private:
-    struct Data;
-    std::shared_ptr<const Data> m_data;
+    // The lists, of a type the source file keeps to itself.
+    std::shared_ptr<const void> m_lists;
 };
 
 // Minutes past midnight of a text starting "H:MM" or "HH:MM" (no range check: 24:00 is 1440).

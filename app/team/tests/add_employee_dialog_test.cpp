@@ -1,6 +1,7 @@
 #include "team/add_employee_dialog.h"
 #include "team/employee_controls.h"
 
+#include "pages/form_choices.h"
 #include "pages/testing/area_fixture.h"
 
 #include "api/exception.h"

@@ -6,8 +6,11 @@
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
+#include "kit/controls.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "pages/form_choices.h"
 #include "pages/form_dialog.h"
 #include "state/forms/form_draft.h"
 #include "state/ports/sulvane.h"
@@ -315,6 +318,46 @@ TEST(EmployeeDialog, ARefusalLandsUnderItsFieldAndOneSaveRunsAtATime)
     // Typing again takes the refusal away.
     h.dialog->draft().setValue(QStringLiteral("employeeCode"), QStringLiteral("EMP-8"));
     EXPECT_FALSE(h.dialog->shownProblem(QStringLiteral("employeeCode")).has_value());
+}
+
+// The branches are the form's choices: a chip's tick is what is sent, and the service's refusal
+// of the branches stands under the chips, gone with the next tick.
+TEST(EmployeeDialog, TheBranchesSendWhatTheChipsShowAndHoldTheirRefusal)
+{
+    EditHarness h(kEditor);
+    auto *branches = h.dialog->findChild<pages::FormChoices *>();
+    ASSERT_NE(branches, nullptr);
+    const QStringList before = branches->ticked();
+    ASSERT_FALSE(before.isEmpty());
+    kit::DashCheckChip *chip = branches->chip(before.front());
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->checked().value_or(false));
+
+    h.routes[QStringLiteral("PUT /staff/employees/e1")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(422, QStringLiteral("VALIDATION_ERROR"),
+                                QStringLiteral("not a branch of yours"),
+                                boost::json::object{{"vars", {{"field", "branch_ids"}}}});
+    };
+    h.dialog->draft().setValue(QStringLiteral("notes"), QStringLiteral("n"));
+    h.dialog->save();
+    settle();
+    ASSERT_EQ(h.puts().size(), 1u);
+    EXPECT_NE(bodyOf(h.puts()[0]).find("\"branch_ids\":[\"" + before.front().toStdString() + "\"]"),
+              std::string::npos)
+        << bodyOf(h.puts()[0]);
+    const std::optional<QString> refused = branches->field()->message();
+    ASSERT_TRUE(refused.has_value());
+
+    // Unticked, the service's refusal goes and the form's own check, a save having been tried,
+    // says a branch is needed.
+    chip->activate();
+    settle();
+    EXPECT_FALSE(chip->checked().value_or(false));
+    EXPECT_TRUE(branches->ticked().isEmpty());
+    const std::optional<QString> checked = branches->field()->message();
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_NE(*checked, *refused);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// The turn clock: a turn for the pacing, a run for the timing hook.
+// The turn clock: a turn for the pacing, a run for the timing hook. The turns are the event loop's
+// own (zero timers, each a turn of its own); the time is the test's, moved only by the turns'
+// work and the waits between them, so the figures are exact however loaded the machine is.
 #include "platform/widgets/turn_clock.h"
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QTimer>
@@ -15,58 +17,96 @@ namespace velto::platform::widgets {
 namespace {
 
 using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
 
-void busyFor(std::chrono::milliseconds length)
+struct Turn
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (std::chrono::nanoseconds(clock.nsecsElapsed()) < length) {
-    }
-}
+    nanoseconds wait; // how long the loop waits before the turn (none before the first)
+    nanoseconds work; // how long the turn runs
+};
 
-// Work split into turns of a zero timer is one run, as the user waits through it; a run after a
-// real wait is a run of its own. The turn, which paces the work, stays the turn.
-TEST(TurnClock, TurnsWithNoWaitBetweenThemAreOneRun)
+struct Timed
 {
-    TurnClock::start();
+    std::vector<nanoseconds::rep> runs; // in nanoseconds, as a failure prints them
+    nanoseconds longestTurn{0};
+};
+
+// Runs the turns one after another, each on a zero timer of its own, with the test's clock moved
+// by each turn's work and, while the loop is about to wait before the next turn, by that wait.
+// The runs told from the first turn on, the last at a turn after a long wait.
+Timed timeTurns(const std::vector<Turn> &turns)
+{
+    nanoseconds now{0};
+    TurnClock::start([&now] { return now; });
     const auto stopClock = qScopeGuard([] { TurnClock::stop(); });
-    std::vector<std::chrono::nanoseconds> runs;
-    TurnClock::onTurnEnd([&](std::chrono::nanoseconds run) { runs.push_back(run); });
-
-    constexpr auto kTurn = 4ms;
-    constexpr int kPieces = 8;
+    Timed timed;
+    bool begun = false;
+    TurnClock::onTurnEnd([&](nanoseconds run) {
+        if (begun)
+            timed.runs.push_back(run.count());
+    });
+    // Connected after the clock's own: the turn has ended when the wait begins.
+    nanoseconds waitAhead{0};
     QEventLoop loop;
-    QTimer next; // a timer of its own, not a posted call: each piece is a turn
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, [&] { now += std::exchange(waitAhead, nanoseconds(0)); });
+    QTimer next; // a timer of its own, not a posted call: each turn is a turn of the loop
     next.setSingleShot(true);
     next.setInterval(0);
-    int left = kPieces;
-    std::size_t chainEndsAt = 0;
-    std::chrono::nanoseconds longestTurn{0};
+    std::size_t at = 0;
     QObject::connect(&next, &QTimer::timeout, [&] {
-        busyFor(kTurn);
-        longestTurn = std::max(longestTurn, TurnClock::elapsed());
-        if (--left > 0) {
+        begun = true;
+        now += turns[at].work;
+        timed.longestTurn = std::max(timed.longestTurn, TurnClock::elapsed());
+        if (++at < turns.size()) {
+            waitAhead = turns[at].wait;
             next.start();
             return;
         }
-        QTimer::singleShot(60ms, [&] {
-            // The chain's run was told as this turn began, after the wait.
-            chainEndsAt = runs.size();
-            busyFor(kTurn);
-            QTimer::singleShot(60ms, &loop, &QEventLoop::quit);
-        });
+        waitAhead = 1s;
+        QTimer::singleShot(1ms, &loop, &QEventLoop::quit);
     });
-    QTimer::singleShot(30ms, [&] { next.start(); });
+    next.start();
     loop.exec();
+    return timed;
+}
 
-    ASSERT_GE(chainEndsAt, 1u);
-    ASSERT_GT(runs.size(), chainEndsAt) << "the lone turn's run was told at the quit";
-    const auto chain = runs[chainEndsAt - 1];
-    const auto lone = runs[chainEndsAt];
-    EXPECT_GE(chain, kPieces * kTurn);
-    EXPECT_GE(lone, kTurn);
-    EXPECT_LT(lone, chain);
-    EXPECT_LT(longestTurn, kPieces * kTurn) << "each piece is still a turn of its own";
+// Work split into turns with no wait between them is one run, as the user waits through it,
+// from the first turn's start to the last one's end; a wait of the threshold or more starts a
+// run of its own. The turn, which paces the work, stays the turn.
+TEST(TurnClock, TurnsWithNoWaitBetweenThemAreOneRun)
+{
+    constexpr nanoseconds kTurn = 4ms;
+    constexpr nanoseconds kLongWait = 60ms;
+    const nanoseconds justUnder = TurnClock::kNoWait - 1ns;
+    struct Case
+    {
+        const char *what;
+        std::vector<Turn> turns;
+        std::vector<nanoseconds> runs;
+    };
+    const auto counts = [](const std::vector<nanoseconds> &runs) {
+        std::vector<nanoseconds::rep> in;
+        for (const nanoseconds run : runs)
+            in.push_back(run.count());
+        return in;
+    };
+    std::vector<Turn> chainThenLone(8, Turn{0ns, kTurn});
+    chainThenLone.push_back({kLongWait, kTurn});
+    const std::vector<Case> cases = {
+        {"a chain, then a lone turn after a wait", chainThenLone, {8 * kTurn, kTurn}},
+        {"a gap just under the threshold",
+         {{0ns, kTurn}, {justUnder, kTurn}},
+         {2 * kTurn + justUnder}},
+        {"a gap of the threshold", {{0ns, kTurn}, {TurnClock::kNoWait, kTurn}}, {kTurn, kTurn}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Timed timed = timeTurns(c.turns);
+        EXPECT_EQ(timed.runs, counts(c.runs));
+        EXPECT_EQ(timed.longestTurn.count(), kTurn.count())
+            << "each piece is still a turn of its own";
+    }
 }
 
 } // namespace

@@ -222,9 +222,7 @@ TEST(NewEmployeeForm, TheRequestSendsWhatItsKindShowsWithNullsForEmptyValues)
 {
     const PhoneRule rule = formPhones();
     state::FormDraft values = readyApp();
-    set(values, "branches",
-        state::textListValue(withBranchTicked(withBranchTicked({}, QStringLiteral("b2"), true),
-                                              QStringLiteral("b1"), true)));
+    set(values, "branches", state::textListValue({QStringLiteral("b2"), QStringLiteral("b1")}));
     set(values, "salary", QStringLiteral("5,200"));
     EXPECT_EQ(wire(newEmployeeBody(values, rule, true)),
               R"({"app_access":true,"base_salary_piastres":520000,"branch_ids":["b2","b1"],)"
@@ -246,9 +244,6 @@ TEST(NewEmployeeForm, TheRequestSendsWhatItsKindShowsWithNullsForEmptyValues)
     EXPECT_EQ(linked.find("\"name\""), std::string::npos);
     EXPECT_NE(linked.find(R"("user_id":"u7")"), std::string::npos);
     EXPECT_NE(linked.find(R"("app_access":true)"), std::string::npos);
-    EXPECT_EQ(
-        withBranchTicked({QStringLiteral("b2"), QStringLiteral("b1")}, QStringLiteral("b2"), false),
-        QStringList{QStringLiteral("b1")});
 }
 
 TEST(EmployeeForm, SeedProblemsAndThePutRequest)

@@ -35,8 +35,6 @@ const std::set<QString> kNotReachedYet = {
     QStringLiteral("board-flag"),             // a flagged punch on the board
     QStringLiteral("employee-revoke-dialog"), // an employee with the phone app
     QStringLiteral("payroll-mark-paid"),      // a payroll period to pay by hand
-    QStringLiteral("day-editor"),             // a day of the schedule, newly on the host
-    QStringLiteral("day-off-dialog"),         // a day of the schedule, newly on the host
     QStringLiteral("payroll-override"),       // an edit the walk types reaches no field
     QStringLiteral("payroll-review-advance"), // an edit the walk types reaches no field
     QStringLiteral("payroll-correct-tag"),    // an expense to retag in the first screens

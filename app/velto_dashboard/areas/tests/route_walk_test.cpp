@@ -52,6 +52,7 @@
 #include "platform/provider_container.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -447,13 +448,40 @@ protected:
         return all;
     }
 
-    // Presses what opens the dialog. Where the opener names several (each row, each element of
-    // a name with a '*' or shown more than once), each is tried in turn until the second
-    // opener or the dialog shows: the first completed order's void, the user's own till in the
-    // row menus, the leave request among the requests to approve.
+    // The painted items of a surface that assistive technology can press, the first few of them.
+    [[nodiscard]] static std::vector<int> pressableItems(QWidget &surface)
+    {
+        std::vector<int> items;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&surface);
+        for (int at = 0; face && at < face->childCount() && int(items.size()) < kOpenerTries;
+             ++at) {
+            QAccessibleInterface *item = face->child(at);
+            QAccessibleActionInterface *actions = item ? item->actionInterface() : nullptr;
+            if (actions
+                && actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+                items.push_back(at);
+        }
+        return items;
+    }
+
+    // Presses a painted item as assistive technology does, by its press action.
+    static void pressItem(QWidget &surface, int index)
+    {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&surface);
+        QAccessibleInterface *item = face ? face->child(index) : nullptr;
+        ASSERT_TRUE(item && item->actionInterface()) << "item " << index << " went away";
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    // Presses what opens the dialog. Where the opener names several (each row, each painted
+    // item, each element of a name with a '*' or shown more than once), each is tried in turn
+    // until the second opener or the dialog shows: the first completed order's void, the user's
+    // own till in the row menus, the leave request among the requests to approve, a day that
+    // holds shifts to give off.
     void pressOpeners(const pages::DialogOpening &opening)
     {
         const bool row = opening.opener.starts_with("row:");
+        const bool cell = opening.opener.starts_with("cell:");
         kit::DashDataTable *rows = nullptr;
         if (row) {
             const std::string_view table = opening.opener.substr(4);
@@ -462,14 +490,26 @@ protected:
             ASSERT_TRUE(rows && rows->isVisible()) << "no " << table << " on " << opening.route;
             ASSERT_GT(rows->grid()->accessibleRowCount(), 0) << table << " lists no row";
         }
+        QPointer<QWidget> surface;
+        std::vector<int> items;
+        if (cell) {
+            const std::string_view name = opening.opener.substr(5);
+            surface = pageSlot()->findChild<QWidget *>(
+                QString::fromUtf8(name.data(), qsizetype(name.size())));
+            ASSERT_TRUE(surface && surface->isVisible())
+                << "no " << name << " on " << opening.route;
+            items = pressableItems(*surface);
+        }
         std::vector<QPointer<kit::DashPressable>> named;
-        if (!row)
+        if (!row && !cell)
             for (kit::DashPressable *pressable :
                  opening.opener.empty() ? std::vector<kit::DashPressable *>{headerPrimary()}
                                         : shownOpeners(pageSlot(), opening.opener))
                 if (pressable)
                     named.emplace_back(pressable);
-        const int candidates = row ? rows->grid()->accessibleRowCount() : int(named.size());
+        const int candidates = row    ? rows->grid()->accessibleRowCount()
+                               : cell ? int(items.size())
+                                      : int(named.size());
         ASSERT_GT(candidates, 0) << "nothing on " << opening.route << " opens the dialog";
         const auto opened = [&] {
             const pages::FormDialog *dialog = shownFormDialog();
@@ -480,6 +520,9 @@ protected:
                 closeOverlays();
             if (row) {
                 rows->grid()->activateRow(at);
+            } else if (cell) {
+                ASSERT_TRUE(surface) << opening.opener << " went away";
+                ASSERT_NO_FATAL_FAILURE(pressItem(*surface, items[std::size_t(at)]));
             } else {
                 ASSERT_TRUE(named[std::size_t(at)]) << opening.opener << " went away";
                 named[std::size_t(at)]->activate();
