@@ -5,7 +5,10 @@
 #include "state/format/amount_text.h"
 #include "state/forms/form_draft.h"
 
+#include <QMap>
 #include <QSet>
+
+#include <boost/json/object.hpp>
 
 #include <algorithm>
 
@@ -17,6 +20,11 @@ using Check = std::optional<QString>;
 
 const QString kItem = QStringLiteral("item");
 const QString kCategory = QStringLiteral("category");
+
+QString text(const QVariantMap &line, const state::FormKey<QString> &key)
+{
+    return line.value(key.name()).toString();
+}
 
 // Blank, or an amount of at least 0; the money grammar's own words for what it cannot read.
 Check surchargeCheck(const QVariant &value, const state::FormDraft &)
@@ -97,7 +105,23 @@ std::shared_ptr<const state::FormSpec> choiceForm()
             state::providerSelectField(choiceKeys::included,
                                        QStringLiteral("combos.choice.includedSize")),
             state::subFormsField(choiceKeys::sizes, QStringLiteral("combos.choice.otherSizes"),
-                                 sizeForm()),
+                                 sizeForm())
+                .hint(QStringLiteral("combos.choice.blankMeansDifference"))
+                // A choice compares by the amounts typed: a blank line filled in for a size of
+                // the menu, or the menu's order of its sizes, is no edit.
+                .writeWith([](boost::json::object &body, const QVariant &value) {
+                    QMap<QString, QString> typed;
+                    for (const QVariant &size : value.toList()) {
+                        const QVariantMap line = size.toMap();
+                        const QString amount = text(line, sizeKeys::surcharge).trimmed();
+                        if (!amount.isEmpty())
+                            typed.insert(text(line, sizeKeys::label), amount);
+                    }
+                    boost::json::object sizes;
+                    for (auto it = typed.begin(); it != typed.end(); ++it)
+                        sizes[it.key().toStdString()] = it.value().toStdString();
+                    body["sizes"] = std::move(sizes);
+                }),
         };
         return out;
     }();
@@ -123,12 +147,10 @@ std::shared_ptr<const state::FormSpec> slotForm()
                 .rightToLeft()
                 .placeholderAsIs(QStringLiteral("مشروب")),
             state::numberField(slotKeys::min, QStringLiteral("combos.slots.min"))
-                .typingDigits()
                 .check([](const QVariant &, const state::FormDraft &slot) {
                     return readPickRange(countsOf(slot)).minError;
                 }),
             state::numberField(slotKeys::max, QStringLiteral("combos.slots.max"))
-                .typingDigits()
                 .check([](const QVariant &, const state::FormDraft &slot) {
                     return readPickRange(countsOf(slot)).maxError;
                 }),
@@ -168,11 +190,6 @@ std::shared_ptr<const state::FormSpec> slotForm()
         return out;
     }();
     return spec;
-}
-
-QString text(const QVariantMap &line, const state::FormKey<QString> &key)
-{
-    return line.value(key.name()).toString();
 }
 
 } // namespace
@@ -258,6 +275,13 @@ QList<SlotDraft> slotDraftsOf(const QVariant &lines)
         out.push_back(std::move(slot));
     }
     return out;
+}
+
+ComboDraft comboDraftOf(const state::FormDraft &form)
+{
+    ComboDraft draft;
+    draft.slots_ = slotDraftsOf(form.value(slotKeys::slotList));
+    return draft;
 }
 
 QVariantList slotLinesOf(const QList<SlotDraft> &slotList)
@@ -353,13 +377,42 @@ QVariantList choiceSizeLines(const ChoiceDraft &choice, const MenuOptions &optio
         return QString();
     };
     const QStringList shown = sizes.labels.size() >= 2 ? sizes.others : QStringList();
-    for (const QString &label : shown)
-        out.append(QVariantMap{{sizeKeys::label.name(), label},
-                               {sizeKeys::surcharge.name(), typedFor(label)}});
+    const std::optional<state::Piastres> base = choiceSizePrice(choice, options, sizes.base);
+    for (const QString &label : shown) {
+        QVariantMap line{{sizeKeys::label.name(), label},
+                         {sizeKeys::surcharge.name(), typedFor(label)}};
+        // What a blank charges: the menu's difference to the base size, where both are priced.
+        const std::optional<state::Piastres> price = choiceSizePrice(choice, options, label);
+        if (price && base)
+            if (const auto difference = state::Piastres::checkedSub(*price, *base))
+                line.insert(kSizeDifference,
+                            qint64(std::max(state::Piastres(), *difference).value()));
+        out.append(line);
+    }
     for (const SizeSurchargeDraft &size : choice.sizeSurcharges)
         if (!shown.contains(size.label))
             out.append(QVariantMap{{sizeKeys::label.name(), size.label},
                                    {sizeKeys::surcharge.name(), size.surcharge}});
+    return out;
+}
+
+QVariantMap withSizeLines(QVariantMap choice, const MenuOptions &options)
+{
+    choice.insert(choiceKeys::sizes.name(), choiceSizeLines(choiceDraftOf(choice), options));
+    return choice;
+}
+
+QVariantList withSizeLines(const QVariantList &slotLines, const MenuOptions &options)
+{
+    QVariantList out;
+    for (const QVariant &entry : slotLines) {
+        QVariantMap slot = entry.toMap();
+        QVariantList choices;
+        for (const QVariant &choice : slot.value(slotKeys::choices.name()).toList())
+            choices.append(withSizeLines(choice.toMap(), options));
+        slot.insert(slotKeys::choices.name(), choices);
+        out.append(slot);
+    }
     return out;
 }
 

@@ -50,6 +50,8 @@ inline constexpr state::FormKey<QString> surcharge{"surcharge"};
 [[nodiscard]] state::FormField comboSlotsField();
 
 [[nodiscard]] QList<SlotDraft> slotDraftsOf(const QVariant &lines);
+// The combo's slots as its form holds them.
+[[nodiscard]] ComboDraft comboDraftOf(const state::FormDraft &form);
 [[nodiscard]] QVariantList slotLinesOf(const QList<SlotDraft> &slotList);
 [[nodiscard]] QVariantMap choiceLineOf(const ChoiceDraft &choice);
 [[nodiscard]] ChoiceDraft choiceDraftOf(const QVariantMap &line);
@@ -69,9 +71,16 @@ choiceSizePrice(const ChoiceDraft &choice, const MenuOptions &options, const QSt
 [[nodiscard]] QList<ItemOption> defaultCandidates(const SlotDraft &slot,
                                                   const MenuOptions &options);
 
+// A size line's member (not a field, never sent) holding the piastres a blank extra charges.
+inline const QString kSizeDifference = QStringLiteral("difference");
+
 // A choice's extras as lines: one per other size of what it names, in the menu's order, with the
 // amount typed for it; an amount kept for a size the menu does not show stays after them, so
 // nothing the record holds is dropped unseen.
 [[nodiscard]] QVariantList choiceSizeLines(const ChoiceDraft &choice, const MenuOptions &options);
+// The same lines put in a choice line, and in every choice of the slot lines: filled in for the
+// menu as it is, the amounts typed kept.
+[[nodiscard]] QVariantMap withSizeLines(QVariantMap choice, const MenuOptions &options);
+[[nodiscard]] QVariantList withSizeLines(const QVariantList &slotLines, const MenuOptions &options);
 
 } // namespace velto::offers
