@@ -352,7 +352,10 @@ void ComboEditor::refreshEditors()
         m_slotLines->refresh();
     }
     m_slotLines->setEditable(m_canEdit);
-    markInvalid(m_slotsBox, m_formDraft->error(slotKeys::slotList).has_value());
+    // Only a refusal of the list itself (no slot) marks the section: a line's stands under its
+    // field, which the form view brings into sight.
+    markInvalid(m_slotsBox, m_formDraft->error(slotKeys::slotList).has_value()
+                                && !m_formDraft->firstEntryError(slotKeys::slotList));
     setWindowBranches(*m_windowLines, options.branches(), t);
     m_windowLines->setEditable(m_canEdit);
     markInvalid(m_windowsBox, m_formDraft->error(QStringLiteral("windows")).has_value());
@@ -454,11 +457,16 @@ void ComboEditor::submit()
         const state::Translator t = m_container.read(state::tProvider);
         kit::DashToast::error(this, t(QStringLiteral("combos.fixErrors")));
         refresh();
-        QPointer<ComboEditor> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                scrollToFirstInvalid(self);
-        });
+        // The form view brought its first refusal into sight; the marks of the fields beside it
+        // (the windows, a slot list without a slot) are found next.
+        if (m_formDraft->firstError() != slotKeys::slotList.name()
+            || !m_formDraft->firstEntryError(slotKeys::slotList)) {
+            QPointer<ComboEditor> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self)
+                    scrollToFirstInvalid(self);
+            });
+        }
         return;
     }
     refresh();

@@ -67,9 +67,8 @@ pages::FormLinesSpec sizeLines(const state::Translator &t, state::DashFormat for
                          return state::sizeName(t, line.value(sizeKeys::label));
                      },
                      true, 72}};
-    spec.visible = [](const pages::FormLine &, const QString &key) {
-        return key != sizeKeys::label.name();
-    };
+    spec.visible
+        = [](const pages::FormLine &, const QString &key) { return key != sizeKeys::label.name(); };
     // Blank is the menu's own difference between the sizes, named where it is known.
     spec.placeholder = [t, format](const pages::FormLine &line, const QString &) {
         const QVariant difference = line.values().value(kSizeDifference);
@@ -123,8 +122,8 @@ pages::FormLinesSpec choiceLines(const state::Translator &t,
             return !line.value(choiceKeys::sizes).isEmpty();
         return true;
     };
-    spec.options = [t, menu](const pages::FormLine &line, const QString &key)
-        -> std::optional<std::vector<kit::DashOption>> {
+    spec.options = [t, menu](const pages::FormLine &line,
+                             const QString &key) -> std::optional<std::vector<kit::DashOption>> {
         if (key != choiceKeys::included.name())
             return std::nullopt;
         std::vector<kit::DashOption> out{
@@ -191,9 +190,8 @@ pages::FormLinesSpec comboSlotLines(const state::Translator &t,
     spec.boxed = true;
     spec.reorderable = true;
     spec.addLabel = t(QStringLiteral("combos.slots.add"));
-    spec.newLine = [](const QVariantList &) {
-        return slotLinesOf({SlotDraft::empty()}).front().toMap();
-    };
+    spec.newLine
+        = [](const QVariantList &) { return slotLinesOf({SlotDraft::empty()}).front().toMap(); };
     spec.rows = {{slotKeys::name.name(), slotKeys::nameAr.name(), slotKeys::min.name(),
                   slotKeys::max.name()},
                  {slotKeys::choices.name()},
@@ -205,9 +203,8 @@ pages::FormLinesSpec comboSlotLines(const state::Translator &t,
                        {slotKeys::choices.name()},
                        {slotKeys::defaultItem.name()},
                        {slotKeys::defaultSize.name()}};
-    spec.title = [t](const pages::FormLine &line) {
-        return slotTitle(t, slotOf(line), line.index());
-    };
+    spec.title
+        = [t](const pages::FormLine &line) { return slotTitle(t, slotOf(line), line.index()); };
     spec.mark = [t](const pages::FormLine &line) -> std::optional<pages::FormLineMark> {
         return pages::FormLineMark{rangeNote(t, slotOf(line)), design::DashTone::Neutral, false,
                                    QString()};
@@ -222,8 +219,8 @@ pages::FormLinesSpec comboSlotLines(const state::Translator &t,
         }
         return true;
     };
-    spec.options = [t, menu](const pages::FormLine &line, const QString &key)
-        -> std::optional<std::vector<kit::DashOption>> {
+    spec.options = [t, menu](const pages::FormLine &line,
+                             const QString &key) -> std::optional<std::vector<kit::DashOption>> {
         if (key == slotKeys::defaultItem.name()) {
             std::vector<kit::DashOption> out{
                 kit::dashOption(QString(), t(QStringLiteral("combos.slots.defaultFirst")))};

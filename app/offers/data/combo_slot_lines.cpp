@@ -102,8 +102,10 @@ std::shared_ptr<const state::FormSpec> choiceForm()
             state::moneyField(choiceKeys::surcharge, QStringLiteral("combos.choice.surcharge"))
                 .placeholderAsIs(QStringLiteral("0"))
                 .check(surchargeCheck),
+            // Blank: the cheapest size, as the select says while nothing is picked.
             state::providerSelectField(choiceKeys::included,
-                                       QStringLiteral("combos.choice.includedSize")),
+                                       QStringLiteral("combos.choice.includedSize"))
+                .placeholder(QStringLiteral("combos.choice.cheapest")),
             state::subFormsField(choiceKeys::sizes, QStringLiteral("combos.choice.otherSizes"),
                                  sizeForm())
                 .hint(QStringLiteral("combos.choice.blankMeansDifference"))
@@ -163,6 +165,7 @@ std::shared_ptr<const state::FormSpec> slotForm()
                 }),
             state::providerSelectField(slotKeys::defaultItem,
                                        QStringLiteral("combos.slots.default"))
+                .placeholder(QStringLiteral("combos.slots.defaultFirst"))
                 .hint(QStringLiteral("combos.slots.defaultHint"))
                 .check([](const QVariant &value, const state::FormDraft &slot) -> Check {
                     const QString id = value.toString();
@@ -185,7 +188,8 @@ std::shared_ptr<const state::FormSpec> slotForm()
                     return std::nullopt;
                 }),
             state::providerSelectField(slotKeys::defaultSize,
-                                       QStringLiteral("combos.slots.defaultSize")),
+                                       QStringLiteral("combos.slots.defaultSize"))
+                .placeholder(QStringLiteral("combos.slots.includedSize")),
         };
         return out;
     }();

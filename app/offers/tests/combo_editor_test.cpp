@@ -184,6 +184,25 @@ void setSlots(ComboEditor *editor, const ComboDraft &draft)
     settle();
 }
 
+// The lines of a slot's choices.
+pages::FormLines *choiceLinesOf(ComboEditor *editor, int slot = 0)
+{
+    return editor->slotLines()->innerLines(slot, slotKeys::choices);
+}
+
+// Replaces a line field's text as a user would.
+void typeInto(kit::DashFormField *field, const QString &text)
+{
+    ASSERT_TRUE(field);
+    auto *line = field->findChild<QLineEdit *>();
+    ASSERT_TRUE(line);
+    line->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    settle();
+}
+
 TEST(ComboEditorTest, ANewComboCanBeSavedAtOnceAndItsStatusFollowsTheDraftNotTheHistory)
 {
     EditorHarness h(QStringLiteral("new"));
@@ -352,6 +371,16 @@ TEST(ComboEditorTest, LeavingWithEditsAsksFirstAndKeepingThemStaysWithTheTyping)
     settle();
     EXPECT_FALSE(editor->guardsLeaving());
     EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(true), false));
+
+    // A slot's edit alone is at stake too, and a discard takes it back.
+    editor->slotLines()->removeButton(0)->activate();
+    settle();
+    EXPECT_TRUE(editor->guardsLeaving());
+    EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(false), true));
+    editor->discard();
+    settle();
+    EXPECT_FALSE(editor->guardsLeaving());
+    EXPECT_EQ(editor->slotLines()->rowCount(), 1);
 }
 
 TEST(ComboEditorTest, ADeletedComboGoesBackWithoutAskingAboutItsEdits)
@@ -544,8 +573,16 @@ TEST(ComboEditorTest, WithoutTheEditRightTheFormIsReadOnly)
     for (auto *badge : editor->pills()->findChildren<kit::DashBadge *>())
         pills << badge->accessibleName();
     EXPECT_TRUE(pills.contains(h.t("combos.readOnly"))) << pills.join(u',').toStdString();
-    for (auto *button : editor->findChildren<kit::DashButton *>())
-        EXPECT_NE(button->objectName(), QStringLiteral("slots-add"));
+    // No slot or choice to add, remove or move, no line field taking input.
+    pages::FormLines *lines = editor->slotLines();
+    EXPECT_FALSE(lines->editable());
+    EXPECT_FALSE(lines->addButton()->isVisible());
+    EXPECT_FALSE(lines->removeButton(0)->isVisible());
+    pages::FormLines *choices = choiceLinesOf(editor);
+    ASSERT_TRUE(choices);
+    EXPECT_FALSE(choices->editable());
+    EXPECT_FALSE(choices->addButton(QStringLiteral("item"))->isVisible());
+    EXPECT_FALSE(choices->field(0, choiceKeys::surcharge)->findChild<QLineEdit *>()->isEnabled());
 }
 
 TEST(ComboEditorTest, WithoutTheMenuRightTheEditorIsNotShown)
@@ -716,25 +753,6 @@ TEST(ComboPriceCheckTest, TheFiguresTakeTheirTonesAndTheWarningsTheirNames)
     for (const Case &c : cases)
         EXPECT_EQ(comboWarningText(t, format, c.warning, none, named), c.expected)
             << c.warning.code.toStdString();
-}
-
-// The lines of the first slot's choices, and of the first choice's extras per size.
-pages::FormLines *choiceLinesOf(ComboEditor *editor, int slot = 0)
-{
-    return editor->slotLines()->innerLines(slot, slotKeys::choices);
-}
-
-// Replaces a line field's text as a user would.
-void typeInto(kit::DashFormField *field, const QString &text)
-{
-    ASSERT_TRUE(field);
-    auto *line = field->findChild<QLineEdit *>();
-    ASSERT_TRUE(line);
-    line->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(line, Qt::Key_Delete);
-    QTest::keyClicks(line, text);
-    settle();
 }
 
 TEST(ComboSlotLinesTest, MovesRemovalsAndTitlesFollowTheList)
