@@ -98,6 +98,10 @@ pages::FormLinesSpec choiceLines(const state::Translator &t,
                  {t(QStringLiteral("combos.slots.addCategory")), QStringLiteral("folder-tree"),
                   kCategory, add(ChoiceTarget::Category)}};
     spec.searchable = {choiceKeys::item.name()};
+    // No surcharge is 0, as the field says while blank.
+    spec.placeholder = [](const pages::FormLine &, const QString &key) {
+        return key == choiceKeys::surcharge.name() ? QStringLiteral("0") : QString();
+    };
     spec.rows = {{choiceKeys::target.name(), choiceKeys::item.name(), choiceKeys::category.name(),
                   choiceKeys::surcharge.name()},
                  {choiceKeys::included.name(), choiceKeys::sizes.name()}};
@@ -203,6 +207,13 @@ pages::FormLinesSpec comboSlotLines(const state::Translator &t,
                        {slotKeys::choices.name()},
                        {slotKeys::defaultItem.name()},
                        {slotKeys::defaultSize.name()}};
+    spec.placeholder = [t](const pages::FormLine &, const QString &key) {
+        if (key == slotKeys::name.name())
+            return t(QStringLiteral("combos.slots.namePlaceholder"));
+        if (key == slotKeys::nameAr.name())
+            return QStringLiteral("مشروب");
+        return QString();
+    };
     spec.title
         = [t](const pages::FormLine &line) { return slotTitle(t, slotOf(line), line.index()); };
     spec.mark = [t](const pages::FormLine &line) -> std::optional<pages::FormLineMark> {
