@@ -3,11 +3,14 @@
 #include "admin/admin_form_host.h"
 #include "admin/admin_widgets.h"
 #include "admin/data/admin_errors.h"
+#include "admin/data/roles_queries.h"
 #include "admin/data/users_queries.h"
 #include "pages/declared_dialogs.h"
 
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+
+#include "api/client/facade.h"
 
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -52,14 +55,15 @@ state::FormSpec accessForm()
     return spec;
 }
 
-// One change: the assignment sent, then the user's branches read again, so the switch shows what
-// the service reports once it is free.
+// One change: the assignment sent under the host's key, then the user's branches read again, so
+// the switch shows what the service reports once it is free.
 QCoro::Task<pages::FormSaved> sendAccessChange(platform::ProviderContainer *container,
-                                               QString userId, QString branchId, bool assign,
-                                               std::shared_ptr<bool> taken)
+                                               std::shared_ptr<api::DashboardApi> api,
+                                               QString userId, QString branchId, bool assign)
 {
-    co_await setUserBranch(*container, userId, branchId, assign);
-    *taken = true;
+    co_await setUserBranch(std::move(api), userId, branchId, assign);
+    // Marked before the reload, so that it asks the service again.
+    state::StaleMarker(*container, stale::users())();
     try {
         (void)co_await platform::readFuture(*container, userBranchesProvider(userId));
     } catch (...) {
@@ -67,11 +71,10 @@ QCoro::Task<pages::FormSaved> sendAccessChange(platform::ProviderContainer *cont
         state::logFailure("the user's branches did not reload after a change",
                           std::current_exception());
     }
-    pages::FormSaved saved;
-    saved.stays = true;
-    co_return saved;
+    co_return pages::FormSaved{};
 }
 
+// Done: every change is saved already.
 QCoro::Task<pages::FormSaved> savedNothing()
 {
     co_return pages::FormSaved{};
@@ -114,6 +117,7 @@ BranchAccessDialog::BranchAccessDialog(platform::ProviderContainer &container, a
     lines.hint = [](const pages::FormLine &line, const QString &) {
         return line.value(branchAccessLineKeys::address);
     };
+    // A switch whose change is on its way takes no press: a second one sends nothing.
     lines.enabled = [this](const pages::FormLine &line, const QString &) {
         return m_assignedLoaded && !isBusy(line.value(branchAccessLineKeys::branch));
     };
@@ -138,7 +142,7 @@ kit::DashSwitch *BranchAccessDialog::branchSwitch(const QString &branchId) const
 
 bool BranchAccessDialog::isBusy(const QString &branchId) const
 {
-    return m_sending == branchId;
+    return fieldBusy(writeId(branchId));
 }
 
 void BranchAccessDialog::toggle(const QString &branchId, bool wasOn)
@@ -154,6 +158,11 @@ void BranchAccessDialog::toggle(const QString &branchId, bool wasOn)
         }
     }
     (void)draft().setValue(branchAccessKeys::branches, lines);
+}
+
+QString BranchAccessDialog::writeId(const QString &branchId)
+{
+    return branchAccessKeys::branches.name() + QLatin1Char('/') + branchId;
 }
 
 void BranchAccessDialog::follow()
@@ -213,21 +222,23 @@ void BranchAccessDialog::follow()
     }
     form()->setVisible(m_listed);
     m_branches = m_listed ? *branches.value() : QList<api::Branch>();
-    // A change the service now holds waits no more.
-    for (auto it = m_wishes.begin(); it != m_wishes.end();)
-        it = it->second == (m_assigned.count(it->first) > 0) && !isBusy(it->first)
-                 ? m_wishes.erase(it)
-                 : std::next(it);
     fill(branchAccessKeys::branches, shownLines());
     m_lines->refresh();
 }
 
 QVariantList BranchAccessDialog::shownLines() const
 {
+    // A switch whose change is on its way shows the change; every other what the service holds.
+    QHash<QString, bool> sending;
+    for (const QVariant &entry : draft().value(branchAccessKeys::branches)) {
+        const QVariantMap values = entry.toMap();
+        const QString branch = values.value(branchAccessLineKeys::branch.name()).toString();
+        if (isBusy(branch))
+            sending.insert(branch, values.value(branchAccessLineKeys::assigned.name()).toBool());
+    }
     QVariantList lines;
     for (const api::Branch &branch : m_branches) {
-        const auto wish = m_wishes.find(branch.id);
-        const bool on = wish != m_wishes.end() ? wish->second : m_assigned.count(branch.id) > 0;
+        const bool on = sending.value(branch.id, m_assigned.count(branch.id) > 0);
         lines.append(
             QVariantMap{{branchAccessLineKeys::branch.name(), branch.id},
                         {branchAccessLineKeys::name.name(), branch.name},
@@ -241,88 +252,46 @@ void BranchAccessDialog::changed(const QString &key)
 {
     if (key != branchAccessKeys::branches || !m_listed)
         return;
-    // A switch the user flipped: its branch's wish, sent in its turn.
-    const QVariantList shown = shownLines();
+    // A switch the user flipped: its change goes at once, as a write of the host's of its own.
     const QVariantList now = draft().value(branchAccessKeys::branches);
-    for (int index = 0; index < int(now.size()) && index < int(shown.size()); ++index) {
+    for (int index = 0; index < int(now.size()); ++index) {
         const QVariantMap values = now[index].toMap();
+        const QString branch = values.value(branchAccessLineKeys::branch.name()).toString();
         const bool on = values.value(branchAccessLineKeys::assigned.name()).toBool();
-        if (on != shown[index].toMap().value(branchAccessLineKeys::assigned.name()).toBool())
-            m_wishes[values.value(branchAccessLineKeys::branch.name()).toString()] = on;
+        if (on == (m_assigned.count(branch) > 0) || isBusy(branch))
+            continue;
+        pages::FieldWrite write;
+        write.field = branchAccessKeys::branches.name();
+        write.entry = index;
+        write.entryField = branchAccessLineKeys::assigned.name();
+        write.id = writeId(branch);
+        write.sent = {{"branch_id", branch.toStdString()}, {"assigned", on}};
+        write.send = [container = &m_container, user = m_user.id, branch,
+                      on](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return sendAccessChange(container, std::move(api), user, branch, on);
+        };
+        QPointer<BranchAccessDialog> self(this);
+        // Gone through, the service holds it whatever the reload not yet shown says; refused, the
+        // switch goes back to what the service holds with the reason under it.
+        write.done = [self, branch, on](const std::exception_ptr &failure) {
+            if (!self)
+                return;
+            if (!failure && on)
+                self->m_assigned.insert(branch);
+            else if (!failure)
+                self->m_assigned.erase(branch);
+            self->fill(branchAccessKeys::branches, self->shownLines());
+            self->m_lines->refresh();
+        };
+        (void)writeField(std::move(write));
     }
-    sendNext();
-}
-
-void BranchAccessDialog::sendNext()
-{
-    if (m_sending || busy())
-        return;
-    for (const api::Branch &branch : m_branches) {
-        const auto wish = m_wishes.find(branch.id);
-        if (wish != m_wishes.end() && wish->second != (m_assigned.count(branch.id) > 0)) {
-            m_sending = branch.id;
-            break;
-        }
-    }
-    if (!m_sending)
-        return;
     m_lines->refresh();
-    // Sent once the change that led here has returned.
-    QPointer<BranchAccessDialog> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->save();
-        },
-        Qt::QueuedConnection);
 }
 
 std::optional<pages::FormSave> BranchAccessDialog::saving()
 {
-    if (!m_sending)
-        return pages::FormSave(
-            [](std::shared_ptr<api::DashboardApi>, boost::json::object) { return savedNothing(); });
-    const bool on = m_wishes.count(*m_sending) ? m_wishes.at(*m_sending) : false;
-    *m_taken = false;
     return pages::FormSave(
-        [container = &m_container, user = m_user.id, branch = *m_sending, on,
-         taken = m_taken](std::shared_ptr<api::DashboardApi>, boost::json::object) {
-            return sendAccessChange(container, user, branch, on, taken);
-        });
-}
-
-void BranchAccessDialog::stateChanged()
-{
-    FormDialog::stateChanged();
-    // A change ended, gone through or not: the next one waiting goes.
-    if (m_sending && !busy() && m_started) {
-        m_started = false;
-        const QString sent = *m_sending;
-        m_sending.reset();
-        // Gone through, the service holds it whatever the reload not yet shown says; refused,
-        // the switch goes back to what the service holds.
-        if (const auto wish = m_wishes.find(sent); wish != m_wishes.end()) {
-            if (*m_taken && wish->second)
-                m_assigned.insert(sent);
-            else if (*m_taken)
-                m_assigned.erase(sent);
-            m_wishes.erase(wish);
-        }
-        fill(branchAccessKeys::branches, shownLines());
-        m_lines->refresh();
-        sendNext();
-    } else if (m_sending && busy()) {
-        m_started = true;
-    }
-}
-
-void BranchAccessDialog::failureTold(const QString &text)
-{
-    FormDialog::failureTold(text);
-    // Pressing the switch again tries again.
-    if (m_sending)
-        editedBeside();
+        [](std::shared_ptr<api::DashboardApi>, boost::json::object) { return savedNothing(); });
 }
 
 kit::DashOverlayRoute *showBranchAccessDialog(QWidget *context,

@@ -1,7 +1,8 @@
 // The branch access dialog, on the form host with its lines: one switch per branch of the user's
-// organisation, each change its own write sent at once (the host's save that stays), one at a
-// time, while a change made meanwhile waits its turn. A switch shows what the service reports: a
-// refused change goes back with the reason said. The switches stay disabled until both lists have
+// organisation, each change its own write of the host's sent at once (`FormHost::writeField`), a
+// switch taking no press while its change is on its way. A switch shows what the service reports:
+// a refused change goes back with the reason under it, and pressing it again retries under the
+// same key. The switches stay disabled until both lists have
 // loaded; a failed load of the user's branches shows its error with a retry rather than every
 // switch off. Done closes.
 #pragma once
@@ -14,7 +15,6 @@
 
 #include <QWidget>
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -59,25 +59,20 @@ protected:
     void follow() override;
     void changed(const QString &key) override;
     [[nodiscard]] std::optional<pages::FormSave> saving() override;
-    void stateChanged() override;
-    void failureTold(const QString &text) override;
+    // Each change is saved as it is made: leaving loses nothing.
+    [[nodiscard]] bool editsToLose() const override { return false; }
 
 private:
-    // The lines as shown: what the service holds, but for the changes being sent or waiting.
+    // The lines as shown: what the service holds, but for the changes on their way.
     [[nodiscard]] QVariantList shownLines() const;
-    // Sends the first waiting change when nothing is being sent.
-    void sendNext();
+    // The host's write of one branch's switch.
+    [[nodiscard]] static QString writeId(const QString &branchId);
 
     api::UserPublic m_user;
     QList<api::Branch> m_branches;
-    std::set<QString> m_assigned;     // what the service reports
-    std::map<QString, bool> m_wishes; // the user's changes the service does not hold yet
+    std::set<QString> m_assigned; // what the service reports
     bool m_assignedLoaded = false;
     bool m_listed = false; // both lists are at hand
-    std::optional<QString> m_sending;
-    bool m_started = false; // the save of the change being sent has begun
-    // The service took the change being sent.
-    std::shared_ptr<bool> m_taken = std::make_shared<bool>(false);
     QString m_shown;
     QWidget *m_state = nullptr;
     pages::FormLines *m_lines = nullptr;

@@ -9,13 +9,11 @@
 #include "admin/data/orgs_queries.h"
 #include "admin/org_form_editors.h"
 
+#include "pages/form_image.h"
 #include "pages/form_view.h"
-#include "pages/image_pick.h"
 
 #include "kit/select.h"
-#include "kit/toast.h"
 #include "kit/uploader.h"
-#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
@@ -45,51 +43,61 @@ QCoro::Task<> syncPickedLogo(platform::ProviderContainer *container, QString org
     co_await container->notifier(state::selectedOrgProvider).select(orgId, logo);
 }
 
-QCoro::Task<> sendOrgLogo(platform::ProviderContainer *container, QString orgId,
-                          kit::DashPickedFile file,
-                          std::function<void(std::optional<QString>, std::exception_ptr)> done)
+QCoro::Task<pages::FormSaved> sendOrgLogo(platform::ProviderContainer *container,
+                                          std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                          kit::DashPickedFile file)
 {
-    const state::Translator t = container->read(state::tProvider);
-    state::StaleMarker stale(*container, stale::orgs());
-    std::optional<QString> logo;
-    try {
-        api::UploadLogoMultipart body;
-        body.file.filename = file.name;
-        body.file.bytes = file.bytes;
-        // The type is the file name's, whatever the picker guessed.
-        body.file.contentType = api::contentTypeForFileName(file.name);
-        const api::Org saved = co_await container->read(state::apiProvider)
-                                   ->orgs()
-                                   .uploadOrgLogo(orgId, std::move(body));
-        logo = saved.logoUrl;
-    } catch (...) {
-        done(std::nullopt,
-             std::make_exception_ptr(OrgFailure(adminErrorText(std::current_exception(), t))));
-        co_return;
-    }
-    stale();
-    co_await syncPickedLogo(container, orgId, logo);
-    done(logo, nullptr);
+    api::UploadLogoMultipart body;
+    body.file.filename = file.name;
+    body.file.bytes = file.bytes;
+    // The type is the file name's, whatever the picker guessed.
+    body.file.contentType = api::contentTypeForFileName(file.name);
+    const api::Org saved = co_await api->orgs().uploadOrgLogo(orgId, std::move(body));
+    co_await syncPickedLogo(container, orgId, saved.logoUrl);
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    co_return done;
 }
 
-QCoro::Task<> removeOrgLogo(QPointer<QWidget> dialog, platform::ProviderContainer *container,
-                            QString orgId, std::function<void(std::exception_ptr)> done)
+QCoro::Task<pages::FormSaved> removeOrgLogo(platform::ProviderContainer *container,
+                                            std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                            QString toast)
 {
-    const state::Translator t = container->read(state::tProvider);
-    state::StaleMarker stale(*container, stale::orgs());
-    try {
-        (void)co_await container->read(state::apiProvider)
-            ->orgs()
-            .updateOrg(orgId, logoRemovalRequest());
-    } catch (...) {
-        done(std::make_exception_ptr(OrgFailure(adminErrorText(std::current_exception(), t))));
-        co_return;
-    }
-    stale();
+    (void)co_await api->orgs().updateOrg(orgId, logoRemovalRequest());
     co_await syncPickedLogo(container, orgId, std::nullopt);
-    done(nullptr);
-    if (dialog)
-        kit::DashToast::success(dialog, t(QStringLiteral("orgs.editor.logoRemoved")));
+    pages::FormSaved done;
+    done.toast = std::move(toast);
+    co_return done;
+}
+
+// The logo goes up or away the moment it is picked or removed, apart from the save.
+pages::FormImageWrites logoWrites(platform::ProviderContainer &container, const QString &orgId)
+{
+    platform::ProviderContainer *held = &container;
+    pages::FormImageWrites writes;
+    writes.upload = [held, orgId](const kit::DashPickedFile &file) {
+        pages::FieldWrite write;
+        write.sent = pages::pickedFileSent(file);
+        write.stale = stale::orgs();
+        write.send
+            = [held, orgId, file](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+                  return sendOrgLogo(held, std::move(api), orgId, file);
+              };
+        return write;
+    };
+    writes.remove = [held, orgId] {
+        pages::FieldWrite write;
+        write.sent = logoRemovalRequest().toJson();
+        write.stale = stale::orgs();
+        write.send
+            = [held, orgId,
+               toast = held->read(state::tProvider)(QStringLiteral("orgs.editor.logoRemoved"))](
+                  std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+                  return removeOrgLogo(held, std::move(api), orgId, toast);
+              };
+        return write;
+    };
+    return writes;
 }
 
 QCoro::Task<pages::FormSaved> sendOrg(std::shared_ptr<api::DashboardApi> api, QString orgId,
@@ -129,27 +137,9 @@ OrgDialog::OrgDialog(platform::ProviderContainer &container, api::Org org,
     , m_platform(signedInAsPlatform(container))
 {
     const state::Translator t = container.read(state::tProvider);
-    m_logo = new kit::DashImageUploader;
-    m_logo->setObjectName(QStringLiteral("org-logo"));
-    m_logo->setAccessibleName(t(QStringLiteral("orgs.editor.logo")));
-    m_logo->setHint(t(QStringLiteral("orgs.editor.logoHint")));
-    m_logo->setOnPick(pages::imagePicker(m_container, this));
-    m_logo->setOnUpload(
-        [this](kit::DashPickedFile file,
-               std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-            upload(file, std::move(done));
-        });
-    m_logo->setOnRemove(
-        [this](std::function<void(std::exception_ptr)> done) { removeLogo(std::move(done)); });
-    m_logo->setImageUrl(m_org.logoUrl.value_or(QString()));
-    pages::FormEditor editor;
-    editor.widget = m_logo;
-    form()->setEditor(orgKeys::logo, std::move(editor));
+    m_logo = new pages::FormImage(*this, container, orgKeys::logo, logoWrites(container, m_org.id));
     // Only a platform operator sees and sends the modules; the rule holds for everyone.
-    form()->setEditor(orgKeys::modules, orgModulesEditor(t, true, [this](QStringList modules) {
-                          (void)draft().setValue(orgKeys::modules,
-                                                 state::textListValue(modules).toList());
-                      }));
+    orgModulesChoices(*form(), t);
     form()->setFieldVisible(orgKeys::modules, m_platform);
     std::vector<QWidget *> links;
     for (const auto &platform : state::socialPlatforms()) {
@@ -183,8 +173,6 @@ void OrgDialog::follow()
         if (!touched())
             m_org = fresher;
         refill(fresher.toJson());
-        if (m_logo && !m_logo->uploading() && !m_logo->removing())
-            m_logo->setImageUrl(fresher.logoUrl.value_or(QString()));
         return;
     }
 }
@@ -205,18 +193,9 @@ std::optional<pages::FormSave> OrgDialog::saving()
     });
 }
 
-void OrgDialog::upload(const kit::DashPickedFile &file,
-                       std::function<void(std::optional<QString>, std::exception_ptr)> done)
+kit::DashImageUploader *OrgDialog::uploader() const
 {
-    platform::runDetached(sendOrgLogo(&m_container, m_org.id, file, std::move(done)),
-                          "upload the logo");
-}
-
-void OrgDialog::removeLogo(std::function<void(std::exception_ptr)> done)
-{
-    platform::runDetached(
-        removeOrgLogo(QPointer<QWidget>(this), &m_container, m_org.id, std::move(done)),
-        "remove the logo");
+    return m_logo->uploader();
 }
 
 kit::DashOverlayRoute *showOrgDialog(QWidget *context, platform::ProviderContainer &container,

@@ -1,7 +1,8 @@
 // The organisation editor: one organisation's logo, name, slug, currency, tax and service
 // charge, time zone, receipt footer, flags and (for a platform operator) modules. The
 // organisations page opens it from its address ("?edit=<id>"); a newer copy in the list refills
-// it until the user types. The logo uploads and is removed at once, apart from the save.
+// it until the user types. The logo uploads and is removed at once, apart from the save: each a
+// field write of the host's.
 #pragma once
 
 #include "pages/form_dialog.h"
@@ -12,8 +13,11 @@
 
 namespace velto::kit {
 class DashImageUploader;
-struct DashPickedFile;
 } // namespace velto::kit
+
+namespace velto::pages {
+class FormImage;
+} // namespace velto::pages
 
 namespace velto::admin {
 
@@ -24,20 +28,16 @@ public:
               QPointer<QWidget> opener = nullptr);
 
     void submit() { save(); }
-    [[nodiscard]] kit::DashImageUploader *uploader() const { return m_logo; }
+    [[nodiscard]] kit::DashImageUploader *uploader() const;
 
 protected:
     void follow() override;
     [[nodiscard]] std::optional<pages::FormSave> saving() override;
 
 private:
-    void upload(const kit::DashPickedFile &file,
-                std::function<void(std::optional<QString>, std::exception_ptr)> done);
-    void removeLogo(std::function<void(std::exception_ptr)> done);
-
     api::Org m_org;
     bool m_platform = false;
-    kit::DashImageUploader *m_logo = nullptr;
+    pages::FormImage *m_logo = nullptr;
 };
 
 // Opens the editor of the organisation; the route answers true after a save.

@@ -2,6 +2,8 @@
 
 #include "admin/data/org_form.h"
 
+#include "pages/form_choices.h"
+
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/foundation/styled_label.h"
@@ -29,46 +31,6 @@
 #include <vector>
 
 namespace velto::admin {
-
-pages::FormEditor orgModulesEditor(const state::Translator &t, bool showHint,
-                                   std::function<void(QStringList)> set)
-{
-    auto *field = new kit::DashFormField;
-    field->setLabel(t(QStringLiteral("orgs.editor.modules.title")));
-    if (showHint)
-        field->setDescription(t(QStringLiteral("orgs.editor.modules.hint")));
-    auto *row = new QWidget;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(design::VeltoSpace::lg);
-    auto held = std::make_shared<QStringList>();
-    auto checks = std::make_shared<std::vector<std::pair<QString, kit::DashCheckboxField *>>>();
-    for (const QString &key : orgModuleKeys()) {
-        auto *check = new kit::DashCheckboxField(t(QStringLiteral("orgs.editor.modules.") + key));
-        check->setObjectName(QStringLiteral("org-module-") + key);
-        check->setOnChanged([key, held, set](bool on) {
-            QStringList next = *held;
-            if (on)
-                next.push_back(key);
-            else
-                next.removeAll(key);
-            set(next);
-        });
-        layout->addWidget(check);
-        checks->emplace_back(key, check);
-    }
-    layout->addStretch(1);
-    field->setInput(row, [](bool) {});
-    pages::FormEditor editor;
-    editor.widget = field;
-    editor.show = [held, checks](const QVariant &value) {
-        *held = state::textsOf(value);
-        for (const auto &[key, check] : *checks)
-            check->setValue(held->contains(key));
-    };
-    editor.showError = [field](const std::optional<QString> &error) { field->setErrorText(error); };
-    return editor;
-}
 
 OrgPairedRows::OrgPairedRows(QWidget *parent)
     : QWidget(parent)
@@ -153,6 +115,16 @@ OrgSocialSection::OrgSocialSection(const state::Translator &t, const std::vector
     m_rows = new OrgPairedRows(this);
     m_rows->setItems(fields);
     column->addWidget(m_rows);
+}
+
+pages::FormChoices *orgModulesChoices(pages::FormView &form, const state::Translator &t)
+{
+    auto *modules = new pages::FormChoices(form, orgKeys::modules, t);
+    std::vector<kit::DashOption> options;
+    for (const QString &key : orgModuleKeys())
+        options.push_back(kit::dashOption(key, t(QStringLiteral("orgs.editor.modules.") + key)));
+    modules->setOptions(std::move(options));
+    return modules;
 }
 
 void orgPutLabelIcon(QWidget *field, const QString &icon)

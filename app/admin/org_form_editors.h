@@ -1,6 +1,5 @@
-// What the organisation editor and the provisioning wizard share: the modules editor of their
-// declared form, the social links' section, the template cards and the logo tile of the
-// organisations table.
+// What the organisation editor and the provisioning wizard share: the modules' chips, the social
+// links' section, the template cards and the logo tile of the organisations table.
 #pragma once
 
 #include "pages/form_view.h"
@@ -23,12 +22,11 @@ namespace velto::platform::net_fetch {
 class FetchCall;
 } // namespace velto::platform::net_fetch
 
-namespace velto::admin {
+namespace velto::pages {
+class FormChoices;
+} // namespace velto::pages
 
-// One check per module ("org-module-<key>"); ticking appends the key, unticking drops every
-// occurrence of it.
-[[nodiscard]] pages::FormEditor orgModulesEditor(const state::Translator &t, bool showHint,
-                                                 std::function<void(QStringList)> set);
+namespace velto::admin {
 
 // The organisation's logo, cropped to its square, or its first two letters on the muted fill
 // while there is none or it does not load.
@@ -86,6 +84,9 @@ public:
 private:
     OrgPairedRows *m_rows = nullptr;
 };
+
+// The modules' field of the editor's and the wizard's form: a chip a module, in their order.
+pages::FormChoices *orgModulesChoices(pages::FormView &form, const state::Translator &t);
 
 // Puts the platform's glyph (14 pixels, muted) before a form field's label.
 void orgPutLabelIcon(QWidget *field, const QString &icon);

@@ -8,8 +8,8 @@
 #include "admin/data/orgs_queries.h"
 #include "admin/org_form_editors.h"
 
+#include "pages/form_image.h"
 #include "pages/form_view.h"
-#include "pages/image_pick.h"
 
 #include "kit/overlays.h"
 #include "kit/select.h"
@@ -112,29 +112,9 @@ ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
 {
     const state::Translator t = container.read(state::tProvider);
 
-    m_logo = new kit::DashImageUploader;
-    m_logo->setObjectName(QStringLiteral("wizard-logo"));
-    m_logo->setAccessibleName(t(QStringLiteral("orgs.editor.logo")));
-    m_logo->setHint(t(QStringLiteral("orgs.editor.logoHint")));
-    m_logo->setOnPick(pages::imagePicker(m_container, this));
     // Nothing goes up before the organisation exists: the pick is held until Create.
-    m_logo->setOnUpload(
-        [this](kit::DashPickedFile file,
-               std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-            m_picked = std::make_unique<kit::DashPickedFile>(std::move(file));
-            done(std::nullopt, nullptr);
-        });
-    m_logo->setOnRemove([this](std::function<void(std::exception_ptr)> done) {
-        m_picked.reset();
-        done(nullptr);
-    });
-    pages::FormEditor logo;
-    logo.widget = m_logo;
-    form()->setEditor(orgKeys::logo, std::move(logo));
-    form()->setEditor(orgKeys::modules, orgModulesEditor(t, true, [this](QStringList modules) {
-                          (void)draft().setValue(orgKeys::modules,
-                                                 state::textListValue(modules).toList());
-                      }));
+    m_logo = new pages::FormImage(*this, container, orgKeys::logo);
+    orgModulesChoices(*form(), t);
     form()->setEditor(
         orgKeys::templateKey,
         orgTemplateEditor(
@@ -144,6 +124,11 @@ ProvisionWizard::ProvisionWizard(platform::ProviderContainer &container,
 }
 
 ProvisionWizard::~ProvisionWizard() = default;
+
+kit::DashImageUploader *ProvisionWizard::uploader() const
+{
+    return m_logo->uploader();
+}
 
 void ProvisionWizard::follow()
 {
@@ -183,8 +168,7 @@ std::optional<pages::FormSave> ProvisionWizard::saving()
     const state::Translator t = m_container.read(state::tProvider);
     ProvisionSend send;
     send.request = provisionRequest(draft());
-    if (m_picked)
-        send.logo = *m_picked;
+    send.logo = m_logo->picked();
     state::TranslateOptions named;
     named.args["name"] = draft().value(orgKeys::name).trimmed().toStdString();
     send.toast = t(QStringLiteral("orgs.editor.createdToast"), named);

@@ -16,8 +16,11 @@
 
 namespace velto::kit {
 class DashImageUploader;
-struct DashPickedFile;
 } // namespace velto::kit
+
+namespace velto::pages {
+class FormImage;
+} // namespace velto::pages
 
 namespace velto::admin {
 
@@ -32,7 +35,7 @@ public:
 
     // Next on steps 0 and 1, Create on step 2.
     void submit() { press(); }
-    [[nodiscard]] kit::DashImageUploader *uploader() const { return m_logo; }
+    [[nodiscard]] kit::DashImageUploader *uploader() const;
     [[nodiscard]] OrgTemplateCards *templateCards() const { return m_templates; }
     // The organisation this dialog created; none before.
     [[nodiscard]] std::optional<QString> createdId() const { return *m_created; }
@@ -48,8 +51,7 @@ private:
     void showSummary();
 
     std::shared_ptr<std::optional<QString>> m_created = std::make_shared<std::optional<QString>>();
-    std::unique_ptr<kit::DashPickedFile> m_picked;
-    kit::DashImageUploader *m_logo = nullptr;
+    pages::FormImage *m_logo = nullptr;
     OrgTemplateCards *m_templates = nullptr;
     QList<api::OrgTemplate> m_templateList; // as the service lists them
     QPointer<QWidget> m_opener;

@@ -9,7 +9,6 @@
 
 #include "kit/buttons.h"
 #include "kit/select.h"
-#include "kit/toast.h"
 #include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -51,19 +50,6 @@ QCoro::Task<pages::FormSaved> saveUser(std::shared_ptr<api::DashboardApi> api,
         = t(userId ? QStringLiteral("users.updatedToast") : QStringLiteral("users.createdToast"),
             named);
     co_return done;
-}
-
-QCoro::Task<> askPin(QPointer<UserDialog> dialog, platform::ProviderContainer *container)
-{
-    QString pin;
-    std::exception_ptr failure;
-    try {
-        pin = co_await suggestPin(*container);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (dialog)
-        dialog->pinSuggested(pin, failure);
 }
 
 // The organisation a new account goes to: the record's own when editing, else the scope's.
@@ -180,22 +166,8 @@ bool UserDialog::prepare()
 
 void UserDialog::generatePin()
 {
-    kit::DashButton *button = generatePinButton();
-    if (!button || button->loading())
-        return;
-    button->setLoading(true);
-    askPin(QPointer<UserDialog>(this), &m_container);
-}
-
-void UserDialog::pinSuggested(const QString &pin, const std::exception_ptr &failure)
-{
-    if (kit::DashButton *button = generatePinButton())
-        button->setLoading(false);
-    if (failure) {
-        kit::DashToast::error(this, adminErrorText(failure, m_container.read(state::tProvider)));
-        return;
-    }
-    (void)draft().setValue(userKeys::pin, pin);
+    platform::ProviderContainer *container = &m_container;
+    fillFromRead(userKeys::pin.name(), [container] { return suggestPin(*container); });
 }
 
 kit::DashOverlayRoute *showUserDialog(QWidget *context, platform::ProviderContainer &container,

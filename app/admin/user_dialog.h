@@ -21,7 +21,6 @@ public:
     [[nodiscard]] kit::DashButton *generatePinButton() const;
     void submit() { save(); }
     void generatePin();
-    void pinSuggested(const QString &pin, const std::exception_ptr &failure);
 
 protected:
     void follow() override;

@@ -285,7 +285,7 @@ public:
         const auto pay = rules::firstPay(bridge(), monthlyPiastres, hireDate, periodStartDay);
         if (!pay)
             return std::nullopt;
-        return state::FirstPay{pay->from, pay->to, pay->amountPiastres};
+        return state::FirstPay{pay->from, pay->to, api::Piastres(pay->amountPiastres)};
     }
     std::optional<std::int64_t> proratedBase(const std::vector<state::SalaryChange> &changes,
                                              std::int64_t fallback, const QString &periodStart,

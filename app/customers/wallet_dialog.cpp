@@ -1,4 +1,5 @@
 #include "customers/dialogs.h"
+#include "pages/declared_dialogs.h"
 
 #include "customers/data/pretty_json.h"
 #include "selling/data/labels.h"
@@ -280,3 +281,11 @@ kit::DashOverlayRoute *showGoogleObjectDialog(QWidget *context,
 }
 
 } // namespace velto::customers
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kWalletOpens("wallet-dialog", "/customers", "customer-wallet-*",
+                                                "platform-org:Oakrun");
+
+} // namespace

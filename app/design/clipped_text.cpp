@@ -50,6 +50,7 @@ void VeltoClippedText::setText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    m_advance.reset();
     updateGeometry();
     measure();
     update();
@@ -58,6 +59,7 @@ void VeltoClippedText::setText(const QString &text)
 void VeltoClippedText::setTextStyle(const VeltoTextStyle &style)
 {
     m_style = style;
+    m_advance.reset();
     updateGeometry();
     measure();
     update();
@@ -109,7 +111,7 @@ QSize VeltoClippedText::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font());
     const double line = std::max(metrics.height(), m_style.lineHeight());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1,
+    return QSize(int(std::ceil(advance())) + 1,
                  int(std::ceil(line * (m_maxLines > 1 ? std::min(m_maxLines, 2) : 1))));
 }
 
@@ -180,12 +182,19 @@ void VeltoClippedText::hideEvent(QHideEvent *event)
     m_shown = Shown();
 }
 
+double VeltoClippedText::advance() const
+{
+    if (!m_advance)
+        m_advance = QFontMetricsF(m_style.font()).horizontalAdvance(m_text);
+    return *m_advance;
+}
+
 void VeltoClippedText::measure()
 {
     const QFontMetricsF metrics(m_style.font());
     bool cut = false;
     if (m_maxLines == 1) {
-        cut = clippedTextIsCut(metrics.horizontalAdvance(m_text), width(), metrics.height(),
+        cut = clippedTextIsCut(advance(), width(), metrics.height(),
                                std::max<double>(height(), metrics.height()), false, false);
     } else {
         cut = lineCount() > m_maxLines;
@@ -225,7 +234,7 @@ void VeltoClippedText::layOutOneLine(Shown &shown) const
     // Elided by the style's own metrics, as measure() and shownLines() cut it.
     const QFontMetricsF metrics(m_style.font());
     // Text that fits is shown whole, as elidedText would return it, without shaping it twice.
-    const double whole = metrics.horizontalAdvance(m_text);
+    const double whole = advance();
     if (whole <= width() && !m_text.contains(QChar(0x9c))) {
         shown.text = m_text;
         shown.textWidth = whole;

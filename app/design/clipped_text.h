@@ -60,6 +60,9 @@ protected:
 private:
     void measure();
     [[nodiscard]] int lineCount() const;
+    // The text's width on one line in the style's font, shaped once for each text and style:
+    // the label's size hint, cut test and painting all ask for it.
+    [[nodiscard]] double advance() const;
     // The lines laid out for painting, kept until the text, font, width, direction, alignment or
     // line limit changes: shaping them anew on every paint costs more than drawing them.
     struct Shown
@@ -85,6 +88,7 @@ private:
     std::optional<QColor> m_underlineColor;
     bool m_cut = false;
     Shown m_shown;
+    mutable std::optional<double> m_advance;
 };
 
 class VeltoHairline : public QWidget

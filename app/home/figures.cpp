@@ -50,33 +50,37 @@ std::vector<kit::DashLedgerItem> homeKpiItems(const HomeKpis &kpis, bool loading
                                               const state::Translator &t,
                                               const AverageTicketRule &avgTicket)
 {
-    const auto item
-        = [loading, failed](const char *id, QString label, qint64 value, kit::DashStatFormat format,
-                            const char *icon, design::DashTone tone = design::DashTone::Neutral) {
-              kit::DashLedgerItem out;
-              out.id = QString::fromLatin1(id);
-              out.label = std::move(label);
-              if (!failed)
-                  out.value = double(value);
-              out.format = format;
-              out.icon = QString::fromLatin1(icon);
-              out.tone = tone;
-              out.loading = loading;
-              return out;
-          };
+    const auto item = [loading, failed](const char *id, QString label, std::optional<double> value,
+                                        kit::DashStatFormat format, const char *icon,
+                                        design::DashTone tone = design::DashTone::Neutral) {
+        kit::DashLedgerItem out;
+        out.id = QString::fromLatin1(id);
+        out.label = std::move(label);
+        if (!failed)
+            out.value = value;
+        out.format = format;
+        out.icon = QString::fromLatin1(icon);
+        out.tone = tone;
+        out.loading = loading;
+        return out;
+    };
+    // The strip counts its figures up as doubles; money turns into one only here.
+    const auto money = [](std::optional<state::Piastres> amount) -> std::optional<double> {
+        return amount ? std::optional(state::moneyMeasure(*amount)) : std::nullopt;
+    };
     std::vector<kit::DashLedgerItem> items{
-        item("revenue", t(QStringLiteral("dashboard.revenue")), kpis.revenue.value(),
+        item("revenue", t(QStringLiteral("dashboard.revenue")), money(kpis.revenue),
              kit::DashStatFormat::Money, "coins"),
-        item("orders", t(QStringLiteral("nav.orders")), kpis.orders, kit::DashStatFormat::Number,
-             "receipt"),
-        item("avg", t(QStringLiteral("dashboard.avgTicket")), kpis.avgTicket(avgTicket),
+        item("orders", t(QStringLiteral("nav.orders")), double(kpis.orders),
+             kit::DashStatFormat::Number, "receipt"),
+        item("avg", t(QStringLiteral("dashboard.avgTicket")), money(kpis.avgTicket(avgTicket)),
              kit::DashStatFormat::Money, "trending-up"),
-        item("voided", t(QStringLiteral("dashboard.voided")), kpis.voided,
+        item("voided", t(QStringLiteral("dashboard.voided")), double(kpis.voided),
              kit::DashStatFormat::Number, "ban",
              kpis.voided >= 1 ? design::DashTone::Warning : design::DashTone::Neutral),
     };
-    if (!kpis.tips.isZero() && !failed)
-        items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), kpis.tips.value(),
+    if (kpis.tips != state::Piastres() && !failed)
+        items.push_back(item("tips", t(QStringLiteral("dashboard.tips")), money(kpis.tips),
                              kit::DashStatFormat::Money, "hand-coins"));
     return items;
 }

@@ -137,8 +137,9 @@ void HomePage::update()
     }
 
     m_kpis->setData(
-        data, t, [till = m_container.read(state::tillPortProvider)](qint64 revenue, qint64 orders) {
-            return till->averageTicket(revenue, orders);
+        data, t,
+        [till = m_container.read(state::tillPortProvider)](state::Piastres revenue, qint64 orders) {
+            return state::Piastres(till->averageTicket(revenue.value(), orders));
         });
     if (!scope.branchId || (m_tills && m_tills->branchId() != *scope.branchId)) {
         delete m_tills;

@@ -152,7 +152,8 @@ state::TranslateOptions unknownCostArgs(const api::VarianceReport &report)
     return options;
 }
 
-// The report of one count: three totals over its lines.
+// The report of one count: three totals over its lines. It saves nothing: a viewer over the
+// dialog frame, not a dialog of the form host.
 class VarianceReportDialog : public QWidget
 {
 public:
@@ -166,9 +167,8 @@ public:
         const state::Translator t = container.read(state::tProvider);
         pages::DialogFrameSpec spec;
         spec.title = t(QStringLiteral("inventory.stocktakes.varianceReport"));
+        // A viewer: the report is read, not acted on, so the frame has no main action.
         const pages::DialogFrame frame = pages::buildDialogFrame(this, route, std::move(spec));
-        // The report is read, not acted on: no main action.
-        frame.submit->setVisible(false);
         m_subtitle = new design::VeltoClippedText(QString(), frame.body);
         m_subtitle->setTextStyle(design::DashType::small());
         m_subtitle->setColor(design::VeltoColors::of(this).textMuted);

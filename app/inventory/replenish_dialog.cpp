@@ -1,4 +1,5 @@
 #include "inventory/replenish_dialog.h"
+#include "pages/declared_dialogs.h"
 
 #include "inventory/data/ingredients_data.h"
 #include "inventory/data/inventory_queries.h"
@@ -370,3 +371,11 @@ kit::DashOverlayRoute *showReplenishDialog(QWidget *context, platform::ProviderC
 }
 
 } // namespace velto::inventory
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kReplenishOpens("replenish-dialog", "/inventory/transfers",
+                                                   "transfers-replenish", "warehouse");
+
+} // namespace

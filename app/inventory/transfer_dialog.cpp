@@ -77,16 +77,8 @@ QCoro::Task<pages::FormSaved> sendTransfer(platform::ProviderContainer *containe
                                            std::shared_ptr<TransferSaveProgress> progress,
                                            TransferSavePlan plan)
 {
-    api::StockTransfer answer;
-    try {
-        auto saving = saveTransfer(container, std::move(progress), std::move(plan));
-        answer = co_await std::move(saving);
-    } catch (...) {
-        // Someone else moved the stock first: what the reads show is out of date.
-        if (state::isStaleRefusal(std::current_exception()))
-            state::StaleMarker(*container, stale::stock())();
-        throw;
-    }
+    const api::StockTransfer answer
+        = co_await saveTransfer(container, std::move(progress), std::move(plan));
     const QString status = answer.status.value();
     const QString toast
         = status == u"requested"    ? QStringLiteral("inventory.transfers.requestedToast")
@@ -105,6 +97,10 @@ pages::FormHostSpec transferHost(platform::ProviderContainer &container,
     pages::FormHostSpec host;
     host.name = QStringLiteral("transfer-dialog");
     host.fieldPrefix = QStringLiteral("transfer");
+    host.stale = stale::stock();
+    // Someone else moved the stock first: what the reads show is out of date.
+    host.staleAfter
+        = [](const std::exception_ptr &failure) { return state::isStaleRefusal(failure); };
     host.errorText
         = [t = container.read(state::tProvider), progress](const std::exception_ptr &failure) {
               // A create whose answer never came may have been taken: the lists were refreshed.

@@ -377,5 +377,8 @@ namespace {
 const velto::pages::DeclaredDialog kCloseTransferOpens("transfer-close", "/inventory/transfers",
                                                        "row:transfers-table", "all-branches",
                                                        "transfer-step-cancel");
+const velto::pages::DeclaredDialog kReceiveTransferOpens("transfer-receive", "/inventory/transfers",
+                                                         "row:transfers-table", "all-branches",
+                                                         "transfer-step-receive");
 
 } // namespace

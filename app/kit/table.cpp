@@ -219,6 +219,8 @@ void DashDataTable::setRows(int count, std::function<QVariant(int)> rowKey)
 
 void DashDataTable::setLoading(bool loading)
 {
+    if (loading == m_loading)
+        return;
     m_loading = loading;
     refresh();
 }
@@ -227,13 +229,15 @@ void DashDataTable::setError(std::optional<QString> error, std::function<void()>
                              bool retrying)
 {
     // No error before or now leaves the body as it is: rebuilt, it hid the focused grid, and the
-    // page's scroll followed the focus to the next control.
-    if (m_error || error)
+    // page's scroll followed the focus to the next control. Nothing shows the retry then either.
+    const bool shown = m_error || error;
+    if (shown)
         m_bodyKind = -1;
     m_error = std::move(error);
     m_onRetry = std::move(onRetry);
     m_retrying = retrying;
-    refresh();
+    if (shown)
+        refresh();
 }
 
 void DashDataTable::setEmpty(QWidget *empty)
@@ -321,10 +325,13 @@ void DashDataTable::setPageSize(int pageSize)
 
 void DashDataTable::setCallerPaging(int page, int pageCount, std::function<void(int)> onPage)
 {
+    // The same pages again show as they are; the new callback is kept.
+    const bool same = m_onPage && onPage && m_callerPage == page && m_callerPageCount == pageCount;
     m_callerPage = page;
     m_callerPageCount = pageCount;
     m_onPage = std::move(onPage);
-    refresh();
+    if (!same)
+        refresh();
 }
 
 void DashDataTable::setOnPageIntent(std::function<void(int)> onPageIntent)
@@ -699,54 +706,6 @@ void DashDataTable::rebuildBody()
     }
     m_bodyLayout->addWidget(m_body);
     m_body->show();
-}
-
-void DashDataTable::refresh()
-{
-    rebuildToolbar();
-    refreshRows();
-}
-
-void DashDataTable::refreshRows()
-{
-    recompute();
-    rebuildBody();
-    const DashKitStrings strings = dashStrings(this);
-    const bool showLoadMore
-        = m_loadMoreSpec && !m_error && !m_shown.empty() && m_loadMoreSpec->hasMore;
-    // The last Load more leaves no button: the focus goes on to the first row it brought, not
-    // to the next control in the window (the page's top).
-    if (!showLoadMore && m_loadMore->hasFocus() && m_bodyKind == 3) {
-        for (std::size_t i = m_firstAppended; i > 0 && i < m_phoneSlots.size(); ++i) {
-            QWidget *card = m_phoneSlots[i].card;
-            if (card && card->focusPolicy() != Qt::NoFocus) {
-                card->show();
-                card->setFocus(Qt::OtherFocusReason);
-                break;
-            }
-        }
-    }
-    m_loadMore->setVisible(showLoadMore);
-    if (showLoadMore) {
-        m_loadMore->setLabel(strings.loadMore());
-        m_loadMore->setLoading(m_loadMoreSpec->loading);
-        m_loadMore->setAction(m_loadMoreSpec->onLoadMore);
-        m_loadMore->setOnIntent(m_loadMoreSpec->onIntent);
-    }
-    const bool showPages = !m_loadMoreSpec && m_pageCount > 1 && !m_error;
-    m_pagination->setVisible(showPages);
-    if (showPages)
-        m_pagination->setPages(m_shownPage, m_pageCount);
-    m_grid->sync();
-    // Read before the first keystroke, in a turn of their own once the rows are out.
-    if (m_keepSearchTexts && !m_searchTextsRead && !m_searchTextsDue && m_rowCount > 0) {
-        m_searchTextsDue = true;
-        QTimer::singleShot(0, this, [this] {
-            m_searchTextsDue = false;
-            if (m_keepSearchTexts && !m_searchTextsRead)
-                readSearchTexts();
-        });
-    }
 }
 
 std::vector<QWidget *> DashDataTable::phoneCards() const

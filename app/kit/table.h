@@ -149,6 +149,22 @@ dashColumnsThatFit(const std::vector<const DashColumn *> &columns,
 class DashTableCellLayer;
 class DashTableGrid;
 class DashTablePainter;
+class DashDataTable;
+
+// Holds a table's refreshes while it lives, then refreshes once if any setter asked for one: a
+// caller setting the rows, the loading state and the error together lays the grid out and binds
+// its cells once, not once for each. Batches may nest; the outermost refreshes.
+class DashTableBatch
+{
+public:
+    explicit DashTableBatch(DashDataTable *table);
+    ~DashTableBatch();
+    DashTableBatch(const DashTableBatch &) = delete;
+    DashTableBatch &operator=(const DashTableBatch &) = delete;
+
+private:
+    QPointer<DashDataTable> m_table;
+};
 
 class DashDataTable : public QWidget
 {
@@ -237,6 +253,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class DashTableBatch;
     friend class DashTableCellLayer;
     friend class DashTableGrid;
     friend class DashTablePainter;
@@ -294,6 +311,10 @@ private:
     bool m_framed = true;
     std::function<QString(int)> m_rowLabel;
     std::function<QWidget *(int)> m_phoneCard;
+    // Open batches, and what they hold back: a refresh of the rows, or of the toolbar too.
+    int m_batches = 0;
+    bool m_rowsDue = false;
+    bool m_toolbarDue = false;
 
     QString m_query;
     // The searchable columns' texts of every row, read once (see setSearchTextsKept).

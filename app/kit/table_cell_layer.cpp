@@ -143,6 +143,13 @@ void DashTableCellLayer::place(bool rebind)
         m_placeAgain = m_placeAgain.value_or(false) || rebind;
         return;
     }
+    // A grid not shown has no rows in view, and a table shows its remembered columns and sort
+    // once first shown: cells made and bound before then were all bound again.
+    if (!m_grid.isVisible() || !m_grid.m_table->m_restored) {
+        m_whenShown = m_whenShown.value_or(false) || rebind;
+        return;
+    }
+    rebind = rebind || std::exchange(m_whenShown, std::nullopt).value_or(false);
     m_placing = true;
     placeNow(rebind);
     // A few rounds at most: a cell that moves the page on every placing must not hang the grid.
@@ -220,6 +227,37 @@ DashAlign DashTableCellLayer::alignOf(const QString &key) const
     return column == m_grid.m_visible.end() ? DashAlign::Start : (*column)->effectiveAlign();
 }
 
+std::pair<int, int> DashTableCellLayer::rowsInView(int scrollY, int count) const
+{
+    constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
+    constexpr int kRowPitch = DashTableGrid::kRowPitch;
+    // Rows under the header or outside what the window shows get no widgets: a grid at its full
+    // height would otherwise hold widgets for every row.
+    const QRect shown = m_grid.shownArea();
+    const int top = std::max(shown.top(), kHeaderHeight) - kHeaderHeight;
+    const int bottom = std::min(shown.bottom(), m_grid.viewport()->height() - 1) - kHeaderHeight;
+    const int first = std::clamp((scrollY + top) / kRowPitch, 0, count - 1);
+    return {first,
+            bottom < top ? first - 1 : std::clamp((scrollY + bottom) / kRowPitch, 0, count - 1)};
+}
+
+DashTableCellLayer::Placed DashTableCellLayer::placedAt(std::vector<QRectF> columns, int first,
+                                                        int last, int scrollY) const
+{
+    Placed placed{first,
+                  last,
+                  scrollY,
+                  m_grid.horizontalScrollBar()->value(),
+                  m_grid.viewport()->size(),
+                  m_grid.layoutDirection() == Qt::RightToLeft,
+                  std::move(columns),
+                  {}};
+    placed.columns.emplace_back(0, 0, m_grid.m_widths.total, 0);
+    for (int position = first; position <= last; ++position)
+        placed.rows.push_back(m_grid.m_table->m_shown[std::size_t(position)]);
+    return placed;
+}
+
 void DashTableCellLayer::placeNow(bool rebind)
 {
     constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
@@ -256,6 +294,7 @@ void DashTableCellLayer::placeNow(bool rebind)
     if (!showAfter)
         m_layer->setVisible(rows);
     if (!rows) {
+        m_placed.reset();
         releaseAll();
         m_grid.placeSidewaysBar();
         return;
@@ -265,14 +304,18 @@ void DashTableCellLayer::placeNow(bool rebind)
     m_layer->setGeometry(0, kHeaderHeight, viewWidth, layerHeight);
     const int scrollY = m_grid.verticalScrollBar()->value();
     const int count = int(m_grid.m_table->m_shown.size());
-    // Rows under the header or outside what the window shows get no widgets: a grid at its full
-    // height would otherwise hold widgets for every row.
-    const QRect shown = m_grid.shownArea();
-    const int top = std::max(shown.top(), kHeaderHeight) - kHeaderHeight;
-    const int bottom = std::min(shown.bottom(), m_grid.viewport()->height() - 1) - kHeaderHeight;
-    const int first = std::clamp((scrollY + top) / kRowPitch, 0, count - 1);
-    const int last
-        = bottom < top ? first - 1 : std::clamp((scrollY + bottom) / kRowPitch, 0, count - 1);
+    const auto [first, last] = rowsInView(scrollY, count);
+    // The grid's ancestors move and resize many times while a page opens; the cells move only
+    // when what they stand on changes.
+    std::vector<QRectF> columns;
+    for (const Source &source : sources)
+        columns.push_back(source.logical);
+    Placed placed = placedAt(std::move(columns), first, last, scrollY);
+    if (!rebind && !showAfter && m_placed == placed) {
+        m_grid.placeSidewaysBar();
+        return;
+    }
+    m_placed = std::move(placed);
     // So does a placing that shows cells in a shown layer (rows come into view, rows bound again
     // add widgets to shown cells): the layer is hidden while it places them and shown once after.
     // Not with the focus in a cell, which hiding would move.

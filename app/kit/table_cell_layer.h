@@ -3,12 +3,15 @@
 // in a layer under the sticky header. Widgets exist only for rows the window shows; rows that
 // leave the view give theirs to a pool per column, from which new rows take them.
 
+#include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <cstddef>
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -45,7 +48,25 @@ private:
         std::vector<Slot> inUse;
         std::vector<QWidget *> pool;
     };
+    // What a placing depends on, besides the cells' own sizes: the same again places nothing.
+    struct Placed
+    {
+        int first = 0;
+        int last = -1;
+        int scrollY = 0;
+        int scrollX = 0;
+        QSize view;
+        bool rightToLeft = false;
+        std::vector<QRectF> columns;
+        std::vector<int> rows;
+        bool operator==(const Placed &) const = default;
+    };
     void placeNow(bool rebind);
+    // The first and last shown-row positions the window shows of the grid (last < first: none).
+    [[nodiscard]] std::pair<int, int> rowsInView(int scrollY, int count) const;
+    // What a placing of rows `first` to `last` over the cell columns' rectangles stands on now.
+    [[nodiscard]] Placed placedAt(std::vector<QRectF> columns, int first, int last,
+                                  int scrollY) const;
     // The alignment of the shown column `key`.
     [[nodiscard]] DashAlign alignOf(const QString &key) const;
     // Whether the focus is in a cell widget.
@@ -66,6 +87,9 @@ private:
     // A placing under way, and a call that came back into it (moves of the page around the grid).
     bool m_placing = false;
     std::optional<bool> m_placeAgain;
+    // A placing asked for while the grid was not shown (whether it binds), done once it shows.
+    std::optional<bool> m_whenShown;
+    std::optional<Placed> m_placed;
 };
 
 } // namespace velto::kit

@@ -54,6 +54,8 @@ DashCellLines::DashCellLines(const QString &text, const design::VeltoTextStyle &
 
 int DashCellLines::heightForWidth(int width) const
 {
+    if (width == m_linesWidth && text() == m_linesText)
+        return m_linesHeight;
     QTextLayout layout(text(), m_font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -68,8 +70,11 @@ int DashCellLines::heightForWidth(int width) const
     layout.endLayout();
     // Two lines share their leading: they fit a row's room, as two wrapped labels did.
     const QFontMetricsF metrics(m_font);
-    return int(
+    m_linesWidth = width;
+    m_linesText = text();
+    m_linesHeight = int(
         std::ceil(lines < 2 ? metrics.height() : 2 * metrics.ascent() + metrics.descent() + 2));
+    return m_linesHeight;
 }
 
 QSize DashCellLines::sizeHint() const

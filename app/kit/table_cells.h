@@ -35,6 +35,10 @@ protected:
 
 private:
     QFont m_font;
+    // The last height asked for: layouts ask again at the same width many times.
+    mutable int m_linesWidth = -1;
+    mutable int m_linesHeight = 0;
+    mutable QString m_linesText;
 };
 
 // The least width at which the text shows whole on two lines broken where a line may break (its

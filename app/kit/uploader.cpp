@@ -253,6 +253,14 @@ void DashImageUploader::setHint(const QString &hint)
     refresh();
 }
 
+void DashImageUploader::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    refresh();
+}
+
 void DashImageUploader::setSquare(bool square)
 {
     m_square = square;

@@ -102,6 +102,8 @@ public:
     void setOnUpload(DashUploadRoutine onUpload);
     void setOnRemove(DashRemoveRoutine onRemove);
     void setHint(const QString &hint);
+    // The message under the control: an error in place of the hint, or none for the hint.
+    void setError(const std::optional<QString> &error);
     void setSquare(bool square);
     void setUploaderEnabled(bool enabled);
     void setImageBuilder(std::function<QWidget *(const QString &address)> imageBuilder);

@@ -1,4 +1,5 @@
 #include "menu/group_usage_dialog.h"
+#include "pages/declared_dialogs.h"
 
 #include "menu/data/group_model.h"
 #include "menu/data/group_queries.h"
@@ -430,3 +431,11 @@ kit::DashOverlayRoute *showGroupUsageDialog(QWidget *context,
 }
 
 } // namespace velto::menu
+
+namespace {
+
+// Where a user opens it, for the walk over the dialogs.
+const velto::pages::DeclaredDialog kGroupUsageOpens("group-usage-dialog", "/menu/groups",
+                                                    "group-usage-*");
+
+} // namespace

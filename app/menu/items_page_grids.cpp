@@ -408,9 +408,8 @@ QWidget *MenuItemsPage::buildAddonsGrid(const state::Translator &t)
                     fix = [this, addon = m_addons[i]] {
                         (void)showAddonRecipeDialog(this, m_container, m_orgId, addon);
                     };
-                cost = new kit::DashAddonCostCell(
-                    kit::dashRules(this), state::optionalPiastres(found->cost),
-                    state::Piastres(found->price), found->costMissing, fix, this);
+                cost = new kit::DashAddonCostCell(kit::dashRules(this), found->cost, found->price,
+                                                  found->costMissing, fix, this);
             } catch (const std::exception &) {
             }
         }

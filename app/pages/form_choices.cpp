@@ -24,6 +24,9 @@ FormChoices::FormChoices(FormView &view, const state::FormKey<QVariantList> &key
     if (const state::FormField *declared = view.draft().spec().field(m_key);
         declared && !declared->labelKey.isEmpty())
         m_field->setLabel(translator(declared->labelKey));
+    if (const state::FormField *declared = view.draft().spec().field(m_key);
+        declared && !declared->hintKey.isEmpty())
+        m_field->setDescription(translator(declared->hintKey));
     m_chips = new QWidget(m_field);
     new kit::DashWrapLayout(m_chips, 8, 8);
     m_field->setInput(m_chips, [](bool) {});

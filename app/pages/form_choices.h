@@ -1,7 +1,8 @@
 // A set of choices (a person's branches, a booking's tables) as the form view's editor of a
 // list of texts (`state::textListField`): one check chip a choice, wrapping under the field's
-// label, the field's refusal under them. A tick goes through the draft, so what is saved is what
-// the chips show; the values keep the order they were ticked in. Chips are named
+// label and its declared hint, the field's refusal under them. A tick goes through the draft, so
+// what is saved is what the chips show; the values keep the order they were ticked in. Chips are
+// named
 // "<prefix>-<key>-<value>".
 //
 //     m_branches = new pages::FormChoices(*form(), employeeKeys::branches, t);

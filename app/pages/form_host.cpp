@@ -3,6 +3,7 @@
 #include "pages/business_day.h"
 #include "pages/form_view.h"
 
+#include "kit/buttons.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
@@ -127,6 +128,42 @@ QCoro::Task<> runSave(QPointer<FormHost> host, state::StaleMarker stale,
     }
     if (saved.after)
         saved.after();
+}
+
+// A field's own write: its stale paths marked once taken, even when the host has gone by then.
+QCoro::Task<> runFieldWrite(QPointer<FormHost> host, state::StaleMarker stale,
+                            std::shared_ptr<api::DashboardApi> api, FieldWrite write,
+                            QPointer<QWidget> toastFallback)
+{
+    std::optional<FormSaved> saved;
+    std::exception_ptr failure;
+    try {
+        saved = co_await write.send(std::move(api), write.sent);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        stale();
+    if (host)
+        host->fieldWriteEnded(write, saved, failure);
+    else if (saved && !saved->toast.isEmpty() && toastFallback)
+        kit::DashToast::success(toastFallback.data(), saved->toast);
+    if (saved && saved->after)
+        saved->after();
+}
+
+QCoro::Task<> runFieldRead(QPointer<FormHost> host, QString key,
+                           std::function<QCoro::Task<QString>()> read)
+{
+    QString text;
+    std::exception_ptr failure;
+    try {
+        text = co_await read();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (host)
+        host->fieldReadEnded(key, text, failure);
 }
 
 // A refusal is the service's answer to this body; a failure to reach it (or a service too busy
@@ -398,6 +435,83 @@ void FormHost::save()
                                   std::move(*save), std::move(body), m_spec.successText,
                                   m_spec.toastFallback, m_spec.staleAfter, failureText()),
                           "save the form");
+}
+
+bool FormHost::writeField(FieldWrite write)
+{
+    if (write.id.isEmpty())
+        write.id = write.field;
+    if (m_finished || !write.send || m_fieldWrites.contains(write.id))
+        return false;
+    // A retry of what failed is the same write: the service records it once.
+    auto &key = m_fieldKeys[write.id];
+    if (key.first.isEmpty() || key.second != write.sent)
+        key = {state::mintIdempotencyKey(), write.sent};
+    m_fieldWrites.insert(write.id);
+    auto api = std::make_shared<api::DashboardApi>(std::make_shared<IdempotencyKeyTransport>(
+        m_container.read(state::transportProvider), key.first));
+    state::StaleMarker stale(m_container, write.stale.empty() ? m_spec.stale : write.stale);
+    stateChanged();
+    platform::runDetached(runFieldWrite(QPointer<FormHost>(this), std::move(stale), std::move(api),
+                                        std::move(write), m_spec.toastFallback),
+                          "write a field");
+    return true;
+}
+
+void FormHost::fieldWriteEnded(const FieldWrite &write, const std::optional<FormSaved> &saved,
+                               const std::exception_ptr &failure)
+{
+    m_fieldWrites.remove(write.id);
+    // What the service holds now, not the user's edit. A line's field is put back by its page's
+    // `done`, which knows what the service holds; the reason then stands under it.
+    m_filling = true;
+    if (failure && write.entry < 0) {
+        m_draft->revert(write.field);
+    } else if (!failure) {
+        m_fieldKeys.remove(write.id);
+        if (write.entry < 0 && saved && saved->record)
+            m_draft->settleFrom(write.field, *saved->record);
+        else if (write.entry < 0)
+            m_draft->settle(write.field,
+                            write.value.isValid() ? write.value : m_draft->value(write.field));
+    }
+    if (write.done)
+        write.done(failure);
+    if (failure)
+        m_draft->refuse(write.field, failureText()(failure), write.entry, write.entryField);
+    m_filling = false;
+    stateChanged();
+    const QString toast = saved ? saved->toast : QString();
+    if (!failure && !toast.isEmpty())
+        kit::DashToast::success(this, toast);
+}
+
+void FormHost::fillFromRead(const QString &key, std::function<QCoro::Task<QString>()> read)
+{
+    if (m_finished || !read || m_fieldWrites.contains(key))
+        return;
+    m_fieldWrites.insert(key);
+    const state::FormField *field = m_draft->spec().field(key);
+    if (field && !field->look.actionName.isEmpty())
+        if (kit::DashButton *action = m_form->actionButton(field->look.actionName))
+            action->setLoading(true);
+    platform::runDetached(runFieldRead(QPointer<FormHost>(this), key, std::move(read)),
+                          "read into a field");
+}
+
+void FormHost::fieldReadEnded(const QString &key, const QString &text,
+                              const std::exception_ptr &failure)
+{
+    m_fieldWrites.remove(key);
+    const state::FormField *field = m_draft->spec().field(key);
+    if (field && !field->look.actionName.isEmpty())
+        if (kit::DashButton *action = m_form->actionButton(field->look.actionName))
+            action->setLoading(false);
+    if (failure)
+        m_draft->refuse(key, failureText()(failure));
+    else
+        (void)m_draft->setValue(key, text);
+    stateChanged();
 }
 
 void FormHost::pointAt(const QString &key)

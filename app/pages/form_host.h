@@ -21,6 +21,7 @@
 #include "platform/widgets/providers.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -55,8 +56,9 @@ class FormView;
 // What a save answers: the saved record (the draft compares with it from then on; none keeps
 // the values sent), a success text that replaces the host's, what runs once the host has
 // finished (closed), even when it has gone, and what a dialog's route answers (true when null).
-// A save that `stays` is one action among the host's (a switch saved at once, a refresh whose
-// answer the dialog shows): the host does not finish, and takes the next press.
+// A save that `stays` is one action among the host's (a refresh whose answer the dialog shows):
+// the host does not finish, and takes the next press. A field saved as it changes is a field
+// write instead (`FieldWrite`).
 struct FormSaved
 {
     std::optional<boost::json::object> record;
@@ -111,6 +113,25 @@ public:
 [[nodiscard]] FormSave severalWrites(std::vector<FormWrite> writes,
                                      FormWritesMode mode = FormWritesMode::StopAtFailure);
 
+// A write sent the moment a field changes, apart from the form's save (a logo uploaded or
+// removed, a switch saved as it is flipped); `FormHost::writeField` sends it.
+struct FieldWrite
+{
+    QString field; // where its refusal shows
+    // One line of a list of sub-forms: the line's index and the field of it the write saves.
+    int entry = -1;
+    QString entryField;
+    QString id; // what it writes (the field, one line's record): one write of an id at a time
+    // What it sends: a retry of the same is the same write to the service and keeps its key.
+    boost::json::object sent;
+    FormSave send;
+    state::StalePaths stale; // marked once the service took it
+    // The field's value once it went through, when the answer holds no record to read it from.
+    QVariant value;
+    // Told how it ended (after the host has settled or reverted the field), if the host lives.
+    std::function<void(const std::exception_ptr &failure)> done;
+};
+
 struct FormHostSpec
 {
     QString name;        // the host's object name
@@ -149,8 +170,25 @@ public:
     [[nodiscard]] const QString &refusedKey() const { return m_refusedKey; }
     // Back to the record's values; live values fill the form again.
     void discard();
+    // Sends a field's own write now, under a key of its own that a retry of the same `sent`
+    // keeps; a write of an id already running sends nothing (a second press). Once taken the
+    // field holds what the record answers (or `value`) as the record's, the stale paths are
+    // marked and its toast told; a failure puts the field back and stands under it. Answers
+    // whether it went.
+    bool writeField(FieldWrite write);
+    // A write or read of this id runs.
+    [[nodiscard]] bool fieldBusy(const QString &id) const { return m_fieldWrites.contains(id); }
+    // Fills a text field from a read the user asked for (a suggested PIN) as the user's edit: the
+    // field's trailing action shows the read running and a press meanwhile asks nothing; a
+    // failure stands under the field.
+    void fillFromRead(const QString &key, std::function<QCoro::Task<QString>()> read);
     // The key the running or last failed submission was sent with; empty before the first.
     [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
+
+    // A field's own write or read ended (called by the host's run of it).
+    void fieldWriteEnded(const FieldWrite &write, const std::optional<FormSaved> &saved,
+                         const std::exception_ptr &failure);
+    void fieldReadEnded(const QString &key, const QString &text, const std::exception_ptr &failure);
 
     // The save ended (called by the host's save, possibly after the host's own end).
     void saveFailed(const std::exception_ptr &failure);
@@ -238,6 +276,9 @@ private:
     bool m_filling = false;
     bool m_userEdited = false;
     QSet<QString> m_userKeys;
+    // The field writes running, by id, and each id's last failed write with its key.
+    QSet<QString> m_fieldWrites;
+    QHash<QString, std::pair<QString, boost::json::object>> m_fieldKeys;
 };
 
 } // namespace velto::pages

@@ -15,6 +15,7 @@
 #include "kit/time.h"
 #include "state/forms/form_draft.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -117,11 +118,14 @@ void FormLines::build()
         m_empty->hide();
         column->addWidget(m_empty);
     }
-    m_rowsColumn = new QVBoxLayout;
+    // The lines stand in a box of their own, which a rebuild takes out of sight while it makes
+    // them (see rebuild()).
+    m_rowsBox = new QWidget(this);
+    m_rowsColumn = new QVBoxLayout(m_rowsBox);
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
     m_rowsColumn->setSpacing(m_spec.boxed ? 12 : 8);
     const int rowsAt = column->count();
-    column->addLayout(m_rowsColumn);
+    column->addWidget(m_rowsBox);
     // What the list as a whole is refused for (no line to send).
     m_error = flSmallLabel(this);
     QPalette palette = m_error->palette();
@@ -468,6 +472,11 @@ std::vector<kit::DashOption> FormLines::entryOptions(const QString &entryKey) co
 
 QString FormLines::optionLabel(const QString &entryKey, const QString &value) const
 {
+    // A picked day in the words the date fields write it in, not its stored text.
+    if (const state::FormField *entry = entryField(entryKey);
+        entry && entry->kind == state::FieldKind::Date)
+        if (const QDate day = QDate::fromString(value, Qt::ISODate); day.isValid())
+            return kit::dashFormat(this).fmtDay(day);
     for (const kit::DashOption &option : entryOptions(entryKey))
         if (option.value.toString() == value)
             return option.label;
@@ -555,6 +564,14 @@ void FormLines::resizeEvent(QResizeEvent *event)
 
 void FormLines::rebuild(int count)
 {
+    // Each line shown on screen as it is made would have Qt lay out the window above it again:
+    // on screen, the box is out of sight while they are made and shows them in one layout pass
+    // (show() brings it back); off screen, an empty box is shown first, while that costs nothing,
+    // and the lines then show with the list.
+    if (m_rowsBox->isVisible())
+        m_rowsBox->hide();
+    else if (count > 0 && m_rowsBox->isHidden() && !isVisible())
+        m_rowsBox->show();
     for (Row &row : m_rows) {
         m_rowsColumn->removeWidget(row.widget);
         // Later: the press that removed the line comes from one of its buttons.
@@ -580,6 +597,9 @@ void FormLines::show(const QVariant &value)
         showRow(m_rows[std::size_t(index)], FormLine(index, lines[index].toMap()),
                 int(lines.size()));
     m_showing = false;
+    // Out of sight while no line shows, as an empty column of lines took no room.
+    flShowAs(m_rowsBox, std::any_of(m_rows.begin(), m_rows.end(),
+                                    [](const Row &row) { return !row.widget->isHidden(); }));
     if (m_footerValue)
         m_footerValue->setText(m_spec.footer(lines));
     if (m_empty)

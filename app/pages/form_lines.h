@@ -323,6 +323,7 @@ private:
     state::Translator m_t;
     FormLinesSpec m_spec;
     const state::FormField *m_field = nullptr;
+    QWidget *m_rowsBox = nullptr;
     QVBoxLayout *m_rowsColumn = nullptr;
     QLabel *m_error = nullptr;
     QWidget *m_footer = nullptr;

@@ -77,6 +77,20 @@ QLabel *flSmallLabel(QWidget *parent)
     return label;
 }
 
+void flShowAs(QWidget *widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
+}
+
+QLabel *flFieldHeading(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(design::DashType::bodyMedium().font());
+    return label;
+}
+
 QWidget *flUnderBlankHeading(QWidget *cell)
 {
     // A blank heading as a field draws its own: the same face and the same gap under it.
@@ -227,9 +241,11 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(4);
         if (labelled && !entry.labelKey.isEmpty()) {
-            QLabel *heading = flSmallLabel(box);
+            // A heading as the fields beside it draw theirs, so its words stand level with them.
+            QLabel *heading = flFieldHeading(box);
             heading->setText(m_t(entry.labelKey));
             stack->addWidget(heading);
+            stack->setSpacing(design::VeltoSpace::md);
         }
         auto *words = new QLabel(box);
         words->setObjectName(name);
@@ -312,8 +328,9 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         };
         start->field()->setOnChanged([part](const QString &value) { part(0, value); });
         end->field()->setOnChanged([part](const QString &value) { part(1, value); });
-        pair->addWidget(start, 1);
-        pair->addWidget(end, 1);
+        // Both held at the top, so the refusal under the start leaves the end level with it.
+        pair->addWidget(start, 1, Qt::AlignTop);
+        pair->addWidget(end, 1, Qt::AlignTop);
         row.times.insert(entryKey, {start, end});
         framed(start);
         return box;
@@ -350,7 +367,7 @@ FormLines::Row FormLines::buildRow(int index)
     const QString prefix = objectName();
     const QString at = QString::number(index);
     Row row;
-    row.widget = new QWidget;
+    row.widget = new QWidget(m_rowsBox);
     row.widget->setObjectName(prefix + QStringLiteral("-row-") + at);
     auto *column = new QVBoxLayout(row.widget);
     const bool boxed = m_spec.boxed || m_narrow;
@@ -387,6 +404,16 @@ FormLines::Row FormLines::buildRow(int index)
     // Labels over every line in a box; else the first line's head the others.
     const bool labelled = boxed || index == 0;
     for (const QStringList &keys : rows) {
+        // Whether a heading stands over the row at all: a row of words alone needs no blank one.
+        const bool rowHeaded
+            = labelled && std::any_of(keys.begin(), keys.end(), [&](const QString &key) {
+                  if (const state::FormField *entry = entryField(key))
+                      return flShown(*entry) && !entry->labelKey.isEmpty()
+                             && entry->kind != FieldKind::Switch;
+                  return std::any_of(
+                      m_spec.figures.begin(), m_spec.figures.end(),
+                      [&](const FormLineFigure &figure) { return figure.key == key; });
+              });
         auto *layout = new QHBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
@@ -398,7 +425,7 @@ FormLines::Row FormLines::buildRow(int index)
                 // Under the first line's headings, a cell with no heading of its own (a day's
                 // name, a switch) gets a blank one, so it stands level with the inputs.
                 const bool headed = !entry->labelKey.isEmpty() && entry->kind != FieldKind::Switch;
-                if (labelled && !boxed && !headed)
+                if (rowHeaded && !boxed && !headed)
                     cell = flUnderBlankHeading(cell);
                 row.cells.insert(key, cell);
                 if (key == m_spec.pick) {
@@ -414,9 +441,10 @@ FormLines::Row FormLines::buildRow(int index)
                     stack->setContentsMargins(0, 0, 0, 0);
                     stack->setSpacing(4);
                     if (labelled) {
-                        QLabel *label = flSmallLabel(box);
+                        QLabel *label = flFieldHeading(box);
                         label->setText(m_t(figure.labelKey));
                         stack->addWidget(label);
+                        stack->setSpacing(design::VeltoSpace::md);
                     }
                     auto *value = new QLabel(box);
                     value->setObjectName(prefix + u'-' + at + u'-' + key);
@@ -571,7 +599,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         row.allDays.value(it.key())->setPressEnabled(takes(it.key()));
     }
     for (auto it = row.dateClears.begin(); it != row.dateClears.end(); ++it)
-        (*it)->setVisible(takes(it.key()) && !values.value(it.key()).toString().isEmpty());
+        flShowAs(*it, takes(it.key()) && !values.value(it.key()).toString().isEmpty());
     for (auto it = row.times.begin(); it != row.times.end(); ++it) {
         it->first->field()->setFieldEnabled(takes(it.key()));
         if (it->second)
@@ -583,8 +611,8 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
     }
     if (m_spec.visible)
         for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
-            (*it)->setVisible(m_spec.visible(line, it.key()));
-    row.widget->setVisible(!m_spec.shown || m_spec.shown(line));
+            flShowAs(*it, m_spec.visible(line, it.key()));
+    flShowAs(row.widget, !m_spec.shown || m_spec.shown(line));
     for (const FormLineFigure &figure : m_spec.figures)
         if (QLabel *label = row.figures.value(figure.key))
             label->setText(figure.text ? figure.text(line) : QString());
@@ -592,7 +620,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         row.title->setText(m_spec.title(line));
     const std::optional<FormLineMark> mark = m_spec.mark ? m_spec.mark(line) : std::nullopt;
     const bool note = mark && !mark->badge && !mark->text.isEmpty();
-    row.note->setVisible(note);
+    flShowAs(row.note, note);
     if (note) {
         row.note->setText(mark->text);
         row.note->setToolTip(mark->tooltip);
@@ -613,13 +641,13 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                                    Qt::AlignVCenter);
     }
     if (row.remove)
-        row.remove->setVisible(m_editable && count > m_spec.keepAtLeast);
+        flShowAs(row.remove, m_editable && count > m_spec.keepAtLeast);
     if (row.up) {
-        row.up->setVisible(m_editable);
+        flShowAs(row.up, m_editable);
         row.up->setEnabled(line.index() > 0);
     }
     if (row.down) {
-        row.down->setVisible(m_editable);
+        flShowAs(row.down, m_editable);
         row.down->setEnabled(line.index() + 1 < count);
     }
 }

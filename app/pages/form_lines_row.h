@@ -64,6 +64,9 @@ namespace formlines {
 [[nodiscard]] bool flSameOptions(const std::vector<kit::DashOption> &a,
                                  const std::vector<kit::DashOption> &b);
 [[nodiscard]] QLabel *flSmallLabel(QWidget *parent);
+// Shows or hides `widget` only when that changes what it is: shown again, a widget showing with
+// its parent lays itself out anew (on screen, every layout above it too).
+void flShowAs(QWidget *widget, bool shown);
 [[nodiscard]] kit::DashButton *flLineButton(const QString &icon, const QString &label,
                                             const QString &name);
 // The weekdays in the app's week, Saturday first (0 is Sunday).

@@ -22,6 +22,7 @@
 #include "state/memory/remembered_state.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -147,6 +148,16 @@ public:
         }
     }
 
+    ~ListPage()
+    {
+        // A page without filters never places its bar: nothing else would delete it, and each
+        // open of the page left one more window behind.
+        if (m_bar && !m_bar->parentWidget())
+            delete m_bar.data();
+    }
+    ListPage(const ListPage &) = delete;
+    ListPage &operator=(const ListPage &) = delete;
+
     // Starts the list memory (restoring the remembered filters and page) once the page can
     // make its keys.
     void start()
@@ -238,6 +249,8 @@ public:
     void apply()
     {
         const state::Translator t = m_container.read(state::tProvider);
+        // The columns, rows, loading state, failure and pages lay the table out once.
+        const kit::DashTableBatch batch(m_table);
         rebuildColumns();
         if (m_spec.pageCount) {
             QStringList signature = m_spec.context ? m_spec.context() : QStringList();
@@ -451,7 +464,7 @@ private:
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     Spec m_spec;
     std::function<void()> m_update;
-    ListFilterBar *m_bar = nullptr;
+    QPointer<ListFilterBar> m_bar;
     kit::DashDataTable *m_table = nullptr;
     ListExport *m_export = nullptr;
     QString m_path;

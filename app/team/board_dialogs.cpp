@@ -349,7 +349,7 @@ private:
     api::AttendanceFlag m_flag;
     std::vector<kit::DashButton *> m_footer;
     bool m_mayDeduct = false;
-    std::optional<qint64> m_maxAmount;
+    std::optional<state::Piastres> m_maxAmount;
     bool m_stale = false;
     bool m_isOwn = false;
     QString m_sending;
@@ -525,5 +525,7 @@ namespace {
 // Where a user opens it, for the walk over the dialogs.
 const velto::pages::DeclaredDialog kBoardPunchOpens("board-punch", "/staff/team",
                                                     "board-person-punch", "attendance-rules");
+const velto::pages::DeclaredDialog kBoardFlagOpens("board-flag", "/staff/team", "board-flagrow-*",
+                                                   "all-branches");
 
 } // namespace

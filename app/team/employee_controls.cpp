@@ -255,11 +255,10 @@ void SalaryCalculator::refresh()
             first.reset();
     }
     if (first)
-        m_firstPay->setText(
-            t(QStringLiteral("sulvane.firstPay"),
-              textArgs({{"from", format.fmtDate(state::readDateText(first->from))},
-                        {"to", format.fmtDate(state::readDateText(first->to))},
-                        {"amount", format.fmtMoney(state::Piastres(first->amount))}})));
+        m_firstPay->setText(t(QStringLiteral("sulvane.firstPay"),
+                              textArgs({{"from", format.fmtDate(state::readDateText(first->from))},
+                                        {"to", format.fmtDate(state::readDateText(first->to))},
+                                        {"amount", format.fmtMoney(first->amount)}})));
     m_firstPay->setVisible(first.has_value());
     m_noteLabel->setText(m_note);
     m_noteLabel->setVisible(!m_note.isEmpty());

@@ -392,5 +392,7 @@ namespace {
 // Where a user opens it, for the walk over the dialogs.
 const velto::pages::DeclaredDialog kEmployeeDialogOpens("employee-dialog", "/staff/employees",
                                                         "row:employees-table");
+const velto::pages::DeclaredDialog kRevokePhoneOpens("employee-revoke-dialog", "/staff/employees",
+                                                     "row:employees-table", "", "employee-revoke");
 
 } // namespace

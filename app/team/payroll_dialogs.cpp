@@ -89,15 +89,15 @@ QCoro::Task<pages::FormSaved> sendOverride(std::shared_ptr<api::DashboardApi> ap
     co_return pages::FormSaved{std::nullopt, done, {}};
 }
 
+// The host comes named at each prompt's own opening, where a scan of the sources reads it.
 struct ReasonPrompt
 {
-    QString name;
+    pages::FormHostSpec host;
     QString title;
     QString hint;
     QString actionLabel;
     QString doneMessage;
     bool destructive = false;
-    std::optional<ReasonFor> reasonFor;
     bool optional = false;
     QString reasonHint;
     ReasonSend send;
@@ -109,7 +109,7 @@ public:
     ReasonDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
                  const ReasonPrompt &prompt)
         : FormDialog(
-            container, route, payrollReasonForm(prompt.optional), reasonHost(container, prompt),
+            container, route, payrollReasonForm(prompt.optional), reasonHost(prompt),
             payrollFrame(prompt.title, prompt.hint, prompt.actionLabel, prompt.destructive))
     {
         if (!prompt.reasonHint.isEmpty())
@@ -117,11 +117,9 @@ public:
     }
 
 private:
-    static pages::FormHostSpec reasonHost(platform::ProviderContainer &container,
-                                          const ReasonPrompt &prompt)
+    static pages::FormHostSpec reasonHost(const ReasonPrompt &prompt)
     {
-        pages::FormHostSpec host
-            = payrollHost(container, prompt.name, PayrollErrorContext{false, prompt.reasonFor});
+        pages::FormHostSpec host = prompt.host;
         host.save = [send = prompt.send, done = prompt.doneMessage](
                         std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
             return sendReason(std::move(api), send, std::move(body), done);
@@ -261,10 +259,11 @@ kit::DashOverlayRoute *showRejectDialog(QWidget *context, platform::ProviderCont
     const state::Translator t = container.read(state::tProvider);
     return showReasonPrompt(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-reject-prompt"), title, hint,
-                     t(QStringLiteral("common.reject")), t(QStringLiteral("staff.decisionSaved")),
-                     true, ReasonFor::Decline, optional, t(QStringLiteral("sulvaneOps.reasonSeen")),
-                     std::move(onReason)});
+        ReasonPrompt{payrollHost(container, QStringLiteral("payroll-reject-prompt"),
+                                 PayrollErrorContext{false, ReasonFor::Decline}),
+                     title, hint, t(QStringLiteral("common.reject")),
+                     t(QStringLiteral("staff.decisionSaved")), true, optional,
+                     t(QStringLiteral("sulvaneOps.reasonSeen")), std::move(onReason)});
 }
 
 kit::DashOverlayRoute *showReopenDialog(QWidget *context, platform::ProviderContainer &container,
@@ -273,12 +272,12 @@ kit::DashOverlayRoute *showReopenDialog(QWidget *context, platform::ProviderCont
     const state::Translator t = container.read(state::tProvider);
     return showReasonPrompt(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-reopen-prompt"),
+        ReasonPrompt{payrollHost(container, QStringLiteral("payroll-reopen-prompt")),
                      t(QStringLiteral("sulvane.reopenTitle")),
                      t(QStringLiteral("sulvane.reopenHint")) + u' '
                          + t(QStringLiteral("sulvane.reopenReason")),
                      t(QStringLiteral("sulvane.reopen")), t(QStringLiteral("sulvane.reopened")),
-                     true, std::nullopt, false, QString(),
+                     true, false, QString(),
                      [periodId](std::shared_ptr<api::DashboardApi> api, QString reason) {
                          return sendReopen(std::move(api), periodId, std::move(reason));
                      }});
@@ -291,11 +290,11 @@ kit::DashOverlayRoute *showStopDialog(QWidget *context, platform::ProviderContai
     const state::Translator t = container.read(state::tProvider);
     return showReasonPrompt(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-stop-prompt"),
+        ReasonPrompt{payrollHost(container, QStringLiteral("payroll-stop-prompt"),
+                                 PayrollErrorContext{false, ReasonFor::StopLine}),
                      t(QStringLiteral("sulvane.stopTitle"), textArgs({{"line", line}})),
                      t(QStringLiteral("sulvane.stopHint")), t(QStringLiteral("sulvane.stop")),
-                     t(QStringLiteral("sulvane.stoppedToast")), true, ReasonFor::StopLine, false,
-                     QString(),
+                     t(QStringLiteral("sulvane.stoppedToast")), true, false, QString(),
                      [adjustmentId, kind](std::shared_ptr<api::DashboardApi> api, QString reason) {
                          return sendStop(std::move(api), adjustmentId, kind, std::move(reason));
                      }});
@@ -307,10 +306,10 @@ kit::DashOverlayRoute *showWaiveDialog(QWidget *context, platform::ProviderConta
     const state::Translator t = container.read(state::tProvider);
     return showReasonPrompt(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-waive-prompt"),
+        ReasonPrompt{payrollHost(container, QStringLiteral("payroll-waive-prompt")),
                      t(QStringLiteral("sulvane.waiveTitle"), textArgs({{"line", line}})),
                      t(QStringLiteral("sulvane.waiveHint")), t(QStringLiteral("sulvane.waive")),
-                     t(QStringLiteral("sulvane.waived")), false, std::nullopt, false, QString(),
+                     t(QStringLiteral("sulvane.waived")), false, false, QString(),
                      [deductionId](std::shared_ptr<api::DashboardApi> api, QString reason) {
                          return sendWaive(std::move(api), deductionId, true, std::move(reason));
                      }});
@@ -322,10 +321,10 @@ kit::DashOverlayRoute *showUnwaiveDialog(QWidget *context, platform::ProviderCon
     const state::Translator t = container.read(state::tProvider);
     return showReasonPrompt(
         context, container,
-        ReasonPrompt{QStringLiteral("payroll-unwaive-prompt"),
+        ReasonPrompt{payrollHost(container, QStringLiteral("payroll-unwaive-prompt")),
                      t(QStringLiteral("sulvane.unwaiveTitle"), textArgs({{"line", line}})),
                      t(QStringLiteral("sulvane.unwaiveHint")), t(QStringLiteral("sulvane.unwaive")),
-                     t(QStringLiteral("sulvane.unwaived")), false, std::nullopt, false, QString(),
+                     t(QStringLiteral("sulvane.unwaived")), false, false, QString(),
                      [deductionId](std::shared_ptr<api::DashboardApi> api, QString reason) {
                          return sendWaive(std::move(api), deductionId, false, std::move(reason));
                      }});
@@ -361,5 +360,15 @@ const velto::pages::DeclaredDialog kRejectRequestOpens("payroll-reject-prompt", 
 const velto::pages::DeclaredDialog kWaiveOpens("payroll-waive-prompt", "/staff/payroll",
                                                "row:payroll-payslips-table", "",
                                                "payslip-line-*-waive");
+const velto::pages::DeclaredDialog kUnwaiveOpens("payroll-unwaive-prompt", "/staff/payroll",
+                                                 "row:payroll-payslips-table", "",
+                                                 "payslip-line-*-unwaive");
+const velto::pages::DeclaredDialog kMarkPaidOpens("payroll-mark-paid", "/staff/payroll",
+                                                  "payroll-tabs-0", "approved-payroll",
+                                                  "payroll-mark-paid-*");
+const velto::pages::DeclaredDialog kReopenOpens("payroll-reopen-prompt", "/staff/payroll",
+                                                "payroll-reopen", "approved-payroll");
+const velto::pages::DeclaredDialog kStopOpens("payroll-stop-prompt", "/staff/payroll",
+                                              "payroll-tabs-1", "recurring-pay-line", "*-stop");
 
 } // namespace

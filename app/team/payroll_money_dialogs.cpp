@@ -425,5 +425,10 @@ const velto::pages::DeclaredDialog kExpenseOpens("payroll-expense", "/staff/team
 const velto::pages::DeclaredDialog kRecordAdvanceOpens("payroll-record-advance", "/staff/payroll",
                                                        "payroll-tabs-2", "",
                                                        "payroll-record-advance");
+const velto::pages::DeclaredDialog kReviewAdvanceOpens("payroll-review-advance", "/staff/payroll",
+                                                       "payroll-tabs-2", "", "advance-review-*");
+const velto::pages::DeclaredDialog kCorrectTagOpens("payroll-correct-tag", "/staff/payroll",
+                                                    "payroll-tabs-3", "all-branches",
+                                                    "expense-correct-*");
 
 } // namespace

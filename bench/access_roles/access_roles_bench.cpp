@@ -51,6 +51,7 @@ namespace {
 
 constexpr int kRuns = 9;
 constexpr int kStepsPerRun = 5;
+constexpr double kTargetRatio = 1.5;
 const char *const kToggled = "tickets.void";
 
 using velto::bench::medianOf;
@@ -240,9 +241,11 @@ int main(int argc, char **argv)
     }
     const double pageMedian = medianOf(pageMs);
     const double plainMedian = medianOf(plainMs);
+    const double ratio = pageMedian / plainMedian;
     std::printf(
         "access_roles grant toggle: %d catalogue rows, page %.3f ms, bare kit rows %.3f ms, "
-        "ratio %.2f (target <= 1.5), 1-minute load %s\n",
-        shownRows(), pageMedian, plainMedian, pageMedian / plainMedian, qPrintable(loadAverage()));
-    return 0;
+        "ratio %.2f (target <= %.1f), 1-minute load %s\n",
+        shownRows(), pageMedian, plainMedian, ratio, kTargetRatio, qPrintable(loadAverage()));
+    // A ratio over its target fails the run.
+    return ratio <= kTargetRatio ? 0 : 1;
 }

@@ -2,37 +2,74 @@
 
 #include "state/format/amount_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 
 namespace velto::admin {
 
 namespace {
 
-const std::optional<qint64> *fieldOf(const api::LimitsView &limits, const QString &kind)
+// A numeric kind's field as the integer the service stores, whichever type the model gives it.
+template<auto Field> std::optional<qint64> storedValue(const api::LimitsView &limits)
 {
-    if (kind == QLatin1String("max_amount"))
-        return &limits.maxAmount;
-    if (kind == QLatin1String("max_percent"))
-        return &limits.maxPercent;
-    if (kind == QLatin1String("max_value"))
-        return &limits.maxValue;
-    if (kind == QLatin1String("max_age_minutes"))
-        return &limits.maxAgeMinutes;
-    return nullptr;
+    const auto &field = limits.*Field;
+    using Held = typename std::remove_cvref_t<decltype(field)>::value_type;
+    if constexpr (std::is_same_v<Held, api::Piastres>)
+        return field ? std::optional<qint64>(field->value()) : std::nullopt;
+    else
+        return field;
 }
 
-std::optional<qint64> *fieldOf(api::LimitsView &limits, const QString &kind)
+template<auto Field> void storeValue(api::LimitsView &limits, std::optional<qint64> stored)
 {
-    return const_cast<std::optional<qint64> *>(
-        fieldOf(static_cast<const api::LimitsView &>(limits), kind));
+    auto &field = limits.*Field;
+    using Held = typename std::remove_cvref_t<decltype(field)>::value_type;
+    if (!stored)
+        field.reset();
+    else
+        field = Held(*stored);
+}
+
+struct LimitKind
+{
+    const char *kind;
+    const char *captionKey;
+    int units; // stored units per typed unit
+    std::optional<qint64> (*stored)(const api::LimitsView &);
+    void (*store)(api::LimitsView &, std::optional<qint64>);
+};
+
+template<auto Field>
+constexpr LimitKind limitKind(const char *kind, const char *captionKey, int units)
+{
+    return {kind, captionKey, units, &storedValue<Field>, &storeValue<Field>};
+}
+
+// Every numeric kind a grant can carry: its name, caption, units and field.
+constexpr LimitKind kLimitKinds[] = {
+    limitKind<&api::LimitsView::maxAmount>("max_amount", "access.maxAmount", 100),
+    limitKind<&api::LimitsView::maxPercent>("max_percent", "access.maxPercent", 100),
+    limitKind<&api::LimitsView::maxValue>("max_value", "access.maxValue", 100),
+    limitKind<&api::LimitsView::maxAgeMinutes>("max_age_minutes", "access.maxAgeMinutes", 1),
+};
+
+const LimitKind *limitKindOf(const QString &kind)
+{
+    for (const LimitKind &row : kLimitKinds) {
+        if (kind == QLatin1String(row.kind))
+            return &row;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 std::optional<qint64> limitValue(const api::LimitsView &limits, const QString &kind)
 {
-    const auto *field = fieldOf(limits, kind);
-    return field ? *field : std::nullopt;
+    const LimitKind *row = limitKindOf(kind);
+    return row ? row->stored(limits) : std::nullopt;
 }
 
 bool hasLimits(const std::optional<api::LimitsView> &limits)
@@ -41,21 +78,24 @@ bool hasLimits(const std::optional<api::LimitsView> &limits)
         return false;
     if (limits->own.value_or(false))
         return true;
-    return limits->maxAmount || limits->maxPercent || limits->maxValue || limits->maxAgeMinutes;
+    return std::any_of(std::begin(kLimitKinds), std::end(kLimitKinds),
+                       [&](const LimitKind &row) { return row.stored(*limits).has_value(); });
 }
 
 bool sameLimits(const std::optional<api::LimitsView> &a, const std::optional<api::LimitsView> &b)
 {
     if (!a || !b)
         return !a && !b;
-    return a->maxAmount == b->maxAmount && a->maxPercent == b->maxPercent
-           && a->maxValue == b->maxValue && a->maxAgeMinutes == b->maxAgeMinutes
-           && a->own == b->own;
+    return a->own == b->own
+           && std::all_of(std::begin(kLimitKinds), std::end(kLimitKinds),
+                          [&](const LimitKind &row) { return row.stored(*a) == row.stored(*b); });
 }
 
 int limitUnits(const QString &kind)
 {
-    return kind == QLatin1String("max_age_minutes") ? 1 : 100;
+    // A kind the table lacks reads as hundredths, as money and percent do.
+    const LimitKind *row = limitKindOf(kind);
+    return row ? row->units : 100;
 }
 
 QStringList numericLimitKinds(const state::CapabilityMeta &meta)
@@ -118,8 +158,8 @@ std::optional<api::LimitsView> limitsFromEntries(const state::CapabilityMeta &me
             = limitFromDraft(kind, typed == entries.end() ? QString() : typed->second);
         if (entry.invalid)
             return std::nullopt;
-        if (auto *field = fieldOf(limits, kind))
-            *field = entry.stored;
+        if (const LimitKind *row = limitKindOf(kind))
+            row->store(limits, entry.stored);
     }
     if (takesOwnOnly(meta))
         limits.own = ownOnly;
@@ -137,15 +177,8 @@ QString overLimitHintKey(const state::CapabilityMeta &meta)
 
 QString limitCaptionKey(const QString &kind)
 {
-    if (kind == QLatin1String("max_amount"))
-        return QStringLiteral("access.maxAmount");
-    if (kind == QLatin1String("max_percent"))
-        return QStringLiteral("access.maxPercent");
-    if (kind == QLatin1String("max_value"))
-        return QStringLiteral("access.maxValue");
-    if (kind == QLatin1String("max_age_minutes"))
-        return QStringLiteral("access.maxAgeMinutes");
-    return kind;
+    const LimitKind *row = limitKindOf(kind);
+    return row ? QString::fromLatin1(row->captionKey) : kind;
 }
 
 } // namespace velto::admin

@@ -109,6 +109,7 @@ state::FormField ofModulesField()
             }
             return state::textListValue(kept);
         })
+        .hint(QStringLiteral("orgs.editor.modules.hint"))
         .check(ofModulesCheck);
 }
 

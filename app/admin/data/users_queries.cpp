@@ -147,11 +147,9 @@ QCoro::Task<QString> suggestPin(platform::ProviderContainer &container)
     co_return suggestion.pin;
 }
 
-QCoro::Task<> setUserBranch(platform::ProviderContainer &container, QString userId,
+QCoro::Task<> setUserBranch(std::shared_ptr<api::DashboardApi> api, QString userId,
                             QString branchId, bool assigned)
 {
-    const state::StaleMarker usersStale(container, stale::users());
-    const auto api = container.read(state::apiProvider);
     if (assigned) {
         api::AssignBranchRequest request;
         request.branchId = branchId;
@@ -159,7 +157,6 @@ QCoro::Task<> setUserBranch(platform::ProviderContainer &container, QString user
     } else {
         co_await api->users().unassignBranch(userId, branchId);
     }
-    usersStale();
 }
 
 QCoro::Task<> setUserOverride(platform::ProviderContainer &container, QString userId,

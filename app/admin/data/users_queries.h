@@ -19,7 +19,12 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::admin {
 
@@ -74,7 +79,9 @@ extern const platform::FutureProvider<QList<api::Org>> orgsListProvider;
 [[nodiscard]] state::StalePaths userWriteStale();
 [[nodiscard]] QCoro::Task<> deleteUser(platform::ProviderContainer &container, QString userId);
 [[nodiscard]] QCoro::Task<QString> suggestPin(platform::ProviderContainer &container);
-[[nodiscard]] QCoro::Task<> setUserBranch(platform::ProviderContainer &container, QString userId,
+// Assigns or unassigns one branch through the given client (the form host's, carrying its key);
+// the caller marks `stale::users()` once it went through.
+[[nodiscard]] QCoro::Task<> setUserBranch(std::shared_ptr<api::DashboardApi> api, QString userId,
                                           QString branchId, bool assigned);
 [[nodiscard]] QCoro::Task<> setUserOverride(platform::ProviderContainer &container, QString userId,
                                             api::SetOverrideRequest request);

@@ -11,6 +11,7 @@
 #include "pages/testing/area_fixture.h"
 
 #include "design/icons.h"
+#include "kit/controls.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
@@ -21,6 +22,7 @@
 #include "mock/server.h"
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
+#include "state/data/header_transport.h"
 #include "state/forms/form_draft.h"
 #include "state/forms/social_links.h"
 #include "state/session/state.h"
@@ -28,6 +30,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 #include <QThread>
 
 #include <boost/json/parse.hpp>
@@ -218,16 +221,16 @@ TEST(OrgDialogsTest, TheEditorSavesItsUpdateAndRemovesTheLogoAlone)
     const QString path = QStringLiteral("/orgs/") + mock::SeedIds::oakrunOrg();
 
     // An operator ticks the modules: unticking the point of sale leaves Sulvane alone.
-    auto *pos = h.editor()->findChild<kit::DashCheckboxField *>("org-module-pos");
+    auto *pos = h.editor()->findChild<kit::DashCheckChip *>("org-modules-pos");
     ASSERT_TRUE(pos);
     EXPECT_TRUE(pos->isVisibleTo(h.editor()));
     const QStringList before = state::textsOf(h.editor()->draft().value(QStringLiteral("modules")));
     ASSERT_TRUE(before.contains(QStringLiteral("pos")));
-    pos->pressable()->activate();
+    pos->activate();
     QStringList expected = before;
     expected.removeAll(QStringLiteral("pos"));
     EXPECT_EQ(state::textsOf(h.editor()->draft().value(QStringLiteral("modules"))), expected);
-    pos->pressable()->activate();
+    pos->activate();
     expected.push_back(QStringLiteral("pos"));
     EXPECT_EQ(state::textsOf(h.editor()->draft().value(QStringLiteral("modules"))), expected);
 
@@ -521,6 +524,61 @@ TEST(ProvisionWizardTest, ALogoFailingAfterTheCreationLeavesTheOrganisation)
     for (const api::ApiRequest &request : h.requests)
         uploads += request.method == QLatin1String("PUT") ? 1 : 0;
     EXPECT_EQ(uploads, 1U);
+}
+
+// The editor's logo goes up the moment it is picked: a refusal stands under the uploader with the
+// logo the service holds, the same file again is the same write (its key), and once taken the
+// logo is the record's, nothing to lose on leaving.
+TEST(OrgDialogsTest, ARefusedLogoUploadStandsUnderItAndTheSameFileRetriesUnderItsKey)
+{
+    OdHarness h(QStringLiteral("/orgs?edit=") + mock::SeedIds::oakrunOrg());
+    int refusals = 1;
+    h.intercept = [&refusals](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("PUT") && request.path.endsWith(QLatin1String("/logo"))
+            && refusals-- > 0)
+            return api::ApiResponse{500, {}, QByteArray(R"({"error":"Storage: disk full"})")};
+        return std::nullopt;
+    };
+    h.open();
+    ASSERT_TRUE(h.editor());
+    kit::DashImageUploader *uploader = h.editor()->uploader();
+    ASSERT_TRUE(uploader);
+    EXPECT_EQ(uploader->objectName(), QStringLiteral("org-logo-uploader"));
+    const QString held = uploader->address();
+    uploader->setOnPick([](std::function<void(kit::DashPickAnswer)> done) {
+        done(kit::DashPickedFile{
+            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42m"
+                                   "P8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="),
+            QStringLiteral("logo.png"), QStringLiteral("image/png")});
+    });
+    // The picture is read on a pool thread before it goes up.
+    const auto upload = [uploader] {
+        uploader->choose();
+        EXPECT_TRUE(QTest::qWaitFor([uploader] { return !uploader->uploading(); }, 5000));
+        settle();
+    };
+    upload();
+    ASSERT_TRUE(uploader->error().has_value());
+    // The host's words for the failure, the ones its draft holds under the field.
+    EXPECT_EQ(uploader->error(), h.editor()->draft().error(QStringLiteral("logo")));
+    EXPECT_EQ(uploader->address(), held);
+    EXPECT_FALSE(uploader->showsLocalBytes());
+    EXPECT_TRUE(h.errorToasts().empty());
+    upload();
+    const QString path
+        = QStringLiteral("/orgs/") + mock::SeedIds::oakrunOrg() + QStringLiteral("/logo");
+    std::vector<QString> keys;
+    for (const api::ApiRequest &request : h.requests)
+        if (request.method == QLatin1String("PUT") && request.path == path)
+            keys.push_back(request.headers.value(state::kIdempotencyHeader));
+    ASSERT_EQ(keys.size(), 2U);
+    EXPECT_FALSE(keys[0].isEmpty());
+    EXPECT_EQ(keys[0], keys[1]);
+    EXPECT_FALSE(uploader->error().has_value());
+    EXPECT_FALSE(uploader->address().isEmpty());
+    EXPECT_NE(uploader->address(), held);
+    EXPECT_EQ(h.editor()->draft().value(QStringLiteral("logo")).toString(), uploader->address());
+    EXPECT_FALSE(h.editor()->unsaved());
 }
 
 TEST(ProvisionWizardTest, CreateTwiceSendsOneProvisioning)

@@ -20,6 +20,7 @@
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
 #include "shell/add_employee_opener.h"
+#include "state/data/header_transport.h"
 #include "state/exports/excel.h"
 #include "state/forms/form_draft.h"
 #include "state/modules/state.h"
@@ -364,9 +365,19 @@ TEST(BranchAccessDialogTest, ARefusedChangeGoesBackAndMayBeTriedAgain)
     EXPECT_FALSE(zamalek->value());
     EXPECT_TRUE(zamalek->isActive());
     EXPECT_FALSE(dialog->isBusy(QStringLiteral("b2")));
+    // The reason stands under the branch's own switch, not in a toast.
+    EXPECT_TRUE(
+        dialog->draft().entryError(branchAccessKeys::branches, 1, branchAccessLineKeys::assigned));
     zamalek->activate();
     settle();
-    EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/users/u2/branches")).size(), 2U);
+    const auto posted = h.sent(QStringLiteral("POST"), QStringLiteral("/users/u2/branches"));
+    ASSERT_EQ(posted.size(), 2U);
+    // The same change tried again is the same write to the service.
+    EXPECT_FALSE(posted[0].headers.value(state::kIdempotencyHeader).isEmpty());
+    EXPECT_EQ(posted[0].headers.value(state::kIdempotencyHeader),
+              posted[1].headers.value(state::kIdempotencyHeader));
+    EXPECT_FALSE(
+        dialog->draft().entryError(branchAccessKeys::branches, 1, branchAccessLineKeys::assigned));
     // Done closes: every change is already saved.
     ASSERT_TRUE(dialog->saveButton());
     dialog->saveButton()->activate();

@@ -6,11 +6,11 @@
 
 namespace velto::api {
 
-// Limits of a grant or override; money and values in minor units, percentages in basis points.
+// Limits of a grant or override; values in minor units, percentages in basis points.
 struct LimitsView
 {
     std::optional<qint64> maxAgeMinutes;
-    std::optional<qint64> maxAmount;
+    std::optional<Piastres> maxAmount;
     std::optional<qint64> maxPercent;
     std::optional<qint64> maxValue;
     std::optional<bool> own;

@@ -9,11 +9,11 @@ struct AddonCost
 {
     QString addonItemId;
     QString addonType;
-    std::optional<qint64> cost;
+    std::optional<Piastres> cost;
     bool costMissing = false;
     std::optional<double> marginPct;
     QString name;
-    qint64 price = 0;
+    Piastres price;
     VELTO_API_MODEL(AddonCost)
 };
 

@@ -352,7 +352,8 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
         pick->pick(day);
         settle();
     }
-    EXPECT_EQ(listed(), (QStringList{"2026-06-01", "2026-07-01", "2026-08-01"}));
+    // Each in words, as the date fields write a day.
+    EXPECT_EQ(listed(), (QStringList{"01 Jun 2026", "01 Jul 2026", "01 Aug 2026"}));
     pick->pick(QDate(2026, 6, 1));
     settle();
     EXPECT_EQ(blackouts->rowCount(), 3);
@@ -363,7 +364,7 @@ TEST_P(BookingSettingsDialogTest, TheWeekAndTheBlackoutsGoOutAsShown)
     ASSERT_TRUE(blackouts->removeButton(1));
     blackouts->removeButton(1)->activate();
     settle();
-    EXPECT_EQ(listed(), (QStringList{"2026-06-01", "2026-08-01"}));
+    EXPECT_EQ(listed(), (QStringList{"01 Jun 2026", "01 Aug 2026"}));
 
     // The service's newer answer does not overwrite what was typed.
     harness.maxParty = 14;

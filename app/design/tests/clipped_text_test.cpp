@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -340,5 +341,36 @@ TEST(ClippedText, KeptLinesFollowEveryChange)
                 EXPECT_EQ(after, linesImage(*label, changed));
             }
         }
+    }
+}
+
+// The text's width is shaped once and kept: a new text or style must measure again, or the label
+// asks for the old text's room and says it is cut (or whole) by the old width.
+TEST(ClippedText, ItsSizeAndCutFollowANewTextAndStyle)
+{
+    ensureVeltoFonts();
+    const auto wanted = [](const QString &text, const VeltoTextStyle &style) {
+        return int(std::ceil(QFontMetricsF(style.font()).horizontalAdvance(text))) + 1;
+    };
+    const QString shortText = QStringLiteral("Milk");
+    const QString longText = QStringLiteral("Whole milk, two litres, chilled");
+    VeltoClippedText label(shortText);
+    label.resize(120, 24);
+    EXPECT_EQ(label.sizeHint().width(), wanted(shortText, DashType::body()));
+    EXPECT_FALSE(label.isCut());
+    struct Step
+    {
+        const char *name;
+        QString text;
+        VeltoTextStyle style;
+    };
+    for (const Step &step : {Step{"longer text", longText, DashType::body()},
+                             Step{"larger style", longText, DashType::body().withSize(22)},
+                             Step{"shorter text", shortText, DashType::body().withSize(22)},
+                             Step{"smaller style", shortText, DashType::small()}}) {
+        label.setText(step.text);
+        label.setTextStyle(step.style);
+        EXPECT_EQ(label.sizeHint().width(), wanted(step.text, step.style)) << step.name;
+        EXPECT_EQ(label.isCut(), wanted(step.text, step.style) - 1 > 120) << step.name;
     }
 }

@@ -148,11 +148,13 @@ const platform::Family<Future<api::MarginWatch>, HomeRangeKey> homeMarginWatchPr
 const platform::Family<Future<QList<api::Till>>, QString> homeOpenTillsProvider{
     "homeOpenTillsProvider", loadOpenTills, platform::kAutoDispose};
 
-qint64 HomeKpis::avgTicket(const AverageTicketRule &rule) const
+std::optional<state::Piastres> HomeKpis::avgTicket(const AverageTicketRule &rule) const
 {
     if (!rule)
         throw std::logic_error("the average ticket rule was not installed at start-up");
-    return rule(revenue.value(), orders);
+    if (!revenue)
+        return std::nullopt;
+    return rule(*revenue, orders);
 }
 
 std::vector<std::pair<QString, qint64>> sumMethodMaps(const std::vector<const json::value *> &maps)
@@ -252,11 +254,15 @@ HomeKpis HomeData::kpis() const
             return kpis;
         }
     }
+    const auto add = [](std::optional<state::Piastres> &sum, state::Piastres amount) {
+        if (sum)
+            sum = state::Piastres::checkedAdd(*sum, amount);
+    };
     for (const auto &row : branches()) {
-        kpis.revenue += row.totalRevenue;
+        add(kpis.revenue, row.totalRevenue);
         kpis.orders += row.totalOrders;
         kpis.voided += row.voidedOrders;
-        kpis.tips += row.totalTips.value_or(state::Piastres());
+        add(kpis.tips, row.totalTips.value_or(state::Piastres()));
     }
     return kpis;
 }

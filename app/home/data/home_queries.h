@@ -105,15 +105,17 @@ template<typename T> [[nodiscard]] bool failed(const platform::AsyncValue<T> &va
 
 // The average ticket rule of the native core: 0 below one order, else revenue ÷ orders rounded
 // half up.
-using AverageTicketRule = std::function<qint64(qint64 revenue, qint64 orders)>;
+using AverageTicketRule = std::function<state::Piastres(state::Piastres revenue, qint64 orders)>;
 
 struct HomeKpis
 {
-    state::Piastres revenue;
+    // None when the branches' amounts sum past 64 bits: the strip says it cannot tell.
+    std::optional<state::Piastres> revenue = state::Piastres();
     qint64 orders = 0;
     qint64 voided = 0;
-    state::Piastres tips;
-    [[nodiscard]] qint64 avgTicket(const AverageTicketRule &rule) const;
+    std::optional<state::Piastres> tips = state::Piastres();
+    // None while the revenue is unknown.
+    [[nodiscard]] std::optional<state::Piastres> avgTicket(const AverageTicketRule &rule) const;
     bool operator==(const HomeKpis &) const = default;
 };
 

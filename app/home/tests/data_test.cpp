@@ -4,6 +4,8 @@
 
 #include <boost/json/parse.hpp>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace velto::home {
@@ -79,9 +81,29 @@ TEST_F(Strings, BranchScopeStripLoadsWhileFiguresComeFromTheComparison)
                           AsyncValue<api::OrgComparisonReport>::loading());
     EXPECT_FALSE(loaded.kpiLoading());
     EXPECT_EQ(loaded.kpis(), (HomeKpis{api::Piastres(700), 3, 0, api::Piastres(0)}));
-    EXPECT_EQ(loaded.kpis().avgTicket(test::HomeFixture::averageTicket), 233);
+    EXPECT_EQ(loaded.kpis().avgTicket(test::HomeFixture::averageTicket), api::Piastres(233));
     EXPECT_EQ(loaded.payments(), (std::vector<PaymentSlice>{{"card", 400}, {"cash", 300}}));
     EXPECT_EQ(loaded.branchLabel(t), QStringLiteral("Branch")); // not in the (missing) comparison
+}
+
+TEST_F(Strings, BranchesSummedPastSixtyFourBitsLeaveTheMoneyUnknown)
+{
+    const qint64 most = std::numeric_limits<qint64>::max();
+    const HomeData data(orgScope(), {},
+                        comparisonOf({branch("b1", most, 3, most), branch("b2", 1, 2, 1)}));
+    const HomeKpis kpis = data.kpis();
+    EXPECT_EQ(kpis.revenue, std::nullopt);
+    EXPECT_EQ(kpis.tips, std::nullopt);
+    EXPECT_EQ(kpis.orders, 5);
+    EXPECT_EQ(kpis.avgTicket(test::HomeFixture::averageTicket), std::nullopt);
+
+    const auto items = homeKpiItems(kpis, false, false, t, test::HomeFixture::averageTicket);
+    ASSERT_EQ(items.size(), 5U) << "unknown tips are not taken for none";
+    EXPECT_EQ(items[0].value, std::nullopt);
+    EXPECT_EQ(items[1].value, 5.0);
+    EXPECT_EQ(items[2].value, std::nullopt);
+    EXPECT_EQ(items[4].id, QStringLiteral("tips"));
+    EXPECT_EQ(items[4].value, std::nullopt);
 }
 
 TEST_F(Strings, TimezoneLabels)

@@ -27,9 +27,10 @@ struct HomeFixture : pages::testing::AreaFixture
     std::shared_ptr<state::testing::LocalTillPort> till
         = std::make_shared<state::testing::LocalTillPort>();
     // The native rule: 0 below one order, else revenue ÷ orders rounded half up.
-    static qint64 averageTicket(qint64 revenue, qint64 orders)
+    static state::Piastres averageTicket(state::Piastres revenue, qint64 orders)
     {
-        return state::testing::LocalTillPort().averageTicket(revenue, orders);
+        return state::Piastres(
+            state::testing::LocalTillPort().averageTicket(revenue.value(), orders));
     }
 
     HomeFixture()

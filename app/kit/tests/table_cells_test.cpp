@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -66,9 +67,11 @@ struct CellHarness
     QWidget window;
     DashDataTable *table;
     int created = 0;
+    int bound = 0;
     std::vector<bool> enabled;
 
-    explicit CellHarness(int count, Qt::LayoutDirection direction = Qt::LeftToRight)
+    explicit CellHarness(int count, Qt::LayoutDirection direction = Qt::LeftToRight,
+                         bool shown = true)
     {
         window.setLayoutDirection(direction);
         window.resize(900, 600);
@@ -92,6 +95,7 @@ struct CellHarness
             return box;
         };
         on.bindCell = [this](QWidget *cell, int row, const DashCellContext &) {
+            ++bound;
             auto *box = static_cast<QCheckBox *>(cell);
             box->setProperty("row", row);
             QSignalBlocker block(box);
@@ -101,6 +105,8 @@ struct CellHarness
         table->setColumns({name, on});
         table->setLoadMore(DashLoadMore{false, false, {}, {}});
         table->setRows(count, [](int row) { return row; });
+        if (!shown)
+            return;
         window.show();
         QApplication::processEvents();
     }
@@ -132,6 +138,93 @@ TEST(TableCells, OnlyRowsInViewGetWidgetsAndScrollingRecyclesThem)
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->text(), "#1999");
     EXPECT_EQ(h.grid()->cellWidget(0, "on"), nullptr);
+}
+
+// Each setter laid the grid out and bound every cell in view again: a list page setting its
+// rows, loading state, failure and pages bound each cell four times on every update.
+TEST(TableCells, SettersInABatchOrThatChangeNothingBindEachCellInViewOnce)
+{
+    CellHarness h(40);
+    const int inView = h.grid()->cellWidgetCount();
+    ASSERT_GT(inView, 0);
+    struct Case
+    {
+        const char *name;
+        std::function<void(DashDataTable &)> set;
+        int bindsPerCell;
+    };
+    const std::vector<Case> cases{
+        {"no loading, no failure again",
+         [](DashDataTable &table) {
+             table.setLoading(false);
+             table.setError(std::nullopt);
+         },
+         0},
+        {"rows, loading, failure and pages in a batch",
+         [](DashDataTable &table) {
+             const DashTableBatch batch(&table);
+             table.setRows(40, [](int row) { return row; });
+             table.setLoading(false);
+             table.setError(std::nullopt);
+             table.setPageSize(40);
+         },
+         1},
+        {"nested batches",
+         [](DashDataTable &table) {
+             const DashTableBatch outer(&table);
+             {
+                 const DashTableBatch inner(&table);
+                 table.setRows(40, [](int row) { return row; });
+             }
+             table.setRows(40, [](int row) { return row; });
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        h.bound = 0;
+        c.set(*h.table);
+        EXPECT_EQ(h.bound, c.bindsPerCell * inView) << c.name;
+        EXPECT_EQ(h.box(0)->text(), "#0") << c.name;
+    }
+    // A batch still shows what its setters set once it ends.
+    {
+        const DashTableBatch batch(h.table);
+        h.table->setRows(3, [](int row) { return row; });
+        EXPECT_EQ(h.table->shown().size(), 40U);
+    }
+    EXPECT_EQ(h.table->shown().size(), 3U);
+    EXPECT_EQ(h.box(3), nullptr);
+    ASSERT_NE(h.box(2), nullptr);
+    EXPECT_EQ(h.box(2)->text(), "#2");
+}
+
+// Cells were made and bound while the page was built, before its window showed it, then bound
+// again when it showed with its remembered columns.
+TEST(TableCells, AHiddenTableMakesNoCellUntilItShowsThenBindsEachOnce)
+{
+    CellHarness h(40, Qt::LeftToRight, false);
+    h.table->setLoading(true);
+    h.table->setLoading(false);
+    EXPECT_EQ(h.created, 0);
+    EXPECT_EQ(h.bound, 0);
+    EXPECT_EQ(h.grid()->cellWidgetCount(), 0);
+    h.window.show();
+    QApplication::processEvents();
+    const int inView = h.grid()->cellWidgetCount();
+    ASSERT_GT(inView, 0);
+    EXPECT_EQ(h.created, inView);
+    EXPECT_EQ(h.bound, inView);
+    // Hidden again, new rows wait for the table to show; shown, the cells show them.
+    h.window.hide();
+    h.bound = 0;
+    h.enabled.assign(40, true);
+    h.table->setRows(40, [](int row) { return row; });
+    EXPECT_EQ(h.bound, 0);
+    h.window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(h.bound, inView);
+    ASSERT_NE(h.box(0), nullptr);
+    EXPECT_TRUE(h.box(0)->isChecked());
 }
 
 // A page that scrolls as a whole holds its table at full height: the grid's own viewport then

@@ -65,6 +65,16 @@ const std::vector<TransferDoc> &transferDocs()
          {{"caramel_syrup", 500}},
          "Zamalek got its own delivery instead",
          "2026-10-02T13:20:00Z"},
+        // Sent this morning, not yet counted in at Heliopolis.
+        {"t9",
+         "dispatched",
+         "new-cairo",
+         "heliopolis",
+         "dina",
+         "2026-10-08T06:20:00Z",
+         {{"croissant_dough", 12}, {"vanilla_syrup", 500}},
+         "",
+         ""},
     };
     return docs;
 }
@@ -174,7 +184,7 @@ void convertSeedTransfers(MockDb &db, state::CatalogPort &rules)
         row["note"] = doc.note.empty() ? json::value(nullptr) : json::value(doc.note);
         row["created"] = stamp;
         row["requested"] = doc.status == "requested" ? json::value(stamp) : json::value(nullptr);
-        row["dispatched"] = nullptr;
+        row["dispatched"] = doc.status == "dispatched" ? json::value(stamp) : json::value(nullptr);
         row["received"] = nullptr;
         row["cancelled"] = doc.cancelledAt.empty()
                                ? json::value(nullptr)

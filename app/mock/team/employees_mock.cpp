@@ -609,6 +609,7 @@ void loadEmployeesSeed(MockDb &db)
         {u"mostafa", "iPhone 13", "2026-08-20T06:55:00Z"},
         {u"aya", "OPPO A78", "2026-09-14T05:30:00Z"},
         {u"tamer", "Redmi Note 12", "2026-07-30T04:12:00Z"},
+        {u"ali", "Samsung Galaxy A15", "2026-09-21T06:10:00Z"},
     };
     MockTable &employees = db.table(kEmployees);
     for (const Device &device : devices) {

@@ -351,13 +351,24 @@ TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
     EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
 }
 
+void expectCellsLevelWithInputs(const QString &pickHeading);
+
 // The first line carries the headings over its fields: a day's name or a switch with none of its
 // own stood level with the headings, above its inputs (the booking week's Sunday).
 TEST(FormLines, CellsWithoutAHeadingStandLevelWithTheFirstLinesInputs)
 {
+    // A picked choice with a heading of its own stands level too (a reward's menu item).
+    for (const QString &heading : {QString(), QStringLiteral("common.name")}) {
+        SCOPED_TRACE(heading.toStdString());
+        expectCellsLevelWithInputs(heading);
+    }
+}
+
+void expectCellsLevelWithInputs(const QString &pickHeading)
+{
     auto line = std::make_shared<state::FormSpec>();
     line->fields = {
-        state::providerSelectField(lineKeys::item, QString()).required(),
+        state::providerSelectField(lineKeys::item, pickHeading).required(),
         state::numberField(lineKeys::qty, QStringLiteral("common.qty")),
         state::switchField(lineKeys::edited, QStringLiteral("common.type")),
     };
@@ -396,6 +407,41 @@ TEST(FormLines, CellsWithoutAHeadingStandLevelWithTheFirstLinesInputs)
         ASSERT_NE(toggle, nullptr);
         EXPECT_NEAR(middle(toggle->toggle()), input, 2);
     }
+}
+
+// A line of words alone (a list of picked days) has no heading over it: the first line starts
+// where the others do, with no blank heading above it.
+TEST(FormLines, LinesWithNoHeadingAtAllGetNoBlankOne)
+{
+    auto line = std::make_shared<state::FormSpec>();
+    line->fields = {state::providerSelectField(lineKeys::item, QString()).required()};
+    state::FormSpec form;
+    form.fields = {state::subFormsField(orderKeys::lines, QStringLiteral("common.details"), line)};
+    QMainWindow window;
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("week"));
+    window.setCentralWidget(view);
+    window.resize(900, 500);
+    draft.loadNew();
+    FormLinesSpec spec;
+    spec.pick = lineKeys::item.name();
+    auto *lines = new FormLines(*view, orderKeys::lines, english(), std::move(spec));
+    lines->setOptions(lineKeys::item,
+                      {kit::dashOption(QStringLiteral("milk"), QStringLiteral("Milk")),
+                       kit::dashOption(QStringLiteral("lid"), QStringLiteral("Lid"))});
+    window.show();
+    settle();
+    pages::testing::choose(lines->picker()->select(), QStringLiteral("milk"));
+    pages::testing::choose(lines->picker()->select(), QStringLiteral("lid"));
+    settle();
+    ASSERT_EQ(lines->rowCount(), 2);
+    const auto offset = [lines](int index) {
+        auto *row = lines->findChild<QWidget *>(QStringLiteral("week-lines-row-%1").arg(index));
+        auto *words = lines->findChild<QLabel *>(QStringLiteral("week-lines-%1-item").arg(index));
+        return row && words ? words->mapTo(row, QPoint()).y() : -1;
+    };
+    ASSERT_GE(offset(0), 0);
+    EXPECT_EQ(offset(0), offset(1));
 }
 
 namespace slotKeys {
@@ -496,6 +542,123 @@ TEST(FormLines, KindsCellsAndLinesShowByTheLine)
     lines->addLine(QStringLiteral("item"));
     lines->removeLine(0);
     EXPECT_EQ(lines->rowCount(), 2);
+}
+
+// A box layout that counts the passes that place what it holds.
+class CountingColumn : public QVBoxLayout
+{
+public:
+    using QVBoxLayout::QVBoxLayout;
+    void setGeometry(const QRect &rect) override
+    {
+        ++passes;
+        QVBoxLayout::setGeometry(rect);
+    }
+    int passes = 0;
+};
+
+// Lines that arrive in a list on screen are laid out with the window once, not the window once
+// for each line as it shows; a list filled before it shows lays them out with it; an emptied list
+// takes the room it took before it had lines.
+TEST(FormLines, LinesArrivingOnScreenLayTheWindowOutOnce)
+{
+    const QVariantList six{orderLine(QStringLiteral("milk"), QStringLiteral("1"), "2.50"),
+                           orderLine(QStringLiteral("lid"), QStringLiteral("2"), "0.20"),
+                           orderLine(QStringLiteral("milk"), QStringLiteral("3"), "7.50"),
+                           orderLine(QStringLiteral("lid"), QStringLiteral("4"), "0.40"),
+                           orderLine(QStringLiteral("milk"), QStringLiteral("5"), "12.50"),
+                           orderLine(QStringLiteral("lid"), QStringLiteral("6"), "0.60")};
+    for (const bool filledFirst : {false, true}) {
+        SCOPED_TRACE(filledFirst ? "filled before it shows" : "filled on screen");
+        QMainWindow window;
+        auto *central = new QWidget;
+        auto *column = new CountingColumn(central);
+        state::FormDraft draft(orderForm(), english());
+        auto *view = new FormView(draft, english(), QStringLiteral("po"));
+        column->addWidget(view);
+        window.setCentralWidget(central);
+        window.resize(700, 900);
+        draft.loadNew();
+        auto *lines = new FormLines(*view, orderKeys::lines, english(),
+                                    orderLines(std::make_shared<Catalog>()));
+        if (filledFirst)
+            draft.setValue(orderKeys::lines, six);
+        window.show();
+        settle();
+        const int shown = column->passes;
+        const int empty = lines->sizeHint().height();
+        if (!filledFirst)
+            draft.setValue(orderKeys::lines, six);
+        // As the lines arrive: one pass over the window, not one for each line.
+        EXPECT_LE(column->passes - shown, 1);
+        settle();
+        ASSERT_EQ(lines->rowCount(), 6);
+        // Every line shows, in the draft's order, below the one before.
+        for (int index = 0; index < 6; ++index) {
+            QWidget *row
+                = lines->findChild<QWidget *>(QStringLiteral("po-lines-row-%1").arg(index));
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(row->isVisibleTo(&window));
+            EXPECT_GT(row->height(), 0);
+            if (index > 0) {
+                EXPECT_GT(
+                    row->y(),
+                    lines->findChild<QWidget *>(QStringLiteral("po-lines-row-%1").arg(index - 1))
+                        ->y());
+            }
+        }
+        // Emptied, the lines leave no room behind them.
+        draft.setValue(orderKeys::lines, QVariantList{});
+        settle();
+        EXPECT_EQ(lines->rowCount(), 0);
+        if (!filledFirst) {
+            EXPECT_EQ(lines->sizeHint().height(), empty);
+        }
+    }
+}
+
+// A refusal stands under a range's start: its end stays level with the start, not centred
+// beside the start and its refusal (a sale window's hours).
+TEST(FormLines, ARangesEndStaysLevelWithItsRefusedStart)
+{
+    auto slot = std::make_shared<state::FormSpec>();
+    slot->fields = {
+        state::timeRangeField(slotKeys::hours, QStringLiteral("common.time"))
+            .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
+                if (value.toStringList().value(1).isEmpty())
+                    return QStringLiteral("common.required");
+                return std::nullopt;
+            })};
+    state::FormSpec form;
+    form.fields = {state::subFormsField(slotKeys::entries, QStringLiteral("common.details"), slot)};
+    QMainWindow window;
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("deal"));
+    window.setCentralWidget(view);
+    window.resize(900, 500);
+    draft.loadNew();
+    FormLinesSpec spec;
+    spec.newLine = [](const QVariantList &) {
+        return QVariantMap{
+            {slotKeys::hours.name(), QStringList{QStringLiteral("09:00"), QString()}}};
+    };
+    auto *lines = new FormLines(*view, slotKeys::entries, english(), std::move(spec));
+    window.show();
+    settle();
+    lines->addButton()->activate();
+    settle();
+    EXPECT_FALSE(draft.tryFields({slotKeys::entries.name()}));
+    settle();
+    ASSERT_TRUE(draft.entryError(slotKeys::entries, 0, slotKeys::hours));
+    auto *start
+        = lines->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-entries-0-hours"));
+    auto *end
+        = lines->findChild<kit::DashTimeFormField *>(QStringLiteral("deal-entries-0-hours-end"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    const auto top
+        = [&window](const QWidget *widget) { return widget->mapTo(&window, QPoint()).y(); };
+    EXPECT_EQ(top(end->field()), top(start->field()));
 }
 
 } // namespace form_lines_tests

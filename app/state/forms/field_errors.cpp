@@ -71,4 +71,9 @@ std::vector<std::pair<QString, QString>> refusalFieldErrors(const FormSpec &spec
     return out;
 }
 
+QString entryRefusalKey(const QString &key, int index, const QString &entryKey)
+{
+    return key + QChar(0x1f) + QString::number(index) + QChar(0x1f) + entryKey;
+}
+
 } // namespace velto::state

@@ -24,4 +24,7 @@ refusalFieldErrors(const boost::json::object &body);
 [[nodiscard]] std::vector<std::pair<QString, QString>>
 refusalFieldErrors(const FormSpec &spec, const api::ApiException *refusal);
 
+// Where a draft keeps the refusal of one entry's field of a list of sub-forms.
+[[nodiscard]] QString entryRefusalKey(const QString &key, int index, const QString &entryKey);
+
 } // namespace velto::state

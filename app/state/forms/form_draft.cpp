@@ -228,11 +228,6 @@ bool sameValue(const FormField &field, const QVariant &a, const QVariant &b)
     return a == b;
 }
 
-QString entryRefusalKey(const QString &key, int index, const QString &entryKey)
-{
-    return key + QChar(0x1f) + QString::number(index) + QChar(0x1f) + entryKey;
-}
-
 struct CheckText
 {
     QString key;

@@ -69,6 +69,17 @@ public:
     bool assign(const QString &key, const QVariant &value);
     // Back to the record's values (discard).
     void reset();
+    // A field written on its own, apart from the form's save (a logo, a switch saved as it is
+    // flipped): `value` is the record's and the field's now; its refusal goes.
+    void settle(const QString &key, const QVariant &value);
+    // The same with the field's value read from the record the write answered.
+    void settleFrom(const QString &key, const boost::json::object &record);
+    // A field back to the record's value, as the service still holds it.
+    void revert(const QString &key);
+    // Why the service refused a field's own write, under the field until it changes; with an
+    // entry (`index` of a list of sub-forms, its field `entryKey`), under that entry's field.
+    void refuse(const QString &key, const QString &text, int index = -1,
+                const QString &entryKey = {});
 
     // The same through a field's handle (form_key.h): the value comes as its kind's type, and a
     // value of another type does not compile.

@@ -2,6 +2,7 @@
 // sulvanePortProvider; tests put a fake there.
 #pragma once
 
+#include "api/piastres.h"
 #include "platform/provider.h"
 
 #include <QString>
@@ -35,7 +36,7 @@ struct FirstPay
 {
     QString from; // "YYYY-MM-DD"
     QString to;
-    std::int64_t amount = 0; // piastres
+    api::Piastres amount;
     bool operator==(const FirstPay &) const = default;
 };
 

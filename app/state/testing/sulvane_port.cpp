@@ -130,7 +130,7 @@ std::optional<FirstPay> LocalSulvanePort::firstPay(std::int64_t monthlyPiastres,
     const std::int64_t inPeriod = civilDayNumber(*end) - civilDayNumber(*start) + 1;
     const Wide salary = std::max<std::int64_t>(monthlyPiastres, 0);
     return FirstPay{QString::fromStdString(civilDayText(*hire)), period->end,
-                    settle(salary * worked, inPeriod)};
+                    api::Piastres(settle(salary * worked, inPeriod))};
 }
 
 std::optional<PayPeriod> LocalSulvanePort::payPeriod(const QString &date, std::int64_t anchorDay)

@@ -91,7 +91,7 @@ QString flagHintKey(const QString &kind)
 
 bool deductionWaits(const QString &action, std::optional<state::Piastres> amountPiastres,
                     const api::AttendanceFlag &answer, bool mayDeduct,
-                    std::optional<qint64> maxAmount)
+                    std::optional<state::Piastres> maxAmount)
 {
     if (answer.deductionStatus)
         return *answer.deductionStatus == u"pending";
@@ -99,7 +99,7 @@ bool deductionWaits(const QString &action, std::optional<state::Piastres> amount
         return false;
     if (!mayDeduct)
         return true;
-    return maxAmount && amountPiastres->value() > *maxAmount;
+    return maxAmount && *amountPiastres > *maxAmount;
 }
 
 QString flagPounds(state::Piastres piastres)

@@ -54,7 +54,7 @@ struct FlagLook
 [[nodiscard]] bool deductionWaits(const QString &action,
                                   std::optional<state::Piastres> amountPiastres,
                                   const api::AttendanceFlag &answer, bool mayDeduct,
-                                  std::optional<qint64> maxAmount);
+                                  std::optional<state::Piastres> maxAmount);
 
 // The suggested deduction as typed pounds: "50" for 5000, "12.5" for 1250, "0.05" for 5.
 [[nodiscard]] QString flagPounds(state::Piastres piastres);

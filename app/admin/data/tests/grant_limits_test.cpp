@@ -74,7 +74,7 @@ TEST(GrantLimits, EntriesBecomeTheCapabilitysLimitsOnly)
                                            {QStringLiteral("max_value"), QStringLiteral("9")}},
                                           true);
     ASSERT_TRUE(refund);
-    EXPECT_EQ(refund->maxAmount, 50000);
+    EXPECT_EQ(refund->maxAmount, api::Piastres(50000));
     EXPECT_FALSE(refund->maxValue);
     EXPECT_FALSE(refund->own);
     EXPECT_TRUE(hasLimits(refund));
@@ -90,7 +90,7 @@ TEST(GrantLimits, StoredValuesReadBackInTypedUnits)
 {
     api::LimitsView limits;
     limits.maxPercent = 1250;
-    limits.maxAmount = 50000;
+    limits.maxAmount = api::Piastres(50000);
     limits.maxAgeMinutes = 30;
     EXPECT_EQ(limitEntryText(limits, QStringLiteral("max_percent")), QStringLiteral("12.5"));
     EXPECT_EQ(limitEntryText(limits, QStringLiteral("max_amount")), QStringLiteral("500"));
@@ -103,6 +103,50 @@ TEST(GrantLimits, StoredValuesReadBackInTypedUnits)
               (QStringList{"max_percent", "max_amount"}));
     EXPECT_TRUE(takesOwnOnly(meta("orders.void")));
     EXPECT_FALSE(takesOwnOnly(meta("refunds.create")));
+}
+
+// Each kind reads, compares and counts its own field, whatever type the model holds it in.
+TEST(GrantLimits, EachKindIsItsOwnField)
+{
+    struct Row
+    {
+        const char *kind;
+        void (*set)(api::LimitsView &);
+        const char *caption;
+    };
+    const Row rows[] = {
+        {"max_amount", [](api::LimitsView &l) { l.maxAmount = api::Piastres(7); },
+         "access.maxAmount"},
+        {"max_percent", [](api::LimitsView &l) { l.maxPercent = 7; }, "access.maxPercent"},
+        {"max_value", [](api::LimitsView &l) { l.maxValue = 7; }, "access.maxValue"},
+        {"max_age_minutes", [](api::LimitsView &l) { l.maxAgeMinutes = 7; },
+         "access.maxAgeMinutes"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.kind);
+        api::LimitsView limits;
+        row.set(limits);
+        for (const Row &other : rows)
+            EXPECT_EQ(limitValue(limits, QString::fromLatin1(other.kind)),
+                      &other == &row ? std::optional<qint64>(7) : std::nullopt)
+                << other.kind;
+        EXPECT_TRUE(hasLimits(limits));
+        EXPECT_FALSE(sameLimits(limits, api::LimitsView{}));
+        EXPECT_TRUE(sameLimits(limits, limits));
+        EXPECT_EQ(limitCaptionKey(QString::fromLatin1(row.kind)), QString::fromLatin1(row.caption));
+
+        // What the editor saves for the kind lands in the same field.
+        state::CapabilityMeta takes;
+        takes.limitKinds = {row.kind};
+        const auto saved
+            = limitsFromEntries(takes,
+                                {{QString::fromLatin1(row.kind),
+                                  limitEntryText(limits, QString::fromLatin1(row.kind))}},
+                                false);
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(sameLimits(saved, limits));
+    }
+    EXPECT_EQ(limitCaptionKey(QStringLiteral("max_cups")), QStringLiteral("max_cups"));
 }
 
 TEST(GrantLimits, OverLimitSentenceFollowsWhereTheActionRuns)

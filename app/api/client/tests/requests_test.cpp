@@ -55,7 +55,7 @@ template<class T> void drop(QCoro::Task<T> task)
 LimitsView amountLimit()
 {
     LimitsView limits;
-    limits.maxAmount = 5000;
+    limits.maxAmount = api::Piastres(5000);
     return limits;
 }
 

@@ -154,7 +154,7 @@ TEST(AdminAccessTest, AnOverrideReplacesOnlyItsOwnScope)
 
     api::SetOverrideRequest everywhere = overrideBody("refunds.create", "allow");
     everywhere.limits = api::LimitsView{};
-    everywhere.limits->maxAmount = 20000;
+    everywhere.limits->maxAmount = api::Piastres(20000);
     (void)answerOf(service.api.authz().setOverride(salma, everywhere));
 
     api::SetOverrideRequest atZamalek = overrideBody("refunds.create", "deny", SeedIds::zamalek());
@@ -163,7 +163,7 @@ TEST(AdminAccessTest, AnOverrideReplacesOnlyItsOwnScope)
     // The same scope again: the later effect, limits and reason replace the first.
     atZamalek.effect = QStringLiteral("allow");
     atZamalek.limits = api::LimitsView{};
-    atZamalek.limits->maxAmount = 7500;
+    atZamalek.limits->maxAmount = api::Piastres(7500);
     atZamalek.reason = QStringLiteral("  Evening cover  ");
     const api::UserAccess answer = answerOf(service.api.authz().setOverride(salma, atZamalek));
 
@@ -184,7 +184,7 @@ TEST(AdminAccessTest, AnOverrideReplacesOnlyItsOwnScope)
     ASSERT_TRUE(refunds);
     EXPECT_EQ(refunds->source, QStringLiteral("allow"));
     ASSERT_TRUE(refunds->limits);
-    EXPECT_EQ(refunds->limits->maxAmount, 7500);
+    EXPECT_EQ(refunds->limits->maxAmount, api::Piastres(7500));
     EXPECT_EQ(refunds->overrides.size(), 2);
 
     // Inherit at Zamalek clears only the Zamalek one.
@@ -195,7 +195,8 @@ TEST(AdminAccessTest, AnOverrideReplacesOnlyItsOwnScope)
     EXPECT_TRUE(rows[0]->at("branch_id").is_null());
     const api::CapabilityAccess *after = capabilityIn(cleared, "refunds.create");
     ASSERT_TRUE(after && after->limits);
-    EXPECT_EQ(after->limits->maxAmount, 20000) << "the override without a branch decides now";
+    EXPECT_EQ(after->limits->maxAmount, api::Piastres(20000))
+        << "the override without a branch decides now";
 
     // A deny without a branch leaves the branch-bound seeded overrides of others alone.
     (void)answerOf(service.api.authz().setOverride(salma, overrideBody("orders.void", "deny")));
@@ -209,7 +210,7 @@ TEST(AdminAccessTest, OverrideLimitsAndReasonsAreStoredAsTheCapabilityAccepts)
     // Voiding accepts "own" and "max_age_minutes" only.
     api::SetOverrideRequest mixed = overrideBody("orders.void", "allow");
     mixed.limits = api::LimitsView{};
-    mixed.limits->maxAmount = 100;
+    mixed.limits->maxAmount = api::Piastres(100);
     mixed.limits->maxAgeMinutes = 30;
     mixed.reason = QStringLiteral("   ");
     (void)answerOf(service.api.authz().setOverride(salma, mixed));
@@ -221,7 +222,7 @@ TEST(AdminAccessTest, OverrideLimitsAndReasonsAreStoredAsTheCapabilityAccepts)
     // Nothing accepted: an empty map, shown as empty limits and still a limit to the explanation.
     api::SetOverrideRequest refused = overrideBody("orders.void", "allow");
     refused.limits = api::LimitsView{};
-    refused.limits->maxAmount = 100;
+    refused.limits->maxAmount = api::Piastres(100);
     const api::UserAccess access = answerOf(service.api.authz().setOverride(salma, refused));
     rows = overridesOf(service, salma, "orders.void");
     ASSERT_EQ(rows.size(), 1u);

@@ -67,7 +67,7 @@ TEST(AdminRolesTest, SeededRolesListSystemOnesFirst)
             continue;
         ++cashiers;
         EXPECT_EQ(role.members, 0);
-        EXPECT_EQ(grantOf(role, "refunds.create")->limits.maxAmount.value_or(0), 100000);
+        EXPECT_EQ(grantOf(role, "refunds.create")->limits.maxAmount, api::Piastres(100000));
         EXPECT_TRUE(grantOf(role, "orders.void"));
     }
     EXPECT_EQ(cashiers, 1);
@@ -147,12 +147,12 @@ TEST(AdminRolesTest, ChangingGrants)
     refunds.capability = QStringLiteral("refunds.create");
     refunds.granted = true;
     api::LimitsView limits;
-    limits.maxAmount = 20000;
+    limits.maxAmount = api::Piastres(20000);
     limits.maxPercent = 10; // not accepted by refunds
     refunds.limits = limits;
     const api::RoleView limited = answerOf(service.api.authz().setRoleGrant(role.id, refunds));
     EXPECT_EQ(limited.grants.last().capability, QStringLiteral("refunds.create"));
-    EXPECT_EQ(limited.grants.last().limits.maxAmount.value_or(0), 20000);
+    EXPECT_EQ(limited.grants.last().limits.maxAmount, api::Piastres(20000));
     EXPECT_FALSE(limited.grants.last().limits.maxPercent.has_value());
 
     // Taking away what the role does not hold changes nothing.

@@ -198,7 +198,8 @@ TEST(AdminSessionTest, AllowOverrideLimitsReachTheAuthorisation)
                 false);
     const api::MyAuthz everywhere = answerOf(service.api.authz().getMyAuthz());
     ASSERT_TRUE(everywhere.limits.contains(QStringLiteral("orders.read")));
-    EXPECT_EQ(everywhere.limits.value(QStringLiteral("orders.read")).maxAmount.value_or(0), 7000);
+    EXPECT_EQ(everywhere.limits.value(QStringLiteral("orders.read")).maxAmount,
+              api::Piastres(7000));
 }
 
 TEST(AdminSessionTest, LegacyPermissionsFollowThePersonasCapabilities)

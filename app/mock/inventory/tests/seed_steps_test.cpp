@@ -77,7 +77,7 @@ TEST(InventorySeedSteps, TransfersMoveStockOutOfOneBranchIntoTheOther)
     // Registration numbers them in time order, the open and cancelled ones after the received.
     MockTable &transfers = db.table(QStringLiteral("stock_transfers"));
     std::vector<std::pair<std::string, std::string>> numbered;
-    for (const char *key : {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8"}) {
+    for (const char *key : {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"}) {
         const MockRow row = transfers.find(idOf({u"transfer:", QString::fromLatin1(key)}));
         ASSERT_TRUE(row) << key;
         numbered.emplace_back(textAt(*row, "reference").toStdString(),
@@ -90,7 +90,8 @@ TEST(InventorySeedSteps, TransfersMoveStockOutOfOneBranchIntoTheOther)
                                                                           {"TR-1", "received"},
                                                                           {"TR-6", "requested"},
                                                                           {"TR-7", "draft"},
-                                                                          {"TR-8", "cancelled"}}));
+                                                                          {"TR-8", "cancelled"},
+                                                                          {"TR-9", "dispatched"}}));
     const MockRow first = transfers.find(t1);
     const json::object &line = (*first)["lines"].as_array().front().as_object();
     EXPECT_EQ(line.at("qty_received").to_number<double>(), 2000);

@@ -128,7 +128,7 @@ TEST(InventoryTransfersMock, ADraftIsSentAndReceivedAtTheSourcesCost)
                    draftBody({json::object{{"org_ingredient_id", ingredientId(u"sugar")},
                                            {"quantity", 3.00001}}}));
     EXPECT_EQ(textAt(made.as_object(), "status"), u"draft");
-    EXPECT_EQ(textAt(made.as_object(), "reference"), u"TR-9"); // after the seed's eight
+    EXPECT_EQ(textAt(made.as_object(), "reference"), u"TR-10"); // after the seed's nine
     EXPECT_EQ(textAt(made.as_object(), "note"), u"For the weekend");
     const json::object &line = made.at("lines").at(0).as_object();
     EXPECT_EQ(line.at("qty_sent").to_number<double>(), 3);
@@ -253,7 +253,7 @@ TEST(InventoryTransfersMock, ACreateSentAgainWithItsKeyMakesOneTransfer)
     const MockResponse first = send();
     ASSERT_EQ(first.status, 201);
     EXPECT_EQ(send().body, first.body);
-    EXPECT_EQ(s.db().table(QStringLiteral("stock_transfers")).length(), 9u);
+    EXPECT_EQ(s.db().table(QStringLiteral("stock_transfers")).length(), 10u);
 }
 
 TEST(InventoryTransfersMock, ABranchListsWhatComesInAndWhatGoesOut)

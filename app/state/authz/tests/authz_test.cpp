@@ -53,13 +53,13 @@ TEST(AuthzTest, LimitsAndOwner)
 {
     auto answer = answerWith({"hr.deductions.create"});
     velto::api::LimitsView limits;
-    limits.maxAmount = 50000;
+    limits.maxAmount = velto::api::Piastres(50000);
     answer.limits = velto::api::ApiMap<velto::api::LimitsView>({{"hr.deductions.create", limits}});
     answer.platform = false;
     answer.owner = true;
     const auto authz = Authz::from(answer);
     ASSERT_TRUE(authz.limitsOf("hr.deductions.create").has_value());
-    EXPECT_EQ(authz.limitsOf("hr.deductions.create")->maxAmount, 50000);
+    EXPECT_EQ(authz.limitsOf("hr.deductions.create")->maxAmount, velto::api::Piastres(50000));
     EXPECT_FALSE(authz.limitsOf("orders.void").has_value());
     EXPECT_TRUE(authz.owner());
 }

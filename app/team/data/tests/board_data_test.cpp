@@ -108,7 +108,7 @@ TEST(TeamBoardData, ADeductionWaitsWhenAskedForOrAboveTheLimit)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(deductionWaits(c.action, state::optionalPiastres(c.amount), answer(c.status),
-                                 c.mayDeduct, c.max),
+                                 c.mayDeduct, state::optionalPiastres(c.max)),
                   c.waits);
     }
 }

@@ -103,11 +103,12 @@ TEST(EmployeeRules, RatesAndFirstPayOnTheBusinessBasis)
     // 150 pounds a day: 3,900 a month and 18.75 an hour.
     EXPECT_EQ(ratesFrom(rules, basis, SalaryKind::Daily, 15000),
               (state::SalaryRates{390000, 15000, 1875}));
-    EXPECT_EQ(
-        rules.firstPay(300000, QStringLiteral("2025-03-17"), 1),
-        (state::FirstPay{QStringLiteral("2025-03-17"), QStringLiteral("2025-03-31"), 145161}));
+    EXPECT_EQ(rules.firstPay(300000, QStringLiteral("2025-03-17"), 1),
+              (state::FirstPay{QStringLiteral("2025-03-17"), QStringLiteral("2025-03-31"),
+                               state::Piastres(145161)}));
     EXPECT_EQ(rules.firstPay(300000, QStringLiteral("2025-03-17"), 26),
-              (state::FirstPay{QStringLiteral("2025-03-17"), QStringLiteral("2025-03-25"), 96429}));
+              (state::FirstPay{QStringLiteral("2025-03-17"), QStringLiteral("2025-03-25"),
+                               state::Piastres(96429)}));
 
     api::AttendanceSettings settings;
     settings.workingDaysPerMonth = 22;

@@ -627,6 +627,35 @@ protected:
         ASSERT_TRUE(dialog) << "no form dialog opened";
         ASSERT_EQ(dialog->objectName().toStdString(), opening.host) << "another dialog opened";
 
+        // A choice the dialog asks for first, outside its form, before it shows what it edits
+        // (the branch to restock): each option in turn until the form shows a line to type in.
+        const auto typable = [&] {
+            for (QLineEdit *line : dialog->form()->findChildren<QLineEdit *>())
+                if (line->isVisible() && line->isEnabled() && !line->isReadOnly())
+                    return true;
+            return false;
+        };
+        std::vector<QPointer<kit::DashSelect>> asked;
+        for (kit::DashSelect *select : dialog->findChildren<kit::DashSelect *>())
+            if (select->isVisible() && select->isEnabled() && !dialog->form()->isAncestorOf(select))
+                asked.emplace_back(select);
+        for (const QPointer<kit::DashSelect> &select : asked) {
+            for (std::size_t at = 0; select && at < select->options().size() && !typable(); ++at) {
+                select->trigger()->activate();
+                settleQuietly();
+                kit::DashOptionList *list = select->openList();
+                ASSERT_NE(list, nullptr) << "the select did not open";
+                std::vector<kit::DashPressable *> rows;
+                for (kit::DashPressable *row : list->findChildren<kit::DashPressable *>())
+                    if (row->isVisible() && row->isEnabled())
+                        rows.push_back(row);
+                ASSERT_GT(rows.size(), at) << "the select offers fewer than its options";
+                rows[at]->activate();
+                settleQuietly();
+                ASSERT_TRUE(dialog) << "the dialog closed as its choice was made";
+            }
+        }
+
         // An edit: a digit reads in a text field and in a figure's alike.
         // The first declared field typed into that is shown, else any line shown.
         QWidget *edit = nullptr;
@@ -651,21 +680,48 @@ protected:
                 if (kit::DashSelectField *select = dialog->form()->selectField(field.key);
                     !choice && select && select->isVisible() && select->select()->isEnabled())
                     choice = select->select();
+        // Else a row of segments to choose another among (how a person was paid).
+        kit::DashSegmentedControl *segments = nullptr;
+        if (!edit && !choice)
+            for (const state::FormField &field : dialog->draft().spec().fields)
+                if (kit::DashSegmentedControl *row = dialog->form()->segments(field.key);
+                    !segments && row && row->isVisible() && row->segments().size() > 1)
+                    segments = row;
         // Else a box to tick among the dialog's own (the items a group is used on).
         kit::DashCheckbox *tick = nullptr;
-        if (!edit && !choice)
+        if (!edit && !choice && !segments)
             for (kit::DashCheckbox *box : dialog->findChildren<kit::DashCheckbox *>())
-                if (!tick && box->isVisible() && box->isEnabled())
+                if (!tick && box->isVisible() && box->isEnabled() && box->isActive())
                     tick = box;
         // A dialog with nothing to type, choose or tick (a hand-off to save) has its loss from
         // the start: only the ways out are its to check.
-        const bool fieldless = !edit && !choice && !tick;
+        const bool fieldless = !edit && !choice && !segments && !tick;
         if (tick) {
             edit = tick;
+            const bool was = tick->value().value_or(false);
+            QPointer<kit::DashCheckbox> ticked(tick);
             tick->activate();
+            settleQuietly();
+            ASSERT_TRUE(dialog && ticked) << "the tick went away";
+            EXPECT_NE(ticked->value().value_or(false), was) << "the tick did not take";
+        } else if (segments) {
+            // The first segment that changes what the form holds; a choice may remake the row.
+            edit = segments;
+            QPointer<kit::DashSegmentedControl> row(segments);
+            for (std::size_t at = 0; row && at < row->segments().size() && !dialog->unsaved();
+                 ++at) {
+                row->segments()[at]->activate();
+                settleQuietly();
+                ASSERT_TRUE(dialog) << "the dialog closed as a segment was chosen";
+            }
         } else if (edit) {
             edit->setFocus();
             QTest::keyClicks(edit, QStringLiteral("7"));
+            settleQuietly();
+            ASSERT_TRUE(dialog) << "the dialog closed as a digit was typed";
+            // A figure at its last decimal takes no further digit ("25.00"): typed over instead.
+            if (!dialog->unsaved())
+                retype(edit, QStringLiteral("7"));
         } else if (choice) {
             // A dialog of choices only: its first shown select takes another option from its
             // open list.
@@ -683,6 +739,7 @@ protected:
             other->activate();
         }
         settleQuietly();
+        ASSERT_TRUE(dialog) << "the dialog closed at the edit";
         if (fieldless && !dialog->unsaved()) {
             // Nothing typed: a dialog with nothing to lose (switches each saved at once) leaves
             // at Cancel without a question; one that asks (a hand-off not saved yet) asks alike
@@ -700,7 +757,9 @@ protected:
             closeOverlays();
             return;
         }
-        ASSERT_TRUE(dialog->unsaved()) << "the edit made no change";
+        // The dialog's own ticks beside the form are no field of it: their loss is what the ways
+        // out below ask about.
+        ASSERT_TRUE(dialog->unsaved() || tick) << "the edit made no change";
         ASSERT_NO_FATAL_FAILURE(leaveEachWay(*dialog, edit));
         if (fieldless) {
             closeOverlays();
@@ -865,6 +924,82 @@ protected:
         checkScreen(where + QStringLiteral(" after switching the language and the theme"));
     }
 
+    // A warehouse as the scope, which only the stock pages offer: picked on one of them,
+    // and the branch before picked again once the dialog is walked, so the pages after
+    // do not find the warehouse parked for them.
+    void pickWarehouse()
+    {
+        const auto router = container().read(shell::dashRouterProvider);
+        router->go(QStringLiteral("/inventory/today"));
+        settleQuietly();
+        const std::optional<QString> before
+            = container().read(state::currentScopeProvider).branchId;
+        const state::BranchList branches = container().read(state::activeBranchesProvider);
+        ASSERT_TRUE(branches) << "no branches";
+        const auto warehouse
+            = std::find_if(branches->begin(), branches->end(),
+                           [](const api::Branch &b) { return !state::isSelling(b); });
+        ASSERT_NE(warehouse, branches->end()) << "no warehouse in the scope's list";
+        platform::testing::runTask(
+            container().notifier(state::scopeProvider).setBranch(warehouse->id));
+        settleQuietly();
+        restore = [this, before] {
+            platform::testing::runTask(
+                container().notifier(state::scopeProvider).setBranch(before));
+            settleQuietly();
+        };
+    }
+
+    // The month's payroll approved, as its owner does once the figures are in; opened
+    // again afterwards, so the dialogs of a payroll still open find it so.
+    void approvePayroll()
+    {
+        const auto api = container().read(state::apiProvider);
+        const api::CurrentPayroll current = platform::testing::runTask(api->staff().current());
+        const QString period = current.period.id;
+        ASSERT_FALSE(period.isEmpty()) << "no payroll period";
+        (void)platform::testing::runTask(api->staff().generatePeriod(period));
+        state::markStale(container(), {QStringLiteral("/staff")});
+        settleQuietly();
+        restore = [this, api, period] {
+            api::PeriodStatusRequest reopen;
+            reopen.status = QStringLiteral("draft");
+            reopen.reason = QStringLiteral("Walked through");
+            (void)platform::testing::runTask(
+                api->staff().setPeriodStatus(std::move(reopen), period));
+            state::markStale(container(), {QStringLiteral("/staff")});
+            settleQuietly();
+        };
+    }
+
+    // A monthly allowance, approved, which the pay lines offer to stop.
+    void addRecurringPayLine()
+    {
+        const auto api = container().read(state::apiProvider);
+        const QList<api::Employee> people
+            = platform::testing::runTask(api->staff().listEmployees());
+        const auto paid = std::find_if(people.begin(), people.end(), [](const auto &e) {
+            return e.baseSalaryPiastres.has_value();
+        });
+        ASSERT_NE(paid, people.end()) << "nobody on the payroll";
+        api::NewAdjustment line;
+        line.employeeId = paid->id;
+        line.kind = QStringLiteral("bonus");
+        line.amountPiastres = api::Piastres(50000);
+        line.effectiveDate = platform::testing::runTask(api->staff().current()).period.startDate;
+        line.reason = QStringLiteral("Transport allowance");
+        line.recurring = true;
+        const api::Adjustment made
+            = platform::testing::runTask(api->staff().createAdjustment(std::move(line)));
+        if (made.status != u"approved") {
+            api::DecidePay approve;
+            approve.approve = true;
+            (void)platform::testing::runTask(
+                api->staff().decideAdjustment(std::move(approve), made.id, made.kind));
+        }
+        state::markStale(container(), {QStringLiteral("/staff")});
+    }
+
     // What a dialog needs standing before its opener shows, by the name its declaration gives.
     void prepare(std::string_view needs)
     {
@@ -948,6 +1083,12 @@ protected:
             }
             return;
         }
+        if (needs == "warehouse")
+            return pickWarehouse();
+        if (needs == "approved-payroll")
+            return approvePayroll();
+        if (needs == "recurring-pay-line")
+            return addRecurringPayLine();
         if (needs == "attendance-rules") {
             // The board offers a punch only once the attendance rules are saved, which the demo
             // leaves to its owner.
@@ -971,6 +1112,8 @@ protected:
     std::set<QString> namespaces;
     // A route's parameters as the fixture last made them (":itemId" → the item's id).
     std::map<QString, QString> fills;
+    // What puts back what the fixture changed for the dialogs after, once its dialog is walked.
+    std::function<void()> restore;
 };
 
 TEST_F(RouteWalk, EveryRouteAsTheOwnerThenAsABranchManager)
@@ -1011,6 +1154,10 @@ TEST_F(RouteWalk, EveryDeclaredDialogAsksBeforeLeavingAndHoldsItsRefusal)
             closeOverlays();
             prepare(opening.needs);
             walkDialog(opening);
+            if (const std::function<void()> back = std::exchange(restore, nullptr)) {
+                closeOverlays();
+                back();
+            }
         }
     }
 }
