@@ -919,6 +919,7 @@ TEST(ComboSlotLinesTest, FillingTheSizesKeepsSavedAmountsAndIsNoEdit)
     pages::FormLines *sizes = choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes);
     ASSERT_EQ(sizes->rowCount(), 2);
     EXPECT_EQ(sizes->figureText(0, QStringLiteral("size")), QStringLiteral("Regular"));
+    // Kept in the menu's order of the sizes, which is the order the next save sends them in.
     const QList<SizeSurchargeDraft> kept = editor->draft().slots_[0].choices[0].sizeSurcharges;
     ASSERT_EQ(kept.size(), 2);
     EXPECT_EQ(kept[0].label, QStringLiteral("Regular"));
