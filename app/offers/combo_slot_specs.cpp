@@ -174,7 +174,11 @@ pages::FormLinesSpec choiceLines(const state::Translator &t,
         if (choice.menuItemId.isEmpty() || menu->items().isEmpty())
             return std::nullopt;
         const ItemOption *item = menu->item(choice.menuItemId);
-        if (item && !item->isActive)
+        // Named but no longer on the menu: said, so that it is not sent on unseen.
+        if (!item)
+            return pages::FormLineMark{t(QStringLiteral("combos.choice.gone")),
+                                       design::DashTone::Warning, true, QString()};
+        if (!item->isActive)
             return pages::FormLineMark{t(QStringLiteral("common.inactive")),
                                        design::DashTone::Neutral, true, QString()};
         return std::nullopt;

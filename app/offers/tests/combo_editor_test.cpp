@@ -984,8 +984,9 @@ TEST(ComboSlotLinesTest, ARefusedExtraStandsUnderItsSize)
     EXPECT_TRUE(under);
 }
 
-// A picked category says how many items it brings, in its language's plural form.
-TEST(ComboSlotLinesTest, APickedCategoryCountsItsItems)
+// A picked category says how many items it brings, in its language's plural form; an inactive
+// item and one no longer on the menu say so on their line.
+TEST(ComboSlotLinesTest, AChoiceSaysWhatItBringsOrWhyNot)
 {
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
@@ -993,10 +994,23 @@ TEST(ComboSlotLinesTest, APickedCategoryCountsItsItems)
     draft.slots_[0].choices[0].target = ChoiceTarget::Category;
     draft.slots_[0].choices[0].menuItemId.clear();
     draft.slots_[0].choices[0].categoryId = QStringLiteral("c1");
+    for (const char *id : {"i3", "gone"}) {
+        ChoiceDraft choice = ChoiceDraft::empty();
+        choice.menuItemId = QLatin1String(id);
+        draft.slots_[0].choices.push_back(choice);
+    }
     setSlots(editor, draft);
+    pages::FormLines *choices = choiceLinesOf(editor);
     // Burger, Fries and the inactive soup.
-    EXPECT_EQ(choiceLinesOf(editor)->markLabel(0)->text(),
-              QStringLiteral("3 items in this category"));
+    EXPECT_EQ(choices->markLabel(0)->text(), QStringLiteral("3 items in this category"));
+    const auto badge = [choices](int line) {
+        auto *pill = dynamic_cast<kit::DashStatusPill *>(choices->findChild<QWidget *>(
+            choices->objectName() + u'-' + QString::number(line) + QStringLiteral("-badge")));
+        return pill ? std::pair(pill->label(), pill->tone())
+                    : std::pair(QString(), design::DashTone::Neutral);
+    };
+    EXPECT_EQ(badge(1), std::pair(h.t("common.inactive"), design::DashTone::Neutral));
+    EXPECT_EQ(badge(2), std::pair(h.t("combos.choice.gone"), design::DashTone::Warning));
 }
 
 // The Arabic description reads from the right edge of its field, in an English editor too; the
