@@ -882,9 +882,9 @@ TEST(ComboSlotLinesTest, SizeLinesFollowWhatTheChoiceNames)
                   ->figureText(0, QStringLiteral("size")),
               QStringLiteral("Small"));
 
-    auto *target = choiceLinesOf(editor)
-                       ->cell(0, choiceKeys::target.name())
-                       ->findChild<kit::DashSegmentedControl *>();
+    QWidget *targetCell = choiceLinesOf(editor)->cell(0, choiceKeys::target.name());
+    ASSERT_TRUE(targetCell);
+    auto *target = targetCell->findChild<kit::DashSegmentedControl *>();
     ASSERT_TRUE(target);
     target->segments().at(1)->activate();
     settle();
