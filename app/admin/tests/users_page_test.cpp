@@ -35,6 +35,8 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace velto::admin {
@@ -173,19 +175,19 @@ TEST(UsersPageTest, WithoutAnOrganisationItAsksForOneAndReadsNoUsers)
 // the page, and no open leaves a window of them behind.
 TEST(UsersPageTest, TheTabsOfTheViewNotShownGoWithThePage)
 {
-    const auto tabWindows = [] {
-        int windows = 0;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            windows += dynamic_cast<AccessSectionTabs *>(window) ? 1 : 0;
-        return windows;
+    const auto tabsAmong = [](const QList<QWidget *> &widgets) {
+        return std::count_if(widgets.begin(), widgets.end(), [](QWidget *widget) {
+            return dynamic_cast<AccessSectionTabs *>(widget) != nullptr;
+        });
     };
+    const auto tabWindows = [&] { return tabsAmong(QApplication::topLevelWidgets()); };
     for (const bool heldOrg : {true, false}) {
         UsersHarness h;
         if (!heldOrg)
             h.scope.orgId.reset();
-        const int before = tabWindows();
+        const auto before = tabWindows();
         h.open();
-        EXPECT_EQ(h.page->findChildren<AccessSectionTabs *>().size(), 2) << heldOrg;
+        EXPECT_EQ(tabsAmong(h.page->findChildren<QWidget *>()), 2) << heldOrg;
         EXPECT_EQ(tabWindows(), before) << heldOrg;
         QPointer<UsersPage> page = h.page;
         delete h.page;
