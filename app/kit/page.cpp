@@ -122,6 +122,17 @@ private:
     std::function<void()> m_onBack;
 };
 
+// The caller's widgets in a header spec without a parent yet become `owner`'s.
+void adoptHeaderWidgets(const DashPageHeaderSpec &spec, QWidget *owner)
+{
+    std::vector<QWidget *> widgets = spec.actions;
+    widgets.insert(widgets.end(), {spec.subtitleWidget, spec.tabs, spec.filters});
+    for (QWidget *widget : widgets) {
+        if (widget && !widget->parentWidget())
+            widget->setParent(owner);
+    }
+}
+
 } // namespace
 
 DashPageRefresh::DashPageRefresh(Action action, QObject *parent)
@@ -297,11 +308,9 @@ DashPageHeader::DashPageHeader(DashPageHeaderSpec spec, bool showRefresh, QWidge
     , m_spec(std::move(spec))
     , m_showRefresh(showRefresh)
 {
-    // Built when first shown, once the page sits under its scopes; it owns its actions already.
-    for (QWidget *action : m_spec.actions) {
-        if (action && !action->parentWidget())
-            action->setParent(this);
-    }
+    // Built when first shown, once the page sits under its scopes; it owns the caller's widgets
+    // already.
+    adoptHeaderWidgets(m_spec, this);
 }
 
 void DashPageHeader::showEvent(QShowEvent *event)
@@ -512,12 +521,9 @@ DashPageScaffold::DashPageScaffold(DashPageHeaderSpec header, QWidget *body, Das
     m_outer->setContentsMargins(0, 0, 0, 0);
     body->setParent(this);
     body->hide();
-    // The header's actions are the page's from the start: a page never shown (one showing
+    // The header's widgets are the page's from the start: a page never shown (one showing
     // something else) still owns them, and showing one meanwhile makes no window of it.
-    for (QWidget *action : m_spec.actions) {
-        if (action && !action->parentWidget())
-            action->setParent(this);
-    }
+    adoptHeaderWidgets(m_spec, this);
 }
 
 void DashPageScaffold::setTitle(const QString &title)

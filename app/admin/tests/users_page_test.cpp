@@ -1,5 +1,6 @@
 // The users page against a recording service: the counts, the rows in words, the phone search,
 // the three editors named by the address, the export of every user and the branch access dialog.
+#include "admin/access_tabs.h"
 #include "admin/branch_access_dialog.h"
 #include "admin/user_dialog.h"
 #include "admin/users_page.h"
@@ -33,6 +34,8 @@
 #include <QMainWindow>
 
 #include <boost/json/parse.hpp>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,31 @@ TEST(UsersPageTest, WithoutAnOrganisationItAsksForOneAndReadsNoUsers)
     EXPECT_FALSE(h.page->table()->isVisible());
     EXPECT_FALSE(h.page->newButton()->isVisible());
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/users")).empty());
+}
+
+// Only one of the list and the organisation picker shows; the tabs of the other still go with
+// the page, and no open leaves a window of them behind.
+TEST(UsersPageTest, TheTabsOfTheViewNotShownGoWithThePage)
+{
+    const auto tabsAmong = [](const QList<QWidget *> &widgets) {
+        return std::count_if(widgets.begin(), widgets.end(), [](QWidget *widget) {
+            return dynamic_cast<AccessSectionTabs *>(widget) != nullptr;
+        });
+    };
+    const auto tabWindows = [&] { return tabsAmong(QApplication::topLevelWidgets()); };
+    for (const bool heldOrg : {true, false}) {
+        UsersHarness h;
+        if (!heldOrg)
+            h.scope.orgId.reset();
+        const auto before = tabWindows();
+        h.open();
+        EXPECT_EQ(tabsAmong(h.page->findChildren<QWidget *>()), 2) << heldOrg;
+        EXPECT_EQ(tabWindows(), before) << heldOrg;
+        QPointer<UsersPage> page = h.page;
+        delete h.page;
+        EXPECT_FALSE(page);
+        EXPECT_EQ(tabWindows(), before) << heldOrg;
+    }
 }
 
 // Linkable accounts become employees through the staff area's dialog, named in the users page's

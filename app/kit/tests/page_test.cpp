@@ -256,25 +256,32 @@ TEST(PageScaffold, ALongUnbrokenTitleIsCutNotWidened)
     }
 }
 
-// A page that shows something else never shows its header: the header still owns its actions, so
-// showing one (its rights allow it) makes no window of it and it goes with the page.
-TEST(PageScaffold, AnUnshownHeaderOwnsItsActions)
+// A page that shows something else never shows its header: the header still owns the widgets
+// it was given, so showing one (its rights allow it) makes no window of it and it goes with the
+// page.
+TEST(PageScaffold, AnUnshownHeaderOwnsItsWidgets)
 {
-    auto *scaffold = new DashPageScaffold(
-        [] {
-            DashPageHeaderSpec spec;
-            spec.title = QStringLiteral("Branches");
-            spec.actions = {new DashButton("New")};
-            return spec;
-        }(),
-        new QLabel("body"));
-    QPointer<QWidget> action = scaffold->findChild<DashButton *>();
-    ASSERT_TRUE(action);
-    action->setVisible(true);
-    EXPECT_FALSE(action->isWindow());
-    EXPECT_FALSE(action->isVisible());
-    delete scaffold;
-    EXPECT_TRUE(action.isNull());
+    using Slot = void (*)(DashPageHeaderSpec &, QWidget *);
+    const std::pair<const char *, Slot> places[] = {
+        {"action", [](DashPageHeaderSpec &spec, QWidget *w) { spec.actions = {w}; }},
+        {"subtitle", [](DashPageHeaderSpec &spec, QWidget *w) { spec.subtitleWidget = w; }},
+        {"tabs", [](DashPageHeaderSpec &spec, QWidget *w) { spec.tabs = w; }},
+        {"filters", [](DashPageHeaderSpec &spec, QWidget *w) { spec.filters = w; }},
+    };
+    for (const auto &[name, slot] : places) {
+        const qsizetype windows = QApplication::topLevelWidgets().size();
+        QPointer<QWidget> widget = new DashButton("New");
+        DashPageHeaderSpec spec;
+        spec.title = QStringLiteral("Branches");
+        slot(spec, widget);
+        auto *scaffold = new DashPageScaffold(spec, new QLabel("body"));
+        widget->setVisible(true);
+        EXPECT_FALSE(widget->isWindow()) << name;
+        EXPECT_FALSE(widget->isVisible()) << name;
+        delete scaffold;
+        EXPECT_TRUE(widget.isNull()) << name;
+        EXPECT_EQ(QApplication::topLevelWidgets().size(), windows) << name;
+    }
 }
 
 // Actions a page puts in place later stand in the header's one row, the refresh still last
