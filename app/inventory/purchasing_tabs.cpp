@@ -383,7 +383,7 @@ void PurchaseOrdersTab::cancel(const api::PurchaseOrder &order)
         t(QStringLiteral("inventory.purchasing.cancel")), t(QStringLiteral("common.cancel")), true);
     QPointer<QWidget> self(this);
     route->onFinished([self, this, id = order.id](const std::optional<QVariant> &result) {
-        if (!self || !result || !result->toBool())
+        if (!result || !result->toBool() || !self)
             return;
         platform::runDetached(runWrite(self, &m_container, cancelPurchaseOrder(&m_container, id)),
                               "cancel the purchase order");
@@ -559,7 +559,7 @@ void SuppliersTab::remove(const api::Supplier &supplier)
         t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true);
     QPointer<QWidget> self(this);
     route->onFinished([self, this, id = supplier.id](const std::optional<QVariant> &result) {
-        if (!self || !result || !result->toBool())
+        if (!result || !result->toBool() || !self)
             return;
         platform::runDetached(runWrite(self, &m_container, deleteSupplier(&m_container, id)),
                               "delete the supplier");

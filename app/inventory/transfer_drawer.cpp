@@ -412,7 +412,9 @@ void TransferDrawer::rebuildFooter(const state::Translator &t)
                   if (!dialog)
                       return;
                   dialog->onFinished([self](const std::optional<QVariant> &answer) {
-                      if (self && answer && answer->canConvert<api::StockTransfer>())
+                      // The answer first: a route the drawer's own teardown ends answers
+                      // nothing, and the drawer is then no drawer to point at.
+                      if (answer && answer->canConvert<api::StockTransfer>() && self)
                           self->show(answer->value<api::StockTransfer>());
                   });
               });

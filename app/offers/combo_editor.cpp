@@ -3,11 +3,13 @@
 
 #include "offers/combo_form.h"
 #include "offers/combo_price_check.h"
+#include "offers/combo_slot_specs.h"
 #include "offers/data/combo_economics.h"
 #include "offers/data/combo_queries.h"
+#include "offers/data/combo_slot_lines.h"
+#include "offers/data/combo_validation.h"
 #include "offers/data/deal_queries.h"
 #include "offers/sale_window_lines.h"
-#include "offers/slots_editor.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -42,20 +44,6 @@ namespace {
 const QString kEditRight = QStringLiteral("menu.combos.edit");
 constexpr int kEconomicsWaitMs = 450;
 
-// What the slots editor shows of a draft, row keys included.
-QString slotsFingerprint(const ComboDraft &draft)
-{
-    ComboDraft only = ComboDraft::empty();
-    only.slots_ = draft.slots_;
-    QString out = only.fingerprint();
-    for (const SlotDraft &slot : draft.slots_) {
-        out += QChar(0x1f) + slot.key;
-        for (const ChoiceDraft &choice : slot.choices)
-            out += QChar(0x1d) + choice.key;
-    }
-    return out;
-}
-
 } // namespace
 
 ComboEditor::ComboEditor(platform::ProviderContainer &container,
@@ -67,8 +55,7 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
     , m_comboId(std::move(comboId))
     , m_formDraft(std::make_unique<state::FormDraft>(comboForm(), container.read(state::tProvider)))
-    , m_v(ComboDraft::empty())
-    , m_base(m_v)
+    , m_menu(std::make_shared<MenuOptions>())
     , m_econTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("combo-editor"));
@@ -84,7 +71,7 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
     m_econTimer->setSingleShot(true);
     m_econTimer->setInterval(kEconomicsWaitMs);
     connect(m_econTimer, &QTimer::timeout, this, [this] {
-        m_econBody = m_v.economicsBody(*m_formDraft);
+        m_econBody = draft().economicsBody(*m_formDraft);
         refreshPriceCheck();
     });
     apply();
@@ -99,8 +86,7 @@ bool ComboEditor::isNew() const
 
 bool ComboEditor::dirty() const
 {
-    return m_pendingImage.has_value() || m_formDraft->dirty()
-           || m_v.fingerprint() != m_base.fingerprint();
+    return m_pendingImage.has_value() || m_formDraft->dirty();
 }
 
 bool ComboEditor::saving() const
@@ -131,9 +117,35 @@ QString ComboEditor::backPath() const
         ->backTarget(comboListPath() + QLatin1Char('/') + m_comboId, comboListPath());
 }
 
-ComboErrors ComboEditor::shownErrors() const
+ComboDraft ComboEditor::draft() const
 {
-    return m_showErrors ? validateCombo(m_v) : ComboErrors();
+    return comboDraftOf(*m_formDraft);
+}
+
+void ComboEditor::fillSizeLines()
+{
+    // Filled in, not typed: a blank extra is no edit, and an amount typed or saved stays.
+    (void)m_formDraft->assign(slotKeys::slotList,
+                              withSizeLines(m_formDraft->value(slotKeys::slotList), *m_menu));
+}
+
+bool ComboEditor::takeMenu(const MenuOptions &options)
+{
+    QStringList key;
+    for (const ItemOption &item : options.items()) {
+        key << item.id << item.name << item.categoryId.value_or(QString())
+            << QString::number(item.isActive);
+        for (const SizeOption &size : item.sizes)
+            key << size.label << QString::number(size.price.value());
+    }
+    for (const auto &[id, name] : options.categories())
+        key << id << name;
+    const QString signature = key.join(QChar(0x1f));
+    if (signature == m_menuSignature)
+        return false;
+    m_menuSignature = signature;
+    *m_menu = options;
+    return true;
 }
 
 void ComboEditor::apply()
@@ -143,7 +155,7 @@ void ComboEditor::apply()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     m_canEdit = authz.can(kEditRight);
     m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
-    (void)m_watcher.watch(menuOptionsProvider);
+    const bool menuArrived = takeMenu(m_watcher.watch(menuOptionsProvider));
     (void)m_watcher.watch(state::formatProvider);
 
     if (!isNew()) {
@@ -172,13 +184,8 @@ void ComboEditor::apply()
                     // The form (windows too) refills while untouched and keeps its typing
                     // otherwise; the slots likewise, compared with the newer record.
                     loadOfferRecord(*m_formDraft, combo->toJson(), t);
-                    const ComboDraft newer = ComboDraft::fromWire(*combo);
-                    if (newer.fingerprint() != m_base.fingerprint()) {
-                        if (m_v.fingerprint() == m_base.fingerprint())
-                            m_v = newer;
-                        m_base = newer;
-                        m_econBody = m_v.economicsBody(*m_formDraft);
-                    }
+                    fillSizeLines();
+                    m_econBody = draft().economicsBody(*m_formDraft);
                 }
             } else {
                 seed(*combo);
@@ -187,6 +194,10 @@ void ComboEditor::apply()
             }
         }
     }
+    if (menuArrived) {
+        fillSizeLines();
+        m_slotsShown.clear();
+    }
     buildForm();
 }
 
@@ -194,19 +205,11 @@ void ComboEditor::seed(const api::Combo &combo)
 {
     m_formDraft->reset();
     m_formDraft->load(combo.toJson());
-    m_base = ComboDraft::fromWire(combo);
-    m_v = m_base;
+    fillSizeLines();
     m_pendingImage.reset();
     m_seededId = combo.id;
     m_econTimer->stop();
-    m_econBody = m_v.economicsBody(*m_formDraft);
-}
-
-void ComboEditor::set(const ComboDraft &draft)
-{
-    m_v = draft;
-    m_econTimer->start();
-    refresh();
+    m_econBody = draft().economicsBody(*m_formDraft);
 }
 
 void ComboEditor::discard()
@@ -304,8 +307,8 @@ void ComboEditor::refresh()
         badge->setAccessibleName(text);
         m_pills->layout()->addWidget(badge);
     };
-    pill(t(isFixedDraft(m_v.slots_) ? QStringLiteral("combos.fixedBundle")
-                                    : QStringLiteral("combos.mealDeal")),
+    pill(t(isFixedDraft(draft().slots_) ? QStringLiteral("combos.fixedBundle")
+                                        : QStringLiteral("combos.mealDeal")),
          design::DashTone::Info);
     if (!m_formDraft->flag(QStringLiteral("active")))
         pill(t(QStringLiteral("common.inactive")), design::DashTone::Neutral);
@@ -326,7 +329,6 @@ void ComboEditor::refreshEditors()
 {
     const MenuOptions options = m_container.read(menuOptionsProvider);
     const state::Translator t = m_container.read(state::tProvider);
-    const ComboErrors errors = shownErrors();
 
     // The category select follows the menu's categories.
     QStringList categoryKey{t.language()};
@@ -342,18 +344,18 @@ void ComboEditor::refreshEditors()
         m_formView->setOptions(QStringLiteral("category"), std::move(choices));
     }
 
-    // The editors rebuild only when what they show changed.
-    QString slotsSignature = slotsFingerprint(m_v) + QChar(0x1e) + categorySignature + QChar(0x1e)
-                             + QString::number(m_showErrors);
-    QStringList itemKey;
-    for (const ItemOption &item : options.items())
-        itemKey << item.id << item.name << QString::number(item.isActive)
-                << QString::number(item.sizes.size());
-    slotsSignature += itemKey.join(QChar(0x1f));
-    if (slotsSignature != m_slotsSignature) {
-        m_slotsSignature = slotsSignature;
-        m_slotsEditor->show(m_v.slots_, options, errors, m_canEdit);
+    // The lines' choices follow the menu; they are given again only when it changed.
+    const QString slotsShown = m_menuSignature + QChar(0x1e) + t.language();
+    if (slotsShown != m_slotsShown) {
+        m_slotsShown = slotsShown;
+        setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
+        m_slotLines->refresh();
     }
+    m_slotLines->setEditable(m_canEdit);
+    // Only a refusal of the list itself (no slot) marks the section: a line's stands under its
+    // field, which the form view brings into sight.
+    markInvalid(m_slotsBox, m_formDraft->error(slotKeys::slotList).has_value()
+                                && !m_formDraft->firstEntryError(slotKeys::slotList));
     setWindowBranches(*m_windowLines, options.branches(), t);
     m_windowLines->setEditable(m_canEdit);
     markInvalid(m_windowsBox, m_formDraft->error(QStringLiteral("windows")).has_value());
@@ -372,9 +374,10 @@ void ComboEditor::refreshPriceCheck()
         scope = options.branchName(m_branchId).value_or(QStringLiteral("—"));
     const std::optional<QString> key
         = m_econBody ? std::optional(comboEconomicsKey(*m_econBody, m_branchId)) : std::nullopt;
-    const QList<SlotDraft> slotList = m_v.slots_;
+    const ComboDraft shown = draft();
+    const QList<SlotDraft> slotList = shown.slots_;
     m_priceCheck->check(
-        key, !key && m_v.figuresRefused(*m_formDraft), scope,
+        key, !key && shown.figuresRefused(*m_formDraft), scope,
         [options](const QString &id) { return options.itemName(id); },
         [slotList](const QString &id) -> std::optional<QString> {
             for (const SlotDraft &slot : slotList) {
@@ -448,25 +451,27 @@ void ComboEditor::submit()
     if (!isNew() && !dirty())
         return;
     m_showErrors = true;
-    const bool partsValid = validateCombo(m_v).isEmpty();
-    // The form's checks show under its fields; a second press while a save runs sends nothing.
-    const bool formValid = m_formView->submit();
-    if (!formValid || !partsValid) {
-        if (formValid)
-            m_formDraft->submitFailed(nullptr); // held back by the slots
+    // The form's checks show under its fields, the slots' under theirs; a second press while a
+    // save runs sends nothing.
+    if (!m_formView->submit()) {
         const state::Translator t = m_container.read(state::tProvider);
         kit::DashToast::error(this, t(QStringLiteral("combos.fixErrors")));
         refresh();
-        QPointer<ComboEditor> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                scrollToFirstInvalid(self);
-        });
+        // The form view brought its first refusal into sight; the marks of the fields beside it
+        // (the windows, a slot list without a slot) are found next.
+        if (m_formDraft->firstError() != slotKeys::slotList.name()
+            || !m_formDraft->firstEntryError(slotKeys::slotList)) {
+            QPointer<ComboEditor> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self)
+                    scrollToFirstInvalid(self);
+            });
+        }
         return;
     }
     refresh();
     runComboSave(QPointer<ComboEditor>(this), &m_container, m_navigator, comboToastContext(this),
-                 m_comboId, m_v.toWire(*m_formDraft), m_v, m_pendingImage);
+                 m_comboId, draft().toWire(*m_formDraft), draft(), m_pendingImage);
 }
 
 void ComboEditor::remove()

@@ -1,13 +1,12 @@
 // The combo editor ("/menu/combos/:comboId", "new" for a new combo): names, price, category,
-// descriptions, active switch, picture and sale windows on the combo's declared form; the slots;
-// links to branch prices and channels; beside them the live price check. The form's draft and
-// the slots (held next to those they were loaded from, compared by their fingerprints) say
+// descriptions, active switch, picture, sale windows and the slots on the combo's declared form;
+// links to branch prices and channels; beside them the live price check. The form's draft says
 // whether anything is unsaved, which drives the floating save bar. A refresh from elsewhere
 // never overwrites edits in progress.
 #pragma once
 
 #include "offers/data/combo_draft.h"
-#include "offers/data/combo_validation.h"
+#include "offers/data/menu_options.h"
 
 #include "kit/page.h"
 #include "kit/uploader.h"
@@ -51,7 +50,6 @@ class DashLeaveGuard;
 namespace velto::offers {
 
 class ComboPriceCheck;
-class SlotsEditor;
 
 class ComboEditor : public QWidget
 {
@@ -64,8 +62,6 @@ public:
                 QWidget *parent = nullptr);
     ~ComboEditor() override;
 
-    // Replaces the slots being edited, as their editor does.
-    void set(const ComboDraft &draft);
     // Back to the newest loaded combo.
     void discard();
     // The save of the save bar and of the keyboard's done; returns at once, runs on.
@@ -80,11 +76,11 @@ public:
     [[nodiscard]] bool dirty() const;
     [[nodiscard]] bool saving() const;
     [[nodiscard]] bool showErrors() const { return m_showErrors; }
-    // The general fields (comboForm) as typed, and their view.
+    // The combo's fields (comboForm), its slots' lines too, as typed, and their view.
     [[nodiscard]] state::FormDraft &form() const { return *m_formDraft; }
     [[nodiscard]] pages::FormView *formView() const { return m_formView; }
-    [[nodiscard]] const ComboDraft &draft() const { return m_v; }
-    [[nodiscard]] const ComboDraft &base() const { return m_base; }
+    // The slots as the form holds them.
+    [[nodiscard]] ComboDraft draft() const;
     [[nodiscard]] const std::optional<boost::json::object> &economicsBody() const
     {
         return m_econBody;
@@ -96,7 +92,7 @@ public:
     [[nodiscard]] kit::DashButton *deleteButton() const { return m_delete; }
     [[nodiscard]] QWidget *saveBar() const;
     [[nodiscard]] QWidget *pills() const { return m_pills; }
-    [[nodiscard]] SlotsEditor *slotsEditor() const { return m_slotsEditor; }
+    [[nodiscard]] pages::FormLines *slotLines() const { return m_slotLines; }
     [[nodiscard]] ComboPriceCheck *priceCheck() const { return m_priceCheck; }
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
     // Whether the price check stands beside the sections, and the picture beside the fields.
@@ -129,7 +125,9 @@ private:
     void arrange(bool rebuilt = false);
     void pickImage();
     [[nodiscard]] QString backPath() const;
-    [[nodiscard]] ComboErrors shownErrors() const;
+    void fillSizeLines();
+    // Answers whether the menu changed.
+    bool takeMenu(const MenuOptions &options);
 
     friend class ComboSave;
 
@@ -139,8 +137,9 @@ private:
     QString m_comboId;
 
     std::unique_ptr<state::FormDraft> m_formDraft;
-    ComboDraft m_v;
-    ComboDraft m_base;
+    // The menu the slots' lines read, and what it held last.
+    std::shared_ptr<MenuOptions> m_menu;
+    QString m_menuSignature;
     std::optional<QString> m_seededId;
     platform::AsyncValue<api::Combo> m_loaded;
     std::optional<kit::DashPickedFile> m_pendingImage;
@@ -167,12 +166,13 @@ private:
     QWidget *m_imageBox = nullptr;
     kit::DashImageUploader *m_uploader = nullptr;
     pages::FormView *m_formView = nullptr;
-    SlotsEditor *m_slotsEditor = nullptr;
+    pages::FormLines *m_slotLines = nullptr;
+    QWidget *m_slotsBox = nullptr;
     pages::FormLines *m_windowLines = nullptr;
     QWidget *m_windowsBox = nullptr;
     ComboPriceCheck *m_priceCheck = nullptr;
     QPointer<kit::DashSaveBar> m_saveBar;
-    QString m_slotsSignature;
+    QString m_slotsShown;
     QString m_categorySignature;
     bool m_wide = false;
     bool m_imageBeside = false;

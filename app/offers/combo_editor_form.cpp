@@ -5,9 +5,10 @@
 
 #include "offers/combo_form.h"
 #include "offers/combo_price_check.h"
+#include "offers/combo_slot_specs.h"
 #include "offers/data/combo_queries.h"
+#include "offers/data/combo_slot_lines.h"
 #include "offers/sale_window_lines.h"
-#include "offers/slots_editor.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -106,7 +107,7 @@ void ComboEditor::buildForm()
     // the user was at instead of jumping to the top.
     const int keptScroll
         = m_scaffold && m_mainScroll ? m_mainScroll->verticalScrollBar()->value() : 0;
-    m_slotsSignature.clear();
+    m_slotsShown.clear();
     m_categorySignature.clear();
     delete m_saveBar;
     m_saveBar = nullptr;
@@ -228,13 +229,14 @@ QWidget *ComboEditor::buildGeneral()
 
 void ComboEditor::buildEditors()
 {
-    m_slotsEditor = new SlotsEditor(m_container);
-    m_slotsEditor->setOnChanged([this](const QList<SlotDraft> &slotList) {
-        ComboDraft next = m_v;
-        next.slots_ = slotList;
-        set(next);
-    });
-    m_slotsEditor->setOnSubmit([this] { submit(); });
+    const state::Translator t = m_container.read(state::tProvider);
+    m_slotLines
+        = new pages::FormLines(*m_formView, slotKeys::slotList, t,
+                               comboSlotLines(t, m_menu, m_container.read(state::formatProvider)));
+    m_slotsBox = new QWidget;
+    auto *slotsColumn = new QVBoxLayout(m_slotsBox);
+    slotsColumn->setContentsMargins(0, 0, 0, 0);
+    slotsColumn->addWidget(m_formView->takeField(slotKeys::slotList.name()));
     // The windows are the form's lines, shown in a section of their own.
     m_windowLines = new pages::FormLines(*m_formView, saleWindowsKeys::windows,
                                          m_container.read(state::tProvider),
@@ -282,8 +284,7 @@ QWidget *ComboEditor::buildColumns(QWidget *links)
     m_sections->addWidget(
         comboSection(t(QStringLiteral("combos.sections.general")), {}, m_general));
     m_sections->addWidget(comboSection(t(QStringLiteral("combos.sections.slots")),
-                                       t(QStringLiteral("combos.sections.slotsDesc")),
-                                       m_slotsEditor));
+                                       t(QStringLiteral("combos.sections.slotsDesc")), m_slotsBox));
     m_sections->addWidget(comboSection(t(QStringLiteral("combos.sections.availability")),
                                        t(QStringLiteral("combos.sections.availabilityDesc")),
                                        m_windowsBox));

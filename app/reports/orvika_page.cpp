@@ -656,7 +656,7 @@ void OrvikaPage::deleteConversation(const api::ConversationSummary &summary)
                                                         orvikaT(t, "common.delete"), {}, true);
     QPointer<OrvikaPage> self(this);
     route->onFinished([self, summary](const std::optional<QVariant> &result) {
-        if (!self || !result || !result->toBool())
+        if (!result || !result->toBool() || !self)
             return;
         const bool wasOpen = self->m_container.read(orvikaProvider).activeId == summary.id;
         platform::runDetached(

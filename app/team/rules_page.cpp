@@ -572,7 +572,7 @@ void AttendanceRulesView::save()
         t(QStringLiteral("staff.rulesConfirmSave")), t(QStringLiteral("common.cancel")));
     QPointer<AttendanceRulesView> guard(this);
     route->onFinished([guard, send](const std::optional<QVariant> &result) {
-        if (guard && result && result->toBool())
+        if (result && result->toBool() && guard)
             send();
     });
 }

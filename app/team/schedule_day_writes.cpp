@@ -281,7 +281,7 @@ void ScheduleDayEditor::dayOff()
     // Once the day is off the editor has nothing left to show.
     QPointer<ScheduleDayEditor> self(this);
     confirm->onFinished([self](const std::optional<QVariant> &result) {
-        if (!self || !result || !result->toBool())
+        if (!result || !result->toBool() || !self)
             return;
         self->ended();
         if (self->route())

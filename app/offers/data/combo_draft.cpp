@@ -1,5 +1,7 @@
 #include "offers/data/combo_draft.h"
 
+#include "offers/data/combo_slot_lines.h"
+
 #include "api/client/model.h"
 #include "offers/data/combo_validation.h"
 #include "offers/data/offers_format.h"
@@ -124,6 +126,7 @@ state::FormSpec comboForm()
             .startingAt(true)
             .hint(QStringLiteral("combos.activeHint")),
         saleWindowsField(),
+        comboSlotsField().startingAt(slotLinesOf(ComboDraft::empty().slots_)),
     };
     return spec;
 }

@@ -79,9 +79,9 @@ struct SlotDraft
            const std::optional<QList<ChoiceDraft>> &only = std::nullopt) const;
 };
 
-// The combo's general fields: names, price, category, descriptions, the active switch and the
-// sale windows. Text is held as typed (a name of spaces is unsaved, and refused) and sent
-// trimmed.
+// The combo's fields: names, price, category, descriptions, the active switch, the sale windows
+// and the slots (their lines, combo_slot_lines.h). Text is held as typed (a name of spaces is
+// unsaved, and refused) and sent trimmed.
 [[nodiscard]] state::FormSpec comboForm();
 
 // The slots of a combo, beside its form.

@@ -16,51 +16,6 @@ bool surchargeOk(const QString &typed)
     return money.blank || (money.isNumber() && !money.piastres->isNegative());
 }
 
-SlotErrors validateSlot(const SlotDraft &slot)
-{
-    SlotErrors errors;
-    if (slot.name.trimmed().isEmpty())
-        errors.name = QStringLiteral("combos.errors.required");
-    const PickRange range = readPickRange(slot);
-    errors.min = range.minError;
-    errors.max = range.maxError;
-
-    QSet<QString> seen;
-    for (const ChoiceDraft &choice : slot.choices) {
-        ChoiceErrors choiceErrors;
-        const QString &targetId = choice.targetId();
-        if (targetId.isEmpty()) {
-            choiceErrors.target = QStringLiteral("combos.errors.choiceTarget");
-        } else {
-            const QString mark = choiceTargetName(choice.target) + QLatin1Char(':') + targetId;
-            if (seen.contains(mark))
-                choiceErrors.target = QStringLiteral("combos.errors.choiceDuplicate");
-            seen.insert(mark);
-        }
-        if (!surchargeOk(choice.surcharge))
-            choiceErrors.surcharge = grammarRefusal(state::NumberKind::Money,
-                                                    state::readAmount(choice.surcharge).refusal)
-                                         .value_or(QStringLiteral("combos.errors.money"));
-        for (const SizeSurchargeDraft &size : choice.sizeSurcharges) {
-            if (!surchargeOk(size.surcharge))
-                choiceErrors.badSizes.insert(size.label);
-        }
-        errors.choiceErrors.push_back(std::move(choiceErrors));
-    }
-    if (slot.choices.isEmpty())
-        errors.choices = QStringLiteral("combos.errors.noChoices");
-    if (!slot.defaultItemId.isEmpty()) {
-        const bool offered
-            = std::any_of(slot.choices.begin(), slot.choices.end(), [&](const ChoiceDraft &c) {
-                  return (c.target == ChoiceTarget::Item && c.menuItemId == slot.defaultItemId)
-                         || (c.target == ChoiceTarget::Category && !c.categoryId.isEmpty());
-              });
-        if (!offered)
-            errors.defaultItem = QStringLiteral("combos.errors.defaultNotChoice");
-    }
-    return errors;
-}
-
 } // namespace
 
 PickRange readPickRange(const SlotDraft &slot)
@@ -101,30 +56,6 @@ bool slotFiguresRead(const SlotDraft &slot)
                    choice.sizeSurcharges.begin(), choice.sizeSurcharges.end(),
                    [](const SizeSurchargeDraft &size) { return surchargeOk(size.surcharge); });
     });
-}
-
-bool SlotErrors::isEmpty() const
-{
-    return !name && !min && !max && !choices && !defaultItem
-           && std::all_of(choiceErrors.begin(), choiceErrors.end(),
-                          [](const ChoiceErrors &e) { return e.isEmpty(); });
-}
-
-bool ComboErrors::isEmpty() const
-{
-    return !slots_ && std::all_of(slotErrors.begin(), slotErrors.end(), [](const SlotErrors &e) {
-        return e.isEmpty();
-    });
-}
-
-ComboErrors validateCombo(const ComboDraft &draft)
-{
-    ComboErrors errors;
-    if (draft.slots_.isEmpty())
-        errors.slots_ = QStringLiteral("combos.errors.slotsRequired");
-    for (const SlotDraft &slot : draft.slots_)
-        errors.slotErrors.push_back(validateSlot(slot));
-    return errors;
 }
 
 bool isFixedDraft(const QList<SlotDraft> &slotList)

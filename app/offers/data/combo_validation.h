@@ -1,46 +1,15 @@
-// The combo editor's checks of its slots before a save (the general fields are its
-// form's): every problem as a text key beside the field that has it, nothing sent while any
-// remains; and whether the draft is a fixed bundle.
+// What the slots' checks and the price check read of a slot's counts and surcharges, and whether
+// the draft is a fixed bundle (the checks themselves are the slot lines', combo_slot_lines.h).
 #pragma once
 
 #include "offers/data/combo_draft.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <optional>
 
 namespace velto::offers {
-
-struct ChoiceErrors
-{
-    std::optional<QString> target;
-    std::optional<QString> surcharge;
-    QSet<QString> badSizes;
-
-    [[nodiscard]] bool isEmpty() const { return !target && !surcharge && badSizes.isEmpty(); }
-};
-
-struct SlotErrors
-{
-    std::optional<QString> name;
-    std::optional<QString> min;
-    std::optional<QString> max;
-    std::optional<QString> choices;
-    std::optional<QString> defaultItem;
-    QList<ChoiceErrors> choiceErrors;
-
-    [[nodiscard]] bool isEmpty() const;
-};
-
-struct ComboErrors
-{
-    std::optional<QString> slots_;
-    QList<SlotErrors> slotErrors;
-
-    [[nodiscard]] bool isEmpty() const;
-};
 
 // A slot's min and max as read (none where refused), each with its key when it is no count from 0
 // to 10, when max is 0, or (on min) when min passes max.
@@ -57,7 +26,6 @@ struct PickRange
 // Whether every figure of the slot a price depends on reads: its counts and each surcharge.
 [[nodiscard]] bool slotFiguresRead(const SlotDraft &slot);
 
-[[nodiscard]] ComboErrors validateCombo(const ComboDraft &draft);
 // Every slot takes a fixed count of one picked item.
 [[nodiscard]] bool isFixedDraft(const QList<SlotDraft> &slotList);
 

@@ -1,19 +1,20 @@
 // The combo editor against a recording service: new and loaded drafts and their save bar, refreshes
 // that never overwrite edits, the save and its refusals, the delete, the read-only form, the price
-// check's key and panel, the slots editor's edits, and where the columns go by width.
+// check's key and panel, the slots' lines, and where the columns go by width.
 #include "offers/combo_editor.h"
 #include "offers/combo_form.h"
 #include "offers/combo_price_check.h"
 #include "offers/data/combo_economics.h"
 #include "offers/data/combo_queries.h"
+#include "offers/data/combo_slot_lines.h"
 #include "offers/data/deal_queries.h"
-#include "offers/slots_editor.h"
 
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/save_bar_end.h"
 
+#include "api/client/model.h"
 #include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -27,6 +28,7 @@
 #include "kit/overlays.h"
 #include "platform/future.h"
 #include "shell/services.h"
+#include "state/catalog/menu_items.h"
 #include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -174,6 +176,32 @@ struct EditorHarness : pages::testing::AreaFixture
         return container->read(state::tProvider)(QString::fromLatin1(key));
     }
 };
+
+// The slots given to the form as a page would, not typed.
+void setSlots(ComboEditor *editor, const ComboDraft &draft)
+{
+    (void)editor->form().setValue(slotKeys::slotList, slotLinesOf(draft.slots_));
+    settle();
+}
+
+// The lines of a slot's choices.
+pages::FormLines *choiceLinesOf(ComboEditor *editor, int slot = 0)
+{
+    return editor->slotLines()->innerLines(slot, slotKeys::choices);
+}
+
+// Replaces a line field's text as a user would.
+void typeInto(kit::DashFormField *field, const QString &text)
+{
+    ASSERT_TRUE(field);
+    auto *line = field->findChild<QLineEdit *>();
+    ASSERT_TRUE(line);
+    line->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    settle();
+}
 
 TEST(ComboEditorTest, ANewComboCanBeSavedAtOnceAndItsStatusFollowsTheDraftNotTheHistory)
 {
@@ -343,6 +371,16 @@ TEST(ComboEditorTest, LeavingWithEditsAsksFirstAndKeepingThemStaysWithTheTyping)
     settle();
     EXPECT_FALSE(editor->guardsLeaving());
     EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(true), false));
+
+    // A slot's edit alone is at stake too, and a discard takes it back.
+    editor->slotLines()->removeButton(0)->activate();
+    settle();
+    EXPECT_TRUE(editor->guardsLeaving());
+    EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(false), true));
+    editor->discard();
+    settle();
+    EXPECT_FALSE(editor->guardsLeaving());
+    EXPECT_EQ(editor->slotLines()->rowCount(), 1);
 }
 
 TEST(ComboEditorTest, ADeletedComboGoesBackWithoutAskingAboutItsEdits)
@@ -390,7 +428,7 @@ TEST(ComboEditorTest, ACreatedComboOpensAtItsOwnPathAndGoesBackToTheList)
     ComboDraft draft = editor->draft();
     draft.slots_[0].name = QStringLiteral("Side");
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i2");
-    editor->set(draft);
+    setSlots(editor, draft);
     editor->submit();
     settle();
     ASSERT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/combos")).size(), 1u);
@@ -535,8 +573,16 @@ TEST(ComboEditorTest, WithoutTheEditRightTheFormIsReadOnly)
     for (auto *badge : editor->pills()->findChildren<kit::DashBadge *>())
         pills << badge->accessibleName();
     EXPECT_TRUE(pills.contains(h.t("combos.readOnly"))) << pills.join(u',').toStdString();
-    for (auto *button : editor->findChildren<kit::DashButton *>())
-        EXPECT_NE(button->objectName(), QStringLiteral("slots-add"));
+    // No slot or choice to add, remove or move, no line field taking input.
+    pages::FormLines *lines = editor->slotLines();
+    EXPECT_FALSE(lines->editable());
+    EXPECT_FALSE(lines->addButton()->isVisible());
+    EXPECT_FALSE(lines->removeButton(0)->isVisible());
+    pages::FormLines *choices = choiceLinesOf(editor);
+    ASSERT_TRUE(choices);
+    EXPECT_FALSE(choices->editable());
+    EXPECT_FALSE(choices->addButton(QStringLiteral("item"))->isVisible());
+    EXPECT_FALSE(choices->field(0, choiceKeys::surcharge)->findChild<QLineEdit *>()->isEnabled());
 }
 
 TEST(ComboEditorTest, WithoutTheMenuRightTheEditorIsNotShown)
@@ -622,7 +668,7 @@ TEST(ComboPriceCheckTest, ARefusedFigureLeavesTheCheckUnworkedOut)
     ComboDraft draft = editor->draft();
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
     draft.slots_[0].max = QStringLiteral("11");
-    editor->set(draft);
+    setSlots(editor, draft);
     h.type(QStringLiteral("combo-price"), QStringLiteral("90"));
     QTest::qWait(600);
     settle();
@@ -638,7 +684,7 @@ TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterThe
     EXPECT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::NeedsInput);
     ComboDraft draft = editor->draft();
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
-    editor->set(draft);
+    setSlots(editor, draft);
     for (const char *typed : {"9", "90", "90.5"}) {
         h.type(QStringLiteral("combo-price"), QString::fromLatin1(typed));
         settle();
@@ -709,7 +755,7 @@ TEST(ComboPriceCheckTest, TheFiguresTakeTheirTonesAndTheWarningsTheirNames)
             << c.warning.code.toStdString();
 }
 
-TEST(SlotsEditorTest, MovesRemovalsAndTitlesFollowTheList)
+TEST(ComboSlotLinesTest, MovesRemovalsAndTitlesFollowTheList)
 {
     EditorHarness h(QStringLiteral("new"));
     ComboEditor *editor = h.open();
@@ -723,45 +769,43 @@ TEST(SlotsEditorTest, MovesRemovalsAndTitlesFollowTheList)
     draft.slots_[2].name = QStringLiteral("C");
     draft.slots_[2].min = QString();
     draft.slots_[2].max = QString();
-    editor->set(draft);
-    settle();
-    SlotsEditor *slotsEditor = editor->slotsEditor();
-    const QString second = draft.slots_[1].key;
-    auto *title = slotsEditor->findChild<QLabel *>(QStringLiteral("slot-title-") + second);
-    ASSERT_TRUE(title);
+    setSlots(editor, draft);
+    pages::FormLines *lines = editor->slotLines();
+    ASSERT_EQ(lines->rowCount(), 3);
+    // A blank name is titled by its place.
     state::TranslateOptions two;
     two.args["n"] = 2;
-    EXPECT_EQ(title->text(),
-              h.container->read(state::tProvider)(QStringLiteral("combos.slots.slotN"), two));
-    EXPECT_TRUE(
-        slotsEditor->findChild<QLabel *>(QStringLiteral("slot-optional-") + draft.slots_[2].key));
-    EXPECT_FALSE(
-        slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-up-") + draft.slots_[0].key)
-            ->isEnabled());
-    EXPECT_FALSE(
-        slotsEditor
-            ->findChild<kit::DashButton *>(QStringLiteral("slot-down-") + draft.slots_[2].key)
-            ->isEnabled());
+    const QString secondTitle
+        = h.container->read(state::tProvider)(QStringLiteral("combos.slots.slotN"), two);
+    bool titled = false;
+    for (QLabel *label : lines->findChildren<QLabel *>())
+        titled = titled || (label->text() == secondTitle && label->isVisible());
+    EXPECT_TRUE(titled);
+    // A minimum of 0 says the slot may be skipped.
+    EXPECT_TRUE(lines->markLabel(2)->text().contains(h.t("combos.slots.optionalHint")));
+    EXPECT_FALSE(lines->moveUpButton(0)->isEnabled());
+    EXPECT_FALSE(lines->moveDownButton(2)->isEnabled());
 
-    slotsEditor->findChild<kit::DashButton *>(QStringLiteral("slot-up-") + second)->activate();
+    lines->moveUpButton(1)->activate();
     settle();
     ASSERT_EQ(editor->draft().slots_.size(), 3);
-    EXPECT_EQ(editor->draft().slots_[0].key, second);
+    EXPECT_EQ(editor->draft().slots_[0].max, QStringLiteral("3"));
     EXPECT_EQ(editor->draft().slots_[1].name, QStringLiteral("A"));
 
     for (int i = 0; i < 3; ++i) {
-        const QString key = editor->draft().slots_[0].key;
-        editor->slotsEditor()
-            ->findChild<kit::DashButton *>(QStringLiteral("slot-remove-") + key)
-            ->activate();
+        editor->slotLines()->removeButton(0)->activate();
         settle();
     }
     EXPECT_TRUE(editor->draft().slots_.isEmpty());
+    editor->slotLines()->addButton()->activate();
+    settle();
+    ASSERT_EQ(editor->draft().slots_.size(), 1);
+    EXPECT_EQ(editor->draft().slots_[0].choices.size(), 1);
 }
 
-// The card's line under the slot's name says the range it reads, or why it reads none: "Pick 3
-// to 1" said nothing true.
-TEST(SlotsEditorTest, TheSubtitleSaysTheRangeOrWhyItIsNone)
+// The note under a slot's fields says the range it reads, or why it reads none: "Pick 3 to 1"
+// said nothing true.
+TEST(ComboSlotLinesTest, TheNoteSaysTheRangeOrWhyItIsNone)
 {
     EditorHarness h(QStringLiteral("new"));
     ComboEditor *editor = h.open();
@@ -784,86 +828,165 @@ TEST(SlotsEditorTest, TheSubtitleSaysTheRangeOrWhyItIsNone)
         ComboDraft draft = editor->draft();
         draft.slots_[0].min = QString::fromUtf16(row.min);
         draft.slots_[0].max = QString::fromUtf16(row.max);
-        editor->set(draft);
-        settle();
-        const QString key = draft.slots_[0].key;
-        auto *subtitle
-            = editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("slot-subtitle-") + key);
-        ASSERT_TRUE(subtitle);
-        EXPECT_EQ(subtitle->text(), QString::fromUtf8(row.said))
-            << QString::fromUtf16(row.min).toStdString() << "/"
-            << QString::fromUtf16(row.max).toStdString();
+        setSlots(editor, draft);
+        EXPECT_TRUE(
+            editor->slotLines()->markLabel(0)->text().startsWith(QString::fromUtf8(row.said)))
+            << editor->slotLines()->markLabel(0)->text().toStdString();
     }
 
-    // Typed keys keep what the grammar could still read: a letter never shows, the comma stays to
-    // be named.
-    const QString key = editor->draft().slots_[0].key;
-    auto *min
-        = editor->slotsEditor()->findChild<kit::DashTextInput *>(QStringLiteral("slot-min-") + key);
-    ASSERT_TRUE(min);
-    min->focusEditor();
-    QTest::keyClick(min->editor(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(min->editor(), QStringLiteral("2x,5"));
-    settle();
+    // Typed, a letter never shows and the comma stays to be named.
+    typeInto(editor->slotLines()->field(0, slotKeys::min), QStringLiteral("2x,5"));
     EXPECT_EQ(editor->draft().slots_[0].min, QStringLiteral("2,5"));
-    EXPECT_EQ(
-        editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("slot-subtitle-") + key)->text(),
-        QStringLiteral("Use a point for decimals"));
+    EXPECT_TRUE(editor->slotLines()->markLabel(0)->text().startsWith(
+        QStringLiteral("Use a point for decimals")));
 }
 
-TEST(SlotsEditorTest, ChoicesKeepTheirSurchargeAcrossTargetsAndOfferOnlyTheOtherSizes)
+// A loaded choice shows a line per other size of its item, filled in without an edit; a new
+// target keeps the surcharge and starts the rest again; a new included size drops its extra.
+TEST(ComboSlotLinesTest, SizeLinesFollowWhatTheChoiceNames)
 {
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
-    const MenuOptions options = h.container->read(menuOptionsProvider);
-    ChoiceDraft burger = editor->draft().slots_[0].choices[0];
-    // Three sizes and none included: the cheapest is the base, the other two get extras.
-    const ChoiceSizes sizes = choiceSizes(burger, options);
-    EXPECT_EQ(sizes.base, QStringLiteral("Small"));
-    EXPECT_EQ(sizes.others, (QStringList{QStringLiteral("Regular"), QStringLiteral("Large")}));
-    burger.includedSizeLabel = QStringLiteral("Large");
-    EXPECT_EQ(choiceSizes(burger, options).others,
-              (QStringList{QStringLiteral("Small"), QStringLiteral("Regular")}));
-    ChoiceDraft fries = ChoiceDraft::empty();
-    fries.menuItemId = QStringLiteral("i2");
-    EXPECT_LT(choiceSizes(fries, options).labels.size(), 2);
+    EXPECT_FALSE(editor->dirty());
+    pages::FormLines *choices = choiceLinesOf(editor);
+    ASSERT_TRUE(choices);
+    pages::FormLines *sizes = choices->innerLines(0, choiceKeys::sizes);
+    ASSERT_TRUE(sizes);
+    // The cheapest (Small) is the base; the blank extra names the menu's difference.
+    ASSERT_EQ(sizes->rowCount(), 2);
+    EXPECT_EQ(sizes->figureText(0, QStringLiteral("size")), QStringLiteral("Regular"));
+    EXPECT_EQ(sizes->figureText(1, QStringLiteral("size")), QStringLiteral("Large"));
+    EXPECT_EQ(sizes->field(1, sizeKeys::surcharge)->findChild<QLineEdit *>()->placeholderText(),
+              QStringLiteral("+25.00"));
+    EXPECT_FALSE(sizes->addButton()->isVisible());
 
-    ComboDraft draft = editor->draft();
-    draft.slots_[0].choices[0].surcharge = QStringLiteral("5");
-    draft.slots_[0].choices[0] = draft.slots_[0].choices[0].withSizeSurcharge(
-        QStringLiteral("Large"), QStringLiteral("10"));
-    editor->set(draft);
+    typeInto(choices->field(0, choiceKeys::surcharge), QStringLiteral("5"));
+    typeInto(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(1, sizeKeys::surcharge),
+             QStringLiteral("10"));
+    ChoiceDraft typed = editor->draft().slots_[0].choices[0];
+    ASSERT_EQ(typed.sizeSurcharges.size(), 1);
+    EXPECT_EQ(typed.sizeSurcharges[0].label, QStringLiteral("Large"));
+    EXPECT_TRUE(editor->dirty());
+
+    // Large included: its extra goes, Small and Regular are the others.
+    auto *included = qobject_cast<kit::DashSelectField *>(
+        choiceLinesOf(editor)->field(0, choiceKeys::included));
+    ASSERT_TRUE(included);
+    ASSERT_TRUE(pages::testing::choose(included->select(), QStringLiteral("Large")));
     settle();
-    const QString key = draft.slots_[0].choices[0].key;
-    auto *target = editor->slotsEditor()->findChild<kit::DashSegmentedControl *>(
-        QStringLiteral("choice-target-") + key);
+    typed = editor->draft().slots_[0].choices[0];
+    EXPECT_TRUE(typed.sizeSurcharges.isEmpty());
+    EXPECT_EQ(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->rowCount(), 2);
+    EXPECT_EQ(choiceLinesOf(editor)
+                  ->innerLines(0, choiceKeys::sizes)
+                  ->figureText(0, QStringLiteral("size")),
+              QStringLiteral("Small"));
+
+    QWidget *targetCell = choiceLinesOf(editor)->cell(0, choiceKeys::target.name());
+    ASSERT_TRUE(targetCell);
+    auto *target = targetCell->findChild<kit::DashSegmentedControl *>();
     ASSERT_TRUE(target);
     target->segments().at(1)->activate();
     settle();
     const ChoiceDraft switched = editor->draft().slots_[0].choices[0];
     EXPECT_EQ(switched.target, ChoiceTarget::Category);
     EXPECT_EQ(switched.surcharge, QStringLiteral("5"));
-    EXPECT_EQ(switched.key, key);
+    EXPECT_EQ(switched.id, QStringLiteral("ch1"));
     EXPECT_TRUE(switched.menuItemId.isEmpty());
+    EXPECT_TRUE(switched.includedSizeLabel.isEmpty());
     EXPECT_TRUE(switched.sizeSurcharges.isEmpty());
-
-    // A category brings all of its items as default candidates, each once.
-    SlotDraft slot = editor->draft().slots_[0];
-    slot.choices[0].categoryId = QStringLiteral("c1");
-    ChoiceDraft again = ChoiceDraft::empty();
-    again.menuItemId = QStringLiteral("i1");
-    slot.choices.push_back(again);
-    QStringList ids;
-    for (const ItemOption &item : defaultCandidates(slot, options))
-        ids << item.id;
-    EXPECT_EQ(ids.size(), QSet<QString>(ids.begin(), ids.end()).size());
-    EXPECT_TRUE(ids.contains(QStringLiteral("i1")));
-    EXPECT_TRUE(ids.contains(QStringLiteral("i2")));
 }
 
-// A picked category says how many items it brings, in its language's plural form; without the
-// count the hint showed its key.
-TEST(SlotsEditorTest, APickedCategoryCountsItsItems)
+// A saved extra for a size stays on a reload and on the menu arriving late: the lines are filled
+// around it, and the combo is not marked edited.
+TEST(ComboSlotLinesTest, FillingTheSizesKeepsSavedAmountsAndIsNoEdit)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    h.combo = comboJson("k1", "Lunch", 9000);
+    const std::string plain = R"("size_surcharges":[])";
+    h.combo.replace(h.combo.find(plain), plain.size(),
+                    R"("size_surcharges":[{"size_label":"Large","surcharge":700},
+                       {"size_label":"Regular","surcharge":300}])");
+    h.answer(QStringLiteral("GET /menu-items"), "[]");
+    ComboEditor *editor = h.open();
+    EXPECT_EQ(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->rowCount(), 2);
+    EXPECT_FALSE(editor->dirty());
+
+    h.answer(QStringLiteral("GET /menu-items"), kItems);
+    h.container->invalidate(state::menuOptionItemsProvider);
+    settle();
+    EXPECT_FALSE(editor->dirty());
+    pages::FormLines *sizes = choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes);
+    ASSERT_EQ(sizes->rowCount(), 2);
+    EXPECT_EQ(sizes->figureText(0, QStringLiteral("size")), QStringLiteral("Regular"));
+    // Kept in the menu's order of the sizes, which is the order the next save sends them in.
+    const QList<SizeSurchargeDraft> kept = editor->draft().slots_[0].choices[0].sizeSurcharges;
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].label, QStringLiteral("Regular"));
+    EXPECT_EQ(kept[0].surcharge, QStringLiteral("3"));
+    EXPECT_EQ(kept[1].surcharge, QStringLiteral("7"));
+}
+
+// The same edit made on the lines sends the very body the slot drafts made of it.
+TEST(ComboSlotLinesTest, TheLinesSendTheBodyTheDraftsMade)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    api::Combo loaded = api::Combo::fromJson(boost::json::parse(h.combo).as_object());
+    ComboDraft before = ComboDraft::fromWire(loaded);
+    before.slots_[0].choices[0].surcharge = QStringLiteral("5");
+    before.slots_[0].choices[0] = before.slots_[0].choices[0].withSizeSurcharge(
+        QStringLiteral("Large"), QStringLiteral("10"));
+    SlotDraft drink = SlotDraft::empty();
+    drink.name = QStringLiteral("Drink");
+    drink.choices[0].menuItemId = QStringLiteral("i2");
+    before.slots_.push_front(drink);
+
+    typeInto(choiceLinesOf(editor)->field(0, choiceKeys::surcharge), QStringLiteral("5"));
+    typeInto(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(1, sizeKeys::surcharge),
+             QStringLiteral("10"));
+    editor->slotLines()->addButton()->activate();
+    settle();
+    typeInto(editor->slotLines()->field(1, slotKeys::name), QStringLiteral("Drink"));
+    auto *item = qobject_cast<kit::DashSelectField *>(
+        choiceLinesOf(editor, 1)->field(0, choiceKeys::item));
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(pages::testing::choose(item->select(), QStringLiteral("i2")));
+    settle();
+    editor->slotLines()->moveUpButton(1)->activate();
+    settle();
+    const boost::json::value expected = api::writeModel(before.toWire(editor->form()));
+    // A second press while the save runs sends nothing.
+    editor->submit();
+    editor->submit();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent[0])), expected);
+}
+
+// A negative extra is refused under its own size line, and nothing is sent.
+TEST(ComboSlotLinesTest, ARefusedExtraStandsUnderItsSize)
+{
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    typeInto(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(0, sizeKeys::surcharge),
+             QStringLiteral("-3"));
+    editor->submit();
+    settle();
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).empty());
+    kit::DashFormField *extra
+        = choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(0, sizeKeys::surcharge);
+    ASSERT_TRUE(extra);
+    bool under = false;
+    for (QLabel *label : extra->findChildren<QLabel *>())
+        under = under || (label->isVisible() && label->text() == h.t("combos.errors.money"));
+    EXPECT_TRUE(under);
+}
+
+// A picked category says how many items it brings, in its language's plural form; an inactive
+// item and one no longer on the menu say so on their line.
+TEST(ComboSlotLinesTest, AChoiceSaysWhatItBringsOrWhyNot)
 {
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
@@ -871,129 +994,23 @@ TEST(SlotsEditorTest, APickedCategoryCountsItsItems)
     draft.slots_[0].choices[0].target = ChoiceTarget::Category;
     draft.slots_[0].choices[0].menuItemId.clear();
     draft.slots_[0].choices[0].categoryId = QStringLiteral("c1");
-    editor->set(draft);
-    settle();
-    const auto *hint = editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("choice-count-")
-                                                                  + draft.slots_[0].choices[0].key);
-    ASSERT_TRUE(hint);
-    // Burger, Fries and the inactive soup.
-    EXPECT_EQ(hint->text(), QStringLiteral("3 items in this category"));
-}
-
-// A key typed in a slot's field edits its card in place: the field keeps its editor and the
-// form keeps its scroll, where a rebuild of every card per key jumped the form away.
-TEST(SlotsEditorTest, TypingInASlotFieldKeepsTheFieldAndTheScroll)
-{
-    EditorHarness h(QStringLiteral("k1"));
-    h.window.resize(1280, 500);
-    ComboEditor *editor = h.open();
-    const QString key = editor->draft().slots_[0].key;
-    const QString choiceKey = editor->draft().slots_[0].choices[0].key;
-    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
-    ASSERT_TRUE(scroll);
-    for (const QString &name :
-         {QStringLiteral("slot-name-") + key, QStringLiteral("slot-max-") + key,
-          QStringLiteral("choice-surcharge-") + choiceKey}) {
-        QPointer<kit::DashTextInput> input
-            = editor->slotsEditor()->findChild<kit::DashTextInput *>(name);
-        ASSERT_TRUE(input) << name.toStdString();
-        scroll->ensureWidgetVisible(input);
-        settle();
-        const int before = scroll->verticalScrollBar()->value();
-        ASSERT_GT(before, 0) << name.toStdString();
-        QWidget *typedInto = input->editor();
-        input->focusEditor();
-        QTest::keyClick(typedInto, Qt::Key_End);
-        QTest::keyClicks(typedInto, QStringLiteral("2"));
-        settle();
-        ASSERT_TRUE(input) << name.toStdString();
-        EXPECT_EQ(input->editor(), typedInto) << name.toStdString();
-        EXPECT_EQ(h.window.focusWidget(), typedInto) << name.toStdString();
-        EXPECT_EQ(scroll->verticalScrollBar()->value(), before) << name.toStdString();
+    for (const char *id : {"i3", "gone"}) {
+        ChoiceDraft choice = ChoiceDraft::empty();
+        choice.menuItemId = QLatin1String(id);
+        draft.slots_[0].choices.push_back(choice);
     }
-    const SlotDraft typed = editor->draft().slots_[0];
-    EXPECT_EQ(typed.name, QStringLiteral("Main2"));
-    EXPECT_EQ(typed.max, QStringLiteral("12"));
-    EXPECT_EQ(typed.choices[0].surcharge, QStringLiteral("2"));
-    // What the card says of its slot follows the typing.
-    EXPECT_EQ(
-        editor->slotsEditor()->findChild<QLabel *>(QStringLiteral("slot-title-") + key)->text(),
-        QStringLiteral("Main2"));
-    EXPECT_NE(editor->slotsEditor()
-                  ->findChild<QLabel *>(QStringLiteral("slot-subtitle-") + key)
-                  ->text()
-                  .indexOf(QStringLiteral("12")),
-              -1);
-}
-
-// Switching a choice from an item to a category makes its card again: the keyboard went down the
-// focus chain to the slot's remove button, where the next Space would remove the slot. It stays on
-// the choice's item-or-category control.
-TEST(SlotsEditorTest, SwitchingAChoicesTargetKeepsTheKeyboardOnTheSwitch)
-{
-    EditorHarness h(QStringLiteral("k1"));
-    ComboEditor *editor = h.open();
-    const QString key = editor->draft().slots_[0].key;
-    const QString choiceKey = editor->draft().slots_[0].choices[0].key;
-    const QString targetName = QStringLiteral("choice-target-") + choiceKey;
-    auto *target = editor->slotsEditor()->findChild<kit::DashSegmentedControl *>(targetName);
-    ASSERT_TRUE(target);
-    ASSERT_EQ(target->segments().size(), 2u);
-    kit::DashPressable *category = target->segments()[1];
-    category->setFocus(Qt::MouseFocusReason);
-    ASSERT_EQ(h.window.focusWidget(), category);
-    category->activate();
-    settle();
-    ASSERT_EQ(editor->draft().slots_[0].choices[0].target, ChoiceTarget::Category);
-    auto *after = editor->slotsEditor()->findChild<kit::DashSegmentedControl *>(targetName);
-    ASSERT_TRUE(after);
-    ASSERT_NE(after, target);
-    QWidget *focus = h.window.focusWidget();
-    ASSERT_TRUE(focus);
-    EXPECT_EQ(focus, after->segments()[1]);
-    EXPECT_NE(focus->objectName(), QStringLiteral("slot-remove-") + key);
-}
-
-// Once a save has shown the slots' errors, a key that clears one (a maximum typed back above
-// the minimum) makes the cards again: the form keeps its place and the field its keyboard.
-TEST(SlotsEditorTest, AKeyThatClearsAnErrorKeepsTheScroll)
-{
-    EditorHarness h(QStringLiteral("k1"));
-    h.window.resize(1280, 500);
-    ComboEditor *editor = h.open();
-    const QString key = editor->draft().slots_[0].key;
-    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
-    ASSERT_TRUE(scroll);
-    const QString maxName = QStringLiteral("slot-max-") + key;
-    auto *max = editor->slotsEditor()->findChild<kit::DashTextInput *>(maxName);
-    ASSERT_TRUE(max);
-    max->focusEditor();
-    QTest::keyClick(max->editor(), Qt::Key_End);
-    QTest::keyClick(max->editor(), Qt::Key_Backspace);
-    QTest::keyClicks(max->editor(), QStringLiteral("0"));
-    settle();
-    editor->submit();
-    settle();
-    // The refused save's glide to the first error ends first.
-    QTest::qWait(400);
-    settle();
-    ASSERT_TRUE(editor->showErrors());
-    max = editor->slotsEditor()->findChild<kit::DashTextInput *>(maxName);
-    ASSERT_TRUE(max);
-    scroll->ensureWidgetVisible(max);
-    settle();
-    const int before = scroll->verticalScrollBar()->value();
-    ASSERT_GT(before, 0);
-    max->focusEditor();
-    QTest::keyClick(max->editor(), Qt::Key_End);
-    QTest::keyClick(max->editor(), Qt::Key_Backspace);
-    QTest::keyClicks(max->editor(), QStringLiteral("9"));
-    settle();
-    EXPECT_EQ(editor->draft().slots_[0].max, QStringLiteral("9"));
-    EXPECT_EQ(scroll->verticalScrollBar()->value(), before);
-    auto *after = editor->slotsEditor()->findChild<kit::DashTextInput *>(maxName);
-    ASSERT_TRUE(after);
-    EXPECT_EQ(h.window.focusWidget(), after->editor());
+    setSlots(editor, draft);
+    pages::FormLines *choices = choiceLinesOf(editor);
+    // Burger, Fries and the inactive soup.
+    EXPECT_EQ(choices->markLabel(0)->text(), QStringLiteral("3 items in this category"));
+    const auto badge = [choices](int line) {
+        auto *pill = dynamic_cast<kit::DashStatusPill *>(choices->findChild<QWidget *>(
+            choices->objectName() + u'-' + QString::number(line) + QStringLiteral("-badge")));
+        return pill ? std::pair(pill->label(), pill->tone())
+                    : std::pair(QString(), design::DashTone::Neutral);
+    };
+    EXPECT_EQ(badge(1), std::pair(h.t("common.inactive"), design::DashTone::Neutral));
+    EXPECT_EQ(badge(2), std::pair(h.t("combos.choice.gone"), design::DashTone::Warning));
 }
 
 // The Arabic description reads from the right edge of its field, in an English editor too; the
@@ -1030,7 +1047,7 @@ TEST(ComboEditorTest, TheLastLineShowsAboveTheSaveBarAtTheEnd)
             editor->form().setValue(QStringLiteral("name"), QStringLiteral("Lunch special"));
             settle();
             ASSERT_TRUE(editor->dirty());
-            QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
+            QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
             ASSERT_TRUE(scroll && scroll->widget());
             pages::testing::scrollToEnd(*editor);
             settle();
@@ -1054,7 +1071,7 @@ TEST(ComboEditorTest, ASaveKeepsTheFormsScroll)
     EditorHarness h(QStringLiteral("k1"));
     h.window.resize(1280, 500);
     ComboEditor *editor = h.open();
-    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
+    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     settle();
@@ -1066,7 +1083,7 @@ TEST(ComboEditorTest, ASaveKeepsTheFormsScroll)
     ASSERT_FALSE(editor->dirty());
     ASSERT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).size(), 1u);
     // The form may be made again; the place stays.
-    QScrollArea *after = kit::enclosingScrollArea(editor->slotsEditor());
+    QScrollArea *after = kit::enclosingScrollArea(editor->slotLines());
     ASSERT_TRUE(after);
     EXPECT_EQ(after->verticalScrollBar()->value(), before);
 }
@@ -1081,7 +1098,7 @@ TEST(ComboEditorTest, ThePressedSaveBarButtonKeepsTheFormsScroll)
         EditorHarness h(QStringLiteral("k1"));
         h.window.resize(1280, 500);
         ComboEditor *editor = h.open();
-        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
         ASSERT_TRUE(scroll);
         scroll->verticalScrollBar()->setValue(120);
         settle();
@@ -1093,7 +1110,7 @@ TEST(ComboEditorTest, ThePressedSaveBarButtonKeepsTheFormsScroll)
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         settle();
         ASSERT_FALSE(editor->dirty());
-        QScrollArea *after = kit::enclosingScrollArea(editor->slotsEditor());
+        QScrollArea *after = kit::enclosingScrollArea(editor->slotLines());
         ASSERT_TRUE(after);
         EXPECT_EQ(after->verticalScrollBar()->value(), 120);
     }
@@ -1121,7 +1138,7 @@ TEST(ComboEditorTest, TheSaveBarLeavesTheSectionsScrollbarClear)
         EditorHarness h(QStringLiteral("k1"));
         h.window.resize(width, 500);
         ComboEditor *editor = h.open();
-        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
         ASSERT_TRUE(scroll);
         QWidget *bar = editor->saveBar();
         ASSERT_TRUE(bar);
@@ -1185,7 +1202,7 @@ TEST(ComboEditorTest, AtPhoneWidthEveryFieldLiesInsideTheColumn)
         ComboEditor *editor = h.open();
         ASSERT_TRUE(editor);
         settle();
-        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotsEditor());
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
         ASSERT_TRUE(scroll);
         QWidget *view = scroll->viewport();
         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
@@ -1204,21 +1221,18 @@ TEST(ComboEditorTest, AtPhoneWidthEveryFieldLiesInsideTheColumn)
         }
         EXPECT_TRUE(outside.isEmpty())
             << outside.join(u", ").toStdString() << " in " << view->width();
-        // No fixed widths in the single column: the surcharge and the size extras take the row.
-        for (const char *name :
-             {"choice-surcharge-ch1", "choice-size-ch1-Regular", "choice-size-ch1-Large"}) {
-            auto *field = editor->findChild<kit::DashTextInput *>(QString::fromLatin1(name));
-            ASSERT_TRUE(field) << name;
-            EXPECT_GT(field->width(), view->width() / 2) << name << " " << field->width();
+        // In the single column the surcharge and the size extras take the row.
+        pages::FormLines *choices = choiceLinesOf(editor);
+        ASSERT_TRUE(choices);
+        std::vector<kit::DashFormField *> wideFields{choices->field(0, choiceKeys::surcharge)};
+        for (int i = 0; i < 2; ++i)
+            wideFields.push_back(
+                choices->innerLines(0, choiceKeys::sizes)->field(i, sizeKeys::surcharge));
+        for (kit::DashFormField *field : wideFields) {
+            ASSERT_TRUE(field);
+            EXPECT_GT(field->width(), view->width() / 2) << field->width();
         }
     }
-    // Wide, the surcharge keeps its place beside the picker.
-    EditorHarness wide(QStringLiteral("k1"));
-    ComboEditor *editor = wide.open();
-    ASSERT_TRUE(editor);
-    auto *surcharge = editor->findChild<kit::DashTextInput *>("choice-surcharge-ch1");
-    ASSERT_TRUE(surcharge);
-    EXPECT_LE(surcharge->width(), 112);
 }
 
 } // namespace combo_editor_tests
@@ -1228,7 +1242,7 @@ namespace velto::offers::combo_editor_tests {
 
 // A choice's error wraps to as many lines as it needs beside the choice's fields, at a wide
 // window and at a phone's width, never cut at one line's height.
-TEST(SlotsEditorTest, AChoicesErrorShowsWhole)
+TEST(ComboSlotLinesTest, AChoicesErrorShowsWhole)
 {
     for (const int width : {1280, 700, 420}) {
         SCOPED_TRACE(width);
@@ -1237,7 +1251,7 @@ TEST(SlotsEditorTest, AChoicesErrorShowsWhole)
         ComboEditor *editor = h.open();
         ComboDraft draft = editor->draft();
         draft.slots_[0].choices.push_back(ChoiceDraft::empty());
-        editor->set(draft);
+        setSlots(editor, draft);
         settle();
         editor->submit();
         settle();
@@ -1246,7 +1260,7 @@ TEST(SlotsEditorTest, AChoicesErrorShowsWhole)
         const QString expected
             = h.container->read(state::tProvider)(QStringLiteral("combos.errors.choiceTarget"));
         QLabel *error = nullptr;
-        for (QLabel *label : editor->slotsEditor()->findChildren<QLabel *>())
+        for (QLabel *label : editor->slotLines()->findChildren<QLabel *>())
             if (label->text() == expected && label->isVisible())
                 error = label;
         ASSERT_TRUE(error) << "no choice error shown";

@@ -351,6 +351,44 @@ TEST(FormLines, APickedLineShowsItsChoiceAndIsOfferedOnce)
     EXPECT_TRUE(h.lines->emptyLabel()->isVisibleTo(&h.window));
 }
 
+// Two lines picked into a list whose lines are `line` ("week-lines-<n>-...").
+struct TwoPickedLines
+{
+    explicit TwoPickedLines(std::shared_ptr<state::FormSpec> line)
+        : form(formOf(std::move(line)))
+        , draft(form, english())
+    {
+        auto *view = new FormView(draft, english(), QStringLiteral("week"));
+        window.setCentralWidget(view);
+        window.resize(900, 500);
+        draft.loadNew();
+        FormLinesSpec spec;
+        spec.pick = lineKeys::item.name();
+        lines = new FormLines(*view, orderKeys::lines, english(), std::move(spec));
+        lines->setOptions(lineKeys::item,
+                          {kit::dashOption(QStringLiteral("milk"), QStringLiteral("Milk")),
+                           kit::dashOption(QStringLiteral("lid"), QStringLiteral("Lid"))});
+        window.show();
+        settle();
+        pages::testing::choose(lines->picker()->select(), QStringLiteral("milk"));
+        pages::testing::choose(lines->picker()->select(), QStringLiteral("lid"));
+        settle();
+    }
+
+    static state::FormSpec formOf(std::shared_ptr<state::FormSpec> line)
+    {
+        state::FormSpec form;
+        form.fields
+            = {state::subFormsField(orderKeys::lines, QStringLiteral("common.details"), line)};
+        return form;
+    }
+
+    state::FormSpec form;
+    QMainWindow window;
+    state::FormDraft draft;
+    FormLines *lines = nullptr;
+};
+
 void expectCellsLevelWithInputs(const QString &pickHeading);
 
 // The first line carries the headings over its fields: a day's name or a switch with none of its
@@ -372,25 +410,9 @@ void expectCellsLevelWithInputs(const QString &pickHeading)
         state::numberField(lineKeys::qty, QStringLiteral("common.qty")),
         state::switchField(lineKeys::edited, QStringLiteral("common.type")),
     };
-    state::FormSpec form;
-    form.fields = {state::subFormsField(orderKeys::lines, QStringLiteral("common.details"), line)};
-    QMainWindow window;
-    state::FormDraft draft(form, english());
-    auto *view = new FormView(draft, english(), QStringLiteral("week"));
-    window.setCentralWidget(view);
-    window.resize(900, 500);
-    draft.loadNew();
-    FormLinesSpec spec;
-    spec.pick = lineKeys::item.name();
-    auto *lines = new FormLines(*view, orderKeys::lines, english(), std::move(spec));
-    lines->setOptions(lineKeys::item,
-                      {kit::dashOption(QStringLiteral("milk"), QStringLiteral("Milk")),
-                       kit::dashOption(QStringLiteral("lid"), QStringLiteral("Lid"))});
-    window.show();
-    settle();
-    pages::testing::choose(lines->picker()->select(), QStringLiteral("milk"));
-    pages::testing::choose(lines->picker()->select(), QStringLiteral("lid"));
-    settle();
+    TwoPickedLines picked(line);
+    QMainWindow &window = picked.window;
+    FormLines *lines = picked.lines;
     ASSERT_EQ(lines->rowCount(), 2);
     const auto middle = [&window](const QWidget *widget) {
         return widget->mapTo(&window, widget->rect().center()).y();
@@ -415,25 +437,8 @@ TEST(FormLines, LinesWithNoHeadingAtAllGetNoBlankOne)
 {
     auto line = std::make_shared<state::FormSpec>();
     line->fields = {state::providerSelectField(lineKeys::item, QString()).required()};
-    state::FormSpec form;
-    form.fields = {state::subFormsField(orderKeys::lines, QStringLiteral("common.details"), line)};
-    QMainWindow window;
-    state::FormDraft draft(form, english());
-    auto *view = new FormView(draft, english(), QStringLiteral("week"));
-    window.setCentralWidget(view);
-    window.resize(900, 500);
-    draft.loadNew();
-    FormLinesSpec spec;
-    spec.pick = lineKeys::item.name();
-    auto *lines = new FormLines(*view, orderKeys::lines, english(), std::move(spec));
-    lines->setOptions(lineKeys::item,
-                      {kit::dashOption(QStringLiteral("milk"), QStringLiteral("Milk")),
-                       kit::dashOption(QStringLiteral("lid"), QStringLiteral("Lid"))});
-    window.show();
-    settle();
-    pages::testing::choose(lines->picker()->select(), QStringLiteral("milk"));
-    pages::testing::choose(lines->picker()->select(), QStringLiteral("lid"));
-    settle();
+    TwoPickedLines picked(line);
+    FormLines *lines = picked.lines;
     ASSERT_EQ(lines->rowCount(), 2);
     const auto offset = [lines](int index) {
         auto *row = lines->findChild<QWidget *>(QStringLiteral("week-lines-row-%1").arg(index));

@@ -1,6 +1,7 @@
 // The combo draft: reading the service's combo, the create/update request with its nulls, the
 // fingerprint, the price check body, the sale windows and the editor's checks.
 #include "offers/data/combo_draft.h"
+#include "offers/data/combo_slot_lines.h"
 #include "offers/data/combo_validation.h"
 #include "offers/data/offers_format.h"
 
@@ -19,6 +20,56 @@ state::FormDraft generalDraft()
     return state::FormDraft(
         comboForm(), state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
                                        QStringLiteral("en")));
+}
+
+state::Translator messageKeys()
+{
+    return state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
+                             QStringLiteral("en"));
+}
+
+// What the slot lines' checks say of one slot: under each of its fields, and under each of its
+// choices' fields and extras (a key where one is refused, empty where none is).
+struct SlotChecks
+{
+    QString name, min, max, choices, defaultItem;
+    QStringList targets, surcharges;
+    QList<QStringList> sizes;
+};
+
+SlotChecks checksOf(const SlotDraft &slot)
+{
+    const QVariantList lines = slotLinesOf({slot});
+    const state::FormDraft slotDraft
+        = state::FormDraft::entryDraft(*comboSlotsField().subForm, lines, 0, messageKeys());
+    SlotChecks out;
+    const auto message = [](const state::FormDraft &draft, const state::AnyFormKey &key) {
+        return draft.checkMessage(key.name()).value_or(QString());
+    };
+    out.name = message(slotDraft, slotKeys::name);
+    out.min = message(slotDraft, slotKeys::min);
+    out.max = message(slotDraft, slotKeys::max);
+    out.choices = message(slotDraft, slotKeys::choices);
+    out.defaultItem = message(slotDraft, slotKeys::defaultItem);
+    const state::FormField *choiceField = slotDraft.spec().field(slotKeys::choices.name());
+    const QVariantList choices = lines[0].toMap().value(slotKeys::choices.name()).toList();
+    for (int i = 0; i < choices.size(); ++i) {
+        const state::FormDraft choice
+            = state::FormDraft::entryDraft(*choiceField->subForm, choices, i, messageKeys());
+        const bool category = slot.choices[i].target == ChoiceTarget::Category;
+        out.targets << message(choice, category ? state::AnyFormKey(choiceKeys::category)
+                                                : state::AnyFormKey(choiceKeys::item));
+        out.surcharges << message(choice, choiceKeys::surcharge);
+        const state::FormField *sizeField = choiceField->subForm->field(choiceKeys::sizes.name());
+        const QVariantList sizes = choices[i].toMap().value(choiceKeys::sizes.name()).toList();
+        QStringList sizeChecks;
+        for (int j = 0; j < sizes.size(); ++j)
+            sizeChecks << message(
+                state::FormDraft::entryDraft(*sizeField->subForm, sizes, j, messageKeys()),
+                sizeKeys::surcharge);
+        out.sizes << sizeChecks;
+    }
+    return out;
 }
 
 api::ComboChoice wireChoice(const char *id, qint64 sort)
@@ -231,14 +282,21 @@ TEST(ComboValidationTest, ANewDraftNeedsANamePriceAndAPick)
     }
     general.setValue(QStringLiteral("price"), QStringLiteral("0"));
     EXPECT_FALSE(general.checkMessage(QStringLiteral("price")));
-    const ComboErrors errors = validateCombo(ComboDraft::empty());
-    ASSERT_EQ(errors.slotErrors.size(), 1);
-    const SlotErrors &slot = errors.slotErrors[0];
+    // The new combo's one slot: a name to give and an item to pick; its counts read.
+    const SlotChecks slot = checksOf(ComboDraft::empty().slots_[0]);
     EXPECT_EQ(slot.name, QStringLiteral("combos.errors.required"));
-    EXPECT_FALSE(slot.min);
-    EXPECT_FALSE(slot.max);
-    EXPECT_EQ(slot.choiceErrors[0].target, QStringLiteral("combos.errors.choiceTarget"));
-    EXPECT_FALSE(errors.isEmpty());
+    EXPECT_EQ(slot.min, QString());
+    EXPECT_EQ(slot.max, QString());
+    EXPECT_EQ(slot.targets, QStringList{QStringLiteral("combos.errors.choiceTarget")});
+    state::FormDraft fresh = generalDraft();
+    fresh.loadNew();
+    EXPECT_FALSE(fresh.beginSubmit());
+    EXPECT_EQ(fresh.entryError(slotKeys::slotList, 0, slotKeys::name),
+              QStringLiteral("combos.errors.required"));
+    // No slot at all is refused under the slots.
+    (void)fresh.setValue(slotKeys::slotList, QVariantList());
+    EXPECT_FALSE(fresh.beginSubmit());
+    EXPECT_EQ(fresh.error(slotKeys::slotList), QStringLiteral("combos.errors.slotsRequired"));
 }
 
 TEST(ComboValidationTest, PickCounts)
@@ -266,12 +324,9 @@ TEST(ComboValidationTest, PickCounts)
         ComboDraft draft = ComboDraft::empty();
         draft.slots_[0].min = QLatin1String(row.min);
         draft.slots_[0].max = QLatin1String(row.max);
-        const SlotErrors slot = validateCombo(draft).slotErrors[0];
-        const auto keyOf = [](const char *key) {
-            return *key ? std::optional(QString::fromLatin1(key)) : std::nullopt;
-        };
-        EXPECT_EQ(slot.min, keyOf(row.minKey)) << row.min << "/" << row.max;
-        EXPECT_EQ(slot.max, keyOf(row.maxKey)) << row.min << "/" << row.max;
+        const SlotChecks slot = checksOf(draft.slots_[0]);
+        EXPECT_EQ(slot.min, QString::fromLatin1(row.minKey)) << row.min << "/" << row.max;
+        EXPECT_EQ(slot.max, QString::fromLatin1(row.maxKey)) << row.min << "/" << row.max;
     }
 }
 
@@ -350,21 +405,23 @@ TEST(ComboValidationTest, ChoicesSurchargesAndTheDefaultItem)
                                        {QStringLiteral("C"), QString()}};
     slot.choices = {item, again, sameIdAsCategory};
 
-    SlotErrors errors = validateCombo(draft).slotErrors[0];
-    EXPECT_FALSE(errors.choiceErrors[0].target);
-    EXPECT_EQ(errors.choiceErrors[1].target, QStringLiteral("combos.errors.choiceDuplicate"));
-    EXPECT_EQ(errors.choiceErrors[1].surcharge, QStringLiteral("combos.errors.money"));
-    EXPECT_EQ(errors.choiceErrors[2].target, QStringLiteral("combos.errors.choiceTarget"));
-    EXPECT_EQ(errors.choiceErrors[2].badSizes,
-              (QSet<QString>{QStringLiteral("A"), QStringLiteral("B")}));
+    SlotChecks errors = checksOf(slot);
+    EXPECT_EQ(errors.targets,
+              (QStringList{QString(), QStringLiteral("combos.errors.choiceDuplicate"),
+                           QStringLiteral("combos.errors.choiceTarget")}));
+    EXPECT_EQ(errors.surcharges[1], QStringLiteral("combos.errors.money"));
+    // Below zero and no amount are refused under their sizes; a blank extra is none.
+    EXPECT_EQ(errors.sizes[2],
+              (QStringList{QStringLiteral("combos.errors.money"),
+                           QStringLiteral("common.forms.notAnAmount"), QString()}));
     EXPECT_EQ(errors.defaultItem, QStringLiteral("combos.errors.defaultNotChoice"));
 
     // The same id as an item and as a category is no duplicate, and a picked category accepts
     // any default item.
     slot.choices[2].categoryId = QStringLiteral("same");
-    errors = validateCombo(draft).slotErrors[0];
-    EXPECT_FALSE(errors.choiceErrors[2].target);
-    EXPECT_FALSE(errors.defaultItem);
+    errors = checksOf(slot);
+    EXPECT_EQ(errors.targets[2], QString());
+    EXPECT_EQ(errors.defaultItem, QString());
 }
 
 TEST(ComboValidationTest, FixedBundles)
@@ -421,6 +478,7 @@ TEST(SaleWindowsTest, EachWindowsCheckStandsUnderItsOwnField)
         state::FormDraft general = generalDraft();
         general.setValue(QStringLiteral("name"), QStringLiteral("Box"));
         general.setValue(QStringLiteral("price"), QStringLiteral("90"));
+        general.setValue(slotKeys::slotList, slotLinesOf({pricedSlot("Main", "1", "1", "i")}));
         QVariantMap faulty = newSaleWindow();
         for (auto it = row.changes.begin(); it != row.changes.end(); ++it)
             faulty.insert(it.key(), it.value());
