@@ -340,10 +340,10 @@ QSize DashCheckChip::sizeHint() const
 {
     const QFontMetricsF metrics(design::DashType::body().font());
     const double detail
-        = m_detail.isEmpty() ? 0.0
-                             : VeltoSpace::md
-                                   + QFontMetricsF(design::DashType::small().font())
-                                         .horizontalAdvance(m_detail);
+        = m_detail.isEmpty()
+              ? 0.0
+              : VeltoSpace::md
+                    + QFontMetricsF(design::DashType::small().font()).horizontalAdvance(m_detail);
     return QSize(int(std::ceil(VeltoSpace::lg + VeltoSize::icon + VeltoSpace::md
                                + metrics.horizontalAdvance(m_label) + detail + VeltoSpace::lg)),
                  VeltoSize::touch);

@@ -377,9 +377,8 @@ TEST_P(BookingDialogTest, HandChosenTablesRoundTrip)
     auto *manual = dialog->findChild<kit::DashSwitch *>(QStringLiteral("booking-manual-tables"));
     ASSERT_TRUE(manual);
     EXPECT_TRUE(manual->value());
-    const auto tick = [dialog](const char *id) {
-        return tableChoice(dialog, QString::fromLatin1(id));
-    };
+    const auto tick
+        = [dialog](const char *id) { return tableChoice(dialog, QString::fromLatin1(id)); };
     ASSERT_TRUE(tick("t1") && tick("t2") && tick("t3"));
     EXPECT_EQ(tick("t1")->checked(), true);
     EXPECT_EQ(tick("t2")->checked(), true);
@@ -438,7 +437,8 @@ TEST_P(BookingDialogTest, TheTablesSentAreTheTicksShown)
             const bool was = choice->checked().value_or(false);
             choice->activate();
             settle();
-            EXPECT_EQ(tableChoice(dialog, QString::fromLatin1(id))->checked().value_or(false), !was);
+            EXPECT_EQ(tableChoice(dialog, QString::fromLatin1(id))->checked().value_or(false),
+                      !was);
         }
         dialog->submit();
         settle();
