@@ -14,6 +14,7 @@
 #include "selling/phone_rule.h"
 
 #include "pages/dialog_frame.h"
+#include "pages/form_choices.h"
 #include "pages/form_view.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_body.h"
@@ -165,7 +166,7 @@ BookingDialog::BookingDialog(platform::ProviderContainer &container, QString bra
         cancelButton()->setObjectName(QStringLiteral("booking-cancel"));
 
     buildFields(t, format, edit);
-    column()->addWidget(buildTablesCard(edit));
+    column()->addWidget(buildTablesCard(t, edit));
     m_errorLine = errorLabel(this, QStringLiteral("booking-error"));
     column()->addWidget(m_errorLine);
     if (m_entry)
@@ -314,7 +315,7 @@ QWidget *BookingDialog::switchIn(const state::FormKey<bool> &key, const QString 
 
 // The tables card: the manual choice with its grid, the override and, for a new booking, the
 // guest confirmation.
-QWidget *BookingDialog::buildTablesCard(bool edit)
+QWidget *BookingDialog::buildTablesCard(const state::Translator &t, bool edit)
 {
     auto *tables = new kit::DashCard(nullptr, nullptr, 12);
     tables->setObjectName(QStringLiteral("booking-tables"));
@@ -324,19 +325,9 @@ QWidget *BookingDialog::buildTablesCard(bool edit)
     tablesColumn->setSpacing(10);
     tablesColumn->addWidget(
         switchIn(bookingKeys::manualTables, QStringLiteral("booking-manual-tables")));
-    auto *grid = new QWidget;
-    auto *gridColumn = new QVBoxLayout(grid);
-    gridColumn->setContentsMargins(0, 0, 0, 0);
-    gridColumn->setSpacing(6);
-    m_tablesBox = new QVBoxLayout;
-    gridColumn->addLayout(m_tablesBox);
-    m_tablesError = errorLabel(this, QStringLiteral("booking-tables-error"));
-    gridColumn->addWidget(m_tablesError);
-    // The ticks are drawn from the form's list in apply().
-    form()->setEditor(bookingKeys::tables, {grid, [](const QVariant &) {},
-                                            [this](const std::optional<QString> &error) {
-                                                showError(m_tablesError, error);
-                                            }});
+    // Shown while the tables are ticked by hand; its switch above says what it is.
+    m_tables = new pages::FormChoices(*form(), bookingKeys::tables, t);
+    m_tables->field()->setLabel(QString());
     tablesColumn->addWidget(form()->takeField(bookingKeys::tables));
     tablesColumn->addWidget(switchIn(bookingKeys::force, QStringLiteral("booking-force")));
     if (!edit)
@@ -470,16 +461,6 @@ void BookingDialog::useCustomTime(const QString &text)
     if (!draft().setValue(bookingKeys::start,
                           api::encDateTime(api::ApiDateTime(std::chrono::milliseconds(*at)))))
         apply();
-}
-
-void BookingDialog::tickTable(const QString &id, bool ticked)
-{
-    QStringList ids = state::textsOf(draft().value(bookingKeys::tables));
-    if (ticked)
-        ids.append(id);
-    else
-        ids.removeAll(id);
-    draft().setValue(bookingKeys::tables, state::textListValue(ids).toList());
 }
 
 void BookingDialog::setName(const QString &name)

@@ -34,6 +34,7 @@ class DashTextInput;
 } // namespace velto::kit
 
 namespace velto::pages {
+class FormChoices;
 class FormView;
 } // namespace velto::pages
 
@@ -61,7 +62,6 @@ public:
     void setParty(const QString &party);
     void pick(const api::ApiDateTime &startsAt);
     void useCustomTime(const QString &text);
-    void tickTable(const QString &id, bool ticked);
     void setName(const QString &name);
     void setPhone(const QString &phone);
     void submit() { save(); }
@@ -77,7 +77,7 @@ protected:
 private:
     void buildFields(const state::Translator &t, const state::DashFormat &format, bool edit);
     QWidget *buildTimeSection(const state::Translator &t);
-    QWidget *buildTablesCard(bool edit);
+    QWidget *buildTablesCard(const state::Translator &t, bool edit);
     QWidget *switchIn(const state::FormKey<bool> &key, const QString &name);
     void edited(const QString &key);
     void apply();
@@ -94,7 +94,6 @@ private:
     QList<api::SlotAvailability> m_slots;
     QList<api::FloorTable> m_offered;
     QString m_slotsShown;
-    QString m_tablesShown;
     QStringList m_sectionsShown;
     bool m_applying = false;
 
@@ -105,8 +104,7 @@ private:
     QLabel *m_chosen = nullptr;
     QWidget *m_fullWarning = nullptr;
     QLabel *m_startError = nullptr;
-    QVBoxLayout *m_tablesBox = nullptr;
-    QLabel *m_tablesError = nullptr;
+    pages::FormChoices *m_tables = nullptr;
     QLabel *m_errorLine = nullptr;
 };
 

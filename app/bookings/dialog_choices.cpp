@@ -113,65 +113,6 @@ private:
     bool m_full;
 };
 
-class TableTick : public kit::DashPressable
-{
-public:
-    TableTick(const api::FloorTable &table, bool selected, std::function<void(bool)> onChanged)
-        : m_label(table.label)
-        , m_seats(QString::number(table.seats))
-        , m_ticked(selected)
-    {
-        setFixedHeight(44);
-        setSemanticLabel(m_label + QStringLiteral(" · ") + m_seats);
-        setChecked(selected);
-        setOnTap([this, onChanged = std::move(onChanged)] { onChanged(!m_ticked); });
-    }
-    [[nodiscard]] QSize sizeHint() const override { return {96, 44}; }
-
-protected:
-    void paintFace(QPainter &painter, const QRectF &rect, const kit::DashPressState &state) override
-    {
-        const design::VeltoColors &c = colors();
-        const QRectF face = rect.adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath outline;
-        outline.addRoundedRect(face, 6, 6);
-        if (m_ticked)
-            painter.fillPath(outline, design::withAlpha(c.ink, 0.05));
-        painter.setPen(QPen(m_ticked ? c.ink : c.border, 1));
-        painter.drawPath(outline);
-        kit::dashFocusRing(painter, face, state, 6, c);
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF box(rtl ? face.right() - 26 : face.left() + 10, face.center().y() - 8, 16, 16);
-        painter.setPen(QPen(m_ticked ? c.ink : c.border, 1.5));
-        painter.setBrush(m_ticked ? c.ink : QColor(Qt::transparent));
-        painter.drawRoundedRect(box, 4, 4);
-        if (m_ticked)
-            design::paintVeltoIcon(painter, box.adjusted(2, 2, -2, -2), QStringLiteral("check"),
-                                   c.onInk, c.ink, rtl);
-        const QFont small = design::DashType::small().font();
-        const double seatsWidth = QFontMetricsF(small).horizontalAdvance(m_seats);
-        painter.setFont(small);
-        painter.setPen(c.textMuted);
-        const QRectF seatsRect(rtl ? face.left() + 8 : face.right() - 8 - seatsWidth, face.top(),
-                               seatsWidth, face.height());
-        painter.drawText(seatsRect, Qt::AlignVCenter, m_seats);
-        const QFont body = design::DashType::body().font();
-        painter.setFont(body);
-        painter.setPen(c.text);
-        const double left = rtl ? seatsRect.right() + 6 : box.right() + 8;
-        const double right = rtl ? box.left() - 8 : seatsRect.left() - 6;
-        const QRectF labelRect(left, face.top(), std::max(0.0, right - left), face.height());
-        painter.drawText(
-            labelRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-            QFontMetricsF(body).elidedText(m_label, Qt::ElideRight, labelRect.width()));
-    }
-
-private:
-    QString m_label;
-    QString m_seats;
-    bool m_ticked;
-};
-
 } // namespace
 
 void BookingDialog::applySlots(const platform::AsyncValue<api::AvailabilityResponse> &answer)
@@ -248,34 +189,16 @@ void BookingDialog::applyTables()
     form()
         ->switchField(bookingKeys::manualTables)
         ->setHint(tablesHint(t, values, m_offered, matchingSlot()));
-    QStringList shown{QString::number(values.manualTables), values.tableIds.join(QLatin1Char(',')),
-                      QString::number(wide(this))};
-    for (const api::FloorTable &table : m_offered)
-        shown << table.id + table.label + QString::number(table.seats);
-    const QString key = shown.join(QChar(0x1F));
-    if (key == m_tablesShown)
-        return;
-    m_tablesShown = key;
-    while (QLayoutItem *item = m_tablesBox->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-    if (!values.manualTables)
-        return;
-    std::vector<QWidget *> ticks;
-    QPointer<BookingDialog> self(this);
+    // The floor's order, each table with its seats; the chips change only with the floor.
+    std::vector<kit::DashOption> options;
+    options.reserve(std::size_t(m_offered.size()));
     for (const api::FloorTable &table : m_offered) {
-        const QString id = table.id;
-        auto *tick = new TableTick(table, values.tableIds.contains(id), [self, id](bool on) {
-            if (self)
-                self->tickTable(id, on);
-        });
-        tick->setObjectName(QStringLiteral("booking-table-") + id);
-        ticks.push_back(tick);
+        kit::DashOption option = kit::dashOption(table.id, table.label);
+        option.detail = QString::number(table.seats);
+        options.push_back(std::move(option));
     }
-    m_tablesBox->addWidget(
-        new kit::OpsEqualRow(std::move(ticks), [](int width) { return width >= 640 ? 5 : 3; }));
+    m_tables->setOptions(std::move(options));
+    m_tables->setVisible(values.manualTables);
 }
 
 } // namespace velto::bookings

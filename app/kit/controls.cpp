@@ -323,6 +323,14 @@ void DashCheckChip::setValue(bool value)
     update();
 }
 
+void DashCheckChip::setDetail(const QString &detail)
+{
+    m_detail = detail;
+    setSemanticLabel(detail.isEmpty() ? m_label : m_label + QStringLiteral(" · ") + detail);
+    updateGeometry();
+    update();
+}
+
 void DashCheckChip::setOnChanged(std::function<void(bool)> onChanged)
 {
     m_onChanged = std::move(onChanged);
@@ -331,8 +339,13 @@ void DashCheckChip::setOnChanged(std::function<void(bool)> onChanged)
 QSize DashCheckChip::sizeHint() const
 {
     const QFontMetricsF metrics(design::DashType::body().font());
+    const double detail
+        = m_detail.isEmpty()
+              ? 0.0
+              : VeltoSpace::md
+                    + QFontMetricsF(design::DashType::small().font()).horizontalAdvance(m_detail);
     return QSize(int(std::ceil(VeltoSpace::lg + VeltoSize::icon + VeltoSpace::md
-                               + metrics.horizontalAdvance(m_label) + VeltoSpace::lg)),
+                               + metrics.horizontalAdvance(m_label) + detail + VeltoSpace::lg)),
                  VeltoSize::touch);
 }
 
@@ -357,14 +370,27 @@ void DashCheckChip::paintFace(QPainter &painter, const QRectF &rect, const DashP
                                       box.center().y() - VeltoSize::iconXs / 2.0, VeltoSize::iconXs,
                                       VeltoSize::iconXs),
                                "check", c.onInk, c.surface, rtl);
+    // The label starts after the box and its gap; the detail stands at the far end.
+    constexpr int lead = pad + side + VeltoSpace::md;
+    double tail = pad;
+    if (!m_detail.isEmpty()) {
+        const QFont small = design::DashType::small().font();
+        const double width = QFontMetricsF(small).horizontalAdvance(m_detail);
+        painter.setFont(small);
+        painter.setPen(c.textMuted);
+        const QRectF at = rtl ? QRectF(rect.left() + pad, 0, width, rect.height())
+                              : QRectF(rect.right() - pad - width, 0, width, rect.height());
+        painter.drawText(at, Qt::AlignVCenter | Qt::AlignHCenter, m_detail);
+        tail += width + VeltoSpace::md;
+    }
     painter.setFont(design::DashType::body().font());
     painter.setPen(c.text);
-    // The label starts after the box and its gap.
-    constexpr int lead = pad + side + VeltoSpace::md;
     const QRectF text
-        = rtl ? QRectF(rect.left() + pad, 0, rect.width() - pad - lead, rect.height())
-              : QRectF(rect.left() + lead, 0, rect.width() - lead - pad, rect.height());
-    painter.drawText(text, Qt::AlignVCenter | dashStartEdge(layoutDirection()), m_label);
+        = rtl ? QRectF(rect.left() + tail, 0, rect.width() - tail - lead, rect.height())
+              : QRectF(rect.left() + lead, 0, rect.width() - lead - tail, rect.height());
+    const QFontMetricsF body(design::DashType::body().font());
+    painter.drawText(text, Qt::AlignVCenter | dashStartEdge(layoutDirection()),
+                     body.elidedText(m_label, Qt::ElideRight, text.width()));
 }
 
 namespace {

@@ -97,6 +97,8 @@ public:
     DashCheckChip(const QString &label, QWidget *parent = nullptr);
 
     void setValue(bool value);
+    // A short figure after the label in small muted text (a table's seats); read with it.
+    void setDetail(const QString &detail);
     void setOnChanged(std::function<void(bool)> onChanged);
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -105,6 +107,7 @@ protected:
 
 private:
     QString m_label;
+    QString m_detail;
     bool m_value = false;
     std::function<void(bool)> m_onChanged;
 };

@@ -46,7 +46,8 @@ FormChoices::~FormChoices() = default;
 void FormChoices::setOptions(std::vector<kit::DashOption> options)
 {
     const auto same = [](const kit::DashOption &a, const kit::DashOption &b) {
-        return a.value == b.value && a.label == b.label;
+        return a.value == b.value && a.label == b.label && a.detail == b.detail
+               && a.enabled == b.enabled;
     };
     if (std::equal(options.begin(), options.end(), m_options.begin(), m_options.end(), same))
         return;
@@ -58,6 +59,7 @@ void FormChoices::setOptions(std::vector<kit::DashOption> options)
         const QString value = option.value.toString();
         auto *chip = new kit::DashCheckChip(option.label, m_chips);
         chip->setObjectName(m_name + QLatin1Char('-') + value);
+        chip->setDetail(option.detail);
         chip->setPressEnabled(m_editable && option.enabled);
         chip->setOnChanged([this, value](bool on) { tick(value, on); });
         m_chips->layout()->addWidget(chip);

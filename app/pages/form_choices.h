@@ -40,8 +40,8 @@ public:
                 const state::Translator &translator);
     ~FormChoices() override;
 
-    // The choices, in the order shown; the chips are made again only when they changed. A
-    // ticked value no longer offered stays in the draft.
+    // The choices, in the order shown, each with its `detail` after the label; the chips are
+    // made again only when they changed. A ticked value no longer offered stays in the draft.
     void setOptions(std::vector<kit::DashOption> options);
     // What a press on the chip of `value` does.
     void tick(const QString &value, bool ticked);

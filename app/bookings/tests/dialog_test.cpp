@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -348,6 +349,17 @@ void fillNewBooking(BookingDialog *dialog)
     settle();
 }
 
+// A table's choice, found by its id whatever the grid calls it.
+const QRegularExpression kTableChoiceName(QStringLiteral("^booking-tables?-.+$"));
+
+kit::DashPressable *tableChoice(QWidget *dialog, const QString &id)
+{
+    for (auto *press : dialog->findChildren<kit::DashPressable *>(kTableChoiceName))
+        if (press->objectName().endsWith(QLatin1Char('-') + id) && press->isVisibleTo(dialog))
+            return press;
+    return nullptr;
+}
+
 // The ticked tables of an edit come back as the dialog shows them, and a changed choice goes out
 // in the order it was ticked; the switch had shown off over an open grid.
 TEST_P(BookingDialogTest, HandChosenTablesRoundTrip)
@@ -365,10 +377,8 @@ TEST_P(BookingDialogTest, HandChosenTablesRoundTrip)
     auto *manual = dialog->findChild<kit::DashSwitch *>(QStringLiteral("booking-manual-tables"));
     ASSERT_TRUE(manual);
     EXPECT_TRUE(manual->value());
-    const auto tick = [dialog](const char *id) {
-        return dialog->findChild<kit::DashPressable *>(QStringLiteral("booking-table-")
-                                                       + QLatin1String(id));
-    };
+    const auto tick
+        = [dialog](const char *id) { return tableChoice(dialog, QString::fromLatin1(id)); };
     ASSERT_TRUE(tick("t1") && tick("t2") && tick("t3"));
     EXPECT_EQ(tick("t1")->checked(), true);
     EXPECT_EQ(tick("t2")->checked(), true);
@@ -389,6 +399,85 @@ TEST_P(BookingDialogTest, HandChosenTablesRoundTrip)
     EXPECT_EQ(body.at("table_ids"), boost::json::parse(R"(["t1","t3"])"));
     EXPECT_EQ(body.at("party_size").to_number<qint64>(), 4);
     EXPECT_FALSE(body.contains("branch_id"));
+}
+
+// What a new booking sends for its tables is what the card shows: null when the service
+// chooses, a list in the order ticked (not the floor's) by hand, even an empty one.
+TEST_P(BookingDialogTest, TheTablesSentAreTheTicksShown)
+{
+    const struct
+    {
+        const char *name;
+        bool byHand;
+        std::vector<const char *> ticks;
+        const char *tableIds;
+    } rows[] = {
+        {"chosen by the service", false, {}, "null"},
+        {"by hand, none ticked", true, {}, "[]"},
+        {"by hand, in the order ticked", true, {"t3", "t1"}, R"(["t3","t1"])"},
+        {"ticked, unticked and ticked again", true, {"t2", "t1", "t2", "t2"}, R"(["t1","t2"])"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogHarness harness(QString::fromLatin1(GetParam()));
+        harness.answer(QStringLiteral("GET /floor/tables"), kTables);
+        BookingDialog *dialog = harness.open(std::nullopt);
+        ASSERT_TRUE(dialog);
+        fillNewBooking(dialog);
+        // No grid until the switch asks for one.
+        EXPECT_FALSE(tableChoice(dialog, QStringLiteral("t1")));
+        if (row.byHand) {
+            dialog->findChild<kit::DashSwitch *>(QStringLiteral("booking-manual-tables"))
+                ->activate();
+            settle();
+        }
+        for (const char *id : row.ticks) {
+            kit::DashPressable *choice = tableChoice(dialog, QString::fromLatin1(id));
+            ASSERT_TRUE(choice);
+            const bool was = choice->checked().value_or(false);
+            choice->activate();
+            settle();
+            EXPECT_EQ(tableChoice(dialog, QString::fromLatin1(id))->checked().value_or(false),
+                      !was);
+        }
+        dialog->submit();
+        settle();
+        const auto sent = harness.sent(QStringLiteral("POST"), QStringLiteral("/bookings"));
+        ASSERT_EQ(sent.size(), 1u);
+        const boost::json::value expected = boost::json::parse(
+            std::string(R"({"branch_id":"b1","duration_minutes":null,"force":false,)"
+                        R"("guest_name":"Salma","guest_phone":"201012345678","notes":null,)"
+                        R"("party_size":2,"section_id":null,"send_confirmation":true,)"
+                        R"("starts_at":"2026-05-12T17:00:00.000Z","table_ids":)")
+            + row.tableIds + "}");
+        EXPECT_EQ(boost::json::parse(pages::testing::bodyOf(sent[0])), expected);
+    }
+}
+
+// The floor's tables in its order (by label), each read with its seats.
+TEST_P(BookingDialogTest, TheTableChoicesAreTheFloorsWithTheirSeats)
+{
+    DialogHarness harness(QString::fromLatin1(GetParam()));
+    harness.answer(QStringLiteral("GET /floor/tables"), R"([
+      {"id":"t9","label":"Terrace","seats":8,"is_active":true,"branch_id":"b1","org_id":"o1",
+       "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","pos_x":0,
+       "pos_y":0,"width":60,"height":60,"rotation":0,"shape":"rect","status":"free"},
+      {"id":"t4","label":"bar","seats":2,"is_active":true,"branch_id":"b1","org_id":"o1",
+       "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","pos_x":0,
+       "pos_y":0,"width":60,"height":60,"rotation":0,"shape":"rect","status":"free"},
+      {"id":"t5","label":"Attic","seats":4,"is_active":false,"branch_id":"b1","org_id":"o1",
+       "created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","pos_x":0,
+       "pos_y":0,"width":60,"height":60,"rotation":0,"shape":"rect","status":"free"}])");
+    BookingDialog *dialog = harness.open(std::nullopt);
+    ASSERT_TRUE(dialog);
+    dialog->findChild<kit::DashSwitch *>(QStringLiteral("booking-manual-tables"))->activate();
+    settle();
+    QStringList shown;
+    for (auto *press : dialog->findChildren<kit::DashPressable *>(kTableChoiceName))
+        if (press->isVisibleTo(dialog))
+            shown << press->accessibleName();
+    // A table out of use is not offered.
+    EXPECT_EQ(shown, QStringList({QStringLiteral("bar · 2"), QStringLiteral("Terrace · 8")}));
 }
 
 // Two presses before the answer send one booking; the dialog closes on the answer.

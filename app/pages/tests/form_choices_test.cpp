@@ -146,5 +146,29 @@ TEST(FormChoices, NewChoicesKeepWhatIsTickedAndReadOnlyTakesNoTap)
     EXPECT_EQ(h.sent(), R"({"branch_ids":["b2","b1"]})");
 }
 
+// A choice's detail (a table's seats) is read with its label; the same choices arriving with
+// another detail or closed to taps show the new ones, not the chips already made.
+TEST(FormChoices, AChoiceShowsItsDetailAndFollowsItsChanges)
+{
+    Harness h;
+    kit::DashOption table = kit::dashOption(QStringLiteral("b1"), QStringLiteral("T1"));
+    table.detail = QStringLiteral("4");
+    h.choices->setOptions({table});
+    settle();
+    ASSERT_TRUE(h.choices->chip(QStringLiteral("b1")));
+    EXPECT_EQ(h.choices->chip(QStringLiteral("b1"))->accessibleName(), QStringLiteral("T1 · 4"));
+
+    table.detail = QStringLiteral("6");
+    h.choices->setOptions({table});
+    settle();
+    EXPECT_EQ(h.choices->chip(QStringLiteral("b1"))->accessibleName(), QStringLiteral("T1 · 6"));
+    table.enabled = false;
+    h.choices->setOptions({table});
+    settle();
+    QTest::mouseClick(h.choices->chip(QStringLiteral("b1")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(h.shownTicked("b1"));
+}
+
 } // namespace form_choices_tests
 } // namespace velto::pages
