@@ -110,7 +110,7 @@ void FormLines::build()
         column->addWidget(heading);
     }
     if (!m_spec.emptyText.isEmpty()) {
-        m_empty = flSmallLabel(this);
+        m_empty = lineNoteLabel(this);
         m_empty->setText(m_spec.emptyText);
         QPalette muted = m_empty->palette();
         muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);
@@ -127,7 +127,7 @@ void FormLines::build()
     const int rowsAt = column->count();
     column->addWidget(m_rowsBox);
     // What the list as a whole is refused for (no line to send).
-    m_error = flSmallLabel(this);
+    m_error = lineNoteLabel(this);
     QPalette palette = m_error->palette();
     palette.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().errorText());
     m_error->setPalette(palette);
@@ -502,7 +502,7 @@ void FormLines::showPicker(const QVariantList &lines)
     for (const kit::DashOption &option : entryOptions(m_spec.pick))
         if (!held.contains(option.value.toString()))
             left.push_back(option);
-    if (!flSameOptions(m_picker->select()->options(), left))
+    if (!sameLineOptions(m_picker->select()->options(), left))
         m_picker->select()->setOptions(std::move(left));
     if (m_picker->select()->value().isValid())
         m_picker->select()->setValue(QVariant());
@@ -598,8 +598,9 @@ void FormLines::show(const QVariant &value)
                 int(lines.size()));
     m_showing = false;
     // Out of sight while no line shows, as an empty column of lines took no room.
-    flShowAs(m_rowsBox, std::any_of(m_rows.begin(), m_rows.end(),
-                                    [](const Row &row) { return !row.widget->isHidden(); }));
+    setVisibleIfChanged(m_rowsBox, std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) {
+                            return !row.widget->isHidden();
+                        }));
     if (m_footerValue)
         m_footerValue->setText(m_spec.footer(lines));
     if (m_empty)

@@ -25,7 +25,7 @@ using namespace formlines;
 
 namespace formlines {
 
-bool flShown(const state::FormField &field)
+bool shownAsCell(const state::FormField &field)
 {
     if (field.labelKey.isEmpty())
         return false;
@@ -46,7 +46,7 @@ bool flShown(const state::FormField &field)
     }
 }
 
-QColor flToneColour(const QWidget *themed, design::DashTone tone)
+QColor lineToneColour(const QWidget *themed, design::DashTone tone)
 {
     const design::VeltoColors &colours = design::VeltoTheme::of(themed).colors();
     switch (tone) {
@@ -59,7 +59,7 @@ QColor flToneColour(const QWidget *themed, design::DashTone tone)
     }
 }
 
-bool flSameOptions(const std::vector<kit::DashOption> &a, const std::vector<kit::DashOption> &b)
+bool sameLineOptions(const std::vector<kit::DashOption> &a, const std::vector<kit::DashOption> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const kit::DashOption &x, const kit::DashOption &y) {
@@ -68,7 +68,7 @@ bool flSameOptions(const std::vector<kit::DashOption> &a, const std::vector<kit:
                       });
 }
 
-QLabel *flSmallLabel(QWidget *parent)
+QLabel *lineNoteLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
@@ -77,13 +77,13 @@ QLabel *flSmallLabel(QWidget *parent)
     return label;
 }
 
-void flShowAs(QWidget *widget, bool shown)
+void setVisibleIfChanged(QWidget *widget, bool shown)
 {
     if (widget->isHidden() == shown)
         widget->setVisible(shown);
 }
 
-QLabel *flFieldHeading(QWidget *parent)
+QLabel *lineFieldHeading(QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -91,7 +91,7 @@ QLabel *flFieldHeading(QWidget *parent)
     return label;
 }
 
-QWidget *flUnderBlankHeading(QWidget *cell)
+QWidget *underBlankHeading(QWidget *cell)
 {
     // A blank heading as a field draws its own: the same face and the same gap under it.
     auto *box = new QWidget;
@@ -105,7 +105,7 @@ QWidget *flUnderBlankHeading(QWidget *cell)
     return box;
 }
 
-kit::DashButton *flLineButton(const QString &icon, const QString &label, const QString &name)
+kit::DashButton *linesButton(const QString &icon, const QString &label, const QString &name)
 {
     auto *button = new kit::DashIconButton(icon, label);
     button->setObjectName(name);
@@ -113,13 +113,13 @@ kit::DashButton *flLineButton(const QString &icon, const QString &label, const Q
     return button;
 }
 
-qint64 flMaskOf(const QVariant &value)
+qint64 weekdayMaskOf(const QVariant &value)
 {
     const state::TypedValue<std::int64_t> mask = state::readWhole(value.toString());
     return mask.value.value_or(0);
 }
 
-QVariant flMaskValue(const state::FormField &entry, qint64 mask)
+QVariant weekdayMaskValue(const state::FormField &entry, qint64 mask)
 {
     if (entry.kind == FieldKind::Number || entry.kind == FieldKind::Text)
         return QString::number(mask);
@@ -155,7 +155,7 @@ QWidget *FormLines::buildWeekdays(Row &row, int index, const state::FormField &e
     const state::FormField *declared = &entry;
     const auto maskNow = [this, index, entryKey] {
         const QVariantList lines = current();
-        return index < lines.size() ? flMaskOf(lines[index].toMap().value(entryKey)) : 0;
+        return index < lines.size() ? weekdayMaskOf(lines[index].toMap().value(entryKey)) : 0;
     };
     std::vector<kit::DashChoiceChip *> days(7, nullptr);
     for (const int day : kFlWeekFromSaturday) {
@@ -163,7 +163,7 @@ QWidget *FormLines::buildWeekdays(Row &row, int index, const state::FormField &e
         chip->setObjectName(name + QStringLiteral("-day-") + QString::number(day));
         chip->setMinimumSize(44, 44);
         chip->setOnTap([this, index, entryKey, declared, maskNow, day] {
-            edit(index, entryKey, flMaskValue(*declared, maskNow() ^ (qint64{1} << day)));
+            edit(index, entryKey, weekdayMaskValue(*declared, maskNow() ^ (qint64{1} << day)));
         });
         wrap->addWidget(chip);
         days[std::size_t(day)] = chip;
@@ -176,7 +176,7 @@ QWidget *FormLines::buildWeekdays(Row &row, int index, const state::FormField &e
     all->setButtonSize(kit::DashButtonSize::Compact);
     all->setAction([this, index, entryKey, declared, maskNow] {
         const bool every = (maskNow() & kFlEveryDay) == kFlEveryDay;
-        edit(index, entryKey, flMaskValue(*declared, every ? 0 : kFlEveryDay));
+        edit(index, entryKey, weekdayMaskValue(*declared, every ? 0 : kFlEveryDay));
     });
     wrap->addWidget(all);
     frame->setInput(box, [](bool) {});
@@ -211,8 +211,8 @@ QWidget *FormLines::buildDate(Row &row, int index, const state::FormField &entry
     kit::DashDateField *field = date->field();
     pair->addWidget(field, 1);
     auto *clear
-        = flLineButton(QStringLiteral("calendar-x"), m_t(QStringLiteral("common.forms.clearDate")),
-                       name + QStringLiteral("-clear"));
+        = linesButton(QStringLiteral("calendar-x"), m_t(QStringLiteral("common.forms.clearDate")),
+                      name + QStringLiteral("-clear"));
     clear->setAction([this, index, entryKey] { edit(index, entryKey, QString()); });
     pair->addWidget(clear, 0, Qt::AlignVCenter);
     date->setInput(box, [field](bool invalid) { field->setInvalid(invalid); });
@@ -242,7 +242,7 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
         stack->setSpacing(4);
         if (labelled && !entry.labelKey.isEmpty()) {
             // A heading as the fields beside it draw theirs, so its words stand level with them.
-            QLabel *heading = flFieldHeading(box);
+            QLabel *heading = lineFieldHeading(box);
             heading->setText(m_t(entry.labelKey));
             stack->addWidget(heading);
             stack->setSpacing(design::VeltoSpace::md);
@@ -395,7 +395,7 @@ FormLines::Row FormLines::buildRow(int index)
     if (rows.empty()) {
         QStringList all;
         for (const state::FormField &entry : m_field->subForm->fields)
-            if (flShown(entry) || entry.key == m_spec.pick || innerSpec(entry.key))
+            if (shownAsCell(entry) || entry.key == m_spec.pick || innerSpec(entry.key))
                 all << entry.key;
         for (const FormLineFigure &figure : m_spec.figures)
             all << figure.key;
@@ -408,7 +408,7 @@ FormLines::Row FormLines::buildRow(int index)
         const bool rowHeaded
             = labelled && std::any_of(keys.begin(), keys.end(), [&](const QString &key) {
                   if (const state::FormField *entry = entryField(key))
-                      return flShown(*entry) && !entry->labelKey.isEmpty()
+                      return shownAsCell(*entry) && !entry->labelKey.isEmpty()
                              && entry->kind != FieldKind::Switch;
                   return std::any_of(
                       m_spec.figures.begin(), m_spec.figures.end(),
@@ -420,13 +420,13 @@ FormLines::Row FormLines::buildRow(int index)
         for (const QString &key : keys) {
             QWidget *cell = nullptr;
             if (const state::FormField *entry = entryField(key);
-                entry && (flShown(*entry) || key == m_spec.pick || innerSpec(key))) {
+                entry && (shownAsCell(*entry) || key == m_spec.pick || innerSpec(key))) {
                 cell = buildEntry(row, index, *entry, labelled);
                 // Under the first line's headings, a cell with no heading of its own (a day's
                 // name, a switch) gets a blank one, so it stands level with the inputs.
                 const bool headed = !entry->labelKey.isEmpty() && entry->kind != FieldKind::Switch;
                 if (rowHeaded && !boxed && !headed)
-                    cell = flUnderBlankHeading(cell);
+                    cell = underBlankHeading(cell);
                 row.cells.insert(key, cell);
                 if (key == m_spec.pick) {
                     layout->addWidget(cell, 2, Qt::AlignTop);
@@ -441,7 +441,7 @@ FormLines::Row FormLines::buildRow(int index)
                     stack->setContentsMargins(0, 0, 0, 0);
                     stack->setSpacing(4);
                     if (labelled) {
-                        QLabel *label = flFieldHeading(box);
+                        QLabel *label = lineFieldHeading(box);
                         label->setText(m_t(figure.labelKey));
                         stack->addWidget(label);
                         stack->setSpacing(design::VeltoSpace::md);
@@ -476,25 +476,24 @@ FormLines::Row FormLines::buildRow(int index)
     }
     const Qt::Alignment buttonsAt = labelled && !boxed ? Qt::AlignBottom : Qt::AlignTop;
     if (m_spec.reorderable) {
-        row.up
-            = flLineButton(QStringLiteral("arrow-up"), m_t(QStringLiteral("common.forms.moveUp")),
-                           prefix + QStringLiteral("-up-") + at);
+        row.up = linesButton(QStringLiteral("arrow-up"), m_t(QStringLiteral("common.forms.moveUp")),
+                             prefix + QStringLiteral("-up-") + at);
         row.up->setAction([this, index] { moveLine(index, index - 1); });
         row.firstRow->addWidget(row.up, 0, buttonsAt);
-        row.down = flLineButton(QStringLiteral("arrow-down"),
-                                m_t(QStringLiteral("common.forms.moveDown")),
-                                prefix + QStringLiteral("-down-") + at);
+        row.down = linesButton(QStringLiteral("arrow-down"),
+                               m_t(QStringLiteral("common.forms.moveDown")),
+                               prefix + QStringLiteral("-down-") + at);
         row.down->setAction([this, index] { moveLine(index, index + 1); });
         row.firstRow->addWidget(row.down, 0, buttonsAt);
     }
     if (!m_spec.fixed) {
         row.remove
-            = flLineButton(QStringLiteral("x"), m_t(QStringLiteral("common.forms.removeLine")),
-                           prefix + QStringLiteral("-remove-") + at);
+            = linesButton(QStringLiteral("x"), m_t(QStringLiteral("common.forms.removeLine")),
+                          prefix + QStringLiteral("-remove-") + at);
         row.remove->setAction([this, index] { removeLine(index); });
         row.firstRow->addWidget(row.remove, 0, buttonsAt);
     }
-    row.note = flSmallLabel(row.widget);
+    row.note = lineNoteLabel(row.widget);
     row.note->setObjectName(prefix + u'-' + at + QStringLiteral("-mark"));
     row.note->hide();
     column->addWidget(row.note);
@@ -517,7 +516,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
             options = m_spec.options(line, it.key());
         if (!options)
             options = entryOptions(it.key());
-        if (!flSameOptions((*it)->select()->options(), *options))
+        if (!sameLineOptions((*it)->select()->options(), *options))
             (*it)->select()->setOptions(std::move(*options));
         const QString chosen = values.value(it.key()).toString();
         const QVariant shown = chosen.isEmpty() ? QVariant() : QVariant(chosen);
@@ -562,7 +561,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         }
     }
     for (auto it = row.days.begin(); it != row.days.end(); ++it) {
-        const qint64 mask = flMaskOf(values.value(it.key()));
+        const qint64 mask = weekdayMaskOf(values.value(it.key()));
         for (int day = 0; day < 7; ++day) {
             const bool set = (mask & (qint64{1} << day)) != 0;
             (*it)[std::size_t(day)]->setChipSelected(set);
@@ -599,7 +598,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         row.allDays.value(it.key())->setPressEnabled(takes(it.key()));
     }
     for (auto it = row.dateClears.begin(); it != row.dateClears.end(); ++it)
-        flShowAs(*it, takes(it.key()) && !values.value(it.key()).toString().isEmpty());
+        setVisibleIfChanged(*it, takes(it.key()) && !values.value(it.key()).toString().isEmpty());
     for (auto it = row.times.begin(); it != row.times.end(); ++it) {
         it->first->field()->setFieldEnabled(takes(it.key()));
         if (it->second)
@@ -611,8 +610,8 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
     }
     if (m_spec.visible)
         for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
-            flShowAs(*it, m_spec.visible(line, it.key()));
-    flShowAs(row.widget, !m_spec.shown || m_spec.shown(line));
+            setVisibleIfChanged(*it, m_spec.visible(line, it.key()));
+    setVisibleIfChanged(row.widget, !m_spec.shown || m_spec.shown(line));
     for (const FormLineFigure &figure : m_spec.figures)
         if (QLabel *label = row.figures.value(figure.key))
             label->setText(figure.text ? figure.text(line) : QString());
@@ -620,12 +619,12 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         row.title->setText(m_spec.title(line));
     const std::optional<FormLineMark> mark = m_spec.mark ? m_spec.mark(line) : std::nullopt;
     const bool note = mark && !mark->badge && !mark->text.isEmpty();
-    flShowAs(row.note, note);
+    setVisibleIfChanged(row.note, note);
     if (note) {
         row.note->setText(mark->text);
         row.note->setToolTip(mark->tooltip);
         QPalette palette = row.note->palette();
-        palette.setColor(QPalette::WindowText, flToneColour(this, mark->tone));
+        palette.setColor(QPalette::WindowText, lineToneColour(this, mark->tone));
         row.note->setPalette(palette);
     }
     const bool badge = mark && mark->badge && !mark->text.isEmpty();
@@ -641,13 +640,13 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                                    Qt::AlignVCenter);
     }
     if (row.remove)
-        flShowAs(row.remove, m_editable && count > m_spec.keepAtLeast);
+        setVisibleIfChanged(row.remove, m_editable && count > m_spec.keepAtLeast);
     if (row.up) {
-        flShowAs(row.up, m_editable);
+        setVisibleIfChanged(row.up, m_editable);
         row.up->setEnabled(line.index() > 0);
     }
     if (row.down) {
-        flShowAs(row.down, m_editable);
+        setVisibleIfChanged(row.down, m_editable);
         row.down->setEnabled(line.index() + 1 < count);
     }
 }

@@ -59,23 +59,23 @@ namespace formlines {
 
 // The entry fields a line shows: the ones with a label the user fills; the others (an id, a
 // flag that the line's own hooks keep) travel with the line unseen.
-[[nodiscard]] bool flShown(const state::FormField &field);
-[[nodiscard]] QColor flToneColour(const QWidget *themed, design::DashTone tone);
-[[nodiscard]] bool flSameOptions(const std::vector<kit::DashOption> &a,
-                                 const std::vector<kit::DashOption> &b);
-[[nodiscard]] QLabel *flSmallLabel(QWidget *parent);
+[[nodiscard]] bool shownAsCell(const state::FormField &field);
+[[nodiscard]] QColor lineToneColour(const QWidget *themed, design::DashTone tone);
+[[nodiscard]] bool sameLineOptions(const std::vector<kit::DashOption> &a,
+                                   const std::vector<kit::DashOption> &b);
+[[nodiscard]] QLabel *lineNoteLabel(QWidget *parent);
 // Shows or hides `widget` only when that changes what it is: shown again, a widget showing with
 // its parent lays itself out anew (on screen, every layout above it too).
-void flShowAs(QWidget *widget, bool shown);
-[[nodiscard]] kit::DashButton *flLineButton(const QString &icon, const QString &label,
-                                            const QString &name);
+void setVisibleIfChanged(QWidget *widget, bool shown);
+[[nodiscard]] kit::DashButton *linesButton(const QString &icon, const QString &label,
+                                           const QString &name);
 // The weekdays in the app's week, Saturday first (0 is Sunday).
 inline constexpr int kFlWeekFromSaturday[7] = {6, 0, 1, 2, 3, 4, 5};
 inline constexpr qint64 kFlEveryDay = 127;
 // A weekday mask as a line holds it (text or a number); 0 for one that does not read.
-[[nodiscard]] qint64 flMaskOf(const QVariant &value);
+[[nodiscard]] qint64 weekdayMaskOf(const QVariant &value);
 // The mask as the entry holds it: text for a typed kind, else a number.
-[[nodiscard]] QVariant flMaskValue(const state::FormField &entry, qint64 mask);
+[[nodiscard]] QVariant weekdayMaskValue(const state::FormField &entry, qint64 mask);
 
 } // namespace formlines
 
