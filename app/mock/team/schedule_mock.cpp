@@ -338,8 +338,9 @@ MockResponse cancelOpenShift(const MockRequest &request)
     return MockResponse::empty();
 }
 
-[[noreturn]] void scCoded(const MockRequest &request, int status, const char *code,
-                          const QString &message, const std::optional<json::object> &vars = {})
+[[noreturn]] void refuseScheduleWrite(const MockRequest &request, int status, const char *code,
+                                      const QString &message,
+                                      const std::optional<json::object> &vars = {})
 {
     request.fail(MockResponse::error(status, message, QString::fromLatin1(code), std::nullopt,
                                      std::nullopt, vars));
@@ -349,7 +350,8 @@ json::object &scheduleSubject(const MockRequest &request, const std::optional<QS
 {
     json::object *employee = teamEmployeeRow(request.db(), employeeId);
     if (!employee || teamText(*employee, "org_id") != request.orgId())
-        scCoded(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
+        refuseScheduleWrite(request, 404, "EMPLOYEE_NOT_FOUND",
+                            QStringLiteral("Employee not found"));
     if (!teamSeesEmployee(request, request.db(), *employeeId))
         request.fail(MockResponse::forbidden(QStringLiteral("Not assigned to this branch")));
     return *employee;
@@ -364,8 +366,9 @@ void requireOnBoard(const MockRequest &request, const json::object &employee,
           && std::any_of(ids->get_array().begin(), ids->get_array().end(),
                          [&](const json::value &id) { return id == jsonString(branchId); });
     if (!works)
-        scCoded(request, 400, "EMPLOYEE_NOT_AT_BRANCH",
-                teamText(employee, "name") + QStringLiteral(" doesn't work at that branch."));
+        refuseScheduleWrite(request, 400, "EMPLOYEE_NOT_AT_BRANCH",
+                            teamText(employee, "name")
+                                + QStringLiteral(" doesn't work at that branch."));
     request.requireBranch(branchId);
 }
 
@@ -377,7 +380,8 @@ json::object &scheduleBlock(const MockRequest &request, const json::value *shift
                                     .find(QString::fromUtf8(shiftId->get_string().c_str()))
                               : nullptr;
     if (!shift || teamText(*shift, "org_id") != request.orgId())
-        scCoded(request, 404, "SHIFT_NOT_FOUND", QStringLiteral("Work shift not found"));
+        refuseScheduleWrite(request, 404, "SHIFT_NOT_FOUND",
+                            QStringLiteral("Work shift not found"));
     return *shift;
 }
 
@@ -504,9 +508,9 @@ MockResponse putTimes(const MockRequest &request, const TeamRoster &roster)
         block.as_object()["end_time"] = end;
     }
     if (!found)
-        scCoded(request, 409, "NOT_ROSTERED",
-                teamText(employee, "name") + QStringLiteral(" isn't on ") + teamText(shift, "name")
-                    + QStringLiteral(" that day."));
+        refuseScheduleWrite(request, 409, "NOT_ROSTERED",
+                            teamText(employee, "name") + QStringLiteral(" isn't on ")
+                                + teamText(shift, "name") + QStringLiteral(" that day."));
     roster.setDay(request, employee, date, blocks);
     return MockResponse::ok(roster.dayView(employee, date));
 }
@@ -518,11 +522,13 @@ MockResponse moveBlock(const MockRequest &request, const TeamRoster &roster)
     const auto fromId = scheduleBodyText(body, "employee_id");
     const auto toId = scheduleBodyText(body, "to_employee_id");
     if (fromId == toId)
-        scCoded(request, 400, "PICK_SOMEONE_ELSE", QStringLiteral("Pick someone else."));
+        refuseScheduleWrite(request, 400, "PICK_SOMEONE_ELSE",
+                            QStringLiteral("Pick someone else."));
     const json::object &from = scheduleSubject(request, fromId);
     const json::object &to = scheduleSubject(request, toId);
     if (teamText(to, "employment_status") != u"active")
-        scCoded(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
+        refuseScheduleWrite(request, 404, "EMPLOYEE_NOT_FOUND",
+                            QStringLiteral("Employee not found"));
     const QString date = scheduleDate(request, scheduleBodyText(body, "on_date"));
     const json::object &shift = scheduleBlock(request, body.if_contains("work_shift_id"));
     const auto sameShift
@@ -531,17 +537,18 @@ MockResponse moveBlock(const MockRequest &request, const TeamRoster &roster)
     const auto moved = std::find_if(fromDay.begin(), fromDay.end(),
                                     [&](const json::value &b) { return sameShift(b.as_object()); });
     if (moved == fromDay.end())
-        scCoded(request, 409, "NOT_ROSTERED",
-                teamText(from, "name") + QStringLiteral(" isn't on that shift that day."));
+        refuseScheduleWrite(request, 409, "NOT_ROSTERED",
+                            teamText(from, "name")
+                                + QStringLiteral(" isn't on that shift that day."));
     json::array toDay = roster.dayOf(*toId, date);
     if (std::any_of(toDay.begin(), toDay.end(),
                     [&](const json::value &b) { return sameShift(b.as_object()); }))
-        scCoded(request, 409, "ALREADY_ROSTERED",
-                teamText(to, "name") + QStringLiteral(" is already on ") + teamText(shift, "name")
-                    + QStringLiteral(" that day."),
-                json::object{{"name", jsonString(teamText(to, "name"))},
-                             {"shift", jsonString(teamText(shift, "name"))},
-                             {"date", jsonString(date)}});
+        refuseScheduleWrite(request, 409, "ALREADY_ROSTERED",
+                            teamText(to, "name") + QStringLiteral(" is already on ")
+                                + teamText(shift, "name") + QStringLiteral(" that day."),
+                            json::object{{"name", jsonString(teamText(to, "name"))},
+                                         {"shift", jsonString(teamText(shift, "name"))},
+                                         {"date", jsonString(date)}});
     toDay.push_back(*moved);
     roster.checkOverlaps(request, *toId, date, toDay);
     roster.setDay(request, from, date, blocksWithout(fromDay, sameShift));
@@ -553,8 +560,8 @@ MockResponse moveBlock(const MockRequest &request, const TeamRoster &roster)
 MockResponse decideHoliday(const MockRequest &request)
 {
     if (!personaCan(request.persona(), "hr.rules.edit") || personaBranchIds(request.persona()))
-        scCoded(request, 403, "OWNER_ONLY",
-                QStringLiteral("Only the owner decides public holidays."));
+        refuseScheduleWrite(request, 403, "OWNER_ONLY",
+                            QStringLiteral("Only the owner decides public holidays."));
     const auto decision = scheduleBodyText(request.json(), "decision");
     if (decision != u"holiday" && decision != u"dismissed")
         request.badRequest(QStringLiteral("decision is holiday or dismissed"));

@@ -37,7 +37,7 @@ const QList<QString> kStepsOwner{QStringLiteral("hr.rules.edit"), QStringLiteral
                                  QStringLiteral("hr.schedule.create"),
                                  QStringLiteral("hr.roster.settings")};
 
-std::string stBranch(const char *id, const char *name, const char *geo = "")
+std::string stepsBranch(const char *id, const char *name, const char *geo = "")
 {
     return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":")" + name
            + R"(","is_active":true,"kind":"branch","old_bill_hours":12,)"
@@ -45,7 +45,7 @@ std::string stBranch(const char *id, const char *name, const char *geo = "")
            + R"("updated_at":"2026-01-01T10:00:00Z"})";
 }
 
-std::string stEmployee(int n, const char *status = "active", bool salary = true)
+std::string stepsEmployee(int n, const char *status = "active", bool salary = true)
 {
     return R"({"id":"e)" + std::to_string(n) + R"(","org_id":"o1","name":"Person )"
            + std::to_string(n) + R"(","kind":"app","employment_status":")" + status
@@ -55,8 +55,8 @@ std::string stEmployee(int n, const char *status = "active", bool salary = true)
            + R"("updated_at":"2026-01-01T10:00:00Z"})";
 }
 
-std::string stShift(const char *id, const char *start, const char *end, bool active = true,
-                    const char *branch = nullptr)
+std::string stepsShift(const char *id, const char *start, const char *end, bool active = true,
+                       const char *branch = nullptr)
 {
     return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":"Shift )" + id
            + R"(","start_time":")" + start + R"(","end_time":")" + end
@@ -68,7 +68,7 @@ std::string stShift(const char *id, const char *start, const char *end, bool act
            + R"("updated_at":"2026-01-01T10:00:00Z"})";
 }
 
-json::object stSettings(bool saved, const char *tiers = "[]", const std::string &extra = {})
+json::object stepsSettings(bool saved, const char *tiers = "[]", const std::string &extra = {})
 {
     json::object s = json::parse(R"({
         "id":"s1","org_id":"o1","absence_deduction_days":1.0,"working_days_per_month":30.0,
@@ -101,7 +101,7 @@ api::AttendanceSettings stRecord(const json::object &settings)
     return api::AttendanceSettings::fromJson(settings);
 }
 
-std::string stList(const std::vector<std::string> &items)
+std::string stepsList(const std::vector<std::string> &items)
 {
     std::string out = "[";
     for (const std::string &item : items)
@@ -122,12 +122,12 @@ TEST(SetupRulesBody, SendsTheSettingsAsReadWithItsThreeDifferences)
         const char *tiers; // the expected late_deduction_tiers
     };
     const Case cases[] = {
-        {"never saved, none stored: the suggestions", stSettings(false), true,
+        {"never saved, none stored: the suggestions", stepsSettings(false), true,
          R"([{"from_minutes":1,"kind":"minutes","to_minutes":15,"value":15},
              {"from_minutes":31,"kind":"day_fraction","to_minutes":null,"value":1}])"},
-        {"never saved but stored: the stored ones", stSettings(false, stored), true,
+        {"never saved but stored: the stored ones", stepsSettings(false, stored), true,
          R"([{"from_minutes":5,"kind":"piastres","to_minutes":20,"value":500}])"},
-        {"saved with none", stSettings(true), true, "[]"},
+        {"saved with none", stepsSettings(true), true, "[]"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -186,7 +186,7 @@ TEST(SetupRulesBody, NormalisesModesAndTimesButChecksNothing)
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         const json::object body
-            = setupRulesBody(stRecord(stSettings(true, "[]", row.extra)), row.gender);
+            = setupRulesBody(stRecord(stepsSettings(true, "[]", row.extra)), row.gender);
         if (row.sent.is_null()) {
             EXPECT_FALSE(body.contains(row.key));
             continue;
@@ -330,8 +330,9 @@ const char *const kStNoRadius = R"("latitude":30.1,"longitude":31.2,)";
 
 TEST(SetupRulesStep, SavesTheSuggestedLadderOnceAndFollowsTheReloadedSettings)
 {
-    StepsHarness h(stList({stBranch("b1", "Maadi", kStPinned)}), stList({stEmployee(1)}),
-                   stList({stShift("s1", "09:00:00", "17:00:00")}), stSettings(false));
+    StepsHarness h(stepsList({stepsBranch("b1", "Maadi", kStPinned)}),
+                   stepsList({stepsEmployee(1)}),
+                   stepsList({stepsShift("s1", "09:00:00", "17:00:00")}), stepsSettings(false));
     ASSERT_EQ(*h.view->current(), state::SetupStep::Rules);
     EXPECT_EQ(h.text(QStringLiteral("setup-rules-status")),
               QStringLiteral("These are the suggested rules. Save them as they are, or adjust "
@@ -365,8 +366,9 @@ TEST(SetupRulesStep, SavesTheSuggestedLadderOnceAndFollowsTheReloadedSettings)
 
 TEST(SetupRulesStep, AFailedSaveKeepsTheButtonForAnotherTry)
 {
-    StepsHarness h(stList({stBranch("b1", "Maadi", kStPinned)}), stList({stEmployee(1)}),
-                   stList({stShift("s1", "09:00:00", "17:00:00")}), stSettings(false));
+    StepsHarness h(stepsList({stepsBranch("b1", "Maadi", kStPinned)}),
+                   stepsList({stepsEmployee(1)}),
+                   stepsList({stepsShift("s1", "09:00:00", "17:00:00")}), stepsSettings(false));
     h.failPut = true;
     h.press(QStringLiteral("setup-save-rules"));
     auto *save = h.find<kit::DashButton>(QStringLiteral("setup-save-rules"));
@@ -382,10 +384,11 @@ TEST(SetupRulesStep, AFailedSaveKeepsTheButtonForAnotherTry)
 
 TEST(SetupRulesStep, ShowsNoTiersAndTheFactsOfSavedSettings)
 {
-    StepsHarness h(stList({stBranch("b1", "Maadi", kStPinned)}), stList({stEmployee(1)}),
-                   stList({stShift("s1", "09:00:00", "17:00:00")}),
-                   stSettings(true, "[]",
-                              R"({"absence_deduction_days":1.5,"overtime_mode":"weird",
+    StepsHarness h(stepsList({stepsBranch("b1", "Maadi", kStPinned)}),
+                   stepsList({stepsEmployee(1)}),
+                   stepsList({stepsShift("s1", "09:00:00", "17:00:00")}),
+                   stepsSettings(true, "[]",
+                                 R"({"absence_deduction_days":1.5,"overtime_mode":"weird",
                                   "period_start_day":26})"));
     EXPECT_TRUE(h.shown(QStringLiteral("setup-no-tiers")));
     EXPECT_EQ(h.text(QStringLiteral("setup-fact-0")),
@@ -397,9 +400,10 @@ TEST(SetupRulesStep, ShowsNoTiersAndTheFactsOfSavedSettings)
 
 TEST(SetupBranchPinStep, AStoredPointWithoutRadiusOpensFirstAndSavesWithTwoHundred)
 {
-    StepsHarness h(stList({stBranch("b1", "Heliopolis", kStPinned),
-                           stBranch("b2", "Maadi", kStNoRadius), stBranch("b3", "Zamalek")}),
-                   "[]", "[]", stSettings(true));
+    StepsHarness h(
+        stepsList({stepsBranch("b1", "Heliopolis", kStPinned),
+                   stepsBranch("b2", "Maadi", kStNoRadius), stepsBranch("b3", "Zamalek")}),
+        "[]", "[]", stepsSettings(true));
     ASSERT_EQ(*h.view->current(), state::SetupStep::Branches);
     ASSERT_EQ(h.view->branchesStep()->openId(), QStringLiteral("b2"));
     EXPECT_TRUE(h.shown(QStringLiteral("setup-save-pin-b2")));
@@ -426,7 +430,8 @@ TEST(SetupBranchPinStep, AStoredPointWithoutRadiusOpensFirstAndSavesWithTwoHundr
 
 TEST(SetupBranchPinStep, SaveIsEnabledOnlyForAChangedPointAndARadiusInRange)
 {
-    StepsHarness h(stList({stBranch("b1", "Heliopolis", kStPinned)}), "[]", "[]", stSettings(true));
+    StepsHarness h(stepsList({stepsBranch("b1", "Heliopolis", kStPinned)}), "[]", "[]",
+                   stepsSettings(true));
     EXPECT_FALSE(h.view->branchesStep()->openId());
     h.press(QStringLiteral("setup-pin-toggle-b1"));
     ASSERT_EQ(h.view->branchesStep()->openId(), QStringLiteral("b1"));
@@ -454,9 +459,9 @@ TEST(SetupBranchPinStep, SaveIsEnabledOnlyForAChangedPointAndARadiusInRange)
 
 TEST(SetupBranchPinStep, AClosedRowMakesItsEditorOnOpeningWithTheStoredPoint)
 {
-    StepsHarness h(stList({stBranch("b1", "Heliopolis", kStPinned),
-                           stBranch("b2", "Maadi", kStPinned), stBranch("b3", "Zamalek")}),
-                   "[]", "[]", stSettings(true));
+    StepsHarness h(stepsList({stepsBranch("b1", "Heliopolis", kStPinned),
+                              stepsBranch("b2", "Maadi", kStPinned), stepsBranch("b3", "Zamalek")}),
+                   "[]", "[]", stepsSettings(true));
     ASSERT_EQ(h.view->branchesStep()->openId(), QStringLiteral("b3"));
     // Rows left closed make no editor.
     EXPECT_EQ(h.find(QStringLiteral("setup-save-pin-b1")), nullptr);
@@ -483,7 +488,7 @@ TEST(SetupBranchPinStep, AClosedRowMakesItsEditorOnOpeningWithTheStoredPoint)
 
 TEST(SetupBranchPinStep, PastesMoveThePointOrSayWhyNot)
 {
-    StepsHarness h(stList({stBranch("b1", "Heliopolis")}), "[]", "[]", stSettings(true));
+    StepsHarness h(stepsList({stepsBranch("b1", "Heliopolis")}), "[]", "[]", stepsSettings(true));
     SetupBranchPin *pin = h.pin(QStringLiteral("b1"));
     ASSERT_NE(pin, nullptr);
     EXPECT_TRUE(h.shown(QStringLiteral("setup-pin-none")));
@@ -513,7 +518,7 @@ TEST(SetupBranchPinStep, PastesMoveThePointOrSayWhyNot)
 
 TEST(SetupBranchPinStep, AnEditOfThePasteFieldReadsThePoint)
 {
-    StepsHarness h(stList({stBranch("b1", "Heliopolis")}), "[]", "[]", stSettings(true));
+    StepsHarness h(stepsList({stepsBranch("b1", "Heliopolis")}), "[]", "[]", stepsSettings(true));
     SetupBranchPin *pin = h.pin(QStringLiteral("b1"));
     ASSERT_NE(pin, nullptr);
     // The field's edit reaches the draft, as the form view passes it on.
@@ -526,8 +531,8 @@ TEST(SetupBranchPinStep, AnEditOfThePasteFieldReadsThePoint)
 
 TEST(SetupBranchPinStep, TheLocatorsAnswerShowsAndThePointStays)
 {
-    StepsHarness h(stList({stBranch("b1", "Heliopolis", kStNoRadius)}), "[]", "[]",
-                   stSettings(true));
+    StepsHarness h(stepsList({stepsBranch("b1", "Heliopolis", kStNoRadius)}), "[]", "[]",
+                   stepsSettings(true));
     h.press(QStringLiteral("setup-locate-b1"));
     EXPECT_TRUE(h.shown(QStringLiteral("setup-locate-error-b1")));
     EXPECT_EQ(h.text(QStringLiteral("setup-locate-error-b1")),
@@ -539,8 +544,8 @@ TEST(SetupBranchPinStep, TheLocatorsAnswerShowsAndThePointStays)
 TEST(SetupBranchPinStep, AFailedSaveKeepsTheInputsAndWithoutTheRightNothingEdits)
 {
     {
-        StepsHarness h(stList({stBranch("b1", "Heliopolis", kStNoRadius)}), "[]", "[]",
-                       stSettings(true));
+        StepsHarness h(stepsList({stepsBranch("b1", "Heliopolis", kStNoRadius)}), "[]", "[]",
+                       stepsSettings(true));
         h.failPatch = true;
         h.pin(QStringLiteral("b1"))->setRadius(350);
         h.press(QStringLiteral("setup-save-pin-b1"));
@@ -552,8 +557,8 @@ TEST(SetupBranchPinStep, AFailedSaveKeepsTheInputsAndWithoutTheRightNothingEdits
     {
         QList<QString> caps = kStepsOwner;
         caps.removeAll(QStringLiteral("branches.edit"));
-        StepsHarness h(stList({stBranch("b1", "Heliopolis", kStNoRadius)}), "[]", "[]",
-                       stSettings(true), caps);
+        StepsHarness h(stepsList({stepsBranch("b1", "Heliopolis", kStNoRadius)}), "[]", "[]",
+                       stepsSettings(true), caps);
         EXPECT_TRUE(h.shown(QStringLiteral("setup-pin-no-access")));
         EXPECT_FALSE(h.saveEnabled(QStringLiteral("b1")));
         h.press(QStringLiteral("setup-pin-toggle-b1"));
@@ -574,10 +579,10 @@ TEST(SetupPeopleStep, CountsChipsAndSalariesOfActivePeopleOnly)
         SCOPED_TRACE(row.active);
         std::vector<std::string> people;
         for (int i = 0; i < row.active; ++i)
-            people.push_back(stEmployee(i, "active", i >= row.withoutSalary));
-        people.push_back(stEmployee(99, "terminated", false));
-        StepsHarness h(stList({stBranch("b1", "Maadi", kStPinned)}), stList(people), "[]",
-                       stSettings(true));
+            people.push_back(stepsEmployee(i, "active", i >= row.withoutSalary));
+        people.push_back(stepsEmployee(99, "terminated", false));
+        StepsHarness h(stepsList({stepsBranch("b1", "Maadi", kStPinned)}), stepsList(people), "[]",
+                       stepsSettings(true));
         h.press(QStringLiteral("setup-step-employees"));
         EXPECT_EQ(h.text(QStringLiteral("setup-people-count")),
                   QString::number(row.active) + QStringLiteral(" active people"));
@@ -598,8 +603,9 @@ TEST(SetupPeopleStep, WithoutTheRightANoteStandsInForTheButtons)
 {
     QList<QString> caps = kStepsOwner;
     caps.removeAll(QStringLiteral("hr.staff.create"));
-    StepsHarness h(stList({stBranch("b1", "Maadi", kStPinned)}),
-                   stList({stEmployee(1, "suspended", false)}), "[]", stSettings(true), caps);
+    StepsHarness h(stepsList({stepsBranch("b1", "Maadi", kStPinned)}),
+                   stepsList({stepsEmployee(1, "suspended", false)}), "[]", stepsSettings(true),
+                   caps);
     EXPECT_EQ(*h.view->current(), state::SetupStep::Employees);
     EXPECT_TRUE(h.shown(QStringLiteral("setup-no-people")));
     EXPECT_TRUE(h.shown(QStringLiteral("setup-no-create")));
@@ -608,7 +614,8 @@ TEST(SetupPeopleStep, WithoutTheRightANoteStandsInForTheButtons)
 
 TEST(SetupShiftsStep, RowTextsGiveLengthOvernightAndBranch)
 {
-    StepsHarness h(stList({stBranch("b1", "Maadi", kStPinned)}), "[]", "[]", stSettings(true));
+    StepsHarness h(stepsList({stepsBranch("b1", "Maadi", kStPinned)}), "[]", "[]",
+                   stepsSettings(true));
     const auto branchName = [](const std::optional<QString> &id) {
         return !id            ? QStringLiteral("Whole business")
                : *id == u"b1" ? QStringLiteral("Maadi")
@@ -623,10 +630,11 @@ TEST(SetupShiftsStep, RowTextsGiveLengthOvernightAndBranch)
         const char *subtitleEnd;
     };
     const Case cases[] = {
-        {"overnight", stShift("s1", "22:00:00", "06:00:00", true, "b1"), "8 h", true, " · Maadi"},
-        {"no length", stShift("s2", "09:00:00", "09:00:00"), "", false, " · Whole business"},
-        {"unknown branch", stShift("s3", "09:00:00", "17:30:00", true, "gone"), "8 h 30 min", false,
-         " · "},
+        {"overnight", stepsShift("s1", "22:00:00", "06:00:00", true, "b1"), "8 h", true,
+         " · Maadi"},
+        {"no length", stepsShift("s2", "09:00:00", "09:00:00"), "", false, " · Whole business"},
+        {"unknown branch", stepsShift("s3", "09:00:00", "17:30:00", true, "gone"), "8 h 30 min",
+         false, " · "},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -643,10 +651,11 @@ TEST(SetupShiftsStep, RowTextsGiveLengthOvernightAndBranch)
 
 TEST(SetupShiftsStep, ListsOnlyActiveShifts)
 {
-    StepsHarness h(stList({stBranch("b1", "Maadi", kStPinned)}), stList({stEmployee(1)}),
-                   stList({stShift("s1", "09:00:00", "17:00:00", false),
-                           stShift("s2", "10:00:00", "18:00:00")}),
-                   stSettings(true));
+    StepsHarness h(stepsList({stepsBranch("b1", "Maadi", kStPinned)}),
+                   stepsList({stepsEmployee(1)}),
+                   stepsList({stepsShift("s1", "09:00:00", "17:00:00", false),
+                              stepsShift("s2", "10:00:00", "18:00:00")}),
+                   stepsSettings(true));
     h.press(QStringLiteral("setup-step-shifts"));
     EXPECT_FALSE(h.find(QStringLiteral("setup-shift-s1")));
     EXPECT_TRUE(h.shown(QStringLiteral("setup-shift-s2")));
@@ -663,7 +672,8 @@ TEST(SetupBranchPinStep, PhoneWidthsStackTheLocateGroupAboveThePasteField)
 {
     for (const int width : {700, 1280}) {
         SCOPED_TRACE(width);
-        StepsHarness h(stList({stBranch("b1", "Heliopolis")}), "[]", "[]", stSettings(true));
+        StepsHarness h(stepsList({stepsBranch("b1", "Heliopolis")}), "[]", "[]",
+                       stepsSettings(true));
         h.window.resize(width, 900);
         settle();
         const QWidget *locate = h.find(QStringLiteral("setup-locate-group"));
