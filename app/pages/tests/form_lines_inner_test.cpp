@@ -6,6 +6,7 @@
 #include "pages/form_view.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/tests/form_lines_typing.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -26,6 +27,8 @@ namespace velto::pages {
 namespace form_lines_inner_tests {
 
 namespace json = boost::json;
+using form_lines_typing::english;
+using form_lines_typing::type;
 using pages::testing::settle;
 
 namespace keys {
@@ -39,11 +42,6 @@ inline constexpr state::FormKey<QString> extra{"extra"};
 inline constexpr state::FormKey<QString> heard{"heard"};
 inline constexpr state::FormKey<QVariantList> notes{"notes"};
 } // namespace keys
-
-state::Translator english()
-{
-    return state::Translator(pages::testing::bundledAreaStrings(), QStringLiteral("en"));
-}
 
 std::optional<QString> notNegative(const QVariant &value, const state::FormDraft &)
 {
@@ -178,16 +176,6 @@ struct Harness
         return field ? field->message().value_or(QString()) : QStringLiteral("<no field>");
     }
 };
-
-void type(kit::DashTextField *field, const QString &text)
-{
-    QLineEdit *line = field->input()->lineEdit();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Backspace);
-    QTest::keyClicks(line, text);
-    settle();
-}
 
 // Each slot shows its own choices and each choice its own sizes, from the draft; the choices'
 // select takes the options given to the outer lines.

@@ -7,6 +7,7 @@
 #include "pages/form_view.h"
 
 #include "pages/testing/area_fixture.h"
+#include "pages/tests/form_lines_typing.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -29,6 +30,8 @@ namespace velto::pages {
 namespace form_lines_tests {
 
 namespace json = boost::json;
+using form_lines_typing::english;
+using form_lines_typing::type;
 using pages::testing::settle;
 
 namespace orderKeys {
@@ -42,11 +45,6 @@ inline constexpr state::FormKey<QString> qty{"qty"};
 inline constexpr state::FormKey<QString> total{"total"};
 inline constexpr state::FormKey<bool> edited{"edited"};
 } // namespace lineKeys
-
-state::Translator english()
-{
-    return state::Translator(pages::testing::bundledAreaStrings(), QStringLiteral("en"));
-}
 
 // Prices a unit of each item, in piastres, and the units each is bought in.
 struct Catalog
@@ -177,16 +175,6 @@ struct Harness
         return field ? field->select() : nullptr;
     }
 };
-
-void type(kit::DashTextField *field, const QString &text)
-{
-    QLineEdit *line = field->input()->lineEdit();
-    line->setFocus();
-    line->selectAll();
-    QTest::keyClick(line, Qt::Key_Backspace);
-    QTest::keyClicks(line, text);
-    settle();
-}
 
 // A line's unit follows its item, its total is estimated until the user types one, and each
 // line's unit select offers its own item's units: all in the draft, which is what is sent.
