@@ -17,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ struct DepartmentsHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     DepartmentsDialog *dialog = nullptr;
-    kit::DashOverlayRoute *route = nullptr;
+    // A finished route deletes itself: held weakly, as the dialog's own owner holds it.
+    QPointer<kit::DashOverlayRoute> route;
 
     explicit DepartmentsHarness(QList<QString> caps)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -141,7 +143,7 @@ TEST(DepartmentsDialog, LeavingWithANameTypedAsksFirst)
             QTest::keyClicks(h.dialog->nameInput()->lineEdit(), QStringLiteral("Kitchen"));
         h.route->dismiss(); // as Escape, the barrier and Close do
         settle();
-        EXPECT_EQ(h.route->isFinished(), !typed);
+        EXPECT_EQ(h.route.isNull() || h.route->isFinished(), !typed);
         bool asked = false;
         for (const auto *button : h.window.findChildren<kit::DashButton *>())
             asked = asked
