@@ -64,14 +64,21 @@ public:
     void reserve(qsizetype count)
     {
         m_texts.reserve(count);
-        if (count > kLinearLookupMost)
-            m_ids.reserve(count);
+        m_reserved = count;
     }
     [[nodiscard]] int size() const { return int(m_texts.size()); }
     [[nodiscard]] int find(const QString &text) const
     {
-        if (size() > kLinearLookupMost)
-            return m_ids.value(text, 0) - 1;
+        if (size() > kLinearLookupMost) {
+            const auto hash = hashOf(text);
+            for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+                const Slot slot = m_slots[at];
+                if (slot.id < 0)
+                    return -1;
+                if (slot.hash == hash && sameText(m_texts[slot.id], text))
+                    return slot.id;
+            }
+        }
         for (int id = 0; id < size(); ++id)
             if (sharesText(m_texts[id], text))
                 return id;
@@ -107,28 +114,61 @@ public:
     int add(const QString &text)
     {
         const int next = size();
-        if (next > kLinearLookupMost) {
-            // Kept one above the number, so a new text's zero says it is new.
-            int &slot = m_ids[text];
-            if (slot == 0) {
-                slot = next + 1;
-                m_texts.append(text);
-            }
-            return slot - 1;
+        if (next < kLinearLookupMost) {
+            const int found = find(text);
+            if (found >= 0)
+                return found;
+            m_texts.append(text);
+            return next;
         }
-        const int found = find(text);
-        if (found >= 0)
-            return found;
+        if (2 * (std::size_t(next) + 1) > m_slots.size())
+            grow(std::max(m_reserved, 2 * (qsizetype(next) + 1)));
+        const auto hash = hashOf(text);
+        std::size_t at = hash & mask();
+        for (; m_slots[at].id >= 0; at = (at + 1) & mask()) {
+            const Slot slot = m_slots[at];
+            if (slot.hash == hash && sameText(m_texts[slot.id], text))
+                return slot.id;
+        }
+        m_slots[at] = {hash, next};
         m_texts.append(text);
-        if (next + 1 > kLinearLookupMost)
-            for (int id = 0; id <= next; ++id)
-                m_ids.insert(m_texts[id], id + 1);
         return next;
     }
 
 private:
+    // A text's place in the table: its number, or -1 for a free place; with its hash, so a
+    // place of another text is passed over without reading that text's characters.
+    struct Slot
+    {
+        quint32 hash = 0;
+        int id = -1;
+    };
+
+    static quint32 hashOf(const QString &text) { return quint32(qHash(QStringView(text))); }
+    [[nodiscard]] std::size_t mask() const { return m_slots.size() - 1; }
+    // Room for `count` texts at most half full; every text numbered so far placed again.
+    void grow(qsizetype count)
+    {
+        std::size_t places = 64;
+        while (places < 2 * std::size_t(count))
+            places *= 2;
+        if (places <= m_slots.size())
+            return;
+        m_slots.assign(places, Slot{});
+        for (int id = 0; id < size(); ++id) {
+            const auto hash = hashOf(m_texts[id]);
+            std::size_t at = hash & mask();
+            while (m_slots[at].id >= 0)
+                at = (at + 1) & mask();
+            m_slots[at] = {hash, id};
+        }
+    }
+
     QList<QString> m_texts;
-    QHash<QString, int> m_ids;
+    qsizetype m_reserved = 0;
+    // Used once there are more than kLinearLookupMost texts, holding them all; a power of two
+    // long.
+    std::vector<Slot> m_slots;
 };
 
 // A person's day within a list: its date and where its entries start in the list's order.
@@ -189,7 +229,7 @@ struct EntryKey
 
 // Lists longer than this are numbered in chunks of it, shared with free pool threads: the pass
 // waits on memory, and threads that wait side by side wait once.
-constexpr int kKeysChunk = 8192;
+constexpr int kKeysChunk = 4096;
 constexpr int kKeysHelpers = 3;
 
 // Numbers the entries from first to past last: the people by the numbering as it stands (-1 for
