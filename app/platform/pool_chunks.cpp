@@ -1,5 +1,7 @@
 #include "platform/pool_chunks.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -50,6 +52,21 @@ void runChunksOnPool(int count, int helpers, const std::function<void(int chunk)
 {
     if (count <= 0)
         return;
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread()) {
+        std::exception_ptr error;
+        for (int chunk = 0; chunk < count; ++chunk) {
+            try {
+                work(chunk);
+            } catch (...) {
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+        if (error)
+            std::rethrow_exception(error);
+        return;
+    }
     auto chunks = std::make_shared<Chunks>();
     chunks->work = &work;
     chunks->count = count;

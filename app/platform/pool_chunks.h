@@ -1,7 +1,8 @@
 // A pass over a large input split into chunks shared between the calling thread and the
 // application's pool: pool threads that are free take chunks too, and a chunk none took in time is
-// done by the caller, so a busy pool costs only the asking. The caller waits for the chunks: call
-// it from work already on the pool, never from the UI thread.
+// done by the caller, so a busy pool costs only the asking. The caller waits for the chunks taken,
+// so on the application's own thread the chunks run there in turn: the UI thread never waits on a
+// pool thread that another program's work may have stopped.
 #pragma once
 
 #include <functional>

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <thread>
 
 using namespace velto;
 using namespace velto::team;
@@ -276,15 +278,23 @@ TEST(RosterIndex, ALargeAnswerIsIndexedAsASmallOneIs)
             if (shift.changed)
                 changed.insert({shift.employeeId, shift.date});
         }
-        const RosterIndex index(&roster, QStringLiteral("b1"));
-        for (const auto &[cell, names] : expected)
-            ASSERT_EQ(namesOf(index.shiftsOf(cell.first, cell.second)), names)
-                << cell.first.toStdString() << ' ' << cell.second.toStdString();
-        EXPECT_EQ(index.changedDays, int(changed.size()));
-        EXPECT_EQ(index.personOf(QStringLiteral("e0")), 0);
-        EXPECT_EQ(index.personOf(QStringLiteral("e1499")), 1499);
-        EXPECT_TRUE(index.shiftsOf(QStringLiteral("ghost0"), dates[1]).isEmpty());
-        EXPECT_TRUE(index.shiftsOf(QStringLiteral("e0"), QStringLiteral("2026-05-20")).isEmpty());
+        // Made on the application's thread the chunks run in turn; made on another they are
+        // shared with the pool.
+        const RosterIndex here(&roster, QStringLiteral("b1"));
+        std::optional<RosterIndex> pooled;
+        std::thread([&] { pooled.emplace(&roster, QStringLiteral("b1")); }).join();
+        for (const RosterIndex *made : {&here, static_cast<const RosterIndex *>(&*pooled)}) {
+            const RosterIndex &index = *made;
+            for (const auto &[cell, names] : expected)
+                ASSERT_EQ(namesOf(index.shiftsOf(cell.first, cell.second)), names)
+                    << cell.first.toStdString() << ' ' << cell.second.toStdString();
+            EXPECT_EQ(index.changedDays, int(changed.size()));
+            EXPECT_EQ(index.personOf(QStringLiteral("e0")), 0);
+            EXPECT_EQ(index.personOf(QStringLiteral("e1499")), 1499);
+            EXPECT_TRUE(index.shiftsOf(QStringLiteral("ghost0"), dates[1]).isEmpty());
+            EXPECT_TRUE(
+                index.shiftsOf(QStringLiteral("e0"), QStringLiteral("2026-05-20")).isEmpty());
+        }
     }
 }
 
