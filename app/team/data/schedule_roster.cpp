@@ -229,7 +229,7 @@ struct EntryKey
 
 // Lists longer than this are numbered in chunks of it, shared with free pool threads: the pass
 // waits on memory, and threads that wait side by side wait once.
-constexpr int kKeysChunk = 4096;
+constexpr int kKeysChunk = 8192;
 constexpr int kKeysHelpers = 3;
 
 // Numbers the entries from first to past last: the people by the numbering as it stands (-1 for
