@@ -3,6 +3,7 @@
 // archive saved and its passphrase cleared from the clipboard on closing, and nothing sent
 // when there is no secure random source.
 #include "settings/credential_dialog.h"
+#include "settings/data/integrations.h"
 #include "settings/handoff_dialog.h"
 #include "settings/integrations_page.h"
 
@@ -174,6 +175,25 @@ TEST(IntegrationsPageTest, PhoneCardsShowWhenEachCredentialWasLastUsed)
                          }));
         EXPECT_FALSE(shown[1].contains(QLatin1Char('T')));
     }
+}
+
+// The list read again at a phone's width (after a rotation, with its save dialog open) laid its
+// cards out from the new columns before they held any row: a read past their end, a crash.
+TEST(IntegrationsPageTest, ARefreshAtPhoneWidthKeepsTheCards)
+{
+    IntegrationsHarness h;
+    h.open();
+    h.window.resize(700, 900);
+    settle();
+    for (int round = 0; round < 2; ++round) {
+        h.container->invalidate(integrationCredentialsProvider(*h.scope.orgId));
+        settle();
+    }
+    QStringList names;
+    for (QLabel *label : h.page->findChildren<QLabel *>(QStringLiteral("credential-name")))
+        if (label->isVisible())
+            names << label->text();
+    EXPECT_EQ(names.size(), 3) << names.join(u'|').toStdString();
 }
 
 TEST(IntegrationsPageTest, NoSecureSourceSendsNothing)
