@@ -153,6 +153,8 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
     setLayoutDirection(t.textDirection());
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     QWidget *body = this;
+    // The panels are the dialog's own: the form declares no field and takes no room.
+    form()->hide();
     QVBoxLayout *column = FormDialog::column();
     m_ready = new QWidget(body);
     auto *ready = new QVBoxLayout(m_ready);
@@ -240,8 +242,10 @@ void HandoffDialog::build()
     m_status = HandoffStatus::Building;
     m_failure.clear();
     refresh();
-    // Built and offered at once, as the first press of the host's save.
+    // Built and offered at once, as the first press of the host's save; the passphrase shows
+    // once built, while the first save dialog is open.
     save();
+    refresh();
 }
 
 void HandoffDialog::downloadAgain()
@@ -284,7 +288,7 @@ void HandoffDialog::failureTold(const QString &text)
 
 void HandoffDialog::copy()
 {
-    if (m_status != HandoffStatus::Ready)
+    if (m_archive->bytes.isEmpty() || m_status == HandoffStatus::Failed)
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
@@ -322,11 +326,12 @@ void HandoffDialog::refresh()
     m_failed->setVisible(m_status == HandoffStatus::Failed);
     m_ready->setVisible(m_status != HandoffStatus::Failed);
     m_failureText->setText(m_failure);
-    m_phrase->setText(m_status == HandoffStatus::Building
-                          ? t(QStringLiteral("settings.integrations.handoff.building"))
-                          : m_archive->passphrase);
+    // Shown as soon as the archive is made, also while its first save dialog is open.
+    const bool built = !m_archive->bytes.isEmpty() && m_status != HandoffStatus::Failed;
+    m_phrase->setText(built ? m_archive->passphrase
+                            : t(QStringLiteral("settings.integrations.handoff.building")));
     m_copy->setIcon(m_copied ? QStringLiteral("check") : QStringLiteral("copy"));
-    m_copy->setEnabled(m_status == HandoffStatus::Ready);
+    m_copy->setEnabled(built);
     if (kit::DashButton *download = saveButton()) {
         download->setPressEnabled(m_status == HandoffStatus::Ready && !busy());
         download->setLoading(m_status == HandoffStatus::Building || busy());
