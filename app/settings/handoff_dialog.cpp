@@ -56,8 +56,11 @@ QCoro::Task<pages::FormSaved> offer(platform::ProviderContainer *container,
                                     std::shared_ptr<HandoffArchive> archive,
                                     std::shared_ptr<int> saves)
 {
-    if (archive->bytes.isEmpty())
+    if (archive->bytes.isEmpty()) {
         archive->build(*container);
+        // The dialog shows the passphrase before the save dialog, which may hold the thread, opens.
+        co_await platform::yieldOnce();
+    }
     const auto files = container->read(state::fileGatewayProvider);
     const std::optional<QString> path
         = co_await files->saveBytes(archive->bytes, archive->name, kZipType);
