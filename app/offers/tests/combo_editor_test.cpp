@@ -965,13 +965,19 @@ TEST(ComboSlotLinesTest, TheLinesSendTheBodyTheDraftsMade)
     EXPECT_EQ(boost::json::parse(bodyOf(sent[0])), expected);
 }
 
-// A negative extra is refused under its own size line, and nothing is sent.
+// A negative extra is refused under its own size line, which takes the focus and is scrolled to
+// from the top of the form, and nothing is sent.
 TEST(ComboSlotLinesTest, ARefusedExtraStandsUnderItsSize)
 {
     EditorHarness h(QStringLiteral("k1"));
+    h.window.resize(1280, 420);
     ComboEditor *editor = h.open();
     typeInto(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(0, sizeKeys::surcharge),
              QStringLiteral("-3"));
+    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(0);
+    settle();
     editor->submit();
     settle();
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).empty());
@@ -982,6 +988,11 @@ TEST(ComboSlotLinesTest, ARefusedExtraStandsUnderItsSize)
     for (QLabel *label : extra->findChildren<QLabel *>())
         under = under || (label->isVisible() && label->text() == h.t("combos.errors.money"));
     EXPECT_TRUE(under);
+    QWidget *focused = h.window.focusWidget();
+    EXPECT_TRUE(focused && extra->isAncestorOf(focused));
+    const QRect shown(extra->mapTo(scroll->viewport(), QPoint(0, 0)), extra->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << shown.y() << " in " << scroll->viewport()->height();
 }
 
 // A picked category says how many items it brings, in its language's plural form; an inactive
