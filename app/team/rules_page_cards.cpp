@@ -253,11 +253,8 @@ QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
                                                    QString(), {limits},
                                                    QStringLiteral("rules-limits"))};
     if (!m_branchId) {
-        children.push_back(
-            stackedColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
-                           rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
-                           take(QStringLiteral("gender_mode"))},
-                          6));
+        // The field's own label names it; its hint stands under the segments.
+        children.push_back(take(QStringLiteral("gender_mode")));
     } else {
         park(QStringLiteral("gender_mode"));
     }

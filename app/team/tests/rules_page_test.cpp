@@ -493,6 +493,34 @@ TEST(RulesPage, TheLastLineShowsAboveTheSaveBarAtTheEnd)
     }
 }
 
+// The mixed-shifts rule once stood under a title of the page's own over the field's label, both
+// "Mixed shifts": it is named once, its hint under its segments.
+TEST(RulesPage, TheMixedShiftsRuleIsNamedOnceWithItsHintUnderIt)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder), QString::fromLatin1(language));
+        const state::Translator t = h.container->read(state::tProvider);
+        const auto shown = [&](const QString &text) {
+            std::vector<const QLabel *> labels;
+            for (const QLabel *label : h.window.findChildren<QLabel *>())
+                if (label->isVisibleTo(&h.window) && label->text() == text)
+                    labels.push_back(label);
+            return labels;
+        };
+        const auto titles = shown(t(QStringLiteral("sulvane.genderTitle")));
+        const auto hints = shown(t(QStringLiteral("sulvane.genderHint")));
+        ASSERT_EQ(titles.size(), 1U);
+        ASSERT_EQ(hints.size(), 1U);
+        auto *segments = h.view->form()->segments(QStringLiteral("gender_mode"));
+        ASSERT_NE(segments, nullptr);
+        const auto top
+            = [&](const QWidget *widget) { return widget->mapTo(&h.window, QPoint()).y(); };
+        EXPECT_LT(top(titles[0]), top(segments));
+        EXPECT_GT(top(hints[0]), top(segments));
+    }
+}
+
 TEST(RulesPage, RulesThatFailToLoadNameTheFailureUnderTheirTitle)
 {
     RulesHarness h(kRulesOwner, "{not json");
