@@ -82,7 +82,7 @@ private:
     [[nodiscard]] Loaded loaded();
     void seed(const StaffSettings &settings, bool mayEdit, bool rebuild);
     void buildForm(bool mayEdit);
-    // Adds the next card below those shown; false once all are.
+    // Makes the next card (hidden) or shows the ones made; false once all stand.
     bool buildNext();
     void buildLadderCard();
     [[nodiscard]] pages::FormLinesSpec ladderSpec();
@@ -132,7 +132,7 @@ private:
     QPointer<QWidget> m_firstUse;
     QWidget *m_formBody = nullptr; // the cards; the form view stands hidden inside it
     QVBoxLayout *m_formColumn = nullptr;
-    // The cards below the first screen come one a turn, each after the loop has rested.
+    // The cards come over several turns, each after the loop has rested.
     QTimer *m_nextCard = nullptr;
     int m_cardsBuilt = 0;
     std::vector<QPointer<QWidget>> m_unshown; // made, to show in the next turn
