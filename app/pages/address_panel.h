@@ -88,6 +88,8 @@ private:
     void show(const QString &id);
     void finished(const QString &id);
     [[nodiscard]] bool present(const QString &id) const;
+    // Whether the page is shown: a page left for another, not yet deleted, is not.
+    [[nodiscard]] bool onScreen() const;
 
     QPointer<QWidget> m_page;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
