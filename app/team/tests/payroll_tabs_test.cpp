@@ -337,6 +337,14 @@ TEST(PayslipSheet, AnApprovedPeriodShowsItsLinesReadOnly)
     for (const char *name : {"payslip-line-d|d1-waive", "payslip-line-d|d1-override",
                              "payslip-add-bonus", "payslip-add-deduction"})
         EXPECT_EQ(h.find<QWidget>(QString::fromLatin1(name)), nullptr) << name;
+    // The net stands under the lines' amounts, its card inset as they are.
+    QWidget *sheet = h.find<QWidget>(QStringLiteral("payslip-sheet"));
+    const auto right
+        = [sheet](QWidget *widget) { return widget->mapTo(sheet, widget->rect().topRight()).x(); };
+    QWidget *line = h.find<QWidget>(QStringLiteral("payslip-line-d|d1"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(right(line->findChild<QWidget *>(QStringLiteral("payslip-line-amount"))),
+              right(h.find<QWidget>(QStringLiteral("payslip-net"))));
 }
 
 } // namespace velto::team
