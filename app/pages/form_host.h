@@ -73,13 +73,23 @@ using FormSave = std::function<QCoro::Task<FormSaved>(std::shared_ptr<api::Dashb
                                                       boost::json::object body)>;
 
 // One of the writes a save is made of (the order's names, then its lines): sent when the body
-// holds one of its members (a patch holds only the changed ones; no members: always), and,
-// once it went through, not sent again while its members hold what it sent.
+// holds one of its members (a patch holds only the changed ones), and, once it went through, not
+// sent again while its members hold what it sent. A write with no members is sent with the rest
+// of the body, the members no other write names.
 struct FormWrite
 {
     QStringList members;
     FormSave send;
     QString label = {}; // names the write when the host tells which writes failed
+    // A record of its own beside the save's (a branch's switch of a deal): sent under a key of
+    // its own that its retries of the same part keep, and its failure does not stop the writes
+    // after it, as in `EachOnItsOwn`.
+    bool apart = false;
+    // Where its failure stands: under this field, or, with `entry`, under that line's field of
+    // a list of sub-forms. Nowhere when empty: the host tells it.
+    QString field = {};
+    int entry = -1;
+    QString entryField = {};
 };
 
 enum class FormWritesMode {
@@ -90,7 +100,8 @@ enum class FormWritesMode {
     EachOnItsOwn,
 };
 
-// The writes of an `EachOnItsOwn` save that failed, by index in the list, with their failures.
+// The writes of their own (`EachOnItsOwn`, `apart`) that failed, by index in the list, with their
+// failures and where each stands.
 class FormWritesFailed : public std::exception
 {
 public:
@@ -99,6 +110,9 @@ public:
         std::size_t index = 0;
         QString label;
         std::exception_ptr failure;
+        QString field = {};
+        int entry = -1;
+        QString entryField = {};
     };
     std::vector<Failure> failures;
     std::size_t through = 0; // writes of this press that went through
@@ -109,7 +123,8 @@ public:
 // A save of several writes, in order (a retry resends only what did not go through). The saved
 // record gathers the writes' records (a later write's members over an earlier's); the last
 // toast, route answer and after stand. A failure the host tells names each write that failed
-// with its reason, once; writes that went through mark the stale paths even so.
+// with its reason, once, and a write that names its field has its reason under it; writes that
+// went through mark the stale paths even so.
 [[nodiscard]] FormSave severalWrites(std::vector<FormWrite> writes,
                                      FormWritesMode mode = FormWritesMode::StopAtFailure);
 
@@ -258,6 +273,10 @@ protected:
     FormHostSpec m_spec;
 
 private:
+    // The writes of their own that failed, each under the field it names: the first field, or
+    // none when one names none (the host tells the failure).
+    std::optional<QString> placeWriteFailures(const std::exception_ptr &failure);
+
     std::unique_ptr<state::FormDraft> m_draft;
     FormView *m_form = nullptr;
     QString m_key;
