@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto::pages {
@@ -328,15 +329,19 @@ void FormHost::buildForm(QVBoxLayout *column)
         }
         stateChanged();
         changed(key);
+        if (!m_filling && !key.isEmpty())
+            typedChanged(key);
     });
     if (QWidget *warning = unknownOutcomeWarning(t))
         column->addWidget(warning);
     column->addWidget(m_form);
     // The first focus inside the form counts as touching it.
     m_focusWatch
-        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
               if (now && m_form->isAncestorOf(now))
                   m_focused = true;
+              if (old)
+                  typedLeft(old, now);
           });
 }
 
@@ -398,6 +403,12 @@ void FormHost::refill(const boost::json::object &record)
 
 void FormHost::discard()
 {
+    // What the service was asked about the typing no longer stands.
+    for (TypedAsk &ask : m_typedAsks) {
+        ++ask.generation;
+        if (ask.pause)
+            ask.pause->stop();
+    }
     m_draft->reset();
     m_focused = false;
     m_userEdited = false;

@@ -38,6 +38,7 @@
 #include <type_traits>
 #include <vector>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace velto::api {
@@ -147,6 +148,29 @@ struct FieldWrite
     std::function<void(const std::exception_ptr &failure)> done;
 };
 
+// A field that says why it does not read before a save is tried: once the user changed it and
+// leaves it, its check's reason stands under it and from then on follows the typing, gone as
+// soon as the value reads. The host runs it; a dialog declares it in `FormHostSpec::typedChecks`.
+//
+//     spec.typedChecks = {{employeeKeys::phone, phoneWhole, phoneTaken(container), needsPhone}};
+struct FormTypedCheck
+{
+    state::AnyFormKey key;
+    // The value is whole as typed (a phone of all its digits): its reason shows then, before
+    // the field is left. None: once left.
+    std::function<bool(const QVariant &value)> whole = {};
+    // What only the service can tell (a phone someone already signs in with): asked once the
+    // typing pauses (`kTypedAskPause`) or the field is left, while the field's own check passes
+    // and `asks` holds; its reason stands under the field until the value changes. An answer for
+    // a value the field no longer holds is dropped, and one that fails says nothing (the save
+    // will tell).
+    std::function<QCoro::Task<std::optional<QString>>(QVariant value)> ask = {};
+    std::function<bool(const state::FormDraft &draft)> asks = {};
+};
+
+// How long the typing pauses before a typed check asks the service.
+inline constexpr std::chrono::milliseconds kTypedAskPause{400};
+
 struct FormHostSpec
 {
     QString name;        // the host's object name
@@ -162,6 +186,8 @@ struct FormHostSpec
     // Where the success text shows when the host has gone before the answer (the page that
     // opened a dialog); nowhere when none.
     QPointer<QWidget> toastFallback;
+    // The fields checked as they are typed and left.
+    std::vector<FormTypedCheck> typedChecks;
 };
 
 class FormHost : public QWidget
@@ -204,6 +230,9 @@ public:
     void fieldWriteEnded(const FieldWrite &write, const std::optional<FormSaved> &saved,
                          const std::exception_ptr &failure);
     void fieldReadEnded(const QString &key, const QString &text, const std::exception_ptr &failure);
+    // A typed check's service answer for `value`, asked as the `generation`th ask of the field.
+    void typedAnswered(const QString &key, const QVariant &value, int generation,
+                       const std::optional<QString> &reason);
 
     // The save ended (called by the host's save, possibly after the host's own end).
     void saveFailed(const std::exception_ptr &failure);
@@ -276,6 +305,15 @@ private:
     // The writes of their own that failed, each under the field it names: the first field, or
     // none when one names none (the host tells the failure).
     std::optional<QString> placeWriteFailures(const std::exception_ptr &failure);
+    [[nodiscard]] const FormTypedCheck *typedCheck(const QString &key) const;
+    // The user changed the field, or left it (the focus went from `old` to `now`).
+    void typedChanged(const QString &key);
+    void typedLeft(QWidget *old, QWidget *now);
+    // Shows the field's reason if its check refuses it and none shows yet.
+    void showTypedReason(const QString &key);
+    // A typed check's service ask after the pause, or now.
+    void askLater(const FormTypedCheck &check);
+    void askNow(const QString &key);
 
     std::unique_ptr<state::FormDraft> m_draft;
     FormView *m_form = nullptr;
@@ -298,6 +336,14 @@ private:
     // The field writes running, by id, and each id's last failed write with its key.
     QSet<QString> m_fieldWrites;
     QHash<QString, std::pair<QString, boost::json::object>> m_fieldKeys;
+    // The typed checks' asks of the service, by field: the pause before the next, and how many
+    // were asked (an answer of an older one is stale).
+    struct TypedAsk
+    {
+        QTimer *pause = nullptr;
+        int generation = 0;
+    };
+    QHash<QString, TypedAsk> m_typedAsks;
 };
 
 } // namespace velto::pages
