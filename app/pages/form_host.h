@@ -4,7 +4,8 @@
 // the same body reuses it, a changed body or a save after a success mints another), marks the
 // stale paths once the service took the save (even when the host has gone by then), shows a
 // refusal under its field and focuses it, and tells the success text. After a refusal a press
-// sends nothing until the form changes, and once the host has finished no press reaches it.
+// sends nothing until the form changes, and once the host has finished no press reaches it. A
+// field it checks as typed (`FormTypedCheck`) says why it does not read as it is left.
 //
 //     pages::FormHostSpec spec;
 //     spec.name = QStringLiteral("customer-dialog");
