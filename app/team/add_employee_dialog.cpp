@@ -35,6 +35,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -88,12 +89,15 @@ std::vector<pages::FormTypedCheck> addEmployeeChecks(platform::ProviderContainer
 {
     const PhoneRule rule = employeePhoneRule(container);
     const auto picked = [](const QVariant &) { return true; };
+    // The number past its country code and trunk zero is a mobile's ten digits or more.
     const auto phoneWhole = [](const QVariant &value) {
-        const QString digits = latinDigits(value.toString());
-        return codePoints(value.toString()) > 32
-               || std::count_if(digits.begin(), digits.end(), [](QChar c) {
-                      return c >= u'0' && c <= u'9';
-                  }) >= 11;
+        QString digits;
+        for (const QChar c : latinDigits(value.toString()))
+            if (c >= u'0' && c <= u'9')
+                digits.append(c);
+        static const QRegularExpression prefix(QStringLiteral("^(00)?(20)?0?"));
+        digits.remove(prefix);
+        return codePoints(value.toString()) > 32 || digits.size() >= 10;
     };
     const auto salaryWhole = [](const QVariant &value) {
         const QString text = value.toString();
