@@ -88,19 +88,15 @@ QCoro::Task<pages::FormSaved> sendBranch(std::shared_ptr<api::DashboardApi> api,
     co_return pages::FormSaved{};
 }
 
-// A line a branch: its name, and whether the deal runs there (as its own switch, on or off).
-pages::FormLinesSpec dealBranchLines(std::shared_ptr<MenuOptions> options)
+// A line a branch: its name in words, and whether the deal runs there (as its own switch, on or
+// off).
+pages::FormLinesSpec dealBranchLines()
 {
     pages::FormLinesSpec spec;
     spec.fixed = true;
     spec.heading = false;
-    spec.rows = {{QStringLiteral("name"), dealKeys::branchState.name()}};
-    spec.figures = {{QStringLiteral("name"), QStringLiteral("combos.settings.branch"),
-                     [options](const pages::FormLine &line) {
-                         const QString id = line.value(dealKeys::branch);
-                         return options->branchName(id).value_or(id);
-                     },
-                     true}};
+    spec.pick = dealKeys::branch.name();
+    spec.rows = {{dealKeys::branch.name(), dealKeys::branchState.name()}};
     return spec;
 }
 
@@ -266,8 +262,7 @@ void DealDialog::buildBranches(QVBoxLayout *column)
     branchColumn->setContentsMargins(0, 0, 0, 0);
     branchColumn->addWidget(sectionTitle(t(QStringLiteral("deals.fields.branches"))));
     branchColumn->addWidget(hintLine(t(QStringLiteral("deals.branchesHint"))));
-    m_branches
-        = new pages::FormLines(*formView(), dealKeys::branches, t, dealBranchLines(m_options));
+    m_branches = new pages::FormLines(*formView(), dealKeys::branches, t, dealBranchLines());
     branchColumn->addWidget(formView()->takeField(dealKeys::branches));
     column->addWidget(m_branchBox);
     lineBranches(m_branchIds);
@@ -299,6 +294,10 @@ void DealDialog::rebuildNumbers()
         branchIds << id;
     lineBranches(branchIds);
     m_branchBox->setVisible(!branchIds.isEmpty());
+    std::vector<kit::DashOption> names;
+    for (const auto &[id, name] : options.branches())
+        names.push_back(kit::dashOption(id, name));
+    m_branches->setOptions(dealKeys::branch, std::move(names));
     m_branches->setEditable(m_canEdit);
     m_branches->refresh();
     refresh();

@@ -170,7 +170,8 @@ std::shared_ptr<const state::FormSpec> branchForm()
     static const std::shared_ptr<const state::FormSpec> spec = [] {
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(dealKeys::branch, QString()).wireName(QStringLiteral("branch_id")),
+            state::textField(dealKeys::branch, QStringLiteral("combos.settings.branch"))
+                .wireName(QStringLiteral("branch_id")),
             state::selectField(
                 dealKeys::branchState, QStringLiteral("combos.col.status"),
                 {state::fieldOption(QStringLiteral("inherit"),

@@ -745,8 +745,12 @@ TEST(DealsPageTest, TheBranchLinesSaveAsTheyShowEachAWriteOfItsOwn)
         auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-branches"));
         ASSERT_TRUE(lines);
         ASSERT_EQ(lines->rowCount(), 2);
-        EXPECT_EQ(lines->figureText(0, QStringLiteral("name")), QStringLiteral("Maadi"));
-        EXPECT_EQ(lines->figureText(1, QStringLiteral("name")), QStringLiteral("Zamalek"));
+        for (const auto &[line, name] : {std::pair{0, "Maadi"}, std::pair{1, "Zamalek"}}) {
+            auto *words
+                = lines->findChild<QLabel *>(QStringLiteral("deal-branches-%1-branch").arg(line));
+            ASSERT_TRUE(words);
+            EXPECT_EQ(words->text(), QLatin1String(name));
+        }
         ASSERT_TRUE(branchSelect(dialog, 0) && branchSelect(dialog, 1));
         EXPECT_EQ(branchSelect(dialog, 0)->value(), QStringLiteral("off")); // as the deal holds it
         EXPECT_EQ(branchSelect(dialog, 1)->value(), QStringLiteral("inherit"));
