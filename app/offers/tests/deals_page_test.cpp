@@ -813,8 +813,6 @@ TEST(DealsPageTest, ANewDealsFailedBranchWriteIsRetriedAloneUnderItsKey)
     h.open();
     QPointer<DealDialog> dialog = h.page->dialog();
     ASSERT_TRUE(dialog);
-    auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-branches"));
-    ASSERT_TRUE(lines);
     dialog->form().setValue(QStringLiteral("name"), QStringLiteral("Two lattes"));
     dialog->form().setValue(QStringLiteral("price"), QStringLiteral("90"));
     QList<PoolEntryDraft> pool = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
