@@ -76,8 +76,10 @@ public:
             if (column.paintedWidth)
                 width = column.paintedWidth(row);
         }
-        m_height = height ? std::max(VeltoSize::paintedCell, int(std::ceil(*height)))
-                          : VeltoSize::paintedCell;
+        // Pieces know their height, as the widgets they stand for did; a painter may not.
+        m_height = column.pieces ? int(std::ceil(*height))
+                   : height      ? std::max(VeltoSize::paintedCell, int(std::ceil(*height)))
+                                 : VeltoSize::paintedCell;
         setMinimumHeight(m_height);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (!width) {

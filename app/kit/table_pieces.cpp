@@ -79,6 +79,7 @@ QSizeF sizeOf(const DashCellPiece &piece)
     case DashCellPiece::Kind::Pin:
         return {kPin, kPin};
     case DashCellPiece::Kind::Icon:
+    case DashCellPiece::Kind::Initials:
         return {piece.side, piece.side};
     case DashCellPiece::Kind::Line:
         break;
@@ -95,13 +96,22 @@ QString cutTo(const DashCellPiece &piece, double room)
     return QFontMetricsF(faceOf(piece.look).font).elidedText(piece.text, Qt::ElideRight, room);
 }
 
-} // namespace
-
-std::vector<DashPlacedPiece> dashPlacePieces(const DashCellPieces &cell, const QRectF &box,
-                                             bool rightToLeft, DashAlign align)
+// The width of the pieces after the lead.
+double bodyWidth(const DashCellPieces &cell)
 {
-    std::vector<DashPlacedPiece> placed;
-    placed.reserve(cell.pieces.size());
+    const double gap = gapOf(cell);
+    double width = 0;
+    for (const DashCellPiece &piece : cell.pieces) {
+        const double w = sizeOf(piece).width();
+        width = cell.stacked ? std::max(width, w) : width + (width > 0 ? gap : 0) + w;
+    }
+    return width;
+}
+
+// Places the pieces after the lead in the box, appending them to `placed`.
+void placeBody(const DashCellPieces &cell, const QRectF &box, bool rightToLeft, DashAlign align,
+               std::vector<DashPlacedPiece> &placed)
+{
     std::vector<QSizeF> sizes;
     sizes.reserve(cell.pieces.size());
     for (const DashCellPiece &piece : cell.pieces)
@@ -136,7 +146,7 @@ std::vector<DashPlacedPiece> dashPlacePieces(const DashCellPieces &cell, const Q
                               cut ? cutTo(piece, room) : piece.text, cut});
             top += sizes[i].height() + gap;
         }
-        return placed;
+        return;
     }
     double start = 0;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -160,6 +170,33 @@ std::vector<DashPlacedPiece> dashPlacePieces(const DashCellPieces &cell, const Q
         }
         break;
     }
+}
+
+} // namespace
+
+std::vector<DashPlacedPiece> dashPlacePieces(const DashCellPieces &cell, const QRectF &box,
+                                             bool rightToLeft, DashAlign align)
+{
+    std::vector<DashPlacedPiece> placed;
+    placed.reserve(cell.pieces.size() + 1);
+    if (!cell.lead) {
+        placeBody(cell, box, rightToLeft, align, placed);
+        return placed;
+    }
+    // The lead and the rest are one block at the alignment; the rest takes the room after it.
+    const QSizeF lead = sizeOf(*cell.lead);
+    const double spare = std::max(0.0, box.width() - dashPiecesWidth(cell));
+    const double indent = align == DashAlign::End      ? spare
+                          : align == DashAlign::Center ? spare / 2
+                                                       : 0;
+    const double leadEnd = std::min(box.width(), indent + lead.width());
+    placed.push_back({&*cell.lead,
+                      QRectF(rightToLeft ? box.right() - leadEnd : box.left() + indent,
+                             box.center().y() - lead.height() / 2, leadEnd - indent, lead.height()),
+                      cell.lead->text});
+    const double taken = std::min(box.width(), leadEnd + cell.leadGap);
+    const QRectF rest = rightToLeft ? box.adjusted(0, 0, -taken, 0) : box.adjusted(taken, 0, 0, 0);
+    placeBody(cell, rest, rightToLeft, DashAlign::Start, placed);
     return placed;
 }
 
@@ -183,6 +220,15 @@ void dashPaintPieces(QPainter &painter, const DashCellPieces &cell, const QRectF
             design::paintVeltoIcon(painter, at.box, QStringLiteral("map-pin"), c.textMuted,
                                    c.surface, rtl);
             break;
+        case DashCellPiece::Kind::Initials: {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.surfaceMuted);
+            painter.drawEllipse(at.box);
+            painter.setFont(faceOf(DashCellPiece::Look::Body).font);
+            painter.setPen(c.text);
+            painter.drawText(at.box, Qt::AlignCenter, piece.text);
+            break;
+        }
         case DashCellPiece::Kind::Icon: {
             const QPointF middle = at.box.center();
             design::paintVeltoIcon(painter,
@@ -212,13 +258,8 @@ void dashPaintPieces(QPainter &painter, const DashCellPieces &cell, const QRectF
 
 double dashPiecesWidth(const DashCellPieces &cell)
 {
-    const double gap = gapOf(cell);
-    double width = 0;
-    for (const DashCellPiece &piece : cell.pieces) {
-        const double w = sizeOf(piece).width();
-        width = cell.stacked ? std::max(width, w) : width + (width > 0 ? gap : 0) + w;
-    }
-    return width;
+    const double body = bodyWidth(cell);
+    return cell.lead ? sizeOf(*cell.lead).width() + cell.leadGap + body : body;
 }
 
 double dashPiecesHeight(const DashCellPieces &cell)
@@ -228,6 +269,8 @@ double dashPiecesHeight(const DashCellPieces &cell)
         const double h = sizeOf(cell.pieces[i]).height();
         height = cell.stacked ? height + h + (i > 0 ? gapOf(cell) : 0) : std::max(height, h);
     }
+    if (cell.lead)
+        height = std::max(height, sizeOf(*cell.lead).height());
     return height + 2 * cell.padding;
 }
 

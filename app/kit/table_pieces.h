@@ -21,12 +21,12 @@ struct DashCellContext;
 
 struct DashCellPiece
 {
-    enum class Kind { Line, Pill, Badge, Pin, Icon };
+    enum class Kind { Line, Pill, Badge, Pin, Icon, Initials };
     // The look of a line: the body text, its medium or strong weight (a record's name), a muted
     // small line under it, the body text muted (a missing value's dash), or figures.
     enum class Look { Body, Medium, Strong, Muted, Quiet, Mono };
     Kind kind = Kind::Line;
-    // A line's, pill's or badge's words; an icon's name.
+    // A line's, pill's or badge's words; an icon's name; a person's initials.
     QString text;
     Look look = Look::Body;
     design::DashTone tone = design::DashTone::Neutral;
@@ -35,7 +35,7 @@ struct DashCellPiece
     QString icon;
     // The hold hint over the piece when it shows whole (a cut piece's is its whole text).
     QString hint;
-    // An icon's glyph and the square it stands in the middle of.
+    // An icon's glyph and the square it stands in the middle of; the initials' circle.
     double glyph = 0;
     double side = 0;
 
@@ -64,6 +64,12 @@ struct DashCellPiece
         return {Kind::Icon, name,  Look::Body, design::DashTone::Neutral, false, {},
                 {},         glyph, side};
     }
+    // A person's initials in a muted circle.
+    [[nodiscard]] static DashCellPiece initials(const QString &text, double side)
+    {
+        return {
+            Kind::Initials, text, Look::Body, design::DashTone::Neutral, false, {}, {}, 0, side};
+    }
 };
 
 struct DashCellPieces
@@ -75,6 +81,10 @@ struct DashCellPieces
     // The room above and below the pieces, in the height the cell asks for (a phone card's
     // field); the pieces stand in the middle of what they are given.
     double padding = 0;
+    // A piece before the others, in the middle of the cell's height (a tile or initials before
+    // a name over its detail), `leadGap` before them.
+    std::optional<DashCellPiece> lead = std::nullopt;
+    double leadGap = 0;
 };
 
 // A piece where it stands in a cell, with the text it shows there: cut, with its ellipsis, when

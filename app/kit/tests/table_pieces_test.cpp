@@ -153,6 +153,38 @@ TEST(TablePieces, SideBySidePiecesStopAtTheFirstThatDoesNotFit)
               QStringLiteral("Distance from the branch"));
 }
 
+// A lead (a person's initials) stands before the lines, in the middle of the cell's height, and
+// the lines start after it and its gap, mirrored right to left.
+TEST(TablePieces, ALeadStandsBeforeTheLinesInEitherDirection)
+{
+    DashCellPieces cell
+        = twoLines(QStringLiteral("Dina Farouk"), QStringLiteral("dina@oakrun.test"));
+    cell.lead = Piece::initials(QStringLiteral("DF"), 32);
+    cell.leadGap = 12;
+    EXPECT_DOUBLE_EQ(dashPiecesWidth(cell),
+                     32 + 12
+                         + dashPiecesWidth(twoLines(QStringLiteral("Dina Farouk"),
+                                                    QStringLiteral("dina@oakrun.test"))));
+    const QRectF box(0, 0, 300, 40);
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl ? "right to left" : "left to right");
+        const std::vector<DashPlacedPiece> placed
+            = dashPlacePieces(cell, box, rtl, DashAlign::Start);
+        ASSERT_EQ(placed.size(), 3u);
+        EXPECT_EQ(placed[0].piece->kind, Piece::Kind::Initials);
+        EXPECT_DOUBLE_EQ(placed[0].box.width(), 32);
+        EXPECT_DOUBLE_EQ(placed[0].box.center().y(), box.center().y());
+        if (rtl) {
+            EXPECT_DOUBLE_EQ(placed[0].box.right(), box.right());
+            EXPECT_DOUBLE_EQ(placed[1].box.right(), box.right() - 44);
+        } else {
+            EXPECT_DOUBLE_EQ(placed[0].box.left(), box.left());
+            EXPECT_DOUBLE_EQ(placed[1].box.left(), 44);
+        }
+        EXPECT_EQ(placed[2].piece->text, QStringLiteral("dina@oakrun.test"));
+    }
+}
+
 // A column of painted pieces widens to its widest row, makes no widget for any row, and hints
 // a cut line where the pointer rests on it.
 TEST(TablePieces, ATableFitsAndHintsAPiecesColumnWithoutAWidgetPerRow)
