@@ -175,8 +175,9 @@ void placeBody(const DashCellPieces &cell, const QRectF &box, bool rightToLeft, 
 } // namespace
 
 std::vector<DashPlacedPiece> dashPlacePieces(const DashCellPieces &cell, const QRectF &box,
-                                             bool rightToLeft, DashAlign align)
+                                             bool rightToLeft, DashAlign columnAlign)
 {
+    const DashAlign align = cell.align.value_or(columnAlign);
     std::vector<DashPlacedPiece> placed;
     placed.reserve(cell.pieces.size() + 1);
     if (!cell.lead) {

@@ -85,6 +85,8 @@ struct DashCellPieces
     // a name over its detail), `leadGap` before them.
     std::optional<DashCellPiece> lead = std::nullopt;
     double leadGap = 0;
+    // Where the block stands in place of the column's alignment.
+    std::optional<DashAlign> align = std::nullopt;
 };
 
 // A piece where it stands in a cell, with the text it shows there: cut, with its ellipsis, when

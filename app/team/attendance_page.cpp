@@ -188,8 +188,10 @@ AtRowCells AttendancePage::makeCells(const api::AttendanceRecord &r) const
         cells.in.pieces.push_back(
             Piece::line(QStringLiteral("· ") + state::isolate(*r.punchReason)));
 
-    // Late and early stand on a line each, so the column is as wide as one of them.
+    // Late and early stand on a line each, so the column is as wide as one of them; at the
+    // cell's start edge, as the times beside them.
     cells.late.stacked = true;
+    cells.late.align = kit::DashAlign::Start;
     QStringList late = lateLines(r);
     if (late.isEmpty())
         late.append(state::kMissingText);

@@ -70,6 +70,11 @@ TEST(TablePieces, StackedLinesStandAsABlockAtTheColumnsAlignment)
             EXPECT_DOUBLE_EQ(placed[1].box.left(), placed[0].box.left());
         EXPECT_LT(placed[0].box.bottom(), placed[1].box.top() + 0.001);
     }
+    // A cell that names its own alignment stands there whatever the column's.
+    DashCellPieces atStart = cell;
+    atStart.align = DashAlign::Start;
+    EXPECT_DOUBLE_EQ(dashPlacePieces(atStart, box, false, DashAlign::End)[0].box.left(),
+                     box.left());
 }
 
 // The lines and the room between them stand in the middle of the cell, and the cell asks for

@@ -1141,7 +1141,7 @@ TEST(AttendancePage, BadgesAndLateTextsStandWholeBesideTheSidebar)
             kit::DashAlign align;
         };
         for (const Cell &c : {Cell{"status", &cells->status, 2, kit::DashAlign::Start},
-                              Cell{"late", &cells->late, 2, kit::DashAlign::End}}) {
+                              Cell{"late", &cells->late, 2, kit::DashAlign::Start}}) {
             SCOPED_TRACE(c.key);
             const QRectF box = atCellBox(grid, QString::fromLatin1(c.key), 0);
             ASSERT_FALSE(box.isEmpty());
