@@ -234,13 +234,19 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
     slip.parameter = QStringLiteral("slip");
     slip.open = [this](const QString &id) { return openSlipPanel(id); };
     slip.record = [this](const QString &id) {
-        const PayrollShown shown = m_container.read(payrollShownProvider);
-        if (shown.loading)
-            return pages::AddressRecord::Loading;
-        for (const SlipRow &row : shown.rows)
-            if (row.employeeId == id)
-                return pages::AddressRecord::Present;
-        return pages::AddressRecord::Absent;
+        // Judged as the open sheet judges it, against the period it was opened on.
+        const std::optional<QString> period = m_slipSheet && m_slipSheet->employeeId() == id
+                                                  ? m_slipSheet->periodId()
+                                                  : std::nullopt;
+        switch (slipRecord(m_container.read(payrollShownProvider), id, period)) {
+        case SlipRecord::Shown:
+            return pages::AddressRecord::Present;
+        case SlipRecord::Gone:
+            return pages::AddressRecord::Absent;
+        case SlipRecord::Waiting:
+            break;
+        }
+        return pages::AddressRecord::Loading;
     };
     m_slip = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(slip));
     pages::AddressPanelSpec history;
@@ -718,7 +724,8 @@ kit::DashOverlayRoute *PayrollBody::openSlipPanel(const QString &employeeId)
         if (row.employeeId == employeeId)
             title = row.name;
     return kit::showDashSidePanel(this, [this, employeeId, title](kit::DashOverlayRoute *route) {
-        return new PayslipSheet(m_container, route, employeeId, title);
+        m_slipSheet = new PayslipSheet(m_container, route, employeeId, title);
+        return m_slipSheet.data();
     });
 }
 

@@ -10,6 +10,7 @@
 #include "platform/widgets/providers.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -35,6 +36,7 @@ class Translator;
 
 namespace velto::team {
 
+class PayslipSheet;
 class SulvaneRefreshButton;
 
 // The next thing to do in a period's phase, as its text key.
@@ -100,6 +102,7 @@ private:
     QWidget *m_tabContent = nullptr;
     QString m_tabSignature;
     std::unique_ptr<pages::AddressPanel> m_slip;
+    QPointer<PayslipSheet> m_slipSheet;
     std::unique_ptr<pages::AddressPanel> m_history; // a settled period's frozen payslips
     QSet<QString> m_listenedOlder;
     int m_statColumns = 0;
