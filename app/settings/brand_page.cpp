@@ -4,6 +4,7 @@
 #include "settings/page_scroll.h"
 #include "settings/setup_note.h"
 
+#include "api/client/facade.h"
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -11,7 +12,6 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
-#include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
 #include "pages/form_view.h"
@@ -20,6 +20,7 @@
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 
@@ -58,23 +59,23 @@ QCoro::Task<> runUpload(QPointer<QWidget> page, platform::ProviderContainer *con
     done(address && !address->isEmpty() ? address : std::nullopt, nullptr);
 }
 
-QCoro::Task<> runLinksSave(QPointer<BrandLinksCard> card, platform::ProviderContainer *container,
-                           QString orgId, std::map<QString, QString> links)
+QCoro::Task<pages::FormSaved> sendSocialLinks(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                              api::UpdateOrgRequest request)
 {
-    const state::Translator t = container->read(state::tProvider);
-    api::Org org;
-    try {
-        org = co_await saveSocialLinks(*container, orgId, std::move(links));
-    } catch (...) {
-        if (card)
-            card->form()->failed(std::current_exception());
-        co_return;
-    }
-    if (!card)
-        co_return;
-    card->draft().submitSucceeded(org.toJson());
-    card->load(org);
-    kit::DashToast::success(card, t(QStringLiteral("settings.socialSaved")));
+    const api::Org saved = co_await api->orgs().updateOrg(orgId, std::move(request));
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    co_return done;
+}
+
+pages::FormHostSpec brandHost(const QString &orgId, const state::Translator &t)
+{
+    pages::FormHostSpec spec;
+    spec.name = QStringLiteral("brand-form");
+    spec.fieldPrefix = QStringLiteral("brand-social");
+    spec.stale = stale::orgBrand(orgId);
+    spec.successText = t(QStringLiteral("settings.socialSaved"));
+    return spec;
 }
 
 QWidget *brandSection(const QString &title, QWidget *content, QWidget *parent,
@@ -207,111 +208,72 @@ void ShopAddressCard::showMarks()
     }
 }
 
-BrandLinksCard::BrandLinksCard(platform::ProviderContainer &container, const api::Org &org,
-                               const state::Translator &t, QWidget *host, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org,
+                     const state::Translator &t, bool editable, QWidget *parent)
+    : FormPage(container, state::socialLinksForm(), brandHost(org.id, t), {}, parent)
     , m_orgId(org.id)
     , m_stored(org.socialLinks)
-    , m_t(t)
-    , m_draft(state::socialLinksForm(), t)
+    , m_editable(editable)
 {
-    setObjectName(QStringLiteral("brand-links-") + org.id);
-    m_draft.load(org.toJson());
     auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *cardColumn = new QVBoxLayout(inner);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(12);
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    column->addWidget(kit::styledLabel(t(QStringLiteral("orgs.socialLinks")),
-                                       design::DashType::bodyMedium(), c.text, inner));
+    cardColumn->addWidget(kit::styledLabel(t(QStringLiteral("orgs.socialLinks")),
+                                           design::DashType::bodyMedium(), c.text, inner));
     QLabel *hint = kit::styledLabel(t(QStringLiteral("orgs.socialLinksHint")),
                                     design::DashType::small(), c.textMuted, inner);
     hint->setWordWrap(true);
-    column->addWidget(hint);
-    m_form = new pages::FormView(m_draft, t, QStringLiteral("brand-social"), inner);
+    cardColumn->addWidget(hint);
+    // The fields stand in the links card; the page's other sections go around it.
+    column()->removeWidget(form());
+    cardColumn->addWidget(form());
     const auto &platforms = state::socialPlatforms();
     for (std::size_t i = 0; i < platforms.size(); i += 2)
-        m_form->placeSideBySide(
+        form()->placeSideBySide(
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
             600);
-    for (const auto &platform : platforms)
-        m_form->setPlaceholder(QString::fromLatin1(platform.key),
-                               QString::fromLatin1(platform.example));
-    m_form->setOnChanged([this](const QString &) { refreshBar(); });
-    m_form->setOnSubmit([this] { save(); });
-    column->addWidget(m_form);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new kit::DashCard(inner, this));
-    m_bar = new kit::DashSaveBar(
-        host,
-        {t(QStringLiteral("common.forms.unsaved")), t(QStringLiteral("common.forms.notSavedYet")),
-         t(QStringLiteral("common.forms.allSaved")), t(QStringLiteral("common.forms.discard")),
-         t(QStringLiteral("common.save"))},
-        [this] {
-            m_draft.reset();
-            refreshBar();
-        },
-        [this] { save(); });
-    m_bar->setObjectName(QStringLiteral("brand-links-save"));
-    refreshBar();
-}
-
-// The bar floats over the page, not the card: it goes with the card.
-BrandLinksCard::~BrandLinksCard()
-{
-    delete m_bar;
-}
-
-void BrandLinksCard::load(const api::Org &org)
-{
-    if (!m_draft.dirty())
-        m_stored = org.socialLinks;
-    m_draft.load(org.toJson());
-    refreshBar();
-}
-
-void BrandLinksCard::takeEdits(const BrandLinksCard &from)
-{
-    if (from.m_orgId != m_orgId)
-        return;
-    m_stored = from.m_stored;
-    for (const auto &platform : state::socialPlatforms()) {
+    for (const auto &platform : platforms) {
         const QString key = QString::fromLatin1(platform.key);
-        if (from.m_draft.dirty(key))
-            m_draft.setValue(key, from.m_draft.value(key));
+        form()->setPlaceholder(key, QString::fromLatin1(platform.example));
+        form()->setFieldEnabled(key, editable);
     }
-    refreshBar();
+    m_linksCard = new QWidget;
+    m_linksCard->setObjectName(QStringLiteral("brand-links-") + org.id);
+    auto *outer = new QVBoxLayout(m_linksCard);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new kit::DashCard(inner, m_linksCard));
+    saveBar()->setObjectName(QStringLiteral("brand-links-save"));
+    column()->setSpacing(kBrandSectionGap);
+    load(org.toJson());
 }
 
-void BrandLinksCard::setEditable(bool editable)
+void BrandForm::take(const api::Org &org)
 {
-    m_editable = editable;
-    for (const auto &platform : state::socialPlatforms())
-        m_form->setFieldEnabled(QString::fromLatin1(platform.key), editable);
-    refreshBar();
+    if (!draft().dirty())
+        m_stored = org.socialLinks;
+    load(org.toJson());
 }
 
-void BrandLinksCard::save()
+bool BrandForm::prepare()
 {
-    if (!m_editable || !m_form->submit())
-        return;
+    // The service refuses the links of one without the right to change the settings.
+    return m_editable;
+}
+
+std::optional<pages::FormSave> BrandForm::saving()
+{
     state::SocialForm typed;
     for (const auto &platform : state::socialPlatforms()) {
         const QString key = QString::fromLatin1(platform.key);
-        typed[key] = m_draft.text(key);
+        typed[key] = draft().text(key);
     }
-    refreshBar();
-    platform::runDetached(
-        runLinksSave(this, &m_container, m_orgId, state::socialLinksPatch(typed, m_stored)),
-        "save the social links");
-}
-
-void BrandLinksCard::refreshBar()
-{
-    if (m_bar)
-        m_bar->setState(false, m_editable && m_draft.dirty(), m_draft.submitting());
+    return pages::FormSave(
+        [id = m_orgId, request = socialLinksRequest(state::socialLinksPatch(typed, m_stored))](
+            std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return sendSocialLinks(std::move(api), id, request);
+        });
 }
 
 BrandPage::BrandPage(QWidget *parent)
@@ -351,7 +313,7 @@ void BrandPage::update()
         return;
     }
     if (m_builtSkeleton || m_builtLanguage != t.language() || m_builtOrg != orgId
-        || m_builtEditable != editable)
+        || m_builtEditable != editable || m_builtRecord != (org != nullptr))
         build(t, orgId, org, editable);
     apply(org, t);
 }
@@ -392,45 +354,62 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
                       const api::Org *org, bool editable)
 {
     const int offset = scrollOffsetOf(m_content);
-    // The links card goes with the old content; its typing must not (a language switch rebuilds).
-    std::unique_ptr<BrandLinksCard> previous;
-    if (m_links && m_links->draft().dirty()) {
-        previous.reset(m_links.data());
-        previous->setParent(nullptr);
-    }
-    m_links = nullptr;
+    // A language switch makes the form again: what the user typed goes over to the new one.
+    QHash<QString, QVariant> typed;
+    if (m_form && org && m_form->orgId() == org->id)
+        for (const state::FormField &field : m_form->draft().spec().fields)
+            if (m_form->draft().dirty(field.key))
+                typed.insert(field.key, m_form->draft().value(field.key));
+    m_form = nullptr;
     delete m_content;
     m_builtSkeleton = false;
     m_builtLanguage = t.language();
     m_builtOrg = orgId;
     m_builtEditable = editable;
     m_builtSlug.reset();
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
-    column->setSpacing(kBrandSectionGap);
+    m_builtRecord = org != nullptr;
+    QWidget *body = nullptr;
+    QVBoxLayout *column = nullptr;
+    if (org) {
+        m_form = new BrandForm(m_watcher.container(), *org, t, editable);
+        for (auto at = typed.cbegin(); at != typed.cend(); ++at)
+            m_form->draft().setValue(at.key(), at.value());
+        body = m_form;
+        column = m_form->body();
+    } else {
+        // Without the record there is nothing to save: the sections stand alone.
+        body = new QWidget;
+        column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(kBrandSectionGap);
+        column->addStretch(1);
+    }
+    // The sections go before the column's closing stretch.
+    int at = 0;
+    const auto place = [&](QWidget *widget) { column->insertWidget(at++, widget); };
+    const auto placeLayout = [&](QLayout *layout) { column->insertLayout(at++, layout); };
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     QLabel *description = kit::styledLabel(t(QStringLiteral("nav.brandDesc")),
                                            design::DashType::body(), c.textMuted, body);
     description->setWordWrap(true);
     kit::dashKeepAtStart(description);
-    column->addWidget(description);
+    place(description);
     if (!editable) {
         auto *note = new SetupNote(t(QStringLiteral("settings.brandReadOnly")), body);
         note->setObjectName(QStringLiteral("brand-read-only"));
-        column->addWidget(note);
+        place(note);
     }
-    column->addWidget(brandSection(t(QStringLiteral("settings.logo")),
-                                   uploaderCard(QStringLiteral("logo"), orgId, t, editable), body));
-    column->addWidget(brandSection(t(QStringLiteral("settings.cardImage")),
-                                   uploaderCard(QStringLiteral("image"), orgId, t, editable), body,
-                                   t(QStringLiteral("settings.cardImageHint"))));
+    place(brandSection(t(QStringLiteral("settings.logo")),
+                       uploaderCard(QStringLiteral("logo"), orgId, t, editable), body));
+    place(brandSection(t(QStringLiteral("settings.cardImage")),
+                       uploaderCard(QStringLiteral("image"), orgId, t, editable), body,
+                       t(QStringLiteral("settings.cardImageHint"))));
     m_addressBox = new QVBoxLayout;
     m_addressBox->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_addressBox);
-    m_linksBox = new QVBoxLayout;
-    m_linksBox->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_linksBox);
+    placeLayout(m_addressBox);
+    if (m_form)
+        place(brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_form->linksCard(),
+                           body));
     auto *preview = new QWidget;
     auto *previewColumn = new QVBoxLayout(preview);
     previewColumn->setContentsMargins(0, 0, 0, 0);
@@ -443,7 +422,7 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
                                        design::DashType::small(), c.textMuted, preview);
     derived->setWordWrap(true);
     previewColumn->addWidget(derived);
-    column->addWidget(brandSection(t(QStringLiteral("settings.cardPreview")), preview, body));
+    place(brandSection(t(QStringLiteral("settings.cardPreview")), preview, body));
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.brand"));
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
@@ -451,14 +430,6 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     m_content = scaffold;
     m_outer->addWidget(scaffold);
     keepScrollOffset(scaffold, offset);
-    if (org) {
-        m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
-        m_links->setEditable(editable);
-        if (previous)
-            m_links->takeEdits(*previous);
-        m_linksBox->addWidget(
-            brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_links, body));
-    }
 }
 
 void BrandPage::apply(const api::Org *org, const state::Translator &t)
@@ -472,14 +443,8 @@ void BrandPage::apply(const api::Org *org, const state::Translator &t)
                                           t(QStringLiteral("nav.loyalty"))));
     if (!org)
         return;
-    if (m_links)
-        m_links->load(*org);
-    else if (m_linksBox) {
-        m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
-        m_links->setEditable(m_builtEditable.value_or(true));
-        m_linksBox->addWidget(
-            brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_links, m_content));
-    }
+    if (m_form)
+        m_form->take(*org);
     const std::optional<QString> slug = org->slug;
     if (m_builtSlug != slug || (!m_addresses && !shopAddresses(slug, publicRootDomain()).empty())) {
         delete m_addresses;

@@ -143,19 +143,14 @@ QCoro::Task<api::Org> uploadBrandImage(platform::ProviderContainer &container, Q
     co_return org;
 }
 
-QCoro::Task<api::Org> saveSocialLinks(platform::ProviderContainer &container, QString orgId,
-                                      std::map<QString, QString> links)
+api::UpdateOrgRequest socialLinksRequest(std::map<QString, QString> links)
 {
-    const state::StaleMarker marked(container, stale::orgBrand(orgId));
-    const auto api = container.read(state::apiProvider);
     QList<api::ApiMap<QString>::Entry> entries;
     for (auto &[key, value] : links)
         entries.append({key, value});
     api::UpdateOrgRequest request;
     request.socialLinks = api::ApiMap<QString>(std::move(entries));
-    api::Org org = co_await api->orgs().updateOrg(orgId, std::move(request));
-    marked();
-    co_return org;
+    return request;
 }
 
 } // namespace velto::settings

@@ -73,9 +73,7 @@ shopAddresses(const std::optional<QString> &slug, const std::optional<QString> &
 // stale once the service took it.
 [[nodiscard]] QCoro::Task<api::Org> uploadBrandImage(platform::ProviderContainer &container,
                                                      QString orgId, api::ApiFilePart part);
-// Sends only "social_links".
-[[nodiscard]] QCoro::Task<api::Org> saveSocialLinks(platform::ProviderContainer &container,
-                                                    QString orgId,
-                                                    std::map<QString, QString> links);
+// The organisation's update that sends only "social_links".
+[[nodiscard]] api::UpdateOrgRequest socialLinksRequest(std::map<QString, QString> links);
 
 } // namespace velto::settings

@@ -67,7 +67,7 @@ struct BrandHarness : pages::testing::AreaFixture
     }
     void type(const char *key, const QString &text) const
     {
-        kit::DashTextField *field = page->linksCard()->form()->textField(QString::fromLatin1(key));
+        kit::DashTextField *field = page->form()->form()->textField(QString::fromLatin1(key));
         ASSERT_TRUE(field);
         QLineEdit *line = field->input()->lineEdit();
         line->selectAll();
@@ -84,22 +84,22 @@ TEST(BrandPageTest, SocialLinksGoAsOnePatchAndAMalformedOneHoldsTheSave)
         SCOPED_TRACE(language);
         BrandHarness h;
         h.open(QString::fromLatin1(language));
-        ASSERT_TRUE(h.page->linksCard());
+        ASSERT_TRUE(h.page->form());
         state::testing::StaleLog stale(*h.container);
         const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size();
 
         h.type("tiktok", QStringLiteral("http://tiktok.com/@oakrun"));
         settle();
-        EXPECT_TRUE(h.page->linksCard()->draft().dirty());
-        h.page->linksCard()->save();
+        EXPECT_TRUE(h.page->form()->draft().dirty());
+        h.page->form()->save();
         settle();
         EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).empty());
-        EXPECT_TRUE(h.page->linksCard()->draft().error(QStringLiteral("tiktok")));
+        EXPECT_TRUE(h.page->form()->draft().error(QStringLiteral("tiktok")));
 
         h.type("tiktok", QStringLiteral("https://tiktok.com/@oakrun"));
         h.type("instagram", {});
         settle();
-        h.page->linksCard()->saveBar()->saveButton()->activate();
+        h.page->form()->saveBar()->saveButton()->activate();
         settle();
         const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1"));
         ASSERT_EQ(patches.size(), 1u);
@@ -108,7 +108,7 @@ TEST(BrandPageTest, SocialLinksGoAsOnePatchAndAMalformedOneHoldsTheSave)
                       "tiktok":"https://tiktok.com/@oakrun","website":"https://oakrun.coffee"}})"));
         EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
         EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size(), reads);
-        EXPECT_FALSE(h.page->linksCard()->draft().dirty());
+        EXPECT_FALSE(h.page->form()->draft().dirty());
     }
 }
 
@@ -121,12 +121,12 @@ TEST(BrandPageTest, AFailedSaveKeepsTheEdits)
     h.open();
     h.type("x", QStringLiteral("https://x.com/oakrun"));
     settle();
-    h.page->linksCard()->save();
+    h.page->form()->save();
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 1u);
-    EXPECT_TRUE(h.page->linksCard()->draft().dirty());
-    EXPECT_FALSE(h.page->linksCard()->draft().submitting());
-    EXPECT_EQ(h.page->linksCard()->draft().text(QStringLiteral("x")),
+    EXPECT_TRUE(h.page->form()->draft().dirty());
+    EXPECT_FALSE(h.page->form()->draft().submitting());
+    EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("x")),
               QStringLiteral("https://x.com/oakrun"));
 }
 
@@ -143,14 +143,13 @@ TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
     platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
     settle();
     ASSERT_EQ(h.page->layoutDirection(), Qt::RightToLeft);
-    ASSERT_TRUE(h.page->linksCard());
-    EXPECT_EQ(h.page->linksCard()->draft().text(QStringLiteral("x")),
+    ASSERT_TRUE(h.page->form());
+    EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("x")),
               QStringLiteral("https://x.com/oakrun"));
-    EXPECT_TRUE(h.page->linksCard()->draft().dirty());
-    EXPECT_EQ(
-        h.page->linksCard()->form()->textField(QStringLiteral("x"))->input()->lineEdit()->text(),
-        QStringLiteral("https://x.com/oakrun"));
-    h.page->linksCard()->save();
+    EXPECT_TRUE(h.page->form()->draft().dirty());
+    EXPECT_EQ(h.page->form()->form()->textField(QStringLiteral("x"))->input()->lineEdit()->text(),
+              QStringLiteral("https://x.com/oakrun"));
+    h.page->form()->save();
     settle();
     const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1"));
     ASSERT_EQ(patches.size(), 1u);
@@ -184,7 +183,7 @@ TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
         h.extra = {state::fileGatewayProvider.overrideWithValue(
             std::shared_ptr<state::FileGateway>(files))};
         h.open();
-        ASSERT_TRUE(h.page->logoUploader() && h.page->linksCard());
+        ASSERT_TRUE(h.page->logoUploader() && h.page->form());
         EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("brand-read-only")) != nullptr,
                   !row.editable);
         h.page->logoUploader()->choose();
@@ -193,11 +192,11 @@ TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
         settle();
         EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).size(),
                   row.editable ? 1u : 0u);
-        kit::DashTextField *field = h.page->linksCard()->form()->textField(QStringLiteral("x"));
+        kit::DashTextField *field = h.page->form()->form()->textField(QStringLiteral("x"));
         EXPECT_EQ(field->input()->isEnabled(), row.editable);
-        h.page->linksCard()->draft().setValue(QStringLiteral("x"),
-                                              QStringLiteral("https://x.com/oakrun"));
-        h.page->linksCard()->save();
+        h.page->form()->draft().setValue(QStringLiteral("x"),
+                                         QStringLiteral("https://x.com/oakrun"));
+        h.page->form()->save();
         settle();
         EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(),
                   row.editable ? 1u : 0u);
@@ -214,9 +213,9 @@ TEST(BrandPageTest, ReadStatesAndUploads)
         };
         h.open();
         settle(200);
-        // After the read failed: uploaders without a picture, no links card, the default card.
-        ASSERT_TRUE(h.page->logoUploader());
-        EXPECT_FALSE(h.page->linksCard());
+        // After the read failed: uploaders without a picture, no links form, the default card.
+        ASSERT_TRUE(h.page->logoUploader() && h.page->cardUploader());
+        EXPECT_FALSE(h.page->form());
         EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("brand-address")));
         ASSERT_TRUE(h.page->cardFace());
         EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#0D6273"));
