@@ -130,6 +130,36 @@ TEST(BrandPageTest, AFailedSaveKeepsTheEdits)
               QStringLiteral("https://x.com/oakrun"));
 }
 
+TEST(BrandPageTest, ARefusalStandsUnderItsLinkAndAPressSendsOneWrite)
+{
+    BrandHarness h;
+    h.routes[QStringLiteral("PATCH /orgs/o1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        boost::json::object details{{"fields", boost::json::object{{"x", "Not a profile"}}}};
+        throw api::ApiException(422, std::nullopt, QStringLiteral("refused"), details);
+    };
+    h.open();
+    h.type("x", QStringLiteral("https://x.com/oakrun"));
+    settle();
+    // Two presses before the answer: one write.
+    h.page->form()->saveBar()->saveButton()->activate();
+    h.page->form()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 1u);
+    EXPECT_EQ(h.page->form()->draft().error(QStringLiteral("x")),
+              std::optional(QStringLiteral("Not a profile")));
+    EXPECT_EQ(h.page->form()->refusedKey(), QStringLiteral("x"));
+    EXPECT_TRUE(h.page->form()->draft().dirty());
+    // Pressed again with nothing changed: the refusal stands, nothing goes.
+    h.page->form()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 1u);
+    h.type("x", QStringLiteral("https://x.com/oakrun_eg"));
+    settle();
+    h.page->form()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 2u);
+}
+
 TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
 {
     BrandHarness h;
