@@ -10,12 +10,13 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
+#include "pages/form_image.h"
 #include "pages/form_view.h"
-#include "pages/image_pick.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
@@ -36,27 +37,49 @@ namespace {
 
 constexpr int kBrandSectionGap = 32;
 
-QCoro::Task<> runUpload(QPointer<QWidget> page, platform::ProviderContainer *container,
-                        QString orgId, api::ApiFilePart part,
-                        std::function<void(std::optional<QString>, std::exception_ptr)> done)
+const state::FormKey<QString> kLogo{"logo"};
+const state::FormKey<QString> kCardImage{"card_image"};
+
+// The links, and the two images each uploaded the moment it is picked (not sent with the save).
+state::FormSpec brandForm()
 {
-    const state::Translator t = container->read(state::tProvider);
-    const bool logo = part.field == QLatin1String("logo");
-    api::Org org;
-    try {
-        org = co_await uploadBrandImage(*container, orgId, std::move(part));
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (page)
-            kit::DashToast::error(page, state::requestErrorText(failure, t));
-        done(std::nullopt, failure);
-        co_return;
-    }
-    if (page)
-        kit::DashToast::success(page, t(logo ? QStringLiteral("settings.logoSaved")
-                                             : QStringLiteral("settings.cardImageSaved")));
-    const std::optional<QString> &address = logo ? org.logoUrl : org.brandCardImage;
-    done(address && !address->isEmpty() ? address : std::nullopt, nullptr);
+    state::FormSpec spec = state::socialLinksForm();
+    spec.fields.push_back(state::imageField(kLogo, QStringLiteral("settings.logo"))
+                              .wireName(QStringLiteral("logo_url"))
+                              .hint(QStringLiteral("settings.logoHint"))
+                              .notSent());
+    spec.fields.push_back(state::imageField(kCardImage, QStringLiteral("settings.cardImage"))
+                              .wireName(QStringLiteral("brand_card_image"))
+                              .notSent());
+    return spec;
+}
+
+QCoro::Task<pages::FormSaved> sendBrandImage(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                             api::ApiFilePart part, QString toast)
+{
+    const api::Org saved = co_await uploadBrandImage(std::move(api), orgId, std::move(part));
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    done.toast = std::move(toast);
+    co_return done;
+}
+
+// An upload is a field write of its own: "logo" or "image" is the part the service reads.
+pages::FormImageWrites imageWrites(const QString &orgId, const QString &part, QString toast)
+{
+    pages::FormImageWrites writes;
+    writes.upload = [orgId, part, toast = std::move(toast)](const kit::DashPickedFile &file) {
+        pages::FieldWrite write;
+        write.sent = pages::pickedFileSent(file);
+        write.stale = stale::orgBrand(orgId);
+        write.send = [orgId, toast,
+                      filePart = api::ApiFilePart{part, file.name, file.bytes, file.mimeType}](
+                         std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return sendBrandImage(std::move(api), orgId, filePart, toast);
+        };
+        return write;
+    };
+    return writes;
 }
 
 QCoro::Task<pages::FormSaved> sendSocialLinks(std::shared_ptr<api::DashboardApi> api, QString orgId,
@@ -210,7 +233,7 @@ void ShopAddressCard::showMarks()
 
 BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org,
                      const state::Translator &t, bool editable, QWidget *parent)
-    : FormPage(container, state::socialLinksForm(), brandHost(org.id, t), {}, parent)
+    : FormPage(container, brandForm(), brandHost(org.id, t), {}, parent)
     , m_orgId(org.id)
     , m_stored(org.socialLinks)
     , m_editable(editable)
@@ -245,6 +268,24 @@ BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new kit::DashCard(inner, m_linksCard));
     saveBar()->setObjectName(QStringLiteral("brand-links-save"));
+    const auto image = [&](const state::FormKey<QString> &key, const char *part, const char *saved,
+                           const char *name) {
+        auto *editor = new pages::FormImage(
+            *this, container, key,
+            imageWrites(org.id, QString::fromLatin1(part), t(QString::fromLatin1(saved))));
+        kit::DashImageUploader *uploader = editor->uploader();
+        // The service takes no removal here: only a new image replaces the one shown.
+        uploader->setOnRemove({});
+        uploader->setUploaderEnabled(editable);
+        uploader->setObjectName(QString::fromLatin1(name));
+        QWidget *field = form()->takeField(key);
+        if (auto *frame = qobject_cast<kit::DashFormField *>(field))
+            frame->setBare(true); // the section's header names it
+        return std::pair(uploader, field);
+    };
+    std::tie(m_logo, m_logoField) = image(kLogo, "logo", "settings.logoSaved", "brand-logo");
+    std::tie(m_card, m_cardField)
+        = image(kCardImage, "image", "settings.cardImageSaved", "brand-card-image");
     column()->setSpacing(kBrandSectionGap);
     load(org.toJson());
 }
@@ -318,34 +359,27 @@ void BrandPage::update()
     apply(org, t);
 }
 
-QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QString> &orgId,
-                                 const state::Translator &t, bool editable)
+QWidget *BrandPage::uploaderCard(bool logo, const state::Translator &t)
 {
-    auto *uploader = new kit::DashImageUploader;
-    const bool logo = field == QLatin1String("logo");
-    uploader->setObjectName(logo ? QStringLiteral("brand-logo")
-                                 : QStringLiteral("brand-card-image"));
-    if (logo)
-        uploader->setHint(t(QStringLiteral("settings.logoHint")));
-    uploader->setUploaderEnabled(orgId.has_value() && editable);
-    auto &container = m_watcher.container();
-    uploader->setOnPick(pages::imagePicker(container, uploader));
-    uploader->setOnUpload(
-        [this, field, orgId,
-         &container](kit::DashPickedFile file,
-                     std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-            if (!orgId)
-                return done(std::nullopt, nullptr);
-            api::ApiFilePart part{field, file.name, file.bytes, file.mimeType};
-            platform::runDetached(
-                runUpload(this, &container, *orgId, std::move(part), std::move(done)),
-                "upload the logo");
-        });
-    (logo ? m_logo : m_card) = uploader;
+    QWidget *shown = nullptr;
+    if (m_form) {
+        shown = logo ? m_form->logoField() : m_form->cardField();
+        (logo ? m_logo : m_card) = logo ? m_form->logo() : m_form->card();
+    } else {
+        // Without the record nothing can be uploaded: the uploader stands greyed.
+        auto *uploader = new kit::DashImageUploader;
+        uploader->setObjectName(logo ? QStringLiteral("brand-logo")
+                                     : QStringLiteral("brand-card-image"));
+        if (logo)
+            uploader->setHint(t(QStringLiteral("settings.logoHint")));
+        uploader->setUploaderEnabled(false);
+        (logo ? m_logo : m_card) = uploader;
+        shown = uploader;
+    }
     auto *holder = new QWidget;
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(uploader, 0, Qt::AlignLeading);
+    row->addWidget(shown, 0, Qt::AlignLeading);
     row->addStretch(1);
     return new kit::DashCard(holder);
 }
@@ -399,10 +433,8 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
         note->setObjectName(QStringLiteral("brand-read-only"));
         place(note);
     }
-    place(brandSection(t(QStringLiteral("settings.logo")),
-                       uploaderCard(QStringLiteral("logo"), orgId, t, editable), body));
-    place(brandSection(t(QStringLiteral("settings.cardImage")),
-                       uploaderCard(QStringLiteral("image"), orgId, t, editable), body,
+    place(brandSection(t(QStringLiteral("settings.logo")), uploaderCard(true, t), body));
+    place(brandSection(t(QStringLiteral("settings.cardImage")), uploaderCard(false, t), body,
                        t(QStringLiteral("settings.cardImageHint"))));
     m_addressBox = new QVBoxLayout;
     m_addressBox->setContentsMargins(0, 0, 0, 0);
@@ -434,10 +466,6 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
 
 void BrandPage::apply(const api::Org *org, const state::Translator &t)
 {
-    if (m_logo)
-        m_logo->setImageUrl(org ? org->logoUrl.value_or(QString()) : QString());
-    if (m_card)
-        m_card->setImageUrl(org ? org->brandCardImage.value_or(QString()) : QString());
     if (m_face)
         m_face->setBrand(resolveCardBrand(org ? std::optional(*org) : std::nullopt,
                                           t(QStringLiteral("nav.loyalty"))));

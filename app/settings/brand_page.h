@@ -59,6 +59,11 @@ public:
     // The column the page's sections stand in, the links card last until the page adds more.
     [[nodiscard]] QVBoxLayout *body() const { return column(); }
     [[nodiscard]] QWidget *linksCard() const { return m_linksCard; }
+    [[nodiscard]] kit::DashImageUploader *logo() const { return m_logo; }
+    [[nodiscard]] kit::DashImageUploader *card() const { return m_card; }
+    // The images' fields, for the page's sections to hold.
+    [[nodiscard]] QWidget *logoField() const { return m_logoField; }
+    [[nodiscard]] QWidget *cardField() const { return m_cardField; }
     // A newer record: an untouched form shows it, an edited one keeps the typing.
     void take(const api::Org &org);
 
@@ -71,6 +76,10 @@ private:
     boost::json::object m_stored;
     bool m_editable = true;
     QWidget *m_linksCard = nullptr;
+    kit::DashImageUploader *m_logo = nullptr;
+    kit::DashImageUploader *m_card = nullptr;
+    QWidget *m_logoField = nullptr;
+    QWidget *m_cardField = nullptr;
 };
 
 class BrandPage : public QWidget
@@ -88,8 +97,8 @@ private:
     void build(const state::Translator &t, const std::optional<QString> &orgId, const api::Org *org,
                bool editable);
     void apply(const api::Org *org, const state::Translator &t);
-    QWidget *uploaderCard(const QString &field, const std::optional<QString> &orgId,
-                          const state::Translator &t, bool editable);
+    // The image's section card: the form's uploader, or a greyed one without the record.
+    QWidget *uploaderCard(bool logo, const state::Translator &t);
 
     QVBoxLayout *m_outer = nullptr;
     QWidget *m_content = nullptr;

@@ -124,11 +124,9 @@ std::vector<std::pair<QString, QString>> shopAddresses(const std::optional<QStri
             {QStringLiteral("book"), base + QStringLiteral("/book/")}};
 }
 
-QCoro::Task<api::Org> uploadBrandImage(platform::ProviderContainer &container, QString orgId,
+QCoro::Task<api::Org> uploadBrandImage(std::shared_ptr<api::DashboardApi> api, QString orgId,
                                        api::ApiFilePart part)
 {
-    const state::StaleMarker marked(container, stale::orgBrand(orgId));
-    const auto api = container.read(state::apiProvider);
     api::Org org;
     if (part.field == QLatin1String("logo")) {
         api::UploadLogoMultipart body;
@@ -139,7 +137,6 @@ QCoro::Task<api::Org> uploadBrandImage(platform::ProviderContainer &container, Q
         body.file = std::move(part);
         org = co_await api->orgs().uploadOrgCardImage(orgId, std::move(body));
     }
-    marked();
     co_return org;
 }
 

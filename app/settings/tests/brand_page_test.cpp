@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,24 @@ TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
               "https://x.com/oakrun");
 }
 
+std::shared_ptr<state::testing::MemoryFileGateway> onePick(const char *name)
+{
+    auto files = std::make_shared<state::testing::MemoryFileGateway>();
+    files->picks.push_back(state::PickedFile{
+        QString::fromLatin1(name),
+        QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
+                               "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
+    return files;
+}
+
+void chooseAndWait(kit::DashImageUploader *uploader)
+{
+    uploader->choose();
+    // The picked bytes decode on a pool thread first.
+    platform::testing::settleUntil([&] { return !uploader->uploading(); });
+    settle();
+}
+
 TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
 {
     // A branch manager may read the brand, but the service refuses his uploads and link saves:
@@ -205,21 +224,13 @@ TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
         BrandHarness h;
         h.capabilities = row.capabilities;
         h.answer(QStringLiteral("PUT /orgs/o1/logo"), kOrg);
-        auto files = std::make_shared<state::testing::MemoryFileGateway>();
-        files->picks.push_back(state::PickedFile{
-            QStringLiteral("logo.png"),
-            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
-                                   "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
         h.extra = {state::fileGatewayProvider.overrideWithValue(
-            std::shared_ptr<state::FileGateway>(files))};
+            std::shared_ptr<state::FileGateway>(onePick("logo.png")))};
         h.open();
         ASSERT_TRUE(h.page->logoUploader() && h.page->form());
         EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("brand-read-only")) != nullptr,
                   !row.editable);
-        h.page->logoUploader()->choose();
-        // The picked bytes decode on a pool thread first.
-        platform::testing::settleUntil([&] { return !h.page->logoUploader()->uploading(); });
-        settle();
+        chooseAndWait(h.page->logoUploader());
         EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).size(),
                   row.editable ? 1u : 0u);
         kit::DashTextField *field = h.page->form()->form()->textField(QStringLiteral("x"));
@@ -233,46 +244,70 @@ TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
     }
 }
 
-TEST(BrandPageTest, ReadStatesAndUploads)
+TEST(BrandPageTest, ReadStates)
 {
-    // The first read pending: the skeleton.
-    {
-        BrandHarness h;
-        h.routes[QStringLiteral("GET /orgs/o1")] = [](const api::ApiRequest &) -> api::ApiResponse {
-            throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
-        };
-        h.open();
-        settle(200);
-        // After the read failed: uploaders without a picture, no links form, the default card.
-        ASSERT_TRUE(h.page->logoUploader() && h.page->cardUploader());
-        EXPECT_FALSE(h.page->form());
-        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("brand-address")));
-        ASSERT_TRUE(h.page->cardFace());
-        EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#0D6273"));
-    }
+    // The first read failed: greyed uploaders without a picture, no links form, the default card.
     BrandHarness h;
-    h.answer(QStringLiteral("PUT /orgs/o1/card-image"),
-             R"({"id":"o1","name":"Oakrun Coffee","brand_card_image":"data:image/png;base64,AA",
-                 "currency_code":"EGP","is_active":true,"modules":[],"timezone":"Africa/Cairo",
-                 "custom_branding":false,"require_table_for_orders":false,
-                 "service_charge_rate":0,"service_charge_taxable":false,"tax_inclusive":true,
-                 "tax_rate":14,
-                 "social_links":{}})");
+    h.routes[QStringLiteral("GET /orgs/o1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+    };
+    h.extra = {state::fileGatewayProvider.overrideWithValue(
+        std::shared_ptr<state::FileGateway>(onePick("logo.png")))};
     h.open();
+    settle(200);
+    ASSERT_TRUE(h.page->logoUploader() && h.page->cardUploader());
+    EXPECT_FALSE(h.page->form());
+    EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("brand-address")));
     ASSERT_TRUE(h.page->cardFace());
-    EXPECT_EQ(h.page->cardFace()->brand().foreground, QStringLiteral("#12222A"));
-    ASSERT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("brand-address-order")));
-    state::testing::StaleLog stale(*h.container);
-    const api::Org answered = platform::testing::runTask(
-        uploadBrandImage(*h.container, QStringLiteral("o1"),
-                         {QStringLiteral("image"), QStringLiteral("c.png"), QByteArray("png"),
-                          QStringLiteral("image/png")}));
-    EXPECT_EQ(answered.brandCardImage, QStringLiteral("data:image/png;base64,AA"));
-    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/card-image"));
-    ASSERT_EQ(puts.size(), 1u);
-    ASSERT_EQ(puts[0].files.size(), 1);
-    EXPECT_EQ(puts[0].files[0].field, QStringLiteral("image"));
-    EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
+    EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#0D6273"));
+    chooseAndWait(h.page->logoUploader());
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).empty());
+}
+
+TEST(BrandPageTest, EachUploadSendsItsImageOnceAndShowsTheAnswer)
+{
+    const struct
+    {
+        const char *name;
+        const char *path;
+        const char *part;
+        const char *answered;
+        const char *field;
+    } rows[] = {
+        {"logo", "/orgs/o1/logo", "logo", "logo_url", "logo"},
+        {"card image", "/orgs/o1/card-image", "image", "brand_card_image", "card_image"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        BrandHarness h;
+        boost::json::object answer = boost::json::parse(kOrg).as_object();
+        answer[row.answered] = "data:image/png;base64,AA";
+        h.answer(QStringLiteral("PUT ") + QString::fromLatin1(row.path),
+                 boost::json::serialize(answer));
+        h.extra = {state::fileGatewayProvider.overrideWithValue(
+            std::shared_ptr<state::FileGateway>(onePick("brand.png")))};
+        h.open();
+        ASSERT_TRUE(h.page->form());
+        // The read after the upload finds what the service now holds.
+        h.answer(QStringLiteral("GET /orgs/o1"), boost::json::serialize(answer));
+        state::testing::StaleLog stale(*h.container);
+        kit::DashImageUploader *uploader = std::string_view(row.part) == "logo"
+                                               ? h.page->logoUploader()
+                                               : h.page->cardUploader();
+        ASSERT_TRUE(uploader);
+        chooseAndWait(uploader);
+        const auto puts = h.sent(QStringLiteral("PUT"), QString::fromLatin1(row.path));
+        ASSERT_EQ(puts.size(), 1u);
+        ASSERT_EQ(puts[0].files.size(), 1);
+        EXPECT_EQ(puts[0].files[0].field, QString::fromLatin1(row.part));
+        EXPECT_EQ(puts[0].files[0].filename, QStringLiteral("brand.png"));
+        EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
+        // Not a save: the links' bar has nothing to send and no PATCH went.
+        EXPECT_FALSE(h.page->form()->draft().dirty());
+        EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).empty());
+        EXPECT_EQ(h.page->form()->draft().value(QString::fromLatin1(row.field)).toString(),
+                  QStringLiteral("data:image/png;base64,AA"));
+    }
 }
 
 TEST(BrandPageTest, CopyMarksTheLastAddressForTwoSeconds)
