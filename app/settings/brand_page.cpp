@@ -13,6 +13,7 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
+#include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
 #include "pages/form_image.h"
@@ -279,14 +280,17 @@ BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org
         uploader->setUploaderEnabled(editable);
         uploader->setObjectName(QString::fromLatin1(name));
         QWidget *field = form()->takeField(key);
-        if (auto *frame = qobject_cast<kit::DashFormField *>(field))
+        if (auto *frame = qobject_cast<kit::DashFormField *>(field)) {
             frame->setBare(true); // the section's header names it
+            // As wide as the uploader would stand alone, its hint wrapping as it would there.
+            frame->setMinimumWidth(uploader->sizeHint().width());
+        }
         return std::pair(uploader, field);
     };
     std::tie(m_logo, m_logoField) = image(kLogo, "logo", "settings.logoSaved", "brand-logo");
     std::tie(m_card, m_cardField)
         = image(kCardImage, "image", "settings.cardImageSaved", "brand-card-image");
-    column()->setSpacing(kBrandSectionGap);
+    column()->setContentsMargins(0, 0, 0, 0);
     load(org.toJson());
 }
 
@@ -387,7 +391,7 @@ QWidget *BrandPage::uploaderCard(bool logo, const state::Translator &t)
 void BrandPage::build(const state::Translator &t, const std::optional<QString> &orgId,
                       const api::Org *org, bool editable)
 {
-    const int offset = scrollOffsetOf(m_content);
+    const int offset = scrollOffsetOf(m_scaffold);
     // A language switch makes the form again: what the user typed goes over to the new one.
     QHash<QString, QVariant> typed;
     if (m_form && org && m_form->orgId() == org->id)
@@ -402,22 +406,16 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     m_builtEditable = editable;
     m_builtSlug.reset();
     m_builtRecord = org != nullptr;
-    QWidget *body = nullptr;
-    QVBoxLayout *column = nullptr;
     if (org) {
         m_form = new BrandForm(m_watcher.container(), *org, t, editable);
         for (auto at = typed.cbegin(); at != typed.cend(); ++at)
             m_form->draft().setValue(at.key(), at.value());
-        body = m_form;
-        column = m_form->body();
-    } else {
-        // Without the record there is nothing to save: the sections stand alone.
-        body = new QWidget;
-        column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(kBrandSectionGap);
-        column->addStretch(1);
     }
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    column->setSpacing(kBrandSectionGap);
+    column->addStretch(1);
     // The sections go before the column's closing stretch.
     int at = 0;
     const auto place = [&](QWidget *widget) { column->insertWidget(at++, widget); };
@@ -459,8 +457,15 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     header.title = t(QStringLiteral("nav.brand"));
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                                false, this);
-    m_content = scaffold;
-    m_outer->addWidget(scaffold);
+    m_scaffold = scaffold;
+    if (m_form) {
+        // The form page holds the scrolling page, so its save bar floats over what is seen.
+        m_form->body()->insertWidget(0, scaffold, 1);
+        m_content = m_form;
+    } else {
+        m_content = scaffold;
+    }
+    m_outer->addWidget(m_content);
     keepScrollOffset(scaffold, offset);
 }
 

@@ -22,6 +22,10 @@
 
 class QVBoxLayout;
 
+namespace velto::kit {
+class DashPageScaffold;
+} // namespace velto::kit
+
 namespace velto::settings {
 
 // The shop's public addresses, each with copy and open; the copied one shows a check for 2 s.
@@ -46,8 +50,8 @@ private:
     QTimer m_clear;
 };
 
-// The brand body as one form page: the social links card (its fields), the save bar floating over
-// the page. The page places its own sections in `body()`; the links card goes in `linksBox`.
+// The brand page's form: the social links card (its fields) and the two images, the save bar
+// floating over the page. The page puts its scrolling content in `body()` and the cards in it.
 class BrandForm : public pages::FormPage
 {
 public:
@@ -56,7 +60,7 @@ public:
 
     [[nodiscard]] const QString &orgId() const { return m_orgId; }
     [[nodiscard]] bool editable() const { return m_editable; }
-    // The column the page's sections stand in, the links card last until the page adds more.
+    // The column the page's scrolling content stands in.
     [[nodiscard]] QVBoxLayout *body() const { return column(); }
     [[nodiscard]] QWidget *linksCard() const { return m_linksCard; }
     [[nodiscard]] kit::DashImageUploader *logo() const { return m_logo; }
@@ -102,6 +106,7 @@ private:
 
     QVBoxLayout *m_outer = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<kit::DashPageScaffold> m_scaffold;
     QVBoxLayout *m_addressBox = nullptr;
     QPointer<kit::DashImageUploader> m_logo;
     QPointer<kit::DashImageUploader> m_card;

@@ -141,6 +141,10 @@ TEST(BrandPageTest, ARefusalStandsUnderItsLinkAndAPressSendsOneWrite)
     h.open();
     h.type("x", QStringLiteral("https://x.com/oakrun"));
     settle();
+    // The bar floats over what is seen of the page, not at the end of its long content.
+    kit::DashSaveBar *bar = h.page->form()->saveBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(h.page->rect().contains(QRect(bar->mapTo(h.page, QPoint()), bar->size())));
     // Two presses before the answer: one write.
     h.page->form()->saveBar()->saveButton()->activate();
     h.page->form()->save();
