@@ -290,7 +290,11 @@ BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org
     std::tie(m_logo, m_logoField) = image(kLogo, "logo", "settings.logoSaved", "brand-logo");
     std::tie(m_card, m_cardField)
         = image(kCardImage, "image", "settings.cardImageSaved", "brand-card-image");
+    // The scrolling page the page puts here takes the whole height: no closing stretch.
     column()->setContentsMargins(0, 0, 0, 0);
+    const int last = column()->count() - 1;
+    if (QLayoutItem *end = column()->itemAt(last); end && end->spacerItem())
+        delete column()->takeAt(last);
     load(org.toJson());
 }
 
