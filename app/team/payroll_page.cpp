@@ -234,11 +234,8 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
     slip.parameter = QStringLiteral("slip");
     slip.open = [this](const QString &id) { return openSlipPanel(id); };
     slip.record = [this](const QString &id) {
-        // Judged as the open sheet judges it, against the period it was opened on.
-        const std::optional<QString> period = m_slipSheet && m_slipSheet->employeeId() == id
-                                                  ? m_slipSheet->periodId()
-                                                  : std::nullopt;
-        switch (slipRecord(m_container.read(payrollShownProvider), id, period)) {
+        // Judged as the open sheet judges it.
+        switch (slipRecord(m_container.read(payrollShownProvider), id)) {
         case SlipRecord::Shown:
             return pages::AddressRecord::Present;
         case SlipRecord::Gone:
@@ -724,8 +721,7 @@ kit::DashOverlayRoute *PayrollBody::openSlipPanel(const QString &employeeId)
         if (row.employeeId == employeeId)
             title = row.name;
     return kit::showDashSidePanel(this, [this, employeeId, title](kit::DashOverlayRoute *route) {
-        m_slipSheet = new PayslipSheet(m_container, route, employeeId, title);
-        return m_slipSheet.data();
+        return new PayslipSheet(m_container, route, employeeId, title);
     });
 }
 

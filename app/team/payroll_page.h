@@ -10,7 +10,6 @@
 #include "platform/widgets/providers.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -36,7 +35,6 @@ class Translator;
 
 namespace velto::team {
 
-class PayslipSheet;
 class SulvaneRefreshButton;
 
 // The next thing to do in a period's phase, as its text key.
@@ -102,7 +100,6 @@ private:
     QWidget *m_tabContent = nullptr;
     QString m_tabSignature;
     std::unique_ptr<pages::AddressPanel> m_slip;
-    QPointer<PayslipSheet> m_slipSheet;
     std::unique_ptr<pages::AddressPanel> m_history; // a settled period's frozen payslips
     QSet<QString> m_listenedOlder;
     int m_statColumns = 0;

@@ -246,19 +246,16 @@ void PayslipSheet::apply()
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const PayrollShown shown = m_watcher.watch(payrollShownProvider);
-    if (!m_periodId && shown.period)
-        m_periodId = shown.period->id;
-    const SlipRecord record = slipRecord(shown, m_employeeId, m_periodId);
+    const SlipRecord record = slipRecord(shown, m_employeeId);
     const SlipRow *row = nullptr;
     for (const SlipRow &candidate : shown.rows)
         if (!row && record == SlipRecord::Shown && candidate.employeeId == m_employeeId)
             row = &candidate;
     if (!row) {
-        // A read on its way, or another period's, keeps what the sheet shows and any dialog
-        // typed into over it.
+        // A read on its way keeps what the sheet shows and any dialog typed into over it.
         if (m_closing || record == SlipRecord::Waiting)
             return;
-        // Its employee left its period's settled rows: closes once.
+        // Its employee left the shown period's settled rows: closes once.
         m_closing = true;
         payrollClear(m_column);
         m_signature.clear();

@@ -1,8 +1,9 @@
 // One employee's payslip in the shown period, in a side panel named by the address ("?slip="):
 // its lines with their notes, the net and what carries over, the PDF, and while the current
 // period is open the changes to its lines (a bonus or a deduction added, a rule's deduction
-// waived, restored or overridden, a manual line deleted). It closes itself once when a settled
-// read of its period no longer has its employee; meanwhile it keeps what it shows.
+// waived, restored or overridden, a manual line deleted). It follows the shown period and closes
+// itself once when a settled read of it no longer has its employee; meanwhile it keeps what it
+// shows.
 #pragma once
 
 #include "team/data/payroll_lines.h"
@@ -31,9 +32,6 @@ public:
     void remove(const PayLine &line);
     void downloadPdf();
     [[nodiscard]] bool closing() const { return m_closing; }
-    [[nodiscard]] const QString &employeeId() const { return m_employeeId; }
-    // The period it was opened on, whose rows alone can tell that its payslip is gone.
-    [[nodiscard]] const std::optional<QString> &periodId() const { return m_periodId; }
 
 private:
     void apply();
@@ -42,7 +40,6 @@ private:
     platform::ProviderContainer &m_container;
     QPointer<kit::DashOverlayRoute> m_route;
     QString m_employeeId;
-    std::optional<QString> m_periodId;
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_column = nullptr;
     QString m_signature;

@@ -291,10 +291,9 @@ const platform::Provider<PayrollShown> payrollShownProvider{
     },
     platform::kAutoDispose};
 
-SlipRecord slipRecord(const PayrollShown &shown, const QString &employeeId,
-                      const std::optional<QString> &periodId)
+SlipRecord slipRecord(const PayrollShown &shown, const QString &employeeId)
 {
-    if (!shown.period || (periodId && shown.period->id != *periodId))
+    if (!shown.period)
         return SlipRecord::Waiting;
     for (const SlipRow &row : shown.rows)
         if (row.employeeId == employeeId)

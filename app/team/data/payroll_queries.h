@@ -110,12 +110,10 @@ olderPeriod(const std::optional<api::CurrentPayroll> &current, const std::option
 
 extern const platform::Provider<PayrollShown> payrollShownProvider;
 
-// Where one employee's payslip stands for a panel over it, opened on the period `periodId` (none:
-// any): gone only once a settled answer of that period lacks it; a read on its way, a record
-// with no answer yet or another period's leave it waiting.
+// Where one employee's payslip in the shown period stands for a panel over it: gone only once a
+// settled answer lacks it; a read on its way or a record with no answer yet leave it waiting.
 enum class SlipRecord { Waiting, Shown, Gone };
-[[nodiscard]] SlipRecord slipRecord(const PayrollShown &shown, const QString &employeeId,
-                                    const std::optional<QString> &periodId);
+[[nodiscard]] SlipRecord slipRecord(const PayrollShown &shown, const QString &employeeId);
 
 // The shown period's rows as a read of their own, for the payslips table: it waits for the read
 // the rows come from (and fails with it), keyed by the shown period's id.

@@ -243,8 +243,7 @@ TEST(PayslipSheet, TheAddressOpensItAndItClosesOnceWhenItsRowLeaves)
 
 // A read that cannot tell whether the payslip is still there leaves the sheet, and the reason a
 // manager typed into an override over it, as they were: the rights read emptied by a refresh that
-// failed (the payroll then reads as none), another month's payslips without the employee, and
-// another month's first read failing.
+// failed (the payroll then reads as none) and another month's first read failing.
 TEST(PayslipSheet, OnlyASettledReadOfItsPeriodWithoutItsRowClosesIt)
 {
     const std::vector<std::pair<const char *, std::function<void(TabsHarness &)>>> cases = {
@@ -253,11 +252,6 @@ TEST(PayslipSheet, OnlyASettledReadOfItsPeriodWithoutItsRowClosesIt)
              h.container->notifier(state::authzProvider)
                  .setState(state::Authz::from(
                      std::nullopt, std::make_exception_ptr(std::runtime_error("offline"))));
-         }},
-        {"another month lacks the employee",
-         [](TabsHarness &h) {
-             h.answer(QStringLiteral("GET /staff/payroll/periods/sep/payslips"), "[]");
-             h.container->notifier(payrollViewProvider).openMonth(QStringLiteral("sep"));
          }},
         {"another month's first read fails",
          [](TabsHarness &h) {
@@ -292,6 +286,40 @@ TEST(PayslipSheet, OnlyASettledReadOfItsPeriodWithoutItsRowClosesIt)
         EXPECT_EQ(reason->text(), QStringLiteral("Covered the AC week"));
         EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("slip")),
                   std::optional<QString>(QStringLiteral("e1")));
+    }
+}
+
+// The sheet follows the month the page shows: that month's payslip, read-only as an older month's
+// is, or closed once that month's settled payslips lack its employee.
+TEST(PayslipSheet, FollowsTheShownMonth)
+{
+    const std::string september = R"([{"id":"s9","org_id":"o1","payroll_period_id":"sep",
+        "employee_id":"e1","employee_name":"Mona","base_salary_piastres":600000,"worked_days":30,
+        "absent_days":0,"leave_days":0,"late_minutes":25,"overtime_minutes":0,
+        "overtime_piastres":0,"bonuses_piastres":0,"deductions_piastres":2500,
+        "advance_installment_piastres":0,"net_piastres":597500,"carry_out_piastres":0,
+        "generated_at":"2026-10-01T00:00:00Z",
+        "breakdown":{"deductions":[{"id":"d9","piastres":2500,"reason":"Late 25 min"}]}}])";
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        TabsHarness h(kTabsRunner, tabsCurrent("draft", "", kPreview));
+        h.navigator->go(QStringLiteral("/staff/payroll?slip=e1"));
+        settle();
+        ASSERT_NE(h.find<QWidget>(QStringLiteral("payslip-sheet")), nullptr);
+        h.answer(QStringLiteral("GET /staff/payroll/periods/sep/payslips"),
+                 present ? september : std::string("[]"));
+        h.container->notifier(payrollViewProvider).openMonth(QStringLiteral("sep"));
+        settle();
+        QWidget *sheet = h.find<QWidget>(QStringLiteral("payslip-sheet"));
+        if (!present) {
+            EXPECT_EQ(sheet, nullptr);
+            EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("slip")), std::nullopt);
+            continue;
+        }
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("payslip-line-d|d9")), nullptr);
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("payslip-line-d|d1")), nullptr);
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("payslip-line-d|d9-override")), nullptr);
     }
 }
 
