@@ -27,8 +27,11 @@ bool FirstFrame::eventFilter(QObject *watched, QEvent *event)
             shown();
         else if (watched == m_window && event->type() == QEvent::UpdateRequest) {
             m_window->removeEventFilter(this);
-            // Posted now, it runs once the frame is painted and flushed.
-            QTimer::singleShot(0, this, [this] { pass(); });
+            // Posted now, the zero timer runs once the frame is painted and flushed, in the
+            // frame's own run; the short timer it starts lets the loop wait before the work, so
+            // the frame and the work are two runs of the thread and input gets in between.
+            QTimer::singleShot(0, this,
+                               [this] { QTimer::singleShot(kBreath, this, [this] { pass(); }); });
         }
     }
     return QObject::eventFilter(watched, event);

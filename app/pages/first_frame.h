@@ -17,9 +17,13 @@ class FirstFrame : public QObject
 public:
     // Once `page` is first shown, `framed` runs after the window's next frame is painted and
     // flushed (the window's frame request hands it on: the page itself may get no paint under an
-    // opaque scaffold), or after `fallback` when no frame comes (a minimised window).
+    // opaque scaffold) and the event loop has waited once, or after `fallback` when no frame comes
+    // (a minimised window).
     FirstFrame(QWidget *page, std::function<void()> framed,
                std::chrono::milliseconds fallback = std::chrono::milliseconds(100));
+
+    // How long after the frame the work waits: long enough for the event loop to wait.
+    static constexpr std::chrono::milliseconds kBreath{1};
 
     // Whether the first frame is out, or the fallback passed.
     [[nodiscard]] bool passed() const { return m_passed; }

@@ -5,8 +5,13 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/frames.h"
 
+#include "platform/widgets/turn_clock.h"
+
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -74,6 +79,45 @@ TEST(FirstFrame, TheHeldWorkRunsAfterTheFirstFrameOrTheFallback)
             EXPECT_GE(ranAtMs, kFallbackMs);
         }
     }
+}
+
+// The held work is a run of the thread of its own, as the app's turn clock times runs: the loop
+// waits between the frame and it, so input gets in between.
+TEST(FirstFrame, TheHeldWorkIsARunOfItsOwnAfterTheFrame)
+{
+    int runsEnded = 0;
+    platform::widgets::TurnClock::start();
+    const auto stopClock = qScopeGuard([] { platform::widgets::TurnClock::stop(); });
+    platform::widgets::TurnClock::onTurnEnd([&](std::chrono::nanoseconds) { ++runsEnded; });
+    struct Frames : QObject
+    {
+        int *runsEnded = nullptr;
+        std::optional<int> runsAtFrame;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest && !runsAtFrame)
+                runsAtFrame = *runsEnded;
+            return false;
+        }
+    } frames;
+    frames.runsEnded = &runsEnded;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *page = new QWidget;
+    column->addWidget(page);
+    window.resize(400, 300);
+    window.installEventFilter(&frames);
+    std::optional<int> runsAtWork;
+    new FirstFrame(page, [&] { runsAtWork = runsEnded; });
+    window.show();
+    // A loop that waits for events, as the application's does (a test's own wait never blocks).
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(frames.runsAtFrame.has_value());
+    ASSERT_TRUE(runsAtWork.has_value());
+    // The frame's run ended before the work began.
+    EXPECT_GT(*runsAtWork, *frames.runsAtFrame);
 }
 
 } // namespace
