@@ -1,5 +1,7 @@
 #include "pages/first_frame.h"
 
+#include "platform/widgets/turn_clock.h"
+
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -30,8 +32,7 @@ bool FirstFrame::eventFilter(QObject *watched, QEvent *event)
             // Posted now, the zero timer runs once the frame is painted and flushed, in the
             // frame's own run; the short timer it starts lets the loop wait before the work, so
             // the frame and the work are two runs of the thread and input gets in between.
-            QTimer::singleShot(0, this,
-                               [this] { QTimer::singleShot(kBreath, this, [this] { pass(); }); });
+            QTimer::singleShot(0, this, [this] { breathe(0); });
         }
     }
     return QObject::eventFilter(watched, event);
@@ -44,6 +45,19 @@ void FirstFrame::shown()
     m_window = m_page->window();
     m_window->installEventFilter(this);
     QTimer::singleShot(m_fallback, this, [this] { pass(); });
+}
+
+void FirstFrame::breathe(int retakes)
+{
+    QTimer::singleShot(kBreath, this, [this, retakes] {
+        // Due while the frame's run went on (more work came after the frame): the loop has not
+        // waited yet, so the timer is taken again from here.
+        if (platform::widgets::TurnClock::runElapsed() > kBreath && retakes < kRetakes) {
+            breathe(retakes + 1);
+            return;
+        }
+        pass();
+    });
 }
 
 void FirstFrame::pass()

@@ -32,7 +32,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr int kRetakes = 8;
+
     void shown();
+    void breathe(int retakes);
     void pass();
 
     QWidget *m_page;
