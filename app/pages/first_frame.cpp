@@ -1,6 +1,6 @@
 #include "pages/first_frame.h"
 
-#include "platform/widgets/turn_clock.h"
+#include "pages/paced_timer.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -30,9 +30,9 @@ bool FirstFrame::eventFilter(QObject *watched, QEvent *event)
         else if (watched == m_window && event->type() == QEvent::UpdateRequest) {
             m_window->removeEventFilter(this);
             // Posted now, the zero timer runs once the frame is painted and flushed, in the
-            // frame's own run; the short timer it starts lets the loop wait before the work, so
+            // frame's own run; the paced pause it starts lets the loop rest before the work, so
             // the frame and the work are two runs of the thread and input gets in between.
-            QTimer::singleShot(0, this, [this] { breathe(0); });
+            QTimer::singleShot(0, this, [this] { breathe(); });
         }
     }
     return QObject::eventFilter(watched, event);
@@ -47,17 +47,13 @@ void FirstFrame::shown()
     QTimer::singleShot(m_fallback, this, [this] { pass(); });
 }
 
-void FirstFrame::breathe(int retakes)
+void FirstFrame::breathe()
 {
-    QTimer::singleShot(kBreath, this, [this, retakes] {
-        // Due while the frame's run went on (more work came after the frame): the loop has not
-        // waited yet, so the timer is taken again from here.
-        if (platform::widgets::TurnClock::runElapsed() > kBreath && retakes < kRetakes) {
-            breathe(retakes + 1);
-            return;
-        }
-        pass();
-    });
+    auto *rest = new QTimer(this);
+    rest->setSingleShot(true);
+    rest->setInterval(kRestPause);
+    pacedOn(rest, this, [this] { pass(); });
+    rest->start();
 }
 
 void FirstFrame::pass()

@@ -22,9 +22,6 @@ public:
     FirstFrame(QWidget *page, std::function<void()> framed,
                std::chrono::milliseconds fallback = std::chrono::milliseconds(100));
 
-    // How long after the frame the work waits: long enough for the event loop to wait.
-    static constexpr std::chrono::milliseconds kBreath{1};
-
     // Whether the first frame is out, or the fallback passed.
     [[nodiscard]] bool passed() const { return m_passed; }
 
@@ -32,10 +29,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static constexpr int kRetakes = 8;
-
     void shown();
-    void breathe(int retakes);
+    void breathe();
     void pass();
 
     QWidget *m_page;
