@@ -22,21 +22,21 @@ constexpr double kGap = 4;
 constexpr double kPin = 12;
 
 // A look's font and the height a one-line label of it asks for.
-struct AtFace
+struct PieceFace
 {
     QFont font;
     double lineHeight = 0;
 };
 
-const AtFace &atFace(AtPiece::Look look)
+const PieceFace &pieceFace(AtPiece::Look look)
 {
     static const auto of = [](const design::VeltoTextStyle &style) {
-        return AtFace{style.font(), std::ceil(std::max(QFontMetricsF(style.font()).height(),
-                                                       style.lineHeight()))};
+        return PieceFace{style.font(), std::ceil(std::max(QFontMetricsF(style.font()).height(),
+                                                          style.lineHeight()))};
     };
-    static const AtFace body = of(design::DashType::body());
-    static const AtFace small = of(design::DashType::small());
-    static const AtFace mono = of(design::DashType::mono());
+    static const PieceFace body = of(design::DashType::body());
+    static const PieceFace small = of(design::DashType::small());
+    static const PieceFace mono = of(design::DashType::mono());
     switch (look) {
     case AtPiece::Look::Muted:
         return small;
@@ -48,24 +48,24 @@ const AtFace &atFace(AtPiece::Look look)
     return body;
 }
 
-const QFont &atFont(AtPiece::Look look)
+const QFont &pieceFont(AtPiece::Look look)
 {
-    return atFace(look).font;
+    return pieceFace(look).font;
 }
 
-double atLineHeight(AtPiece::Look look)
+double pieceLineHeight(AtPiece::Look look)
 {
-    return atFace(look).lineHeight;
+    return pieceFace(look).lineHeight;
 }
 
 // Each line reads in its own text's direction.
-Qt::LayoutDirection atDirectionOf(const QString &text)
+Qt::LayoutDirection textDirection(const QString &text)
 {
     return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
 }
 
 // A piece's size whole; a line's advance is kept with its shaped text, which its paint draws.
-QSizeF atSize(const AtPiece &piece)
+QSizeF pieceSize(const AtPiece &piece)
 {
     switch (piece.kind) {
     case AtPiece::Kind::Pill:
@@ -78,15 +78,15 @@ QSizeF atSize(const AtPiece &piece)
         break;
     }
     if (piece.text.isEmpty())
-        return {0, atLineHeight(piece.look)};
+        return {0, pieceLineHeight(piece.look)};
     const double advance
-        = kit::dashKeptLine(atFont(piece.look), piece.text, atDirectionOf(piece.text)).advance;
-    return {std::ceil(advance) + 1, atLineHeight(piece.look)};
+        = kit::dashKeptLine(pieceFont(piece.look), piece.text, textDirection(piece.text)).advance;
+    return {std::ceil(advance) + 1, pieceLineHeight(piece.look)};
 }
 
-QString atCut(const AtPiece &piece, double room)
+QString cutPieceText(const AtPiece &piece, double room)
 {
-    return QFontMetricsF(atFont(piece.look)).elidedText(piece.text, Qt::ElideRight, room);
+    return QFontMetricsF(pieceFont(piece.look)).elidedText(piece.text, Qt::ElideRight, room);
 }
 
 } // namespace
@@ -102,21 +102,21 @@ std::vector<AtPlaced> atPlace(const AtCell &cell, const QRectF &box, bool rtl)
     if (cell.stacked) {
         double height = 0;
         for (const AtPiece &piece : cell.pieces)
-            height += atSize(piece).height();
+            height += pieceSize(piece).height();
         double top = box.center().y() - height / 2;
         for (const AtPiece &piece : cell.pieces) {
-            const QSizeF size = atSize(piece);
+            const QSizeF size = pieceSize(piece);
             const bool cut = size.width() > box.width();
             placed.push_back({&piece,
                               at(0, std::min(size.width(), box.width()), top, size.height()),
-                              cut ? atCut(piece, box.width()) : piece.text, cut});
+                              cut ? cutPieceText(piece, box.width()) : piece.text, cut});
             top += size.height();
         }
         return placed;
     }
     double start = 0;
     for (const AtPiece &piece : cell.pieces) {
-        const QSizeF size = atSize(piece);
+        const QSizeF size = pieceSize(piece);
         const double room = box.width() - start;
         const double top = box.center().y() - size.height() / 2;
         if (size.width() <= room) {
@@ -127,9 +127,9 @@ std::vector<AtPlaced> atPlace(const AtCell &cell, const QRectF &box, bool rtl)
         // Short of room the piece that reaches past the end is cut there and nothing follows
         // it; a pin is not cut.
         if (piece.kind != AtPiece::Kind::Pin && room > 0) {
-            placed.push_back({&piece, at(start, room, top, size.height()),
-                              piece.kind == AtPiece::Kind::Line ? atCut(piece, room) : piece.text,
-                              true});
+            placed.push_back(
+                {&piece, at(start, room, top, size.height()),
+                 piece.kind == AtPiece::Kind::Line ? cutPieceText(piece, room) : piece.text, true});
         }
         break;
     }
@@ -159,9 +159,9 @@ void atPaint(QPainter &painter, const AtCell &cell, const QRectF &box,
         case AtPiece::Kind::Line: {
             if (at.shown.isEmpty())
                 break;
-            const QFont &font = atFont(piece.look);
+            const QFont &font = pieceFont(piece.look);
             const kit::DashShapedLine &line
-                = kit::dashKeptLine(font, at.shown, atDirectionOf(piece.text));
+                = kit::dashKeptLine(font, at.shown, textDirection(piece.text));
             painter.setFont(font);
             painter.setPen(piece.look == AtPiece::Look::Muted ? c.textMuted : c.text);
             // From the start edge in the page's direction, in the middle of its line.
@@ -178,7 +178,7 @@ double atWidth(const AtCell &cell)
 {
     double width = 0;
     for (const AtPiece &piece : cell.pieces) {
-        const double w = atSize(piece).width();
+        const double w = pieceSize(piece).width();
         width = cell.stacked ? std::max(width, w) : width + (width > 0 ? kGap : 0) + w;
     }
     return width;
@@ -188,7 +188,7 @@ double atHeight(const AtCell &cell)
 {
     double height = 0;
     for (const AtPiece &piece : cell.pieces) {
-        const double h = atSize(piece).height();
+        const double h = pieceSize(piece).height();
         height = cell.stacked ? height + h : std::max(height, h);
     }
     return height;
