@@ -191,6 +191,9 @@ DashTimeField::DashTimeField(QWidget *parent)
     m_popover->setAlign(DashPopoverAlign::Start);
     m_popover->setMaxHeight(VeltoSize::timeList);
     m_popover->setAutofocus(false);
+    // The field keeps the focus while the list is open: a press elsewhere (a dialog's Save)
+    // closes the list, leaves the field, which settles what was typed, and does what it does.
+    m_popover->setPassOutsideClicks(true);
     refresh();
 }
 
