@@ -181,8 +181,11 @@ DashTimeField::DashTimeField(QWidget *parent)
     m_input->setOnFocusChange([this](bool focused) {
         if (focused && m_enabled)
             open();
-        if (!focused)
+        // Leaving the field (Tab, or a press elsewhere) settles it and closes its list.
+        if (!focused) {
             settle();
+            m_popover->controller()->close();
+        }
     });
     m_input->setOnKeyEvent([this](QKeyEvent *event) { return onKey(event); });
     m_popover = new DashPopover(m_input, [this](DashPopoverController *c) { return buildList(c); });

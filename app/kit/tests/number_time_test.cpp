@@ -286,6 +286,14 @@ TEST(TimeField, APressElsewhereWhileTheListIsOpenClosesItAndStillLands)
     EXPECT_FALSE(field->popover()->isOpen());
     EXPECT_TRUE(happened.isEmpty());
 
+    // Tab away closes it as well.
+    field->input()->lineEdit()->setFocus(Qt::MouseFocusReason);
+    if (!field->popover()->isOpen())
+        field->popover()->open();
+    save->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(field->popover()->isOpen());
+    EXPECT_TRUE(happened.isEmpty());
+
     // A press on a row of the list still picks it.
     field->popover()->open();
     QCoreApplication::processEvents();
