@@ -15,7 +15,6 @@
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
-#include "kit/toast.h"
 #include "state/data/core_providers.h"
 #include "state/format/menu_text.h"
 #include "state/format/number_kinds.h"
@@ -35,26 +34,14 @@ namespace {
 
 QCoro::Task<pages::FormSaved> saveIngredient(std::shared_ptr<api::DashboardApi> api, QString orgId,
                                              boost::json::object body,
-                                             std::function<void(api::OrgIngredient)> onCreated,
-                                             QPointer<QWidget> host, state::Translator t)
+                                             std::function<void(api::OrgIngredient)> onCreated)
 {
     const api::OrgIngredient created
         = co_await createIngredient(std::move(api), std::move(orgId), std::move(body));
-    // The ingredient exists: the dialog closes whatever the opener does with it, its route
-    // answering the new ingredient's id.
-    co_return pages::FormSaved{std::nullopt,
-                               {},
-                               [onCreated, created, host, t] {
-                                   try {
-                                       onCreated(created);
-                                   } catch (...) {
-                                       const QString error
-                                           = state::requestErrorText(std::current_exception(), t);
-                                       if (host)
-                                           kit::DashToast::error(host, error);
-                                   }
-                               },
-                               QVariant(created.id)};
+    // The ingredient exists: the dialog closes before the opener takes it, its route answering
+    // the new ingredient's id, so nothing the opener does can lead to a second create.
+    co_return pages::FormSaved{
+        std::nullopt, {}, [onCreated, created] { onCreated(created); }, QVariant(created.id)};
 }
 
 pages::FormHostSpec ingredientHost(platform::ProviderContainer &container, QString orgId,
@@ -67,9 +54,9 @@ pages::FormHostSpec ingredientHost(platform::ProviderContainer &container, QStri
     spec.stale = stale::recipes();
     spec.successText = t(QStringLiteral("common.savedChanges"));
     spec.toastFallback = host;
-    spec.save = [orgId, onCreated = std::move(onCreated), host = QPointer<QWidget>(host),
-                 t](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return saveIngredient(std::move(api), orgId, std::move(body), onCreated, host, t);
+    spec.save = [orgId, onCreated = std::move(onCreated)](std::shared_ptr<api::DashboardApi> api,
+                                                          boost::json::object body) {
+        return saveIngredient(std::move(api), orgId, std::move(body), onCreated);
     };
     return spec;
 }

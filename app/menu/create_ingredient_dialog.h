@@ -1,7 +1,6 @@
 // Adding an ingredient the catalogue lacks while writing a recipe: its declared form (name,
 // category, unit and cost per unit) on the form host. Once the service has made it the dialog
-// closes and the opener receives it; a failure after that is reported on its own and never leads
-// to a second create.
+// closes, then the opener receives it: nothing the opener does can lead to a second create.
 #pragma once
 
 #include "menu/data/ingredient_writes.h"

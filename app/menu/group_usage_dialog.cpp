@@ -14,7 +14,6 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/overlays.h"
-#include "kit/toast.h"
 #include "state/i18n/providers.h"
 
 #include "design/clipped_text.h"
@@ -36,37 +35,20 @@ namespace velto::menu {
 
 namespace {
 
-// The item's write, through the host's write list.
-QCoro::Task<pages::FormSaved> writeUsage(platform::ProviderContainer *container, QString itemId,
+// The item's write, one of the host's several writes, under the key the host gives it.
+QCoro::Task<pages::FormSaved> writeUsage(std::shared_ptr<api::DashboardApi> api, QString itemId,
                                          api::GroupOut group, bool attach)
 {
-    co_await writeItemGroups(*container, std::move(itemId), std::move(group), attach);
+    co_await writeItemGroups(std::move(api), std::move(itemId), std::move(group), attach);
     co_return pages::FormSaved{};
-}
-
-// Every item's write, then the reads they touched refreshed once, whatever failed.
-QCoro::Task<pages::FormSaved> applyUsage(pages::FormSave writes,
-                                         platform::ProviderContainer *container,
-                                         std::shared_ptr<api::DashboardApi> api,
-                                         boost::json::object body)
-{
-    std::exception_ptr failure;
-    pages::FormSaved saved;
-    try {
-        saved = co_await writes(std::move(api), std::move(body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    refreshAfterUsageApply(*container);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return saved;
 }
 
 pages::FormHostSpec usageHost(const state::Translator &t)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("group-usage-dialog");
+    // Marked once any item's write went through, also when others failed beside it.
+    host.stale = stale::groupUsage();
     host.successText = t(QStringLiteral("common.savedChanges"));
     return host;
 }
@@ -234,10 +216,22 @@ void GroupUsageDialog::setQuery(const QString &query)
     m_scroll->verticalScrollBar()->setValue(0);
 }
 
+void GroupUsageDialog::rebase()
+{
+    m_selected = withChange(m_stored, usageChange(m_attached, m_selected));
+    m_attached = m_stored;
+}
+
 void GroupUsageDialog::toggle(const QString &itemId)
 {
     if (m_readOnly)
         return;
+    // Another change than the one that failed: it starts from what the service holds now.
+    if (m_apply) {
+        m_apply.reset();
+        rebase();
+    }
+    editedBeside();
     if (m_selected.contains(itemId))
         m_selected.removeAll(itemId);
     else
@@ -252,15 +246,17 @@ void GroupUsageDialog::build()
     static const QList<api::GroupUsageItem> kNone;
     const QList<api::GroupUsageItem> &entries = usage.value() ? *usage.value() : kNone;
     if (usage.value() != m_lastUsage) {
-        // A fresh answer replaces the ticks not yet applied.
         m_lastUsage = usage.value();
-        m_attached.clear();
+        m_stored.clear();
         m_required.clear();
         for (const api::GroupUsageItem &entry : entries) {
-            m_attached << entry.itemId;
+            m_stored << entry.itemId;
             m_required.insert(entry.itemId, entry.isRequired);
         }
-        m_selected = m_attached;
+        // An apply that failed in part is retried as it was sent; otherwise the ticks not yet
+        // applied stand on the newer answer.
+        if (!m_apply)
+            rebase();
     }
 
     const auto items = m_watcher.watch(state::orgMenuItemsProvider(m_orgId));
@@ -365,8 +361,7 @@ void GroupUsageDialog::build()
     }
     m_listed = listed;
     fitList();
-    saveButton()->setEnabled(changed() && !busy());
-    saveButton()->setLoading(busy());
+    saveButton()->setEnabled(changed());
 }
 
 void GroupUsageDialog::applyChanges()
@@ -381,24 +376,24 @@ bool GroupUsageDialog::prepare()
 
 std::optional<pages::FormSave> GroupUsageDialog::saving()
 {
-    // One write per item, each on its own: one that fails does not hold back the rest.
+    // One write per item, each on its own: one that fails does not hold back the rest. The same
+    // change pressed again is the retry of the same writes: those that went through are not
+    // sent again, the others keep their keys.
     const UsageChange change = usageChange(m_attached, m_selected);
+    if (m_apply && m_apply->first == change)
+        return m_apply->second;
     std::vector<pages::FormWrite> writes;
-    platform::ProviderContainer *container = &m_container;
     for (const auto &[ids, attach] : {std::pair{change.attach, true}, {change.detach, false}})
         for (const QString &id : ids)
             writes.push_back({{},
-                              [container, id, group = m_group, attach = attach](
-                                  std::shared_ptr<api::DashboardApi>, boost::json::object) {
-                                  return writeUsage(container, id, group, attach);
+                              [id, group = m_group, attach = attach](
+                                  std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+                                  return writeUsage(std::move(api), id, group, attach);
                               },
                               m_names.value(id, id)});
-    pages::FormSave all
-        = pages::severalWrites(std::move(writes), pages::FormWritesMode::EachOnItsOwn);
-    return [all = std::move(all), container](std::shared_ptr<api::DashboardApi> api,
-                                             boost::json::object body) {
-        return applyUsage(all, container, std::move(api), std::move(body));
-    };
+    m_apply.emplace(change,
+                    pages::severalWrites(std::move(writes), pages::FormWritesMode::EachOnItsOwn));
+    return m_apply->second;
 }
 
 bool GroupUsageDialog::editsToLose() const

@@ -6,6 +6,7 @@
 
 #include "api/client/menu_groups.h"
 #include "api/client/menu_items.h"
+#include "menu/data/group_usage.h"
 
 #include "pages/form_dialog.h"
 
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -62,13 +64,18 @@ protected:
 private:
     void fitList();
     void build();
+    // The user's ticks made on top of the service's newest answer.
+    void rebase();
 
     api::GroupOut m_group;
     QString m_orgId;
     bool m_readOnly;
 
     const void *m_lastUsage = nullptr;
-    QStringList m_attached;
+    QStringList m_stored;   // what the service's newest answer attaches
+    QStringList m_attached; // what the ticks are compared with
+    // The writes of the change last pressed, kept for its retry.
+    std::optional<std::pair<UsageChange, pages::FormSave>> m_apply;
     QMap<QString, bool> m_required; // the stored usage's required flag by item id
     QStringList m_selected;
     QString m_query;

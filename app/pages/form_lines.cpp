@@ -362,6 +362,16 @@ std::optional<QString> FormLines::listError() const
     return m_outer->lineError(m_outerIndex, m_key);
 }
 
+std::pair<int, QString> FormLines::firstRefused() const
+{
+    if (m_field && m_field->subForm)
+        for (int index = 0; index < int(m_rows.size()); ++index)
+            for (const state::FormField &entry : m_field->subForm->fields)
+                if (lineError(index, entry.key))
+                    return {index, entry.key};
+    return {0, QString()};
+}
+
 bool FormLines::lineFirst() const
 {
     if (!m_outer)
@@ -688,7 +698,9 @@ QWidget *FormLines::focusEntry(int index, const QString &entryKey)
             return time->first;
         }
         if (FormLines *inner = row.inner.value(key)) {
-            QWidget *first = inner->focusEntry(0, QString());
+            // The inner line's field that is refused, as the outer lines' own, else its first.
+            const std::pair<int, QString> refused = inner->firstRefused();
+            QWidget *first = inner->focusEntry(refused.first, refused.second);
             return first ? first : inner;
         }
         return nullptr;

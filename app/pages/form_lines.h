@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -291,6 +292,9 @@ private:
     [[nodiscard]] std::optional<QString> lineError(int index, const QString &entryKey) const;
     [[nodiscard]] std::optional<QString> listError() const;
     [[nodiscard]] bool lineFirst() const;
+    // The first line's field, in line then declared order, whose refusal shows; else the first
+    // line.
+    [[nodiscard]] std::pair<int, QString> firstRefused() const;
 
     void setOptions(const QString &entryKey, std::vector<kit::DashOption> options);
     [[nodiscard]] kit::DashFormField *field(int index, const QString &entryKey) const;

@@ -26,18 +26,45 @@
 
 namespace velto::settings {
 
+void HandoffArchive::build(platform::ProviderContainer &container)
+{
+    if (passphrase.isEmpty())
+        throw handoff::InsecureRandomError();
+    const auto tick = container.read(platform::clockProvider)->now();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(tick.time_since_epoch()).count(),
+        QTimeZone::utc());
+    handoff::HandoffInput input{credential.name,
+                                credential.username,
+                                credential.secret,
+                                credential.branchName,
+                                now,
+                                mode,
+                                QString::fromLatin1(kProductionApi)};
+    bytes = handoff::encryptedHandoffZip(handoff::buildHandoffFiles(input), passphrase, now);
+    name = handoff::handoffFilename(credential.username, now);
+}
+
 namespace {
 
 constexpr int kCopiedMs = 1500;
 const QString kZipType = QStringLiteral("application/zip");
 
-// The archive offered through the save dialog: a file written counts; a cancelled pick does not.
-QCoro::Task<pages::FormSaved> offer(platform::ProviderContainer *container, QByteArray archive,
-                                    QString name, std::shared_ptr<int> saves)
+// The archive built once, on the first save, then offered through the save dialog: a file
+// written counts; a cancelled pick does not.
+QCoro::Task<pages::FormSaved> offer(platform::ProviderContainer *container,
+                                    std::shared_ptr<HandoffArchive> archive,
+                                    std::shared_ptr<int> saves)
 {
+    if (archive->bytes.isEmpty()) {
+        archive->build(*container);
+        // The dialog shows the passphrase before the save dialog, which may hold the thread, opens.
+        co_await platform::yieldOnce();
+    }
     const auto files = container->read(state::fileGatewayProvider);
     const std::optional<QString> path
-        = co_await files->saveBytes(std::move(archive), std::move(name), kZipType);
+        = co_await files->saveBytes(archive->bytes, archive->name, kZipType);
+    archive->offered = true;
     if (path)
         ++*saves;
     pages::FormSaved saved;
@@ -45,10 +72,19 @@ QCoro::Task<pages::FormSaved> offer(platform::ProviderContainer *container, QByt
     co_return saved;
 }
 
-pages::FormHostSpec handoffHost()
+pages::FormHostSpec handoffHost(const state::Translator &t)
 {
     pages::FormHostSpec host;
     host.name = QStringLiteral("handoff-dialog");
+    host.errorText = [t](const std::exception_ptr &failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const handoff::InsecureRandomError &) {
+            return t(QStringLiteral("settings.integrations.handoff.noSecureRandom"));
+        } catch (...) {
+            return state::requestErrorText(failure, t);
+        }
+    };
     return host;
 }
 
@@ -108,11 +144,11 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
                              api::CredentialWithSecret credential, handoff::HandoffMode mode,
                              QString passphrase, kit::DashOverlayRoute *route,
                              std::shared_ptr<int> saves, QWidget *parent)
-    : pages::FormDialog(container, route, state::FormSpec{}, handoffHost(),
+    : pages::FormDialog(container, route, state::FormSpec{},
+                        handoffHost(container.read(state::tProvider)),
                         handoffFrame(container.read(state::tProvider), credential, mode), parent)
-    , m_credential(std::move(credential))
-    , m_mode(mode)
-    , m_passphrase(std::move(passphrase))
+    , m_archive(std::make_shared<HandoffArchive>(
+          HandoffArchive{std::move(credential), mode, std::move(passphrase), {}, {}, false}))
     , m_route(route)
     , m_saves(std::move(saves))
 {
@@ -120,6 +156,8 @@ HandoffDialog::HandoffDialog(platform::ProviderContainer &container,
     setLayoutDirection(t.textDirection());
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     QWidget *body = this;
+    // The panels are the dialog's own: the form declares no field and takes no room.
+    form()->hide();
     QVBoxLayout *column = FormDialog::column();
     m_ready = new QWidget(body);
     auto *ready = new QVBoxLayout(m_ready);
@@ -207,62 +245,32 @@ void HandoffDialog::build()
     m_status = HandoffStatus::Building;
     m_failure.clear();
     refresh();
-    const state::Translator t = m_container.read(state::tProvider);
-    try {
-        if (m_passphrase.isEmpty())
-            throw handoff::InsecureRandomError();
-        const auto tick = m_container.read(platform::clockProvider)->now();
-        const QDateTime now = QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>(tick.time_since_epoch()).count(),
-            QTimeZone::utc());
-        handoff::HandoffInput input{m_credential.name,
-                                    m_credential.username,
-                                    m_credential.secret,
-                                    m_credential.branchName,
-                                    now,
-                                    m_mode,
-                                    QString::fromLatin1(kProductionApi)};
-        m_archive
-            = handoff::encryptedHandoffZip(handoff::buildHandoffFiles(input), m_passphrase, now);
-        m_fileName = handoff::handoffFilename(m_credential.username, now);
-    } catch (const handoff::InsecureRandomError &) {
-        m_failure = t(QStringLiteral("settings.integrations.handoff.noSecureRandom"));
-        m_status = HandoffStatus::Failed;
-        refresh();
-        return;
-    } catch (...) {
-        m_failure = state::requestErrorText(std::current_exception(), t);
-        m_status = HandoffStatus::Failed;
-        refresh();
-        return;
-    }
-    // Offered at once, as the first press of the host's save.
+    // Built and offered at once, as the first press of the host's save; the passphrase shows
+    // once built, while the first save dialog is open.
     save();
+    refresh();
 }
 
 void HandoffDialog::downloadAgain()
 {
-    if (m_status != HandoffStatus::Ready || m_archive.isEmpty())
+    if (m_status != HandoffStatus::Ready)
         return;
     save();
 }
 
 std::optional<pages::FormSave> HandoffDialog::saving()
 {
-    if (m_archive.isEmpty())
-        return std::nullopt;
-    return pages::FormSave(
-        [container = &m_container, archive = m_archive, name = m_fileName,
-         saves = m_saves](std::shared_ptr<api::DashboardApi>, boost::json::object) {
-            return offer(container, archive, name, saves);
-        });
+    return pages::FormSave([container = &m_container, archive = m_archive, saves = m_saves](
+                               std::shared_ptr<api::DashboardApi>, boost::json::object) {
+        return offer(container, archive, saves);
+    });
 }
 
 void HandoffDialog::stateChanged()
 {
     pages::FormDialog::stateChanged();
     // The first offer ended: the archive is there to save again.
-    if (m_ready && !busy() && m_status == HandoffStatus::Building && !m_archive.isEmpty()) {
+    if (m_ready && !busy() && m_status == HandoffStatus::Building && m_archive->offered) {
         m_status = HandoffStatus::Ready;
         refresh();
     }
@@ -270,7 +278,8 @@ void HandoffDialog::stateChanged()
 
 void HandoffDialog::failureTold(const QString &text)
 {
-    // The first offer failing leaves the dialog's own panel with a retry; a later one a toast.
+    // The archive not built or its first offer failing leaves the dialog's own panel with a
+    // retry; a later one a toast.
     if (m_status == HandoffStatus::Building) {
         m_failure = text;
         m_status = HandoffStatus::Failed;
@@ -282,7 +291,7 @@ void HandoffDialog::failureTold(const QString &text)
 
 void HandoffDialog::copy()
 {
-    if (m_status != HandoffStatus::Ready)
+    if (m_archive->bytes.isEmpty() || m_status == HandoffStatus::Failed)
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
@@ -290,7 +299,7 @@ void HandoffDialog::copy()
                                         "settings.integrations.handoff.copyFailed")));
         return;
     }
-    clipboard->setText(m_passphrase);
+    clipboard->setText(m_archive->passphrase);
     m_clipboardHolds = true;
     m_copied = true;
     m_copiedTimer.start();
@@ -303,7 +312,7 @@ void HandoffDialog::clearClipboard()
         return;
     m_clipboardHolds = false;
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard && clipboard->text() == m_passphrase)
+    if (clipboard && clipboard->text() == m_archive->passphrase)
         clipboard->clear();
 }
 
@@ -320,11 +329,12 @@ void HandoffDialog::refresh()
     m_failed->setVisible(m_status == HandoffStatus::Failed);
     m_ready->setVisible(m_status != HandoffStatus::Failed);
     m_failureText->setText(m_failure);
-    m_phrase->setText(m_status == HandoffStatus::Building
-                          ? t(QStringLiteral("settings.integrations.handoff.building"))
-                          : m_passphrase);
+    // Shown as soon as the archive is made, also while its first save dialog is open.
+    const bool built = !m_archive->bytes.isEmpty() && m_status != HandoffStatus::Failed;
+    m_phrase->setText(built ? m_archive->passphrase
+                            : t(QStringLiteral("settings.integrations.handoff.building")));
     m_copy->setIcon(m_copied ? QStringLiteral("check") : QStringLiteral("copy"));
-    m_copy->setEnabled(m_status == HandoffStatus::Ready);
+    m_copy->setEnabled(built);
     if (kit::DashButton *download = saveButton()) {
         download->setPressEnabled(m_status == HandoffStatus::Ready && !busy());
         download->setLoading(m_status == HandoffStatus::Building || busy());

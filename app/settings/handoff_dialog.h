@@ -31,6 +31,20 @@ namespace velto::settings {
 
 enum class HandoffStatus { Building, Ready, Failed };
 
+// What the archive is made of, and the archive once built (its bytes and file name).
+struct HandoffArchive
+{
+    api::CredentialWithSecret credential;
+    handoff::HandoffMode mode;
+    QString passphrase;
+    QByteArray bytes;
+    QString name;
+    bool offered = false; // the save dialog was shown for it (saved or cancelled)
+
+    // Throws InsecureRandomError without a passphrase or a secure source, or when a step fails.
+    void build(platform::ProviderContainer &container);
+};
+
 class HandoffDialog : public pages::FormDialog
 {
     Q_OBJECT
@@ -42,8 +56,8 @@ public:
 
     [[nodiscard]] HandoffStatus status() const { return m_status; }
     [[nodiscard]] int saves() const { return *m_saves; }
-    [[nodiscard]] const QByteArray &archive() const { return m_archive; }
-    [[nodiscard]] const QString &fileName() const { return m_fileName; }
+    [[nodiscard]] const QByteArray &archive() const { return m_archive->bytes; }
+    [[nodiscard]] const QString &fileName() const { return m_archive->name; }
     [[nodiscard]] bool copied() const { return m_copied; }
     void build();
     void downloadAgain();
@@ -64,15 +78,11 @@ private:
     void refresh();
     void clearClipboard();
 
-    api::CredentialWithSecret m_credential;
-    handoff::HandoffMode m_mode;
-    QString m_passphrase;
+    std::shared_ptr<HandoffArchive> m_archive; // held by the save too, which may outlive it
     QPointer<kit::DashOverlayRoute> m_route;
     HandoffStatus m_status = HandoffStatus::Building;
     QString m_failure;
     std::shared_ptr<int> m_saves; // files written, counted by the saves themselves
-    QByteArray m_archive;
-    QString m_fileName;
     bool m_copied = false;
     bool m_clipboardHolds = false;
     QTimer m_copiedTimer;

@@ -52,6 +52,9 @@ private:
     QVBoxLayout *m_outer = nullptr;
     QPointer<QWidget> m_content;
     QPointer<kit::DashDataTable> m_table;
+    // The rows the table's columns read: one list for the table's life, so that columns made
+    // again read the rows the table counts until the next rows replace both.
+    std::optional<kit::DashDataTableOf<api::CredentialSummary>> m_tableRows;
     QWidget *m_statRow = nullptr;
     std::vector<api::CredentialSummary> m_rows;
     std::optional<QList<api::CredentialSummary>> m_listed;

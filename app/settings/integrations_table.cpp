@@ -62,6 +62,7 @@ void IntegrationsPage::build(const state::Translator &t, bool manage)
     stats->setSpacing(12);
     column->addWidget(m_statRow);
     m_table = new kit::DashDataTable(body);
+    m_tableRows.emplace(m_table);
     m_table->setObjectName(QStringLiteral("integrations-table"));
     m_table->setPageSize(10);
     m_table->setFramed(true);
@@ -117,7 +118,7 @@ void IntegrationsPage::showStats(const state::Translator &t, const std::array<in
 
 void IntegrationsPage::showRows(const state::Translator &t)
 {
-    kit::DashDataTableOf<api::CredentialSummary> of(m_table);
+    kit::DashDataTableOf<api::CredentialSummary> &of = *m_tableRows;
     std::vector<kit::DashColumn> columns;
     kit::DashColumn name
         = of.column(QStringLiteral("name"), t(QStringLiteral("settings.integrations.label")),

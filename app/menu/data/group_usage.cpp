@@ -2,7 +2,7 @@
 
 #include "menu/data/menu_queries.h"
 
-#include "state/data/core_providers.h"
+#include "api/client/facade.h"
 
 #include <algorithm>
 
@@ -82,20 +82,32 @@ UsageChange usageChange(const QStringList &attached, const QStringList &selected
     return change;
 }
 
-QCoro::Task<> writeItemGroups(platform::ProviderContainer &container, QString itemId,
+QStringList withChange(const QStringList &attached, const UsageChange &change)
+{
+    QStringList out;
+    for (const QString &id : attached)
+        if (!change.detach.contains(id))
+            out << id;
+    for (const QString &id : change.attach)
+        if (!out.contains(id))
+            out << id;
+    return out;
+}
+
+QCoro::Task<> writeItemGroups(std::shared_ptr<api::DashboardApi> api, QString itemId,
                               api::GroupOut group, bool attach)
 {
-    const auto api = container.read(state::apiProvider);
     const api::StudioAggregate studio = co_await api->menu().getStudio(itemId);
     api::PutModifierGroupsRequest request;
     request.groups = rewriteAttachments(studio.modifierGroups, group, attach);
     (void)co_await api->menu().putModifierGroups(request, itemId);
 }
 
-void refreshAfterUsageApply(platform::ProviderContainer &container)
+state::StalePaths stale::groupUsage()
 {
-    state::markStale(container, stale::catalog());
-    state::markStale(container, {QString::fromLatin1(MenuPaths::kAnyStudio)});
+    state::StalePaths paths = catalog();
+    paths.push_back(QString::fromLatin1(MenuPaths::kAnyStudio));
+    return paths;
 }
 
 } // namespace velto::menu

@@ -5,13 +5,19 @@
 #include "api/client/menu_groups.h"
 #include "api/client/menu_studio.h"
 
-#include "platform/provider_container.h"
+#include "state/data/stale_paths.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <QCoroTask>
+
+#include <memory>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::menu {
 
@@ -30,13 +36,21 @@ struct UsageChange
     QStringList attach; // in the ticked order
     QStringList detach; // in the usage order
     [[nodiscard]] bool isEmpty() const { return attach.isEmpty() && detach.isEmpty(); }
+    friend bool operator==(const UsageChange &, const UsageChange &) = default;
 };
 [[nodiscard]] UsageChange usageChange(const QStringList &attached, const QStringList &selected);
 
+// The ticks of `attached` with the user's change of `before` made on top of them: a newer answer
+// keeps what the user ticked and unticked.
+[[nodiscard]] QStringList withChange(const QStringList &attached, const UsageChange &change);
+
 // Reads the item's attachments and writes them back with the group attached or detached.
-[[nodiscard]] QCoro::Task<> writeItemGroups(platform::ProviderContainer &container, QString itemId,
+[[nodiscard]] QCoro::Task<> writeItemGroups(std::shared_ptr<api::DashboardApi> api, QString itemId,
                                             api::GroupOut group, bool attach);
-// After the last item of an apply: the catalogue, every studio and every group read.
-void refreshAfterUsageApply(platform::ProviderContainer &container);
+
+namespace stale {
+// What an apply changes: the catalogue, every studio and every group read.
+[[nodiscard]] state::StalePaths groupUsage();
+} // namespace stale
 
 } // namespace velto::menu

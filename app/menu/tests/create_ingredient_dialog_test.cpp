@@ -8,7 +8,10 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/select.h"
+#include "state/data/header_transport.h"
 #include "state/forms/form_draft.h"
+
+#include "api/exception.h"
 
 #include <QLineEdit>
 
@@ -28,6 +31,7 @@ struct IngredientHarness : testing::MenuFixture
     QWidget *opener = new QWidget;
     QList<api::OrgIngredient> created;
     bool throwOnCreated = false;
+    bool *closedWhenTaken = nullptr;
 
     IngredientHarness()
     {
@@ -51,6 +55,8 @@ struct IngredientHarness : testing::MenuFixture
         (void)showCreateIngredientDialog(opener, *container, QStringLiteral("o1"),
                                          [this](api::OrgIngredient ingredient) {
                                              created << ingredient;
+                                             if (closedWhenTaken)
+                                                 *closedWhenTaken = topSurface() == nullptr;
                                              if (throwOnCreated)
                                                  throw std::runtime_error("the row was refused");
                                          });
@@ -139,18 +145,78 @@ TEST(CreateIngredientDialog, ACostThatDoesNotReadIsRefusedOnItsFieldAndNothingIs
 TEST(CreateIngredientDialog, AnOpenerThatFailsToTakeTheIngredientNeverCausesASecondCreate)
 {
     // Once created, a failure in the opener used to leave the dialog open with its save
-    // enabled, inviting a second create of the same ingredient.
+    // enabled, inviting a second create of the same ingredient: the opener now takes it only
+    // once the dialog has gone.
     IngredientHarness h;
     h.throwOnCreated = true;
     CreateIngredientDialog *dialog = h.openDialog();
     ASSERT_NE(dialog, nullptr);
+    bool closedFirst = false;
+    h.closedWhenTaken = &closedFirst;
     IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
     dialog->save();
     settle();
     EXPECT_EQ(h.topSurface(), nullptr);
+    EXPECT_TRUE(closedFirst);
+    EXPECT_EQ(h.created.size(), 1);
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")).size(),
               1u);
+}
+
+// A create the service could not take goes again under the same key; one it refused names its
+// reason under the field it names, and sends nothing more until that field changes, when the
+// create is another.
+TEST(CreateIngredientDialog, ARefusalStandsUnderItsFieldAndARetryKeepsItsKey)
+{
+    IngredientHarness h;
+    int calls = 0;
+    const auto created = h.routes[QStringLiteral("POST /inventory/orgs/o1/catalog")];
+    h.routes[QStringLiteral("POST /inventory/orgs/o1/catalog")]
+        = [&calls, created](const api::ApiRequest &request) -> api::ApiResponse {
+        switch (++calls) {
+        case 1:
+            throw api::ApiException(503, std::nullopt, QStringLiteral("Try again shortly"));
+        case 2:
+            throw api::ApiException(409, QStringLiteral("INGREDIENT_NAME_TAKEN"),
+                                    QStringLiteral("An ingredient has this name"),
+                                    boost::json::object{{"vars", {{"field", "name"}}}});
+        default:
+            return created(request);
+        }
+    };
+    CreateIngredientDialog *dialog = h.openDialog();
+    ASSERT_NE(dialog, nullptr);
+    IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup"));
+    const auto keys = [&h] {
+        QStringList out;
+        for (const api::ApiRequest &request :
+             h.sent(QStringLiteral("POST"), QStringLiteral("/inventory/orgs/o1/catalog")))
+            out << request.headers.value(state::kIdempotencyHeader);
+        return out;
+    };
+    dialog->save();
+    settle();
+    ASSERT_NE(h.topSurface(), nullptr);
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
+    dialog->save();
+    settle();
+    ASSERT_EQ(keys().size(), 2);
+    EXPECT_FALSE(keys()[0].isEmpty());
+    EXPECT_EQ(keys()[1], keys()[0]);
+    EXPECT_EQ(dialog->nameField()->message(), QStringLiteral("An ingredient has this name"));
+    EXPECT_TRUE(dialog->nameField()->input()->lineEdit()->hasFocus());
+
+    // Refused as it stands: a second press sends nothing.
+    dialog->save();
+    settle();
+    EXPECT_EQ(keys().size(), 2);
+    IngredientHarness::typeInto(dialog->nameField(), QStringLiteral("Rose syrup 2"));
+    dialog->save();
+    settle();
+    ASSERT_EQ(keys().size(), 3);
+    EXPECT_NE(keys()[2], keys()[0]);
+    EXPECT_EQ(h.created.size(), 1);
+    EXPECT_EQ(h.topSurface(), nullptr);
 }
 
 TEST(CreateIngredientDialog, AFailedCreateKeepsTheDialogAndItsValues)

@@ -8,11 +8,17 @@
 
 #include "kit/buttons.h"
 #include "kit/overlays.h"
+#include "state/data/header_transport.h"
+
+#include "api/client/menu_studio.h"
+#include "api/exception.h"
 
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -441,6 +447,97 @@ TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndNamesEachOnce)
     ASSERT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
     EXPECT_EQ(errors.back().second,
               QStringLiteral("Item 1: Item is locked\nItem 2: Item is locked"));
+}
+
+// An apply whose second item's write could not go through: the first is not sent again, the
+// second goes again under the key it first went with, and its tick is not lost when the usage
+// read again after the first write comes back without it.
+TEST(GroupsPage, TheUsageApplyRetriesOnlyWhatFailedUnderItsKey)
+{
+    GroupsHarness h;
+    h.groups = {groupJson("g1", "Milk", 0)};
+    std::string items = "[";
+    for (int i = 0; i < 2; ++i)
+        items += std::string(i ? "," : "") + R"({"id":"i)" + std::to_string(i)
+                 + R"(","name":"Item )" + std::to_string(i)
+                 + R"(","name_translations":{},"description_translations":{},"is_active":true,)"
+                 + R"("org_id":"org","base_price":100,"created_at":"2026-01-01T00:00:00Z",)"
+                 + R"("updated_at":"2026-01-01T00:00:00Z"})";
+    items += "]";
+    h.answer(QStringLiteral("GET /menu-items"), items);
+    // The service's usage: items whose write went through.
+    auto attached = std::make_shared<QStringList>();
+    h.routes[QStringLiteral("GET /modifier-groups/g1/usage")]
+        = [attached](const api::ApiRequest &) {
+              std::string usage = "[";
+              for (const QString &id : *attached)
+                  usage += std::string(usage.size() > 1 ? "," : "") + R"({"item_id":")"
+                           + id.toStdString() + R"(","item_name":"x","is_required":false,)"
+                           + R"("item_is_active":true,"included_option_count":1,)"
+                           + R"("min_selections":0,"warnings":[]})";
+              return state::testing::jsonAnswer(usage + "]");
+          };
+    int failuresLeft = 1;
+    for (const char *id : {"i0", "i1"}) {
+        const QString path = QStringLiteral("/menu-items/") + QLatin1String(id);
+        api::StudioAggregate studio;
+        studio.id = QLatin1String(id);
+        studio.name = QStringLiteral("Item");
+        studio.orgId = QStringLiteral("org");
+        const std::string studioJson = boost::json::serialize(studio.toJson());
+        h.answer(QStringLiteral("GET ") + path + QStringLiteral("/studio"), studioJson);
+        h.routes[QStringLiteral("PUT ") + path + QStringLiteral("/modifier-groups")]
+            = [attached, id = QString::fromLatin1(id), studioJson,
+               &failuresLeft](const api::ApiRequest &) -> api::ApiResponse {
+            if (id == u"i1" && failuresLeft > 0) {
+                --failuresLeft;
+                throw api::ApiException(503, std::nullopt, QStringLiteral("Busy, try again"));
+            }
+            *attached << id;
+            return state::testing::jsonAnswer(studioJson);
+        };
+    }
+    h.openPage();
+    h.container->invalidate(groupUsageProvider(QStringLiteral("g1")));
+    settle();
+    h.page->row(QStringLiteral("g1"))->usageLink()->activate();
+    settle();
+    QWidget *top = h.topSurface();
+    auto *dialog = top ? top->findChild<GroupUsageDialog *>() : nullptr;
+    if (!dialog)
+        dialog = dynamic_cast<GroupUsageDialog *>(top);
+    ASSERT_NE(dialog, nullptr);
+    QPointer<GroupUsageDialog> alive(dialog);
+    dialog->toggle(QStringLiteral("i0"));
+    dialog->toggle(QStringLiteral("i1"));
+    settle();
+    const auto puts = [&h](const char *id) {
+        QStringList keys;
+        for (const api::ApiRequest &request :
+             h.sent(QStringLiteral("PUT"), QStringLiteral("/menu-items/") + QLatin1String(id)
+                                               + QStringLiteral("/modifier-groups")))
+            keys << request.headers.value(state::kIdempotencyHeader);
+        return keys;
+    };
+
+    dialog->applyChanges();
+    settle();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Item 1: Busy, try again"));
+    EXPECT_EQ(*attached, QStringList{QStringLiteral("i0")});
+    // The usage read again after the first write; the failed tick stands.
+    EXPECT_TRUE(dialog->checkbox(QStringLiteral("i1"))->value());
+    EXPECT_TRUE(dialog->applyButton()->isEnabled());
+
+    dialog->applyChanges();
+    settle();
+    EXPECT_EQ(puts("i0").size(), 1);
+    const QStringList retried = puts("i1");
+    ASSERT_EQ(retried.size(), 2);
+    EXPECT_FALSE(retried[0].isEmpty());
+    EXPECT_EQ(retried[1], retried[0]);
+    EXPECT_NE(puts("i0").front(), retried[0]);
+    EXPECT_FALSE(alive) << "stayed open once every write went through";
 }
 
 // The real editor opened by pressing a group's name: an option priced per size builds its grid

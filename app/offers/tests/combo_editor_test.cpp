@@ -965,13 +965,19 @@ TEST(ComboSlotLinesTest, TheLinesSendTheBodyTheDraftsMade)
     EXPECT_EQ(boost::json::parse(bodyOf(sent[0])), expected);
 }
 
-// A negative extra is refused under its own size line, and nothing is sent.
+// A negative extra is refused under its own size line, which takes the focus and is scrolled to
+// from the top of the form, and nothing is sent.
 TEST(ComboSlotLinesTest, ARefusedExtraStandsUnderItsSize)
 {
     EditorHarness h(QStringLiteral("k1"));
+    h.window.resize(1280, 420);
     ComboEditor *editor = h.open();
     typeInto(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(0, sizeKeys::surcharge),
              QStringLiteral("-3"));
+    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+    ASSERT_TRUE(scroll);
+    scroll->verticalScrollBar()->setValue(0);
+    settle();
     editor->submit();
     settle();
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).empty());
@@ -982,6 +988,11 @@ TEST(ComboSlotLinesTest, ARefusedExtraStandsUnderItsSize)
     for (QLabel *label : extra->findChildren<QLabel *>())
         under = under || (label->isVisible() && label->text() == h.t("combos.errors.money"));
     EXPECT_TRUE(under);
+    QWidget *focused = h.window.focusWidget();
+    EXPECT_TRUE(focused && extra->isAncestorOf(focused));
+    const QRect shown(extra->mapTo(scroll->viewport(), QPoint(0, 0)), extra->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+        << shown.y() << " in " << scroll->viewport()->height();
 }
 
 // A picked category says how many items it brings, in its language's plural form; an inactive
@@ -1266,6 +1277,73 @@ TEST(ComboSlotLinesTest, AChoicesErrorShowsWhole)
         ASSERT_TRUE(error) << "no choice error shown";
         EXPECT_GE(error->height(), error->heightForWidth(error->width()))
             << "the error is cut: " << error->width() << " wide";
+    }
+}
+
+// Typing in a slot's choice and in one of its extras, key by key, at a wide and a narrow window
+// scrolled to the slot: each key lands in the same field, which keeps the focus, and the form
+// stays where it was, also once the price check asked after the pause (nothing made again under
+// the cursor, no jump).
+TEST(ComboSlotLinesTest, TypingInAChoiceAndAnExtraKeepsTheFieldTheFocusAndTheScroll)
+{
+    for (const int width : {1280, 700}) {
+        SCOPED_TRACE(width);
+        EditorHarness h(QStringLiteral("k1"));
+        h.window.resize(width, 420);
+        ComboEditor *editor = h.open();
+        ASSERT_TRUE(editor);
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+        ASSERT_TRUE(scroll);
+        const auto fieldOf = [editor](bool extra) -> kit::DashFormField * {
+            pages::FormLines *choices = choiceLinesOf(editor);
+            if (!choices)
+                return nullptr;
+            if (!extra)
+                return choices->field(0, choiceKeys::surcharge);
+            pages::FormLines *sizes = choices->innerLines(0, choiceKeys::sizes);
+            return sizes ? sizes->field(1, sizeKeys::surcharge) : nullptr;
+        };
+        for (const bool extra : {false, true}) {
+            SCOPED_TRACE(extra ? "extra" : "choice");
+            kit::DashFormField *field = fieldOf(extra);
+            ASSERT_TRUE(field);
+            // The field in the middle of the view, the form scrolled down to it.
+            scroll->ensureWidgetVisible(field, 0, scroll->viewport()->height() / 2);
+            settle();
+            const int at = scroll->verticalScrollBar()->value();
+            ASSERT_GT(at, 0);
+            QPointer<QLineEdit> line = field->findChild<QLineEdit *>();
+            ASSERT_TRUE(line);
+            line->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(line, Qt::Key_Delete);
+            settle();
+            const QString typed = QStringLiteral("12.5");
+            for (int i = 0; i < typed.size(); ++i) {
+                ASSERT_TRUE(line) << "the field was made again after " << i << " keys";
+                QTest::keyClick(line, typed[i].toLatin1());
+                settle();
+                ASSERT_TRUE(line) << "the field was made again after " << i + 1 << " keys";
+                EXPECT_EQ(h.window.focusWidget(), line.data());
+                EXPECT_EQ(line->text(), typed.left(i + 1));
+                EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
+            }
+            // The price check asks after the pause and its answer lays the page out again.
+            QTest::qWait(600);
+            settle();
+            ASSERT_TRUE(line);
+            EXPECT_EQ(fieldOf(extra), field);
+            EXPECT_EQ(h.window.focusWidget(), line.data());
+            EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
+            const ChoiceDraft choice = editor->draft().slots_[0].choices[0];
+            if (extra) {
+                ASSERT_EQ(choice.sizeSurcharges.size(), 1);
+                EXPECT_EQ(choice.sizeSurcharges[0].surcharge, typed);
+            } else {
+                EXPECT_EQ(choice.surcharge, typed);
+            }
+        }
+        EXPECT_GE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics")).size(), 1u);
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <boost/json.hpp>
@@ -139,10 +141,21 @@ struct Harness
     FormView *view = new FormView(draft, english(), QStringLiteral("combo"));
     FormLines *lines = nullptr;
 
-    explicit Harness(FormLinesSpec spec = slotLines())
+    QScrollArea *scroll = nullptr;
+
+    // Scrolled: the form stands in a scroll area much shorter than its lines.
+    explicit Harness(FormLinesSpec spec = slotLines(), bool scrolled = false)
     {
-        window.setCentralWidget(view);
-        window.resize(900, 900);
+        if (scrolled) {
+            scroll = new QScrollArea;
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(view);
+            window.setCentralWidget(scroll);
+            window.resize(900, 240);
+        } else {
+            window.setCentralWidget(view);
+            window.resize(900, 900);
+        }
         // The record's slots: nothing typed yet.
         draft.load(json::parse(R"({"slots":[
             {"name":"Main","choices":[{"item":"tea","sizes":[{"label":"large","extra":null}]}]},
@@ -322,6 +335,54 @@ TEST(FormLinesInner, EachRefusalStandsUnderItsOwnInnerField)
     EXPECT_EQ(h.choices(1)->errorLabel()->text(), t(QStringLiteral("common.requiredField")));
     EXPECT_FALSE(h.choices(0)->errorLabel()->isVisible());
     EXPECT_EQ(h.errorUnder(h.sizes(0, 0), 0, keys::extra), QString());
+}
+
+// A refused save brings the first refused field into sight with the focus, in line then declared
+// order, whether it is a line's own or one inside a line's inner lines, far down a scrolled form.
+TEST(FormLinesInner, TheFirstRefusedFieldTakesTheFocusAtAnyDepthAndIsScrolledTo)
+{
+    enum class Refused { Choice, Extra, NameBefore };
+    for (const Refused refused : {Refused::Choice, Refused::Extra, Refused::NameBefore}) {
+        SCOPED_TRACE(int(refused));
+        Harness h(slotLines(), true);
+        QVariantList record;
+        for (int i = 0; i < 5; ++i)
+            record << slotLine(QStringLiteral("Slot %1").arg(i),
+                               {choiceLine(QStringLiteral("tea"), {sizeLine(QStringLiteral("large"),
+                                                                            QStringLiteral("1"))}),
+                                choiceLine(QStringLiteral("fries"))});
+        QVariantMap last = record[4].toMap();
+        QVariantList choices = last.value(keys::choices.name()).toList();
+        if (refused == Refused::Extra)
+            choices[0] = choiceLine(QStringLiteral("tea"),
+                                    {sizeLine(QStringLiteral("large"), QStringLiteral("-2"))});
+        else
+            choices[1] = choiceLine(QStringLiteral("tea"));
+        last.insert(keys::choices.name(), choices);
+        record[4] = last;
+        if (refused == Refused::NameBefore) {
+            QVariantMap before = record[3].toMap();
+            before.insert(keys::name.name(), QString());
+            record[3] = before;
+        }
+        (void)h.draft.setValue(keys::slotList, record);
+        settle();
+        ASSERT_EQ(h.scroll->verticalScrollBar()->value(), 0);
+
+        EXPECT_FALSE(h.view->submit());
+        settle();
+        kit::DashFormField *expected
+            = refused == Refused::Extra    ? h.sizes(4, 0)->field(0, keys::extra)
+              : refused == Refused::Choice ? h.choices(4)->field(1, keys::item)
+                                           : h.lines->field(3, keys::name);
+        ASSERT_NE(expected, nullptr);
+        QWidget *focused = h.window.focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(expected->isAncestorOf(focused)) << focused->objectName().toStdString();
+        const QRect shown(expected->mapTo(h.scroll->viewport(), QPoint(0, 0)), expected->size());
+        EXPECT_TRUE(h.scroll->viewport()->rect().contains(shown))
+            << shown.y() << " in " << h.scroll->viewport()->height();
+    }
 }
 
 // Read only, no inner line is added, removed or moved and no inner field takes input.

@@ -3,6 +3,7 @@
 // archive saved and its passphrase cleared from the clipboard on closing, and nothing sent
 // when there is no secure random source.
 #include "settings/credential_dialog.h"
+#include "settings/data/integrations.h"
 #include "settings/handoff_dialog.h"
 #include "settings/integrations_page.h"
 
@@ -176,6 +177,25 @@ TEST(IntegrationsPageTest, PhoneCardsShowWhenEachCredentialWasLastUsed)
     }
 }
 
+// The list read again at a phone's width (after a rotation, with its save dialog open) laid its
+// cards out from the new columns before they held any row: a read past their end, a crash.
+TEST(IntegrationsPageTest, ARefreshAtPhoneWidthKeepsTheCards)
+{
+    IntegrationsHarness h;
+    h.open();
+    h.window.resize(700, 900);
+    settle();
+    for (int round = 0; round < 2; ++round) {
+        h.container->invalidate(integrationCredentialsProvider(*h.scope.orgId));
+        settle();
+    }
+    QStringList names;
+    for (QLabel *label : h.page->findChildren<QLabel *>(QStringLiteral("credential-name")))
+        if (label->isVisible())
+            names << label->text();
+    EXPECT_EQ(names.size(), 3) << names.join(u'|').toStdString();
+}
+
 TEST(IntegrationsPageTest, NoSecureSourceSendsNothing)
 {
     IntegrationsHarness h(QStringLiteral("/settings/integrations?edit=new"));
@@ -267,6 +287,66 @@ TEST(HandoffDialogTest, ClosingClearsThePassphraseOnlyWhileTheClipboardHoldsIt)
         EXPECT_FALSE(h.find<HandoffDialog>(QStringLiteral("handoff-dialog")));
         EXPECT_EQ(QGuiApplication::clipboard()->text(),
                   replaced ? QStringLiteral("something else") : QString());
+    }
+}
+
+// An archive that cannot be made (no secure source gave a passphrase) or not written names why
+// in the dialog, with its retry and nothing to download yet; the retry offers the archive first
+// made, not another of a later time.
+TEST(HandoffDialogTest, AFailedArchiveSaysWhyInTheDialogAndItsRetryOffersTheSameFile)
+{
+    struct Case
+    {
+        const char *name;
+        QString passphrase;
+        const char *reason;
+    };
+    const Case cases[]
+        = {{"no passphrase", QString(), "settings.integrations.handoff.noSecureRandom"},
+           {"not written", QStringLiteral("ABCD-EFGH"), "errors.unknown"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        IntegrationsHarness h;
+        h.platform = true;
+        h.files->failSave = true;
+        h.open();
+        api::CredentialWithSecret credential;
+        credential.name = QStringLiteral("Acme");
+        credential.username = QStringLiteral("acme-x");
+        credential.secret = QStringLiteral("s3cret");
+        h.page->handOff(credential, handoff::HandoffMode::Created, c.passphrase);
+        settle();
+        auto *dialog = h.find<HandoffDialog>(QStringLiteral("handoff-dialog"));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->status(), HandoffStatus::Failed);
+        auto *panel = dialog->findChild<QWidget *>(QStringLiteral("handoff-failed"));
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->isVisible());
+        QStringList shown;
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            shown << label->text();
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_TRUE(shown.contains(t(QString::fromLatin1(c.reason))))
+            << shown.join(u'|').toStdString();
+        EXPECT_FALSE(dialog->saveButton()->isActive());
+        EXPECT_TRUE(h.files->saved.empty());
+        if (c.passphrase.isEmpty())
+            continue;
+
+        const QByteArray first = dialog->archive();
+        ASSERT_FALSE(first.isEmpty());
+        const QString name = dialog->fileName();
+        h.files->failSave = false;
+        h.clock->advance(std::chrono::minutes(5));
+        auto *retry = dialog->findChild<kit::DashButton *>(QStringLiteral("handoff-retry"));
+        ASSERT_TRUE(retry);
+        retry->activate();
+        settle();
+        EXPECT_EQ(dialog->status(), HandoffStatus::Ready);
+        ASSERT_EQ(h.files->saved.size(), 1u);
+        EXPECT_EQ(h.files->saved[0].bytes, first);
+        EXPECT_EQ(h.files->saved[0].suggestedName, name);
+        EXPECT_FALSE(panel->isVisible());
     }
 }
 

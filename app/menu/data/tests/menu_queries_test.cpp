@@ -246,7 +246,7 @@ TEST(MenuQueriesTest, EachWriteReloadsTheReadsItChanges)
          {&allGroups, &activeGroups},
          {&categories, &catalogPage}},
         {"groups applied to items",
-         [](platform::ProviderContainer &c) { refreshAfterUsageApply(c); },
+         marks(stale::groupUsage()),
          {&allGroups, &activeGroups, &catalogPage},
          {}},
         {"recipe or ingredient link",
