@@ -51,7 +51,9 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -145,6 +147,10 @@ struct CpuPerRow
         sys.push_back((to.sys_us - from.sys_us) / kCommands);
     }
 };
+
+// The drain's floor target, and the runs that missed it: a missed target fails the program.
+constexpr double kFloorRateTarget = 0.8;
+std::vector<std::string> g_missedTargets;
 
 double median(std::vector<double> values)
 {
@@ -248,11 +254,15 @@ void QueueAndDrainNextToBareLoop(benchmark::State &state)
     // Next to the durable floor, which writes the same rows and nothing else.
     state.counters["floor_ms"] = median(durable_ms);
     state.counters["rate_vs_floor"] = median(durable_ms) / median(total_ms);
+    const double floor_rate = median(durable_ms) / median(total_ms);
     char headline[128];
     std::snprintf(headline, sizeof headline,
-                  "headline: %.2f of the durable floor's rate (target >= 0.8)",
-                  median(durable_ms) / median(total_ms));
+                  "headline: %.2f of the durable floor's rate (target >= %.1f)", floor_rate,
+                  kFloorRateTarget);
     state.SetLabel(headline);
+    if (!(floor_rate >= kFloorRateTarget))
+        g_missedTargets.push_back(std::string(full_sync ? "full_sync:1 " : "full_sync:0 ")
+                                  + headline);
     state.counters["floor_ok_per_run"] = static_cast<double>(durable_ok) / runs;
     state.counters["bare_ok_per_run"] = static_cast<double>(bare_ok) / runs;
     state.counters["acked_per_run"] = static_cast<double>(acked) / runs;
@@ -495,5 +505,8 @@ BENCHMARK(RetentionSweep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseReal
 
 int main(int argc, char **argv)
 {
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checked = velto::bench::runBenchmarks(argc, argv);
+    for (const std::string &missed : g_missedTargets)
+        std::fprintf(stderr, "native_outbox: target missed: %s\n", missed.c_str());
+    return g_missedTargets.empty() ? checked : 1;
 }

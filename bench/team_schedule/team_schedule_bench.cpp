@@ -51,6 +51,8 @@ using namespace velto;
 namespace {
 
 constexpr int kRuns = 5;
+// The most the grid may take against the painted floor, for the first paint and for a step.
+constexpr double kTargetRatio = 2.0;
 constexpr int kSteps = 12;
 constexpr int kNameWidth = 192;
 constexpr int kDayMin = 100;
@@ -645,14 +647,15 @@ int main(int argc, char **argv)
                     "widget per cell %s\n",
                     people, qPrintable(f.grid.text(" ms")), qPrintable(f.painted.text(" ms")),
                     qPrintable(f.cells.text(" ms")));
-        std::printf("    grid / painted widget %s (target <= 2x); grid / widget per cell %s; of "
+        std::printf("    grid / painted widget %s (target <= %.0fx); grid / widget per cell %s; of "
                     "the grid's figure, the answer indexed on the pool %s\n",
-                    qPrintable(f.ratio.text("x")), qPrintable(f.cellsRatio.text("x")),
+                    qPrintable(f.ratio.text("x")), kTargetRatio, qPrintable(f.cellsRatio.text("x")),
                     qPrintable(f.index.text(" ms")));
         std::printf("  %d people, sideways step: grid %s, painted widget %s, ratio %s (target "
-                    "<= 2x)\n",
+                    "<= %.0fx)\n",
                     people, qPrintable(f.gridStep.text(" ms")),
-                    qPrintable(f.paintedStep.text(" ms")), qPrintable(f.stepRatio.text("x")));
+                    qPrintable(f.paintedStep.text(" ms")), qPrintable(f.stepRatio.text("x")),
+                    kTargetRatio);
     }
     for (std::size_t at = 1; at < all.size(); ++at)
         std::printf("  flat in staff: grid first paint at %d people / at %d %.2fx (target: as "
@@ -660,5 +663,17 @@ int main(int argc, char **argv)
                     all[at].first, all[0].first,
                     all[at].second.grid.median() / all[0].second.grid.median(),
                     all[at].second.painted.median() / all[0].second.painted.median());
-    return 0;
+    // A median over its target fails the run.
+    bool missed = false;
+    for (const auto &[people, f] : all) {
+        for (const auto &[what, ratio] : {std::pair{"first paint", f.ratio.median()},
+                                          {"sideways step", f.stepRatio.median()}}) {
+            if (ratio <= kTargetRatio)
+                continue;
+            std::fprintf(stderr, "team_schedule: target missed: %d people, %s %.2fx\n", people,
+                         what, ratio);
+            missed = true;
+        }
+    }
+    return missed ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 #include "state/query/key_hash.h"
 #include "state/query/service_read.h"
 
+#include "platform/pool_chunks.h"
+
 #include "api/client/staff.h"
 
 #include <QHash>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace velto::team {
@@ -36,6 +39,12 @@ std::optional<std::pair<int, int>> daySpan(const TimedBlock &block)
     return std::make_pair(*start, *end > *start ? *end : *end + 1440);
 }
 
+// Texts sharing their characters, as decoded repeats do: equal without reading them.
+inline bool sharesText(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 // Equal texts, without reading them when they share their characters (as decoded repeats may).
 inline bool sameText(const QString &a, const QString &b)
 {
@@ -55,54 +64,111 @@ public:
     void reserve(qsizetype count)
     {
         m_texts.reserve(count);
-        if (count > kLinearLookupMost)
-            m_ids.reserve(count);
+        m_reserved = count;
     }
     [[nodiscard]] int size() const { return int(m_texts.size()); }
     [[nodiscard]] int find(const QString &text) const
     {
-        if (size() > kLinearLookupMost)
-            return m_ids.value(text, 0) - 1;
+        if (size() > kLinearLookupMost) {
+            const auto hash = hashOf(text);
+            for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+                const Slot slot = m_slots[at];
+                if (slot.id < 0)
+                    return -1;
+                if (slot.hash == hash && sameText(m_texts[slot.id], text))
+                    return slot.id;
+            }
+        }
+        for (int id = 0; id < size(); ++id)
+            if (sharesText(m_texts[id], text))
+                return id;
         for (int id = 0; id < size(); ++id)
             if (sameText(m_texts[id], text))
                 return id;
         return -1;
     }
+    [[nodiscard]] const QString &text(int id) const { return m_texts[id]; }
+    // The text's number, or -1 when it has none; what number() tries first is tried first.
+    [[nodiscard]] int near(const QString &text, int last) const
+    {
+        const bool hasLast = last >= 0;
+        const bool hasNext = last + 1 < size();
+        if (hasLast && sharesText(m_texts[last], text))
+            return last;
+        if (hasNext && sharesText(m_texts[last + 1], text))
+            return last + 1;
+        if (hasLast && sameText(m_texts[last], text))
+            return last;
+        if (hasNext && sameText(m_texts[last + 1], text))
+            return last + 1;
+        return find(text);
+    }
     // The text's number, made if new. Lists come grouped and in order, so the number last given
-    // and the one after it are tried before any lookup.
+    // and the one after it are tried before any lookup, first by their characters' place alone:
+    // a list's repeats share them, and comparing characters costs more than the rest of a step.
     int number(const QString &text, int last)
     {
-        if (last >= 0 && sameText(m_texts[last], text))
-            return last;
-        if (last + 1 < size() && sameText(m_texts[last + 1], text))
-            return last + 1;
-        return add(text);
+        const int found = near(text, last);
+        return found >= 0 ? found : add(text);
     }
     int add(const QString &text)
     {
         const int next = size();
-        if (next > kLinearLookupMost) {
-            // Kept one above the number, so a new text's zero says it is new.
-            int &slot = m_ids[text];
-            if (slot == 0) {
-                slot = next + 1;
-                m_texts.append(text);
-            }
-            return slot - 1;
+        if (next < kLinearLookupMost) {
+            const int found = find(text);
+            if (found >= 0)
+                return found;
+            m_texts.append(text);
+            return next;
         }
-        const int found = find(text);
-        if (found >= 0)
-            return found;
+        if (2 * (std::size_t(next) + 1) > m_slots.size())
+            grow(std::max(m_reserved, 2 * (qsizetype(next) + 1)));
+        const auto hash = hashOf(text);
+        std::size_t at = hash & mask();
+        for (; m_slots[at].id >= 0; at = (at + 1) & mask()) {
+            const Slot slot = m_slots[at];
+            if (slot.hash == hash && sameText(m_texts[slot.id], text))
+                return slot.id;
+        }
+        m_slots[at] = {hash, next};
         m_texts.append(text);
-        if (next + 1 > kLinearLookupMost)
-            for (int id = 0; id <= next; ++id)
-                m_ids.insert(m_texts[id], id + 1);
         return next;
     }
 
 private:
+    // A text's place in the table: its number, or -1 for a free place; with its hash, so a
+    // place of another text is passed over without reading that text's characters.
+    struct Slot
+    {
+        quint32 hash = 0;
+        int id = -1;
+    };
+
+    static quint32 hashOf(const QString &text) { return quint32(qHash(QStringView(text))); }
+    [[nodiscard]] std::size_t mask() const { return m_slots.size() - 1; }
+    // Room for `count` texts at most half full; every text numbered so far placed again.
+    void grow(qsizetype count)
+    {
+        std::size_t places = 64;
+        while (places < 2 * std::size_t(count))
+            places *= 2;
+        if (places <= m_slots.size())
+            return;
+        m_slots.assign(places, Slot{});
+        for (int id = 0; id < size(); ++id) {
+            const auto hash = hashOf(m_texts[id]);
+            std::size_t at = hash & mask();
+            while (m_slots[at].id >= 0)
+                at = (at + 1) & mask();
+            m_slots[at] = {hash, id};
+        }
+    }
+
     QList<QString> m_texts;
-    QHash<QString, int> m_ids;
+    qsizetype m_reserved = 0;
+    // Used once there are more than kLinearLookupMost texts, holding them all; a power of two
+    // long.
+    std::vector<Slot> m_slots;
 };
 
 // A person's day within a list: its date and where its entries start in the list's order.
@@ -153,27 +219,96 @@ template<class T> void readAhead(const QList<T> &list, int at)
     __builtin_prefetch(reinterpret_cast<const char *>(&ahead.employeeId + 1) - 1);
 }
 
+// An entry's person and date as numbered. Left unset when made: the chunks that number the
+// entries are the first to write their memory, each its own part.
+struct EntryKey
+{
+    int person;
+    int date;
+};
+
+// Lists longer than this are numbered in chunks of it, shared with free pool threads: the pass
+// waits on memory, and threads that wait side by side wait once.
+constexpr int kKeysChunk = 8192;
+constexpr int kKeysHelpers = 3;
+
+// Numbers the entries from first to past last: the people by the numbering as it stands (-1 for
+// one not in it yet), the dates by the chunk's own.
+template<class T, class Each>
+void numberChunk(const QList<T> &list, int first, int last, const TextNumbering &people,
+                 TextNumbering &dates, EntryKey *keys, Each &each)
+{
+    int person = -1;
+    int date = -1;
+    const QString *held = nullptr;
+    for (int at = first; at < last; ++at) {
+        readAhead(list, at);
+        const T &entry = list[at];
+        if (!held || !sharesText(*held, entry.employeeId))
+            person = people.near(entry.employeeId, person);
+        held = &entry.employeeId;
+        date = dates.number(entry.date, date);
+        keys[at] = {person, date};
+        each(at, entry);
+    }
+}
+
+// Every entry's person and date. The chunks' dates and the people the numbering did not hold are
+// numbered afterwards in the list's order, so each text gets the number it gets in one pass.
+template<class T, class Each>
+std::unique_ptr<EntryKey[]> keysOf(const QList<T> &list, TextNumbering &people,
+                                   TextNumbering &dates, Each &each)
+{
+    const int count = int(list.size());
+    std::unique_ptr<EntryKey[]> keys(new EntryKey[std::size_t(count)]);
+    const int chunks = (count + kKeysChunk - 1) / kKeysChunk;
+    std::vector<TextNumbering> chunkDates(static_cast<std::size_t>(chunks));
+    const auto numberOne = [&](int chunk) {
+        const int first = chunk * kKeysChunk;
+        numberChunk(list, first, std::min(count, first + kKeysChunk), people,
+                    chunkDates[std::size_t(chunk)], keys.get(), each);
+    };
+    if (chunks == 1)
+        numberOne(0);
+    else
+        platform::runChunksOnPool(chunks, kKeysHelpers, numberOne);
+    std::vector<int> global;
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        const TextNumbering &own = chunkDates[std::size_t(chunk)];
+        global.resize(std::size_t(own.size()));
+        bool same = true;
+        for (int id = 0; id < own.size(); ++id) {
+            global[std::size_t(id)] = dates.add(own.text(id));
+            same = same && global[std::size_t(id)] == id;
+        }
+        const int first = chunk * kKeysChunk;
+        const int last = std::min(count, first + kKeysChunk);
+        for (int at = first; at < last; ++at) {
+            EntryKey &key = keys[std::size_t(at)];
+            if (!same)
+                key.date = global[std::size_t(key.date)];
+            if (key.person < 0)
+                key.person = people.add(list[at].employeeId);
+        }
+    }
+    return keys;
+}
+
 // The usual answer lists each person's entries together, their dates in the order first met:
 // the days are then read off in one pass, and the entries stay where they are. False (with the
 // cells to be made again) when the list is in another order.
-template<class T, class Each>
-bool groupedCells(ListByPersonDay<T> &cells, const QList<T> &list, TextNumbering &people,
-                  TextNumbering &dates, Each &each)
+template<class T>
+bool groupedCells(ListByPersonDay<T> &cells, const EntryKey *keys, int count, int persons)
 {
-    const int count = int(list.size());
     // A day per entry at most: one block, never grown and copied.
     cells.days.reserve(std::size_t(count) + 1);
+    cells.personDays.assign(std::size_t(persons), {0, 0});
     int person = -1;
     int date = -1;
     for (int at = 0; at < count; ++at) {
-        readAhead(list, at);
-        const T &entry = list[at];
-        const int was = person;
-        person = people.number(entry.employeeId, person);
-        const int day = dates.number(entry.date, date);
-        if (person != was) {
-            if (std::size_t(person) >= cells.personDays.size())
-                cells.personDays.resize(std::size_t(people.size()), {0, 0});
+        const EntryKey key = keys[at];
+        if (key.person != person) {
+            person = key.person;
             auto &span = cells.personDays[std::size_t(person)];
             // Met before, apart from these.
             if (span.second > span.first)
@@ -181,53 +316,38 @@ bool groupedCells(ListByPersonDay<T> &cells, const QList<T> &list, TextNumbering
             span = {int(cells.days.size()), int(cells.days.size())};
             date = -1;
         }
-        if (day != date) {
+        if (key.date != date) {
             // A date met again after another, or out of order.
-            if (day < date)
+            if (key.date < date)
                 return false;
-            cells.days.push_back({day, at});
+            cells.days.push_back({key.date, at});
             ++cells.personDays[std::size_t(person)].second;
-            date = day;
+            date = key.date;
         }
-        each(at, entry);
     }
-    cells.personDays.resize(std::size_t(people.size()), {0, 0});
     cells.days.push_back({-1, count});
     return true;
 }
 
 // Any other order: the places sorted by person by counting, then each person's by date.
-template<class T, class Each>
-void sortCells(ListByPersonDay<T> &cells, const QList<T> &list, TextNumbering &people,
-               TextNumbering &dates, Each &each)
+template<class T>
+void sortCells(ListByPersonDay<T> &cells, const EntryKey *keys, int count, int persons)
 {
-    const int count = int(list.size());
-    std::vector<std::pair<int, int>> keys(std::size_t(count), {0, 0});
-    int person = -1;
-    int date = -1;
-    for (int at = 0; at < count; ++at) {
-        readAhead(list, at);
-        const T &entry = list[at];
-        person = people.number(entry.employeeId, person);
-        date = dates.number(entry.date, date);
-        keys[std::size_t(at)] = {person, date};
-        each(at, entry);
-    }
-    const std::size_t persons = std::size_t(people.size());
-    std::vector<int> start(persons + 1, 0);
-    for (const auto &key : keys)
-        ++start[std::size_t(key.first) + 1];
-    for (std::size_t p = 0; p < persons; ++p)
+    const std::size_t people = std::size_t(persons);
+    std::vector<int> start(people + 1, 0);
+    for (int at = 0; at < count; ++at)
+        ++start[std::size_t(keys[at].person) + 1];
+    for (std::size_t p = 0; p < people; ++p)
         start[p + 1] += start[p];
     cells.order.resize(std::size_t(count));
     {
         std::vector<int> next(start.begin(), start.end() - 1);
         for (int at = 0; at < count; ++at)
-            cells.order[std::size_t(next[std::size_t(keys[std::size_t(at)].first)]++)] = at;
+            cells.order[std::size_t(next[std::size_t(keys[at].person)]++)] = at;
     }
-    const auto dateOfPlace = [&keys](int place) { return keys[std::size_t(place)].second; };
-    cells.personDays.assign(persons, {0, 0});
-    for (std::size_t p = 0; p < persons; ++p) {
+    const auto dateOfPlace = [keys](int place) { return keys[place].date; };
+    cells.personDays.assign(people, {0, 0});
+    for (std::size_t p = 0; p < people; ++p) {
         const auto first = cells.order.begin() + start[p];
         const auto last = cells.order.begin() + start[p + 1];
         std::stable_sort(first, last,
@@ -243,18 +363,21 @@ void sortCells(ListByPersonDay<T> &cells, const QList<T> &list, TextNumbering &p
     cells.days.push_back({-1, count});
 }
 
-// Indexes a list by person and date. `each` sees every entry with its place, once.
+// Indexes a list by person and date. `each` sees every entry with its place, once, perhaps on
+// another thread than the caller's (each place on one).
 template<class T, class Each>
 ListByPersonDay<T> cellsOf(const QList<T> &list, TextNumbering &people, TextNumbering &dates,
                            Each &&each)
 {
+    const int count = int(list.size());
+    const std::unique_ptr<EntryKey[]> keys = keysOf(list, people, dates, each);
     ListByPersonDay<T> cells;
     cells.items = list;
-    if (groupedCells(cells, list, people, dates, each))
+    if (groupedCells(cells, keys.get(), count, people.size()))
         return cells;
     cells = ListByPersonDay<T>();
     cells.items = list;
-    sortCells(cells, list, people, dates, each);
+    sortCells(cells, keys.get(), count, people.size());
     return cells;
 }
 

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <thread>
 
 using namespace velto;
 using namespace velto::team;
@@ -193,6 +197,104 @@ TEST(RosterIndex, CopiesOutliveTheAnswerAndManyDatesStillFindTheirDay)
         const auto warnings = copy.warningsAt(copy.cellOf(QStringLiteral("e1"), date));
         ASSERT_EQ(warnings.size(), 1);
         EXPECT_EQ(warnings.back().kind, date);
+    }
+}
+
+// A large team's answer is numbered in chunks on several threads and joined: whatever order the
+// answer comes in, every person-day must come back whole and in answer order, a person not in
+// the team or a date first met in a later chunk numbered once.
+TEST(RosterIndex, ALargeAnswerIsIndexedAsASmallOneIs)
+{
+    const QStringList dates
+        = {QStringLiteral("2026-05-09"), QStringLiteral("2026-05-10"), QStringLiteral("2026-05-11"),
+           QStringLiteral("2026-05-12"), QStringLiteral("2026-05-13"), QStringLiteral("2026-05-14"),
+           QStringLiteral("2026-05-15")};
+    constexpr int kPeople = 1500;
+    api::RosterView team;
+    QList<api::RosterShift> grouped;
+    for (int p = 0; p < kPeople; ++p) {
+        api::RosterPerson person;
+        person.employeeId = QStringLiteral("e%1").arg(p);
+        team.staff.append(person);
+        for (int d = 0; d < dates.size(); ++d)
+            for (int s = 0; s < 2; ++s) {
+                api::RosterShift shift;
+                // Texts of their own, as an answer decoded without shared repeats has them.
+                shift.employeeId = QStringLiteral("e%1").arg(p);
+                shift.date = QString(dates[d].constData(), dates[d].size());
+                shift.shiftName = QStringLiteral("%1/%2/%3").arg(p).arg(d).arg(s);
+                shift.changed = (p * 7 + d + s) % 97 == 0;
+                grouped.append(shift);
+            }
+    }
+    // People outside the team and a date nobody else has, far down the list.
+    for (int g = 0; g < 3; ++g) {
+        api::RosterShift shift;
+        shift.employeeId = QStringLiteral("ghost%1").arg(g);
+        shift.date = g == 2 ? QStringLiteral("2026-05-20") : dates[g];
+        shift.shiftName = QStringLiteral("ghost %1").arg(g);
+        shift.changed = true;
+        grouped.append(shift);
+    }
+    struct Order
+    {
+        const char *name;
+        std::function<QList<api::RosterShift>(QList<api::RosterShift>)> arrange;
+    };
+    const Order orders[] = {
+        {"grouped in the team's order", [](QList<api::RosterShift> list) { return list; }},
+        // Chunks then start on other dates than the first, and meet them in another order.
+        {"each person's days from the last",
+         [](QList<api::RosterShift> list) {
+             for (auto run = list.begin(); run != list.end();) {
+                 const auto end = std::find_if(run, list.end(), [&](const auto &shift) {
+                     return shift.employeeId != run->employeeId;
+                 });
+                 std::reverse(run, end);
+                 run = end;
+             }
+             return list;
+         }},
+        {"by date, the team interleaved",
+         [](QList<api::RosterShift> list) {
+             std::stable_sort(list.begin(), list.end(),
+                              [](const auto &a, const auto &b) { return a.date < b.date; });
+             return list;
+         }},
+        {"the ghosts first",
+         [](QList<api::RosterShift> list) {
+             std::rotate(list.begin(), list.end() - 3, list.end());
+             return list;
+         }},
+    };
+    for (const Order &order : orders) {
+        SCOPED_TRACE(order.name);
+        api::RosterView roster = team;
+        roster.shifts = order.arrange(grouped);
+        std::map<std::pair<QString, QString>, QStringList> expected;
+        std::set<std::pair<QString, QString>> changed;
+        for (const api::RosterShift &shift : roster.shifts) {
+            expected[{shift.employeeId, shift.date}].append(shift.shiftName);
+            if (shift.changed)
+                changed.insert({shift.employeeId, shift.date});
+        }
+        // Made on the application's thread the chunks run in turn; made on another they are
+        // shared with the pool.
+        const RosterIndex here(&roster, QStringLiteral("b1"));
+        std::optional<RosterIndex> pooled;
+        std::thread([&] { pooled.emplace(&roster, QStringLiteral("b1")); }).join();
+        for (const RosterIndex *made : {&here, static_cast<const RosterIndex *>(&*pooled)}) {
+            const RosterIndex &index = *made;
+            for (const auto &[cell, names] : expected)
+                ASSERT_EQ(namesOf(index.shiftsOf(cell.first, cell.second)), names)
+                    << cell.first.toStdString() << ' ' << cell.second.toStdString();
+            EXPECT_EQ(index.changedDays, int(changed.size()));
+            EXPECT_EQ(index.personOf(QStringLiteral("e0")), 0);
+            EXPECT_EQ(index.personOf(QStringLiteral("e1499")), 1499);
+            EXPECT_TRUE(index.shiftsOf(QStringLiteral("ghost0"), dates[1]).isEmpty());
+            EXPECT_TRUE(
+                index.shiftsOf(QStringLiteral("e0"), QStringLiteral("2026-05-20")).isEmpty());
+        }
     }
 }
 
