@@ -44,6 +44,7 @@
 #include <QCoroTask>
 
 #include <algorithm>
+#include <iterator>
 
 namespace velto::admin {
 
@@ -396,6 +397,34 @@ bool RolesPage::ControlsShown::operator==(const ControlsShown &other) const
                          });
 }
 
+namespace {
+
+// The capabilities whose grant, limits or pending mark differ between two showings of one role.
+std::set<QString> changedGrants(const QList<api::GrantView> &before,
+                                const std::set<QString> &pendingBefore,
+                                const QList<api::GrantView> &after,
+                                const std::set<QString> &pendingAfter)
+{
+    std::map<QString, const api::GrantView *> was;
+    for (const api::GrantView &grant : before)
+        was.emplace(grant.capability, &grant);
+    std::set<QString> changed;
+    for (const api::GrantView &grant : after) {
+        const auto found = was.find(grant.capability);
+        if (found == was.end() || !sameLimits(found->second->limits, grant.limits))
+            changed.insert(grant.capability);
+        if (found != was.end())
+            was.erase(found);
+    }
+    for (const auto &[capability, grant] : was)
+        changed.insert(capability);
+    std::set_symmetric_difference(pendingBefore.begin(), pendingBefore.end(), pendingAfter.begin(),
+                                  pendingAfter.end(), std::inserter(changed, changed.end()));
+    return changed;
+}
+
+} // namespace
+
 void RolesPage::applyControls()
 {
     if (!m_chosen)
@@ -404,16 +433,30 @@ void RolesPage::applyControls()
     ControlsShown shown{m_chosen->grants, m_chosen->kind, mayEdit, m_pending};
     if (m_controlsShown == shown)
         return;
-    m_controlsShown = std::move(shown);
-    const QSet<QString> held = roleHolds(grantKeys(*m_chosen), m_chosen->kind);
-    for (const auto &[key, control] : m_controls) {
+    const auto stateOf = [&](const QString &key, bool held) {
         GrantState state;
-        state.held = held.contains(key);
+        state.held = held;
         state.locked = !mayEdit || m_pending.count(key) > 0;
         if (const api::GrantView *grant = grantOf(*m_chosen, key))
             state.limits = grant->limits;
-        control->apply(state);
+        return state;
+    };
+    // The same kind and right: only the controls of the grants that changed are told, a grant
+    // being what holds a switch (a capability core to the kind shows its badge, never a switch).
+    if (m_controlsShown && m_controlsShown->kind == shown.kind
+        && m_controlsShown->mayEdit == shown.mayEdit) {
+        const std::set<QString> changed = changedGrants(
+            m_controlsShown->grants, m_controlsShown->pending, shown.grants, shown.pending);
+        m_controlsShown = std::move(shown);
+        for (const QString &key : changed)
+            if (GrantControl *control = grantControl(key))
+                control->apply(stateOf(key, grantOf(*m_chosen, key) != nullptr));
+        return;
     }
+    m_controlsShown = std::move(shown);
+    const QSet<QString> held = roleHolds(grantKeys(*m_chosen), m_chosen->kind);
+    for (const auto &[key, control] : m_controls)
+        control->apply(stateOf(key, held.contains(key)));
 }
 
 void RolesPage::applyLayout()

@@ -31,47 +31,73 @@
 #include "pages/declared_dialogs.h"
 
 #include <QCoroTask>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <boost/json/serialize.hpp>
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace velto::offers {
 
+// What the writes of a save read as they run.
+struct DealSaving
+{
+    std::optional<QString> id; // the deal once made: a later write updates it
+    qint64 sort = 0;           // its place in the list, as the save was pressed
+};
+
 namespace {
 
-QCoro::Task<pages::FormSaved> runDealSave(platform::ProviderContainer *container,
-                                          std::shared_ptr<api::DashboardApi> api,
-                                          std::optional<QString> id, api::DealWrite body,
-                                          QList<BranchChange> branches,
-                                          std::function<void(const api::DealRule &)> dealSaved)
+// The deal's own write: the update of the deal once made (its first write made it), else the
+// deal made, at the place the save was pressed for.
+QCoro::Task<pages::FormSaved> sendDeal(platform::ProviderContainer *container,
+                                       std::shared_ptr<api::DashboardApi> api,
+                                       std::shared_ptr<DealSaving> saving, boost::json::object body,
+                                       std::function<void(const api::DealRule &)> made)
 {
-    auto saved = std::make_shared<std::optional<api::DealRule>>();
-    std::exception_ptr failure;
-    try {
-        // The branch requests are writes of their own: they go without the deal's key.
-        (void)co_await saveDeal(*container, std::move(api), container->read(state::apiProvider), id,
-                                std::move(body), std::move(branches), saved);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (*saved && dealSaved)
-        dealSaved(**saved);
-    if (failure)
-        std::rethrow_exception(failure);
+    const std::optional<QString> id = saving->id;
+    const api::DealRule deal
+        = co_await writeDeal(std::move(api), id, dealWrite(std::move(body), saving->sort));
+    saving->id = deal.id;
+    if (made)
+        made(deal);
     // A change is named; a new deal says so in the host's own words.
     QString text;
     if (id) {
         state::TranslateOptions named;
-        named.args["name"] = (*saved)->name.toStdString();
+        named.args["name"] = deal.name.toStdString();
         text = container->read(state::tProvider)(QStringLiteral("deals.saved"), named);
     }
-    co_return pages::FormSaved{(*saved)->toJson(), text, {}};
+    co_return pages::FormSaved{deal.toJson(), text, {}};
+}
+
+// One branch line's write, after the deal's.
+QCoro::Task<pages::FormSaved> sendBranch(std::shared_ptr<api::DashboardApi> api,
+                                         std::shared_ptr<DealSaving> saving, QString branchId,
+                                         std::optional<bool> active, std::function<void()> went)
+{
+    // The deal's write goes first and ends the save when it fails: the deal is there.
+    if (!saving->id)
+        throw std::logic_error("a branch of a deal not made");
+    co_await writeDealBranch(std::move(api), *saving->id, branchId, active);
+    if (went)
+        went();
+    co_return pages::FormSaved{};
+}
+
+// A line a branch: its name in words, and whether the deal runs there (as its own switch, on or
+// off).
+pages::FormLinesSpec dealBranchLines()
+{
+    pages::FormLinesSpec spec;
+    spec.fixed = true;
+    spec.heading = false;
+    spec.pick = dealKeys::branch.name();
+    spec.rows = {{dealKeys::branch.name(), dealKeys::branchState.name()}};
+    return spec;
 }
 
 pages::FormHostSpec dealHost(const state::Translator &t, bool creating, QPointer<QWidget> opener)
@@ -129,12 +155,16 @@ DealDialog::DealDialog(platform::ProviderContainer &container, QString orgId, bo
     , m_canEdit(canEdit)
     , m_deal(std::move(deal))
     , m_seed(recordFingerprint(m_deal))
-    , m_initialBranches(m_deal ? branchStatesOf(m_deal->branchOverrides) : BranchStates())
+    , m_saving(std::make_shared<DealSaving>())
     , m_options(std::make_shared<MenuOptions>())
 {
-    m_spec.save = dealSave();
     if (m_deal)
-        load(m_deal->toJson());
+        m_saving->id = m_deal->id;
+    const MenuOptions options = m_container.read(menuOptionsProvider);
+    for (const auto &[id, name] : options.branches())
+        m_branchIds << id;
+    if (m_deal)
+        load(recordOf(*m_deal));
     build();
     DealDialog::follow();
 }
@@ -148,7 +178,12 @@ bool DealDialog::showingErrors() const
 
 std::optional<QString> DealDialog::dealId() const
 {
-    return m_deal ? std::optional(m_deal->id) : std::nullopt;
+    return m_saving->id;
+}
+
+boost::json::object DealDialog::recordOf(const api::DealRule &deal) const
+{
+    return withBranchLines(deal.toJson(), m_branchIds);
 }
 
 void DealDialog::build()
@@ -218,7 +253,7 @@ void DealDialog::buildReward(QVBoxLayout *column)
     column->addWidget(m_reward);
 }
 
-// The branches' own switches, filled by rebuildNumbers.
+// A line a branch, each with its select; made when the branches are known (lineBranches).
 void DealDialog::buildBranches(QVBoxLayout *column)
 {
     const state::Translator t = m_container.read(state::tProvider);
@@ -227,25 +262,10 @@ void DealDialog::buildBranches(QVBoxLayout *column)
     branchColumn->setContentsMargins(0, 0, 0, 0);
     branchColumn->addWidget(sectionTitle(t(QStringLiteral("deals.fields.branches"))));
     branchColumn->addWidget(hintLine(t(QStringLiteral("deals.branchesHint"))));
-    auto *rowsInner = new QWidget;
-    m_branchRows = new QVBoxLayout(rowsInner);
-    m_branchRows->setContentsMargins(0, 0, 0, 0);
-    branchColumn->addWidget(new kit::DashCard(rowsInner, nullptr, 12));
-    QPointer<DealDialog> self(this);
-    const auto follow = [self] {
-        if (self)
-            self->rebuildBranches();
-    };
-    // A refusal of the branches stands under their switches.
-    pages::FormEditor editor
-        = pages::editorWithErrorBelow(m_branchBox, QStringLiteral("deal-branches-error"), this);
-    editor.show = [follow](const QVariant &) { follow(); };
-    editor.showError = [follow, shown = editor.showError](const std::optional<QString> &error) {
-        shown(error);
-        follow();
-    };
-    formView()->setEditor(QStringLiteral("branches"), std::move(editor));
-    column->addWidget(formView()->takeField(QStringLiteral("branches")));
+    m_branches = new pages::FormLines(*formView(), dealKeys::branches, t, dealBranchLines());
+    branchColumn->addWidget(formView()->takeField(dealKeys::branches));
+    column->addWidget(m_branchBox);
+    lineBranches(m_branchIds);
 }
 
 // The controls that show more than their own text: pools, branches, the kind's fields.
@@ -269,74 +289,73 @@ void DealDialog::rebuildNumbers()
     }
     setWindowBranches(*m_windows, options.branches(), t);
     m_windows->setEditable(m_canEdit);
-    m_branchSignature.clear();
-    rebuildBranches();
+    QStringList branchIds;
+    for (const auto &[id, name] : options.branches())
+        branchIds << id;
+    lineBranches(branchIds);
+    m_branchBox->setVisible(!branchIds.isEmpty());
+    std::vector<kit::DashOption> names;
+    for (const auto &[id, name] : options.branches())
+        names.push_back(kit::dashOption(id, name));
+    m_branches->setOptions(dealKeys::branch, std::move(names));
+    m_branches->setEditable(m_canEdit);
+    m_branches->refresh();
     refresh();
 }
 
-// The branches' switches as the form holds them, one row per branch of the menu's options.
-void DealDialog::rebuildBranches()
+void DealDialog::lineBranches(const QStringList &branchIds)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const MenuOptions options = m_container.read(menuOptionsProvider);
-    const BranchStates states = branchStatesOf(draft().value(dealKeys::branches));
-    QStringList parts{t.language()};
-    for (const auto &[id, name] : options.branches())
-        parts << id << name << QString::number(int(branchStateOf(states, id)));
-    const QString signature = parts.join(QChar(0x1f));
-    if (signature == m_branchSignature)
+    if (branchIds == m_branchIds && m_writes)
         return;
-    m_branchSignature = signature;
-    // The switch just chosen keeps the keyboard in its row made again.
-    QString focusName;
-    for (QWidget *focus = window()->focusWidget(); focus && m_branchBox->isAncestorOf(focus);
-         focus = focus->parentWidget())
-        if (qobject_cast<kit::DashSelect *>(focus)) {
-            focusName = focus->objectName();
-            break;
+    m_branchIds = branchIds;
+    // The deal, then each branch set on or off, then each back to following the deal: each its
+    // own record, under a key of its own, its refusal under its line.
+    const MenuOptions options = m_container.read(menuOptionsProvider);
+    QPointer<DealDialog> self(this);
+    platform::ProviderContainer *container = &m_container;
+    std::vector<pages::FormWrite> writes;
+    writes.push_back({{},
+                      [container, saving = m_saving, self](std::shared_ptr<api::DashboardApi> api,
+                                                           boost::json::object body) {
+                          return sendDeal(container, std::move(api), saving, std::move(body),
+                                          [self](const api::DealRule &deal) {
+                                              if (self)
+                                                  self->dealSaved(deal);
+                                          });
+                      }});
+    for (const bool set : {true, false}) {
+        for (int index = 0; index < branchIds.size(); ++index) {
+            const QString id = branchIds[index];
+            const QString member = set ? setBranchMember(id) : clearBranchMember(id);
+            pages::FormWrite write;
+            write.members = {member};
+            write.send = [saving = m_saving, self, id, member,
+                          set](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+                const std::optional<bool> active
+                    = set ? std::optional(body.at(member.toStdString()).as_bool()) : std::nullopt;
+                return sendBranch(std::move(api), saving, id, active, [self, id, active] {
+                    if (self)
+                        self->branchWent(id, active);
+                });
+            };
+            write.label = options.branchName(id).value_or(id);
+            write.apart = true;
+            write.field = dealKeys::branches.name();
+            write.entry = index;
+            write.entryField = dealKeys::branchState.name();
+            writes.push_back(std::move(write));
         }
-    while (QLayoutItem *item = m_branchRows->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
     }
-    m_branchBox->setVisible(!options.branches().isEmpty());
-    for (const auto &[id, name] : options.branches()) {
-        auto *line = new QWidget;
-        auto *row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 4, 0, 4);
-        row->addWidget(new QLabel(name), 1);
-        auto *state = new kit::DashSelect(
-            {kit::dashOption(QStringLiteral("inherit"), t(QStringLiteral("deals.branch.follow"))),
-             kit::dashOption(QStringLiteral("on"), t(QStringLiteral("combos.settings.on"))),
-             kit::dashOption(QStringLiteral("off"), t(QStringLiteral("combos.settings.off")))},
-            name);
-        state->setObjectName(QStringLiteral("deal-branch-") + id);
-        state->setTriggerWidth(160);
-        const BranchState current = branchStateOf(states, id);
-        state->setValue(current == BranchState::On    ? QStringLiteral("on")
-                        : current == BranchState::Off ? QStringLiteral("off")
-                                                      : QStringLiteral("inherit"));
-        state->setSelectEnabled(m_canEdit);
-        state->setOnChanged([this, id = id](const QVariant &value) {
-            const QString chosen = value.toString();
-            const BranchState next = chosen == QLatin1String("on")    ? BranchState::On
-                                     : chosen == QLatin1String("off") ? BranchState::Off
-                                                                      : BranchState::Inherit;
-            QPointer<DealDialog> self(this);
-            QTimer::singleShot(0, this, [self, id, next] {
-                if (!self)
-                    return;
-                const BranchStates held = branchStatesOf(self->draft().value(dealKeys::branches));
-                self->draft().setValue(dealKeys::branches,
-                                       branchEntries(withBranchState(held, id, next)));
-            });
-        });
-        row->addWidget(state);
-        m_branchRows->addWidget(line);
-        if (state->objectName() == focusName)
-            state->trigger()->setFocus(Qt::OtherFocusReason);
-    }
+    m_writes = pages::severalWrites(std::move(writes));
+    // What the user chose stays; a branch new to the list shows what the record holds. (The
+    // writes are in place first: the refill tells the dialog, which asks for the lines again.)
+    const QVariantList chosen = draft().value(dealKeys::branches);
+    if (m_deal)
+        refill(recordOf(*m_deal));
+    if (!m_deal || userSet(dealKeys::branches))
+        fill(dealKeys::branches,
+             branchLines(branchIds, chosen,
+                         m_deal ? m_deal->branchOverrides : QList<api::DealBranchOverride>()));
 }
 
 // The rule in words and the save button.
@@ -394,42 +413,36 @@ void DealDialog::follow()
                                    QStringLiteral("branches"), QStringLiteral("windows")})
             if (!draft().dirty(key))
                 kept << key;
-        refill(listed.toJson());
+        refill(recordOf(listed));
         if (draft().touched()) {
             state::FormDraft newer(draft().spec(), m_container.read(state::tProvider));
-            newer.load(listed.toJson());
+            newer.load(recordOf(listed));
             for (const QString &key : kept)
                 fill(key, newer.value(key));
         }
-        m_initialBranches = branchStatesOf(listed.branchOverrides);
         rebuildNumbers();
         return;
     }
 }
 
-pages::FormSave DealDialog::dealSave()
+std::optional<pages::FormSave> DealDialog::saving()
 {
-    return [self = QPointer<DealDialog>(this), container = &m_container](
-               std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        // Asked as the save starts, while the dialog is there: where the deal goes and which
-        // switches changed since the record it was filled from.
-        qint64 sort = 0;
-        std::optional<QString> id = self->dealId();
-        if (self->m_deal) {
-            sort = self->m_deal->sort;
-        } else if (const auto listed = container->read(dealsProvider(self->m_orgId));
-                   listed.value()) {
-            sort = listed.value()->size();
-        }
-        QList<BranchChange> branches = branchChanges(
-            self->m_initialBranches, branchStatesOf(self->draft().value(dealKeys::branches)));
-        return runDealSave(container, std::move(api), std::move(id),
-                           dealWrite(std::move(body), sort), std::move(branches),
-                           [self](const api::DealRule &deal) {
-                               if (self)
-                                   self->dealSaved(deal);
-                           });
-    };
+    // Asked as the save starts: where a new deal goes, and what the lines change of what the
+    // service holds.
+    if (m_deal) {
+        m_saving->sort = m_deal->sort;
+    } else if (const auto listed = m_container.read(dealsProvider(m_orgId)); listed.value()) {
+        m_saving->sort = listed.value()->size();
+    }
+    boost::json::object changes
+        = branchChanges(draft().value(dealKeys::branches),
+                        m_deal ? m_deal->branchOverrides : QList<api::DealBranchOverride>());
+    return pages::FormSave([writes = m_writes, changes = std::move(changes)](
+                               std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        for (const auto &change : changes)
+            body[change.key()] = change.value();
+        return writes(std::move(api), std::move(body));
+    });
 }
 
 void DealDialog::dealSaved(const api::DealRule &deal)
@@ -439,6 +452,17 @@ void DealDialog::dealSaved(const api::DealRule &deal)
     m_deal = deal;
     m_seed = recordFingerprint(m_deal);
     newSubmission();
+}
+
+void DealDialog::branchWent(const QString &branchId, std::optional<bool> active)
+{
+    if (!m_deal)
+        return;
+    QList<api::DealBranchOverride> &held = m_deal->branchOverrides;
+    held.removeIf(
+        [&branchId](const api::DealBranchOverride &entry) { return entry.branchId == branchId; });
+    if (active)
+        held.push_back({branchId, *active});
 }
 
 void DealDialog::closeDialog()

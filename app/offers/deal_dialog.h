@@ -1,8 +1,9 @@
 // The dialog that creates or edits a deal: names, kind and numbers with the rule in words, the
-// pool, the reward pool of a buy-and-get deal, the limit per order, the sale windows, the
-// per-branch switches and the deal's own switch, all the deal's declared form (dealForm) on the
-// page layer's form dialog. A save writes the form's body as the deal, then each changed branch
-// switch in turn. Without the right to edit it shows the same read-only.
+// pool, the reward pool of a buy-and-get deal, the limit per order, the sale windows, a line a
+// branch with its switch and the deal's own switch, all the deal's declared form (dealForm) on
+// the page layer's form dialog. A save is the host's several writes: the form's body as the
+// deal, then each changed branch line as a write of its own, whose refusal stands under that
+// line. Without the right to edit it shows the same read-only.
 #pragma once
 
 #include "api/client/menu_deals.h"
@@ -13,6 +14,7 @@
 #include "platform/provider_container.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -37,6 +39,7 @@ class DashOverlayRoute;
 namespace velto::offers {
 
 class MenuOptions;
+struct DealSaving;
 
 class DealDialog : public pages::FormDialog
 {
@@ -51,7 +54,6 @@ public:
     [[nodiscard]] pages::FormView *formView() const { return FormHost::form(); }
     void submit() { save(); }
     void closeDialog();
-    [[nodiscard]] bool saving() const { return busy(); }
     [[nodiscard]] bool showingErrors() const;
     [[nodiscard]] std::optional<QString> dealId() const;
 
@@ -59,26 +61,35 @@ protected:
     void follow() override;
     void changed(const QString &key) override;
     [[nodiscard]] bool prepare() override { return m_canEdit; }
+    // The deal at its place, then the branch lines that changed.
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
 
 private:
     void build();
     void buildReward(QVBoxLayout *column);
     void buildBranches(QVBoxLayout *column);
     void rebuildNumbers();
-    void rebuildBranches();
     void refresh();
-    // The save of the form's body: the deal at its place, then the changed branch switches.
-    [[nodiscard]] pages::FormSave dealSave();
+    // A line a branch of the menu's, and the writes of a save for them.
+    void lineBranches(const QStringList &branchIds);
+    // The record as the form reads it: with a line a listed branch.
+    [[nodiscard]] boost::json::object recordOf(const api::DealRule &deal) const;
     // The deal's own request went through: a later save updates it, as another write.
     void dealSaved(const api::DealRule &deal);
+    // A branch's write went through: the service holds that override now.
+    void branchWent(const QString &branchId, std::optional<bool> active);
 
     QString m_orgId;
     bool m_canEdit;
+    // The deal as the service holds it, its branch overrides included: what a save changes.
     std::optional<api::DealRule> m_deal;
     QString m_seed;
-    // The branch switches as the newest record holds them: what a save's requests change.
-    BranchStates m_initialBranches;
     bool m_closing = false;
+    // What the writes of a save read as they run (the deal once made, its place in the list),
+    // and the writes, made again when the branches change.
+    std::shared_ptr<DealSaving> m_saving;
+    pages::FormSave m_writes;
+    QStringList m_branchIds;
 
     QLabel *m_rule = nullptr;
     // The menu the pools' lines read their sizes from.
@@ -88,8 +99,7 @@ private:
     pages::FormLines *m_rewardPool = nullptr;
     pages::FormLines *m_windows = nullptr;
     QWidget *m_branchBox = nullptr;
-    QVBoxLayout *m_branchRows = nullptr;
-    QString m_branchSignature;
+    pages::FormLines *m_branches = nullptr;
 };
 
 kit::DashOverlayRoute *showDealDialog(QWidget *context, platform::ProviderContainer &container,

@@ -66,7 +66,7 @@ void AddressPanel::syncFollowing(const std::optional<QString> &id)
     QTimer::singleShot(0, m_page, [this, alive] {
         if (!alive.lock())
             return;
-        if (const auto current = m_selection->value())
+        if (const auto current = m_selection->value(); current && onScreen())
             show(*current);
         else
             m_pending = false;
@@ -79,7 +79,8 @@ void AddressPanel::syncReopening(const std::optional<QString> &id)
         m_handled.reset();
     m_selection->setValue(id);
     if (m_open) {
-        const bool stays = id == m_open
+        // A page left for another keeps nothing open over it.
+        const bool stays = id == m_open && onScreen()
                            && (!m_spec.record || present(*m_open)
                                || m_spec.record(*m_open) == AddressRecord::Loading);
         if (stays || m_closing || !route())
@@ -101,6 +102,12 @@ void AddressPanel::syncReopening(const std::optional<QString> &id)
     QTimer::singleShot(0, m_page, [this, alive, next = *id] {
         if (!alive.lock() || m_open != std::optional<QString>(next))
             return;
+        // A page being left still hears the address of the page that replaced it, which may
+        // be on the same path: it opens nothing over that page.
+        if (!onScreen()) {
+            m_open.reset();
+            return;
+        }
         if (named() == m_open && present(next)) {
             show(next);
             return;
@@ -109,6 +116,11 @@ void AddressPanel::syncReopening(const std::optional<QString> &id)
         m_open.reset();
         sync();
     });
+}
+
+bool AddressPanel::onScreen() const
+{
+    return m_page && m_page->isVisible();
 }
 
 bool AddressPanel::present(const QString &id) const
@@ -140,12 +152,14 @@ void AddressPanel::finished(const QString &id)
 {
     if (m_spec.followsSelection) {
         m_pending = false;
-        if (named())
+        if (named() && onScreen())
             set(std::nullopt);
         return;
     }
     m_open.reset();
     m_closing = false;
+    if (!onScreen())
+        return;
     if (named() == std::optional<QString>(id)) {
         // Closed by itself: the address lets it go.
         m_handled = id;

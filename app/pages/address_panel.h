@@ -3,7 +3,8 @@
 // address, so back and forward close and open it again. A panel that follows the selection
 // switches ids in place and closes itself when the selection empties; any other is closed and
 // opened again for a new id. A dialog of a listed record opens once the record is at hand and
-// closes when the record leaves the list.
+// closes when the record leaves the list. Only a page on screen opens, keeps or lets go of its
+// panel: a page left for another still hears the address until it is deleted.
 #pragma once
 
 #include "pages/panel_selection.h"
@@ -88,6 +89,8 @@ private:
     void show(const QString &id);
     void finished(const QString &id);
     [[nodiscard]] bool present(const QString &id) const;
+    // Whether the page is shown: a page left for another, not yet deleted, is not.
+    [[nodiscard]] bool onScreen() const;
 
     QPointer<QWidget> m_page;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;

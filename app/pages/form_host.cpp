@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto::pages {
@@ -191,10 +192,16 @@ struct SaveWrites
     std::vector<std::function<void()>> afters;
 };
 
-boost::json::object membersOf(const boost::json::object &body, const QStringList &members)
+// A write's members of the body; for a write with none, the members no other write names.
+boost::json::object membersOf(const boost::json::object &body, const QStringList &members,
+                              const QStringList &named)
 {
-    if (members.isEmpty())
-        return body;
+    if (members.isEmpty()) {
+        boost::json::object rest = body;
+        for (const QString &member : named)
+            rest.erase(member.toStdString());
+        return rest;
+    }
     boost::json::object part;
     for (const QString &member : members)
         if (const boost::json::value *value = body.if_contains(member.toStdString()))
@@ -208,17 +215,20 @@ QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
     // Kept across a retry: the writes that went through before the failure are not sent again,
     // and their answers still make the record.
     FormSaved &all = held->gathered;
-    const bool each = held->mode == FormWritesMode::EachOnItsOwn;
+    QStringList named;
+    for (const FormWrite &write : held->writes)
+        named << write.members;
     FormWritesFailed failed;
     for (std::size_t index = 0; index < held->writes.size(); ++index) {
         const FormWrite &write = held->writes[index];
-        const boost::json::object part = membersOf(body, write.members);
+        const bool own = held->mode == FormWritesMode::EachOnItsOwn || write.apart;
+        const boost::json::object part = membersOf(body, write.members, named);
         if (!write.members.isEmpty() && part.empty())
             continue;
         if (held->sent[index] && *held->sent[index] == part)
             continue;
         std::shared_ptr<api::DashboardApi> sending = api;
-        if (each) {
+        if (own) {
             auto &key = held->keys[index];
             if (!key || key->second != part)
                 key.emplace(state::mintIdempotencyKey(), part);
@@ -226,11 +236,12 @@ QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
         }
         FormSaved saved;
         try {
-            saved = co_await write.send(std::move(sending), body);
+            saved = co_await write.send(std::move(sending), write.members.isEmpty() ? part : body);
         } catch (...) {
-            if (!each)
+            if (!own)
                 throw;
-            failed.failures.push_back({index, write.label, std::current_exception()});
+            failed.failures.push_back({index, write.label, std::current_exception(), write.field,
+                                       write.entry, write.entryField});
             continue;
         }
         ++failed.through;
@@ -318,15 +329,19 @@ void FormHost::buildForm(QVBoxLayout *column)
         }
         stateChanged();
         changed(key);
+        if (!m_filling && !key.isEmpty())
+            typedChanged(key);
     });
     if (QWidget *warning = unknownOutcomeWarning(t))
         column->addWidget(warning);
     column->addWidget(m_form);
     // The first focus inside the form counts as touching it.
     m_focusWatch
-        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
               if (now && m_form->isAncestorOf(now))
                   m_focused = true;
+              if (old)
+                  typedLeft(old, now);
           });
 }
 
@@ -388,6 +403,12 @@ void FormHost::refill(const boost::json::object &record)
 
 void FormHost::discard()
 {
+    // What the service was asked about the typing no longer stands.
+    for (TypedAsk &ask : m_typedAsks) {
+        ++ask.generation;
+        if (ask.pause)
+            ask.pause->stop();
+    }
     m_draft->reset();
     m_focused = false;
     m_userEdited = false;
@@ -551,10 +572,33 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
     if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
         m_refusedKey = *placed;
         pointAt(*placed);
+    } else if (const std::optional<QString> under = placeWriteFailures(failure)) {
+        m_refusedKey = *under;
+        pointAt(*under);
     } else {
         failureTold(failureText()(failure));
     }
     stateChanged();
+}
+
+std::optional<QString> FormHost::placeWriteFailures(const std::exception_ptr &failure)
+{
+    const FormWritesFailed *failed = writesFailedOf(failure);
+    if (!failed || failed->failures.empty())
+        return std::nullopt;
+    for (const FormWritesFailed::Failure &one : failed->failures)
+        if (one.field.isEmpty() || !m_draft->spec().field(one.field))
+            return std::nullopt;
+    // Each reason under its own field; the same press again is refused again until one changes.
+    bool refused = true;
+    m_filling = true;
+    for (const FormWritesFailed::Failure &one : failed->failures) {
+        m_draft->refuse(one.field, failureText()(one.failure), one.entry, one.entryField);
+        refused = refused && isRefusal(one.failure);
+    }
+    m_filling = false;
+    m_refused = refused;
+    return failed->failures.front().field;
 }
 
 std::function<QString(const std::exception_ptr &)> FormHost::failureText() const

@@ -4,7 +4,8 @@
 // the same body reuses it, a changed body or a save after a success mints another), marks the
 // stale paths once the service took the save (even when the host has gone by then), shows a
 // refusal under its field and focuses it, and tells the success text. After a refusal a press
-// sends nothing until the form changes, and once the host has finished no press reaches it.
+// sends nothing until the form changes, and once the host has finished no press reaches it. A
+// field it checks as typed (`FormTypedCheck`) says why it does not read as it is left.
 //
 //     pages::FormHostSpec spec;
 //     spec.name = QStringLiteral("customer-dialog");
@@ -38,6 +39,7 @@
 #include <type_traits>
 #include <vector>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace velto::api {
@@ -73,13 +75,23 @@ using FormSave = std::function<QCoro::Task<FormSaved>(std::shared_ptr<api::Dashb
                                                       boost::json::object body)>;
 
 // One of the writes a save is made of (the order's names, then its lines): sent when the body
-// holds one of its members (a patch holds only the changed ones; no members: always), and,
-// once it went through, not sent again while its members hold what it sent.
+// holds one of its members (a patch holds only the changed ones), and, once it went through, not
+// sent again while its members hold what it sent. A write with no members is sent with the rest
+// of the body, the members no other write names.
 struct FormWrite
 {
     QStringList members;
     FormSave send;
     QString label = {}; // names the write when the host tells which writes failed
+    // A record of its own beside the save's (a branch's switch of a deal): sent under a key of
+    // its own that its retries of the same part keep, and its failure does not stop the writes
+    // after it, as in `EachOnItsOwn`.
+    bool apart = false;
+    // Where its failure stands: under this field, or, with `entry`, under that line's field of
+    // a list of sub-forms. Nowhere when empty: the host tells it.
+    QString field = {};
+    int entry = -1;
+    QString entryField = {};
 };
 
 enum class FormWritesMode {
@@ -90,7 +102,8 @@ enum class FormWritesMode {
     EachOnItsOwn,
 };
 
-// The writes of an `EachOnItsOwn` save that failed, by index in the list, with their failures.
+// The writes of their own (`EachOnItsOwn`, `apart`) that failed, by index in the list, with their
+// failures and where each stands.
 class FormWritesFailed : public std::exception
 {
 public:
@@ -99,6 +112,9 @@ public:
         std::size_t index = 0;
         QString label;
         std::exception_ptr failure;
+        QString field = {};
+        int entry = -1;
+        QString entryField = {};
     };
     std::vector<Failure> failures;
     std::size_t through = 0; // writes of this press that went through
@@ -109,7 +125,8 @@ public:
 // A save of several writes, in order (a retry resends only what did not go through). The saved
 // record gathers the writes' records (a later write's members over an earlier's); the last
 // toast, route answer and after stand. A failure the host tells names each write that failed
-// with its reason, once; writes that went through mark the stale paths even so.
+// with its reason, once, and a write that names its field has its reason under it; writes that
+// went through mark the stale paths even so.
 [[nodiscard]] FormSave severalWrites(std::vector<FormWrite> writes,
                                      FormWritesMode mode = FormWritesMode::StopAtFailure);
 
@@ -132,6 +149,29 @@ struct FieldWrite
     std::function<void(const std::exception_ptr &failure)> done;
 };
 
+// A field that says why it does not read before a save is tried: once the user changed it and
+// leaves it, its check's reason stands under it and from then on follows the typing, gone as
+// soon as the value reads. The host runs it; a dialog declares it in `FormHostSpec::typedChecks`.
+//
+//     spec.typedChecks = {{employeeKeys::phone, phoneWhole, phoneTaken(container), needsPhone}};
+struct FormTypedCheck
+{
+    state::AnyFormKey key;
+    // The value is whole as typed (a phone of all its digits): its reason shows then, before
+    // the field is left. None: once left.
+    std::function<bool(const QVariant &value)> whole = {};
+    // What only the service can tell (a phone someone already signs in with): asked once the
+    // typing pauses (`kTypedAskPause`) or the field is left, while the field's own check passes
+    // and `asks` holds; its reason stands under the field until the value changes. An answer for
+    // a value the field no longer holds is dropped, and one that fails says nothing (the save
+    // will tell).
+    std::function<QCoro::Task<std::optional<QString>>(QVariant value)> ask = {};
+    std::function<bool(const state::FormDraft &draft)> asks = {};
+};
+
+// How long the typing pauses before a typed check asks the service.
+inline constexpr std::chrono::milliseconds kTypedAskPause{400};
+
 struct FormHostSpec
 {
     QString name;        // the host's object name
@@ -147,6 +187,8 @@ struct FormHostSpec
     // Where the success text shows when the host has gone before the answer (the page that
     // opened a dialog); nowhere when none.
     QPointer<QWidget> toastFallback;
+    // The fields checked as they are typed and left.
+    std::vector<FormTypedCheck> typedChecks;
 };
 
 class FormHost : public QWidget
@@ -189,6 +231,9 @@ public:
     void fieldWriteEnded(const FieldWrite &write, const std::optional<FormSaved> &saved,
                          const std::exception_ptr &failure);
     void fieldReadEnded(const QString &key, const QString &text, const std::exception_ptr &failure);
+    // A typed check's service answer for `value`, asked as the `generation`th ask of the field.
+    void typedAnswered(const QString &key, const QVariant &value, int generation,
+                       const std::optional<QString> &reason);
 
     // The save ended (called by the host's save, possibly after the host's own end).
     void saveFailed(const std::exception_ptr &failure);
@@ -258,6 +303,19 @@ protected:
     FormHostSpec m_spec;
 
 private:
+    // The writes of their own that failed, each under the field it names: the first field, or
+    // none when one names none (the host tells the failure).
+    std::optional<QString> placeWriteFailures(const std::exception_ptr &failure);
+    [[nodiscard]] const FormTypedCheck *typedCheck(const QString &key) const;
+    // The user changed the field, or left it (the focus went from `old` to `now`).
+    void typedChanged(const QString &key);
+    void typedLeft(QWidget *old, QWidget *now);
+    // Shows the field's reason if its check refuses it and none shows yet.
+    void showTypedReason(const QString &key);
+    // A typed check's service ask after the pause, or now.
+    void askLater(const FormTypedCheck &check);
+    void askNow(const QString &key);
+
     std::unique_ptr<state::FormDraft> m_draft;
     FormView *m_form = nullptr;
     QString m_key;
@@ -279,6 +337,14 @@ private:
     // The field writes running, by id, and each id's last failed write with its key.
     QSet<QString> m_fieldWrites;
     QHash<QString, std::pair<QString, boost::json::object>> m_fieldKeys;
+    // The typed checks' asks of the service, by field: the pause before the next, and how many
+    // were asked (an answer of an older one is stale).
+    struct TypedAsk
+    {
+        QTimer *pause = nullptr;
+        int generation = 0;
+    };
+    QHash<QString, TypedAsk> m_typedAsks;
 };
 
 } // namespace velto::pages

@@ -1,5 +1,6 @@
 #include "team/add_employee_dialog.h"
 
+#include "team/data/money_text.h"
 #include "team/data/setup_data.h"
 #include "team/data/staff_queries.h"
 #include "team/data/team_errors.h"
@@ -9,6 +10,7 @@
 
 #include "pages/form_choices.h"
 #include "pages/form_view.h"
+#include "platform/provider_async.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -33,9 +35,12 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
+
+#include <algorithm>
 
 namespace velto::team {
 
@@ -59,6 +64,61 @@ PhoneRule employeePhoneRule(platform::ProviderContainer &container)
     return [till](const QString &raw) { return till->phoneCanonical(raw); };
 }
 
+// Someone already signing in to the staff app with the phone, by the active employees the team
+// pages share (one read, not one a keystroke); the service still has the last word at the save.
+QCoro::Task<std::optional<QString>> phoneTakenReason(platform::ProviderContainer *container,
+                                                     PhoneRule rule, QString phone)
+{
+    const std::optional<QString> wanted = rule(phone);
+    if (!wanted)
+        co_return std::nullopt;
+    const std::optional<StaffEmployees> employees
+        = co_await platform::readFuture(*container, staffActiveEmployeesProvider);
+    if (!employees || !*employees)
+        co_return std::nullopt;
+    for (const api::Employee &employee : **employees)
+        if (employee.appAccess && employee.phone && rule(*employee.phone) == wanted)
+            co_return container->read(state::tProvider)(QStringLiteral("sulvane.phoneTaken"),
+                                                        textArgs({{"name", employee.name}}));
+    co_return std::nullopt;
+}
+
+// The fields judged as they are left, or as typed once no more typing can mend them: a phone of
+// all its digits, a salary with a letter or a decimal too many, a pick.
+std::vector<pages::FormTypedCheck> addEmployeeChecks(platform::ProviderContainer &container)
+{
+    const PhoneRule rule = employeePhoneRule(container);
+    const auto picked = [](const QVariant &) { return true; };
+    // The number past its country code and trunk zero is a mobile's ten digits or more.
+    const auto phoneWhole = [](const QVariant &value) {
+        QString digits;
+        for (const QChar c : latinDigits(value.toString()))
+            if (c >= u'0' && c <= u'9')
+                digits.append(c);
+        static const QRegularExpression prefix(QStringLiteral("^(00)?(20)?0?"));
+        digits.remove(prefix);
+        return codePoints(value.toString()) > 32 || digits.size() >= 10;
+    };
+    const auto salaryWhole = [](const QVariant &value) {
+        const QString text = value.toString();
+        const state::NumberRefusal refusal = state::readAmount(text, kPayAmount).refusal;
+        return refusal == state::NumberRefusal::TooManyDecimals
+               || refusal == state::NumberRefusal::TooLarge
+               || std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    };
+    platform::ProviderContainer *held = &container;
+    return {
+        {employeeKeys::user, picked},
+        {employeeKeys::name},
+        {employeeKeys::phone, phoneWhole,
+         [held, rule](QVariant value) { return phoneTakenReason(held, rule, value.toString()); },
+         needsPhone},
+        {employeeKeys::branches, picked},
+        {employeeKeys::jobTitle},
+        {employeeKeys::salary, salaryWhole},
+    };
+}
+
 pages::FormHostSpec addEmployeeHost(platform::ProviderContainer &container)
 {
     pages::FormHostSpec spec;
@@ -66,6 +126,7 @@ pages::FormHostSpec addEmployeeHost(platform::ProviderContainer &container)
     spec.fieldPrefix = QStringLiteral("employee");
     spec.stale = stale::staff();
     spec.errorText = teamErrorTextOf(container);
+    spec.typedChecks = addEmployeeChecks(container);
     return spec;
 }
 
@@ -130,9 +191,9 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
 
     m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), body);
     m_phone->setOnChanged(edit("phone"));
-    form()->setEditor(
-        employeeKeys::phone,
-        {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); }, {}});
+    form()->setEditor(employeeKeys::phone,
+                      {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); },
+                       [this](const std::optional<QString> &error) { m_phone->setError(error); }});
     m_branches = new pages::FormChoices(*form(), employeeKeys::branches, t);
     m_hire = new EmployeeDateField(t, t(QStringLiteral("staff.hireDate")), body);
     m_hire->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
@@ -141,9 +202,9 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
                       {m_hire, [this](const QVariant &v) { m_hire->setValue(v.toString()); }, {}});
     m_salary = new SalaryCalculator(m_container, t(QStringLiteral("sulvane.salaryEgp")), body);
     m_salary->setOnChanged(edit("salary"));
-    form()->setEditor(
-        employeeKeys::salary,
-        {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); }, {}});
+    form()->setEditor(employeeKeys::salary,
+                      {m_salary, [this](const QVariant &v) { m_salary->setMonthly(v.toString()); },
+                       [this](const std::optional<QString> &error) { m_salary->setError(error); }});
     if (!m_openedFor) {
         m_kind = new kit::DashSegmentedControl(
             {kit::dashOption(QStringLiteral("app"), t(QStringLiteral("sulvane.kind_app"))),
@@ -223,12 +284,7 @@ void AddEmployeeDialog::buildPay(QWidget *body, QVBoxLayout *column)
 
 std::optional<QString> AddEmployeeDialog::shownProblem(const QString &key) const
 {
-    // A refusal, or every check once a save was tried; before that, those of edited fields.
-    if (const auto shown = draft().error(key))
-        return shown;
-    if (!m_touched.contains(key))
-        return std::nullopt;
-    return draft().checkMessage(key);
+    return draft().error(key);
 }
 
 QString AddEmployeeDialog::missingText() const
@@ -243,8 +299,6 @@ void AddEmployeeDialog::assign(const QString &key, const QVariant &value)
 
 void AddEmployeeDialog::changed(const QString &key)
 {
-    if (!key.isEmpty() && userSet(key) && key != employeeKeys::kind)
-        m_touched.insert(key);
     if (key == employeeKeys::user)
         fillPhone();
 }
@@ -295,10 +349,8 @@ void AddEmployeeDialog::follow()
                                             ? **branchesState.value()
                                             : QList<api::Branch>();
     // The only branch cannot stay unticked.
-    if (branches.size() == 1 && state::textsOf(draft().value(employeeKeys::branches)).isEmpty()) {
+    if (branches.size() == 1 && state::textsOf(draft().value(employeeKeys::branches)).isEmpty())
         fill(employeeKeys::branches, state::textListValue({branches.front().id}).toList());
-        m_touched.insert(employeeKeys::branches.name());
-    }
     const auto users = m_watcher.watch(state::staffLinkableUsersProvider);
     const QString kind = draft().value(employeeKeys::kind);
     const bool linked = kind == u"linked";
@@ -325,20 +377,12 @@ void AddEmployeeDialog::follow()
         user->setDescription(t(QStringLiteral("sulvane.noLinkable")));
     else
         user->setDescription(QString());
-    user->setErrorText(shownProblem(employeeKeys::user.name()));
     form()->setFieldVisible(employeeKeys::user, linked);
 
-    form()->textField(employeeKeys::name)->setErrorText(shownProblem(employeeKeys::name.name()));
     form()->setFieldVisible(employeeKeys::name, !linked);
-    m_phone->setError(shownProblem(employeeKeys::phone.name()));
     m_phone->setHint(kind == u"manual" ? t(QStringLiteral("sulvane.phoneOptional")) : QString());
     form()->setFieldVisible(employeeKeys::appAccess, linked);
     m_branches->setOptions(branchChoices(branches));
-    // Shown as typed once touched, as the dialog's other fields are.
-    m_branches->field()->setErrorText(shownProblem(employeeKeys::branches.name()));
-    form()
-        ->textField(employeeKeys::jobTitle)
-        ->setErrorText(shownProblem(employeeKeys::jobTitle.name()));
     m_jobLine->setDirection(window()->width() >= kWideForm ? QBoxLayout::LeftToRight
                                                            : QBoxLayout::TopToBottom);
     const QString hireDate = draft().value(employeeKeys::hireDate);
@@ -346,7 +390,6 @@ void AddEmployeeDialog::follow()
     m_salary->setVisible(m_mayEditPay);
     m_noPay->setVisible(!m_mayEditPay);
     m_salary->setHireDate(hireDate.isEmpty() ? teamTodayIsoOf(m_container) : hireDate);
-    m_salary->setError(shownProblem(employeeKeys::salary.name()));
     m_salary->setNote(salary.trimmed().isEmpty() ? t(QStringLiteral("sulvane.salaryEmptyHint"))
                                                  : QString());
 

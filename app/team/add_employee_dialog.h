@@ -1,9 +1,11 @@
 // The dialog that adds one employee: one who uses the staff app, one kept on the books without
 // it, or one linked to a dashboard user (fixed when opened for a user), on its declared form
-// (newEmployeeForm), on the form host. Problems show under a field once the person edited it, or
-// every one once a save was tried (Save stays pressable and points at the first), and a refusal
-// of the service under the field it names; a line under the form says what still stands between
-// them and saving. The salary goes through the calculator only for those who may edit pay.
+// (newEmployeeForm), on the form host. A field's problem shows under it once the person typed in
+// it and left it (or as typed, once no more typing can mend it), a phone someone already signs in
+// with as soon as the typing pauses, every one once a save was tried (Save stays pressable and
+// points at the first), and a refusal of the service under the field it names; a line under the
+// form says what still stands between them and saving. The salary goes through the calculator
+// only for those who may edit pay.
 #pragma once
 
 #include "team/data/employee_form.h"
@@ -12,7 +14,6 @@
 
 #include "platform/widgets/providers.h"
 
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -75,8 +76,6 @@ private:
     void assign(const QString &key, const QVariant &value);
 
     std::optional<QString> m_openedFor;
-    // The fields the person has edited.
-    QSet<QString> m_touched;
     bool m_built = false;
     bool m_mayEditPay = false;
     bool m_sendPay = false;

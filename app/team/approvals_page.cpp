@@ -14,6 +14,7 @@
 #include "team/row_widgets.h"
 
 #include "pages/confirm.h"
+#include "pages/paced_timer.h"
 
 #include "kit/breakpoints.h"
 #include "kit/buttons.h"
@@ -38,7 +39,6 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "platform/clock.h"
-#include "platform/widgets/turn_clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -132,28 +132,11 @@ private:
 // The open's answers are built after a pause in which the loop takes what waits (input, the
 // frame), rather than in the run the page was built and first drawn in; the page's first frame is
 // under its entrance's veil, and the next, a frame later, shows the rows built in the pause.
-constexpr std::chrono::milliseconds kPause{2};
+constexpr std::chrono::milliseconds kPause = pages::kRestPause;
 // The rows below the window's edge come a frame after those in view.
 constexpr std::chrono::milliseconds kFrame{16};
-// A pause whose time came while the loop was still busy is taken again, so what it holds starts
-// a run of its own after a real wait; a few times at most, so a loop that never rests still
-// gets it.
-constexpr int kRetakes = 8;
 
-// Runs `then` when `timer` fires after the loop has rested, taking the pause again while not.
-void pacedOn(QTimer *timer, QObject *owner, std::function<void()> then)
-{
-    QObject::connect(
-        timer, &QTimer::timeout, owner, [timer, then = std::move(then), retakes = 0]() mutable {
-            if (platform::widgets::TurnClock::elapsed() > kPause / 2 && retakes < kRetakes) {
-                ++retakes;
-                timer->start();
-                return;
-            }
-            retakes = 0;
-            then();
-        });
-}
+using pages::pacedOn;
 
 kit::DashTone approvalTone(PendingTone tone)
 {

@@ -360,6 +360,9 @@ const velto::pages::DeclaredDialog kRejectRequestOpens("payroll-reject-prompt", 
 const velto::pages::DeclaredDialog kWaiveOpens("payroll-waive-prompt", "/staff/payroll",
                                                "row:payroll-payslips-table", "",
                                                "payslip-line-*-waive");
+const velto::pages::DeclaredDialog kOverrideOpens("payroll-override", "/staff/payroll",
+                                                  "row:payroll-payslips-table", "",
+                                                  "payslip-line-*-override");
 const velto::pages::DeclaredDialog kUnwaiveOpens("payroll-unwaive-prompt", "/staff/payroll",
                                                  "row:payroll-payslips-table", "",
                                                  "payslip-line-*-unwaive");

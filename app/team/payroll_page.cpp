@@ -234,13 +234,16 @@ PayrollBody::PayrollBody(platform::ProviderContainer &container,
     slip.parameter = QStringLiteral("slip");
     slip.open = [this](const QString &id) { return openSlipPanel(id); };
     slip.record = [this](const QString &id) {
-        const PayrollShown shown = m_container.read(payrollShownProvider);
-        if (shown.loading)
-            return pages::AddressRecord::Loading;
-        for (const SlipRow &row : shown.rows)
-            if (row.employeeId == id)
-                return pages::AddressRecord::Present;
-        return pages::AddressRecord::Absent;
+        // Judged as the open sheet judges it.
+        switch (slipRecord(m_container.read(payrollShownProvider), id)) {
+        case SlipRecord::Shown:
+            return pages::AddressRecord::Present;
+        case SlipRecord::Gone:
+            return pages::AddressRecord::Absent;
+        case SlipRecord::Waiting:
+            break;
+        }
+        return pages::AddressRecord::Loading;
     };
     m_slip = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(slip));
     pages::AddressPanelSpec history;

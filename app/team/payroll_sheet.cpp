@@ -26,6 +26,7 @@
 #include "api/client/facade.h"
 #include "api/client/staff.h"
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QCoroTask>
@@ -37,6 +38,9 @@
 namespace velto::team {
 
 namespace {
+
+// How far a line's label and amount stand from the sides.
+constexpr int kLineInset = 16;
 
 QCoro::Task<> deletePayLine(QPointer<QWidget> sheet, platform::ProviderContainer *container,
                             QString id, bool bonus)
@@ -176,7 +180,7 @@ QWidget *PayslipSheet::lineRow(const PayLine &line, bool mayBonus, bool mayDeduc
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("payslip-line-") + line.key);
     auto *box = new QHBoxLayout(row);
-    box->setContentsMargins(16, 10, 16, 10);
+    box->setContentsMargins(kLineInset, 10, kLineInset, 10);
     box->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -242,16 +246,16 @@ void PayslipSheet::apply()
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const PayrollShown shown = m_watcher.watch(payrollShownProvider);
+    const SlipRecord record = slipRecord(shown, m_employeeId);
     const SlipRow *row = nullptr;
     for (const SlipRow &candidate : shown.rows)
-        if (candidate.employeeId == m_employeeId) {
+        if (!row && record == SlipRecord::Shown && candidate.employeeId == m_employeeId)
             row = &candidate;
-            break;
-        }
     if (!row) {
-        if (m_closing || shown.loading)
+        // A read on its way keeps what the sheet shows and any dialog typed into over it.
+        if (m_closing || record == SlipRecord::Waiting)
             return;
-        // Its employee left the loaded rows: closes once.
+        // Its employee left the shown period's settled rows: closes once.
         m_closing = true;
         payrollClear(m_column);
         m_signature.clear();
@@ -287,7 +291,11 @@ void PayslipSheet::apply()
     for (const PayLine &line : lines)
         card->addRow(lineRow(line, mayBonus, mayDeduct));
     m_column->addWidget(card);
+    // Inset at the sides as the lines above it (within their card's hairline), so the net stands
+    // under their amounts.
     auto *net = new kit::DashCard(nullptr, nullptr, 12);
+    const int side = design::VeltoSpace::hairline + kLineInset;
+    net->layout()->setContentsMargins(side, 12, side, 12);
     auto *netContent = new QWidget;
     auto *netLine = new QHBoxLayout(netContent);
     netLine->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,9 @@
 // One employee's payslip in the shown period, in a side panel named by the address ("?slip="):
 // its lines with their notes, the net and what carries over, the PDF, and while the current
 // period is open the changes to its lines (a bonus or a deduction added, a rule's deduction
-// waived, restored or overridden, a manual line deleted). It closes itself once when its
-// employee leaves the loaded rows.
+// waived, restored or overridden, a manual line deleted). It follows the shown period and closes
+// itself once when a settled read of it no longer has its employee; meanwhile it keeps what it
+// shows.
 #pragma once
 
 #include "team/data/payroll_lines.h"

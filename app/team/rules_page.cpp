@@ -276,7 +276,7 @@ void AttendanceRulesView::apply()
     // The cards are brought up to date before a hidden form is shown: a field's text shown in a
     // shown form has Qt lay the whole form out again, once for each.
     refreshCards();
-    if (m_formBody && m_body != m_formBody)
+    if (m_formBody && m_cardsBuilt > 0 && m_body != m_formBody)
         showBody(m_formBody);
 }
 
@@ -320,16 +320,21 @@ void AttendanceRulesView::seed(const StaffSettings &settings, bool mayEdit, bool
         // The old cards and form view go before the draft they show.
         delete m_formBody;
         m_formBody = nullptr;
+        m_formColumn = nullptr;
+        m_nextCard = nullptr;
+        m_cardsBuilt = 0;
+        m_unshown.clear();
         m_form = nullptr;
         m_ladder = nullptr;
         m_tierProblem = nullptr;
         m_preview = nullptr;
         m_branchCard = nullptr;
+        m_moduleProblem = nullptr;
         m_coverTiles.clear();
         m_draft
             = std::make_unique<state::FormDraft>(rulesForm(), m_container.read(state::tProvider));
         m_draft->load(shown);
-        buildForm(mayEdit, m_rosterRight);
+        buildForm(mayEdit);
     } else {
         m_draft->reset();
         m_draft->load(shown);

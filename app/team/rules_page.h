@@ -19,8 +19,10 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -58,6 +60,8 @@ public:
     [[nodiscard]] const std::optional<QString> &branchId() const { return m_branchId; }
     [[nodiscard]] const QStringList &inherit() const { return m_inherit; }
     [[nodiscard]] bool saving() const { return m_saving; }
+    // Whether cards of the form are still to come (the form is built over several turns).
+    [[nodiscard]] bool building() const;
     [[nodiscard]] bool dirty() const;
     // The problems shown now, in field order.
     [[nodiscard]] std::map<RulesField, RulesProblem> shownProblems() const;
@@ -77,7 +81,10 @@ private:
     void apply();
     [[nodiscard]] Loaded loaded();
     void seed(const StaffSettings &settings, bool mayEdit, bool rebuild);
-    void buildForm(bool mayEdit, bool rosterRight);
+    void buildForm(bool mayEdit);
+    // Makes the next card (hidden) or shows the ones made; false once all stand.
+    bool buildNext();
+    void buildLadderCard();
     [[nodiscard]] pages::FormLinesSpec ladderSpec();
     [[nodiscard]] QWidget *buildBranchCard();
     [[nodiscard]] QWidget *buildPayBasisCard();
@@ -124,6 +131,11 @@ private:
     // The note that the rules were never saved, while the form built with it stands.
     QPointer<QWidget> m_firstUse;
     QWidget *m_formBody = nullptr; // the cards; the form view stands hidden inside it
+    QVBoxLayout *m_formColumn = nullptr;
+    // The cards come over several turns, each after the loop has rested.
+    QTimer *m_nextCard = nullptr;
+    int m_cardsBuilt = 0;
+    std::vector<QPointer<QWidget>> m_unshown; // made, to show in the next turn
     pages::FormView *m_form = nullptr;
     QWidget *m_parked = nullptr; // fields of the form this scope does not show
     bool m_readOnly = true;

@@ -10,6 +10,7 @@
 
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "pages/paced_timer.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -24,6 +25,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -253,11 +255,8 @@ QWidget *AttendanceRulesView::buildSulvaneCard(bool rosterRight)
                                                    QString(), {limits},
                                                    QStringLiteral("rules-limits"))};
     if (!m_branchId) {
-        children.push_back(
-            stackedColumn({rulesText(t(QStringLiteral("sulvane.genderTitle")), false, false),
-                           rulesText(t(QStringLiteral("sulvane.genderHint")), true, true),
-                           take(QStringLiteral("gender_mode"))},
-                          6));
+        // The field's own label names it; its hint stands under the segments.
+        children.push_back(take(QStringLiteral("gender_mode")));
     } else {
         park(QStringLiteral("gender_mode"));
     }
@@ -333,63 +332,135 @@ pages::FormLinesSpec AttendanceRulesView::ladderSpec()
     return spec;
 }
 
-void AttendanceRulesView::buildForm(bool mayEdit, bool rosterRight)
+void AttendanceRulesView::buildForm(bool mayEdit)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const auto pay = m_container.read(state::sulvanePortProvider);
     m_readOnly = !mayEdit;
     m_formBody = new QWidget;
     m_formBody->setObjectName(QStringLiteral("rules-form"));
-    auto *column = new QVBoxLayout(m_formBody);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    m_formColumn = new QVBoxLayout(m_formBody);
+    m_formColumn->setContentsMargins(0, 0, 0, 0);
+    m_formColumn->setSpacing(16);
     m_form = new pages::FormView(*m_draft, t, QStringLiteral("rules"), m_formBody);
     m_form->hide();
     m_parked = new QWidget(m_formBody);
     m_parked->hide();
     m_form->setOnChanged([this](const QString &key) { changed(key); });
+    // The cards come one a turn, the first screen's first, each once the loop has rested: made
+    // and shown together, the whole form held the window for several frames. The skeleton stays
+    // until the first card stands.
+    m_nextCard = new QTimer(m_formBody);
+    m_nextCard->setSingleShot(true);
+    m_nextCard->setInterval(pages::kRestPause);
+    pages::pacedOn(m_nextCard, m_formBody, [this] {
+        if (buildNext())
+            m_nextCard->start();
+    });
+    m_nextCard->start();
+}
+
+bool AttendanceRulesView::building() const
+{
+    return m_nextCard && m_nextCard->isActive();
+}
+
+void AttendanceRulesView::buildLadderCard()
+{
+    const state::Translator t = m_container.read(state::tProvider);
     m_ladder = new pages::FormLines(*m_form, rulesKeys::tiers, t, ladderSpec());
     m_ladder->setEditable(!m_readOnly);
     QWidget *ladder = take(rulesKeys::tiers.name());
     // What is wrong with the rungs together (a gap, an overlap) stands under them.
     m_tierProblem = rulesErrorLabel(QStringLiteral("rules-tier-problem"));
     m_tierProblem->hide();
-
     if (m_readOnly)
-        column->addWidget(rulesNote(QStringLiteral("eye"), t(QStringLiteral("staff.rulesReadOnly")),
-                                    false, QStringLiteral("rules-read-only")));
+        m_formColumn->addWidget(rulesNote(QStringLiteral("eye"),
+                                          t(QStringLiteral("staff.rulesReadOnly")), false,
+                                          QStringLiteral("rules-read-only")));
     const json::object record = m_seededFrom ? m_seededFrom->toJson() : json::object();
     if (!m_branchId && !rulesEverSaved(record)) {
         QString note = t(QStringLiteral("sulvane.rulesFirstTitle"));
-        if (mayEdit && storedTiers(record).empty())
+        if (!m_readOnly && storedTiers(record).empty())
             note += u'\n' + t(QStringLiteral("staff.rulesSuggested"));
         m_firstUse = rulesNote(QStringLiteral("alert-triangle"), note, true,
                                QStringLiteral("rules-first-use"));
-        column->addWidget(m_firstUse);
+        m_formColumn->addWidget(m_firstUse);
     }
     if (m_branchId)
-        column->addWidget(buildBranchCard());
-    column->addWidget(rulesCardFrame(t(QStringLiteral("staff.lateLadder")),
-                                     t(QStringLiteral("staff.lateLadderHint")), QString(),
-                                     {ladder, m_tierProblem}, QStringLiteral("rules-ladder")));
-    m_preview = new RulesPreviewCard(t, format, pay, [this](const PayExample &sample) {
-        m_example = sample;
+        m_formColumn->addWidget(buildBranchCard());
+    m_formColumn->addWidget(rulesCardFrame(
+        t(QStringLiteral("staff.lateLadder")), t(QStringLiteral("staff.lateLadderHint")), QString(),
+        {ladder, m_tierProblem}, QStringLiteral("rules-ladder")));
+}
+
+bool AttendanceRulesView::buildNext()
+{
+    // Each card is made in one turn and shown in the next: made and shown at once, the ladder's
+    // or the module's card alone held the window past a frame.
+    // The first card takes the skeleton's place, unless the rules went away meanwhile.
+    if (m_cardsBuilt > 0 && m_unshown.empty() && m_body != m_formBody && m_hiddenState.isEmpty()) {
+        showBody(m_formBody);
+        return true;
+    }
+    if (!m_unshown.empty()) {
+        for (const QPointer<QWidget> &card : std::exchange(m_unshown, {})) {
+            if (!card)
+                continue;
+            // At the width it will have: shown at another, it is laid out twice.
+            card->resize(m_formBody->width(), card->height());
+            card->show();
+        }
+        return m_cardsBuilt < 4;
+    }
+    const state::Translator t = m_container.read(state::tProvider);
+    std::vector<QWidget *> cards;
+    switch (m_cardsBuilt++) {
+    case 0:
+        buildLadderCard();
         refreshCards();
-    });
-    column->addWidget(rulesCardFrame(
-        t(QStringLiteral("staff.ladderPreviewTitle")), t(QStringLiteral("staff.ladderPreviewHint")),
-        QStringLiteral("flask-conical"), {m_preview}, QStringLiteral("rules-preview")));
-    column->addWidget(buildPayBasisCard());
-    column->addWidget(buildPoliciesCard());
-    column->addWidget(buildSulvaneCard(rosterRight));
-    m_moduleProblem = rulesErrorLabel(QStringLiteral("rules-module-problem"));
-    column->addWidget(m_moduleProblem);
+        return true;
+    case 1: {
+        const state::DashFormat format = m_container.read(state::formatProvider);
+        const auto pay = m_container.read(state::sulvanePortProvider);
+        m_preview = new RulesPreviewCard(t, format, pay, [this](const PayExample &sample) {
+            m_example = sample;
+            refreshCards();
+        });
+        cards.push_back(rulesCardFrame(t(QStringLiteral("staff.ladderPreviewTitle")),
+                                       t(QStringLiteral("staff.ladderPreviewHint")),
+                                       QStringLiteral("flask-conical"), {m_preview},
+                                       QStringLiteral("rules-preview")));
+        break;
+    }
+    case 2:
+        cards = {buildPayBasisCard(), buildPoliciesCard()};
+        break;
+    case 3:
+        cards.push_back(buildSulvaneCard(m_rosterRight));
+        break;
+    default:
+        return false;
+    }
+    for (QWidget *card : cards) {
+        card->hide();
+        m_formColumn->addWidget(card);
+        m_unshown.emplace_back(card);
+    }
+    if (m_cardsBuilt == 4) {
+        // Shown by the cards' refresh when there is a problem to tell.
+        m_moduleProblem = rulesErrorLabel(QStringLiteral("rules-module-problem"));
+        m_moduleProblem->hide();
+        m_formColumn->addWidget(m_moduleProblem);
+    }
+    // Brought up to date while hidden: a text set in a shown card lays the form out again.
+    refreshCards();
+    return true;
 }
 
 void AttendanceRulesView::refreshCards()
 {
-    if (!m_draft || !m_form)
+    // Nothing shows before the ladder's card stands.
+    if (!m_draft || !m_form || !m_ladder)
         return;
     // Saved once, the rules are no longer waiting for their first save: the form is kept, its
     // note goes.
@@ -409,7 +480,8 @@ void AttendanceRulesView::refreshCards()
     const std::optional<QString> tiers = problem(RulesField::Tiers);
     m_tierProblem->setText(tiers.value_or(QString()));
     m_tierProblem->setVisible(tiers.has_value());
-    m_preview->setLadder(values.tiers, sample);
+    if (m_preview)
+        m_preview->setLadder(values.tiers, sample);
     const double days
         = values.absenceDays && std::isfinite(*values.absenceDays) ? *values.absenceDays : 0;
     m_form->setDescription(QStringLiteral("absence_deduction_days"),
@@ -433,9 +505,11 @@ void AttendanceRulesView::refreshCards()
     rate("overtime_day_multiplier", values.sulvane.otDay);
     rate("overtime_night_multiplier", values.sulvane.otNight);
     rate("holiday_multiplier", values.sulvane.holidayMult);
-    const auto module = problem(RulesField::Sulvane);
-    m_moduleProblem->setText(module.value_or(QString()));
-    m_moduleProblem->setVisible(module.has_value());
+    if (m_moduleProblem) {
+        const auto module = problem(RulesField::Sulvane);
+        m_moduleProblem->setText(module.value_or(QString()));
+        m_moduleProblem->setVisible(module.has_value());
+    }
 
     const QString cover = QStringLiteral("cover_pay_mode");
     const bool followsBusiness

@@ -6,6 +6,8 @@
 #include "state/format/number_kinds.h"
 #include "state/forms/form_body.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,13 +164,27 @@ template<class Entry> QList<Entry> entriesOf(const json::object &body, const cha
     return out;
 }
 
+// A branch's line: the branch, and whether the deal runs there (on, off, or as its own switch).
 std::shared_ptr<const state::FormSpec> branchForm()
 {
     static const std::shared_ptr<const state::FormSpec> spec = [] {
         auto out = std::make_shared<state::FormSpec>();
         out->fields = {
-            state::textField(dealKeys::branch, QString()).wireName(QStringLiteral("branch_id")),
-            state::switchField(dealKeys::active, QString()).wireName(QStringLiteral("is_active")),
+            state::textField(dealKeys::branch, QStringLiteral("combos.settings.branch"))
+                .wireName(QStringLiteral("branch_id")),
+            state::selectField(
+                dealKeys::branchState, QStringLiteral("combos.col.status"),
+                {state::fieldOption(QStringLiteral("inherit"),
+                                    QStringLiteral("deals.branch.follow")),
+                 state::fieldOption(QStringLiteral("on"), QStringLiteral("combos.settings.on")),
+                 state::fieldOption(QStringLiteral("off"), QStringLiteral("combos.settings.off"))})
+                .startingAt(QStringLiteral("inherit"))
+                .readWith([](const json::object &record) -> QVariant {
+                    const json::value *active = record.if_contains("is_active");
+                    if (!active || !active->is_bool())
+                        return QStringLiteral("inherit");
+                    return active->get_bool() ? QStringLiteral("on") : QStringLiteral("off");
+                }),
         };
         return std::shared_ptr<const state::FormSpec>(std::move(out));
     }();
@@ -319,28 +335,49 @@ bool isNForPrice(const state::FormDraft &form)
     return form.value(dealKeys::kind) != QLatin1String("buy_get");
 }
 
-BranchState branchStateOf(const BranchStates &states, const QString &branchId)
+QString branchStateOf(const QList<api::DealBranchOverride> &overrides, const QString &branchId)
 {
-    for (const auto &[id, state] : states) {
-        if (id == branchId)
-            return state;
-    }
-    return BranchState::Inherit;
+    for (const api::DealBranchOverride &entry : overrides)
+        if (entry.branchId == branchId)
+            return entry.isActive ? QStringLiteral("on") : QStringLiteral("off");
+    return QStringLiteral("inherit");
 }
 
-BranchStates withBranchState(BranchStates states, const QString &branchId, BranchState state)
+json::object withBranchLines(json::object record, const QStringList &branchIds)
 {
-    const auto held = std::find_if(states.begin(), states.end(),
-                                   [&](const auto &entry) { return entry.first == branchId; });
-    if (state == BranchState::Inherit) {
-        if (held != states.end())
-            states.erase(held);
-    } else if (held != states.end()) {
-        held->second = state;
-    } else {
-        states.push_back({branchId, state});
+    QHash<QString, json::value> held;
+    if (const json::value *overrides = record.if_contains("branch_overrides");
+        overrides && overrides->is_array())
+        for (const json::value &entry : overrides->get_array())
+            if (const json::object *values = entry.if_object())
+                if (const json::value *id = values->if_contains("branch_id"); id && id->is_string())
+                    held.insert(QString::fromUtf8(id->get_string().data(),
+                                                  qsizetype(id->get_string().size())),
+                                values->contains("is_active") ? values->at("is_active")
+                                                              : json::value());
+    json::array lines;
+    for (const QString &id : branchIds)
+        lines.push_back(json::object{{"branch_id", id.toStdString()},
+                                     {"is_active", held.value(id, json::value())}});
+    record["branch_overrides"] = std::move(lines);
+    return record;
+}
+
+QVariantList branchLines(const QStringList &branchIds, const QVariant &chosen,
+                         const QList<api::DealBranchOverride> &overrides)
+{
+    QHash<QString, QString> states;
+    for (const QVariant &line : chosen.toList()) {
+        const QVariantMap values = line.toMap();
+        states.insert(values.value(dealKeys::branch.name()).toString(),
+                      values.value(dealKeys::branchState.name()).toString());
     }
-    return states;
+    QVariantList out;
+    for (const QString &id : branchIds)
+        out.push_back(QVariantMap{
+            {dealKeys::branch.name(), id},
+            {dealKeys::branchState.name(), states.value(id, branchStateOf(overrides, id))}});
+    return out;
 }
 
 std::optional<qint64> wholeNumber(const QString &text)
@@ -404,36 +441,6 @@ QVariantList poolValue(const QList<PoolEntryDraft> &entries)
     return out;
 }
 
-BranchStates branchStatesOf(const QVariant &entries)
-{
-    BranchStates out;
-    for (const QVariant &entry : entries.toList()) {
-        const QVariantMap values = entry.toMap();
-        out = withBranchState(out, values.value(QStringLiteral("branch")).toString(),
-                              values.value(QStringLiteral("active")).toBool() ? BranchState::On
-                                                                              : BranchState::Off);
-    }
-    return out;
-}
-
-QVariantList branchEntries(const BranchStates &states)
-{
-    QVariantList out;
-    for (const auto &[id, state] : states)
-        out.push_back(QVariantMap{{QStringLiteral("branch"), id},
-                                  {QStringLiteral("active"), state == BranchState::On}});
-    return out;
-}
-
-BranchStates branchStatesOf(const QList<api::DealBranchOverride> &overrides)
-{
-    BranchStates out;
-    for (const api::DealBranchOverride &entry : overrides)
-        out = withBranchState(out, entry.branchId,
-                              entry.isActive ? BranchState::On : BranchState::Off);
-    return out;
-}
-
 api::DealWrite dealWrite(json::object body, qint64 sort)
 {
     body["sort"] = sort;
@@ -451,28 +458,31 @@ api::DealWrite dealWrite(const state::FormDraft &form, qint64 sort)
     return dealWrite(form.body(), sort);
 }
 
-QList<BranchChange> branchChanges(const BranchStates &initial, const BranchStates &current)
+QString setBranchMember(const QString &branchId)
 {
-    QStringList ids;
-    for (const auto &entry : initial)
-        ids.push_back(entry.first);
-    for (const auto &entry : current) {
-        if (!ids.contains(entry.first))
-            ids.push_back(entry.first);
-    }
-    QList<BranchChange> sets;
-    QList<BranchChange> removals;
-    for (const QString &id : ids) {
-        const BranchState before = branchStateOf(initial, id);
-        const BranchState after = branchStateOf(current, id);
-        if (before == after)
+    return QStringLiteral("set_branch:") + branchId;
+}
+
+QString clearBranchMember(const QString &branchId)
+{
+    return QStringLiteral("clear_branch:") + branchId;
+}
+
+json::object branchChanges(const QVariant &lines, const QList<api::DealBranchOverride> &held)
+{
+    json::object out;
+    for (const QVariant &line : lines.toList()) {
+        const QVariantMap values = line.toMap();
+        const QString id = values.value(dealKeys::branch.name()).toString();
+        const QString state = values.value(dealKeys::branchState.name()).toString();
+        if (id.isEmpty() || state == branchStateOf(held, id))
             continue;
-        if (after == BranchState::Inherit)
-            removals.push_back({id, std::nullopt});
+        if (state == u"inherit")
+            out[clearBranchMember(id).toStdString()] = true;
         else
-            sets.push_back({id, after == BranchState::On});
+            out[setBranchMember(id).toStdString()] = state == u"on";
     }
-    return sets + removals;
+    return out;
 }
 
 } // namespace velto::offers

@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -30,6 +31,7 @@ inline constexpr state::FormKey<QString> item{"item"};
 inline constexpr state::FormKey<QString> category{"category"};
 inline constexpr state::FormKey<QString> size{"size"};
 inline constexpr state::FormKey<QString> branch{"branch"};
+inline constexpr state::FormKey<QString> branchState{"state"};
 inline constexpr state::FormKey<bool> active{"active"};
 inline constexpr state::FormKey<QString> name{"name"};
 inline constexpr state::FormKey<QString> kind{"kind"};
@@ -44,19 +46,18 @@ inline constexpr state::FormKey<QVariantList> branches{"branches"};
 } // namespace dealKeys
 
 enum class PoolTarget { Item, Category };
-// Inherit: the branch follows the deal's own switch.
-enum class BranchState { Inherit, On, Off };
-// Branch id → state, in the order the branches were met.
-using BranchStates = QList<std::pair<QString, BranchState>>;
 
-[[nodiscard]] BranchState branchStateOf(const BranchStates &states, const QString &branchId);
-// The map with the branch's state replaced (Inherit removes it).
-[[nodiscard]] BranchStates withBranchState(BranchStates states, const QString &branchId,
-                                           BranchState state);
-// The form's "branches" list as states, and back; and the record's overrides.
-[[nodiscard]] BranchStates branchStatesOf(const QVariant &entries);
-[[nodiscard]] QVariantList branchEntries(const BranchStates &states);
-[[nodiscard]] BranchStates branchStatesOf(const QList<api::DealBranchOverride> &overrides);
+// A branch line's state: "on", "off", or "inherit" (the branch follows the deal's own switch).
+[[nodiscard]] QString branchStateOf(const QList<api::DealBranchOverride> &overrides,
+                                    const QString &branchId);
+// The record as the branch lines read it: one override a branch, in the branches' order, null
+// where the branch follows the deal (an override of a branch not listed has no line).
+[[nodiscard]] boost::json::object withBranchLines(boost::json::object record,
+                                                  const QStringList &branchIds);
+// The lines of these branches: a branch's chosen state where `chosen` has a line of it, else the
+// state `overrides` hold.
+[[nodiscard]] QVariantList branchLines(const QStringList &branchIds, const QVariant &chosen,
+                                       const QList<api::DealBranchOverride> &overrides);
 
 // A trimmed typed whole number ("3.0", "1e1" and "0x14" count); nullopt otherwise.
 [[nodiscard]] std::optional<qint64> wholeNumber(const QString &text);
@@ -86,8 +87,9 @@ struct PoolEntryDraft
 
 // The deal's fields; each number is checked by the kind the form holds ("qty", "price", "get",
 // "percent", "max"); "use-reward" says whether a buy-and-get deal has its own reward pool, and
-// "reward" is checked and sent only while it does (kept while off). "branches" is not sent with
-// the deal: each changed switch is its own request (branchChanges).
+// "reward" is checked and sent only while it does (kept while off). "branches" (a line a branch,
+// its "state") is not sent with the deal: each changed line is a request of its own
+// (branchChanges).
 [[nodiscard]] state::FormSpec dealForm();
 [[nodiscard]] bool isNForPrice(const state::FormDraft &form);
 
@@ -96,10 +98,12 @@ struct PoolEntryDraft
 [[nodiscard]] api::DealWrite dealWrite(boost::json::object body, qint64 sort);
 [[nodiscard]] api::DealWrite dealWrite(const state::FormDraft &form, qint64 sort);
 
-// A per-branch request: set the override to the flag, or remove it (nullopt).
-using BranchChange = std::pair<QString, std::optional<bool>>;
-// Every set first, then every removal, each in the order the branches were met.
-[[nodiscard]] QList<BranchChange> branchChanges(const BranchStates &initial,
-                                                const BranchStates &current);
+// What the branch lines change of the overrides the service holds, as members of the save's
+// body beside the deal's: "set_branch:<id>" with the flag of a branch set on or off,
+// "clear_branch:<id>" of one back to following the deal.
+[[nodiscard]] boost::json::object branchChanges(const QVariant &lines,
+                                                const QList<api::DealBranchOverride> &held);
+[[nodiscard]] QString setBranchMember(const QString &branchId);
+[[nodiscard]] QString clearBranchMember(const QString &branchId);
 
 } // namespace velto::offers

@@ -73,12 +73,8 @@ const platform::Provider<MenuOptions> menuOptionsProvider{
     },
     platform::kAutoDispose};
 
-QCoro::Task<api::DealRule> saveDeal(platform::ProviderContainer &container,
-                                    std::shared_ptr<api::DashboardApi> api,
-                                    std::shared_ptr<api::DashboardApi> branchesApi,
-                                    std::optional<QString> id, api::DealWrite body,
-                                    QList<std::pair<QString, std::optional<bool>>> branches,
-                                    std::shared_ptr<std::optional<api::DealRule>> saved)
+QCoro::Task<api::DealRule> writeDeal(std::shared_ptr<api::DashboardApi> api,
+                                     std::optional<QString> id, api::DealWrite body)
 {
     // Each await in a statement of its own: an await inside a conditional expression is not
     // reliably compiled.
@@ -87,22 +83,19 @@ QCoro::Task<api::DealRule> saveDeal(platform::ProviderContainer &container,
         deal = co_await api->menu().updateDeal(std::move(body), *id);
     else
         deal = co_await api->menu().createDeal(std::move(body));
-    *saved = deal;
-    try {
-        for (const auto &[branchId, active] : branches) {
-            if (active) {
-                api::DealBranchWrite write;
-                write.isActive = *active;
-                co_await branchesApi->menu().putDealBranch(write, branchId, deal.id);
-            } else {
-                co_await branchesApi->menu().deleteDealBranch(branchId, deal.id);
-            }
-        }
-    } catch (...) {
-        announceOffers(container);
-        throw;
-    }
     co_return deal;
+}
+
+QCoro::Task<> writeDealBranch(std::shared_ptr<api::DashboardApi> api, QString dealId,
+                              QString branchId, std::optional<bool> active)
+{
+    if (active) {
+        api::DealBranchWrite write;
+        write.isActive = *active;
+        co_await api->menu().putDealBranch(write, branchId, dealId);
+    } else {
+        co_await api->menu().deleteDealBranch(branchId, dealId);
+    }
 }
 
 QCoro::Task<> deleteDeal(platform::ProviderContainer &container, QString id)

@@ -43,15 +43,12 @@ extern const platform::FutureProvider<QList<api::Category>> offersCategoriesProv
 // failed counts as empty.
 extern const platform::Provider<MenuOptions> menuOptionsProvider;
 
-// The deal through `api`, then each branch request in order through `branchesApi` (requests of
-// their own, never folded into the deal's); `saved` holds the deal once its own request
-// succeeded, also when a branch request then fails (the failure is thrown after, the offers
-// marked stale first: the deal did change).
-[[nodiscard]] QCoro::Task<api::DealRule>
-saveDeal(platform::ProviderContainer &container, std::shared_ptr<api::DashboardApi> api,
-         std::shared_ptr<api::DashboardApi> branchesApi, std::optional<QString> id,
-         api::DealWrite body, QList<std::pair<QString, std::optional<bool>>> branches,
-         std::shared_ptr<std::optional<api::DealRule>> saved);
+// The deal's own request: the update of deal `id`, or the deal made.
+[[nodiscard]] QCoro::Task<api::DealRule> writeDeal(std::shared_ptr<api::DashboardApi> api,
+                                                   std::optional<QString> id, api::DealWrite body);
+// One branch's override of a deal, a request of its own: set to the flag, or removed (nullopt).
+[[nodiscard]] QCoro::Task<> writeDealBranch(std::shared_ptr<api::DashboardApi> api, QString dealId,
+                                            QString branchId, std::optional<bool> active);
 [[nodiscard]] QCoro::Task<> deleteDeal(platform::ProviderContainer &container, QString id);
 
 } // namespace velto::offers

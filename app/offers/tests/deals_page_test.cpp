@@ -465,7 +465,7 @@ TEST(DealsPageTest, ARefusalNamingAFieldShowsUnderItAndOneSaveRunsAtATime)
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1")).size(), 1u);
     ASSERT_EQ(h.page->dialog(), dialog);
-    EXPECT_FALSE(dialog->saving());
+    EXPECT_FALSE(dialog->busy());
     EXPECT_TRUE(dialog->formView()->textField(QStringLiteral("name"))->message().has_value());
     EXPECT_EQ(dialog->form().text(QStringLiteral("name")), QStringLiteral("Pair deal"));
 }
@@ -710,53 +710,93 @@ void choose(kit::DashSelect *select, int row)
     settle();
 }
 
-// The branch switches are the form's: a switch changed is unsaved (leaving asks), a branch
-// switched off goes as off and one set back to follow the deal loses its own switch, each after
-// the deal itself, which carries no switches.
-TEST(DealsPageTest, ABranchSwitchedOffSavesAsOff)
+// A branch line's select, by the line of the branch.
+kit::DashSelect *branchSelect(DealDialog *dialog, int line)
 {
-    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
-    h.answer(QStringLiteral("GET /branches"), kBranches);
-    // The saved deal names the deal the switches are sent for.
-    h.answer(QStringLiteral("PUT /deals/d1"),
-             boost::json::serialize(boost::json::parse(kDeals).as_array()[0]));
-    h.answer(QStringLiteral("PUT /deals/d1/branches/b2"), "{}");
-    h.answer(QStringLiteral("DELETE /deals/d1/branches/b1"), "{}");
-    h.open();
-    QPointer<DealDialog> dialog = h.page->dialog();
-    ASSERT_TRUE(dialog);
-    // The rows are made again after each change.
-    const auto branch = [&dialog](const char *id) {
-        return dialog->findChild<kit::DashSelect *>(QStringLiteral("deal-branch-")
-                                                    + QLatin1String(id));
-    };
-    ASSERT_TRUE(branch("b1") && branch("b2"));
-    EXPECT_EQ(branch("b1")->value(), QStringLiteral("off")); // as the deal holds it
-    EXPECT_FALSE(dialog->form().dirty());
-    choose(branch("b2"), 2);
-    choose(branch("b1"), 0);
-    EXPECT_EQ(branch("b2")->value(), QStringLiteral("off"));
-    EXPECT_EQ(branch("b1")->value(), QStringLiteral("inherit"));
-    EXPECT_TRUE(dialog->form().dirty(QStringLiteral("branches")));
-    EXPECT_EQ(branchStatesOf(dialog->form().value(QStringLiteral("branches"))),
-              (BranchStates{{QStringLiteral("b2"), BranchState::Off}}));
-
-    dialog->submit();
-    settle();
-    const auto deal = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1"));
-    ASSERT_EQ(deal.size(), 1u);
-    EXPECT_FALSE(boost::json::parse(bodyOf(deal[0])).as_object().contains("branch_overrides"));
-    const auto off = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1/branches/b2"));
-    ASSERT_EQ(off.size(), 1u);
-    EXPECT_EQ(boost::json::parse(bodyOf(off[0])).at("is_active"), false);
-    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), QStringLiteral("/deals/d1/branches/b1")).size(), 1u);
-    EXPECT_FALSE(dialog);
+    auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-branches"));
+    kit::DashFormField *field = lines ? lines->field(line, dealKeys::branchState) : nullptr;
+    auto *select = dynamic_cast<kit::DashSelectField *>(field);
+    return select ? select->select() : nullptr;
 }
 
-// A new deal made whose branch switch then fails is not made twice: the retry updates the deal
-// made, as a write of its own (another idempotency key than the creation's), and sends the switch
-// again; the branch requests never carry the deal's key.
-TEST(DealsPageTest, ANewDealWhoseBranchSwitchFailedIsUpdatedOnRetry)
+QString keyOf(const api::ApiRequest &request)
+{
+    return request.headers.value(state::kIdempotencyHeader);
+}
+
+// A line a branch, named, showing what the deal holds there; a branch switched off and one set
+// back to follow the deal are each a write of their own after the deal, whose body carries no
+// switch: sets first, then removals, each under a key of its own. The same in Arabic.
+TEST(DealsPageTest, TheBranchLinesSaveAsTheyShowEachAWriteOfItsOwn)
+{
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        SCOPED_TRACE(language.toStdString());
+        DealsHarness h(QStringLiteral("/menu/deals?edit=d1"),
+                       {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")},
+                       language);
+        h.answer(QStringLiteral("GET /branches"), kBranches);
+        h.answer(QStringLiteral("PUT /deals/d1"),
+                 boost::json::serialize(boost::json::parse(kDeals).as_array()[0]));
+        h.answer(QStringLiteral("PUT /deals/d1/branches/b2"), "{}");
+        h.answer(QStringLiteral("DELETE /deals/d1/branches/b1"), "{}");
+        h.open();
+        QPointer<DealDialog> dialog = h.page->dialog();
+        ASSERT_TRUE(dialog);
+        auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-branches"));
+        ASSERT_TRUE(lines);
+        ASSERT_EQ(lines->rowCount(), 2);
+        for (const auto &[line, name] : {std::pair{0, "Maadi"}, std::pair{1, "Zamalek"}}) {
+            auto *words
+                = lines->findChild<QLabel *>(QStringLiteral("deal-branches-%1-branch").arg(line));
+            ASSERT_TRUE(words);
+            EXPECT_EQ(words->text(), QLatin1String(name));
+        }
+        ASSERT_TRUE(branchSelect(dialog, 0) && branchSelect(dialog, 1));
+        EXPECT_EQ(branchSelect(dialog, 0)->value(), QStringLiteral("off")); // as the deal holds it
+        EXPECT_EQ(branchSelect(dialog, 1)->value(), QStringLiteral("inherit"));
+        EXPECT_FALSE(dialog->form().dirty());
+        ASSERT_TRUE(pages::testing::choose(branchSelect(dialog, 1), QStringLiteral("off")));
+        ASSERT_TRUE(pages::testing::choose(branchSelect(dialog, 0), QStringLiteral("inherit")));
+        settle();
+        EXPECT_TRUE(dialog->form().dirty(QStringLiteral("branches")));
+
+        dialog->submit();
+        dialog->submit();
+        settle();
+        std::vector<QString> order;
+        for (const api::ApiRequest &request : h.transport->requests)
+            if (request.method != u"GET")
+                order.push_back(request.method + u' ' + request.path);
+        EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("PUT /deals/d1"),
+                                               QStringLiteral("PUT /deals/d1/branches/b2"),
+                                               QStringLiteral("DELETE /deals/d1/branches/b1")}));
+        const auto deal = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1"));
+        const auto off = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1/branches/b2"));
+        const auto follow
+            = h.sent(QStringLiteral("DELETE"), QStringLiteral("/deals/d1/branches/b1"));
+        ASSERT_EQ(deal.size(), 1u);
+        ASSERT_EQ(off.size(), 1u);
+        ASSERT_EQ(follow.size(), 1u);
+        EXPECT_EQ(bodyOf(deal[0]),
+                  R"({"get_percent":null,"get_qty":null,"is_active":true,"kind":"n_for_price",)"
+                  R"("max_per_order":null,"name":"Pair","name_translations":{"ar":"زوج"},)"
+                  R"("pool":[{"category_id":"c1","menu_item_id":null,"size_label":null}],)"
+                  R"("price":15000,"qty":2,"reward_pool":[],"sort":1,"windows":[]})");
+        EXPECT_EQ(bodyOf(off[0]), R"({"is_active":false})");
+        EXPECT_EQ(bodyOf(follow[0]), "");
+        const QString dealKey = keyOf(deal[0]);
+        EXPECT_FALSE(keyOf(off[0]).isEmpty());
+        EXPECT_FALSE(keyOf(follow[0]).isEmpty());
+        EXPECT_NE(keyOf(off[0]), dealKey);
+        EXPECT_NE(keyOf(follow[0]), dealKey);
+        EXPECT_NE(keyOf(off[0]), keyOf(follow[0]));
+        EXPECT_FALSE(dialog);
+    }
+}
+
+// A new deal made whose branch write then got no answer is not made twice: the retry sends only
+// that branch's write, under the key its first try had.
+TEST(DealsPageTest, ANewDealsFailedBranchWriteIsRetriedAloneUnderItsKey)
 {
     DealsHarness h(QStringLiteral("/menu/deals?edit=new"));
     h.answer(QStringLiteral("GET /branches"), kBranches);
@@ -764,7 +804,6 @@ TEST(DealsPageTest, ANewDealWhoseBranchSwitchFailedIsUpdatedOnRetry)
     made["id"] = "d9";
     made["branch_overrides"] = boost::json::array();
     h.answer(QStringLiteral("POST /deals"), boost::json::serialize(made));
-    h.answer(QStringLiteral("PUT /deals/d9"), boost::json::serialize(made));
     int switches = 0;
     h.routes[QStringLiteral("PUT /deals/d9/branches/b2")] = [&switches](const api::ApiRequest &) {
         if (++switches == 1)
@@ -779,26 +818,70 @@ TEST(DealsPageTest, ANewDealWhoseBranchSwitchFailedIsUpdatedOnRetry)
     QList<PoolEntryDraft> pool = poolEntriesOf(dialog->form().value(QStringLiteral("pool")));
     pool[0].menuItemId = QStringLiteral("i1");
     dialog->form().setValue(QStringLiteral("pool"), poolValue(pool));
-    dialog->form().setValue(QStringLiteral("branches"),
-                            branchEntries({{QStringLiteral("b2"), BranchState::On}}));
+    ASSERT_TRUE(pages::testing::choose(branchSelect(dialog, 1), QStringLiteral("on")));
     dialog->submit();
     settle();
     ASSERT_TRUE(dialog); // the failed switch keeps the dialog
     EXPECT_EQ(dialog->dealId(), std::optional<QString>(QStringLiteral("d9")));
     dialog->submit();
     settle();
+    ASSERT_FALSE(dialog);
     const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/deals"));
-    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d9"));
     const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d9/branches/b2"));
     ASSERT_EQ(posts.size(), 1u);
-    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d9")).empty());
     ASSERT_EQ(sent.size(), 2u);
-    const QString created = posts[0].headers.value(state::kIdempotencyHeader);
-    EXPECT_FALSE(created.isEmpty());
-    EXPECT_FALSE(puts[0].headers.value(state::kIdempotencyHeader).isEmpty());
-    EXPECT_NE(puts[0].headers.value(state::kIdempotencyHeader), created);
-    for (const auto &request : sent)
-        EXPECT_FALSE(request.headers.contains(state::kIdempotencyHeader));
+    EXPECT_EQ(bodyOf(sent[1]), R"({"is_active":true})");
+    EXPECT_FALSE(keyOf(sent[0]).isEmpty());
+    EXPECT_EQ(keyOf(sent[0]), keyOf(sent[1]));
+    EXPECT_NE(keyOf(sent[0]), keyOf(posts[0]));
+
+    EXPECT_FALSE(dialog);
+}
+
+// A branch the service refuses has the reason under its line, not in a toast; the same press
+// again sends nothing, and once the line changes the press sends the new choice as another write.
+TEST(DealsPageTest, ARefusedBranchWriteStandsUnderItsLineUntilTheLineChanges)
+{
+    DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.answer(QStringLiteral("GET /branches"), kBranches);
+    h.answer(QStringLiteral("PUT /deals/d1"),
+             boost::json::serialize(boost::json::parse(kDeals).as_array()[0]));
+    h.routes[QStringLiteral("PUT /deals/d1/branches/b2")]
+        = [](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.body->as_object().at("is_active").as_bool())
+            throw api::ApiException(403, QStringLiteral("FORBIDDEN"),
+                                    QStringLiteral("Not your branch"));
+        return state::testing::jsonAnswer("{}");
+    };
+    h.open();
+    QPointer<DealDialog> dialog = h.page->dialog();
+    ASSERT_TRUE(dialog);
+    auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-branches"));
+    ASSERT_TRUE(lines);
+    ASSERT_TRUE(pages::testing::choose(branchSelect(dialog, 1), QStringLiteral("on")));
+    dialog->submit();
+    settle();
+    const auto sent
+        = [&h] { return h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1/branches/b2")); };
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(dialog->form().entryError(dealKeys::branches, 1, dealKeys::branchState),
+              QStringLiteral("Not your branch"));
+    EXPECT_EQ(lines->field(1, dealKeys::branchState)->message(), QStringLiteral("Not your branch"));
+    EXPECT_EQ(lines->field(0, dealKeys::branchState)->message(), std::nullopt);
+    dialog->submit();
+    settle();
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1")).size(), 1u);
+    ASSERT_TRUE(pages::testing::choose(branchSelect(dialog, 1), QStringLiteral("off")));
+    EXPECT_EQ(lines->field(1, dealKeys::branchState)->message(), std::nullopt);
+    dialog->submit();
+    settle();
+    ASSERT_EQ(sent().size(), 2u);
+    EXPECT_EQ(bodyOf(sent()[1]), R"({"is_active":false})");
+    EXPECT_NE(keyOf(sent()[0]), keyOf(sent()[1]));
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/deals/d1")).size(), 1u);
     EXPECT_FALSE(dialog);
 }
 
@@ -1180,15 +1263,18 @@ TEST(OffersStringsTest, EveryDayNameReadsInBothLanguages)
         ADD_FAILURE() << problem.toStdString();
 }
 
-// A refusal of the branch overrides stands under the branches' switches, not only in a toast,
-// and goes once the user changes a branch.
+// A refusal of the branch overrides as a whole stands under the branch lines, not only in a
+// toast, and goes once the user changes a branch.
 TEST(DealsPageTest, ARefusalOfTheBranchesStandsUnderThem)
 {
     DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
+    h.answer(QStringLiteral("GET /branches"), kBranches);
     h.open();
     DealDialog *dialog = h.page->dialog();
     ASSERT_TRUE(dialog);
-    auto *error = dialog->findChild<QLabel *>(QStringLiteral("deal-branches-error"));
+    auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-branches"));
+    ASSERT_TRUE(lines);
+    QLabel *error = lines->errorLabel();
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->isVisibleTo(dialog));
     ASSERT_TRUE(dialog->formView()->submit());
@@ -1200,7 +1286,7 @@ TEST(DealsPageTest, ARefusalOfTheBranchesStandsUnderThem)
     settle();
     EXPECT_TRUE(error->isVisibleTo(dialog));
     EXPECT_FALSE(error->text().isEmpty());
-    dialog->form().setValue(QStringLiteral("branches"), QVariantList{});
+    ASSERT_TRUE(pages::testing::choose(branchSelect(dialog, 1), QStringLiteral("on")));
     settle();
     EXPECT_FALSE(error->isVisibleTo(dialog));
 }

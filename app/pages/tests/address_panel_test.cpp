@@ -31,7 +31,12 @@ struct DialogHarness
     std::unique_ptr<AddressPanel> panel;
 
     explicit DialogHarness(const QString &location)
-        : navigator(std::make_shared<testing::FakeNavigator>(location))
+        : DialogHarness(std::make_shared<testing::FakeNavigator>(location))
+    {}
+    // A page of its own on an address another page shares, as a page left and the one that
+    // replaced it share the router.
+    explicit DialogHarness(std::shared_ptr<testing::FakeNavigator> shared)
+        : navigator(std::move(shared))
     {
         auto *column = new QVBoxLayout(&window);
         column->addWidget(page);
@@ -168,6 +173,30 @@ TEST(AddressDialog, ARefusedRemovalDoesNotReopenTheSameValue)
     EXPECT_EQ(h.address(), QStringLiteral("/deals?edit=d1"));
     h.go(QStringLiteral("/deals?edit=d2"));
     EXPECT_EQ(h.opened.last(), QStringLiteral("d2"));
+}
+
+// A page left for another waits hidden a moment before it goes, and still hears the address,
+// which the page replacing it may share (away and back to the same list): the dialog it had open
+// went with it when it went, taking what was typed in the one the user saw. Only the page shown
+// opens the dialog; the one left closes its own without taking the parameter away.
+TEST(AddressDialog, APageLeftOpensNothingOverThePageThatReplacedIt)
+{
+    DialogHarness left(QStringLiteral("/deals?edit=d1"));
+    left.listed = QStringList{QStringLiteral("d1"), QStringLiteral("d2")};
+    left.sync();
+    ASSERT_TRUE(left.showing());
+    left.page->hide();
+    DialogHarness shown(left.navigator);
+    shown.listed = left.listed;
+    shown.go(QStringLiteral("/deals?edit=d1"));
+    EXPECT_TRUE(shown.showing());
+    EXPECT_FALSE(left.showing());
+    EXPECT_EQ(shown.address(), QStringLiteral("/deals?edit=d1"));
+
+    shown.go(QStringLiteral("/deals?edit=d2"));
+    EXPECT_EQ(shown.opened.last(), QStringLiteral("d2"));
+    EXPECT_TRUE(shown.showing());
+    EXPECT_EQ(left.opened, QStringList{QStringLiteral("d1")});
 }
 
 } // namespace

@@ -35,6 +35,10 @@ public:
     {
         return m_inTurn ? m_now() - m_turnStart : std::chrono::nanoseconds(0);
     }
+    [[nodiscard]] std::chrono::nanoseconds runElapsed() const
+    {
+        return m_inTurn ? m_now() - m_runStart : std::chrono::nanoseconds(0);
+    }
     std::function<void(std::chrono::nanoseconds)> m_listener;
 
 protected:
@@ -89,6 +93,11 @@ void TurnClock::stop()
 std::chrono::nanoseconds TurnClock::elapsed()
 {
     return g_watch != nullptr ? g_watch->elapsed() : std::chrono::nanoseconds(0);
+}
+
+std::chrono::nanoseconds TurnClock::runElapsed()
+{
+    return g_watch != nullptr ? g_watch->runElapsed() : std::chrono::nanoseconds(0);
 }
 
 void TurnClock::onTurnEnd(std::function<void(std::chrono::nanoseconds)> listener)

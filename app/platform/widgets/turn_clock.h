@@ -21,6 +21,9 @@ public:
     static void stop();
     // The time the current turn has run, or zero while the clock is not started.
     [[nodiscard]] static std::chrono::nanoseconds elapsed();
+    // The time the current run has lasted: from the start of the first of the turns that followed
+    // one another with no wait between; zero while the clock is not started.
+    [[nodiscard]] static std::chrono::nanoseconds runElapsed();
     // A loop that goes on to its next turn within this long did not wait: the event was there (a
     // zero timer, a posted event; the dispatcher's pass to it takes tens of microseconds), and to
     // the user both turns are one stretch of a busy thread.

@@ -280,13 +280,26 @@ const platform::Provider<PayrollShown> payrollShownProvider{
         if (olderRead) {
             shown.loading = state::awaitingFirst(*olderRead);
             shown.error = olderRead->error();
+            shown.settled = olderRead->hasValue() && !olderRead->isLoading();
         } else {
             shown.loading = state::awaitingFirst(currentRead);
             shown.error = currentRead.error();
+            // An older period unread for want of rights has no rows of its own.
+            shown.settled = !shown.older && current.has_value() && !currentRead.isLoading();
         }
         return shown;
     },
     platform::kAutoDispose};
+
+SlipRecord slipRecord(const PayrollShown &shown, const QString &employeeId)
+{
+    if (!shown.period)
+        return SlipRecord::Waiting;
+    for (const SlipRow &row : shown.rows)
+        if (row.employeeId == employeeId)
+            return SlipRecord::Shown;
+    return shown.settled ? SlipRecord::Gone : SlipRecord::Waiting;
+}
 
 const platform::Family<platform::FutureProvider<std::vector<SlipRow>>, QString>
     payrollSlipsProvider{"payrollSlipsProvider", loadSlips, platform::kAutoDispose};

@@ -86,6 +86,9 @@ struct PayrollShown
     PayPhase phase = PayPhase::Open;
     std::vector<SlipRow> rows;
     bool loading = false; // the rows' read waits for its first answer
+    // The rows are the service's answer for the shown period, read to its end: not a read on its
+    // way, a first read that failed, nor the empty record read without rights or organisation.
+    bool settled = false;
     std::exception_ptr error;
     QHash<QString, api::Employee> employees;
     PayrollStats stats;
@@ -106,6 +109,11 @@ olderPeriod(const std::optional<api::CurrentPayroll> &current, const std::option
                                           const QList<api::Employee> &employees);
 
 extern const platform::Provider<PayrollShown> payrollShownProvider;
+
+// Where one employee's payslip in the shown period stands for a panel over it: gone only once a
+// settled answer lacks it; a read on its way or a record with no answer yet leave it waiting.
+enum class SlipRecord { Waiting, Shown, Gone };
+[[nodiscard]] SlipRecord slipRecord(const PayrollShown &shown, const QString &employeeId);
 
 // The shown period's rows as a read of their own, for the payslips table: it waits for the read
 // the rows come from (and fails with it), keyed by the shown period's id.

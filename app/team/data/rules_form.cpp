@@ -53,6 +53,7 @@ struct ModeField
     const char *key;
     const char *label;
     std::vector<FieldLabel> choices; // each a wire value and its words
+    const char *hint = nullptr;      // a line under the segments
 };
 
 // Modes chosen among a few words, seen at once as segments.
@@ -67,9 +68,8 @@ const ModeField kModeFields[] = {
      {{"half_shift", "sulvane.halfShift"}, {"whole_day", "sulvane.wholeDay"}}},
     {"gender_mode",
      "sulvane.genderTitle",
-     {{"off", "sulvane.genderOff"},
-      {"soft", "sulvane.genderSoft"},
-      {"hard", "sulvane.genderHard"}}},
+     {{"off", "sulvane.genderOff"}, {"soft", "sulvane.genderSoft"}, {"hard", "sulvane.genderHard"}},
+     "sulvane.genderHint"},
 };
 
 bool isWholeNumberKey(const char *key)
@@ -176,10 +176,13 @@ const state::FormSpec &rulesForm()
             for (const FieldLabel &choice : mode.choices)
                 options.push_back(state::fieldOption(QString::fromLatin1(choice.key),
                                                      QString::fromLatin1(choice.label)));
-            form.fields.push_back(state::selectField(QString::fromLatin1(mode.key),
-                                                     QString::fromLatin1(mode.label),
-                                                     std::move(options))
-                                      .segmented());
+            state::FormField field
+                = state::selectField(QString::fromLatin1(mode.key), QString::fromLatin1(mode.label),
+                                     std::move(options))
+                      .segmented();
+            if (mode.hint)
+                field.hint(QString::fromLatin1(mode.hint));
+            form.fields.push_back(std::move(field));
         }
         // The cover pay's tiles and the night window are the page's own editors.
         for (const FieldLabel &text : kTextFields)

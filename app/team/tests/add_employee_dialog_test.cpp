@@ -20,6 +20,7 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -218,28 +219,132 @@ TEST(AddEmployeeDialog, ARefusedCreateKeepsTheFormAndShowsTheRefusal)
     EXPECT_EQ(h.toastTitles().size(), 1u);
 }
 
-TEST(AddEmployeeDialog, ProblemsShowOnceTouchedAndTheKindDecidesThePhone)
+// Typing into a field of the dialog as a user does, and leaving it for the job title.
+QLineEdit *inputOf(AddEmployeeDialog *dialog, const char *field)
+{
+    auto *frame = dialog->findChild<QWidget *>(QLatin1String(field));
+    return frame ? frame->findChild<QLineEdit *>() : nullptr;
+}
+
+void typeInto(QLineEdit *line, const QString &text)
+{
+    line->setFocus();
+    line->selectAll();
+    if (text.isEmpty())
+        line->del();
+    else
+        QTest::keyClicks(line, text);
+    settle();
+}
+
+// A field says why it does not read once the person typed there and left it, or as typed once no
+// more typing can mend it, and the reason goes as soon as the value reads.
+TEST(AddEmployeeDialog, AFieldsReasonShowsAsItIsLeftOrWholeAndGoesAsItReads)
+{
+    // Each step types into the case's field (null: leaves it) and tells what shows under it.
+    struct Step
+    {
+        const char16_t *typed;
+        const char16_t *shown;
+    };
+    const struct
+    {
+        const char *name;
+        const char *field;
+        const char *key;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a phone short of its digits waits to be left",
+         "employee-phone",
+         "phone",
+         {{u"010 1234 567", nullptr},
+          {nullptr, u"\"010 1234 567\" is not a phone number"},
+          {u"010 1234 5678", nullptr}}},
+        {"a phone of all its digits is judged as typed",
+         "employee-phone",
+         "phone",
+         {{u"010 1234 56789", u"\"010 1234 56789\" is not a phone number"},
+          {u"010 1234 5678", nullptr}}},
+        {"a phone with its country code is not whole a digit early",
+         "employee-phone",
+         "phone",
+         {{u"+20 10 1234 567", nullptr}, {nullptr, u"\"+20 10 1234 567\" is not a phone number"}}},
+        {"a phone typed and erased needs one for the app",
+         "employee-phone",
+         "phone",
+         {{u"0", nullptr}, {u"", nullptr}, {nullptr, u"The staff app needs a phone number"}}},
+        {"a name erased",
+         "employee-name",
+         "name",
+         {{u"Omar", nullptr}, {u"", nullptr}, {nullptr, u"Type a name"}, {u"O", nullptr}}},
+        {"a decimal comma in the salary",
+         "salary-monthly",
+         "salary",
+         {{u"12,5", nullptr}, {nullptr, u"Use a point for decimals"}, {u"12.5", nullptr}}},
+        {"a salary with a letter",
+         "salary-monthly",
+         "salary",
+         {{u"5k", u"Type the salary in pounds, like 5000 or 5,250.50"}, {u"5", nullptr}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AddHarness h(kAddRights);
+        h.open();
+        QLineEdit *line = inputOf(h.dialog, c.field);
+        QLineEdit *elsewhere = inputOf(h.dialog, "employee-job-title");
+        ASSERT_TRUE(line && elsewhere);
+        for (const Step &step : c.steps) {
+            SCOPED_TRACE(step.typed ? QString::fromUtf16(step.typed).toStdString() : "(left)");
+            if (step.typed) {
+                typeInto(line, QString::fromUtf16(step.typed));
+            } else {
+                elsewhere->setFocus();
+                settle();
+            }
+            const std::optional<QString> shown
+                = step.shown ? std::optional(QString::fromUtf16(step.shown)) : std::nullopt;
+            EXPECT_EQ(h.dialog->shownProblem(QLatin1String(c.key)), shown);
+        }
+    }
+}
+
+// A phone someone already signs in with is said under the phone once the typing pauses, from the
+// active employees the team pages read, before any save; a manual employee, who signs in with
+// nothing, is not told so.
+TEST(AddEmployeeDialog, APhoneSomeoneSignsInWithIsSaidOnceTheTypingPauses)
+{
+    for (const bool manual : {false, true}) {
+        SCOPED_TRACE(manual);
+        AddHarness h(kAddRights);
+        h.answer(QStringLiteral("GET /staff/employees"),
+                 R"([{"id":"e1","org_id":"o1","name":"Hala","kind":"app",
+                      "employment_status":"active","branch_ids":["b1"],"app_access":true,
+                      "phone":"+201012345678","salary_set":false,"pay_method":"cash",
+                      "on_payroll":true,"advance_within_cap":false,"cant_work_days":[],
+                      "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])");
+        h.open();
+        if (manual)
+            h.dialog->setKind(QStringLiteral("manual"));
+        typeInto(inputOf(h.dialog, "employee-phone"), QStringLiteral("010 1234 5678"));
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+        QTest::qWait(int(pages::kTypedAskPause.count()) + 100);
+        settle();
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")),
+                  manual ? std::nullopt
+                         : std::optional(QStringLiteral(
+                             "Hala already signs in to the staff app with this number")));
+        EXPECT_TRUE(h.creates().empty());
+    }
+}
+
+// The kind decides the phone: a manual employee needs none and sends none.
+TEST(AddEmployeeDialog, AManualEmployeeSendsNoPhoneAndNoBlankSalary)
 {
     AddHarness h(kAddRights);
     h.open();
-    // Untouched, the empty phone says nothing yet; typed and cleared, it does.
-    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
-    h.dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("0"));
-    h.dialog->draft().setValue(QStringLiteral("phone"), QString());
-    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")),
-              QStringLiteral("The staff app needs a phone number"));
-    // A manual employee needs no phone and sends none.
     h.dialog->setKind(QStringLiteral("manual"));
-    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
     h.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Sayed"));
     h.dialog->branches()->tick(QStringLiteral("b1"), true);
-    h.dialog->draft().setValue(QStringLiteral("salary"), QStringLiteral("12,5"));
-    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("salary")),
-              QStringLiteral("Use a point for decimals"));
-    h.dialog->draft().setValue(QStringLiteral("salary"), QStringLiteral("5k"));
-    EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("salary")),
-              QStringLiteral("Type the salary in pounds, like 5000 or 5,250.50"));
-    h.dialog->draft().setValue(QStringLiteral("salary"), QString());
     h.dialog->save();
     settle();
     ASSERT_EQ(h.creates().size(), 1u);

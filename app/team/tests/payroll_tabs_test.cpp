@@ -1,21 +1,31 @@
+#include "team/data/payroll_forms.h"
 #include "team/payroll_page.h"
 #include "team/payroll_sheet.h"
 #include "team/payroll_tabs.h"
 
+#include "pages/form_dialog.h"
+#include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
+#include "api/exception.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/fields.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
+#include "state/authz/state.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +241,88 @@ TEST(PayslipSheet, TheAddressOpensItAndItClosesOnceWhenItsRowLeaves)
                              [](const auto &entry) { return entry.first == u"slip"; }));
 }
 
+// A read that cannot tell whether the payslip is still there leaves the sheet, and the reason a
+// manager typed into an override over it, as they were: the rights read emptied by a refresh that
+// failed (the payroll then reads as none) and another month's first read failing.
+TEST(PayslipSheet, OnlyASettledReadOfItsPeriodWithoutItsRowClosesIt)
+{
+    const std::vector<std::pair<const char *, std::function<void(TabsHarness &)>>> cases = {
+        {"the rights read fails",
+         [](TabsHarness &h) {
+             h.container->notifier(state::authzProvider)
+                 .setState(state::Authz::from(
+                     std::nullopt, std::make_exception_ptr(std::runtime_error("offline"))));
+         }},
+        {"another month's first read fails",
+         [](TabsHarness &h) {
+             h.routes[QStringLiteral("GET /staff/payroll/periods/sep/payslips")]
+                 = [](const api::ApiRequest &) -> api::ApiResponse {
+                 throw api::ApiException(422, std::nullopt, QStringLiteral("refused"));
+             };
+             h.container->notifier(payrollViewProvider).openMonth(QStringLiteral("sep"));
+         }},
+    };
+    for (const auto &[name, happen] : cases) {
+        SCOPED_TRACE(name);
+        TabsHarness h(kTabsRunner, tabsCurrent("draft", "", kPreview));
+        h.navigator->go(QStringLiteral("/staff/payroll?slip=e1"));
+        settle();
+        QPointer<QWidget> sheet = h.find<QWidget>(QStringLiteral("payslip-sheet"));
+        ASSERT_TRUE(sheet);
+        auto *opener = h.find<kit::DashPressable>(QStringLiteral("payslip-line-d|d1-override"));
+        ASSERT_NE(opener, nullptr);
+        opener->activate();
+        settle();
+        QPointer<pages::FormDialog> dialog = dynamic_cast<pages::FormDialog *>(
+            h.find<QWidget>(QStringLiteral("payroll-override")));
+        ASSERT_TRUE(dialog);
+        QLineEdit *reason = dialog->form()->textField(payrollKeys::reason)->input()->lineEdit();
+        reason->setFocus();
+        QTest::keyClicks(reason, QStringLiteral("Covered the AC week"));
+        happen(h);
+        settle();
+        EXPECT_TRUE(sheet);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(reason->text(), QStringLiteral("Covered the AC week"));
+        EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("slip")),
+                  std::optional<QString>(QStringLiteral("e1")));
+    }
+}
+
+// The sheet follows the month the page shows: that month's payslip, read-only as an older month's
+// is, or closed once that month's settled payslips lack its employee.
+TEST(PayslipSheet, FollowsTheShownMonth)
+{
+    const std::string september = R"([{"id":"s9","org_id":"o1","payroll_period_id":"sep",
+        "employee_id":"e1","employee_name":"Mona","base_salary_piastres":600000,"worked_days":30,
+        "absent_days":0,"leave_days":0,"late_minutes":25,"overtime_minutes":0,
+        "overtime_piastres":0,"bonuses_piastres":0,"deductions_piastres":2500,
+        "advance_installment_piastres":0,"net_piastres":597500,"carry_out_piastres":0,
+        "generated_at":"2026-10-01T00:00:00Z",
+        "breakdown":{"deductions":[{"id":"d9","piastres":2500,"reason":"Late 25 min"}]}}])";
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        TabsHarness h(kTabsRunner, tabsCurrent("draft", "", kPreview));
+        h.navigator->go(QStringLiteral("/staff/payroll?slip=e1"));
+        settle();
+        ASSERT_NE(h.find<QWidget>(QStringLiteral("payslip-sheet")), nullptr);
+        h.answer(QStringLiteral("GET /staff/payroll/periods/sep/payslips"),
+                 present ? september : std::string("[]"));
+        h.container->notifier(payrollViewProvider).openMonth(QStringLiteral("sep"));
+        settle();
+        QWidget *sheet = h.find<QWidget>(QStringLiteral("payslip-sheet"));
+        if (!present) {
+            EXPECT_EQ(sheet, nullptr);
+            EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("slip")), std::nullopt);
+            continue;
+        }
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_NE(h.find<QWidget>(QStringLiteral("payslip-line-d|d9")), nullptr);
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("payslip-line-d|d1")), nullptr);
+        EXPECT_EQ(h.find<QWidget>(QStringLiteral("payslip-line-d|d9-override")), nullptr);
+    }
+}
+
 // After a bonus was saved the sheet drew itself anew, and the buttons of the row it replaced stayed
 // behind the net pay card, their outlines showing: only the new ones are left.
 TEST(PayslipSheet, ANewLookLeavesNoOldButtonBehind)
@@ -273,6 +365,14 @@ TEST(PayslipSheet, AnApprovedPeriodShowsItsLinesReadOnly)
     for (const char *name : {"payslip-line-d|d1-waive", "payslip-line-d|d1-override",
                              "payslip-add-bonus", "payslip-add-deduction"})
         EXPECT_EQ(h.find<QWidget>(QString::fromLatin1(name)), nullptr) << name;
+    // The net stands under the lines' amounts, its card inset as they are.
+    QWidget *sheet = h.find<QWidget>(QStringLiteral("payslip-sheet"));
+    const auto right
+        = [sheet](QWidget *widget) { return widget->mapTo(sheet, widget->rect().topRight()).x(); };
+    QWidget *line = h.find<QWidget>(QStringLiteral("payslip-line-d|d1"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(right(line->findChild<QWidget *>(QStringLiteral("payslip-line-amount"))),
+              right(h.find<QWidget>(QStringLiteral("payslip-net"))));
 }
 
 } // namespace velto::team

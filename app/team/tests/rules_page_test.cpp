@@ -23,6 +23,9 @@
 #include "state/testing/fake_transport.h"
 #include "state/testing/sulvane_port.h"
 
+#include "platform/testing/run_task.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -37,7 +40,20 @@ namespace velto::team {
 namespace {
 
 using pages::testing::bodyOf;
-using pages::testing::settle;
+
+// Settles, the cards the form builds over later turns included.
+void settleRules()
+{
+    pages::testing::settle();
+    platform::testing::settleUntil([] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            for (QWidget *widget : window->findChildren<QWidget *>(QStringLiteral("rules-view")))
+                if (const auto *view = dynamic_cast<AttendanceRulesView *>(widget);
+                    view && view->building())
+                    return false;
+        return true;
+    });
+}
 namespace json = boost::json;
 
 const QList<QString> kRulesOwner{QStringLiteral("hr.rules.view"), QStringLiteral("hr.rules.edit"),
@@ -120,7 +136,7 @@ struct RulesHarness : pages::testing::AreaFixture
             page->findChild<QWidget *>(QStringLiteral("rules-view")));
         window.setCentralWidget(page);
         window.show();
-        settle();
+        settleRules();
     }
     [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
     {
@@ -140,7 +156,7 @@ struct RulesHarness : pages::testing::AreaFixture
     {
         view->form()->textField(key)->setValue(text);
         view->draft()->setValue(key, text);
-        settle();
+        settleRules();
     }
     [[nodiscard]] QWidget *confirm() const
     {
@@ -184,7 +200,7 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         EXPECT_FALSE(h.view->dirty());
 
         h.view->save();
-        settle();
+        settleRules();
         EXPECT_EQ(h.confirm(), nullptr);
         const auto bodies = h.puts();
         ASSERT_EQ(bodies.size(), 1u);
@@ -196,7 +212,7 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         // The rules read back saved: the note that they never were goes.
         h.business = settingsJson(true, {}, kLadder);
         h.container->invalidate(staffAttendanceSettingsProvider);
-        settle();
+        settleRules();
         QWidget *after = h.find<QWidget>(QStringLiteral("rules-first-use"));
         EXPECT_TRUE(after == nullptr || after->isHidden());
     }
@@ -235,12 +251,12 @@ TEST(RulesPage, ThePreviewsFieldsShowWhatWasPicked)
             fortyFive = chip;
     ASSERT_NE(fortyFive, nullptr);
     fortyFive->activate();
-    settle();
+    settleRules();
     EXPECT_EQ(late->shownText(), QStringLiteral("45"));
     EXPECT_EQ(h.view->preview()->selectedSample(), 2);
     EXPECT_TRUE(h.view->preview()->resultText().contains(QStringLiteral("200.00")));
     late->bump(1);
-    settle();
+    settleRules();
     EXPECT_EQ(late->shownText(), QStringLiteral("50"));
     EXPECT_TRUE(h.view->preview()->resultText().startsWith(QStringLiteral("50 ")))
         << h.view->preview()->resultText().toStdString();
@@ -249,7 +265,7 @@ TEST(RulesPage, ThePreviewsFieldsShowWhatWasPicked)
     ASSERT_NE(shift, nullptr);
     const QStringList before = h.view->preview()->sampleTexts();
     shift->bump(1);
-    settle();
+    settleRules();
     EXPECT_EQ(shift->shownText(), QStringLiteral("8.5"));
     EXPECT_NE(h.view->preview()->sampleTexts(), before);
 }
@@ -265,14 +281,14 @@ TEST(RulesPage, ASampleSalaryPastTheLargestAmountIsToldUnderItsField)
     EXPECT_FALSE(preview->salaryField()->message());
     salary->selectAll();
     QTest::keyClicks(salary, QStringLiteral("12345678901234567890"));
-    settle();
+    settleRules();
     ASSERT_TRUE(preview->salaryField()->message());
     EXPECT_FALSE(preview->salaryField()->message()->isEmpty());
     const QString refused = preview->resultText();
     // A salary it reads clears the message and prices the example again.
     salary->selectAll();
     QTest::keyClicks(salary, QStringLiteral("3000"));
-    settle();
+    settleRules();
     EXPECT_FALSE(preview->salaryField()->message());
     EXPECT_NE(preview->resultText(), refused);
 }
@@ -295,7 +311,7 @@ TEST(RulesPage, ReopenedWithTheRulesReadTheFormFollowsTheFirstFrame)
     EXPECT_EQ(view->draft(), nullptr);
     EXPECT_NE(again.findChild<QWidget *>(QStringLiteral("rules-skeleton")), nullptr);
     again.show();
-    settle();
+    settleRules();
     ASSERT_NE(view->draft(), nullptr);
     const QWidget *skeleton = again.findChild<QWidget *>(QStringLiteral("rules-skeleton"));
     EXPECT_TRUE(!skeleton || !skeleton->isVisibleTo(&again));
@@ -318,7 +334,7 @@ TEST(RulesPage, ReopenedWithTheRulesReadTheFormFollowsTheFirstFrame)
     EXPECT_TRUE(days->isVisibleTo(&again));
     days->setValue(QStringLiteral("26"));
     view->draft()->setValue(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
-    settle();
+    settleRules();
     EXPECT_TRUE(view->dirty());
 }
 
@@ -332,7 +348,7 @@ TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
     // takes the week's from the service; keeping the whole form sent the old 48 back.
     h.business = settingsJson(true, R"({"limit_week_hours":40.0})", kLadder);
     h.container->invalidate(staffAttendanceSettingsProvider);
-    settle();
+    settleRules();
     EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_day_hours")), QStringLiteral("9"));
     EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_week_hours")), QStringLiteral("40"));
     EXPECT_EQ(h.view->form()->textField(QStringLiteral("limit_week_hours"))->value(),
@@ -340,7 +356,7 @@ TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
     EXPECT_TRUE(h.view->dirty());
 
     h.view->save();
-    settle();
+    settleRules();
     ASSERT_NE(h.confirm(), nullptr);
     auto *label = h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-label-0"));
     auto *change = h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-change-0"));
@@ -350,7 +366,7 @@ TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
     EXPECT_EQ(h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-change-1")), nullptr);
     EXPECT_TRUE(h.puts().empty());
     h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
-    settle();
+    settleRules();
     const auto bodies = h.puts();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].at("limit_day_hours").to_number<double>(), 9);
@@ -359,7 +375,7 @@ TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
     // Right after the save the reload reseeds the form.
     h.business = settingsJson(true, R"({"limit_day_hours":9.0,"limit_week_hours":40.0})", kLadder);
     h.container->invalidate(staffAttendanceSettingsProvider);
-    settle();
+    settleRules();
     EXPECT_FALSE(h.view->dirty());
 }
 
@@ -371,7 +387,7 @@ TEST(RulesPage, AnEditTypedBackToTheLoadedValueFollowsTheNextReload)
     h.type(QStringLiteral("limit_rest_hours"), QStringLiteral("11"));
     h.business = settingsJson(true, R"({"limit_day_hours":7.0,"limit_rest_hours":13.0})", kLadder);
     h.container->invalidate(staffAttendanceSettingsProvider);
-    settle();
+    settleRules();
     // The day limit is no edit any more, so it takes the new 7; the rest limit stays as typed.
     EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_day_hours")), QStringLiteral("7"));
     EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_rest_hours")), QStringLiteral("11"));
@@ -384,7 +400,7 @@ TEST(RulesPage, ALadderProblemHoldsSaveWhileOtherProblemsAreReportedOnSave)
     h.type(QStringLiteral("working_days_per_month"), QStringLiteral("0"));
     EXPECT_TRUE(h.view->saveBar()->saveButton()->isEnabled());
     h.view->save();
-    settle();
+    settleRules();
     EXPECT_TRUE(h.puts().empty());
     EXPECT_TRUE(h.view->shownProblems().contains(RulesField::WorkingDays));
     EXPECT_EQ(h.view->saveMessage(),
@@ -395,7 +411,7 @@ TEST(RulesPage, ALadderProblemHoldsSaveWhileOtherProblemsAreReportedOnSave)
     second[QStringLiteral("from_minutes")] = QStringLiteral("10");
     rungs[1] = second;
     h.view->draft()->setValue(QStringLiteral("late_deduction_tiers"), rungs);
-    settle();
+    settleRules();
     EXPECT_FALSE(h.view->saveBar()->saveButton()->isEnabled());
     auto *problem = h.find<QLabel>(QStringLiteral("rules-tier-problem"));
     ASSERT_NE(problem, nullptr);
@@ -430,7 +446,7 @@ TEST(RulesPage, RungsAddedChangedAndRemovedSaveAsShown)
     ASSERT_NE(ladder, nullptr);
     ASSERT_EQ(ladder->rowCount(), 2);
     ladder->addButton()->activate();
-    settle();
+    settleRules();
     ASSERT_EQ(ladder->rowCount(), 3);
     const state::FormKey<QString> kind("kind");
     const auto line = [&](int index) {
@@ -445,20 +461,20 @@ TEST(RulesPage, RungsAddedChangedAndRemovedSaveAsShown)
     auto *kindSelect = ladder->field(2, kind)->findChild<kit::DashSelect *>();
     ASSERT_NE(kindSelect, nullptr);
     ASSERT_TRUE(pages::testing::choose(kindSelect, QStringLiteral("piastres")));
-    settle();
+    settleRules();
     EXPECT_EQ(line(2).value(QStringLiteral("value")).toString(), QStringLiteral("50"));
     EXPECT_FALSE(ladder->markLabel(2)->text().isEmpty());
 
     ladder->removeButton(0)->activate();
-    settle();
+    settleRules();
     ASSERT_EQ(ladder->rowCount(), 2);
     EXPECT_EQ(line(0).value(QStringLiteral("kind")).toString(), QStringLiteral("day_fraction"));
     EXPECT_TRUE(h.view->dirty());
     h.view->save();
-    settle();
+    settleRules();
     ASSERT_NE(h.confirm(), nullptr) << h.view->saveMessage().toStdString();
     h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
-    settle();
+    settleRules();
     const auto bodies = h.puts();
     ASSERT_EQ(bodies.size(), 1u) << h.view->saveMessage().toStdString();
     const json::array &sent = bodies[0].at("late_deduction_tiers").as_array();
@@ -478,11 +494,11 @@ TEST(RulesPage, TheLastLineShowsAboveTheSaveBarAtTheEnd)
             RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder),
                            QString::fromLatin1(language));
             h.window.resize(width, 600);
-            settle();
+            settleRules();
             h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
             ASSERT_TRUE(h.view->dirty());
             pages::testing::scrollToEnd(*h.view);
-            settle();
+            settleRules();
             auto *scaffold = h.view->findChild<kit::DashPageScaffold *>();
             ASSERT_TRUE(scaffold && scaffold->scrollArea()->widget());
             auto *last = h.find<QWidget>(QStringLiteral("rules-gender_mode"));
@@ -490,6 +506,34 @@ TEST(RulesPage, TheLastLineShowsAboveTheSaveBarAtTheEnd)
             pages::testing::expectEndAboveSaveBar(*scaffold->scrollArea()->widget(), h.window,
                                                   *h.view->saveBar(), *last);
         }
+    }
+}
+
+// The mixed-shifts rule once stood under a title of the page's own over the field's label, both
+// "Mixed shifts": it is named once, its hint under its segments.
+TEST(RulesPage, TheMixedShiftsRuleIsNamedOnceWithItsHintUnderIt)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder), QString::fromLatin1(language));
+        const state::Translator t = h.container->read(state::tProvider);
+        const auto shown = [&](const QString &text) {
+            std::vector<const QLabel *> labels;
+            for (const QLabel *label : h.window.findChildren<QLabel *>())
+                if (label->isVisibleTo(&h.window) && label->text() == text)
+                    labels.push_back(label);
+            return labels;
+        };
+        const auto titles = shown(t(QStringLiteral("sulvane.genderTitle")));
+        const auto hints = shown(t(QStringLiteral("sulvane.genderHint")));
+        ASSERT_EQ(titles.size(), 1U);
+        ASSERT_EQ(hints.size(), 1U);
+        auto *segments = h.view->form()->segments(QStringLiteral("gender_mode"));
+        ASSERT_NE(segments, nullptr);
+        const auto top
+            = [&](const QWidget *widget) { return widget->mapTo(&h.window, QPoint()).y(); };
+        EXPECT_LT(top(titles[0]), top(segments));
+        EXPECT_GT(top(hints[0]), top(segments));
     }
 }
 
@@ -510,7 +554,7 @@ TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
 {
     RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.view->setScope(QStringLiteral("b1"));
-    settle();
+    settleRules();
     ASSERT_EQ(h.view->branchId(), std::optional(QStringLiteral("b1")));
     EXPECT_NE(h.find<QWidget>(QStringLiteral("rules-chip-limit_day_hours")), nullptr);
     auto *startDay = h.find<QWidget>(QStringLiteral("rules-period_start_day"));
@@ -518,7 +562,7 @@ TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
 
     // Nothing changed: nothing sent.
     h.view->save();
-    settle();
+    settleRules();
     EXPECT_TRUE(h.puts().empty());
 
     // Stored working days the form refuses (0) still compare: a changed limit goes alone.
@@ -526,10 +570,10 @@ TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
     h.type(QStringLiteral("limit_week_hours"), QStringLiteral("44"));
     h.view->toggleInherit(QStringLiteral("limit_day_hours"));
     h.view->save();
-    settle();
+    settleRules();
     ASSERT_NE(h.confirm(), nullptr);
     h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
-    settle();
+    settleRules();
     const auto bodies = h.puts();
     ASSERT_EQ(bodies.size(), 1u);
     json::object expected
@@ -544,18 +588,18 @@ TEST(RulesPage, ABranchCoverChoiceFollowsOrPinsTheMode)
     RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.branch = settingsJson(true, R"({"branch_id":"b2"})", kLadder);
     h.view->setScope(QStringLiteral("b2"));
-    settle();
+    settleRules();
     auto *business = h.find<kit::DashChoiceChip>(QStringLiteral("rules-cover-business"));
     ASSERT_NE(business, nullptr);
     EXPECT_TRUE(business->selected().value_or(false));
     // The same mode as the business, chosen, is sent pinned.
     h.view->chooseCover(QStringLiteral("minute_rate"));
-    settle();
+    settleRules();
     h.view->save();
-    settle();
+    settleRules();
     if (h.confirm())
         h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
-    settle();
+    settleRules();
     const auto bodies = h.puts();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].at("cover_pay_mode"), "minute_rate");

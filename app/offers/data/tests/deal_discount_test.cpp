@@ -42,9 +42,9 @@ TEST(DealDraftTest, ReadsAndWritesTheServicesDeal)
     EXPECT_EQ(general.text(QStringLiteral("max")), QString());
     EXPECT_FALSE(general.flag(QStringLiteral("use-reward")));
     EXPECT_EQ(general.value(QStringLiteral("reward")).toList().size(), 1);
-    const BranchStates branches = branchStatesOf(general.value(QStringLiteral("branches")));
-    EXPECT_EQ(branchStateOf(branches, QStringLiteral("z")), BranchState::Off);
-    EXPECT_EQ(branchStatesOf(rule.branchOverrides), branches);
+    EXPECT_EQ(general.value(dealKeys::branches),
+              (QVariantList{QVariantMap{{QStringLiteral("branch"), QStringLiteral("z")},
+                                        {QStringLiteral("state"), QStringLiteral("off")}}}));
 
     const json::object wire = api::writeModel(dealWrite(general, 3));
     EXPECT_EQ(wire.at("kind"), "n_for_price");
@@ -105,11 +105,15 @@ TEST(DealDraftTest, ListsEditThroughTheForm)
     EXPECT_EQ(sent.sizeLabel, QStringLiteral("Large"));
     EXPECT_TRUE(sent.explicitNulls.contains(QStringLiteral("menu_item_id")));
 
-    const BranchStates off{{QStringLiteral("z"), BranchState::Off}};
-    form.setValue(QStringLiteral("branches"), branchEntries(off));
-    EXPECT_EQ(branchStatesOf(form.value(QStringLiteral("branches"))), off);
-    EXPECT_EQ(branchChanges({}, branchStatesOf(form.value(QStringLiteral("branches")))),
-              (QList<BranchChange>{{QStringLiteral("z"), false}}));
+    form.setValue(
+        dealKeys::branches,
+        branchLines({QStringLiteral("z")},
+                    QVariantList{QVariantMap{{QStringLiteral("branch"), QStringLiteral("z")},
+                                             {QStringLiteral("state"), QStringLiteral("off")}}},
+                    {}));
+    EXPECT_TRUE(form.dirty(dealKeys::branches));
+    EXPECT_EQ(branchChanges(form.value(dealKeys::branches), {}),
+              (json::object{{"set_branch:z", false}}));
 }
 
 TEST(DealDraftTest, CountsAreWholeNumbersOfTheOneGrammar)
@@ -240,23 +244,55 @@ TEST(DealDraftTest, ChecksEachFieldByItsKind)
               QStringLiteral("deals.errors.poolEmpty"));
 }
 
-TEST(DealDraftTest, BranchChangesSetFirstThenRemove)
+// A branch line against what the service holds: set on or off is a set, back to following the
+// deal a removal, as held nothing; a line of a branch the deal has no override of reads as
+// following it, and an override of a branch not listed has no line.
+TEST(DealDraftTest, BranchLinesChangeOnlyWhatTheServiceHoldsOtherwise)
 {
-    const BranchStates initial{{QStringLiteral("a"), BranchState::On},
-                               {QStringLiteral("b"), BranchState::Off}};
-    const BranchStates current{{QStringLiteral("a"), BranchState::Off},
-                               {QStringLiteral("b"), BranchState::Inherit},
-                               {QStringLiteral("c"), BranchState::On}};
-    EXPECT_EQ(branchChanges(initial, current),
-              (QList<BranchChange>{{QStringLiteral("a"), false},
-                                   {QStringLiteral("c"), true},
-                                   {QStringLiteral("b"), std::nullopt}}));
-    EXPECT_TRUE(branchChanges({}, {}).isEmpty());
-    EXPECT_TRUE(branchChanges({{QStringLiteral("a"), BranchState::On}},
-                              {{QStringLiteral("a"), BranchState::On}})
-                    .isEmpty());
-    EXPECT_EQ(branchChanges({{QStringLiteral("a"), BranchState::Off}}, {}),
-              (QList<BranchChange>{{QStringLiteral("a"), std::nullopt}}));
+    const QList<api::DealBranchOverride> held{
+        {QStringLiteral("a"), true}, {QStringLiteral("b"), false}, {QStringLiteral("gone"), false}};
+    const struct
+    {
+        const char *id;
+        const char *state;
+        json::object changes;
+    } rows[] = {
+        {"a", "on", {}},
+        {"a", "off", {{"set_branch:a", false}}},
+        {"a", "inherit", {{"clear_branch:a", true}}},
+        {"b", "on", {{"set_branch:b", true}}},
+        {"c", "inherit", {}},
+        {"c", "off", {{"set_branch:c", false}}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.id) + " " + row.state);
+        const QVariantList lines{QVariantMap{{QStringLiteral("branch"), QLatin1String(row.id)},
+                                             {QStringLiteral("state"), QLatin1String(row.state)}}};
+        EXPECT_EQ(branchChanges(lines, held), row.changes);
+    }
+
+    api::DealRule rule;
+    rule.branchOverrides = held;
+    state::FormDraft form = dealDraft();
+    form.load(withBranchLines(rule.toJson(),
+                              {QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}));
+    QStringList shown;
+    for (const QVariant &line : form.value(dealKeys::branches))
+        shown << line.toMap().value(QStringLiteral("branch")).toString() + u'='
+                     + line.toMap().value(QStringLiteral("state")).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("c=inherit"), QStringLiteral("b=off"),
+                                  QStringLiteral("a=on")}));
+    EXPECT_TRUE(branchChanges(form.value(dealKeys::branches), held).empty());
+    // A line chosen stays as chosen when the lines are made again for more branches.
+    EXPECT_EQ(
+        branchLines({QStringLiteral("a"), QStringLiteral("d")},
+                    QVariantList{QVariantMap{{QStringLiteral("branch"), QStringLiteral("a")},
+                                             {QStringLiteral("state"), QStringLiteral("off")}}},
+                    held),
+        (QVariantList{QVariantMap{{QStringLiteral("branch"), QStringLiteral("a")},
+                                  {QStringLiteral("state"), QStringLiteral("off")}},
+                      QVariantMap{{QStringLiteral("branch"), QStringLiteral("d")},
+                                  {QStringLiteral("state"), QStringLiteral("inherit")}}}));
 }
 
 api::Discount discount(const char *dtype, qint64 value, std::optional<double> rate)

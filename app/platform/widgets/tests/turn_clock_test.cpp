@@ -1,6 +1,7 @@
-// The turn clock: a turn for the pacing, a run for the timing hook. The turns are the event loop's
-// own (zero timers, each a turn of its own); the time is the test's, moved only by the turns'
-// work and the waits between them, so the figures are exact however loaded the machine is.
+// The turn clock: a turn and the run so far for the pacing, a run for the timing hook. The turns
+// are the event loop's own (zero timers, each a turn of its own); the time is the test's, moved
+// only by the turns' work and the waits between them, so the figures are exact however loaded the
+// machine is.
 #include "platform/widgets/turn_clock.h"
 
 #include <QAbstractEventDispatcher>
@@ -8,6 +9,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct Timed
 {
     std::vector<nanoseconds::rep> runs; // in nanoseconds, as a failure prints them
     nanoseconds longestTurn{0};
+    nanoseconds longestRunSoFar{0}; // the run as a turn reads it at its end
 };
 
 // Runs the turns one after another, each on a zero timer of its own, with the test's clock moved
@@ -58,6 +61,7 @@ Timed timeTurns(const std::vector<Turn> &turns)
         begun = true;
         now += turns[at].work;
         timed.longestTurn = std::max(timed.longestTurn, TurnClock::elapsed());
+        timed.longestRunSoFar = std::max(timed.longestRunSoFar, TurnClock::runElapsed());
         if (++at < turns.size()) {
             waitAhead = turns[at].wait;
             next.start();
@@ -106,6 +110,9 @@ TEST(TurnClock, TurnsWithNoWaitBetweenThemAreOneRun)
         EXPECT_EQ(timed.runs, counts(c.runs));
         EXPECT_EQ(timed.longestTurn.count(), kTurn.count())
             << "each piece is still a turn of its own";
+        // Paced work reads the run so far, so a wait shorter than the threshold is no rest.
+        EXPECT_EQ(timed.longestRunSoFar.count(),
+                  std::max_element(c.runs.begin(), c.runs.end())->count());
     }
 }
 

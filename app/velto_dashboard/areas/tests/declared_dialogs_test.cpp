@@ -27,11 +27,7 @@ const std::set<QString> kNoDialog = {
 
 // Dialogs the walk cannot reach yet, each for the record its opener needs that the demo's
 // first screens lack. The list only shrinks: a name here that is declared fails the test.
-const std::set<QString> kNotReachedYet = {
-    // Opened from a payslip's panel, it closes now and then as a digit is typed into it while
-    // the machine is busy: walked, it would fail the walk by chance.
-    QStringLiteral("payroll-override"),
-};
+const std::set<QString> kNotReachedYet = {};
 
 struct Source
 {
