@@ -31,12 +31,14 @@
 #include "state/session/org_selection.h"
 
 #include "design/clipped_text.h"
+#include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -76,24 +78,45 @@ design::VeltoClippedText *directedLine(const QString &text, QWidget *parent,
     return line;
 }
 
+// The branch's kind as an icon on a muted rounded tile, painted: a style sheet set on each row's
+// tile was parsed and polished again for every row bound.
+class BranchTile : public QWidget
+{
+public:
+    BranchTile(const QString &icon, QWidget *parent)
+        : QWidget(parent)
+        , m_icon(icon)
+    {
+        setFixedSize(32, 32);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const design::VeltoColors &colors = design::VeltoColors::of(this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.surfaceMuted);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+        design::paintVeltoIcon(painter, QRectF(8, 8, 16, 16), m_icon, colors.textMuted,
+                               colors.surface, layoutDirection() == Qt::RightToLeft);
+    }
+
+private:
+    QString m_icon;
+};
+
 void bindBranchName(QWidget *cell, const api::Branch &branch, const kit::DashCellContext &context,
                     const state::Translator &t)
 {
     kit::dashClearCell(cell);
     const design::VeltoColors &colors
         = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-    auto *tile = new QWidget(cell);
-    tile->setFixedSize(32, 32);
+    auto *tile = new BranchTile(isWarehouseBranch(branch) ? QStringLiteral("warehouse")
+                                                          : QStringLiteral("git-branch"),
+                                cell);
     tile->setObjectName(QStringLiteral("branch-tile"));
-    tile->setStyleSheet(QStringLiteral("#branch-tile { border-radius: 8px; background: %1; }")
-                            .arg(colors.surfaceMuted.name()));
-    auto *tileLayout = new QHBoxLayout(tile);
-    tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(new kit::DashIcon(isWarehouseBranch(branch)
-                                                ? QStringLiteral("warehouse")
-                                                : QStringLiteral("git-branch"),
-                                            16, tile),
-                          0, Qt::AlignCenter);
     cell->layout()->addWidget(tile);
 
     auto *lines = new QWidget(cell);

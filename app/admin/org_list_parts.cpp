@@ -37,28 +37,21 @@ QWidget *orgListCell(QWidget *parent, int spacing)
     return cell;
 }
 
-void bindOrgListPhone(QWidget *cell, const std::optional<QString> &phone,
-                      const kit::DashCellContext &context)
+kit::DashCellPieces orgListPhoneCell(const std::optional<QString> &phone)
 {
-    kit::dashClearCell(cell);
-    const design::VeltoColors &colors
-        = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+    using Piece = kit::DashCellPiece;
     const bool has = phone && !phone->isEmpty();
-    auto *text = new design::VeltoClippedText(orgListTextOrDash(phone), cell);
-    // Read left to right, yet at the page's start edge like the column's other texts.
-    text->setTextDirection(Qt::LeftToRight);
-    if (!has)
-        text->setColor(colors.textMuted);
-    cell->layout()->addWidget(text);
+    // Its digits read left to right, at the page's start edge like the column's other texts.
+    return {false,
+            {Piece::line(orgListTextOrDash(phone), has ? Piece::Look::Body : Piece::Look::Quiet)}};
 }
 
-void bindOrgListStatus(QWidget *cell, const state::Translator &t, bool active)
+kit::DashCellPieces orgListStatusCell(const state::Translator &t, bool active)
 {
-    kit::dashClearCell(cell);
-    cell->layout()->addWidget(new kit::DashStatusPill(
-        orgListStatusText(t, active),
-        active ? design::DashTone::Success : design::DashTone::Neutral, cell));
-    static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    return {
+        false,
+        {kit::DashCellPiece::pill(orgListStatusText(t, active),
+                                  active ? design::DashTone::Success : design::DashTone::Neutral)}};
 }
 
 kit::DashButton *orgListNewButton(const state::Translator &t, const QString &name,

@@ -39,10 +39,9 @@ inline constexpr int kOrgListPageRows = 10;
 // A row cell whose parts stand side by side, `spacing` apart.
 [[nodiscard]] QWidget *orgListCell(QWidget *parent, int spacing);
 // A phone read left to right at the cell's start edge; "—", muted, for none.
-void bindOrgListPhone(QWidget *cell, const std::optional<QString> &phone,
-                      const kit::DashCellContext &context);
+[[nodiscard]] kit::DashCellPieces orgListPhoneCell(const std::optional<QString> &phone);
 // The active or inactive pill.
-void bindOrgListStatus(QWidget *cell, const state::Translator &t, bool active);
+[[nodiscard]] kit::DashCellPieces orgListStatusCell(const state::Translator &t, bool active);
 // "New", named "<name>-new".
 [[nodiscard]] kit::DashButton *orgListNewButton(const state::Translator &t, const QString &name,
                                                 std::function<void()> onTap,
@@ -124,10 +123,7 @@ orgListPhoneColumn(const QString &label, std::function<std::optional<QString>(co
     phone.flex = 2;
     phone.minWidth = 150;
     phone.align = kit::DashAlign::Start;
-    phone.createCell = [](QWidget *parent) { return orgListCell(parent, 0); };
-    phone.bindCell = [shown](QWidget *cell, const Row &row, const kit::DashCellContext &context) {
-        bindOrgListPhone(cell, shown(row), context);
-    };
+    phone.pieces = [shown](const Row &row) { return orgListPhoneCell(shown(row)); };
     phone.exportType = state::ExcelColumnType::Text;
     phone.exportWidth = 18;
     phone.exportValue
@@ -149,10 +145,8 @@ orgListStatusColumn(const QString &label, std::function<state::Translator()> wor
     status.flex = 1;
     status.minWidth = minWidth;
     status.searchable = false;
-    status.createCell = [](QWidget *parent) { return orgListCell(parent, 0); };
-    status.bindCell = [words, active](QWidget *cell, const Row &row, const kit::DashCellContext &) {
-        bindOrgListStatus(cell, words(), active(row));
-    };
+    status.pieces
+        = [words, active](const Row &row) { return orgListStatusCell(words(), active(row)); };
     status.exportType = state::ExcelColumnType::Text;
     status.exportWidth = 12;
     return status;

@@ -52,39 +52,17 @@ namespace velto::admin {
 
 namespace {
 
-QWidget *stackCell(QWidget *parent)
+// The user's initials, then the name over the email.
+kit::DashCellPieces nameCell(const api::UserPublic &user)
 {
-    return orgListCell(parent, design::VeltoSpace::lg);
-}
-
-void bindNameCell(QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &context)
-{
-    kit::dashClearCell(cell);
-    const design::VeltoColors &colors
-        = context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
-    auto *avatar = new QLabel(state::initials(user.name), cell);
-    avatar->setTextFormat(Qt::PlainText);
-    avatar->setFixedSize(32, 32);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("border-radius: 16px; background: %1; color: %2;")
-                              .arg(colors.surfaceMuted.name(), colors.text.name()));
-    cell->layout()->addWidget(avatar);
-    auto *lines = new QWidget(cell);
-    auto *column = new QVBoxLayout(lines);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *name = new design::VeltoClippedText(user.name, lines);
-    name->setObjectName(QStringLiteral("user-name"));
-    name->setTextStyle(design::DashType::bodyStrong());
-    name->setTextDirection(user.name.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    column->addWidget(name);
-    auto *email = new design::VeltoClippedText(orgListTextOrDash(user.email), lines);
-    email->setObjectName(QStringLiteral("user-email"));
-    email->setTextStyle(design::DashType::small());
-    email->setColor(colors.textMuted);
-    column->addWidget(email);
-    cell->layout()->addWidget(lines);
-    static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    using Piece = kit::DashCellPiece;
+    kit::DashCellPieces cell;
+    cell.stacked = true;
+    cell.pieces = {Piece::line(user.name, Piece::Look::Strong),
+                   Piece::line(orgListTextOrDash(user.email), Piece::Look::Muted)};
+    cell.lead = Piece::initials(state::initials(user.name), 32);
+    cell.leadGap = design::VeltoSpace::lg;
+    return cell;
 }
 
 } // namespace
@@ -100,8 +78,7 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
     name.flex = 3;
     name.minWidth = 170;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = stackCell;
-    name.bindCell = bindNameCell;
+    name.pieces = nameCell;
     name.exportType = state::ExcelColumnType::Text;
     name.exportWidth = 28;
     columns.push_back(name);
@@ -127,12 +104,10 @@ std::vector<pages::ListColumn<api::UserPublic>> UsersPage::infoColumns(const sta
     };
     role.flex = 2;
     role.minWidth = 110;
-    role.createCell = stackCell;
-    role.bindCell = [tr](QWidget *cell, const api::UserPublic &user, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        cell->layout()->addWidget(new kit::DashBadge(roleLabel(user.role.value(), tr()),
-                                                     design::DashTone::Neutral, cell));
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    role.pieces = [tr](const api::UserPublic &user) {
+        return kit::DashCellPieces{false,
+                                   {kit::DashCellPiece::badge(roleLabel(user.role.value(), tr()),
+                                                              design::DashTone::Neutral, false)}};
     };
     role.exportType = state::ExcelColumnType::Text;
     role.exportWidth = 18;

@@ -163,6 +163,9 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     status.minWidth = 120;
     status.fitContentUpTo = 200;
     status.searchable = false;
+    status.cellWidth = [tr](const api::PurchaseOrder &row, QWidget *) {
+        return double(kit::DashStatusPill::sizeFor(poStatusLabel(tr(), row.status), false).width());
+    };
     status.createCell = rowCell;
     status.bindCell
         = [tr](QWidget *cell, const api::PurchaseOrder &row, const kit::DashCellContext &) {
@@ -206,6 +209,23 @@ orderColumns(PurchaseOrdersTab *tab, platform::ProviderContainer &container,
     actions.flex = 0;
     actions.searchable = false;
     actions.toggleable = false;
+    actions.cellWidth = [tr](const api::PurchaseOrder &row, QWidget *) {
+        const state::Translator t = tr();
+        double width = 0;
+        if (row.status == u"draft")
+            width += kit::dashButtonWidth(t(QStringLiteral("inventory.purchasing.placeOrder")),
+                                          QStringLiteral("send-horizonal"),
+                                          kit::DashButtonSize::Compact);
+        if (row.status == u"draft" || row.status == u"ordered"
+            || row.status == u"partially_received")
+            width += (width > 0 ? 4 : 0)
+                     + kit::dashButtonWidth(
+                         t(row.status == u"partially_received"
+                               ? QStringLiteral("inventory.purchasing.receiveRemaining")
+                               : QStringLiteral("inventory.purchasing.receive")),
+                         QStringLiteral("package-check"), kit::DashButtonSize::Compact);
+        return width;
+    };
     actions.createCell = rowCell;
     actions.bindCell = [tab, tr, &container](QWidget *cell, const api::PurchaseOrder &row,
                                              const kit::DashCellContext &) {

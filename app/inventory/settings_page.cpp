@@ -6,6 +6,9 @@
 #include "inventory/settings_delete_dialog.h"
 
 #include "pages/form_view.h"
+#include "state/forms/form_body.h"
+
+#include "api/client/facade.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -38,23 +41,25 @@ namespace velto::inventory {
 
 namespace {
 
-QCoro::Task<> runThresholdSave(QPointer<InventorySettingsPage> page,
-                               platform::ProviderContainer *container, QString orgId,
-                               boost::json::object body)
+QCoro::Task<pages::FormSaved> sendThreshold(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                            boost::json::object body)
 {
-    const state::Translator t = container->read(state::tProvider);
-    api::OrgInventorySettings saved;
-    try {
-        saved = co_await saveThreshold(*container, orgId, std::move(body));
-    } catch (...) {
-        if (page)
-            page->form()->failed(std::current_exception());
-        co_return;
-    }
-    if (!page)
-        co_return;
-    page->draft().submitSucceeded(saved.toJson());
-    kit::DashToast::success(page, t(QStringLiteral("inventory.settings.saved")));
+    auto request = state::requestOf<api::UpdateInventorySettingsRequest>(body);
+    const api::OrgInventorySettings saved
+        = co_await api->inventory().updateInventorySettings(std::move(request), orgId);
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    co_return done;
+}
+
+pages::FormHostSpec thresholdHost(platform::ProviderContainer &container)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("inv-settings-form");
+    host.fieldPrefix = QStringLiteral("inv-settings");
+    host.stale = stale::stock();
+    host.successText = container.read(state::tProvider)(QStringLiteral("inventory.settings.saved"));
+    return host;
 }
 
 QCoro::Task<> runAddCategory(QPointer<InventorySettingsPage> page,
@@ -128,29 +133,53 @@ QWidget *settingsCard(const QString &title, const QString &hint, QLayout *conten
 
 } // namespace
 
+InventoryThresholdForm::InventoryThresholdForm(platform::ProviderContainer &container,
+                                               QWidget *parent)
+    : FormPage(container, inventory::thresholdForm(), thresholdHost(container), {}, parent)
+{
+    const state::Translator t = container.read(state::tProvider);
+    if (kit::DashTextField *field
+        = form()->textField(stockSettingsKeys::stocktake_variance_threshold_pct))
+        field->input()->setSuffix(QStringLiteral("%"));
+    // One short percentage: the field stays narrow rather than spanning the card.
+    form()->setMaximumWidth(192);
+    column()->removeWidget(form());
+    auto *threshold = new QVBoxLayout;
+    threshold->setContentsMargins(0, 0, 0, 0);
+    threshold->addWidget(form());
+    QWidget *toleranceCard
+        = settingsCard(t(QStringLiteral("inventory.settings.tolerance")),
+                       t(QStringLiteral("inventory.settings.toleranceHint")), threshold);
+    toleranceCard->setObjectName(QStringLiteral("inv-settings-tolerance"));
+    column()->setSpacing(24);
+    column()->insertWidget(0, toleranceCard);
+}
+
+void InventoryThresholdForm::addBelow(QWidget *widget)
+{
+    column()->insertWidget(column()->count() - 1, widget);
+}
+
+std::optional<pages::FormSave> InventoryThresholdForm::saving()
+{
+    if (!m_orgId)
+        return std::nullopt;
+    return [orgId = *m_orgId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return sendThreshold(std::move(api), orgId, std::move(body));
+    };
+}
+
 InventorySettingsPage::InventorySettingsPage(
     platform::ProviderContainer &container,
     std::shared_ptr<platform::widgets::PageNavigator> /*navigator*/, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_watcher(this, container, [this] { apply(); })
-    , m_draft(inventory::thresholdForm(), container.read(state::tProvider))
 {
     setObjectName(QStringLiteral("inventory-settings-page"));
     const state::Translator t = container.read(state::tProvider);
 
-    m_form = new pages::FormView(m_draft, t, QStringLiteral("inv-settings"));
-    m_form->setOnChanged([this](const QString &) { refreshBar(); });
-    m_form->setOnSubmit([this] { saveThreshold(); });
-    if (kit::DashTextField *field
-        = m_form->textField(stockSettingsKeys::stocktake_variance_threshold_pct))
-        field->input()->setSuffix(QStringLiteral("%"));
-    // One short percentage: the field stays narrow rather than spanning the card.
-    m_form->setMaximumWidth(192);
-    auto *threshold = new QVBoxLayout;
-    threshold->setContentsMargins(0, 0, 0, 0);
-    threshold->addWidget(m_form);
-
+    m_threshold = new InventoryThresholdForm(container);
     m_categories = new QVBoxLayout;
     m_categories->setContentsMargins(0, 0, 0, 0);
     m_categories->setSpacing(8);
@@ -177,26 +206,17 @@ InventorySettingsPage::InventorySettingsPage(
     categories->addWidget(list);
     categories->addLayout(addRow);
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
-    column->setSpacing(24);
-    QWidget *toleranceCard
-        = settingsCard(t(QStringLiteral("inventory.settings.tolerance")),
-                       t(QStringLiteral("inventory.settings.toleranceHint")), threshold);
-    toleranceCard->setObjectName(QStringLiteral("inv-settings-tolerance"));
     QWidget *categoriesCard
         = settingsCard(t(QStringLiteral("inventory.settings.categories")),
                        t(QStringLiteral("inventory.settings.categoriesHint")), categories);
     categoriesCard->setObjectName(QStringLiteral("inv-settings-categories"));
-    column->addWidget(toleranceCard);
-    column->addWidget(categoriesCard);
-    column->addStretch(1);
+    m_threshold->addBelow(categoriesCard);
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("inventory.settings.title"));
     header.subtitle = t(QStringLiteral("inventory.settings.subtitle"));
-    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading);
+    m_scaffold
+        = new kit::DashPageScaffold(std::move(header), m_threshold, kit::DashPageWidth::Reading);
     m_noOrg = inventoryNoOrgPage(t(QStringLiteral("inventory.settings.title")),
                                  QStringLiteral("settings-2"), kit::DashPageWidth::Reading,
                                  t(QStringLiteral("inventory.pickOrg")));
@@ -204,30 +224,10 @@ InventorySettingsPage::InventorySettingsPage(
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_scaffold);
     outer->addWidget(m_noOrg);
-    m_bar = new kit::DashSaveBar(
-        m_scaffold,
-        {t(QStringLiteral("common.forms.unsaved")), t(QStringLiteral("common.forms.notSavedYet")),
-         t(QStringLiteral("common.forms.allSaved")), t(QStringLiteral("common.forms.discard")),
-         t(QStringLiteral("common.save"))},
-        [this] {
-            m_draft.reset();
-            refreshBar();
-        },
-        [this] { saveThreshold(); });
-    m_bar->setObjectName(QStringLiteral("inv-settings-save"));
     apply();
 }
 
 InventorySettingsPage::~InventorySettingsPage() = default;
-
-void InventorySettingsPage::saveThreshold()
-{
-    if (!m_orgId || !m_form->submit())
-        return;
-    refreshBar();
-    platform::runDetached(runThresholdSave(this, &m_container, *m_orgId, m_draft.body()),
-                          "save the stock thresholds");
-}
 
 void InventorySettingsPage::addCategory()
 {
@@ -289,25 +289,19 @@ void InventorySettingsPage::deleteCategory(const QString &categoryId)
     }
 }
 
-void InventorySettingsPage::refreshBar()
-{
-    m_bar->setState(false, m_draft.dirty(), m_draft.submitting());
-}
-
 void InventorySettingsPage::apply()
 {
     (void)m_watcher.watch(state::tProvider);
     m_orgId = m_watcher.watch(state::orgIdProvider);
     m_scaffold->setVisible(m_orgId.has_value());
     m_noOrg->setVisible(!m_orgId);
-    m_bar->setVisible(m_orgId.has_value());
+    m_threshold->setOrg(m_orgId);
     if (!m_orgId)
         return;
     const auto settings = m_watcher.watch(inventorySettingsProvider(*m_orgId));
     // An untouched form shows the stored value; typing stays over a newer answer.
     if (const auto *stored = settings.value())
-        m_draft.load(stored->toJson());
-    refreshBar();
+        m_threshold->load(stored->toJson());
     showCategories();
 }
 

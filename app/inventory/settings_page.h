@@ -4,7 +4,7 @@
 #pragma once
 
 #include "api/client/inventory_catalog.h"
-#include "state/forms/form_draft.h"
+#include "pages/form_page.h"
 
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -29,6 +29,24 @@ class FormView;
 
 namespace velto::inventory {
 
+// The variance threshold over the form host: its card, then what the page adds below it.
+class InventoryThresholdForm : public pages::FormPage
+{
+public:
+    InventoryThresholdForm(platform::ProviderContainer &container, QWidget *parent = nullptr);
+
+    // The organisation the threshold saves to; none sends nothing.
+    void setOrg(std::optional<QString> orgId) { m_orgId = std::move(orgId); }
+    void addBelow(QWidget *widget);
+
+protected:
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    [[nodiscard]] bool prepare() override { return m_orgId.has_value(); }
+
+private:
+    std::optional<QString> m_orgId;
+};
+
 class InventorySettingsPage : public QWidget
 {
 public:
@@ -37,11 +55,12 @@ public:
                           QWidget *parent = nullptr);
     ~InventorySettingsPage() override;
 
-    [[nodiscard]] pages::FormView *form() const { return m_form; }
-    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar; }
-    [[nodiscard]] state::FormDraft &draft() { return m_draft; }
+    [[nodiscard]] InventoryThresholdForm *thresholdForm() const { return m_threshold; }
+    [[nodiscard]] pages::FormView *form() const { return m_threshold->form(); }
+    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_threshold->saveBar(); }
+    [[nodiscard]] state::FormDraft &draft() { return m_threshold->draft(); }
     [[nodiscard]] kit::DashTextInput *newCategoryName() const { return m_newName; }
-    void saveThreshold();
+    void saveThreshold() { m_threshold->save(); }
     void addCategory();
     // A category's row in rename mode with its name as typed; none leaves it.
     void editCategory(const std::optional<QString> &categoryId);
@@ -51,7 +70,6 @@ public:
 
 private:
     void apply();
-    void refreshBar();
     void showCategories();
     void addRenameRow(QHBoxLayout *line, QWidget *row, const state::Translator &t);
     void addPackagingSwitch(QHBoxLayout *line, QWidget *row,
@@ -61,15 +79,13 @@ private:
 
     platform::ProviderContainer &m_container;
     platform::widgets::ProviderWatcher m_watcher;
-    state::FormDraft m_draft;
     std::optional<QString> m_orgId;
     QString m_categoriesShown;
     QList<api::IngredientCategory> m_listed;
     std::optional<std::pair<QString, QString>> m_inlineEdit;
     bool m_adding = false;
     bool m_renaming = false;
-    pages::FormView *m_form = nullptr;
-    kit::DashSaveBar *m_bar = nullptr;
+    InventoryThresholdForm *m_threshold = nullptr;
     kit::DashTextInput *m_newName = nullptr;
     kit::DashButton *m_add = nullptr;
     QVBoxLayout *m_categories = nullptr;

@@ -204,6 +204,10 @@ lowStockColumns(TodayPage *page, platform::ProviderContainer &container)
     action.align = kit::DashAlign::End;
     action.searchable = false;
     action.toggleable = false;
+    action.cellWidth = [tr](const api::LowStockRow &, QWidget *) {
+        return kit::dashButtonWidth(tr()(QStringLiteral("inventory.today.createPo")),
+                                    QStringLiteral("shopping-cart"), kit::DashButtonSize::Compact);
+    };
     action.createCell = todayCell;
     action.bindCell = [page, tr](QWidget *cell, const api::LowStockRow &row,
                                  const kit::DashCellContext &) {

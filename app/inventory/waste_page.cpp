@@ -14,7 +14,6 @@
 #include "kit/foundation/l10n.h"
 #include "kit/page.h"
 #include "kit/table.h"
-#include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/authz/state.h"
@@ -31,7 +30,6 @@
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
-#include "design/tokens/typography.h"
 
 #include <QBoxLayout>
 #include <QCoroTask>
@@ -58,33 +56,20 @@ QString orDash(const std::optional<QString> &text)
     return text && !text->isEmpty() ? *text : state::kMissingText;
 }
 
-QWidget *stackCell(QWidget *parent)
-{
-    auto *cell = new QWidget(parent);
-    auto *layout = new QVBoxLayout(cell);
-    layout->setContentsMargins(0, 4, 0, 4);
-    layout->setSpacing(2);
-    return cell;
-}
+using Piece = kit::DashCellPiece;
 
 // A first line, then each further one small and muted; every line cut to one, in its own
 // direction.
-void fillStack(QWidget *cell, const QString &first, const design::VeltoTextStyle &firstStyle,
-               const QStringList &more, const kit::DashCellContext &context)
+kit::DashCellPieces stack(Piece first, const QStringList &more)
 {
-    kit::dashClearCell(cell);
-    const auto line = [cell](const QString &text, const design::VeltoTextStyle &style) {
-        auto *label = new design::VeltoClippedText(text, cell);
-        label->setTextStyle(style);
-        label->setTextDirection(kit::dashParagraphDirectionOf(text));
-        cell->layout()->addWidget(label);
-        return label;
-    };
-    line(first, firstStyle);
+    kit::DashCellPieces cell;
+    cell.stacked = true;
+    cell.gap = 2;
+    cell.padding = 4;
+    cell.pieces.push_back(std::move(first));
     for (const QString &text : more)
-        line(text, design::DashType::small())
-            ->setColor(context.colors ? context.colors->textMuted
-                                      : design::VeltoTheme::of(cell).colors().textMuted);
+        cell.pieces.push_back(Piece::line(text, Piece::Look::Muted));
+    return cell;
 }
 
 QString isoText(api::ApiDateTime at)
@@ -111,16 +96,14 @@ std::vector<pages::ListColumn<Movement>> wasteColumns(platform::ProviderContaine
     // give way before the table scrolls sideways.
     when.minWidth = 132;
     when.fitContentUpTo = 176;
-    when.createCell = stackCell;
-    when.bindCell
-        = [tr, format](QWidget *cell, const Movement &m, const kit::DashCellContext &context) {
-              QStringList more;
-              if (const auto late = wasteReceivedLate(m.createdAt, m.occurredAt, m.receivedAt))
-                  more << argText(tr(), "inventory.waste.received", "when",
-                                  kit::dashFigure(format().fmtDateTime(state::Instant(*late))));
-              fillStack(cell, kit::dashFigure(format().fmtDateTime(state::Instant(wasteWhen(m)))),
-                        design::DashType::body(), more, context);
-          };
+    when.pieces = [tr, format](const Movement &m) {
+        QStringList more;
+        if (const auto late = wasteReceivedLate(m.createdAt, m.occurredAt, m.receivedAt))
+            more << argText(tr(), "inventory.waste.received", "when",
+                            kit::dashFigure(format().fmtDateTime(state::Instant(*late))));
+        return stack(
+            Piece::line(kit::dashFigure(format().fmtDateTime(state::Instant(wasteWhen(m))))), more);
+    };
     columns.push_back(when);
 
     pages::ListColumn<Movement> branch;
@@ -138,9 +121,7 @@ std::vector<pages::ListColumn<Movement>> wasteColumns(platform::ProviderContaine
     ingredient.text = [](const Movement &m) { return m.ingredientName; };
     ingredient.minWidth = 150;
     ingredient.phoneRole = kit::DashPhoneRole::Title;
-    ingredient.createCell = stackCell;
-    ingredient.bindCell = [tr, format](QWidget *cell, const Movement &m,
-                                       const kit::DashCellContext &context) {
+    ingredient.pieces = [tr, format](const Movement &m) {
         QStringList more;
         if (wasteFromItem(m)) {
             QString item = *m.wasteSubjectName;
@@ -152,7 +133,7 @@ std::vector<pages::ListColumn<Movement>> wasteColumns(platform::ProviderContaine
                 = kit::dashFigure(format().fmtNumber(m.wasteQuantity.value_or(0))).toStdString();
             more << tr()(QStringLiteral("inventory.waste.fromItem"), options);
         }
-        fillStack(cell, m.ingredientName, design::DashType::bodyMedium(), more, context);
+        return stack(Piece::line(m.ingredientName, Piece::Look::Medium), more);
     };
     columns.push_back(ingredient);
 
@@ -164,11 +145,10 @@ std::vector<pages::ListColumn<Movement>> wasteColumns(platform::ProviderContaine
     quantity.numeric = true;
     quantity.flex = 0;
     quantity.minWidth = 88;
-    quantity.createCell = stackCell;
-    quantity.bindCell = [tr, format](QWidget *cell, const Movement &m,
-                                     const kit::DashCellContext &context) {
-        const QString text = quantityText(format(), tr(), std::fabs(m.quantity) + 0.0, m.unit);
-        fillStack(cell, text, design::DashType::mono(), {}, context);
+    quantity.pieces = [tr, format](const Movement &m) {
+        return stack(Piece::line(quantityText(format(), tr(), std::fabs(m.quantity) + 0.0, m.unit),
+                                 Piece::Look::Mono),
+                     {});
     };
     columns.push_back(quantity);
 
@@ -188,12 +168,11 @@ std::vector<pages::ListColumn<Movement>> wasteColumns(platform::ProviderContaine
     by.text = [](const Movement &m) { return orDash(m.createdByName); };
     by.minWidth = 128;
     by.fitContentUpTo = 160;
-    by.createCell = stackCell;
-    by.bindCell = [tr](QWidget *cell, const Movement &m, const kit::DashCellContext &context) {
+    by.pieces = [tr](const Movement &m) {
         QStringList more;
         if (m.approvedByName && !m.approvedByName->isEmpty())
             more << argText(tr(), "inventory.waste.approvedBy", "name", *m.approvedByName);
-        fillStack(cell, orDash(m.createdByName), design::DashType::body(), more, context);
+        return stack(Piece::line(orDash(m.createdByName)), more);
     };
     columns.push_back(by);
 
@@ -206,30 +185,16 @@ std::vector<pages::ListColumn<Movement>> wasteColumns(platform::ProviderContaine
     source.searchable = false;
     source.minWidth = 112;
     source.giveWay = 1;
-    source.createCell = stackCell;
-    source.bindCell = [tr](QWidget *cell, const Movement &m, const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
+    source.pieces = [tr](const Movement &m) {
         const QString from = wasteSource(m.sourceType, m.wasteSource);
-        auto *badge
-            = new kit::DashBadge(wasteSourceLabel(tr(), from), design::DashTone::Neutral, cell);
-        badge->setObjectName(QStringLiteral("waste-source-") + m.id);
-        badge->setOutline(from != u"pos");
-        auto *line = new QHBoxLayout;
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(badge);
-        line->addStretch(1);
-        static_cast<QBoxLayout *>(cell->layout())->addLayout(line);
-        const auto more = [&](const QString &text) {
-            auto *label = new design::VeltoClippedText(text, cell);
-            label->setTextStyle(design::DashType::small());
-            label->setColor(context.colors ? context.colors->textMuted
-                                           : design::VeltoTheme::of(cell).colors().textMuted);
-            cell->layout()->addWidget(label);
-        };
+        QStringList more;
         if (m.deviceName && !m.deviceName->isEmpty())
-            more(argText(tr(), "inventory.waste.device", "name", *m.deviceName));
+            more << argText(tr(), "inventory.waste.device", "name", *m.deviceName);
         if (from == u"refund" && m.orderDisplayNumber && !m.orderDisplayNumber->isEmpty())
-            more(argText(tr(), "inventory.waste.refundOf", "number", *m.orderDisplayNumber));
+            more << argText(tr(), "inventory.waste.refundOf", "number", *m.orderDisplayNumber);
+        return stack(
+            Piece::badge(wasteSourceLabel(tr(), from), design::DashTone::Neutral, from != u"pos"),
+            more);
     };
     columns.push_back(source);
     return columns;

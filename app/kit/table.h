@@ -8,6 +8,7 @@
 
 #include "design/tokens/spacing.h"
 #include "kit/display.h"
+#include "kit/table_pieces.h"
 #include "kit/table_sort.h"
 #include "kit/table_texts.h"
 
@@ -62,6 +63,10 @@ struct DashColumn
     bool sortable = true;
     // Custom cell painting; replaces the default text cell.
     std::function<void(QPainter &, const QRectF &, int row, const DashCellContext &)> paint;
+    // A painted cell of pieces (kit/table_pieces.h): the table paints it at the column's
+    // alignment, fits the column to it, gives a cut piece's whole text as its hold hint and shows
+    // it on a phone card. Takes precedence over `paint`.
+    std::function<DashCellPieces(int row)> pieces;
     // Widget cell (switches, inline editors, row menus): `createCell` makes an empty cell widget
     // and `bindCell` fills it for a row. Widgets exist only for rows in view and are recycled as
     // rows scroll, so `bindCell` must set everything it shows. Takes precedence over `paint`.
@@ -98,7 +103,8 @@ struct DashColumn
     std::optional<int> giveWay;
     // The minimum widens to the width the column's widest content asks for on the shown rows, up
     // to this, so a name that fits shows whole while a column that gives way can make room. A
-    // widget cell is measured on at most 64 rows: those whose text (`value`) is widest.
+    // widget cell is measured by `cellWidth`, else by its text (`value`) in the column's font:
+    // none is made to be measured.
     std::optional<double> fitContentUpTo;
     bool toggleable = true;
     DashPhoneRole phoneRole = DashPhoneRole::Auto;

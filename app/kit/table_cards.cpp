@@ -59,17 +59,36 @@ public:
             m_pressArea = column.pressArea;
             m_onPress = column.onPress;
         }
-        m_height = column.paintedHeight
-                       ? std::max(VeltoSize::paintedCell, int(std::ceil(column.paintedHeight(row))))
-                       : VeltoSize::paintedCell;
+        std::optional<double> height;
+        std::optional<double> width;
+        if (column.pieces) {
+            // Start-aligned on cards whatever the column's alignment, as text fields are.
+            const DashCellPieces pieces = column.pieces(row);
+            height = dashPiecesHeight(pieces);
+            width = dashPiecesWidth(pieces);
+            m_paint = [pieces](QPainter &painter, const QRectF &cell, int,
+                               const DashCellContext &context) {
+                dashPaintPieces(painter, pieces, cell, context, DashAlign::Start);
+            };
+        } else {
+            if (column.paintedHeight)
+                height = column.paintedHeight(row);
+            if (column.paintedWidth)
+                width = column.paintedWidth(row);
+        }
+        // Pieces know their height, as the widgets they stand for did; a painter may not.
+        m_height = column.pieces ? int(std::ceil(*height))
+                   : height      ? std::max(VeltoSize::paintedCell, int(std::ceil(*height)))
+                                 : VeltoSize::paintedCell;
         setMinimumHeight(m_height);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        const QString text = column.value ? column.value(row) : QString();
-        const QFont font
-            = (column.numeric ? design::DashType::mono() : design::DashType::body()).font();
-        m_width = int(std::ceil(column.paintedWidth ? column.paintedWidth(row)
-                                                    : QFontMetricsF(font).horizontalAdvance(text)))
-                  + 1;
+        if (!width) {
+            const QString text = column.value ? column.value(row) : QString();
+            const QFont font
+                = (column.numeric ? design::DashType::mono() : design::DashType::body()).font();
+            width = QFontMetricsF(font).horizontalAdvance(text);
+        }
+        m_width = int(std::ceil(*width)) + 1;
     }
 
     [[nodiscard]] QSize sizeHint() const override
@@ -138,7 +157,7 @@ QWidget *DashDataTable::buildCardCell(const DashColumn &column, int row, bool ti
             column.bindCell(cell, row, DashCellContext{rtl, false, false, &c});
         return cell;
     }
-    if (column.paint)
+    if (column.pieces || column.paint)
         return new PaintedCardCell(column, row, nullptr);
     const QString text = column.value ? column.value(row) : QString();
     auto *label = new design::VeltoClippedText(column.numeric ? dashFigure(text) : text);

@@ -1,8 +1,11 @@
 #include "kit/table_cells.h"
 
+#include "kit/buttons.h"
+
 #include "design/theme.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLayout>
 #include <QPainter>
 #include <QStyle>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace velto::kit {
 
@@ -110,6 +114,44 @@ void DashCellLines::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(0, y, width(), pitch), line, option);
         y += pitch;
     }
+}
+
+double dashTextWidth(const QString &text, const design::VeltoTextStyle &style)
+{
+    struct Kept
+    {
+        QFont font;
+        QHash<QString, double> widths;
+    };
+    static std::vector<Kept> kept;
+    const QFont font = style.font();
+    auto at = std::find_if(kept.begin(), kept.end(), [&](const Kept &k) { return k.font == font; });
+    if (at == kept.end()) {
+        // A few styles; a style past them (another theme's) starts the set over.
+        if (kept.size() >= 16)
+            kept.clear();
+        kept.push_back({font, {}});
+        at = kept.end() - 1;
+    }
+    if (const auto found = at->widths.constFind(text); found != at->widths.constEnd())
+        return *found;
+    if (at->widths.size() > 4096)
+        at->widths.clear();
+    return *at->widths.insert(text, std::ceil(QFontMetricsF(font).horizontalAdvance(text)) + 1);
+}
+
+double dashButtonWidth(const QString &label, const QString &icon, DashButtonSize size)
+{
+    static QHash<QString, double> known;
+    const QString key = label + QChar(0) + icon + QChar(0) + QString::number(int(size));
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    if (known.size() > 256)
+        known.clear();
+    DashButton button(label);
+    button.setIcon(icon);
+    button.setButtonSize(size);
+    return *known.insert(key, button.sizeHint().width());
 }
 
 double dashTwoLineWidth(const QString &text, const QFont &font)

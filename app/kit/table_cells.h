@@ -12,6 +12,8 @@ class QWidget;
 
 namespace velto::kit {
 
+enum class DashButtonSize;
+
 // Takes every item out of the cell's layout. The widgets leave the cell at once (nothing finds
 // them there any more) and are deleted later, since the one being pressed may be what asked
 // for the rebind.
@@ -40,6 +42,15 @@ private:
     mutable int m_linesHeight = 0;
     mutable QString m_linesText;
 };
+
+// The width a one-line label of the style asks for to show the text whole (a clipped text's
+// hint), measured once for each text and font: what a widget cell's `cellWidth` adds up.
+[[nodiscard]] double dashTextWidth(const QString &text, const design::VeltoTextStyle &style);
+
+// The width a button of the kit asks for with the label, icon and size, measured once for each
+// of them: a cell of buttons is fitted without being made.
+[[nodiscard]] double dashButtonWidth(const QString &label, const QString &icon,
+                                     DashButtonSize size);
 
 // The least width at which the text shows whole on two lines broken where a line may break (its
 // one-line width when it has no such place), rounded up: a column fitted to it cuts no word.

@@ -197,12 +197,9 @@ void DashTableGrid::sync()
 
 void DashTableGrid::measureMinimums()
 {
-    constexpr std::size_t kMeasuredWidgetRows = 64;
     static const QFont monoFont = design::DashType::mono().font();
     static const QFont bodyFont = design::DashType::body().font();
     m_minimums.clear();
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const design::VeltoColors &colors = design::VeltoColors::of(this);
     for (const DashColumn *column : m_table->visibleColumns()) {
         double minimum = column->minWidth;
         if (column->fitContentUpTo && !m_table->m_loading && !m_table->m_shown.empty()) {
@@ -210,38 +207,18 @@ void DashTableGrid::measureMinimums()
             if (column->createCell && column->cellWidth) {
                 for (const int row : m_table->m_shown)
                     widest = std::max(widest, column->cellWidth(row, m_cells->layer()));
-            } else if (column->createCell && column->bindCell) {
-                // An unshown cell bound to a row asks for its width and goes at once with what
-                // the row put in it. Widgets made and dropped in one turn of the event loop cost
-                // more with each one made (Qt scans the events waiting for each), so past a page's
-                // worth only the rows whose text is widest are bound.
-                std::vector<int> rows = m_table->m_shown;
-                if (column->value && rows.size() > kMeasuredWidgetRows) {
-                    const QFontMetricsF metrics(column->numeric ? monoFont : bodyFont);
-                    std::vector<std::pair<double, int>> ranked;
-                    ranked.reserve(rows.size());
-                    for (const int row : rows)
-                        ranked.emplace_back(-metrics.horizontalAdvance(column->value(row)), row);
-                    std::partial_sort(ranked.begin(), ranked.begin() + kMeasuredWidgetRows,
-                                      ranked.end());
-                    rows.clear();
-                    for (std::size_t i = 0; i < kMeasuredWidgetRows; ++i)
-                        rows.push_back(ranked[i].second);
-                }
-                for (const int row : rows) {
-                    std::unique_ptr<QWidget> cell(column->createCell(m_cells->layer()));
-                    if (!cell)
-                        break;
-                    column->bindCell(cell.get(), row, DashCellContext{rtl, false, false, &colors});
-                    widest = std::max(widest, double(cell->sizeHint().width()));
-                }
+            } else if (column->pieces) {
+                for (const int row : m_table->m_shown)
+                    widest = std::max(widest, dashPiecesWidth(column->pieces(row)));
             } else if (column->paint && column->paintedWidth) {
                 for (const int row : m_table->m_shown)
                     widest = std::max(widest, column->paintedWidth(row));
             } else if (column->value) {
+                // A cell is measured by its text in the column's font, a widget cell too (one
+                // that shows more gives `cellWidth`). The table is measured again for each change
+                // of its rows, columns or state, most often over the texts it measured last time:
+                // each is shaped once.
                 const QFontMetricsF metrics(column->numeric ? monoFont : bodyFont);
-                // The table is measured again for each change of its rows, columns or state, most
-                // often over the texts it measured last time: each is shaped once.
                 static QHash<QString, double> monoWidths;
                 static QHash<QString, double> bodyWidths;
                 QHash<QString, double> &known = column->numeric ? monoWidths : bodyWidths;

@@ -77,10 +77,13 @@ bool DashTableGrid::viewportEvent(QEvent *event)
         const int position = rowAt(help->pos());
         QRectF cell;
         const DashColumn *column = paintedCellAt(help->pos(), position, &cell);
-        const QString text = column && column->hint
-                                 ? column->hint(m_table->m_shown[std::size_t(position)], cell,
-                                                help->pos(), layoutDirection() == Qt::RightToLeft)
-                                 : QString();
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        QString text;
+        if (column && column->pieces)
+            text = dashPiecesHint(column->pieces(m_table->m_shown[std::size_t(position)]), cell,
+                                  help->pos(), rtl, column->effectiveAlign());
+        else if (column && column->hint)
+            text = column->hint(m_table->m_shown[std::size_t(position)], cell, help->pos(), rtl);
         if (text.isEmpty())
             QToolTip::hideText();
         else

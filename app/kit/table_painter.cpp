@@ -401,6 +401,12 @@ void DashTablePainter::paintCell(QPainter &painter, const DashColumn &column, co
                                  int row, const DashCellContext &context, bool rtl)
 {
     const design::VeltoColors &c = *context.colors;
+    if (column.pieces) {
+        painter.save();
+        dashPaintPieces(painter, column.pieces(row), cell, context, column.effectiveAlign());
+        painter.restore();
+        return;
+    }
     if (column.paint) {
         painter.save();
         painter.setFont(

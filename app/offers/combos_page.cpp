@@ -128,6 +128,18 @@ pages::ListColumn<api::ComboSummary> nameColumn(platform::ProviderContainer &con
     // A name and its fixed badge show whole while the other columns can give the room.
     name.fitContentUpTo = 320;
     name.phoneRole = kit::DashPhoneRole::Title;
+    // The picture's tile, then the name with its fixed badge over the Arabic name.
+    name.cellWidth = [tr](const api::ComboSummary &row, QWidget *) {
+        double first = kit::dashTextWidth(row.name, design::DashType::bodyStrong());
+        if (row.isFixed)
+            first
+                += 6 + kit::DashBadge::sizeFor(tr()(QStringLiteral("combos.fixed")), false).width();
+        double second = 0;
+        const boost::json::value translations(row.nameTranslations);
+        if (const std::optional<QString> arabic = arabicOf(&translations))
+            second = kit::dashTextWidth(*arabic, design::DashType::small());
+        return 40 + 8 + std::max(first, second);
+    };
     name.createCell = comboCell;
     name.bindCell
         = [tr](QWidget *cell, const api::ComboSummary &row, const kit::DashCellContext &context) {

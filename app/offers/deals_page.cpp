@@ -117,6 +117,71 @@ QCoro::Task<> runDealDelete(QPointer<DealsPage> page, platform::ProviderContaine
     }
 }
 
+// A deal's status, with its branch exceptions under it.
+pages::ListColumn<api::DealRule> statusColumn(platform::ProviderContainer &container)
+{
+    const state::Translator t = container.read(state::tProvider);
+    const auto tr = [&container] { return container.read(state::tProvider); };
+    pages::ListColumn<api::DealRule> status;
+    status.key = QStringLiteral("status");
+    status.label = t(QStringLiteral("combos.col.status"));
+    status.text = [tr](const api::DealRule &deal) {
+        return tr()(deal.isActive ? QStringLiteral("common.active")
+                                  : QStringLiteral("common.inactive"));
+    };
+    status.flex = 1;
+    status.minWidth = 140;
+    // Wide enough for its widest pill ("2 branch exceptions"), taken from the other columns.
+    status.fitContentUpTo = 200;
+    status.cellWidth = [tr](const api::DealRule &deal, QWidget *) {
+        const state::Translator words = tr();
+        double width
+            = kit::DashStatusPill::sizeFor(words(deal.isActive ? QStringLiteral("common.active")
+                                                               : QStringLiteral("common.inactive")),
+                                           false)
+                  .width();
+        if (!deal.branchOverrides.isEmpty()) {
+            state::TranslateOptions count;
+            count.count = double(deal.branchOverrides.size());
+            count.args["count"] = deal.branchOverrides.size();
+            width = std::max(
+                width, double(kit::DashStatusPill::sizeFor(
+                                  words(QStringLiteral("deals.branchExceptions"), count), false)
+                                  .width()));
+        }
+        return width;
+    };
+    // The pills stack: an exceptions pill beside the status would cut both.
+    status.createCell = [](QWidget *parent) {
+        auto *cell = new QWidget(parent);
+        auto *layout = new QVBoxLayout(cell);
+        layout->setContentsMargins(0, 4, 0, 4);
+        layout->setSpacing(4);
+        return cell;
+    };
+    status.bindCell = [tr](QWidget *cell, const api::DealRule &deal, const kit::DashCellContext &) {
+        kit::dashClearCell(cell);
+        const state::Translator words = tr();
+        auto *column = static_cast<QVBoxLayout *>(cell->layout());
+        column->addWidget(new kit::DashStatusPill(
+                              words(deal.isActive ? QStringLiteral("common.active")
+                                                  : QStringLiteral("common.inactive")),
+                              deal.isActive ? design::DashTone::Success : design::DashTone::Neutral,
+                              cell),
+                          0, Qt::AlignLeading);
+        if (!deal.branchOverrides.isEmpty()) {
+            state::TranslateOptions count;
+            count.count = double(deal.branchOverrides.size());
+            count.args["count"] = deal.branchOverrides.size();
+            column->addWidget(
+                new kit::DashStatusPill(words(QStringLiteral("deals.branchExceptions"), count),
+                                        design::DashTone::Info, cell),
+                0, Qt::AlignLeading);
+        }
+    };
+    return status;
+}
+
 // The columns saying what a deal is: name, rule, pool, sale windows and status.
 std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderContainer &container)
 {
@@ -134,6 +199,13 @@ std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderCont
     // A deal's name shows whole while the other columns can give the room.
     name.fitContentUpTo = 230;
     name.phoneRole = kit::DashPhoneRole::Title;
+    name.cellWidth = [](const api::DealRule &deal, QWidget *) {
+        double width = kit::dashTextWidth(deal.name, design::DashType::bodyStrong());
+        const boost::json::value translations(deal.nameTranslations);
+        if (const std::optional<QString> arabic = arabicOf(&translations))
+            width = std::max(width, kit::dashTextWidth(*arabic, design::DashType::small()));
+        return width;
+    };
     name.createCell = dealCell;
     name.bindCell = [](QWidget *cell, const api::DealRule &deal,
                        const kit::DashCellContext &context) {
@@ -216,46 +288,7 @@ std::vector<pages::ListColumn<api::DealRule>> dealColumns(platform::ProviderCont
     };
     columns.push_back(when);
 
-    pages::ListColumn<api::DealRule> status;
-    status.key = QStringLiteral("status");
-    status.label = t(QStringLiteral("combos.col.status"));
-    status.text = [tr](const api::DealRule &deal) {
-        return tr()(deal.isActive ? QStringLiteral("common.active")
-                                  : QStringLiteral("common.inactive"));
-    };
-    status.flex = 1;
-    status.minWidth = 140;
-    // Wide enough for its widest pill ("2 branch exceptions"), taken from the other columns.
-    status.fitContentUpTo = 200;
-    // The pills stack: an exceptions pill beside the status would cut both.
-    status.createCell = [](QWidget *parent) {
-        auto *cell = new QWidget(parent);
-        auto *layout = new QVBoxLayout(cell);
-        layout->setContentsMargins(0, 4, 0, 4);
-        layout->setSpacing(4);
-        return cell;
-    };
-    status.bindCell = [tr](QWidget *cell, const api::DealRule &deal, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        const state::Translator words = tr();
-        auto *column = static_cast<QVBoxLayout *>(cell->layout());
-        column->addWidget(new kit::DashStatusPill(
-                              words(deal.isActive ? QStringLiteral("common.active")
-                                                  : QStringLiteral("common.inactive")),
-                              deal.isActive ? design::DashTone::Success : design::DashTone::Neutral,
-                              cell),
-                          0, Qt::AlignLeading);
-        if (!deal.branchOverrides.isEmpty()) {
-            state::TranslateOptions count;
-            count.count = double(deal.branchOverrides.size());
-            count.args["count"] = deal.branchOverrides.size();
-            column->addWidget(
-                new kit::DashStatusPill(words(QStringLiteral("deals.branchExceptions"), count),
-                                        design::DashTone::Info, cell),
-                0, Qt::AlignLeading);
-        }
-    };
-    columns.push_back(status);
+    columns.push_back(statusColumn(container));
     return columns;
 }
 

@@ -126,20 +126,14 @@ discountColumns(platform::ProviderContainer &container)
     name.flex = 3;
     name.minWidth = 220;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = rowCell;
-    name.bindCell = [tr](QWidget *cell, const api::Discount &row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        // The kind's tile is decoration; the kind column names it.
-        auto *tile = new kit::DashIcon(
-            isPercentage(row) ? QStringLiteral("percent") : QStringLiteral("banknote"), 18, cell);
-        tile->setFixedSize(32, 32);
-        tile->setAccessibleName(QString());
-        static_cast<QBoxLayout *>(cell->layout())->addWidget(tile, 0, Qt::AlignVCenter);
-        const QString shown = nameIn(tr(), row);
-        auto *text = new design::VeltoClippedText(shown, cell);
-        text->setLayoutDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        cell->layout()->addWidget(text);
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    // The kind's tile is decoration; the kind column names it.
+    name.pieces = [tr](const api::Discount &row) {
+        kit::DashCellPieces cell;
+        cell.lead = kit::DashCellPiece::tile(
+            isPercentage(row) ? QStringLiteral("percent") : QStringLiteral("banknote"), 18, 32);
+        cell.leadGap = 8;
+        cell.pieces = {kit::DashCellPiece::line(nameIn(tr(), row))};
+        return cell;
     };
     name.exportType = T::Text;
     name.exportWidth = 28;
@@ -151,12 +145,10 @@ discountColumns(platform::ProviderContainer &container)
     kind.text = [tr](const api::Discount &row) { return kindLabel(tr(), row); };
     kind.flex = 2;
     kind.minWidth = 140;
-    kind.createCell = rowCell;
-    kind.bindCell = [tr](QWidget *cell, const api::Discount &row, const kit::DashCellContext &) {
-        kit::dashClearCell(cell);
-        cell->layout()->addWidget(
-            new kit::DashBadge(kindLabel(tr(), row), design::DashTone::Neutral, cell));
-        static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
+    kind.pieces = [tr](const api::Discount &row) {
+        return kit::DashCellPieces{
+            false,
+            {kit::DashCellPiece::badge(kindLabel(tr(), row), design::DashTone::Neutral, false)}};
     };
     kind.exportType = T::Text;
     kind.exportWidth = 16;

@@ -26,6 +26,9 @@ template<typename Row> struct ListColumn
     // A painted cell instead of the text (see kit::DashColumn): nothing is made per row.
     std::function<void(QPainter &, const QRectF &cell, const Row &, const kit::DashCellContext &)>
         paint;
+    // A painted cell of lines, pills and badges (see kit::DashColumn): the table paints,
+    // measures and hints it.
+    std::function<kit::DashCellPieces(const Row &)> pieces;
     // The painted content's width on a row (see kit::DashColumn), when it is not the text's.
     std::function<double(const Row &)> paintedWidth;
     // Its height on a phone card, when it is more than a line's (see kit::DashColumn).

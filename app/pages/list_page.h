@@ -373,6 +373,10 @@ private:
                                                  const kit::DashCellContext &context) {
                           paint(painter, cell, m_rows[std::size_t(row)], context);
                       };
+            if (spec.pieces)
+                column.pieces = [this, pieces = spec.pieces](int row) {
+                    return pieces(m_rows[std::size_t(row)]);
+                };
             if (spec.paintedWidth)
                 column.paintedWidth = [this, width = spec.paintedWidth](int row) {
                     return width(m_rows[std::size_t(row)]);

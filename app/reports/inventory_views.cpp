@@ -358,6 +358,11 @@ void InvLowStockTab::apply()
     name.fitContentUpTo = 288;
     const QString low = t(QStringLiteral("reports.inventory.report.statusLow"));
     const QString out = t(QStringLiteral("reports.inventory.report.statusCritical"));
+    name.cellWidth = [rows, low, out](int r, QWidget *) {
+        const api::LowStockRow &row = rows->at(r);
+        return kit::dashTextWidth(row.ingredientName, design::DashType::body()) + 8
+               + kit::DashStatusPill::sizeFor(row.onHand <= 0 ? out : low, true).width();
+    };
     name.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);
         auto *line = new QHBoxLayout(cell);
@@ -397,6 +402,16 @@ void InvLowStockTab::apply()
     // Wide enough for a figure below zero and its pill, where a row has one.
     onHand.fitContentUpTo = 200;
     const QString belowZero = t(QStringLiteral("reports.inventory.report.belowZero"));
+    // The figure over its pill below zero.
+    onHand.cellWidth = [rows, qtyText, belowZero](int r, QWidget *) {
+        const api::LowStockRow &row = rows->at(r);
+        const QString figure = qtyText(row.onHand, row.unit);
+        if (row.onHand >= 0)
+            return kit::dashTextWidth(figure, design::DashType::mono());
+        return std::max(kit::dashTextWidth(figure, design::DashType::monoStrong().withSize(
+                                                       design::DashType::mono().size)),
+                        double(kit::DashStatusPill::sizeFor(belowZero, true).width()));
+    };
     onHand.createCell = [](QWidget *parent) {
         auto *cell = new QWidget(parent);
         auto *line = new QHBoxLayout(cell);

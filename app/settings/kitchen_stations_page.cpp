@@ -8,6 +8,7 @@
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/select.h"
+#include "kit/table_cells.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
@@ -166,6 +167,14 @@ KitchenStationsPage::List::Spec KitchenStationsPage::listSpec(const state::Trans
     // A long name takes the room it needs while the columns after it keep theirs.
     name.fitContentUpTo = 360;
     name.phoneRole = kit::DashPhoneRole::Title;
+    name.cellWidth = [t](const api::KitchenStation &station, QWidget *) {
+        const double text = kit::dashTextWidth(station.name, design::DashType::body());
+        return station.isDefault ? text + 8
+                                       + kit::DashStatusPill::sizeFor(
+                                             t(QStringLiteral("settings.kitchen.default")), false)
+                                             .width()
+                                 : text;
+    };
     name.createCell = stationCell;
     name.bindCell = [t](QWidget *cell, const api::KitchenStation &station,
                         const kit::DashCellContext &) {

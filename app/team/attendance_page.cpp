@@ -149,48 +149,49 @@ QStringList AttendancePage::lateLines(const api::AttendanceRecord &r) const
 
 AtRowCells AttendancePage::makeCells(const api::AttendanceRecord &r) const
 {
-    using Look = AtPiece::Look;
+    using Piece = kit::DashCellPiece;
+    using Look = Piece::Look;
     const state::Translator t = m_container.read(state::tProvider);
     AtRowCells cells;
     cells.name.stacked = true;
-    cells.name.pieces
-        = {AtPiece::line(r.employeeName.value_or(state::kMissingText)),
-           AtPiece::line(r.workShiftName.value_or(t(QStringLiteral("staff.unscheduled"))),
-                         Look::Muted)};
+    cells.name.pieces = {
+        Piece::line(r.employeeName.value_or(state::kMissingText)),
+        Piece::line(r.workShiftName.value_or(t(QStringLiteral("staff.unscheduled"))), Look::Muted)};
 
-    cells.status.pieces.push_back(
-        AtPiece::pill(attendanceStatusText(t, r.status), atTone(r.status)));
+    cells.status.pieces.push_back(Piece::pill(attendanceStatusText(t, r.status), atTone(r.status)));
     // "Month closed" and who covered, after the pill.
     if (r.monthClosed.value_or(false))
-        cells.status.pieces.push_back(AtPiece::badge(t(QStringLiteral("staff.monthClosed"))));
+        cells.status.pieces.push_back(Piece::badge(t(QStringLiteral("staff.monthClosed"))));
     if (const std::optional<QString> coverer = recordCoverer(m_rows, r))
-        cells.status.pieces.push_back(AtPiece::badge(t(
+        cells.status.pieces.push_back(Piece::badge(t(
             QStringLiteral("sulvane.coveredBy"), textArgs({{"name", state::isolate(*coverer)}}))));
 
     QStringList lead{punchText(r.checkInAt, r)};
     const QString method = punchMethodText(t, r.checkInMethod);
     if (!method.isEmpty())
         lead.append(method);
-    cells.in.pieces.push_back(AtPiece::line(lead.join(QStringLiteral(" · "))));
+    cells.in.pieces.push_back(Piece::line(lead.join(QStringLiteral(" · "))));
     // The distance reads beside a map pin that says what it measures.
     if (r.checkInDistanceMeters) {
         const QString metres = m_container.read(state::formatProvider)
                                    .fmtNumber(double(std::llround(*r.checkInDistanceMeters)));
-        cells.in.pieces.push_back(AtPiece::pin());
+        cells.in.pieces.push_back(Piece::pin(t(QStringLiteral("staff.distanceFromBranch"))));
         cells.in.pieces.push_back(
-            AtPiece::line(t(QStringLiteral("staff.metres"), textArgs({{"n", metres}}))));
+            Piece::line(t(QStringLiteral("staff.metres"), textArgs({{"n", metres}}))));
     }
     if (r.punchReason && !r.punchReason->isEmpty())
         cells.in.pieces.push_back(
-            AtPiece::line(QStringLiteral("· ") + state::isolate(*r.punchReason)));
+            Piece::line(QStringLiteral("· ") + state::isolate(*r.punchReason)));
 
-    // Late and early stand on a line each, so the column is as wide as one of them.
+    // Late and early stand on a line each, so the column is as wide as one of them; at the
+    // cell's start edge, as the times beside them.
     cells.late.stacked = true;
+    cells.late.align = kit::DashAlign::Start;
     QStringList late = lateLines(r);
     if (late.isEmpty())
         late.append(state::kMissingText);
     for (const QString &line : late)
-        cells.late.pieces.push_back(AtPiece::line(line, Look::Mono));
+        cells.late.pieces.push_back(Piece::line(line, Look::Mono));
     return cells;
 }
 
@@ -214,23 +215,9 @@ const AtRowCells *AttendancePage::cellsAt(int position) const
 }
 
 void AttendancePage::paintCells(pages::ListColumn<api::AttendanceRecord> &column,
-                                AtCell AtRowCells::*cell)
+                                kit::DashCellPieces AtRowCells::*cell)
 {
-    column.paint
-        = [this, cell](QPainter &painter, const QRectF &box, const api::AttendanceRecord &r,
-                       const kit::DashCellContext &context) {
-              atPaint(painter, cellsOf(r).*cell, box, context);
-          };
-    column.paintedWidth
-        = [this, cell](const api::AttendanceRecord &r) { return atWidth(cellsOf(r).*cell); };
-    column.paintedHeight
-        = [this, cell](const api::AttendanceRecord &r) { return atHeight(cellsOf(r).*cell); };
-    column.hint = [this, cell](const api::AttendanceRecord &r, const QRectF &box,
-                               const QPointF &point, bool rtl) {
-        return atHint(
-            cellsOf(r).*cell, box, point, rtl,
-            m_container.read(state::tProvider)(QStringLiteral("staff.distanceFromBranch")));
-    };
+    column.pieces = [this, cell](const api::AttendanceRecord &r) { return cellsOf(r).*cell; };
 }
 
 void AttendancePage::addTextColumns(std::vector<pages::ListColumn<api::AttendanceRecord>> &columns)

@@ -69,7 +69,8 @@ private:
     [[nodiscard]] AtRowCells makeCells(const api::AttendanceRecord &record) const;
     // A record's cells, made once while its answer, language and zones hold.
     [[nodiscard]] const AtRowCells &cellsOf(const api::AttendanceRecord &record) const;
-    void paintCells(pages::ListColumn<api::AttendanceRecord> &column, AtCell AtRowCells::*cell);
+    void paintCells(pages::ListColumn<api::AttendanceRecord> &column,
+                    kit::DashCellPieces AtRowCells::*cell);
     [[nodiscard]] List::Spec
     listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> columns);
     void apply();

@@ -51,19 +51,17 @@ namespace {
 const QString kStatus = QStringLiteral("status");
 const QString kDepartment = QStringLiteral("department");
 
-QWidget *personCell(QWidget *parent, bool column = false)
+using Piece = kit::DashCellPiece;
+
+kit::DashCellPieces cellOf(std::vector<Piece> pieces, bool stacked = false)
 {
-    auto *cell = new QWidget(parent);
-    QBoxLayout *layout = column ? static_cast<QBoxLayout *>(new QVBoxLayout(cell))
-                                : static_cast<QBoxLayout *>(new QHBoxLayout(cell));
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(column ? 0 : 6);
-    return cell;
+    return {stacked, std::move(pieces)};
 }
 
-const design::VeltoColors &cellColours(QWidget *cell, const kit::DashCellContext &context)
+// A missing value's dash, muted.
+kit::DashCellPieces missing()
 {
-    return context.colors ? *context.colors : design::VeltoTheme::of(cell).colors();
+    return cellOf({Piece::line(state::kMissingText, Piece::Look::Quiet)});
 }
 
 design::DashTone statusTone(const QString &status)
@@ -132,29 +130,19 @@ pages::ListColumn<api::Employee> salaryColumn(platform::ProviderContainer &conta
     salary.minWidth = 196;
     salary.searchable = false;
     salary.shownWhen = std::move(shown);
-    salary.createCell = [](QWidget *parent) { return personCell(parent); };
-    salary.bindCell = [tr, format](QWidget *cell, const api::Employee &employee,
-                                   const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
+    salary.pieces = [tr, format](const api::Employee &employee) {
         switch (salaryStateOf(employee)) {
         case SalaryState::Set:
-            cellLine(cell, format().fmtMoney(*employee.baseSalaryPiastres),
-                     design::DashType::mono());
-            break;
-        case SalaryState::NotSet: {
-            auto *pill = new kit::DashStatusPill(tr()(QStringLiteral("sulvane.notSet")),
-                                                 design::DashTone::Warning, cell);
-            pill->setIcon(QStringLiteral("circle-alert"));
-            pill->setToolTip(tr()(QStringLiteral("sulvane.salaryNotSetHint")));
-            cell->layout()->addWidget(pill);
-            static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-            break;
-        }
+            return cellOf(
+                {Piece::line(format().fmtMoney(*employee.baseSalaryPiastres), Piece::Look::Mono)});
+        case SalaryState::NotSet:
+            return cellOf({Piece::pill(tr()(QStringLiteral("sulvane.notSet")),
+                                       design::DashTone::Warning, QStringLiteral("circle-alert"),
+                                       tr()(QStringLiteral("sulvane.salaryNotSetHint")))});
         case SalaryState::Hidden:
-            cellLine(cell, state::kMissingText, design::DashType::body(),
-                     cellColours(cell, context).textMuted);
             break;
         }
+        return missing();
     };
     return salary;
 }
@@ -173,15 +161,13 @@ void addNameColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     name.flex = 2;
     name.minWidth = 150;
     name.phoneRole = kit::DashPhoneRole::Title;
-    name.createCell = [](QWidget *parent) { return personCell(parent, true); };
-    name.bindCell
-        = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              cellLine(cell, employee.name, design::DashType::bodyMedium());
-              const QString job = employee.jobTitle.value_or(QString()).trimmed();
-              cellLine(cell, job.isEmpty() ? tr()(QStringLiteral("staff.noJobTitle")) : job,
-                       design::DashType::small(), cellColours(cell, context).textMuted);
-          };
+    name.pieces = [tr](const api::Employee &employee) {
+        const QString job = employee.jobTitle.value_or(QString()).trimmed();
+        return cellOf({Piece::line(employee.name, Piece::Look::Medium),
+                       Piece::line(job.isEmpty() ? tr()(QStringLiteral("staff.noJobTitle")) : job,
+                                   Piece::Look::Muted)},
+                      true);
+    };
     columns.push_back(name);
 
     pages::ListColumn<api::Employee> kind;
@@ -189,16 +175,11 @@ void addNameColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     kind.label = t(QStringLiteral("staff.kind"));
     kind.text = [](const api::Employee &employee) { return employee.kind; };
     kind.minWidth = 112;
-    kind.createCell = [](QWidget *parent) { return personCell(parent); };
-    kind.bindCell
-        = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              auto *badge = new kit::DashBadge(
-                  state::textOr(tr(), QStringLiteral("staff.kind_") + employee.kind, employee.kind),
-                  design::DashTone::Neutral, cell);
-              cell->layout()->addWidget(badge);
-              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-          };
+    kind.pieces = [tr](const api::Employee &employee) {
+        return cellOf({Piece::badge(
+            state::textOr(tr(), QStringLiteral("staff.kind_") + employee.kind, employee.kind),
+            design::DashTone::Neutral, false)});
+    };
     columns.push_back(kind);
 }
 
@@ -215,20 +196,13 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     phone.label = t(QStringLiteral("sulvane.whatsapp"));
     phone.text = [](const api::Employee &employee) { return employee.phone.value_or(QString()); };
     phone.minWidth = 156;
-    phone.createCell = [](QWidget *parent) { return personCell(parent); };
-    phone.bindCell
-        = [](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &context) {
-              kit::dashClearCell(cell);
-              const QString number = employee.phone.value_or(QString());
-              if (number.isEmpty()) {
-                  cellLine(cell, state::kMissingText, design::DashType::body(),
-                           cellColours(cell, context).textMuted);
-                  return;
-              }
-              // Digits and "+" read left to right in both languages, from the start edge.
-              auto *text = cellLine(cell, state::ltr(phoneCell(number)), design::DashType::mono());
-              text->setTextDirection(Qt::LeftToRight);
-          };
+    phone.pieces = [](const api::Employee &employee) {
+        const QString number = employee.phone.value_or(QString());
+        // Digits and "+" read left to right in both languages, from the start edge.
+        return number.isEmpty()
+                   ? missing()
+                   : cellOf({Piece::line(state::ltr(phoneCell(number)), Piece::Look::Mono)});
+    };
     columns.push_back(phone);
 
     pages::ListColumn<api::Employee> access;
@@ -261,22 +235,16 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     };
     device.minWidth = 168;
     device.searchable = false;
-    device.createCell = [](QWidget *parent) { return personCell(parent, true); };
-    device.bindCell = [tr, format](QWidget *cell, const api::Employee &employee,
-                                   const kit::DashCellContext &context) {
-        kit::dashClearCell(cell);
-        const auto &colours = cellColours(cell, context);
-        if (!employee.deviceModel) {
-            cellLine(cell, state::kMissingText, design::DashType::body(), colours.textMuted);
-            return;
-        }
-        cellLine(cell, *employee.deviceModel, design::DashType::body());
+    device.pieces = [tr, format](const api::Employee &employee) {
+        if (!employee.deviceModel)
+            return missing();
+        std::vector<Piece> lines{Piece::line(*employee.deviceModel)};
         if (employee.deviceSince)
-            cellLine(
-                cell,
+            lines.push_back(Piece::line(
                 tr()(QStringLiteral("staff.deviceSince"),
                      textArgs({{"date", format().fmtDate(state::Instant(*employee.deviceSince))}})),
-                design::DashType::small(), colours.textMuted);
+                Piece::Look::Muted));
+        return cellOf(std::move(lines), true);
     };
     columns.push_back(device);
 
@@ -295,18 +263,12 @@ void addPersonColumns(std::vector<pages::ListColumn<api::Employee>> &columns,
     status.label = t(QStringLiteral("staff.employmentStatus"));
     status.text = [](const api::Employee &employee) { return employee.employmentStatus; };
     status.minWidth = 112;
-    status.createCell = [](QWidget *parent) { return personCell(parent); };
-    status.bindCell
-        = [tr](QWidget *cell, const api::Employee &employee, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              auto *pill = new kit::DashStatusPill(
-                  state::textOr(tr(), QStringLiteral("staff.status_") + employee.employmentStatus,
-                                employee.employmentStatus),
-                  statusTone(employee.employmentStatus), cell);
-              pill->setObjectName(QStringLiteral("employee-status-") + employee.id);
-              cell->layout()->addWidget(pill);
-              static_cast<QBoxLayout *>(cell->layout())->addStretch(1);
-          };
+    status.pieces = [tr](const api::Employee &employee) {
+        return cellOf({Piece::pill(
+            state::textOr(tr(), QStringLiteral("staff.status_") + employee.employmentStatus,
+                          employee.employmentStatus),
+            statusTone(employee.employmentStatus))});
+    };
     columns.push_back(status);
 }
 
@@ -523,7 +485,13 @@ void EmployeesPage::applyActions()
         m_actionsFor = rowActions;
         if (rowActions) {
             m_list->table()->setActionsCell(
-                [](QWidget *parent) { return personCell(parent); },
+                [](QWidget *parent) {
+                    auto *cell = new QWidget(parent);
+                    auto *layout = new QHBoxLayout(cell);
+                    layout->setContentsMargins(0, 0, 0, 0);
+                    layout->setSpacing(6);
+                    return cell;
+                },
                 [this](QWidget *cell, int row, const kit::DashCellContext &) {
                     kit::dashClearCell(cell);
                     const api::Employee *employee = m_list->row(row);

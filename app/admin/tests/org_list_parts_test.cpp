@@ -2,10 +2,7 @@
 // cell's start edge in an Arabic page, and an absent phone is a muted dash.
 #include "admin/org_list_parts.h"
 
-#include "design/clipped_text.h"
-#include "design/tokens/colors.h"
-
-#include <QWidget>
+#include "kit/table.h"
 
 #include <gtest/gtest.h>
 
@@ -26,24 +23,19 @@ TEST(OrgListParts, APhoneCellReadsLeftToRightAtThePagesStartEdge)
         {"none", std::nullopt, QStringLiteral("—"), true},
         {"empty", QString(), QStringLiteral("—"), true},
     };
-    const design::VeltoColors &colors = design::VeltoColors::light();
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QWidget page;
-        page.setLayoutDirection(Qt::RightToLeft);
-        QWidget *cell = orgListCell(&page, 0);
-        kit::DashCellContext context;
-        context.rightToLeft = true;
-        context.colors = &colors;
-        bindOrgListPhone(cell, row.phone, context);
-        const auto texts = cell->findChildren<design::VeltoClippedText *>();
-        ASSERT_EQ(texts.size(), 1);
-        const design::VeltoClippedText *text = texts.front();
-        EXPECT_EQ(text->text(), row.shown);
-        // Laid out in the page's direction, its start edge the right one; read left to right.
-        EXPECT_EQ(text->layoutDirection(), Qt::RightToLeft);
-        EXPECT_EQ(text->textDirection(), Qt::LeftToRight);
-        EXPECT_EQ(text->color() == colors.textMuted, row.muted);
+        const kit::DashCellPieces cell = orgListPhoneCell(row.phone);
+        ASSERT_EQ(cell.pieces.size(), 1u);
+        EXPECT_EQ(cell.pieces[0].text, row.shown);
+        EXPECT_EQ(cell.pieces[0].look == kit::DashCellPiece::Look::Quiet, row.muted);
+        // At the start edge of an Arabic page: its right one.
+        const QRectF box(0, 0, 300, 40);
+        const std::vector<kit::DashPlacedPiece> placed
+            = kit::dashPlacePieces(cell, box, true, kit::DashAlign::Start);
+        ASSERT_EQ(placed.size(), 1u);
+        EXPECT_DOUBLE_EQ(placed[0].box.right(), box.right());
+        EXPECT_LT(placed[0].box.width(), box.width());
     }
 }
 

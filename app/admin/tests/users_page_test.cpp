@@ -115,16 +115,21 @@ TEST(UsersPageTest, CountsByRoleAndShowsEachUserInBothLanguages)
             counts.push_back(card->spec().value.value_or(-1));
         // A platform user counts among all users but in no role card.
         EXPECT_EQ(counts, (std::vector<double>{4, 1, 1, 1}));
-        const auto names = h.page->table()->findChildren<design::VeltoClippedText *>("user-name");
+        const kit::DashColumn *name = nullptr;
+        for (const kit::DashColumn *column : h.page->table()->visibleColumns())
+            if (column->key == QStringLiteral("name"))
+                name = column;
+        ASSERT_TRUE(name && name->pieces);
         QStringList shown;
-        for (const auto *name : names)
-            shown << name->text();
+        QStringList emails;
+        for (const int row : h.page->table()->shown()) {
+            const kit::DashCellPieces cell = name->pieces(row);
+            ASSERT_EQ(cell.pieces.size(), 2u);
+            shown << cell.pieces[0].text;
+            emails << cell.pieces[1].text;
+        }
         // Service text stays text: the brackets show.
         EXPECT_TRUE(shown.contains(QStringLiteral("<b>x</b>")));
-        QStringList emails;
-        for (const auto *email :
-             h.page->table()->findChildren<design::VeltoClippedText *>("user-email"))
-            emails << email->text();
         EXPECT_TRUE(emails.contains(QStringLiteral("dina@oakrun.test")));
     }
 }

@@ -56,18 +56,6 @@ bool isDefaultCategory(const api::IngredientCategory &category)
     return category.slug == u"general";
 }
 
-QCoro::Task<api::OrgInventorySettings> saveThreshold(platform::ProviderContainer &container,
-                                                     QString orgId, boost::json::object body)
-{
-    const state::StaleMarker marks(container, stale::stock());
-    const auto api = container.read(state::apiProvider);
-    auto request = state::requestOf<api::UpdateInventorySettingsRequest>(body);
-    const api::OrgInventorySettings saved
-        = co_await api->inventory().updateInventorySettings(std::move(request), orgId);
-    marks();
-    co_return saved;
-}
-
 QCoro::Task<api::IngredientCategory> createCategory(platform::ProviderContainer &container,
                                                     QString orgId, QString name)
 {

@@ -38,8 +38,6 @@ sortedCategories(QList<api::IngredientCategory> categories);
 // The organisation's default category, the one the service files an ingredient under without one.
 [[nodiscard]] bool isDefaultCategory(const api::IngredientCategory &category);
 
-[[nodiscard]] QCoro::Task<api::OrgInventorySettings>
-saveThreshold(platform::ProviderContainer &container, QString orgId, boost::json::object body);
 // The name trimmed; an empty one is refused before anything is sent.
 [[nodiscard]] QCoro::Task<api::IngredientCategory>
 createCategory(platform::ProviderContainer &container, QString orgId, QString name);

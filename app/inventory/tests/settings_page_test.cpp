@@ -6,6 +6,7 @@
 #include "pages/form_view.h"
 #include "pages/testing/area_fixture.h"
 
+#include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
@@ -116,6 +117,46 @@ TEST(InventorySettingsPage, AThresholdOutsideItsRangeIsNotSent)
             h.sent(QStringLiteral("PUT"), QStringLiteral("/inventory/orgs/o1/settings")).empty());
         EXPECT_TRUE(h.page->draft().error(QStringLiteral("stocktake_variance_threshold_pct")));
     }
+}
+
+// A refusal naming the threshold stands under it with nothing else sent; pressing save twice
+// while it runs and again before an edit sends once each; the edited value then goes through.
+TEST(InventorySettingsPage, ARefusalStandsUnderTheThresholdAndASecondPressSendsNothing)
+{
+    Harness h;
+    const QString key = QStringLiteral("stocktake_variance_threshold_pct");
+    const QString path = QStringLiteral("/inventory/orgs/o1/settings");
+    int puts = 0;
+    h.routes[QStringLiteral("PUT ") + path] = [&puts](const api::ApiRequest &) {
+        if (++puts == 1)
+            throw api::ApiException(
+                400, QStringLiteral("VALIDATION"), QStringLiteral("threshold too fine"),
+                boost::json::object{
+                    {"vars", boost::json::object{{"field", "stocktake_variance_threshold_pct"}}}});
+        return state::testing::jsonAnswer(R"({"stocktake_variance_threshold_pct":8})");
+    };
+    h.page->draft().setValue(key, QStringLiteral("7.25"));
+    h.page->saveThreshold();
+    h.page->saveThreshold();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), path).size(), 1u);
+    EXPECT_TRUE(h.page->draft().error(key));
+    EXPECT_TRUE(h.page->draft().dirty());
+    EXPECT_EQ(h.threshold()->message(), QStringLiteral("threshold too fine"));
+    // Refused and unchanged: another press sends nothing.
+    h.page->saveThreshold();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), path).size(), 1u);
+
+    h.page->draft().setValue(key, QStringLiteral("8"));
+    h.page->saveThreshold();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), path);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(boost::json::parse(bodyOf(sent.back())),
+              boost::json::parse(R"({"stocktake_variance_threshold_pct":8.0})"));
+    EXPECT_FALSE(h.page->draft().dirty());
+    EXPECT_FALSE(h.page->draft().error(key));
 }
 
 TEST(InventorySettingsPage, CategoriesInTheirOrderWithTheDefaultMarkedAndOneAdded)

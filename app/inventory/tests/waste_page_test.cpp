@@ -123,6 +123,15 @@ struct Harness : pages::testing::AreaFixture
             if (toast->onAction)
                 toast->onAction();
     }
+    // The painted cell of a column on a row, in the rows' own order.
+    [[nodiscard]] kit::DashCellPieces cell(const QString &key, int row) const
+    {
+        for (const kit::DashColumn *column : page->table()->visibleColumns())
+            if (column->key == key && column->pieces)
+                return column->pieces(row);
+        ADD_FAILURE() << "no painted column " << key.toStdString();
+        return {};
+    }
     [[nodiscard]] QStringList columns() const
     {
         QStringList keys;
@@ -156,9 +165,21 @@ TEST(WastePage, ABranchsWasteShowsItsSourceLateArrivalAndReasonsInBothDirections
         EXPECT_EQ(h.page->table()->processed().size(), 2u);
         EXPECT_FALSE(h.columns().contains(QStringLiteral("branch_name")));
         EXPECT_TRUE(h.page->recordButton()->isVisible());
-        auto *pos = h.window.findChild<kit::DashBadge *>(QStringLiteral("waste-source-w1"));
-        auto *dashboard = h.window.findChild<kit::DashBadge *>(QStringLiteral("waste-source-w2"));
-        ASSERT_TRUE(pos && dashboard);
+        // The till's waste: a filled source badge with the device under it; the dashboard's an
+        // outlined one, its late arrival under its time.
+        const kit::DashCellPieces pos = h.cell(QStringLiteral("source"), 0);
+        ASSERT_EQ(pos.pieces.size(), 2u);
+        EXPECT_EQ(pos.pieces[0].kind, kit::DashCellPiece::Kind::Badge);
+        EXPECT_FALSE(pos.pieces[0].outline);
+        EXPECT_EQ(pos.pieces[1].look, kit::DashCellPiece::Look::Muted);
+        EXPECT_TRUE(pos.pieces[1].text.contains(QStringLiteral("Till 2")));
+        const kit::DashCellPieces dashboard = h.cell(QStringLiteral("source"), 1);
+        ASSERT_EQ(dashboard.pieces.size(), 1u);
+        EXPECT_TRUE(dashboard.pieces[0].outline);
+        EXPECT_EQ(h.cell(QStringLiteral("occurred_at"), 0).pieces.size(), 1u);
+        EXPECT_EQ(h.cell(QStringLiteral("occurred_at"), 1).pieces.size(), 2u);
+        // Nothing is made per row: the cells are painted.
+        EXPECT_EQ(h.page->table()->grid()->cellWidgetCount(), 0);
         // Theft outweighs expiry, so it leads; the total is the period's.
         auto *card = h.window.findChild<QWidget *>(QStringLiteral("waste-reasons"));
         ASSERT_TRUE(card);
@@ -175,9 +196,8 @@ TEST(WastePage, ABranchsWasteShowsItsSourceLateArrivalAndReasonsInBothDirections
 TEST(WastePage, TheReasonsReadAgainLeaveTheRowsAsTheyWere)
 {
     Harness h;
-    QPointer<kit::DashBadge> pos
-        = h.window.findChild<kit::DashBadge *>(QStringLiteral("waste-source-w1"));
-    ASSERT_TRUE(pos);
+    const std::vector<int> shown = h.page->table()->shown();
+    ASSERT_EQ(shown.size(), 2u);
     const std::size_t reportsRead
         = h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/waste-report")).size();
     state::markStale(*h.container, {QStringLiteral("/reports/branches/b1/waste-report")});
@@ -186,8 +206,8 @@ TEST(WastePage, TheReasonsReadAgainLeaveTheRowsAsTheyWere)
         h.sent(QStringLiteral("GET"), QStringLiteral("/reports/branches/b1/waste-report")).size(),
         reportsRead + 1);
     EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("waste-reasons")));
-    EXPECT_TRUE(pos);
-    EXPECT_EQ(h.window.findChild<kit::DashBadge *>(QStringLiteral("waste-source-w1")), pos.data());
+    EXPECT_EQ(h.page->table()->shown(), shown);
+    EXPECT_EQ(h.page->table()->grid()->cellWidgetCount(), 0);
 }
 
 TEST(WastePage, TheRecordButtonNeedsABranchAndTheRightToRecord)

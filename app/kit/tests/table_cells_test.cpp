@@ -374,10 +374,11 @@ TEST(TableCells, ASidewaysGridAtFullHeightKeepsItsBarInSightAndItsCellsInItsCard
     EXPECT_FALSE(mask.contains(QPoint(grid->viewport()->width() - 1, y)));
 }
 
-// Widget cells that widen to their content: measuring binds a cell per row, and thousands of
-// widgets made and dropped in one event-loop turn took seconds (each one Qt scans all waiting
-// events for). The rows with the widest texts are measured, and the widest one still counts.
-TEST(TableCells, MeasuringWidgetCellsBindsTheWidestRowsOnly)
+// Widget cells that widen to their content: measuring bound a throwaway cell per row (the
+// widest 64 of thousands), the longest turn of a list page's opening. A widget column that does
+// not reckon its width is fitted to its text in the column's font, and only rows in view are
+// bound.
+TEST(TableCells, AWidgetColumnIsFittedToItsTextWithoutBindingRowsOutOfView)
 {
     QWidget window;
     window.resize(1200, 600);
@@ -389,7 +390,7 @@ TEST(TableCells, MeasuringWidgetCellsBindsTheWidestRowsOnly)
         return row == widest ? QStringLiteral("A much, much longer name than any other")
                              : QStringLiteral("Name %1").arg(row % 97);
     };
-    int binds = 0;
+    std::set<int> bound;
     DashColumn name;
     name.key = "name";
     name.label = "Name";
@@ -397,7 +398,7 @@ TEST(TableCells, MeasuringWidgetCellsBindsTheWidestRowsOnly)
     name.fitContentUpTo = 1000;
     name.createCell = [](QWidget *parent) { return new QLabel(parent); };
     name.bindCell = [&](QWidget *cell, int row, const DashCellContext &) {
-        ++binds;
+        bound.insert(row);
         static_cast<QLabel *>(cell)->setText(nameOf(row));
     };
     DashColumn other;
@@ -409,9 +410,28 @@ TEST(TableCells, MeasuringWidgetCellsBindsTheWidestRowsOnly)
     table->setRows(count, [](int row) { return row; });
     window.show();
     QApplication::processEvents();
-    EXPECT_LT(binds, 200);
-    QLabel probe(nameOf(widest));
-    EXPECT_GE(table->grid()->widths().widths[0], probe.sizeHint().width());
+    EXPECT_FALSE(bound.contains(widest));
+    EXPECT_LT(bound.size(), 20u);
+    const QFontMetricsF metrics(velto::design::DashType::body().font());
+    EXPECT_GE(table->grid()->widths().widths[0], metrics.horizontalAdvance(nameOf(widest)));
+}
+
+// Cells of buttons are fitted to the kit's buttons without one being made for a row.
+TEST(TableCells, AButtonsWidthIsReckonedAsTheButtonAsksForIt)
+{
+    for (const DashButtonSize size : {DashButtonSize::Compact, DashButtonSize::Regular}) {
+        DashButton button(QStringLiteral("Receive remaining"));
+        button.setIcon(QStringLiteral("package-check"));
+        button.setButtonSize(size);
+        EXPECT_EQ(dashButtonWidth(QStringLiteral("Receive remaining"),
+                                  QStringLiteral("package-check"), size),
+                  button.sizeHint().width());
+    }
+    velto::design::VeltoClippedText label(QStringLiteral("Harbor Wholesale"));
+    label.setTextStyle(velto::design::DashType::bodyStrong());
+    EXPECT_EQ(
+        dashTextWidth(QStringLiteral("Harbor Wholesale"), velto::design::DashType::bodyStrong()),
+        label.sizeHint().width());
 }
 
 // A column that reckons its cells' widths is fitted on every row, the widest past the first 64

@@ -391,14 +391,17 @@ TEST(DiscountsPageTest, RowsKeepTheirBadgesAfterADelete)
     };
     h.open();
     const auto shown = [&h] {
+        // The kind badge is painted for each row shown; the status pill is a widget.
         int badges = 0;
         int pills = 0;
-        for (QWidget *widget : h.page->findChildren<QWidget *>()) {
-            if (!widget->isVisibleTo(h.page))
-                continue;
-            badges += dynamic_cast<kit::DashBadge *>(widget) != nullptr;
-            pills += dynamic_cast<kit::DashStatusPill *>(widget) != nullptr;
-        }
+        for (const kit::DashColumn *column : h.page->table()->visibleColumns())
+            if (column->key == QStringLiteral("dtype") && column->pieces)
+                for (const int row : h.page->table()->shown())
+                    for (const kit::DashCellPiece &piece : column->pieces(row).pieces)
+                        badges += piece.kind == kit::DashCellPiece::Kind::Badge;
+        for (QWidget *widget : h.page->findChildren<QWidget *>())
+            if (widget->isVisibleTo(h.page))
+                pills += dynamic_cast<kit::DashStatusPill *>(widget) != nullptr;
         return std::pair{badges, pills};
     };
     EXPECT_EQ(shown(), (std::pair{3, 3}));

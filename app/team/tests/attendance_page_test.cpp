@@ -243,19 +243,19 @@ QRectF paintedCellBox(kit::DashTableGrid *grid, const QString &key, int position
     return QRectF();
 }
 
-QStringList lineTexts(const AtCell &cell)
+QStringList lineTexts(const kit::DashCellPieces &cell)
 {
     QStringList texts;
-    for (const AtPiece &piece : cell.pieces)
-        if (piece.kind == AtPiece::Kind::Line)
+    for (const kit::DashCellPiece &piece : cell.pieces)
+        if (piece.kind == kit::DashCellPiece::Kind::Line)
             texts << piece.text;
     return texts;
 }
 
-qsizetype pieceCount(const AtCell &cell, AtPiece::Kind kind)
+qsizetype pieceCount(const kit::DashCellPieces &cell, kit::DashCellPiece::Kind kind)
 {
     return std::count_if(cell.pieces.begin(), cell.pieces.end(),
-                         [kind](const AtPiece &piece) { return piece.kind == kind; });
+                         [kind](const kit::DashCellPiece &piece) { return piece.kind == kind; });
 }
 
 // The hold hint the grid shows at a point of its viewport.
@@ -285,12 +285,13 @@ TEST(AttendancePage, TheCheckInDistanceHasItsPin)
     const AtRowCells *cells = h.page->cellsAt(0);
     ASSERT_NE(cells, nullptr);
     ASSERT_EQ(cells->in.pieces.size(), 3u);
-    EXPECT_EQ(cells->in.pieces[1].kind, AtPiece::Kind::Pin);
+    EXPECT_EQ(cells->in.pieces[1].kind, kit::DashCellPiece::Kind::Pin);
     EXPECT_EQ(cells->in.pieces[2].text, QStringLiteral("13 m"));
     kit::DashTableGrid *grid = h.page->table()->grid();
     const QRectF box = paintedCellBox(grid, QStringLiteral("in"), 0);
     ASSERT_FALSE(box.isEmpty());
-    const std::vector<AtPlaced> placed = atPlace(cells->in, box, false);
+    const std::vector<kit::DashPlacedPiece> placed
+        = kit::dashPlacePieces(cells->in, box, false, kit::DashAlign::Start);
     ASSERT_EQ(placed.size(), 3u);
     // The time itself shows whole: it has no hint.
     EXPECT_EQ(holdHintAt(grid, placed[0].box.center()), QString());
@@ -300,7 +301,7 @@ TEST(AttendancePage, TheCheckInDistanceHasItsPin)
     AttendanceHarness none;
     none.open();
     ASSERT_NE(none.page->cellsAt(0), nullptr);
-    EXPECT_EQ(pieceCount(none.page->cellsAt(0)->in, AtPiece::Kind::Pin), 0);
+    EXPECT_EQ(pieceCount(none.page->cellsAt(0)->in, kit::DashCellPiece::Kind::Pin), 0);
 }
 
 // A search shows other rows in the first place: each shows that row's texts and parts whole,
@@ -347,10 +348,10 @@ TEST(AttendancePage, CellsBoundToOtherRowsShowTheirOwn)
         EXPECT_EQ(lineTexts(cells->name), c.name);
         const QStringList in = lineTexts(cells->in);
         EXPECT_EQ(in.size(), c.inLines) << in.join(u'|').toStdString();
-        EXPECT_EQ(pieceCount(cells->in, AtPiece::Kind::Pin), c.pins);
+        EXPECT_EQ(pieceCount(cells->in, kit::DashCellPiece::Kind::Pin), c.pins);
         EXPECT_EQ(in.contains(QStringLiteral("13 m")), c.pins == 1);
         EXPECT_EQ(lineTexts(cells->late).size(), c.lateLines);
-        ASSERT_EQ(pieceCount(cells->status, AtPiece::Kind::Pill), 1);
+        ASSERT_EQ(pieceCount(cells->status, kit::DashCellPiece::Kind::Pill), 1);
         EXPECT_EQ(cells->status.pieces.front().text, c.pill);
     }
 }
@@ -404,7 +405,8 @@ TEST(AttendancePage, PaintedCellsReadInTheLanguageAndMirror)
         kit::DashTableGrid *grid = h.page->table()->grid();
         ASSERT_EQ(grid->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
         const QRectF box = paintedCellBox(grid, QStringLiteral("status"), 0);
-        const std::vector<AtPlaced> placed = atPlace(cells->status, box, rtl);
+        const std::vector<kit::DashPlacedPiece> placed
+            = kit::dashPlacePieces(cells->status, box, rtl, kit::DashAlign::Start);
         ASSERT_EQ(placed.size(), 2u);
         const QRectF pill = placed[0].box;
         const QRectF badge = placed[1].box;
@@ -1103,7 +1105,7 @@ TEST(AttendancePage, OnAPhoneTheLatenessLinesHaveTheirRoom)
     const AtRowCells *cells = h.page->cellsAt(0);
     ASSERT_NE(cells, nullptr);
     ASSERT_EQ(lineTexts(cells->late).size(), 2);
-    EXPECT_GE(cell->height(), int(atHeight(cells->late)));
+    EXPECT_GE(cell->height(), int(kit::dashPiecesHeight(cells->late)));
 }
 
 // Beside the sidebar at 1280 the status column cut its "Month closed" badge and the late and
@@ -1134,16 +1136,19 @@ TEST(AttendancePage, BadgesAndLateTextsStandWholeBesideTheSidebar)
         struct Cell
         {
             const char *key;
-            const AtCell *cell;
+            const kit::DashCellPieces *cell;
             std::size_t pieces;
+            kit::DashAlign align;
         };
-        for (const Cell &c : {Cell{"status", &cells->status, 2}, Cell{"late", &cells->late, 2}}) {
+        for (const Cell &c : {Cell{"status", &cells->status, 2, kit::DashAlign::Start},
+                              Cell{"late", &cells->late, 2, kit::DashAlign::Start}}) {
             SCOPED_TRACE(c.key);
             const QRectF box = paintedCellBox(grid, QString::fromLatin1(c.key), 0);
             ASSERT_FALSE(box.isEmpty());
-            const std::vector<AtPlaced> placed = atPlace(*c.cell, box, rtl);
+            const std::vector<kit::DashPlacedPiece> placed
+                = kit::dashPlacePieces(*c.cell, box, rtl, c.align);
             ASSERT_EQ(placed.size(), c.pieces);
-            for (const AtPlaced &at : placed) {
+            for (const kit::DashPlacedPiece &at : placed) {
                 EXPECT_FALSE(at.cut) << at.piece->text.toStdString();
                 EXPECT_TRUE(box.contains(at.box)) << at.piece->text.toStdString();
             }

@@ -130,7 +130,23 @@ TEST(EmployeesPage, ListsEmployeesWithTheirCellsInBothLanguages)
         EXPECT_EQ(h.cell(0, QStringLiteral("phone")), QStringLiteral("201012345678"));
         EXPECT_EQ(h.cell(1, QStringLiteral("role")), QStringLiteral("—"));
         EXPECT_TRUE(h.page->salaryShown());
-        EXPECT_NE(h.find<QWidget>(QStringLiteral("employee-status-e1")), nullptr);
+        // The status is a painted pill, the name over the job title.
+        for (const kit::DashColumn *column : h.page->table()->visibleColumns()) {
+            if (column->key == QStringLiteral("status")) {
+                ASSERT_TRUE(column->pieces);
+                const kit::DashCellPieces status = column->pieces(0);
+                ASSERT_EQ(status.pieces.size(), 1u);
+                EXPECT_EQ(status.pieces[0].kind, kit::DashCellPiece::Kind::Pill);
+                EXPECT_EQ(status.pieces[0].tone, design::DashTone::Success);
+            }
+            if (column->key == QStringLiteral("name")) {
+                ASSERT_TRUE(column->pieces);
+                const kit::DashCellPieces name = column->pieces(0);
+                ASSERT_EQ(name.pieces.size(), 2u);
+                EXPECT_EQ(name.pieces[0].text, QStringLiteral("Mona Adel"));
+                EXPECT_TRUE(name.stacked);
+            }
+        }
         EXPECT_EQ(h.page->layoutDirection(),
                   language == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight);
         // A column at its narrowest still shows its whole heading.
