@@ -228,5 +228,7 @@ int main(int argc, char **argv)
         "bare kit ticks %.2f ms, ratio %.2f (target <= 1.5), 1-minute load %s\n",
         kTellers + kDevices, kMethods, tabMedian, plainMedian, tabMedian / plainMedian,
         qPrintable(loadAverage()));
-    return 0;
+    velto::bench::Targets targets("settings_availability");
+    targets.hold(tabMedian / plainMedian <= 1.5, "first paint");
+    return targets.exitCode();
 }

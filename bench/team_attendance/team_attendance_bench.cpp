@@ -57,6 +57,9 @@ namespace {
 constexpr int kPeople = 200;
 constexpr int kDays = 31;
 constexpr int kRuns = 5;
+// Each row against its baseline, and the keystroke over ten times the records within a frame.
+constexpr double kTargetRatio = 1.5;
+constexpr double kFrameMs = 16;
 
 using velto::bench::bareFormat;
 using velto::bench::medianOf;
@@ -462,10 +465,13 @@ template<typename F> double taMs(F &&run)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void taLine(const char *what, double ours, double baseline)
+// Printed with its target and held to it.
+void taLine(velto::bench::Targets &targets, const char *what, double ours, double baseline)
 {
-    std::printf("team_attendance %s: ours %.1f ms, baseline %.1f ms, ratio %.2f (target <= 1.5)\n",
-                what, ours, baseline, baseline > 0 ? ours / baseline : 0.0);
+    const double ratio = baseline > 0 ? ours / baseline : 0.0;
+    std::printf("team_attendance %s: ours %.1f ms, baseline %.1f ms, ratio %.2f (target <= %.1f)\n",
+                what, ours, baseline, ratio, kTargetRatio);
+    targets.hold(baseline > 0 && ratio <= kTargetRatio, what);
 }
 
 } // namespace
@@ -500,9 +506,10 @@ int main(int argc, char **argv)
     }
     std::printf("team_attendance: %d people x %d days = %d records, medians of %d runs\n", kPeople,
                 kDays, kPeople * kDays, kRuns);
-    taLine("table first page", medianOf(page), medianOf(plain));
-    taLine("search keystroke", medianOf(pageKey), medianOf(plainKey));
-    taLine("workbook", medianOf(ours), medianOf(bare));
+    velto::bench::Targets targets("team_attendance");
+    taLine(targets, "table first page", medianOf(page), medianOf(plain));
+    taLine(targets, "search keystroke", medianOf(pageKey), medianOf(plainKey));
+    taLine(targets, "workbook", medianOf(ours), medianOf(bare));
 
     // The keystroke again over ten times the records: it must stay within a frame.
     const auto many = std::make_shared<const Records>(decodedRecords(10 * kPeople));
@@ -512,9 +519,10 @@ int main(int argc, char **argv)
         manyPlainKey.push_back(plainRun(*many, format).keystroke);
     }
     std::printf("team_attendance search keystroke at %lld records (10x): ours %.1f ms (target <= "
-                "16 ms), baseline %.1f ms, ratio %.2f; %.1fx the keystroke at %d records\n",
-                static_cast<long long>(many->size()), medianOf(manyKey), medianOf(manyPlainKey),
-                medianOf(manyKey) / medianOf(manyPlainKey), medianOf(manyKey) / medianOf(pageKey),
-                kPeople * kDays);
-    return 0;
+                "%.0f ms), baseline %.1f ms, ratio %.2f; %.1fx the keystroke at %d records\n",
+                static_cast<long long>(many->size()), medianOf(manyKey), kFrameMs,
+                medianOf(manyPlainKey), medianOf(manyKey) / medianOf(manyPlainKey),
+                medianOf(manyKey) / medianOf(pageKey), kPeople * kDays);
+    targets.hold(medianOf(manyKey) <= kFrameMs, "search keystroke at 10x the records");
+    return targets.exitCode();
 }

@@ -55,6 +55,7 @@ struct DeRoster
     bool published = false;
     bool monaEdited = false;
     bool monaSetByDate = false;
+    bool monaEvening = false; // Mona works Evening too
 
     [[nodiscard]] std::string json() const
     {
@@ -70,6 +71,7 @@ struct DeRoster
                + R"("name":"Sara Nabil","cant_work_days":[],"prefs_set_by":"self"}],"shifts":[)"
                + deShift("e1", "Morning", "w1", monaEdited ? "08:00:00" : "07:00:00", "15:00:00",
                          monaEdited)
+               + (monaEvening ? "," + deShift("e1", "Evening", "w2", "15:00:00", "23:00:00") : "")
                + "," + deShift("e2", "Late", "w3", "14:00:00", "22:00:00") + R"(],"work_shifts":[)"
                + deWorkShift("w1", "Morning", "07:00:00", "15:00:00") + ","
                + deWorkShift("w2", "Evening", "15:00:00", "23:00:00") + ","
@@ -240,6 +242,43 @@ TEST(ScheduleDayEditor, OffersShiftsOfTheWeekdayNotOnTheDayAndRefusesAnOverlapBe
     EXPECT_EQ(h.editor(), nullptr) << "a put day closes the dialog";
     EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/staff/roster")).size(), reads)
         << "the roster is read again after the change";
+}
+
+// The editor reads the day from the page's index of the week; when the answer changes, it shows
+// the day as the new index holds it.
+TEST(ScheduleDayEditor, ShowsTheDayAsThePagesIndexOfTheNewAnswerHoldsIt)
+{
+    DayEditorHarness h;
+    ScheduleDayEditor *editor = h.open();
+    ASSERT_NE(editor, nullptr);
+    const ScheduleRosterKey key = weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"));
+    const auto shownShifts = [&] {
+        std::vector<QString> shown;
+        for (const char *id : {"w1", "w2", "w3", "w4"})
+            if (h.named(QStringLiteral("day-shift-") + QLatin1String(id)))
+                shown.push_back(QLatin1String(id));
+        return shown;
+    };
+    const auto indexedShifts = [&] {
+        std::vector<QString> held;
+        const auto indexed = h.container->read(scheduleIndexedRosterProvider(key));
+        if (indexed.value() && *indexed.value())
+            for (const api::RosterShift &shift :
+                 (*indexed.value())
+                     ->index.shiftsOf(QStringLiteral("e1"), QStringLiteral("2026-05-12")))
+                held.push_back(shift.workShiftId);
+        return held;
+    };
+    EXPECT_EQ(shownShifts(), (std::vector<QString>{QStringLiteral("w1")}));
+    EXPECT_EQ(shownShifts(), indexedShifts());
+
+    h.roster.monaEvening = true;
+    h.container->invalidate(scheduleRosterProvider(key));
+    settle();
+    EXPECT_EQ(shownShifts(), (std::vector<QString>{QStringLiteral("w1"), QStringLiteral("w2")}));
+    EXPECT_EQ(shownShifts(), indexedShifts());
+    EXPECT_EQ(optionValues(editor->addSelect()), (std::vector<QString>{QStringLiteral("w3")}))
+        << "Evening is on the day now";
 }
 
 TEST(ScheduleDayEditor, RemovingAShiftKeepsTheOthersOwnTimes)
