@@ -13,6 +13,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/entrance.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/toast.h"
@@ -218,6 +219,9 @@ OnboardingPage::OnboardingPage(platform::ProviderContainer &container,
     // a paint), which must not gain widgets under it.
     QMetaObject::invokeMethod(
         this, [this] { build(); }, Qt::QueuedConnection);
+    // Enters from one picture, which the route's fade carries: a veil over the page repainted
+    // all of it (the navigator, the step, the preview's tiles) on every frame of the fade.
+    kit::DashEntrance::play(this);
 }
 
 void OnboardingPage::build()

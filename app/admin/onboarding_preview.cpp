@@ -261,22 +261,34 @@ void OnbAnimatedCount::paintEvent(QPaintEvent *)
 
 namespace {
 
-// The card's surface over a tile, thinning out: it looks like the tile fading in and needs no
-// opacity effect (nor a grab of the tile) under the page's own veil.
+// Over the tile while it enters: the card's surface with the tile's one picture on it, growing
+// and fading in. Opaque, so a frame repaints only this, neither the tile nor the card under it.
 class OnbRevealVeil : public QWidget
 {
 public:
-    using QWidget::QWidget;
-    double alpha = 1;
+    explicit OnbRevealVeil(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QPixmap picture;
+    double opacity = 0;
+    double scale = 0.9;
+    double rise = 8;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (alpha <= 0)
-            return;
         QPainter painter(this);
-        painter.fillRect(rect(),
-                         design::withAlpha(design::VeltoTheme::of(this).colors().surface, alpha));
+        painter.fillRect(rect(), design::VeltoTheme::of(this).colors().surface);
+        if (picture.isNull() || opacity <= 0)
+            return;
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(std::min(1.0, opacity));
+        const QSizeF size = QSizeF(this->size()) * scale;
+        const QPointF at((width() - size.width()) / 2, (height() - size.height()) / 2 + rise);
+        painter.drawPixmap(QRectF(at, size), picture, QRectF(picture.rect()));
     }
 };
 
@@ -292,7 +304,6 @@ OnbReveal::OnbReveal(QWidget *child, QWidget *parent)
     child->setParent(this);
     layout->addWidget(child);
     m_veil = new OnbRevealVeil(this);
-    m_veil->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_animation->setDuration(500);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
@@ -311,7 +322,11 @@ void OnbReveal::showEvent(QShowEvent *event)
         apply(1.0);
         return;
     }
-    QTimer::singleShot(20, m_animation, [animation = m_animation] { animation->start(); });
+    QTimer::singleShot(20, m_animation, [this] {
+        // The tile as it stands once laid out, drawn for every frame instead of the tile.
+        static_cast<OnbRevealVeil *>(m_veil)->picture = m_child->grab();
+        m_animation->start();
+    });
 }
 
 void OnbReveal::resizeEvent(QResizeEvent *event)
@@ -326,16 +341,16 @@ void OnbReveal::apply(double value)
     static const QEasingCurve overshoot = design::DashMotion::cubic(0.34, 1.56, 0.64, 1.0);
     const double t = overshoot.valueForProgress(std::clamp(value, 0.0, 1.0));
     auto *veil = static_cast<OnbRevealVeil *>(m_veil);
-    veil->alpha = 1.0 - std::clamp(value, 0.0, 1.0);
-    veil->setVisible(veil->alpha > 0);
+    const bool done = value >= 1.0;
+    veil->opacity = std::clamp(value, 0.0, 1.0);
+    // Grows from 0.9 about the centre and rises 8 px into place.
+    veil->scale = std::min(1.0, 0.9 + 0.1 * t);
+    veil->rise = std::max(0.0, std::round((1 - t) * 8));
+    if (done)
+        veil->picture = QPixmap();
+    veil->setVisible(!done);
     veil->raise();
     veil->update();
-    // The scale about the centre as an inset, the rise as a shift down.
-    const double scale = std::min(1.0, 0.9 + 0.1 * t);
-    const int insetX = int(std::round(width() * (1 - scale) / 2));
-    const int insetY = int(std::round(height() * (1 - scale) / 2));
-    const int rise = std::max(0, int(std::round((1 - t) * 8)));
-    layout()->setContentsMargins(insetX, insetY + rise, insetX, std::max(0, insetY - rise));
 }
 
 OnbCoverageRing::OnbCoverageRing(QWidget *parent)
@@ -511,6 +526,7 @@ void OnbDashboardMirror::update()
 void OnbDashboardMirror::setSteps(const OnbStepMap &steps, double coverage)
 {
     m_steps = steps;
+    bool remade = false;
     for (int row = 0; row < int(kMirrorTiles.size()); ++row) {
         const QString key = QString::fromLatin1(kMirrorTiles[std::size_t(row)].step);
         const bool live = onbDone(steps, key);
@@ -524,6 +540,7 @@ void OnbDashboardMirror::setSteps(const OnbStepMap &steps, double coverage)
             delete found->second;
         m_tiles[key] = tile(row, live);
         m_tileLive[key] = live;
+        remade = true;
     }
     const bool salesLive = onbDone(steps, QStringLiteral("first_order"));
     if (m_salesLive != salesLive) {
@@ -534,8 +551,11 @@ void OnbDashboardMirror::setSteps(const OnbStepMap &steps, double coverage)
     }
     m_ring->setFraction(coverage);
     m_percent->setText(QString::number(onbCoveragePercent(coverage)) + QLatin1Char('%'));
-    m_columns = 0;
-    layoutTiles();
+    // The grid is laid again only for a tile made anew: each pass takes every tile out and in.
+    if (remade) {
+        m_columns = 0;
+        layoutTiles();
+    }
     update();
 }
 

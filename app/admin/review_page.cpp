@@ -39,14 +39,14 @@ namespace velto::admin {
 
 namespace {
 
-struct RvFinding
+struct FindingTone
 {
     const char *code;
     design::DashTone tone;
 };
 
 // The findings the service records on a staff drink, with their tones.
-const RvFinding kRvDrinkFindings[] = {
+const FindingTone kDrinkFindings[] = {
     {"comp_mismatch", design::DashTone::Warning},
     {"overspent", design::DashTone::Warning},
     {"device_overcounted", design::DashTone::Info},
@@ -224,7 +224,7 @@ FlagCapability readFlagCapability(const QString &capability)
     const QString code = capability.mid(colon + 1);
     if (base != QLatin1String("orders.staff_drink.record"))
         return {base, {}, 0};
-    for (const RvFinding &finding : kRvDrinkFindings) {
+    for (const FindingTone &finding : kDrinkFindings) {
         if (code == QLatin1String(finding.code))
             return {base,
                     QStringLiteral("access.review.details.")

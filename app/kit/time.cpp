@@ -181,8 +181,11 @@ DashTimeField::DashTimeField(QWidget *parent)
     m_input->setOnFocusChange([this](bool focused) {
         if (focused && m_enabled)
             open();
-        if (!focused)
+        // Leaving the field (Tab, or a press elsewhere) settles it and closes its list.
+        if (!focused) {
             settle();
+            m_popover->controller()->close();
+        }
     });
     m_input->setOnKeyEvent([this](QKeyEvent *event) { return onKey(event); });
     m_popover = new DashPopover(m_input, [this](DashPopoverController *c) { return buildList(c); });
@@ -191,6 +194,9 @@ DashTimeField::DashTimeField(QWidget *parent)
     m_popover->setAlign(DashPopoverAlign::Start);
     m_popover->setMaxHeight(VeltoSize::timeList);
     m_popover->setAutofocus(false);
+    // The field keeps the focus while the list is open: a press elsewhere (a dialog's Save)
+    // closes the list, leaves the field, which settles what was typed, and does what it does.
+    m_popover->setPassOutsideClicks(true);
     refresh();
 }
 

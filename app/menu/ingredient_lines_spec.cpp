@@ -14,7 +14,8 @@ namespace keys = ingredientLineKeys;
 
 const QString kUnitShown = QStringLiteral("unit-shown");
 
-const api::OrgIngredient *ilIngredient(const QList<api::OrgIngredient> &catalog, const QString &id)
+const api::OrgIngredient *catalogIngredient(const QList<api::OrgIngredient> &catalog,
+                                            const QString &id)
 {
     for (const api::OrgIngredient &item : catalog)
         if (item.id == id)
@@ -56,7 +57,7 @@ pages::FormLinesSpec ingredientLinesSpec(const state::Translator &t,
         if (changed != keys::ingredient && !(changed.isEmpty() && line.value(keys::unit).isEmpty()))
             return;
         const QString id = line.value(keys::ingredient);
-        const api::OrgIngredient *item = ilIngredient(*catalog, id);
+        const api::OrgIngredient *item = catalogIngredient(*catalog, id);
         line.set(keys::unit, item ? item->unit : id.isEmpty() ? QString() : QStringLiteral("g"));
     };
     // A line keeps an ingredient switched off since: its name stays among the choices.
@@ -70,7 +71,7 @@ pages::FormLinesSpec ingredientLinesSpec(const state::Translator &t,
             return option.value.toString() == held;
         });
         if (!held.isEmpty() && !listed) {
-            const api::OrgIngredient *item = ilIngredient(*catalog, held);
+            const api::OrgIngredient *item = catalogIngredient(*catalog, held);
             options.push_back(kit::dashOption(
                 held, item ? item->name : t(QStringLiteral("modeling.grid.unknownIngredient"))));
         }

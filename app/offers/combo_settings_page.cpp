@@ -32,16 +32,16 @@ namespace velto::offers {
 namespace {
 
 // Below this the branch table keeps its width inside a horizontal scroll.
-constexpr int kCmbTableWidth = 576;
-constexpr int kCmbCellWidth = 112;
+constexpr int kWideTableWidth = 576;
+constexpr int kChoiceCellWidth = 112;
 
-const QString kCmbEdit = QStringLiteral("menu.combos.edit");
+const QString kEditCapability = QStringLiteral("menu.combos.edit");
 
 // Why the page is read-only, on a tinted, rounded box.
-class CmbNote : public QWidget
+class ReadOnlyNote : public QWidget
 {
 public:
-    CmbNote(const QString &text, QWidget *parent = nullptr)
+    ReadOnlyNote(const QString &text, QWidget *parent = nullptr)
         : QWidget(parent)
     {
         auto *column = new QVBoxLayout(this);
@@ -134,7 +134,7 @@ ComboSettingsForm::ComboSettingsForm(platform::ProviderContainer &container, QSt
     for (const state::FormField &field : draft().spec().fields)
         form()->setFieldEnabled(field.key, m_canEdit);
     if (!m_canEdit) {
-        auto *note = new CmbNote(t(QStringLiteral("combos.settings.readOnly")), this);
+        auto *note = new ReadOnlyNote(t(QStringLiteral("combos.settings.readOnly")), this);
         note->setObjectName(QStringLiteral("cmb-ro"));
         column()->insertWidget(0, note);
         saveBar()->hide();
@@ -190,7 +190,7 @@ void ComboSettingsForm::follow()
 void ComboSettingsForm::resizeEvent(QResizeEvent *event)
 {
     FormPage::resizeEvent(event);
-    const bool narrow = width() < kCmbTableWidth;
+    const bool narrow = width() < kWideTableWidth;
     if (narrow != m_narrow) {
         m_narrow = narrow;
         m_branchShape.reset();
@@ -334,7 +334,7 @@ void ComboSettingsForm::showBranches()
             select->setObjectName(
                 QStringLiteral("cmb-cell-%1-%2").arg(branch.id, QString::fromLatin1(info.wire)));
             select->setValue(int(triOf(channelValue(sell, info.channel))));
-            select->setTriggerWidth(kCmbCellWidth);
+            select->setTriggerWidth(kChoiceCellWidth);
             select->setSelectEnabled(m_canEdit && !branchSaving(branch.id));
             select->setOnChanged([this, id = branch.id, channel = info.channel](const QVariant &v) {
                 chooseBranch(id, channel, ComboTri(v.toInt()));
@@ -353,7 +353,7 @@ void ComboSettingsForm::showBranches()
         rows->addWidget(grid);
         return;
     }
-    grid->setMinimumWidth(kCmbTableWidth);
+    grid->setMinimumWidth(kWideTableWidth);
     auto *scroll = new QScrollArea(body);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -378,7 +378,7 @@ void ComboSettingsPage::update()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     setLayoutDirection(t.textDirection());
-    const bool canEdit = authz.loaded() && authz.can(kCmbEdit);
+    const bool canEdit = authz.loaded() && authz.can(kEditCapability);
     QString shape = t.language() + QLatin1Char('|');
     platform::AsyncValue<api::ComboSettings> settings;
     if (!authz.loaded()) {

@@ -1,5 +1,7 @@
 #include "pages/first_frame.h"
 
+#include "pages/paced_timer.h"
+
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -27,8 +29,10 @@ bool FirstFrame::eventFilter(QObject *watched, QEvent *event)
             shown();
         else if (watched == m_window && event->type() == QEvent::UpdateRequest) {
             m_window->removeEventFilter(this);
-            // Posted now, it runs once the frame is painted and flushed.
-            QTimer::singleShot(0, this, [this] { pass(); });
+            // Posted now, the zero timer runs once the frame is painted and flushed, in the
+            // frame's own run; the paced pause it starts lets the loop rest before the work, so
+            // the frame and the work are two runs of the thread and input gets in between.
+            QTimer::singleShot(0, this, [this] { breathe(); });
         }
     }
     return QObject::eventFilter(watched, event);
@@ -41,6 +45,15 @@ void FirstFrame::shown()
     m_window = m_page->window();
     m_window->installEventFilter(this);
     QTimer::singleShot(m_fallback, this, [this] { pass(); });
+}
+
+void FirstFrame::breathe()
+{
+    auto *rest = new QTimer(this);
+    rest->setSingleShot(true);
+    rest->setInterval(kRestPause);
+    pacedOn(rest, this, [this] { pass(); });
+    rest->start();
 }
 
 void FirstFrame::pass()

@@ -17,7 +17,8 @@ class FirstFrame : public QObject
 public:
     // Once `page` is first shown, `framed` runs after the window's next frame is painted and
     // flushed (the window's frame request hands it on: the page itself may get no paint under an
-    // opaque scaffold), or after `fallback` when no frame comes (a minimised window).
+    // opaque scaffold) and the event loop has waited once, or after `fallback` when no frame comes
+    // (a minimised window).
     FirstFrame(QWidget *page, std::function<void()> framed,
                std::chrono::milliseconds fallback = std::chrono::milliseconds(100));
 
@@ -29,6 +30,7 @@ protected:
 
 private:
     void shown();
+    void breathe();
     void pass();
 
     QWidget *m_page;

@@ -21,10 +21,10 @@ namespace {
 
 // Eats the presses that land in the window for a double-click's time after a dialog closed:
 // the press meant for the dialog's button must not reach the card under it.
-class FdPressBarrier final : public QObject
+class PressBarrier final : public QObject
 {
 public:
-    explicit FdPressBarrier(QWidget *window)
+    explicit PressBarrier(QWidget *window)
         : QObject(window)
         , m_window(window)
     {
@@ -221,7 +221,7 @@ void FormDialog::finished(const QString &toast)
     if (!m_route)
         return;
     if (QWidget *shown = window(); shown && shown != this)
-        new FdPressBarrier(shown);
+        new PressBarrier(shown);
     if (!toast.isEmpty())
         kit::DashToast::success(this, toast);
     m_route->pop(savedResult().isNull() ? QVariant(true) : savedResult());

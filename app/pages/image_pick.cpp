@@ -1,6 +1,7 @@
 #include "pages/image_pick.h"
 
 #include "api/request.h"
+#include "platform/future.h"
 #include "platform/provider_container.h"
 #include "state/data/core_providers.h"
 
@@ -38,7 +39,7 @@ kit::DashPickRoutine imagePicker(platform::ProviderContainer &container, QObject
     return [&container,
             owner = QPointer<QObject>(owner)](std::function<void(kit::DashPickAnswer)> done) {
         const auto gateway = container.read(state::fileGatewayProvider);
-        pickInto(owner, gateway, std::move(done));
+        platform::runDetached(pickInto(owner, gateway, std::move(done)), "pick an image");
     };
 }
 

@@ -269,7 +269,7 @@ QWidget *legalDiscountSalesCard(const QList<api::DiscountAuditEntry> &entries,
     return card;
 }
 
-QList<api::AuditBreakdownEntry> legalReasonLines(const state::Translator &t, const QString &tab,
+QList<api::AuditBreakdownEntry> legalReasonLines(const state::Translator &t, const LegalTab &tab,
                                                  QList<api::AuditBreakdownEntry> lines)
 {
     if (legalReasonHeadingKey(tab) != u"reports.legal.byBranch")

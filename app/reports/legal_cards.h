@@ -24,7 +24,7 @@ namespace velto::reports {
 // A tab's first breakdown as its card and workbook show it: by branch, the line of no branch is
 // the organisation's own (an adjustment made for the whole organisation), not a missing reason.
 [[nodiscard]] QList<api::AuditBreakdownEntry>
-legalReasonLines(const state::Translator &t, const QString &tab,
+legalReasonLines(const state::Translator &t, const LegalTab &tab,
                  QList<api::AuditBreakdownEntry> lines);
 // Points are plain counts, a loss with a true minus sign; money is in pounds.
 [[nodiscard]] QWidget *

@@ -277,7 +277,7 @@ void LegalTaxView::apply()
     m_box->insertWidget(0, m_body);
 }
 
-LegalAuditView::LegalAuditView(platform::ProviderContainer &container, QString tab,
+LegalAuditView::LegalAuditView(platform::ProviderContainer &container, LegalTab tab,
                                std::function<void(bool)> exportable, QWidget *parent)
     : QWidget(parent)
     , m_watcher(this, container, [this] { apply(); })
@@ -285,7 +285,7 @@ LegalAuditView::LegalAuditView(platform::ProviderContainer &container, QString t
     , m_exportable(std::move(exportable))
     , m_box(new QVBoxLayout(this))
 {
-    setObjectName(QStringLiteral("legal-") + m_tab);
+    setObjectName(QStringLiteral("legal-") + m_tab.name());
     m_box->setContentsMargins(0, 0, 0, 0);
     m_box->addStretch(1);
     apply();
@@ -432,8 +432,7 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
                       std::function<void()> done) { runExport(Tabs::tax, excel, std::move(done)); },
     };
     // The audit trails: one list each, read and exported alike; the tab's name is the trail's.
-    const auto audit = [this](const state::DashTabId &tab) {
-        const QString trail = tab.name();
+    const auto audit = [this](const LegalTab &trail) {
         return pages::ReportTab{
             .view =
                 [this, trail] {
@@ -451,13 +450,14 @@ LegalReportPage::LegalReportPage(platform::ProviderContainer &container,
                             .warm(legalAuditProvider(LegalAuditKey{trail, *query}));
                 },
             .exportNow = [this, trail]() -> std::optional<pages::ReportExport> {
-                return pages::ReportExport{QStringLiteral("legal-export-") + trail,
+                return pages::ReportExport{QStringLiteral("legal-export-") + trail.name(),
                                            legalAuditShown(auditOnScreen(trail)),
                                            QStringLiteral("legal")};
             },
-            .run
-            = [this, tab](bool excel,
-                          std::function<void()> done) { runExport(tab, excel, std::move(done)); },
+            .run =
+                [this, trail](bool excel, std::function<void()> done) {
+                    runExport(trail, excel, std::move(done));
+                },
         };
     };
     pages::ReportSpec spec = pages::reportSpec<Tabs>({
@@ -518,7 +518,7 @@ void LegalReportPage::runExport(bool excel)
     m_report->runExport(excel);
 }
 
-std::optional<api::AuditReport> LegalReportPage::auditOnScreen(const QString &trail) const
+std::optional<api::AuditReport> LegalReportPage::auditOnScreen(const LegalTab &trail) const
 {
     const auto query = opsOrgRange(m_container.read(state::currentScopeProvider));
     if (!query)
@@ -529,7 +529,7 @@ std::optional<api::AuditReport> LegalReportPage::auditOnScreen(const QString &tr
     return *value.value();
 }
 
-void LegalReportPage::runExport(const state::DashTabId &tab, bool excel, std::function<void()> done)
+void LegalReportPage::runExport(const LegalTab &tab, bool excel, std::function<void()> done)
 {
     const state::Translator t = m_container.read(state::tProvider);
     state::ExcelConfig config;
@@ -547,11 +547,11 @@ void LegalReportPage::runExport(const state::DashTabId &tab, bool excel, std::fu
             = {legalTaxSheetOf(t, t(QStringLiteral("reports.legal.tax.rateNote"), rate), *m_tax)};
     } else {
         // The trail on screen, as it is; before it has come there is nothing to write.
-        const QString trail = tab.name();
+        const LegalTab &trail = tab;
         std::optional<api::AuditReport> report = auditOnScreen(trail);
         if (report)
             report->byReason = legalReasonLines(t, trail, report->byReason);
-        const QString label = t(QStringLiteral("reports.legal.tabs.") + trail);
+        const QString label = t(QStringLiteral("reports.legal.tabs.") + trail.name());
         config.filePrefix = legalFilePrefix(label);
         config.sheets
             = legalAuditSheets(t, legalAmountOf(trail), label, t(legalReasonHeadingKey(trail)),

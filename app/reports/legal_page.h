@@ -4,6 +4,7 @@
 // each exported as the workbook of what is on screen.
 #pragma once
 
+#include "reports/data/legal.h"
 #include "shell/area.h"
 
 #include "api/client/reports_audit.h"
@@ -56,14 +57,14 @@ class LegalAuditView : public QWidget
 {
 public:
     // `exportable` hears whether the trail on screen has anything to export.
-    LegalAuditView(platform::ProviderContainer &container, QString tab,
+    LegalAuditView(platform::ProviderContainer &container, LegalTab tab,
                    std::function<void(bool)> exportable = {}, QWidget *parent = nullptr);
 
 private:
     void apply();
 
     platform::widgets::ProviderWatcher m_watcher;
-    QString m_tab;
+    LegalTab m_tab;
     std::function<void(bool)> m_exportable;
     QVBoxLayout *m_box;
     QWidget *m_body = nullptr;
@@ -86,8 +87,8 @@ public:
     void runExport(bool excel);
 
 private:
-    void runExport(const state::DashTabId &tab, bool excel, std::function<void()> done);
-    [[nodiscard]] std::optional<api::AuditReport> auditOnScreen(const QString &trail) const;
+    void runExport(const LegalTab &tab, bool excel, std::function<void()> done);
+    [[nodiscard]] std::optional<api::AuditReport> auditOnScreen(const LegalTab &trail) const;
 
     platform::ProviderContainer &m_container;
     pages::ReportPage *m_report = nullptr;

@@ -38,7 +38,7 @@ namespace velto::reports {
 namespace {
 
 // Below this width the guest's four figures stand two by two.
-constexpr int kOsFiguresRowWidth = 640;
+constexpr int kFourFiguresWidth = 640;
 
 QString sheetKey(const char *key)
 {
@@ -71,10 +71,10 @@ QVBoxLayout *sheetColumn(QWidget *host, int spacing)
 }
 
 // A box with a line-coloured border and round corners.
-class OsBox : public QWidget
+class BorderedBox : public QWidget
 {
 public:
-    explicit OsBox(QWidget *parent = nullptr)
+    explicit BorderedBox(QWidget *parent = nullptr)
         : QWidget(parent)
     {}
 
@@ -103,7 +103,7 @@ QWidget *sheetRule()
 
 QWidget *sheetFigure(const QString &label, const QString &value, const char *name)
 {
-    auto *box = new OsBox;
+    auto *box = new BorderedBox;
     box->setObjectName(QString::fromLatin1(name));
     QVBoxLayout *lines = sheetColumn(box, 4);
     lines->setContentsMargins(12, 12, 12, 12);
@@ -115,10 +115,10 @@ QWidget *sheetFigure(const QString &label, const QString &value, const char *nam
 }
 
 // The four figures, four to a row from 640 wide, else two, equal widths 8 apart.
-class OsFigures : public QWidget
+class FiguresGrid : public QWidget
 {
 public:
-    explicit OsFigures(std::vector<QWidget *> figures)
+    explicit FiguresGrid(std::vector<QWidget *> figures)
         : m_figures(std::move(figures))
         , m_grid(new QGridLayout(this))
     {
@@ -134,7 +134,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        place(width() >= kOsFiguresRowWidth ? 4 : 2);
+        place(width() >= kFourFiguresWidth ? 4 : 2);
     }
 
 private:
@@ -177,7 +177,7 @@ QWidget *sheetDetails(const api::CustomerDetail &detail, const state::Translator
     host->setObjectName(QStringLiteral("ops-customer-details"));
     QVBoxLayout *column = sheetColumn(host, 12);
     column->addWidget(sheetText(t(sheetKey("details")), design::DashType::bodyStrong()));
-    auto *box = new OsBox;
+    auto *box = new BorderedBox;
     QVBoxLayout *lines = sheetColumn(box, 0);
     const QString notGiven = t(sheetKey("notGiven"));
     const bool phone = customer.phone && !customer.phone->isEmpty();
@@ -330,7 +330,7 @@ QWidget *customerSheetBody(const api::CustomerDetail &detail, const state::Trans
         = customer.lastOrderAt
               ? std::optional<state::Instant>(state::Instant(*customer.lastOrderAt))
               : std::nullopt;
-    column->addWidget(new OsFigures(
+    column->addWidget(new FiguresGrid(
         {sheetFigure(t(sheetKey("orders")), format.fmtNumber(double(customer.ordersCount)),
                      "ops-customer-orders-count"),
          sheetFigure(t(sheetKey("totalSpent")),
@@ -402,7 +402,7 @@ QWidget *orderSheetBody(const api::OrderFull &order, const state::Translator &t,
     wrap->addWidget(new kit::DashBadge(channelLabel(t, order.orderType), kit::DashTone::Neutral));
     column->addWidget(marks);
     if (!order.items.isEmpty()) {
-        auto *box = new OsBox;
+        auto *box = new BorderedBox;
         box->setObjectName(QStringLiteral("ops-order-lines"));
         QVBoxLayout *lines = sheetColumn(box, 0);
         for (qsizetype i = 0; i < order.items.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "settings/links_preview.h"
 
+#include "pages/first_frame.h"
+
 #include "settings/links_preview_frame.h"
 
 #include "design/icons.h"
@@ -206,6 +208,9 @@ LinksPreview::LinksPreview(QString orgId, QWidget *parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     inside->addWidget(m_scroll);
     column->addWidget(m_frame);
+    // The published page is made once the page's first frame is out, at the width it is laid
+    // out at: made with the page, it stood between the click and the screen changing.
+    m_firstFrame = new pages::FirstFrame(this, [this] { update(); });
     update();
 }
 
@@ -238,10 +243,12 @@ void LinksPreview::update()
         static_cast<QVBoxLayout *>(layout())->insertWidget(0, label);
     }
     label->setText(t(QStringLiteral("settings.links.editor.preview")).toUpper());
-    if (page.isLoading() && !page.hasValue() && (!page.hasError() || page.isRetrying())) {
+    if (!m_firstFrame->passed()
+        || (page.isLoading() && !page.hasValue() && (!page.hasError() || page.isRetrying()))) {
         if (m_builtShape != QStringLiteral("loading")) {
             m_builtShape = QStringLiteral("loading");
             auto *skeleton = new QWidget;
+            skeleton->setObjectName(QStringLiteral("links-preview-loading"));
             skeleton->setAccessibleName(t(QStringLiteral("common.loading")));
             auto *column = new QVBoxLayout(skeleton);
             column->setContentsMargins(24, 24, 24, 24);

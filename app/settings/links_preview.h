@@ -15,6 +15,10 @@
 class QScrollArea;
 class QVBoxLayout;
 
+namespace velto::pages {
+class FirstFrame;
+} // namespace velto::pages
+
 namespace velto::settings {
 
 class LinksPreview : public QWidget
@@ -48,6 +52,7 @@ private:
     QPointer<QWidget> m_content;
     std::optional<bool> m_builtWide;
     std::optional<QString> m_builtShape;
+    pages::FirstFrame *m_firstFrame = nullptr;
     platform::widgets::ProviderWatcher m_watcher;
 };
 

@@ -32,8 +32,8 @@ namespace velto::settings {
 
 namespace {
 
-const QString kSplItems = QStringLiteral("eligible_item_ids");
-const QString kSplEdit = QStringLiteral("org.settings.edit");
+const QString kEligibleItems = QStringLiteral("eligible_item_ids");
+const QString kEditCapability = QStringLiteral("org.settings.edit");
 
 QCoro::Task<pages::FormSaved> saveStaffPool(std::shared_ptr<api::DashboardApi> api,
                                             api::StaffPoolSettings write)
@@ -118,14 +118,15 @@ StaffPoolSettingsForm::StaffPoolSettingsForm(platform::ProviderContainer &contai
     ruleRow->addWidget(rule);
     ruleRow->addStretch(1);
     sectionColumn->addLayout(ruleRow);
-    m_items->setOnChanged(
-        [this](const QStringList &ids) { draft().setValue(kSplItems, state::textListValue(ids)); });
+    m_items->setOnChanged([this](const QStringList &ids) {
+        draft().setValue(kEligibleItems, state::textListValue(ids));
+    });
     m_items->setControlEnabled(m_canEdit);
     // A refusal of the items stands under the pricing rule.
     pages::FormEditor items
         = pages::editorWithErrorBelow(section, QStringLiteral("spl-items-error"), parent);
     items.show = [this](const QVariant &v) { m_items->setSelected(state::textsOf(v)); };
-    form()->setEditor(kSplItems, std::move(items));
+    form()->setEditor(kEligibleItems, std::move(items));
     for (const state::FormField &field : draft().spec().fields)
         form()->setFieldEnabled(field.key, m_canEdit);
     int at = 0;
@@ -213,7 +214,7 @@ void StaffPoolSettingsForm::showState()
     if (!m_off)
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    const QStringList ids = state::textsOf(draft().value(kSplItems));
+    const QStringList ids = state::textsOf(draft().value(kEligibleItems));
     const bool enabled = draft().value(staffPoolKeys::enabled);
     m_off->setVisible(poolIsOff(enabled, ids));
     m_off->setText(t(ids.isEmpty() ? QStringLiteral("staffPool.offNoItems")
@@ -246,7 +247,7 @@ void StaffPoolPage::update()
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     const state::Scope scope = m_watcher.watch(state::currentScopeProvider);
     setLayoutDirection(t.textDirection());
-    const bool canEdit = authz.loaded() && authz.can(kSplEdit);
+    const bool canEdit = authz.loaded() && authz.can(kEditCapability);
     const QString branch = scope.branchId.value_or(QString());
     QString shape = t.language() + QLatin1Char('|');
     platform::AsyncValue<api::StaffPoolSettings> settings;

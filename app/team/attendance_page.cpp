@@ -44,15 +44,15 @@ namespace velto::team {
 
 namespace {
 
-const QString kAtPerson = QStringLiteral("person");
-const QString kAtStatus = QStringLiteral("status");
+const QString kPersonFilter = QStringLiteral("person");
+const QString kStatusFilter = QStringLiteral("status");
 
 // The period beside the person and status filters while the line holds the period's dates
 // whole; short of room the period takes a line of its own above them.
-class AtFilterRow : public QWidget
+class PeriodFilterRow : public QWidget
 {
 public:
-    AtFilterRow(QWidget *period, QWidget *filters)
+    PeriodFilterRow(QWidget *period, QWidget *filters)
         : m_period(period)
         , m_filters(filters)
         , m_line(new QBoxLayout(QBoxLayout::LeftToRight, this))
@@ -82,8 +82,8 @@ private:
 };
 
 // The records of the filter fetched anew, out to the workbook.
-QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *container,
-                       AttendanceFilter filter)
+QCoro::Task<> exportFilteredRecords(QPointer<QWidget> page, platform::ProviderContainer *container,
+                                    AttendanceFilter filter)
 {
     const state::Translator t = container->read(state::tProvider);
     std::exception_ptr failure;
@@ -106,18 +106,13 @@ QCoro::Task<> atExport(QPointer<QWidget> page, platform::ProviderContainer *cont
 }
 
 // The zone rules a formatter answers with, or none.
-const state::TimePort *atRulesOf(const state::DashFormat &format)
+const state::TimePort *zoneRulesOf(const state::DashFormat &format)
 {
     try {
         return &format.rules();
     } catch (const state::PortStateError &) {
         return nullptr;
     }
-}
-
-QString atYmd(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace
@@ -386,7 +381,7 @@ AttendancePage::listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> c
     const state::Translator t = m_container.read(state::tProvider);
 
     pages::ListField person;
-    person.key = kAtPerson;
+    person.key = kPersonFilter;
     person.label = t(QStringLiteral("staff.employee"));
     person.allLabel = t(QStringLiteral("sulvaneOps.everyone"));
     person.choicesOf = [this] {
@@ -401,7 +396,7 @@ AttendancePage::listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> c
     person.width = 176;
     person.objectName = QStringLiteral("attendance-person");
     pages::ListField statusField;
-    statusField.key = kAtStatus;
+    statusField.key = kStatusFilter;
     statusField.label = t(QStringLiteral("staff.attendanceStatus"));
     statusField.allLabel = t(QStringLiteral("staff.allStatuses"));
     for (const char *code : {"present", "late", "half_day", "absent", "on_leave"})
@@ -420,7 +415,8 @@ AttendancePage::listSpec(std::vector<pages::ListColumn<api::AttendanceRecord>> c
         if (m_from.isEmpty())
             return std::nullopt;
         return AttendanceFilter{m_container.read(state::currentScopeProvider).branchId,
-                                filters.value(kAtPerson), m_from, filters.value(kAtStatus), m_to};
+                                filters.value(kPersonFilter), m_from, filters.value(kStatusFilter),
+                                m_to};
     };
     spec.rows = [](const QList<api::AttendanceRecord> &answer) {
         return std::vector<api::AttendanceRecord>(answer.begin(), answer.end());
@@ -502,12 +498,12 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     m_range->setLabels(t(QStringLiteral("staff.from")), t(QStringLiteral("staff.to")));
     m_range->setToday(QDate::fromString(teamTodayIsoOf(container), QStringLiteral("yyyy-MM-dd")));
     m_range->setOnChanged([this](std::optional<QDate> from, std::optional<QDate> to) {
-        setPeriod(from ? atYmd(*from) : m_from, to ? atYmd(*to) : m_to);
+        setPeriod(from ? isoDateText(*from) : m_from, to ? isoDateText(*to) : m_to);
     });
     m_range->setOnRangeIntent([this](const QDate &from, const QDate &to) {
         AttendanceFilter warm = filter();
-        warm.from = atYmd(from);
-        warm.to = atYmd(to);
+        warm.from = isoDateText(from);
+        warm.to = isoDateText(to);
         state::DashPrefetcher(m_container).warm(attendanceListProvider(warm));
         state::DashPrefetcher(m_container).warm(attendanceSummaryProvider(warm));
     });
@@ -517,7 +513,7 @@ AttendancePage::AttendancePage(platform::ProviderContainer &container,
     new QVBoxLayout(m_cards);
     m_cards->layout()->setContentsMargins(0, 0, 0, 0);
 
-    auto *filters = new AtFilterRow(m_range, m_list->filterBar());
+    auto *filters = new PeriodFilterRow(m_range, m_list->filterBar());
 
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -606,7 +602,7 @@ void AttendancePage::useDayFormat(const state::DashFormat &format)
 {
     if (m_dayFormat && m_dayFormat->locale() == format.locale()
         && m_dayFormat->timezone() == format.timezone()
-        && atRulesOf(*m_dayFormat) == atRulesOf(format))
+        && zoneRulesOf(*m_dayFormat) == zoneRulesOf(format))
         return;
     m_dayTexts.clear();
     m_dayFormat = format;
@@ -634,8 +630,8 @@ void AttendancePage::apply()
         std::optional<QStringList> ids = QStringList();
         for (const api::Employee &employee : *listed)
             ids->append(employee.id);
-        if (state::dashStale(m_list->filters().value(kAtPerson), ids)) {
-            m_list->set(kAtPerson, std::nullopt);
+        if (state::dashStale(m_list->filters().value(kPersonFilter), ids)) {
+            m_list->set(kPersonFilter, std::nullopt);
             return; // the change has shown the page anew
         }
     }
@@ -710,7 +706,7 @@ void AttendancePage::showCards()
 
 QCoro::Task<> AttendancePage::exportRecords()
 {
-    return atExport(QPointer<QWidget>(this), &m_container, filter());
+    return exportFilteredRecords(QPointer<QWidget>(this), &m_container, filter());
 }
 
 void AttendancePage::resumed()

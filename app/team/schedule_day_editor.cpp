@@ -276,7 +276,7 @@ kit::DashSelect *ScheduleDayEditor::giveToSelect() const
 
 bool ScheduleDayEditor::published() const
 {
-    return m_roster.value() && m_roster.value()->publishedWeeks.contains(weekStartOf(m_date));
+    return m_roster && m_roster->publishedWeeks.contains(weekStartOf(m_date));
 }
 
 bool ScheduleDayEditor::setByDate() const
@@ -362,13 +362,15 @@ void ScheduleDayEditor::follow()
     const state::Translator t = m_watcher.watch(state::tProvider);
     (void)m_watcher.watch(state::formatProvider);
     const auto branches = m_watcher.watch(state::branchesProvider);
-    m_roster = m_watcher.watch(scheduleRosterProvider(m_weekKey));
-    if (m_roster.value() != m_followed) {
+    m_indexed = m_watcher.watch(scheduleIndexedRosterProvider(m_weekKey));
+    const ScheduleIndexedRosterPtr indexed = m_indexed.value() ? *m_indexed.value() : nullptr;
+    m_roster = indexed ? &indexed->roster : nullptr;
+    if (m_roster != m_followed) {
         // The day moved on: a change the service refused may go again.
-        m_followed = m_roster.value();
+        m_followed = m_roster;
         editedBeside();
     }
-    m_index = RosterIndex(m_roster.value(), m_weekKey.branchId);
+    m_index = indexed ? indexed->index : RosterIndex(nullptr, m_weekKey.branchId);
     m_day = dayOf(m_index, m_person.employeeId, m_date);
     // A shift the roster no longer holds closes its panels.
     const auto onDay = [&](const std::optional<QString> &id) {
@@ -411,15 +413,15 @@ void ScheduleDayEditor::follow()
                                                     ? t(QStringLiteral("sulvane.noShiftThatDay"))
                                                     : t(QStringLiteral("sulvane.pickShift")));
     std::vector<kit::DashOption> people;
-    if (m_roster.value()) {
-        for (const api::RosterPerson &other : m_roster.value()->staff) {
+    if (m_roster) {
+        for (const api::RosterPerson &other : m_roster->staff) {
             if (other.employeeId != m_person.employeeId)
                 people.push_back(kit::dashOption(other.employeeId, other.name));
         }
     }
     form()->setOptions(dayKeys::giveTo, std::move(people));
 
-    const QString body = t.language() + QString::number(quintptr(m_roster.value()))
+    const QString body = t.language() + QString::number(quintptr(m_roster))
                          + QString::number(quintptr(branches.value())) + QLatin1Char('|')
                          + m_timesFor.value_or(QStringLiteral("-")) + QLatin1Char('|')
                          + m_moving.value_or(QStringLiteral("-"));
@@ -668,8 +670,8 @@ void ScheduleDayEditor::refresh()
     const QList<TimedBlock> moved = currentMoveClashes();
     const std::optional<QString> to = moveTo();
     QString moveToName;
-    if (to && m_roster.value()) {
-        for (const api::RosterPerson &other : m_roster.value()->staff) {
+    if (to && m_roster) {
+        for (const api::RosterPerson &other : m_roster->staff) {
             if (other.employeeId == *to)
                 moveToName = other.name;
         }

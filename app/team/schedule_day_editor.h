@@ -11,6 +11,7 @@
 #include "pages/form_dialog.h"
 #include "team/data/day_editor.h"
 #include "team/data/schedule_roster.h"
+#include "team/schedule_indexed_roster.h"
 
 #include "platform/async_value.h"
 
@@ -123,9 +124,11 @@ private:
     api::RosterPerson m_person;
     QString m_date;
 
-    // The roster on screen and what it says of the day.
-    platform::AsyncValue<api::RosterView> m_roster
-        = platform::AsyncValue<api::RosterView>::loading();
+    // The roster on screen with the page's index of it (made on the pool, not again here), and
+    // what it says of the day.
+    platform::AsyncValue<ScheduleIndexedRosterPtr> m_indexed
+        = platform::AsyncValue<ScheduleIndexedRosterPtr>::loading();
+    const api::RosterView *m_roster = nullptr;
     RosterIndex m_index{nullptr, QString()};
     DayEditorDay m_day;
 

@@ -31,10 +31,10 @@ namespace velto::team {
 namespace {
 
 // A table row: a hairline on top of every body row.
-class FcRow : public QWidget
+class HairlineRow : public QWidget
 {
 public:
-    FcRow(bool body, QWidget *parent)
+    HairlineRow(bool body, QWidget *parent)
         : QWidget(parent)
         , m_body(body)
     {}
@@ -56,7 +56,7 @@ private:
 // A wrapped line of the card's tables. Laying out the card asks each line's height at a width
 // many times over (rows in a card in the page's column); the line keeps what it worked out for
 // its text, font and margins as they stand.
-class FcLabel : public QLabel
+class FairnessLabel : public QLabel
 {
 public:
     using QLabel::QLabel;
@@ -84,25 +84,25 @@ private:
     mutable QHash<int, int> m_heights;
 };
 
-QLabel *fcText(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
-               QWidget *parent)
+QLabel *fairnessText(const QString &text, const design::VeltoTextStyle &style, const QColor &colour,
+                     QWidget *parent)
 {
-    auto *label = new FcLabel(text, parent);
+    auto *label = new FairnessLabel(text, parent);
     kit::styleLabel(label, style, colour);
     label->setWordWrap(true);
     return label;
 }
 
-QString fcNumber(qint64 value)
+QString fairnessNumber(qint64 value)
 {
     return state::ltr(QString::number(value));
 }
 
 // One row of cells: the first at the start, the others at the end, widths by weight.
-QWidget *fcTableRow(const std::vector<QWidget *> &cells, const std::vector<int> &weights, bool body,
-                    QWidget *parent)
+QWidget *fairnessTableRow(const std::vector<QWidget *> &cells, const std::vector<int> &weights,
+                          bool body, QWidget *parent)
 {
-    auto *row = new FcRow(body, parent);
+    auto *row = new HairlineRow(body, parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, body ? 8 : 0, 0, body ? 8 : 4);
     layout->setSpacing(8);
@@ -189,17 +189,17 @@ void ScheduleFairnessCard::rebuild()
     title->setAccessibleDescription(QStringLiteral("heading"));
     heading->addWidget(title, 1);
     column->addLayout(heading);
-    column->addWidget(fcText(t(QStringLiteral("sulvane.fairnessHint")), design::DashType::body(),
-                             c.textMuted, content));
+    column->addWidget(fairnessText(t(QStringLiteral("sulvane.fairnessHint")),
+                                   design::DashType::body(), c.textMuted, content));
     const auto subheading = [&](const QString &key) {
-        auto *label = fcText(t(key), design::DashType::smallStrong(), c.textMuted, content);
+        auto *label = fairnessText(t(key), design::DashType::smallStrong(), c.textMuted, content);
         label->setAccessibleDescription(QStringLiteral("heading"));
         column->addWidget(label);
     };
 
     if (!fairness.value() && fairness.hasError()) {
-        auto *error = fcText(teamErrorText(fairness.error(), t, format), design::DashType::body(),
-                             c.danger, content);
+        auto *error = fairnessText(teamErrorText(fairness.error(), t, format),
+                                   design::DashType::body(), c.danger, content);
         error->setObjectName(QStringLiteral("fairness-error"));
         column->addWidget(error);
     } else if (!fairness.value()) {
@@ -212,14 +212,15 @@ void ScheduleFairnessCard::rebuild()
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
         const std::vector<int> weights{14, 10, 10, 10, 10};
-        const auto head = [&](const std::vector<QString> &keys, const std::vector<int> &w,
-                              QWidget *table) {
-            std::vector<QWidget *> cells;
-            for (const QString &key : keys)
-                cells.push_back(fcText(key.isEmpty() ? QString() : t(key),
-                                       design::DashType::smallStrong(), c.textMuted, nullptr));
-            return fcTableRow(cells, w, false, table);
-        };
+        const auto head
+            = [&](const std::vector<QString> &keys, const std::vector<int> &w, QWidget *table) {
+                  std::vector<QWidget *> cells;
+                  for (const QString &key : keys)
+                      cells.push_back(fairnessText(key.isEmpty() ? QString() : t(key),
+                                                   design::DashType::smallStrong(), c.textMuted,
+                                                   nullptr));
+                  return fairnessTableRow(cells, w, false, table);
+              };
         rows->addWidget(head({QStringLiteral("sulvane.gender"), QStringLiteral("sulvane.people"),
                               QStringLiteral("sulvane.willing"), QStringLiteral("sulvane.shifts"),
                               QStringLiteral("sulvane.nightShifts")},
@@ -230,20 +231,22 @@ void ScheduleFairnessCard::rebuild()
                   : row.gender == QStringLiteral("f") ? t(QStringLiteral("sulvane.gender_f"))
                                                       : t(QStringLiteral("sulvane.notSet"));
             std::vector<QWidget *> cells{
-                fcText(gender, design::DashType::body(), c.text, nullptr),
-                fcText(fcNumber(row.people), design::DashType::body(), c.text, nullptr),
-                fcText(fcNumber(row.willing), design::DashType::body(), c.text, nullptr),
-                fcText(fcNumber(row.shifts), design::DashType::body(), c.text, nullptr),
-                fcText(fcNumber(row.nightShifts), design::DashType::body(), c.text, nullptr)};
-            rows->addWidget(fcTableRow(cells, weights, true, genders));
+                fairnessText(gender, design::DashType::body(), c.text, nullptr),
+                fairnessText(fairnessNumber(row.people), design::DashType::body(), c.text, nullptr),
+                fairnessText(fairnessNumber(row.willing), design::DashType::body(), c.text,
+                             nullptr),
+                fairnessText(fairnessNumber(row.shifts), design::DashType::body(), c.text, nullptr),
+                fairnessText(fairnessNumber(row.nightShifts), design::DashType::body(), c.text,
+                             nullptr)};
+            rows->addWidget(fairnessTableRow(cells, weights, true, genders));
         }
         column->addWidget(genders);
         QString decided = t(QStringLiteral("sulvane.fairnessDecided"),
-                            textArgs({{"accepted", fcNumber(view.accepted4w)},
-                                      {"decided", fcNumber(view.decided4w)}}));
+                            textArgs({{"accepted", fairnessNumber(view.accepted4w)},
+                                      {"decided", fairnessNumber(view.decided4w)}}));
         if (view.learningFrozen)
             decided += QLatin1Char(' ') + t(QStringLiteral("sulvane.learningFrozen"));
-        auto *decidedLine = fcText(decided, design::DashType::body(), c.textMuted, content);
+        auto *decidedLine = fairnessText(decided, design::DashType::body(), c.textMuted, content);
         decidedLine->setObjectName(QStringLiteral("fairness-decided"));
         column->addWidget(decidedLine);
         if (!view.branches.isEmpty()) {
@@ -282,15 +285,16 @@ void ScheduleFairnessCard::rebuild()
                     pillRow->addWidget(pill);
                 }
                 std::vector<QWidget *> cells{
-                    fcText(branch.branchName, design::DashType::body(), c.text, nullptr),
-                    fcText(fcNumber(branch.gapPoints), design::DashType::body(), c.text, nullptr),
-                    fcText(state::ltr(QString::number(branch.accepted) + QLatin1Char('/')
-                                      + QString::number(branch.decided)),
-                           design::DashType::body(), c.text, nullptr),
-                    fcText(fcNumber(branch.byDefaultDecided), design::DashType::body(), c.text,
-                           nullptr),
+                    fairnessText(branch.branchName, design::DashType::body(), c.text, nullptr),
+                    fairnessText(fairnessNumber(branch.gapPoints), design::DashType::body(), c.text,
+                                 nullptr),
+                    fairnessText(state::ltr(QString::number(branch.accepted) + QLatin1Char('/')
+                                            + QString::number(branch.decided)),
+                                 design::DashType::body(), c.text, nullptr),
+                    fairnessText(fairnessNumber(branch.byDefaultDecided), design::DashType::body(),
+                                 c.text, nullptr),
                     pills};
-                branchRows->addWidget(fcTableRow(cells, branchWeights, true, branches));
+                branchRows->addWidget(fairnessTableRow(cells, branchWeights, true, branches));
             }
             column->addWidget(branches);
         }
@@ -306,16 +310,16 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
     const state::DashFormat format = m_container.read(state::formatProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     const auto audits = m_container.read(scheduleFairnessAuditsProvider);
-    auto *heading = fcText(t(QStringLiteral("sulvane.audits")), design::DashType::smallStrong(),
-                           c.textMuted, content);
+    auto *heading = fairnessText(t(QStringLiteral("sulvane.audits")),
+                                 design::DashType::smallStrong(), c.textMuted, content);
     heading->setAccessibleDescription(QStringLiteral("heading"));
     column->addWidget(heading);
     if (!audits.value() && audits.hasError()) {
-        column->addWidget(fcText(teamErrorText(audits.error(), t, format), design::DashType::body(),
-                                 c.danger, content));
+        column->addWidget(fairnessText(teamErrorText(audits.error(), t, format),
+                                       design::DashType::body(), c.danger, content));
     } else if (audits.value() && audits.value()->isEmpty()) {
-        auto *none = fcText(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
-                            c.textMuted, content);
+        auto *none = fairnessText(t(QStringLiteral("sulvane.noAudits")), design::DashType::body(),
+                                  c.textMuted, content);
         none->setObjectName(QStringLiteral("fairness-no-audits"));
         column->addWidget(none);
     } else if (audits.value()) {
@@ -327,17 +331,18 @@ void ScheduleFairnessCard::addAudits(QVBoxLayout *column, QWidget *content)
         entries->setSpacing(0);
         const qsizetype shown = kit::dashRowsShown(audits.value()->size());
         for (const api::FairnessAudit &audit : audits.value()->mid(0, shown)) {
-            auto *entry = new FcRow(true, list);
+            auto *entry = new HairlineRow(true, list);
             auto *line = new QHBoxLayout(entry);
             line->setContentsMargins(0, 8, 0, 8);
             line->setSpacing(8);
+            line->addWidget(fairnessText(audit.report.branchName, design::DashType::bodyMedium(),
+                                         c.text, entry));
+            line->addWidget(fairnessText(format.fmtDate(state::readDateText(audit.month)),
+                                         design::DashType::body(), c.textMuted, entry));
             line->addWidget(
-                fcText(audit.report.branchName, design::DashType::bodyMedium(), c.text, entry));
-            line->addWidget(fcText(format.fmtDate(state::readDateText(audit.month)),
-                                   design::DashType::body(), c.textMuted, entry));
-            line->addWidget(fcText(t(QStringLiteral("sulvane.gapOf"),
-                                     textArgs({{"n", fcNumber(audit.report.gapPoints)}})),
-                                   design::DashType::body(), c.textMuted, entry));
+                fairnessText(t(QStringLiteral("sulvane.gapOf"),
+                               textArgs({{"n", fairnessNumber(audit.report.gapPoints)}})),
+                             design::DashType::body(), c.textMuted, entry));
             line->addStretch(1);
             auto *pill = new kit::DashStatusPill(
                 t(audit.flagged ? QStringLiteral("sulvane.flagged")

@@ -51,7 +51,7 @@ inline constexpr state::FormKey<QVariantList> days{"days"};
 inline constexpr state::FormKey<QString> note{"note"};
 } // namespace preferenceKeys
 
-QString pdPrefLabel(const state::Translator &t, const std::optional<QString> &value)
+QString preferenceLabel(const state::Translator &t, const std::optional<QString> &value)
 {
     if (value == QStringLiteral("morning"))
         return t(QStringLiteral("sulvane.prefers_morning"));
@@ -61,7 +61,7 @@ QString pdPrefLabel(const state::Translator &t, const std::optional<QString> &va
 }
 
 // The UTC calendar date of an instant, "YYYY-MM-DD".
-std::string pdUtcDate(const api::ApiDateTime &instant)
+std::string utcCalendarDate(const api::ApiDateTime &instant)
 {
     const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(instant)};
     char text[16];
@@ -70,15 +70,15 @@ std::string pdUtcDate(const api::ApiDateTime &instant)
     return text;
 }
 
-QCoro::Task<pages::FormSaved> pdSave(std::shared_ptr<api::DashboardApi> api, QString employeeId,
-                                     boost::json::object body)
+QCoro::Task<pages::FormSaved> savePreferenceChoices(std::shared_ptr<api::DashboardApi> api,
+                                                    QString employeeId, boost::json::object body)
 {
     co_await api->staff().putEmployeePreferences(state::requestOf<api::Preferences>(body),
                                                  employeeId);
     co_return pages::FormSaved{};
 }
 
-QString pdJsonText(const boost::json::value *value)
+QString preferenceJsonText(const boost::json::value *value)
 {
     if (!value || !value->is_string())
         return {};
@@ -86,7 +86,7 @@ QString pdJsonText(const boost::json::value *value)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-const api::RosterPerson *pdRosterCopy(const api::RosterView *roster, const QString &employeeId)
+const api::RosterPerson *rosterPersonOf(const api::RosterView *roster, const QString &employeeId)
 {
     if (!roster)
         return nullptr;
@@ -96,8 +96,8 @@ const api::RosterPerson *pdRosterCopy(const api::RosterView *roster, const QStri
     return nullptr;
 }
 
-pages::FormHostSpec pdHost(platform::ProviderContainer &container, QString employeeId,
-                           QPointer<QWidget> opener)
+pages::FormHostSpec preferencesHost(platform::ProviderContainer &container, QString employeeId,
+                                    QPointer<QWidget> opener)
 {
     const state::Translator t = container.read(state::tProvider);
     const state::DashFormat format = container.read(state::formatProvider);
@@ -111,12 +111,12 @@ pages::FormHostSpec pdHost(platform::ProviderContainer &container, QString emplo
     };
     host.toastFallback = std::move(opener);
     host.save = [employeeId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return pdSave(std::move(api), employeeId, std::move(body));
+        return savePreferenceChoices(std::move(api), employeeId, std::move(body));
     };
     return host;
 }
 
-pages::FormDialogSpec pdFrame(const state::Translator &t, const api::RosterPerson &shown)
+pages::FormDialogSpec preferencesFrame(const state::Translator &t, const api::RosterPerson &shown)
 {
     pages::FormDialogSpec frame;
     frame.title = t(QStringLiteral("sulvane.prefsTitle"), textArgs({{"name", shown.name}}));
@@ -142,7 +142,7 @@ state::FormSpec preferencesForm()
                                 QStringLiteral("sulvane.prefers_evening"))})
             .startingAt(QStringLiteral("none"))
             .readWith([](const boost::json::object &record) {
-                const QString time = pdJsonText(record.if_contains("pref_time"));
+                const QString time = preferenceJsonText(record.if_contains("pref_time"));
                 return QVariant(
                     prefTimeChoice(time.isEmpty() ? std::nullopt : std::optional(time)));
             })
@@ -194,14 +194,15 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
                                                      api::RosterPerson person, bool canEdit,
                                                      QPointer<QWidget> opener)
     : FormDialog(container, route, preferencesForm(),
-                 pdHost(container, person.employeeId, std::move(opener)),
-                 pdFrame(container.read(state::tProvider),
-                         [&] {
-                             const auto roster = container.read(scheduleRosterProvider(weekKey));
-                             const api::RosterPerson *copy
-                                 = pdRosterCopy(roster.value(), person.employeeId);
-                             return copy ? *copy : person;
-                         }()))
+                 preferencesHost(container, person.employeeId, std::move(opener)),
+                 preferencesFrame(container.read(state::tProvider),
+                                  [&] {
+                                      const auto roster
+                                          = container.read(scheduleRosterProvider(weekKey));
+                                      const api::RosterPerson *copy
+                                          = rosterPersonOf(roster.value(), person.employeeId);
+                                      return copy ? *copy : person;
+                                  }()))
     , m_weekKey(std::move(weekKey))
     , m_person(std::move(person))
     , m_canEdit(canEdit)
@@ -269,7 +270,7 @@ SchedulePreferencesDialog::SchedulePreferencesDialog(platform::ProviderContainer
 api::RosterPerson SchedulePreferencesDialog::current() const
 {
     const auto roster = m_container.read(scheduleRosterProvider(m_weekKey));
-    const api::RosterPerson *copy = pdRosterCopy(roster.value(), m_person.employeeId);
+    const api::RosterPerson *copy = rosterPersonOf(roster.value(), m_person.employeeId);
     return copy ? *copy : m_person;
 }
 
@@ -281,7 +282,7 @@ void SchedulePreferencesDialog::follow()
     const auto roster = m_watcher.watch(scheduleRosterProvider(m_weekKey));
     (void)m_watcher.watch(schedulePreferenceLogProvider(m_person.employeeId));
     if (!touched()) {
-        const api::RosterPerson *copy = pdRosterCopy(roster.value(), m_person.employeeId);
+        const api::RosterPerson *copy = rosterPersonOf(roster.value(), m_person.employeeId);
         refill((copy ? *copy : m_person).toJson());
     }
     rebuildLog();
@@ -364,10 +365,10 @@ void SchedulePreferencesDialog::rebuildLog()
         who->addWidget(byLabel, 1);
         who->addWidget(
             kit::wrappedStyledLabel(format.fmtDate(state::readDateText(
-                                        QString::fromStdString(pdUtcDate(change.createdAt)))),
+                                        QString::fromStdString(utcCalendarDate(change.createdAt)))),
                                     design::DashType::small(), c.textMuted, content));
         lines->addLayout(who);
-        QStringList what{pdPrefLabel(t, change.prefTime)};
+        QStringList what{preferenceLabel(t, change.prefTime)};
         QStringList days;
         for (const qint64 day : change.cantWorkDays) {
             if (day >= 0 && day <= 6)

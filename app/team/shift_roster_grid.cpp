@@ -40,23 +40,24 @@ namespace velto::team {
 
 namespace {
 
-constexpr int kRgRowHeight = 44;
-constexpr int kRgNameWidth = 192;
-constexpr int kRgNameWidthPhone = 136;
-constexpr int kRgDaysMinWidth = 736;
+constexpr int kRosterRowHeight = 44;
+constexpr int kNameColumnWidth = 192;
+constexpr int kNameColumnWidthPhone = 136;
+constexpr int kDaysMinWidth = 736;
 
-QString rgCellKey(const QString &employeeId, std::optional<int> day)
+QString rosterCellKey(const QString &employeeId, std::optional<int> day)
 {
     return employeeId + QLatin1Char(':') + (day ? QString::number(*day) : QStringLiteral("all"));
 }
 
-QString rgObjectName(const QString &employeeId, std::optional<int> day)
+QString rosterCellName(const QString &employeeId, std::optional<int> day)
 {
     return QStringLiteral("roster-") + employeeId + QLatin1Char('-')
            + (day ? QString::number(*day) : QStringLiteral("all"));
 }
 
-QList<api::WorkShift> rgShiftsOf(const api::Employee &employee, const QList<api::WorkShift> &active)
+QList<api::WorkShift> shiftsOfEmployee(const api::Employee &employee,
+                                       const QList<api::WorkShift> &active)
 {
     const auto theirs = [&employee](const api::WorkShift &shift) {
         return !shift.branchId || employee.branchIds.contains(*shift.branchId);
@@ -72,10 +73,10 @@ QList<api::WorkShift> rgShiftsOf(const api::Employee &employee, const QList<api:
     return shifts;
 }
 
-QWidget *rgHeaderCell(QWidget *parent, const QString &text, const QString &icon = {})
+QWidget *rosterHeaderCell(QWidget *parent, const QString &text, const QString &icon = {})
 {
     auto *cell = new QWidget(parent);
-    cell->setFixedHeight(kRgRowHeight);
+    cell->setFixedHeight(kRosterRowHeight);
     auto *row = new QHBoxLayout(cell);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(4);
@@ -190,7 +191,8 @@ void ShiftRosterGrid::setShifts(QList<api::WorkShift> shifts, bool loading)
 
 ShiftRosterCell *ShiftRosterGrid::cell(const QString &employeeId, std::optional<int> day) const
 {
-    return m_table ? m_table->findChild<ShiftRosterCell *>(rgObjectName(employeeId, day)) : nullptr;
+    return m_table ? m_table->findChild<ShiftRosterCell *>(rosterCellName(employeeId, day))
+                   : nullptr;
 }
 
 void ShiftRosterGrid::showState(QWidget *content)
@@ -294,7 +296,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
 {
     const state::Translator t = m_watcher.container().read(state::tProvider);
     const bool phone = kit::DashBreakpoints::isPhone(this);
-    const int nameWidth = phone ? kRgNameWidthPhone : kRgNameWidth;
+    const int nameWidth = phone ? kNameColumnWidthPhone : kNameColumnWidth;
 
     auto *names = new QWidget;
     names->setObjectName(QStringLiteral("roster-names"));
@@ -302,7 +304,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
     auto *nameColumn = new QVBoxLayout(names);
     nameColumn->setContentsMargins(0, 0, 0, 0);
     nameColumn->setSpacing(0);
-    nameColumn->addWidget(rgHeaderCell(names, t(QStringLiteral("staff.employee"))));
+    nameColumn->addWidget(rosterHeaderCell(names, t(QStringLiteral("staff.employee"))));
 
     auto *days = new QWidget;
     days->setObjectName(QStringLiteral("roster-days"));
@@ -310,11 +312,11 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(0);
-    grid->addWidget(rgHeaderCell(days, t(QStringLiteral("staff.everyDay")), QStringLiteral("sun")),
-                    0, 0);
+    grid->addWidget(
+        rosterHeaderCell(days, t(QStringLiteral("staff.everyDay")), QStringLiteral("sun")), 0, 0);
     for (int i = 0; i < 7; ++i)
         grid->addWidget(
-            rgHeaderCell(days, t(QString::fromLatin1(kWeekdayTextKeys[kSaturdayFirst[i]]))), 0,
+            rosterHeaderCell(days, t(QString::fromLatin1(kWeekdayTextKeys[kSaturdayFirst[i]]))), 0,
             i + 1);
     for (int i = 0; i < 8; ++i)
         grid->setColumnStretch(i, 1);
@@ -323,7 +325,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
     int row = 1;
     for (const api::Employee &employee : employees) {
         auto *name = new QWidget(names);
-        name->setFixedHeight(kRgRowHeight);
+        name->setFixedHeight(kRosterRowHeight);
         auto *nameRow = new QHBoxLayout(name);
         nameRow->setContentsMargins(8, 0, 8, 0);
         auto *text = new design::VeltoClippedText(employee.name, name);
@@ -331,7 +333,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
         nameRow->addWidget(text);
         nameColumn->addWidget(name);
 
-        const QList<api::WorkShift> own = rgShiftsOf(employee, shifts);
+        const QList<api::WorkShift> own = shiftsOfEmployee(employee, shifts);
         const EmployeeRoster entry = roster.value(employee.id);
         for (int column = 0; column < 8; ++column) {
             const std::optional<int> day
@@ -348,8 +350,8 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
                                         : shown ? RosterCellKind::Inherited
                                                 : RosterCellKind::Empty;
             auto *cell
-                = new ShiftRosterCell(label, kind, m_busy == rgCellKey(employee.id, day), days);
-            cell->setObjectName(rgObjectName(employee.id, day));
+                = new ShiftRosterCell(label, kind, m_busy == rosterCellKey(employee.id, day), days);
+            cell->setObjectName(rosterCellName(employee.id, day));
             std::vector<kit::DashMenuItem> items;
             kit::DashMenuItem heading;
             heading.label = t(QStringLiteral("staff.assignShift"));
@@ -390,7 +392,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
             menu->setAlign(kit::DashPopoverAlign::Start);
             cell->setMenu(menu);
             auto *holder = new QWidget(days);
-            holder->setFixedHeight(kRgRowHeight);
+            holder->setFixedHeight(kRosterRowHeight);
             auto *holderRow = new QHBoxLayout(holder);
             holderRow->setContentsMargins(0, 6, 0, 6);
             holderRow->addWidget(cell);
@@ -399,7 +401,7 @@ void ShiftRosterGrid::rebuild(const QList<api::Employee> &employees,
         ++row;
     }
     nameColumn->addStretch(1);
-    auto *table = new kit::DashPinnedScroller(names, days, kRgDaysMinWidth - nameWidth);
+    auto *table = new kit::DashPinnedScroller(names, days, kDaysMinWidth - nameWidth);
     table->setObjectName(QStringLiteral("roster-table"));
     showState(table);
 }
@@ -414,7 +416,7 @@ void ShiftRosterGrid::setCell(const QString &employeeId, std::optional<int> day,
         = day ? entry.byWeekday[std::size_t(*day)] : entry.everyDay;
     if (!own && !shiftId)
         return;
-    m_busy = rgCellKey(employeeId, day);
+    m_busy = rosterCellKey(employeeId, day);
     apply();
     auto &container = m_watcher.container();
     QPointer<ShiftRosterGrid> self(this);

@@ -22,8 +22,8 @@ namespace velto::team {
 
 namespace {
 
-QCoro::Task<> rtExport(QPointer<QWidget> table, platform::ProviderContainer *container,
-                       state::ExcelConfig config)
+QCoro::Task<> exportTableCsv(QPointer<QWidget> table, platform::ProviderContainer *container,
+                             state::ExcelConfig config)
 {
     const auto exporter = container->read(state::exporterProvider);
     const state::ExportOutcome outcome = co_await exporter->exportToCsv(std::move(config));
@@ -140,7 +140,7 @@ void ReportTable::exportCsv()
         return;
     state::ExcelConfig config = m_model.csvConfig();
     config.cover = m_cover;
-    platform::runDetached(rtExport(QPointer<QWidget>(this), &m_container, std::move(config)),
+    platform::runDetached(exportTableCsv(QPointer<QWidget>(this), &m_container, std::move(config)),
                           "export the staff report");
 }
 

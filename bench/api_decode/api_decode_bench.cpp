@@ -30,6 +30,9 @@ namespace {
 using namespace velto::api;
 namespace json = boost::json;
 
+// Decoding into records against the bare parse of the same body, at every size.
+constexpr double kTargetRatio = 1.5;
+
 struct BenchOrderLine
 {
     qint64 price = 0;
@@ -437,26 +440,38 @@ int main(int argc, char **argv)
     std::printf("answer body: %.2f MB, %d records\n", benchAnswerBody().size() / 1e6, 10000);
     velto::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Every printed ratio is held to its target; a row a filter left out prints nothing.
+    velto::bench::Targets targets("api_decode");
     const double bare = reporter.median("BM_BareParse");
     const double decode = reporter.median("BM_DecodeResponse");
     if (bare > 0 && decode > 0) {
         std::printf("bare pooled Boost.JSON parse: %.2f ms\nlist decoded into records: %.2f ms\n"
-                    "ratio decode / bare parse: %.2f (target <= 1.5)\n",
-                    bare, decode, decode / bare);
+                    "ratio decode / bare parse: %.2f (target <= %.1f)\n",
+                    bare, decode, decode / bare, kTargetRatio);
+        targets.hold(decode / bare <= kTargetRatio, "list decode, separate medians");
     }
     using velto::bench::medianOf;
-    if (!g_pairedList.ratio.empty())
+    if (!g_pairedList.ratio.empty()) {
         std::printf("list, median of 101 paired rounds (median of %zu repetitions): bare parse "
-                    "%.2f ms, decoded %.2f ms, ratio %.2f (target <= 1.5)\n",
+                    "%.2f ms, decoded %.2f ms, ratio %.2f (target <= %.1f)\n",
                     g_pairedList.ratio.size(), medianOf(g_pairedList.bareMs),
-                    medianOf(g_pairedList.decodeMs), medianOf(g_pairedList.ratio));
-    for (const auto &[count, paired] : g_pairedExport)
+                    medianOf(g_pairedList.decodeMs), medianOf(g_pairedList.ratio), kTargetRatio);
+        targets.hold(medianOf(g_pairedList.ratio) <= kTargetRatio, "list, paired rounds");
+    }
+    for (const auto &[count, paired] : g_pairedExport) {
         std::printf(
             "export of %d full orders (%.2f MB), median of 101 paired rounds (median of %zu "
             "repetitions): bare pooled parse %.2f ms, decoded into orders %.2f ms, ratio "
-            "%.2f (target <= 1.5)\n",
+            "%.2f (target <= %.1f)\n",
             count, exportAnswerBody(count).size() / 1e6, paired.ratio.size(),
-            medianOf(paired.bareMs), medianOf(paired.decodeMs), medianOf(paired.ratio));
+            medianOf(paired.bareMs), medianOf(paired.decodeMs), medianOf(paired.ratio),
+            kTargetRatio);
+        targets.hold(medianOf(paired.ratio) <= kTargetRatio,
+                     "export of " + std::to_string(count) + " full orders, paired rounds");
+    }
     benchmark::Shutdown();
-    return reporter.failed() ? 1 : 0;
+    if (reporter.failed())
+        std::fprintf(stderr,
+                     "api_decode: a benchmark's check failed: its figures measure nothing\n");
+    return reporter.failed() ? 1 : targets.exitCode();
 }

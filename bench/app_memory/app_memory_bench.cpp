@@ -15,6 +15,7 @@
 // program and its libraries as far as they were touched, in steps the page cache decides in part)
 // count as anonymous ones do, so it varies by a MiB or two from run to run with what the page cache
 // holds; the program's own code pages are printed per run beside it.
+#include "common/benchmarks.h"
 #include "mock/areas/demo_answers.h"
 #include "mock/db.h"
 #include "mock/packed_row.h"
@@ -407,6 +408,11 @@ int main(int argc, char **argv)
                 "MiB); after the eleven pages: %.1f MiB (target <= %.0f MiB); after every page: "
                 "%.1f MiB (target <= %.0f MiB)\n",
                 afterFour, kTargetFourMiB, afterEleven, kTargetMiB, last, kTargetMiB);
+    velto::bench::Targets targets("app_memory");
+    targets.hold(afterFour <= kTargetFourMiB,
+                 "peak after home, orders, menu items and the schedule");
+    targets.hold(afterEleven <= kTargetMiB, "peak after the eleven pages");
+    targets.hold(last <= kTargetMiB, "peak after every page");
     // Each run's two peaks beside its program's code pages: a run that paged in more of the code
     // peaks higher by about as much.
     if (fourth && eleventh) {
@@ -434,5 +440,5 @@ int main(int argc, char **argv)
     }
 
     printDemoTables();
-    return toured == runs && !order.empty() ? 0 : 1;
+    return toured == runs && !order.empty() ? targets.exitCode() : 1;
 }

@@ -27,6 +27,9 @@ using namespace velto::bookings;
 
 namespace {
 
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("bookings_timeline");
+
 constexpr int kTables = 60;
 constexpr int kBookings = 300;
 constexpr std::int64_t kMidnight = 1'778'536'800'000; // a day's local midnight
@@ -151,6 +154,8 @@ void BM_TimelineFrame(benchmark::State &state)
     std::printf("bookings_timeline 60 tables, 300 bookings, layout and paint: median %.2f ms "
                 "(baseline %.2f, %.2fx; target <= 2x)\n",
                 median, g_baseline, g_baseline > 0 ? median / g_baseline : 0.0);
+    if (g_baseline > 0)
+        g_targets.hold(median / g_baseline <= 2, "layout and paint");
 }
 BENCHMARK(BM_TimelineFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -189,5 +194,6 @@ BENCHMARK(BM_TimelineInItsCard)->Iterations(200)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     velto::bench::BenchWidgetApp app(argc, argv);
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

@@ -75,6 +75,9 @@ using namespace velto::admin::builder;
 
 namespace {
 
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("branch_builder");
+
 const QSize kCanvas(1280, 800);
 constexpr int kPerKind = 100;
 constexpr int kDragSteps = 200;
@@ -296,6 +299,7 @@ void BM_DragCanvas(benchmark::State &state)
     std::printf("branch_builder drag step, canvas: median %.2f us (baseline %.2f, %.2fx; target "
                 "<= 3x)\n",
                 median, g_dragBaseline, g_dragBaseline > 0 ? median / g_dragBaseline : 0.0);
+    g_targets.hold(g_dragBaseline > 0 && median / g_dragBaseline <= 3, "drag step, canvas");
 }
 BENCHMARK(BM_DragCanvas)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -479,6 +483,8 @@ void BM_DragEditor(benchmark::State &state)
     std::printf("branch_builder drag step, through the editor: median %.2f us (baseline %.2f, "
                 "%.2fx; target <= 3x)\n",
                 median, g_dragBaseline, g_dragBaseline > 0 ? median / g_dragBaseline : 0.0);
+    g_targets.hold(g_dragBaseline > 0 && median / g_dragBaseline <= 3,
+                   "drag step, through the editor");
     std::printf("branch_builder drag step, through the editor from the move event: median %.2f us "
                 "(Qt's delivery alone %.2f)\n",
                 medianOf(delivered), g_moveEventFloor);
@@ -630,6 +636,8 @@ template<bool kCanvasSide> void BM_Paint(benchmark::State &state)
         std::printf("branch_builder paint at zoom %.1f, canvas: median %.2f ms (baseline %.2f, "
                     "%.2fx; target <= 2.5x)\n",
                     zoom, median, baseline, baseline > 0 ? median / baseline : 0.0);
+        g_targets.hold(baseline > 0 && median / baseline <= 2.5,
+                       "paint at zoom " + QString::number(zoom, 'f', 1).toStdString() + ", canvas");
     }
 }
 BENCHMARK(BM_Paint<false>)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
@@ -736,6 +744,8 @@ void BM_HoverCanvas(benchmark::State &state)
     std::printf("branch_builder hover hit test, canvas: median %.2f us (baseline %.2f, %.2fx; "
                 "target <= 1.5x)\n",
                 median, g_hoverBaseline, g_hoverBaseline > 0 ? median / g_hoverBaseline : 0.0);
+    g_targets.hold(g_hoverBaseline > 0 && median / g_hoverBaseline <= 1.5,
+                   "hover hit test, canvas");
 }
 BENCHMARK(BM_HoverCanvas)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -744,5 +754,6 @@ BENCHMARK(BM_HoverCanvas)->Iterations(20)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     velto::bench::BenchWidgetApp app(argc, argv);
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

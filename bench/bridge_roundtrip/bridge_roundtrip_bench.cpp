@@ -447,14 +447,16 @@ int main(int argc, char **argv)
                                              QStringLiteral("en"), std::nullopt};
     g_served = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(g_bridge, served));
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    // Each printed target is held; a row a filter left out has no figure (0) and is not held.
+    velto::bench::Targets targets("bridge_roundtrip");
 
     const double bare = g_nsPerCall["bare"];
     std::printf("\nbare rule call:                 %9.1f ns\n", bare);
     std::printf("sync rule call over the bridge: %9.1f ns  (overhead %.1f ns, target < 2000 ns)\n",
                 g_nsPerCall["sync"], g_nsPerCall["sync"] - bare);
+    if (g_nsPerCall["sync"] > 0)
+        targets.hold(g_nsPerCall["sync"] - bare < 2000, "sync rule call overhead");
     std::printf(
         "async call to the UI thread:    %9.1f ns  (a refused connection attempt included)\n",
         g_nsPerCall["async"]);
@@ -468,19 +470,24 @@ int main(int argc, char **argv)
                 g_nsPerCall["hop"],
                 g_nsPerCall["bare hop"] > 0 ? g_nsPerCall["hop"] / g_nsPerCall["bare hop"] : 0.0,
                 g_nsPerCall["hop"] - g_nsPerCall["bare hop"]);
+    if (g_nsPerCall["hop"] > 0)
+        targets.hold(g_nsPerCall["hop"] < 50000, "async hop to the UI thread");
     const double quiet = medianOf(g_repetitions["requests"]);
     const double busy = medianOf(g_repetitions["requests with 64 streams"]);
-    if (g_streamsShort > 0)
+    if (g_streamsShort > 0) {
+        targets.hold(false, "requests with 64 streams open: the streams did not all open");
         std::printf("requests through the bridge with 64 streams open: no figure, the streams did "
                     "not all open within 20 s in %d of the repetitions\n",
                     g_streamsShort);
-    else if (quiet > 0 && busy > 0)
+    } else if (quiet > 0 && busy > 0) {
         std::printf("requests through the bridge (median of 7): %.0f /s with no stream open, %.0f "
                     "/s with 64"
                     " open  (%.2fx, target within 1.2x)\n",
                     1e9 / quiet, 1e9 / busy, busy / quiet);
+        targets.hold(busy / quiet <= 1.2, "requests with 64 streams open");
+    }
     g_served.reset();
     g_core.reset();
     g_bridge.reset();
-    return g_streamsShort > 0 ? 1 : 0;
+    return checks != 0 ? checks : targets.exitCode();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace velto::bench {
 
@@ -75,6 +76,19 @@ double MedianReporter::median(const std::string &function) const
 {
     const auto found = m_times.find(function);
     return found == m_times.end() ? 0 : found->second;
+}
+
+Targets::Targets(std::string program)
+    : m_program(std::move(program))
+{}
+
+bool Targets::hold(bool met, const std::string &row)
+{
+    if (!met) {
+        std::fprintf(stderr, "%s: target missed: %s\n", m_program.c_str(), row.c_str());
+        m_missed = true;
+    }
+    return met;
 }
 
 int runBenchmarks(int &argc, char **argv, CheckedReporter *reporter)

@@ -48,6 +48,22 @@ private:
     std::set<std::string> m_fromMedian;
 };
 
+// The targets a program's printed rows are held to: a row that misses its target is named on
+// stderr, and the program fails once any row did.
+class Targets
+{
+public:
+    explicit Targets(std::string program);
+    // Whether the row met its target; a miss is named on stderr.
+    bool hold(bool met, const std::string &row);
+    // 1 when a row missed its target, else 0.
+    [[nodiscard]] int exitCode() const { return m_missed ? 1 : 0; }
+
+private:
+    std::string m_program;
+    bool m_missed = false;
+};
+
 // Initialises Google Benchmark with the program's arguments, runs what is registered and shuts it
 // down; the program's exit status: 1 when a benchmark's check failed, else 0.
 int runBenchmarks(int &argc, char **argv, CheckedReporter *reporter = nullptr);

@@ -31,6 +31,9 @@ using namespace velto::floor;
 
 namespace {
 
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("floor_canvas");
+
 constexpr int kTables = 300;
 const QSize kCanvas(1280, 800);
 
@@ -177,6 +180,7 @@ void BM_DragStep(benchmark::State &state)
     std::printf("floor_canvas drag step with %d tables in view: median %.2f ms (baseline %.2f, "
                 "%.2fx; target <= 2x and < 8 ms)\n",
                 kTables, median, base, base > 0 ? median / base : 0.0);
+    g_targets.hold(base > 0 && median / base <= 2 && median < 8, "drag step");
 }
 BENCHMARK(BM_DragStep)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -185,5 +189,6 @@ BENCHMARK(BM_DragStep)->Iterations(300)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     velto::bench::BenchWidgetApp app(argc, argv);
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

@@ -12,6 +12,8 @@
 
 #include "launch.h"
 
+#include "common/benchmarks.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -47,7 +49,8 @@ int ask(MockServer &server, const QString &path)
 }
 
 // The sign-in to the painted trend: median (min–max) beside its target.
-void printSignInSpread(const velto::bench::StartComparison &result, double targetMs)
+void printSignInSpread(velto::bench::Targets &targets, const velto::bench::StartComparison &result,
+                       double targetMs, const char *row)
 {
     const std::vector<double> &runs = result.appSignInToPaintRuns;
     if (runs.empty())
@@ -56,6 +59,7 @@ void printSignInSpread(const velto::bench::StartComparison &result, double targe
     std::printf("  sign-in to painted: %.1f ms (%.1f–%.1f) over %zu runs, target <= %.0f ms: %s\n",
                 result.appSignInToPaintMs, *least, *most, runs.size(), targetMs,
                 result.appSignInToPaintMs <= targetMs ? "met" : "missed");
+    targets.hold(result.appSignInToPaintMs <= targetMs, row);
 }
 
 } // namespace
@@ -78,14 +82,15 @@ int main(int argc, char **argv)
         "process start to painted home page (demo service, owner sign-in as the sign-in page "
         "paints)",
         "home page (velto_dashboard):", start, runs);
-    printSignInSpread(start, 250);
+    velto::bench::Targets targets("home_start");
+    printSignInSpread(targets, start, 250, "sign-in to painted, as the sign-in page paints");
     // A user types for longer than the demo service takes to seed: signed in once it has.
     plan.appEnvironment.insert(QStringLiteral("VELTO_BENCH_SIGN_IN"), QStringLiteral("ready"));
     const velto::bench::StartComparison seeded = velto::bench::compareStarts(plan);
     velto::bench::printComparison(
         "process start to painted home page (demo service, owner sign-in once it has seeded)",
         "home page (velto_dashboard):", seeded, runs);
-    printSignInSpread(seeded, 250);
+    printSignInSpread(targets, seeded, 250, "sign-in to painted, once seeded");
 
     std::vector<double> seedTimes, firstTimes, answerTimes;
     for (int i = 0; i < runs; ++i) {
@@ -139,5 +144,5 @@ int main(int argc, char **argv)
                 velto::bench::median(firstTimes));
     std::printf("  the same answers once set up:            %8.1f ms\n",
                 velto::bench::median(answerTimes));
-    return start.appPainted == 0 || seeded.appPainted == 0 ? 1 : 0;
+    return start.appPainted == 0 || seeded.appPainted == 0 ? 1 : targets.exitCode();
 }

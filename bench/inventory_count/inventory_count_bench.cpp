@@ -297,12 +297,15 @@ int main(int argc, char **argv)
                      static_cast<long long>(widgetsBefore), static_cast<long long>(widgetsAfter));
         return 1;
     }
+    // Each ratio printed with its target is held to it.
+    velto::bench::Targets targets("inventory_count");
     const double editorMedian = medianOf(editorMs);
     const double plainMedian = medianOf(plainMs);
     std::printf("inventory_count keystroke: %d lines, editor %.2f ms, bare line edits %.2f ms, "
                 "ratio %.2f (target <= 2), widgets %lld before and after, 1-minute load %s\n",
                 kLines, editorMedian, plainMedian, editorMedian / plainMedian,
                 static_cast<long long>(widgetsAfter), qPrintable(loadAverage()));
+    targets.hold(editorMedian / plainMedian <= 2, "keystroke");
 
     QStringList ids;
     QHash<QString, QString> texts;
@@ -339,5 +342,6 @@ int main(int argc, char **argv)
                 "objects %.3f ms (%zu bytes), ratio %.2f (target <= 2), 1-minute load %s\n",
                 kLines, bytes, bodyMedian, plainBodyMedian, plainBytes,
                 bodyMedian / plainBodyMedian, qPrintable(loadAverage()));
-    return 0;
+    targets.hold(bodyMedian / plainBodyMedian <= 2, "save body");
+    return targets.exitCode();
 }

@@ -513,5 +513,7 @@ int main(int argc, char **argv)
     std::printf("inventory_waste_export whole export: ours %.1f ms, baseline %.1f ms, ratio %.2f "
                 "(target <= 1.5)\n",
                 o, b, b > 0 ? o / b : 0.0);
-    return 0;
+    velto::bench::Targets targets("inventory_waste_export");
+    targets.hold(b > 0 && o / b <= 1.5, "whole export");
+    return targets.exitCode();
 }

@@ -36,6 +36,9 @@ using namespace velto::kit;
 
 namespace {
 
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("kit_charts");
+
 using velto::bench::medianOf;
 
 // A year of daily sales per branch: a weekly rhythm, a slow trend and some noise.
@@ -162,6 +165,7 @@ void BM_LineChartFrame(benchmark::State &state)
     std::printf("kit_charts line 8x365 new description: median %.2f ms; its polylines rasterised "
                 "alone (baseline) %.2f ms, %.2fx; target < 4 ms\n",
                 median, baseline, baseline > 0 ? median / baseline : 0.0);
+    g_targets.hold(median < 4, "line 8x365 new description");
 }
 BENCHMARK(BM_LineChartFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -198,6 +202,7 @@ void BM_LineChartHoverFrame(benchmark::State &state)
     state.counters["median_ms"] = median;
     std::printf("kit_charts line 8x365 pointer moving: %zu frames, median %.2f ms (target < 4)\n",
                 times.size(), median);
+    g_targets.hold(median < 4, "line 8x365 pointer moving");
 }
 BENCHMARK(BM_LineChartHoverFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -228,6 +233,7 @@ void BM_DonutFrame(benchmark::State &state)
     state.counters["median_ms"] = median;
     std::printf("kit_charts donut 12 slices with legend: %zu frames, median %.2f ms (target < 4)\n",
                 frames.size(), median);
+    g_targets.hold(median < 4, "donut 12 slices with legend");
 }
 BENCHMARK(BM_DonutFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -253,6 +259,7 @@ void pairFrames(benchmark::State &state, const std::function<void()> &chartFrame
     state.counters["bare_median_ms"] = baseline;
     std::printf("kit_charts %s: median %.3f ms; %s (baseline) %.3f ms, %.2fx; target <= 2x\n", what,
                 median, baselineWhat, baseline, baseline > 0 ? median / baseline : 0.0);
+    g_targets.hold(baseline > 0 && median / baseline <= 2, what);
 }
 
 // Orders by weekday and hour over 30 days: a lunch and a dinner peak, busier weekends.
@@ -365,5 +372,6 @@ BENCHMARK(BM_QuadrantFrame)->Iterations(400)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     velto::bench::BenchWidgetApp app(argc, argv);
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

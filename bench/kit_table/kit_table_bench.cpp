@@ -25,6 +25,9 @@ using namespace velto::kit;
 
 namespace {
 
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("kit_table");
+
 constexpr int kRows = 10000;
 
 long residentKiB()
@@ -133,6 +136,8 @@ void BM_TableScrollFrames(benchmark::State &state)
                 "table memory %.1f MiB (target < 50), %d cell widgets\n",
                 kRows, frameMs.size(), median, p95, double(built - before) / 1024.0,
                 grid->cellWidgetCount());
+    g_targets.hold(median < 8, "scroll frames");
+    g_targets.hold(double(built - before) / 1024.0 < 50, "table memory");
 }
 BENCHMARK(BM_TableScrollFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -275,6 +280,7 @@ void BM_TableSortPress(benchmark::State &state)
         "median %.2f ms; stable_sort of the keys and the page's cells and headings one text each "
         "(baseline) %.2f ms, %.2fx; target <= 1.5x\n",
         kSorted, kPage, median, baseline, baseline > 0 ? median / baseline : 0.0);
+    g_targets.hold(baseline > 0 && median / baseline <= 1.5, "header press sorting");
 }
 BENCHMARK(BM_TableSortPress)->Iterations(100)->Unit(benchmark::kMillisecond);
 
@@ -283,5 +289,6 @@ BENCHMARK(BM_TableSortPress)->Iterations(100)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     velto::bench::BenchWidgetApp app(argc, argv);
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

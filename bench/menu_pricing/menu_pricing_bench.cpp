@@ -412,15 +412,17 @@ int main(int argc, char **argv)
     }
     std::printf("pricing matrix, %d items expanded, %lld price fields\n", int(items.size()),
                 static_cast<long long>(cells.size()));
-    const auto report = [](const char *what, double pageMs, double bareMs) {
+    velto::bench::Targets targets("menu_pricing");
+    const auto report = [&targets](const char *what, double pageMs, double bareMs) {
         std::printf(
             "%s, field in view, to painted: %.3f ms   baseline (one line edit over painted cells, "
             "its hint, mark, head's dot and bar changed the same way): %.3f ms   ratio %.2f "
             "(target <= 2)\n",
             what, pageMs, bareMs, bareMs > 0 ? pageMs / bareMs : 0.0);
+        targets.hold(bareMs > 0 && pageMs / bareMs <= 2, what);
     };
     report("key flipping the field between edited and saved", medianOf(pageFlipping),
            medianOf(bareFlipping));
     report("key keeping the field edited", medianOf(pageStaying), medianOf(bareStaying));
-    return 0;
+    return targets.exitCode();
 }

@@ -455,5 +455,7 @@ int main(int argc, char **argv)
     std::printf("key event to recosted widgets painted: %.3f ms   ratio %.2f (target <= 1.3)\n",
                 builder50, bare50 > 0 ? builder50 / bare50 : 0.0);
     std::printf("the builder's part (typed text to recosted widgets): %.3f ms\n", reaction50);
-    return 0;
+    velto::bench::Targets targets("menu_recipe");
+    targets.hold(bare50 > 0 && builder50 / bare50 <= 1.3, "key event to recosted widgets painted");
+    return targets.exitCode();
 }

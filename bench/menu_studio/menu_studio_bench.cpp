@@ -292,5 +292,8 @@ int main(int argc, char **argv)
                 "converted, one recipe cost, one margin, one label, to painted): %.3f ms   ratio "
                 "%.2f (target <= 2)\n",
                 quantity50, bareQuantity50, bareQuantity50 > 0 ? quantity50 / bareQuantity50 : 0.0);
-    return 0;
+    velto::bench::Targets targets("menu_studio");
+    targets.hold(barePrice50 > 0 && price50 / barePrice50 <= 2, "price key to painted");
+    targets.hold(bareQuantity50 > 0 && quantity50 / bareQuantity50 <= 2, "quantity key to painted");
+    return targets.exitCode();
 }

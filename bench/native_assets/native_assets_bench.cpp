@@ -69,6 +69,9 @@ void operator delete(void *p, std::size_t) noexcept
 
 namespace {
 
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("native_assets");
+
 using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 2000;
 constexpr std::size_t kEntryBytes = 50'000;
@@ -219,6 +222,9 @@ void UnpackNextToBareLoop(benchmark::State &state)
     std::snprintf(label, sizeof label, "unpack_vs_bare %.2f (target <= 1.3)",
                   median(unpack_ms) / median(bare_ms));
     state.SetLabel(label);
+    g_targets.hold(median(unpack_ms) / median(bare_ms) <= 1.3, "unpack_vs_bare");
+    g_targets.hold(*std::max_element(peaks.begin(), peaks.end()) <= double(kEntryBytes),
+                   "peak_extra_bytes");
 }
 BENCHMARK(UnpackNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -226,5 +232,6 @@ BENCHMARK(UnpackNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 int main(int argc, char **argv)
 {
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

@@ -4,6 +4,8 @@
 //   benchmark and reports strict_ms, boost_ms and ratio (target: ratio <= 1.5).
 // - HttpConcurrent: 1,000 concurrent GET requests through CurlHttpClient against a loopback
 //   server (an Asio server on its own thread), reported as us_per_request (wall time / requests).
+#include "common/benchmarks.h"
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -19,6 +21,11 @@
 #include "base/json_reader.h"
 
 namespace {
+
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("native_base");
+// The strict reader over the bare parse, as its last run measured it; 0 when it has not run.
+double g_readerRatio = 0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -94,6 +101,8 @@ void ReaderRatio(benchmark::State &state)
     state.counters["strict_ms"] = strict_ms;
     state.counters["boost_ms"] = bare_ms;
     state.counters["ratio"] = strict_ms / bare_ms;
+    // Run again with more rounds until its minimum time: the last run's figure is the one held.
+    g_readerRatio = strict_ms / bare_ms;
 }
 BENCHMARK(ReaderRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -211,4 +220,10 @@ BENCHMARK(HttpConcurrent)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealT
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    if (g_readerRatio > 0)
+        g_targets.hold(g_readerRatio <= 1.5, "reader ratio");
+    return checks != 0 ? checks : g_targets.exitCode();
+}

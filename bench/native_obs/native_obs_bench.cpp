@@ -23,6 +23,9 @@
 
 namespace {
 
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("native_obs");
+
 using Clock = std::chrono::steady_clock;
 constexpr int kEvents = 10'000;
 
@@ -409,6 +412,7 @@ void ScrubNextToBare(benchmark::State &state)
     std::snprintf(label, sizeof label, "clean_vs_bare %.2f (target <= 1.2)",
                   median(scrub_clean) / median(bare_clean));
     state.SetLabel(label);
+    g_targets.hold(median(scrub_clean) / median(bare_clean) <= 1.2, "clean_vs_bare");
 }
 BENCHMARK(ScrubNextToBare)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -416,5 +420,6 @@ BENCHMARK(ScrubNextToBare)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 int main(int argc, char **argv)
 {
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

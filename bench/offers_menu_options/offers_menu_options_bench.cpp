@@ -93,6 +93,8 @@ QString textOf(const boost::json::value &value)
 }
 
 double g_baseline = 0;
+// The fold against its baseline; a miss fails the program.
+velto::bench::Targets g_targets("offers_menu_options");
 
 void BM_BareDecodeAndSort(benchmark::State &state)
 {
@@ -168,6 +170,8 @@ void BM_MenuOptions(benchmark::State &state)
     std::printf("offers_menu_options %zu items x %d sizes, answer decoded and folded: median "
                 "%.2f ms (baseline %.2f, %.2fx; target <= 1.5x)\n",
                 count, kSizes, median, g_baseline, g_baseline > 0 ? median / g_baseline : 0.0);
+    if (g_baseline > 0)
+        g_targets.hold(median / g_baseline <= 1.5, "answer decoded and folded");
 }
 BENCHMARK(BM_MenuOptions)->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -176,8 +180,6 @@ BENCHMARK(BM_MenuOptions)->Iterations(30)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

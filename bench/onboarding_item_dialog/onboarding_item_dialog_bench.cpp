@@ -324,5 +324,7 @@ int main(int argc, char **argv)
                 "costs through the catalogue port, one plain form painted once): %.3f ms   "
                 "ratio %.2f (target <= 2)\n",
                 dialog50, kSizes * kLines, plain50, plain50 > 0 ? dialog50 / plain50 : 0.0);
-    return 0;
+    velto::bench::Targets targets("onboarding_item_dialog");
+    targets.hold(plain50 > 0 && dialog50 / plain50 <= 2, "open to painted");
+    return targets.exitCode();
 }

@@ -46,6 +46,9 @@
 
 namespace {
 
+// The rows' printed targets; a miss fails the program.
+velto::bench::Targets g_targets("onboarding_status");
+
 using namespace velto;
 namespace json = boost::json;
 
@@ -298,6 +301,7 @@ void BM_OnboardingStatus(benchmark::State &state)
                 "%.3f ms; one pass over each table off the calling thread (baseline) %.3f ms, "
                 "%.2fx (target 1.5x)\n",
                 median, baseline, baseline > 0 ? median / baseline : 0.0);
+    g_targets.hold(baseline > 0 && median / baseline <= 1.5, "through the demo service");
 }
 BENCHMARK(BM_OnboardingStatus)->Iterations(25)->Unit(benchmark::kMillisecond);
 
@@ -306,5 +310,6 @@ BENCHMARK(BM_OnboardingStatus)->Iterations(25)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return bench::runBenchmarks(argc, argv);
+    const int checks = bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

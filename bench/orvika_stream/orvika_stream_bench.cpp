@@ -5,6 +5,7 @@
 // thread of one (a new chat), alternating, the same frames on both sides; printed per frame,
 // median of several runs, beside each other and the target (at most 1.5 times the thread of one).
 
+#include "common/benchmarks.h"
 #include "common/widget_app.h"
 
 #include "reports/orvika_page.h"
@@ -169,5 +170,7 @@ int main(int argc, char **argv)
     std::printf("  per frame into a thread of 50: %.3f ms (median of %d runs)\n", long50, kRuns);
     std::printf("  per frame into a thread of 1 (baseline): %.3f ms\n", single);
     std::printf("  ratio %.2f (target <= 1.5)\n", single > 0 ? long50 / single : 0.0);
-    return 0;
+    velto::bench::Targets targets("orvika_stream");
+    targets.hold(single > 0 && long50 / single <= 1.5, "per frame into a thread of 50");
+    return targets.exitCode();
 }

@@ -12,6 +12,7 @@
 // Prints the median (min-max) over the runs of each language beside the targets: no busy run over
 // 16 ms, idle at most 0.5 % of a core. A run that does not finish its tour, whose window was not
 // focused or that spoke another language fails the benchmark.
+#include "common/benchmarks.h"
 #include "launch.h"
 #include "virtual_display.h"
 
@@ -176,6 +177,7 @@ int main(int argc, char **argv)
     std::printf("  %-28s %-24s %-24s %-10s %-10s %-22s %s\n", "page", "longest busy run, en",
                 "longest busy run, ar", "past 16, en", "past 16, ar", "first change, en",
                 "first change, ar");
+    velto::bench::Targets targets("page_opens");
     std::array<int, kLanguages.size()> over{};
     for (const QString &step : order) {
         const PageFigures &en = tours[0].pages[step];
@@ -194,6 +196,14 @@ int main(int argc, char **argv)
                                    [](double ms) { return ms > kFrameMs; })
                            ? 1
                            : 0;
+            const std::vector<double> &first = tours[l].pages[step].firstChange;
+            const std::string row = step.toStdString() + ", " + kLanguages[l].code;
+            targets.hold(std::none_of(longest.begin(), longest.end(),
+                                      [](double ms) { return ms > kFrameMs; }),
+                         row + ": a busy run over a frame");
+            targets.hold(
+                std::none_of(first.begin(), first.end(), [](double ms) { return ms > kFrameMs; }),
+                row + ": the first screen change after a frame");
         }
     }
     std::printf("  target: no busy run over %.0f ms on the UI thread; the first screen change "
@@ -205,5 +215,9 @@ int main(int argc, char **argv)
         std::printf("  idle on home over 10 s, %s: %s of a core (target <= %.1f %%)\n",
                     kLanguages[l].code, qPrintable(spread(tours[l].idle, " %", 2)),
                     kIdleTargetPercent);
-    return all && !order.empty() ? 0 : 1;
+    for (std::size_t l = 0; l < kLanguages.size(); ++l)
+        if (!tours[l].idle.empty())
+            targets.hold(velto::bench::median(tours[l].idle) <= kIdleTargetPercent,
+                         std::string("idle on home, ") + kLanguages[l].code);
+    return all && !order.empty() ? targets.exitCode() : 1;
 }

@@ -126,5 +126,7 @@ int main(int argc, char **argv)
     std::printf("  sheet     %8.2f ms\n", sheet);
     std::printf("  baseline  %8.2f ms  (decode and draw at precomputed rectangles)\n", plain);
     std::printf("  ratio     %8.2f x  (target <= 1.5)\n", plain > 0 ? sheet / plain : 0.0);
-    return 0;
+    bench::Targets targets("settings_qr_sheet");
+    targets.hold(plain > 0 && sheet / plain <= 1.5, "sheet");
+    return targets.exitCode();
 }

@@ -200,6 +200,8 @@ int main()
                 "constant_memory %.3f s; "
                 "speed %.2fx of bare (target >= 0.7x)\n",
                 o, b, b / o);
+    velto::bench::Targets targets("sheets_export");
+    targets.hold(o > 0 && b / o >= 0.7, "export 100000 x 12");
 
     std::printf("writer memory beyond reading its description (peak RSS, MiB):\n");
     for (const std::size_t cells :
@@ -210,5 +212,5 @@ int main()
         std::printf("  %zu cells: description read %ld, export %ld, writer's own %ld\n", cells,
                     read_only, written, written - read_only);
     }
-    return 0;
+    return targets.exitCode();
 }

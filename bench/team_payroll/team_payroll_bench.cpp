@@ -253,6 +253,8 @@ int main(int argc, char **argv)
     std::printf("team_payroll payslips tab first page: %d payslips x 12 lines, tab %.1f ms, plain "
                 "table %.1f ms, ratio %.2f (target <= 1.5)\n",
                 kSlips, tabMedian, plainMedian, tabMedian / plainMedian);
+    velto::bench::Targets targets("team_payroll");
+    targets.hold(tabMedian / plainMedian <= 1.5, "payslips tab first page");
 
     const QString id = QStringLiteral("d250-3");
     std::vector<double> rescan;
@@ -274,5 +276,6 @@ int main(int argc, char **argv)
     std::printf("team_payroll override rescan: one deduction id over %d payslips, rescan %.3f ms, "
                 "one loop %.3f ms, ratio %.2f (target <= 2) [%lld]\n",
                 kSlips, rescanMedian, loopMedian, rescanMedian / loopMedian, (long long)sink);
-    return 0;
+    targets.hold(rescanMedian / loopMedian <= 2, "override rescan");
+    return targets.exitCode();
 }

@@ -160,5 +160,7 @@ int main()
     std::printf("team_payslips preview: %d employees x %d days, payslips %.2f ms, one linear pass "
                 "%.2f ms, ratio %.2f (target <= 3)\n",
                 kPeople, kDays, previewMs, baselineMs, previewMs / baselineMs);
-    return 0;
+    velto::bench::Targets targets("team_payslips");
+    targets.hold(previewMs / baselineMs <= 3, "preview");
+    return targets.exitCode();
 }

@@ -458,13 +458,16 @@ int main(int argc, char **argv)
         "  bare parse straight into records, the same cells drawn (baseline): median %.2f ms"
         "; ratio %.2f (target <= 1.5)\n",
         plainMs, pageMs / plainMs);
+    velto::bench::Targets targets("tills_report");
+    targets.hold(pageMs / plainMs <= 1.5, "first page painted");
     std::printf("tills_report sort by variance: median %.3f ms\n", sortMs);
     std::printf("  %d optional amounts packed beside their rows, radix sorted (baseline): "
                 "median %.3f ms"
                 "; ratio %.2f (target <= 1.5)\n",
                 kSessions, plainSortMedian, sortMs / plainSortMedian);
+    targets.hold(sortMs / plainSortMedian <= 1.5, "sort by variance");
     std::printf(
         "  the whole header press on the table, sort and page shown again: median %.3f ms\n",
         medianOf(press));
-    return 0;
+    return targets.exitCode();
 }

@@ -4,6 +4,7 @@
 #include "state/format/menu_text.h"
 #include "state/format/number_kinds.h"
 #include "state/format/typed_number.h"
+#include "state/forms/form_body.h"
 #include "state/forms/form_draft.h"
 
 #include <QRegularExpression>
@@ -23,11 +24,7 @@ state::StalePaths branches()
 
 namespace {
 
-json::value jsonText(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-}
+using state::jsonText;
 
 std::string keyOf(const char *key)
 {

@@ -15,13 +15,9 @@ namespace json = boost::json;
 
 namespace {
 
-json::value ofText(const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    return json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-}
+using state::jsonText;
 
-const QRegularExpression &ofEmailPattern()
+const QRegularExpression &emailPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
         "^(?!\\.)(?!.*\\.\\.)([A-Za-z0-9_'+\\-\\.]*)[A-Za-z0-9_+-]@([A-Za-z0-9][A-Za-z0-9\\-]*\\.)+"
@@ -29,26 +25,26 @@ const QRegularExpression &ofEmailPattern()
     return pattern;
 }
 
-std::optional<QString> ofRequiredTrimmed(const QVariant &value, const state::FormDraft &)
+std::optional<QString> refuseBlank(const QVariant &value, const state::FormDraft &)
 {
     if (value.toString().trimmed().isEmpty())
         return QStringLiteral("common.requiredField");
     return std::nullopt;
 }
 
-std::optional<QString> ofRequiredAsTyped(const QVariant &value, const state::FormDraft &)
+std::optional<QString> refuseEmpty(const QVariant &value, const state::FormDraft &)
 {
     if (value.toString().isEmpty())
         return QStringLiteral("common.requiredField");
     return std::nullopt;
 }
 
-std::optional<QString> ofPercentCheck(const QVariant &value, const state::FormDraft &)
+std::optional<QString> refuseBadPercent(const QVariant &value, const state::FormDraft &)
 {
     return percentRefusal(value.toString());
 }
 
-std::optional<QString> ofModulesCheck(const QVariant &value, const state::FormDraft &)
+std::optional<QString> refuseNoModule(const QVariant &value, const state::FormDraft &)
 {
     if (state::textsOf(value).isEmpty())
         return QStringLiteral("orgs.editor.modules.atLeastOne");
@@ -56,13 +52,13 @@ std::optional<QString> ofModulesCheck(const QVariant &value, const state::FormDr
 }
 
 // The currency is typed in capitals whatever the keyboard gives.
-std::optional<QString> ofUpperCase(const QString &typed)
+std::optional<QString> upperCased(const QString &typed)
 {
     return typed.toUpper();
 }
 
 // A fraction of the record shown as the percent it is (0.14 → "14").
-state::FieldRead ofPercentOf(const char *key)
+state::FieldRead readFractionAsPercent(const char *key)
 {
     return [key](const json::object &record) {
         const json::value *value = record.if_contains(key);
@@ -71,26 +67,26 @@ state::FieldRead ofPercentOf(const char *key)
     };
 }
 
-state::FieldWrite ofFractionAs(const char *wire)
+state::FieldWrite writePercentAsFraction(const char *wire)
 {
     return [wire](json::object &body, const QVariant &value) {
         body[wire] = state::percentToFraction(typedPercent(value.toString()).value_or(0));
     };
 }
 
-state::FormField ofPercentField(const char *key, const char *wire, const char *label)
+state::FormField percentField(const char *key, const char *wire, const char *label)
 {
     return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))
         .wireName(QString::fromLatin1(wire))
         .leftToRight()
         .startingAt(QStringLiteral("0"))
         .typingNumber(state::NumberKind::Percent, state::signedRules())
-        .check(ofPercentCheck)
-        .readWith(ofPercentOf(wire))
-        .writeWith(ofFractionAs(wire));
+        .check(refuseBadPercent)
+        .readWith(readFractionAsPercent(wire))
+        .writeWith(writePercentAsFraction(wire));
 }
 
-state::FormField ofModulesField()
+state::FormField modulesField()
 {
     return state::textListField(orgKeys::modules, QStringLiteral("orgs.editor.modules.title"),
                                 QStringLiteral("modules"))
@@ -110,11 +106,11 @@ state::FormField ofModulesField()
             return state::textListValue(kept);
         })
         .hint(QStringLiteral("orgs.editor.modules.hint"))
-        .check(ofModulesCheck);
+        .check(refuseNoModule);
 }
 
 // The shared link fields under the editor's keys; a pasted tab or line break is refused too.
-std::vector<state::FormField> ofSocialFields()
+std::vector<state::FormField> socialFields()
 {
     std::vector<state::FormField> fields = state::socialLinksForm().fields;
     const auto &platforms = state::socialPlatforms();
@@ -133,11 +129,11 @@ std::vector<state::FormField> ofSocialFields()
     return fields;
 }
 
-void ofPutOptional(json::object &body, const char *key, const QString &text)
+void putIfTyped(json::object &body, const char *key, const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (!trimmed.isEmpty())
-        body[key] = ofText(trimmed);
+        body[key] = jsonText(trimmed);
 }
 
 } // namespace
@@ -201,7 +197,7 @@ state::FormSpec orgEditForm(bool platform)
             .notSent(),
         state::textField(orgKeys::name, QStringLiteral("orgs.editor.orgName"))
             .untrimmed()
-            .check(ofRequiredAsTyped),
+            .check(refuseEmpty),
         state::textField(orgKeys::slug, QStringLiteral("orgs.editor.slug"))
             .untrimmed()
             .leftToRight()
@@ -214,14 +210,14 @@ state::FormSpec orgEditForm(bool platform)
             .untrimmed()
             .leftToRight()
             .mono()
-            .typingAs(ofUpperCase)
-            .check(ofRequiredAsTyped),
-        ofPercentField("taxRate", "tax_rate", "orgs.taxRate"),
+            .typingAs(upperCased)
+            .check(refuseEmpty),
+        percentField("taxRate", "tax_rate", "orgs.taxRate"),
         state::switchField(orgKeys::taxInclusive, QStringLiteral("orgs.taxInclusive"))
             .wireName(QStringLiteral("tax_inclusive"))
             .hint(QStringLiteral("orgs.editor.taxInclusiveHint"))
             .onPanel(),
-        ofPercentField("serviceCharge", "service_charge_rate", "orgs.serviceCharge")
+        percentField("serviceCharge", "service_charge_rate", "orgs.serviceCharge")
             .hint(QStringLiteral("orgs.editor.serviceChargeHint")),
         state::switchField(orgKeys::serviceChargeTaxable,
                            QStringLiteral("orgs.serviceChargeTaxable"))
@@ -229,7 +225,7 @@ state::FormSpec orgEditForm(bool platform)
             .onPanel(),
         state::providerSelectField(orgKeys::timezone, QStringLiteral("orgs.editor.timezone"))
             .hint(QStringLiteral("orgs.editor.timezoneHint"))
-            .check(ofRequiredAsTyped),
+            .check(refuseEmpty),
         state::textField(orgKeys::receiptFooter, QStringLiteral("orgs.editor.receiptFooter"))
             .wireName(QStringLiteral("receipt_footer"))
             .untrimmed()
@@ -247,11 +243,11 @@ state::FormSpec orgEditForm(bool platform)
             .onPanel(),
     };
     // The modules rule holds for everyone; only a platform operator sends them.
-    state::FormField modules = ofModulesField();
+    state::FormField modules = modulesField();
     if (!platform)
         modules.notSent();
     spec.fields.push_back(std::move(modules));
-    for (state::FormField &social : ofSocialFields())
+    for (state::FormField &social : socialFields())
         spec.fields.push_back(std::move(social));
     spec.sideBySide
         = {{{QStringLiteral("currency"), QStringLiteral("taxRate")}, 300, false},
@@ -263,37 +259,37 @@ json::object orgUpdateBody(const state::FormDraft &draft, bool platform,
                            const json::object &storedLinks)
 {
     json::object body;
-    body["currency_code"] = ofText(draft.value(orgKeys::currency));
+    body["currency_code"] = jsonText(draft.value(orgKeys::currency));
     body["custom_branding"] = draft.value(orgKeys::customBranding);
     body["is_active"] = draft.value(orgKeys::active);
     if (platform) {
         json::array modules;
         for (const QString &module : state::textsOf(draft.value(orgKeys::modules)))
-            modules.push_back(ofText(module));
+            modules.push_back(jsonText(module));
         body["modules"] = std::move(modules);
     }
-    body["name"] = ofText(draft.value(orgKeys::name));
+    body["name"] = jsonText(draft.value(orgKeys::name));
     const QString footer = draft.value(orgKeys::receiptFooter);
     if (footer.isEmpty())
         body["receipt_footer"] = nullptr;
     else
-        body["receipt_footer"] = ofText(footer);
+        body["receipt_footer"] = jsonText(footer);
     body["require_table_for_orders"] = draft.value(orgKeys::requireTable);
     body["service_charge_rate"] = state::percentToFraction(
         typedPercent(draft.text(QStringLiteral("serviceCharge"))).value_or(0));
     body["service_charge_taxable"] = draft.value(orgKeys::serviceChargeTaxable);
-    body["slug"] = ofText(draft.value(orgKeys::slug));
+    body["slug"] = jsonText(draft.value(orgKeys::slug));
     state::SocialForm typed;
     for (const auto &platform : state::socialPlatforms())
         typed[QString::fromLatin1(platform.key)] = draft.text(orgSocialKey(platform.key));
     json::object links;
     for (const auto &[key, link] : state::socialLinksPatch(typed, storedLinks))
-        links[key.toStdString()] = ofText(link);
+        links[key.toStdString()] = jsonText(link);
     body["social_links"] = std::move(links);
     body["tax_inclusive"] = draft.value(orgKeys::taxInclusive);
     body["tax_rate"]
         = state::percentToFraction(typedPercent(draft.text(QStringLiteral("taxRate"))).value_or(0));
-    body["timezone"] = ofText(draft.value(orgKeys::timezone));
+    body["timezone"] = jsonText(draft.value(orgKeys::timezone));
     return body;
 }
 
@@ -311,8 +307,7 @@ state::FormSpec provisionForm()
         state::imageField(orgKeys::logo, QStringLiteral("orgs.editor.logo"))
             .hint(QStringLiteral("orgs.editor.logoHint"))
             .notSent(),
-        state::textField(orgKeys::name, QStringLiteral("orgs.editor.orgName"))
-            .check(ofRequiredTrimmed),
+        state::textField(orgKeys::name, QStringLiteral("orgs.editor.orgName")).check(refuseBlank),
         state::textField(orgKeys::slug, QStringLiteral("orgs.editor.slug"))
             .leftToRight()
             .mono()
@@ -330,24 +325,24 @@ state::FormSpec provisionForm()
             .leftToRight()
             .mono()
             .startingAt(QStringLiteral("EGP"))
-            .typingAs(ofUpperCase)
-            .check(ofRequiredTrimmed),
-        ofPercentField("taxRate", "tax_rate", "orgs.taxRate"),
+            .typingAs(upperCased)
+            .check(refuseBlank),
+        percentField("taxRate", "tax_rate", "orgs.taxRate"),
         state::providerSelectField(orgKeys::timezone, QStringLiteral("orgs.editor.timezone"))
             .startingAt(QStringLiteral("Africa/Cairo"))
-            .check(ofRequiredAsTyped),
-        ofModulesField(),
+            .check(refuseEmpty),
+        modulesField(),
         state::textField(orgKeys::branchName, QStringLiteral("orgs.editor.wizard.branchName"))
-            .check(ofRequiredTrimmed),
+            .check(refuseBlank),
         state::textField(orgKeys::address, QStringLiteral("orgs.editor.wizard.address")),
         state::textField(orgKeys::phone, QStringLiteral("orgs.editor.wizard.phone")).leftToRight(),
         state::textField(orgKeys::ownerName, QStringLiteral("orgs.editor.wizard.ownerName"))
-            .check(ofRequiredTrimmed),
+            .check(refuseBlank),
         state::textField(orgKeys::email, QStringLiteral("orgs.editor.wizard.email"))
             .untrimmed()
             .leftToRight()
             .check([](const QVariant &value, const state::FormDraft &) -> std::optional<QString> {
-                if (!ofEmailPattern().match(value.toString()).hasMatch())
+                if (!emailPattern().match(value.toString()).hasMatch())
                     return QStringLiteral("orgs.editor.wizard.emailInvalid");
                 return std::nullopt;
             }),
@@ -412,28 +407,28 @@ api::ProvisionOrgRequest provisionRequest(const state::FormDraft &draft)
 {
     const auto text = [&draft](const char *key) { return draft.text(QString::fromLatin1(key)); };
     json::object branch;
-    ofPutOptional(branch, "address", text("address"));
-    branch["name"] = ofText(text("branchName").trimmed());
-    ofPutOptional(branch, "phone", text("phone"));
+    putIfTyped(branch, "address", text("address"));
+    branch["name"] = jsonText(text("branchName").trimmed());
+    putIfTyped(branch, "phone", text("phone"));
     json::object owner;
-    owner["email"] = ofText(text("email").trimmed());
-    owner["name"] = ofText(text("ownerName").trimmed());
-    owner["password"] = ofText(text("password"));
-    ofPutOptional(owner, "pin", text("pin"));
+    owner["email"] = jsonText(text("email").trimmed());
+    owner["name"] = jsonText(text("ownerName").trimmed());
+    owner["password"] = jsonText(text("password"));
+    putIfTyped(owner, "pin", text("pin"));
     json::array modules;
     for (const QString &module : state::textsOf(draft.value(orgKeys::modules)))
-        modules.push_back(ofText(module));
+        modules.push_back(jsonText(module));
 
     json::object body;
     body["branch"] = std::move(branch);
-    body["currency_code"] = ofText(text("currency").trimmed().toUpper());
+    body["currency_code"] = jsonText(text("currency").trimmed().toUpper());
     body["modules"] = std::move(modules);
-    body["name"] = ofText(text("name").trimmed());
+    body["name"] = jsonText(text("name").trimmed());
     body["owner"] = std::move(owner);
-    body["slug"] = ofText(text("slug").trimmed());
+    body["slug"] = jsonText(text("slug").trimmed());
     body["tax_rate"] = state::percentToFraction(typedPercent(text("taxRate")).value_or(0));
-    body["template"] = ofText(text("template"));
-    body["timezone"] = ofText(text("timezone"));
+    body["template"] = jsonText(text("template"));
+    body["timezone"] = jsonText(text("timezone"));
     return api::ProvisionOrgRequest::fromJson(body);
 }
 

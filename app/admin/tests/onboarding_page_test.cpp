@@ -735,6 +735,55 @@ TEST(OnboardingPreview, TilesFollowTheWindowAndTheSteps)
     }
 }
 
+// A status read again with the same steps leaves the tiles where they are (a tile taken out
+// and put back hides and shows again); a live tile enters from one picture of it, so the frames
+// of its reveal do not paint the tile again.
+TEST(OnboardingPreview, ATileEntersFromOnePictureAndStaysThroughTheSameSteps)
+{
+    design::DashMotion::setReduced(false);
+    OnbHarness h;
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->mirror() != nullptr; }));
+    OnbDashboardMirror *mirror = h.page->mirror();
+    OnbStepMap steps;
+    steps[QStringLiteral("team")] = onbEntry("team", true, 3, false);
+    mirror->setSteps(steps, 0.2);
+    settle();
+    auto *reveal = mirror->findChild<OnbReveal *>(QStringLiteral("onb-tile-team-live"));
+    ASSERT_TRUE(reveal);
+    ASSERT_TRUE(
+        onbWaitFor([&] { return reveal->animation()->state() == QAbstractAnimation::Running; }));
+    reveal->animation()->pause();
+    struct Counter : QObject
+    {
+        int paints = 0;
+        int hides = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            hides += event->type() == QEvent::Hide ? 1 : 0;
+            return false;
+        }
+    } counter;
+    QWidget *tile = reveal->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(tile);
+    tile->installEventFilter(&counter);
+    for (const int ms : {100, 200, 300, 400}) {
+        reveal->animation()->setCurrentTime(ms);
+        h.window.repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    mirror->setSteps(steps, 0.2);
+    settle();
+    EXPECT_EQ(mirror->findChild<OnbReveal *>(QStringLiteral("onb-tile-team-live")), reveal);
+    EXPECT_EQ(counter.hides, 0);
+    reveal->animation()->setCurrentTime(500);
+    EXPECT_EQ(reveal->progress(), 1.0);
+    tile->removeEventFilter(&counter);
+    design::DashMotion::followPlatform();
+}
+
 // A blank organisation name shows the "your café" text.
 TEST(OnboardingPreview, ABlankNameShowsYourCafe)
 {

@@ -130,7 +130,22 @@ void DashOverlayEntry::relayout()
         }
     }
     m_surface->setGeometry(shown);
+    if (m_options.passOutsideClicks)
+        maskToSurface(shown);
     update();
+}
+
+void DashOverlayEntry::maskToSurface(const QRect &shown)
+{
+    double reach = 0;
+    for (const design::VeltoShadow &shadow : m_options.shadows)
+        reach = std::max(reach,
+                         shadow.blurRadius / 2 + std::abs(shadow.spread)
+                             + std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())));
+    const int margin = int(std::ceil(reach));
+    setMask(QRegion(shown.adjusted(-margin, -margin, margin, margin)));
+    if (auto *layer = qobject_cast<DashOverlayLayer *>(parentWidget()))
+        layer->refreshMask();
 }
 
 void DashOverlayEntry::startTransition()
@@ -263,13 +278,18 @@ void DashOverlayLayer::remove(DashOverlayEntry *entry)
         return;
     m_entries.erase(it);
     QPointer<QWidget> previous = entry->m_previousFocus;
+    // A press that passed by the entry took the focus where it landed: it stays there.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool focusLeft = entry->options().passOutsideClicks && focus && focus != entry
+                           && !entry->isAncestorOf(focus);
     entry->hide();
     entry->deleteLater();
     refresh();
-    if (previous && previous->isVisible())
+    if (!focusLeft && previous && previous->isVisible())
         previous->setFocus(Qt::OtherFocusReason);
-    else if (DashOverlayEntry *next = top())
-        next->focusFirst();
+    else if (!focusLeft)
+        if (DashOverlayEntry *next = top())
+            next->focusFirst();
     emit entriesChanged();
 }
 
@@ -289,8 +309,24 @@ void DashOverlayLayer::refresh()
         return;
     }
     setGeometry(parentWidget()->rect());
+    refreshMask();
     show();
     raise();
+}
+
+void DashOverlayLayer::refreshMask()
+{
+    QRegion kept;
+    for (const auto &entry : m_entries) {
+        if (!entry)
+            continue;
+        if (!entry->options().passOutsideClicks || entry->mask().isEmpty()) {
+            clearMask();
+            return;
+        }
+        kept += entry->mask().translated(entry->pos());
+    }
+    setMask(kept);
 }
 
 bool DashOverlayLayer::eventFilter(QObject *watched, QEvent *event)
@@ -306,6 +342,16 @@ bool DashOverlayLayer::eventFilter(QObject *watched, QEvent *event)
     // just opened it (a dialog's save opening a sheet that is still sliding in), and dismissed it.
     if (event->type() == QEvent::MouseButtonDblClick && qobject_cast<DashOverlayEntry *>(watched))
         return true;
+    // A press that passes by the top entry closes it on its way to what it fell on.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *target = qobject_cast<QWidget *>(watched);
+        DashOverlayEntry *entry = top();
+        if (target && entry && entry->options().passOutsideClicks
+            && entry->options().barrierDismissible && target->window() == window()
+            && target != entry && !entry->isAncestorOf(target))
+            entry->dismiss();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && !m_entries.empty()) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *target = qobject_cast<QWidget *>(watched);

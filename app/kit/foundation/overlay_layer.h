@@ -41,6 +41,10 @@ struct DashOverlayOptions
     // nearer the pointer where it was, within that margin. A host resize, or content replacing
     // a loading state, places it afresh.
     std::optional<int> keepStillUnderPointer;
+    // A press outside the surface closes the entry and still reaches what it falls on, as with
+    // the entry closed: a list under a field that keeps the focus, whose first press on a
+    // dialog's Save must also press Save.
+    bool passOutsideClicks = false;
 };
 
 class DashOverlayEntry : public QWidget
@@ -66,6 +70,9 @@ protected:
 
 private:
     friend class DashOverlayLayer;
+    // Where a press that passes outside clicks stays with the entry: its surface and shadows.
+    void maskToSurface(const QRect &shown);
+
     QPointer<QWidget> m_surface;
     DashOverlayOptions m_options;
     QPointer<QWidget> m_previousFocus;
@@ -98,9 +105,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class DashOverlayEntry;
     explicit DashOverlayLayer(QWidget *window);
     void onFocusChanged(QWidget *old, QWidget *now);
     void refresh();
+    // Only entries that pass outside clicks: presses fall through to the window but on them.
+    void refreshMask();
 
     std::vector<QPointer<DashOverlayEntry>> m_entries;
 };

@@ -410,6 +410,7 @@ void DashPopover::sync()
         options.shadows = DashShadows::popover(dark);
         options.shadowRadius = 12;
         options.autofocus = m_autofocus;
+        options.passOutsideClicks = m_passOutsideClicks;
         // Placed from the anchor's position at every layout, so it follows the anchor.
         options.place = [self = QPointer<DashPopover>(this), geometry](const QSize &,
                                                                        const QSize &preferred) {

@@ -86,6 +86,8 @@ public:
     void setAlign(DashPopoverAlign align) { m_align = align; }
     void setMaxHeight(double maxHeight) { m_maxHeight = maxHeight; }
     void setAutofocus(bool autofocus) { m_autofocus = autofocus; }
+    // A press outside closes the popover and still reaches what it falls on.
+    void setPassOutsideClicks(bool pass) { m_passOutsideClicks = pass; }
     void setContentBuilder(ContentBuilder builder) { m_builder = std::move(builder); }
 
     [[nodiscard]] DashPopoverController *controller() const { return m_controller; }
@@ -110,6 +112,7 @@ private:
     DashPopoverAlign m_align = DashPopoverAlign::Start;
     double m_maxHeight = 360;
     bool m_autofocus = true;
+    bool m_passOutsideClicks = false;
 };
 
 struct DashMenuItem

@@ -1,6 +1,7 @@
 // Reading typed numbers and times (Latin and Arabic-Indic digits, both languages), and the number
 // input's commit, stepping, owner-update rules and its preset chips.
 
+#include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
@@ -234,6 +235,77 @@ TEST(TimeField, ATimeSetBeforeItsDialogJoinsReadsTheScopesLanguage)
     EXPECT_EQ(field->input()->lineEdit()->text(), arabic.fmtWireTime(QStringLiteral("09:00")));
     EXPECT_NE(field->input()->lineEdit()->text(),
               dashFormatIn(QStringLiteral("en")).fmtWireTime(QStringLiteral("09:00")));
+}
+
+// With the list open under the field, the first press on Save only closed the list: Save took a
+// second press, and the typed time was not settled before it.
+TEST(TimeField, APressElsewhereWhileTheListIsOpenClosesItAndStillLands)
+{
+    QWidget window;
+    window.resize(600, 600);
+    // The list opens under the field; what is pressed stands beside it.
+    auto *column = new QVBoxLayout(&window);
+    auto *row = new QHBoxLayout;
+    auto *field = new DashTimeField;
+    field->setFixedWidth(200);
+    auto *save = new DashButton(QStringLiteral("Save"));
+    auto *note = new QLabel(QStringLiteral("A label takes no focus"));
+    row->addWidget(field, 0, Qt::AlignTop);
+    row->addWidget(save, 0, Qt::AlignTop);
+    row->addWidget(note, 0, Qt::AlignTop);
+    column->addLayout(row);
+    column->addStretch();
+    QStringList happened;
+    field->setValue(QString("08:00"));
+    field->setOnChanged([&](const QString &time) { happened << "changed " + time; });
+    save->setAction([&] { happened << "saved"; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto pressAt = [&](QWidget *target) {
+        // Through the window, as the pointer's press goes: an overlay above takes it first.
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                          target->mapTo(&window, target->rect().center()));
+        QCoreApplication::processEvents();
+    };
+
+    field->input()->lineEdit()->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(field->popover()->isOpen());
+    type(field->input()->lineEdit(), "9:30");
+    pressAt(save);
+    EXPECT_FALSE(field->popover()->isOpen());
+    EXPECT_EQ(happened, QStringList({"changed 09:30", "saved"}));
+
+    // A press on what takes no focus closes the list too, and the field keeps what it had.
+    happened.clear();
+    field->setValue(QString("09:30"));
+    field->input()->lineEdit()->setFocus(Qt::MouseFocusReason);
+    if (!field->popover()->isOpen())
+        field->popover()->open();
+    pressAt(note);
+    EXPECT_FALSE(field->popover()->isOpen());
+    EXPECT_TRUE(happened.isEmpty());
+
+    // Tab away closes it as well.
+    field->input()->lineEdit()->setFocus(Qt::MouseFocusReason);
+    if (!field->popover()->isOpen())
+        field->popover()->open();
+    save->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(field->popover()->isOpen());
+    EXPECT_TRUE(happened.isEmpty());
+
+    // A press on a row of the list still picks it.
+    field->popover()->open();
+    QCoreApplication::processEvents();
+    QListWidget *list = window.findChild<QListWidget *>();
+    ASSERT_NE(list, nullptr);
+    QListWidgetItem *ten = list->item(int(DashTime::quarterHours().indexOf("10:00")));
+    list->scrollToItem(ten);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      list->viewport()->mapTo(&window, list->visualItemRect(ten).center()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(happened, QStringList({"changed 10:00"}));
+    EXPECT_FALSE(field->popover()->isOpen());
 }
 
 TEST(NumberInput, CommitRangeAndStepping)

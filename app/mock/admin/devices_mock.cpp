@@ -19,9 +19,9 @@ namespace json = boost::json;
 namespace {
 
 // Activation codes are derived from this text and a running number.
-const QString kDevCodeSeedPrefix = QStringLiteral("velto-activation");
-constexpr qint64 kDevCodeLifetimeMs = 24 * kMillisPerHour;
-constexpr qsizetype kDevLabelLimit = 60;
+const QString kActivationCodeSeed = QStringLiteral("velto-activation");
+constexpr qint64 kActivationCodeLifetimeMs = 24 * kMillisPerHour;
+constexpr qsizetype kDeviceLabelLimit = 60;
 
 bool isText(const json::object &row, const char *key)
 {
@@ -195,7 +195,7 @@ MockResponse patchDevice(const MockRequest &request)
         const QString trimmed = mockTextOf(label).trimmed();
         patch["label"] = trimmed.isEmpty()
                              ? json::value(nullptr)
-                             : json::value(jsonString(cutToLength(trimmed, kDevLabelLimit)));
+                             : json::value(jsonString(cutToLength(trimmed, kDeviceLabelLimit)));
     }
     if (const json::value *retired = body.if_contains("retired"); retired && retired->is_bool()) {
         if (retired->get_bool())
@@ -261,9 +261,9 @@ MockResponse issueCode(const MockRequest &request)
     json::value label(nullptr);
     const QString sent = body.label.value_or(QString()).trimmed();
     if (!sent.isEmpty())
-        label = jsonString(cutToLength(sent, kDevLabelLimit));
+        label = jsonString(cutToLength(sent, kDeviceLabelLimit));
     else if (slot && isText(*slot, "name"))
-        label = jsonString(cutToLength(mockTextOf(slot->if_contains("name")), kDevLabelLimit));
+        label = jsonString(cutToLength(mockTextOf(slot->if_contains("name")), kDeviceLabelLimit));
 
     MockTable &codes = db.table(QStringLiteral("activation_codes"));
     const qint64 now = request.nowMs();
@@ -277,7 +277,7 @@ MockResponse issueCode(const MockRequest &request)
     do {
         ++n;
         const QString hex
-            = mockUuid(kDevCodeSeedPrefix + QString::number(n)).remove(QLatin1Char('-')).left(12);
+            = mockUuid(kActivationCodeSeed + QString::number(n)).remove(QLatin1Char('-')).left(12);
         code = QStringLiteral("%1").arg(hex.toULongLong(nullptr, 16) % 100000000ULL, 8, 10,
                                         QLatin1Char('0'));
     } while (taken.count(code) > 0);
@@ -289,7 +289,7 @@ MockResponse issueCode(const MockRequest &request)
     row["label"] = label;
     row["kind"] = jsonString(kind);
     row["created_at"] = jsonString(isoMillis(now));
-    row["expires_at"] = jsonString(isoMillis(now + kDevCodeLifetimeMs));
+    row["expires_at"] = jsonString(isoMillis(now + kActivationCodeLifetimeMs));
     row["used_at"] = nullptr;
     row["used_by_device"] = nullptr;
     row["revoked_at"] = nullptr;

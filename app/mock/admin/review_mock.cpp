@@ -16,7 +16,7 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr std::size_t kRevListLimit = 500;
+constexpr std::size_t kReviewListLimit = 500;
 
 bool isOpenFlag(const json::object &row)
 {
@@ -64,8 +64,8 @@ MockResponse listFlags(const MockRequest &request)
     sortRowsStably(rows, [](const MockRow &a, const MockRow &b) {
         return mockField(*a, "created_at") > mockField(*b, "created_at");
     });
-    if (rows.size() > kRevListLimit)
-        rows.resize(kRevListLimit);
+    if (rows.size() > kReviewListLimit)
+        rows.resize(kReviewListLimit);
     return MockResponse::ok(jsonArrayOf(rows));
 }
 

@@ -21,26 +21,26 @@ using selling::textAt;
 
 namespace {
 
-const QString kIngCatalog = QStringLiteral("org_ingredients");
-const QString kIngCategories = QStringLiteral("ingredient_categories");
-constexpr std::string_view kIngTextKeys[]
+const QString kCatalogTable = QStringLiteral("org_ingredients");
+const QString kCategoriesTable = QStringLiteral("ingredient_categories");
+constexpr std::string_view kTextKeys[]
     = {"name", "unit", "category_id", "supplier_id", "description", "pack_unit"};
-constexpr std::string_view kIngNumberKeys[]
+constexpr std::string_view kNumberKeys[]
     = {"cost_per_unit", "pack_size", "yield_pct", "density_g_per_ml"};
 // What a null clears on an edit; a null category files the ingredient under the default one.
-constexpr std::string_view kIngClearable[]
+constexpr std::string_view kClearableKeys[]
     = {"description",      "pack_unit",   "pack_size",    "yield_pct",
        "density_g_per_ml", "supplier_id", "cost_per_unit"};
 
 // A body value of the wrong JSON type is refused before anything is read or written.
 void checkBodyTypes(const MockRequest &request, const json::object &body)
 {
-    for (const std::string_view key : kIngTextKeys) {
+    for (const std::string_view key : kTextKeys) {
         const json::value *value = body.if_contains(key);
         if (value && !value->is_null() && !value->is_string())
             request.badRequest(QStringLiteral("%1 must be text").arg(QLatin1String(key)));
     }
-    for (const std::string_view key : kIngNumberKeys) {
+    for (const std::string_view key : kNumberKeys) {
         const json::value *value = body.if_contains(key);
         if (value && !value->is_null() && !value->is_number())
             request.badRequest(QStringLiteral("%1 must be a number").arg(QLatin1String(key)));
@@ -77,7 +77,7 @@ void requireCategoryInOrg(const MockRequest &request, MockDb &db, const json::ob
 {
     if (!has(body, "category_id"))
         return;
-    const MockRow category = db.table(kIngCategories).find(textAt(body, "category_id"));
+    const MockRow category = db.table(kCategoriesTable).find(textAt(body, "category_id"));
     if (!category || textAt(*category, "org_id") != org)
         request.badRequest(QStringLiteral("Category does not belong to this organization"));
 }
@@ -85,7 +85,7 @@ void requireCategoryInOrg(const MockRequest &request, MockDb &db, const json::ob
 void requireUniqueIngredientName(const MockRequest &request, MockDb &db, const QString &org,
                                  const QString &name, const QString &except)
 {
-    for (const MockRow &row : db.table(kIngCatalog).rows()) {
+    for (const MockRow &row : db.table(kCatalogTable).rows()) {
         if (textAt(*row, "org_id") == org && textAt(*row, "name") == name
             && textAt(*row, "id") != except)
             request.conflict(
@@ -96,13 +96,13 @@ void requireUniqueIngredientName(const MockRequest &request, MockDb &db, const Q
 // The organisation's default category, made when it has none.
 QString generalCategory(MockDb &db, const QString &org)
 {
-    MockTable &categories = db.table(kIngCategories);
+    MockTable &categories = db.table(kCategoriesTable);
     if (const MockRow found = categories.firstWhere([&](const json::object &row) {
             return textAt(row, "org_id") == org && textAt(row, "slug") == u"general";
         }))
         return textAt(*found, "id");
     json::object row;
-    row["id"] = jsonString(db.newId(kIngCategories));
+    row["id"] = jsonString(db.newId(kCategoriesTable));
     row["org_id"] = jsonString(org);
     row["slug"] = "general";
     row["name"] = "General";
@@ -115,7 +115,7 @@ QString generalCategory(MockDb &db, const QString &org)
 json::object ingredientAnswer(MockDb &db, const json::object &row)
 {
     json::object out = row;
-    if (const MockRow category = db.table(kIngCategories).find(textAt(row, "category_id"))) {
+    if (const MockRow category = db.table(kCategoriesTable).find(textAt(row, "category_id"))) {
         out["category_slug"] = category->at("slug");
         out["category_name"] = category->at("name");
     }
@@ -129,7 +129,7 @@ json::object ingredientAnswer(MockDb &db, const json::object &row)
 
 json::object ingredientOfOrg(const MockRequest &request, MockDb &db, const QString &org)
 {
-    const MockRow row = db.table(kIngCatalog).find(request.param(QStringLiteral("id")));
+    const MockRow row = db.table(kCatalogTable).find(request.param(QStringLiteral("id")));
     if (!row || textAt(*row, "org_id") != org)
         request.notFound(QStringLiteral("Ingredient not found"));
     return *row;
@@ -184,7 +184,7 @@ MockResponse createIngredient(MockDb &db, const MockRequest &request)
     const QString category
         = has(body, "category_id") ? textAt(body, "category_id") : generalCategory(db, org);
     json::object row;
-    row["id"] = jsonString(db.newId(kIngCatalog));
+    row["id"] = jsonString(db.newId(kCatalogTable));
     row["org_id"] = jsonString(org);
     row["name"] = jsonString(name);
     row["unit"] = body.at("unit");
@@ -198,7 +198,7 @@ MockResponse createIngredient(MockDb &db, const MockRequest &request)
     for (const char *key : {"pack_size", "yield_pct", "density_g_per_ml"})
         row[key] = mockNumberOrNull(body, key);
     row["is_active"] = true;
-    const json::object &made = db.table(kIngCatalog).insert(std::move(row));
+    const json::object &made = db.table(kCatalogTable).insert(std::move(row));
     return MockResponse::created(ingredientAnswer(db, made));
 }
 
@@ -249,14 +249,14 @@ MockResponse updateIngredient(MockDb &db, const MockRequest &request)
                                      : json::value(jsonString(generalCategory(db, org)));
     if (has(body, "is_active"))
         changes["is_active"] = body.at("is_active");
-    for (const std::string_view key : kIngClearable) {
+    for (const std::string_view key : kClearableKeys) {
         if (!body.contains(key))
             continue;
-        const bool number = std::find(std::begin(kIngNumberKeys), std::end(kIngNumberKeys), key)
-                            != std::end(kIngNumberKeys);
+        const bool number = std::find(std::begin(kNumberKeys), std::end(kNumberKeys), key)
+                            != std::end(kNumberKeys);
         changes[key] = number ? mockNumberOrNull(body, key) : body.at(key);
     }
-    return MockResponse::ok(ingredientAnswer(db, db.table(kIngCatalog).update(id, changes)));
+    return MockResponse::ok(ingredientAnswer(db, db.table(kCatalogTable).update(id, changes)));
 }
 
 MockResponse deleteIngredient(MockDb &db, const MockRequest &request)
@@ -272,7 +272,7 @@ MockResponse deleteIngredient(MockDb &db, const MockRequest &request)
             request.conflict(QStringLiteral(
                 "Ingredient still has stock at a branch. Count or waste it to zero first."));
     }
-    db.table(kIngCatalog).remove(id);
+    db.table(kCatalogTable).remove(id);
     return MockResponse::empty();
 }
 
@@ -286,7 +286,7 @@ MockResponse setParLevels(MockDb &db, const MockRequest &request)
     request.requireSameOrg(textAt(*branch, "org_id"));
     request.requireBranch(branchId);
     const QString ingredientId = request.param(QStringLiteral("org_ingredient_id"));
-    const MockRow ingredient = db.table(kIngCatalog).find(ingredientId);
+    const MockRow ingredient = db.table(kCatalogTable).find(ingredientId);
     if (!ingredient || textAt(*ingredient, "org_id") != textAt(*branch, "org_id"))
         request.badRequest(QStringLiteral("Ingredient not found in this organization's catalog"));
     const json::object &body = request.json();
@@ -361,7 +361,7 @@ void registerIngredientsMocks(const MockRoutes &server, MockDb &db)
         query.filters["org_id"] = jsonString(org);
         query.sort = QStringLiteral("name");
         json::array out;
-        for (const MockRow &row : database->table(kIngCatalog).query(query))
+        for (const MockRow &row : database->table(kCatalogTable).query(query))
             out.push_back(ingredientAnswer(*database, *row));
         return MockResponse::ok(out);
     });
@@ -372,9 +372,9 @@ void registerIngredientsMocks(const MockRoutes &server, MockDb &db)
         MockRowQuery query;
         query.filters["org_id"] = jsonString(org);
         query.sort = QStringLiteral("sort_order");
-        MockTable &ingredients = database->table(kIngCatalog);
+        MockTable &ingredients = database->table(kCatalogTable);
         json::array out;
-        for (const MockRow &row : database->table(kIngCategories).query(query)) {
+        for (const MockRow &row : database->table(kCategoriesTable).query(query)) {
             const QString id = textAt(*row, "id");
             std::int64_t count = 0;
             for (const MockRow &ingredient : ingredients.rows())

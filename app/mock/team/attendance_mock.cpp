@@ -22,7 +22,7 @@ namespace {
 const QString kRecords = QStringLiteral("attendance_records");
 const QString kCairo = QStringLiteral("Africa/Cairo");
 
-struct AtDerived
+struct DerivedMinutes
 {
     std::int64_t late = 0;
     std::int64_t worked = 0;
@@ -31,7 +31,7 @@ struct AtDerived
     QString status;
 };
 
-std::optional<qint64> atInstant(const json::object &row, std::string_view key)
+std::optional<qint64> rowInstant(const json::object &row, std::string_view key)
 {
     const json::value *value = row.if_contains(key);
     if (!value || !value->is_string())
@@ -40,12 +40,12 @@ std::optional<qint64> atInstant(const json::object &row, std::string_view key)
 }
 
 // Whole minutes from a to b, the fraction dropped toward zero.
-std::int64_t atMinutes(qint64 a, qint64 b)
+std::int64_t minutesBetween(qint64 a, qint64 b)
 {
     return (b - a) / kMillisPerMinute;
 }
 
-std::int64_t atShiftInt(const json::object *shift, std::string_view key)
+std::int64_t shiftWholeNumber(const json::object *shift, std::string_view key)
 {
     if (!shift)
         return 0;
@@ -55,23 +55,25 @@ std::int64_t atShiftInt(const json::object *shift, std::string_view key)
     return static_cast<std::int64_t>(std::round(value->to_number<double>()));
 }
 
-AtDerived atDerive(std::optional<qint64> in, std::optional<qint64> out, std::optional<qint64> start,
-                   std::optional<qint64> end, const json::object *shift)
+DerivedMinutes deriveMinutes(std::optional<qint64> in, std::optional<qint64> out,
+                             std::optional<qint64> start, std::optional<qint64> end,
+                             const json::object *shift)
 {
-    AtDerived d;
+    DerivedMinutes d;
     if (start && in)
-        d.late = std::max<std::int64_t>(0, atMinutes(*start, *in)
-                                               - atShiftInt(shift, "grace_minutes"));
+        d.late = std::max<std::int64_t>(0, minutesBetween(*start, *in)
+                                               - shiftWholeNumber(shift, "grace_minutes"));
     if (in && out) {
-        d.worked = std::max<std::int64_t>(0, atMinutes(*in, *out));
+        d.worked = std::max<std::int64_t>(0, minutesBetween(*in, *out));
         const json::value *paid = shift ? shift->if_contains("paid_break") : nullptr;
         if (paid && paid->is_bool() && !paid->get_bool())
-            d.worked = std::max<std::int64_t>(0, d.worked - atShiftInt(shift, "break_minutes"));
+            d.worked
+                = std::max<std::int64_t>(0, d.worked - shiftWholeNumber(shift, "break_minutes"));
     }
     if (end && out) {
-        d.earlyLeave = std::max<std::int64_t>(0, atMinutes(*out, *end));
+        d.earlyLeave = std::max<std::int64_t>(0, minutesBetween(*out, *end));
         d.overtime = std::max<std::int64_t>(
-            0, atMinutes(*end, *out) - atShiftInt(shift, "overtime_threshold_minutes"));
+            0, minutesBetween(*end, *out) - shiftWholeNumber(shift, "overtime_threshold_minutes"));
     }
     if (!out) {
         d.status = !in ? QStringLiteral("absent")
@@ -84,7 +86,7 @@ AtDerived atDerive(std::optional<qint64> in, std::optional<qint64> out, std::opt
         if (own && own->is_number())
             threshold = static_cast<std::int64_t>(std::round(own->to_number<double>()));
         else if (start && end)
-            threshold = atMinutes(*start, *end) / 2;
+            threshold = minutesBetween(*start, *end) / 2;
         threshold = std::max<std::int64_t>(threshold, 1);
         if (d.worked < threshold)
             d.status = QStringLiteral("half_day");
@@ -94,8 +96,8 @@ AtDerived atDerive(std::optional<qint64> in, std::optional<qint64> out, std::opt
     return d;
 }
 
-void atRefuseIfCovered(const MockRequest &request, const QString &employeeId, const QString &date,
-                       const std::optional<QString> &shiftId)
+void refuseIfCovered(const MockRequest &request, const QString &employeeId, const QString &date,
+                     const std::optional<QString> &shiftId)
 {
     if (!shiftId)
         return;
@@ -118,7 +120,7 @@ void atRefuseIfCovered(const MockRequest &request, const QString &employeeId, co
         json::object{{"coverer_name", jsonString(name)}}));
 }
 
-void atValidateRange(const MockRequest &request, const QString &from, const QString &to)
+void refuseBadRange(const MockRequest &request, const QString &from, const QString &to)
 {
     if (to < from)
         request.fail(MockResponse::error(400, QStringLiteral("`to` is before `from`"),
@@ -141,7 +143,7 @@ void atValidateRange(const MockRequest &request, const QString &from, const QStr
             json::object{{"max_days", 400}}));
 }
 
-void atParseStatus(const MockRequest &request, const QString &status)
+void refuseUnknownStatus(const MockRequest &request, const QString &status)
 {
     static const QStringList known{QStringLiteral("present"), QStringLiteral("late"),
                                    QStringLiteral("absent"), QStringLiteral("half_day"),
@@ -152,7 +154,7 @@ void atParseStatus(const MockRequest &request, const QString &status)
                                             "half_day, on_leave"));
 }
 
-json::object atRead(MockDb &db, const json::object &row)
+json::object recordAsRead(MockDb &db, const json::object &row)
 {
     json::object read = row;
     read["month_closed"]
@@ -160,15 +162,15 @@ json::object atRead(MockDb &db, const json::object &row)
     return read;
 }
 
-QString atZoneOf(MockDb &db, const QString &branchId)
+QString branchZone(MockDb &db, const QString &branchId)
 {
     const MockRow branch = db.table(QStringLiteral("branches")).find(branchId);
     const QString zone = branch ? teamText(*branch, "timezone") : QString();
     return zone.isEmpty() ? kCairo : zone;
 }
 
-MockRows atSelect(const MockRequest &request, const boost::json::object &filters,
-                  const std::optional<QString> &from, const std::optional<QString> &to)
+MockRows selectRecords(const MockRequest &request, const boost::json::object &filters,
+                       const std::optional<QString> &from, const std::optional<QString> &to)
 {
     MockRowQuery query;
     query.filters = filters;
@@ -184,18 +186,18 @@ MockRows atSelect(const MockRequest &request, const boost::json::object &filters
     return request.db().table(kRecords).query(query);
 }
 
-json::value atQueryValue(const std::optional<QString> &value)
+json::value queryValueJson(const std::optional<QString> &value)
 {
     return value ? json::value(jsonString(*value)) : json::value(nullptr);
 }
 
-MockResponse atList(const MockRequest &request)
+MockResponse listRecords(const MockRequest &request)
 {
     const auto branchId = request.q(QStringLiteral("branch_id"));
     request.requireCap("hr.attendance.read", branchId);
     const auto status = request.q(QStringLiteral("status"));
     if (status)
-        atParseStatus(request, *status);
+        refuseUnknownStatus(request, *status);
     const std::pair<const char *, QStringList> checks[] = {
         {"cover_status",
          {QStringLiteral("pending"), QStringLiteral("confirmed"), QStringLiteral("rejected")}},
@@ -213,15 +215,15 @@ MockResponse atList(const MockRequest &request)
     const auto from = request.q(QStringLiteral("from"));
     const auto to = request.q(QStringLiteral("to"));
     if (from && to)
-        atValidateRange(request, *from, *to);
+        refuseBadRange(request, *from, *to);
     else if (from || to || !queue)
         request.fail(MockResponse::error(400, QStringLiteral("Pick a date range (from and to)."),
                                          QStringLiteral("RANGE_REQUIRED")));
     json::object filters;
     for (const char *key :
          {"branch_id", "employee_id", "status", "cover_status", "overtime_status"})
-        filters[key] = atQueryValue(request.q(QString::fromLatin1(key)));
-    MockRows rows = atSelect(request, filters, from, to);
+        filters[key] = queryValueJson(request.q(QString::fromLatin1(key)));
+    MockRows rows = selectRecords(request, filters, from, to);
     const auto before = [](const MockRow &a, const MockRow &b) {
         const int dates
             = compareJson(a->if_contains("business_date"), b->if_contains("business_date"));
@@ -232,11 +234,11 @@ MockResponse atList(const MockRequest &request)
     sortRowsStably(rows, before);
     json::array out;
     for (const MockRow &row : rows)
-        out.push_back(atRead(request.db(), *row));
+        out.push_back(recordAsRead(request.db(), *row));
     return MockResponse::ok(out);
 }
 
-MockResponse atSummary(const MockRequest &request)
+MockResponse summarizeRecords(const MockRequest &request)
 {
     const auto branchId = request.q(QStringLiteral("branch_id"));
     request.requireCap("hr.attendance.read", branchId);
@@ -246,11 +248,11 @@ MockResponse atSummary(const MockRequest &request)
         request.badRequest(QStringLiteral("Query deserialize error: missing field `from`"));
     if (!to)
         request.badRequest(QStringLiteral("Query deserialize error: missing field `to`"));
-    atValidateRange(request, *from, *to);
-    json::object filters{{"branch_id", atQueryValue(branchId)},
-                         {"employee_id", atQueryValue(request.q(QStringLiteral("employee_id")))}};
+    refuseBadRange(request, *from, *to);
+    json::object filters{{"branch_id", queryValueJson(branchId)},
+                         {"employee_id", queryValueJson(request.q(QStringLiteral("employee_id")))}};
     std::vector<json::object> groups;
-    for (const MockRow &row : atSelect(request, filters, from, to)) {
+    for (const MockRow &row : selectRecords(request, filters, from, to)) {
         const QString employeeId = teamText(*row, "employee_id");
         auto group = std::find_if(groups.begin(), groups.end(), [&](const json::object &g) {
             return teamText(g, "employee_id") == employeeId;
@@ -286,7 +288,7 @@ MockResponse atSummary(const MockRequest &request)
                {"total_overtime_minutes", "overtime_minutes"},
                {"total_worked_minutes", "worked_minutes"}};
         for (const auto &[total, field] : sums)
-            (*group)[total] = (*group)[total].as_int64() + atShiftInt(row.get(), field);
+            (*group)[total] = (*group)[total].as_int64() + shiftWholeNumber(row.get(), field);
     }
     std::stable_sort(
         groups.begin(), groups.end(), [](const json::object &a, const json::object &b) {
@@ -296,7 +298,7 @@ MockResponse atSummary(const MockRequest &request)
     return MockResponse::ok(out);
 }
 
-std::optional<QString> atText(const json::object &body, std::string_view key)
+std::optional<QString> bodyText(const json::object &body, std::string_view key)
 {
     const json::value *value = body.if_contains(key);
     if (!value || !value->is_string())
@@ -305,10 +307,10 @@ std::optional<QString> atText(const json::object &body, std::string_view key)
 }
 
 // A sent instant that does not read is refused rather than stored beside derived minutes.
-std::optional<qint64> atSentInstant(const MockRequest &request, const json::object &body,
-                                    std::string_view key)
+std::optional<qint64> sentInstant(const MockRequest &request, const json::object &body,
+                                  std::string_view key)
 {
-    const auto text = atText(body, key);
+    const auto text = bodyText(body, key);
     if (!text)
         return std::nullopt;
     const auto ms = parseIsoMillis(*text);
@@ -318,7 +320,7 @@ std::optional<qint64> atSentInstant(const MockRequest &request, const json::obje
     return ms;
 }
 
-json::value atIso(std::optional<qint64> ms)
+json::value isoOrNull(std::optional<qint64> ms)
 {
     return ms ? json::value(jsonString(isoMillis(*ms))) : json::value(nullptr);
 }
@@ -352,13 +354,13 @@ namespace {
 
 // A manual record: checked against the employee, the branch, the open pay period, its times and
 // any record of the same day and shift; scheduled times from its shift.
-MockResponse atCreateManual(const MockRequest &request, state::TimePort &zones)
+MockResponse createManualRecord(const MockRequest &request, state::TimePort &zones)
 {
     request.requireCap("hr.attendance.create");
     const json::object body = request.json();
-    const auto branchId = atText(body, "branch_id");
-    const auto employeeId = atText(body, "employee_id");
-    const auto date = atText(body, "business_date");
+    const auto branchId = bodyText(body, "branch_id");
+    const auto employeeId = bodyText(body, "employee_id");
+    const auto date = bodyText(body, "business_date");
     if (!branchId || !employeeId || !date)
         request.fail(
             MockResponse::error(422, QStringLiteral("Json deserialize error: missing field")));
@@ -367,11 +369,11 @@ MockResponse atCreateManual(const MockRequest &request, state::TimePort &zones)
     if (!employee || teamText(*employee, "org_id") != request.orgId())
         request.notFound(QStringLiteral("Employee not found"));
     payAssertOpen(request, request.orgId(), *date, QStringLiteral("an attendance record"));
-    const QString reason = atText(body, "reason").value_or(QString()).trimmed();
+    const QString reason = bodyText(body, "reason").value_or(QString()).trimmed();
     if (reason.isEmpty())
         request.badRequest(QStringLiteral("A manual attendance record needs a reason"));
-    const auto in = atSentInstant(request, body, "check_in_at");
-    const auto out = atSentInstant(request, body, "check_out_at");
+    const auto in = sentInstant(request, body, "check_in_at");
+    const auto out = sentInstant(request, body, "check_out_at");
     if (in && out && *out < *in)
         request.badRequest(QStringLiteral("Check-out is before check-in"));
     if (out && !in)
@@ -382,12 +384,12 @@ MockResponse atCreateManual(const MockRequest &request, state::TimePort &zones)
     if (teamText(*branch, "org_id") != request.orgId())
         request.fail(MockResponse::forbidden(
             QStringLiteral("That branch belongs to a different organization")));
-    const auto shiftId = atText(body, "work_shift_id");
+    const auto shiftId = bodyText(body, "work_shift_id");
     if (in)
-        atRefuseIfCovered(request, *employeeId, *date, shiftId);
-    const auto status = atText(body, "status");
+        refuseIfCovered(request, *employeeId, *date, shiftId);
+    const auto status = bodyText(body, "status");
     if (status)
-        atParseStatus(request, *status);
+        refuseUnknownStatus(request, *status);
     const bool exists
         = static_cast<bool>(request.db().table(kRecords).firstWhere([&](const json::object &row) {
               const json::value *shift = row.if_contains("work_shift_id");
@@ -409,12 +411,12 @@ MockResponse atCreateManual(const MockRequest &request, state::TimePort &zones)
     std::optional<qint64> start;
     std::optional<qint64> end;
     if (shift) {
-        const QString zone = atZoneOf(request.db(), *branchId);
+        const QString zone = branchZone(request.db(), *branchId);
         start = teamWallClock(zones, zone, *date, teamText(*shift, "start_time"));
         end = teamShiftEnd(zones, zone, *date, teamText(*shift, "start_time"),
                            teamText(*shift, "end_time"));
     }
-    const AtDerived derived = atDerive(in, out, start, end, shift.get());
+    const DerivedMinutes derived = deriveMinutes(in, out, start, end, shift.get());
     const json::value *notes = body.if_contains("notes");
     const bool hasNotes
         = notes && notes->is_string() && !teamText(body, "notes").trimmed().isEmpty();
@@ -424,14 +426,14 @@ MockResponse atCreateManual(const MockRequest &request, state::TimePort &zones)
         {"employee_id", jsonString(*employeeId)},
         {"employee_name", employee->contains("name") ? employee->at("name") : json::value()},
         {"branch_id", jsonString(*branchId)},
-        {"work_shift_id", atQueryValue(shiftId)},
+        {"work_shift_id", queryValueJson(shiftId)},
         {"work_shift_name", shift ? shift->at("name") : json::value(nullptr)},
         {"business_date", jsonString(*date)},
         {"status", jsonString(status.value_or(derived.status))},
-        {"scheduled_start_at", atIso(start)},
-        {"scheduled_end_at", atIso(end)},
-        {"check_in_at", atIso(in)},
-        {"check_out_at", atIso(out)},
+        {"scheduled_start_at", isoOrNull(start)},
+        {"scheduled_end_at", isoOrNull(end)},
+        {"check_in_at", isoOrNull(in)},
+        {"check_out_at", isoOrNull(out)},
         {"check_in_method", in ? json::value("manual") : json::value(nullptr)},
         {"check_out_method", out ? json::value("manual") : json::value(nullptr)},
         {"late_minutes", derived.late},
@@ -447,12 +449,12 @@ MockResponse atCreateManual(const MockRequest &request, state::TimePort &zones)
         {"status_overridden", status.has_value()},
     };
     const json::object &stored = request.db().table(kRecords).insert(row);
-    return MockResponse::created(atRead(request.db(), stored));
+    return MockResponse::created(recordAsRead(request.db(), stored));
 }
 
 // A correction: new times (the method says where each came from) and the status derived again
 // unless it is sent or was set by hand.
-MockResponse atCorrect(const MockRequest &request)
+MockResponse correctRecord(const MockRequest &request)
 {
     request.requireCap("hr.attendance.edit");
     const QString id = request.param(QStringLiteral("id"));
@@ -461,21 +463,21 @@ MockResponse atCorrect(const MockRequest &request)
         request.notFound(QStringLiteral("Attendance record not found"));
     request.requireCap("hr.attendance.edit", teamText(*record, "branch_id"));
     const json::object body = request.json();
-    const QString reason = atText(body, "reason").value_or(QString()).trimmed();
+    const QString reason = bodyText(body, "reason").value_or(QString()).trimmed();
     if (reason.isEmpty())
         request.badRequest(QStringLiteral("A correction needs a reason"));
     const QString date = teamText(*record, "business_date");
     payAssertOpen(request, request.orgId(), date, QStringLiteral("a correction"));
-    const auto newIn = atSentInstant(request, body, "check_in_at");
-    const auto newOut = atSentInstant(request, body, "check_out_at");
-    const auto oldIn = atInstant(*record, "check_in_at");
-    const auto oldOut = atInstant(*record, "check_out_at");
+    const auto newIn = sentInstant(request, body, "check_in_at");
+    const auto newOut = sentInstant(request, body, "check_out_at");
+    const auto oldIn = rowInstant(*record, "check_in_at");
+    const auto oldOut = rowInstant(*record, "check_out_at");
     if (newIn && !oldIn && mockUnset(*record, "covered_employee_id")) {
         const json::value *shift = record->if_contains("work_shift_id");
-        atRefuseIfCovered(request, teamText(*record, "employee_id"), date,
-                          shift && shift->is_string()
-                              ? std::optional(teamText(*record, "work_shift_id"))
-                              : std::nullopt);
+        refuseIfCovered(request, teamText(*record, "employee_id"), date,
+                        shift && shift->is_string()
+                            ? std::optional(teamText(*record, "work_shift_id"))
+                            : std::nullopt);
     }
     const auto in = newIn ? newIn : oldIn;
     const auto out = newOut ? newOut : oldOut;
@@ -484,11 +486,12 @@ MockResponse atCorrect(const MockRequest &request)
     const MockRow shift = request.db()
                               .table(QStringLiteral("work_shifts"))
                               .find(teamText(*record, "work_shift_id"));
-    const AtDerived derived = atDerive(in, out, atInstant(*record, "scheduled_start_at"),
-                                       atInstant(*record, "scheduled_end_at"), shift.get());
-    const auto sent = atText(body, "status");
+    const DerivedMinutes derived
+        = deriveMinutes(in, out, rowInstant(*record, "scheduled_start_at"),
+                        rowInstant(*record, "scheduled_end_at"), shift.get());
+    const auto sent = bodyText(body, "status");
     if (sent && *sent != u"derived")
-        atParseStatus(request, *sent);
+        refuseUnknownStatus(request, *sent);
     QString status = derived.status;
     bool overridden = false;
     if (sent && *sent != u"derived") {
@@ -514,8 +517,8 @@ MockResponse atCorrect(const MockRequest &request)
     const json::object patch{
         {"check_in_method", method(in, oldIn, "check_in_method")},
         {"check_out_method", method(out, oldOut, "check_out_method")},
-        {"check_in_at", atIso(in)},
-        {"check_out_at", atIso(out)},
+        {"check_in_at", isoOrNull(in)},
+        {"check_out_at", isoOrNull(out)},
         {"status", jsonString(status)},
         {"late_minutes", derived.late},
         {"early_leave_minutes", derived.earlyLeave},
@@ -526,7 +529,7 @@ MockResponse atCorrect(const MockRequest &request)
         {"edited_by", jsonString(personaUserId(request.persona()))},
     };
     const json::object &updated = request.db().table(kRecords).update(id, patch);
-    return MockResponse::ok(atRead(request.db(), updated));
+    return MockResponse::ok(recordAsRead(request.db(), updated));
 }
 
 } // namespace
@@ -536,12 +539,12 @@ void registerAttendanceMocks(MockServer &server, MockDb &db, std::shared_ptr<sta
     if (!zones)
         throw std::invalid_argument("The attendance answers need the zone rules");
     (void)db.table(kRecords);
-    server.onOperation("list_attendance", atList);
-    server.onOperation("attendance_summary", atSummary);
+    server.onOperation("list_attendance", listRecords);
+    server.onOperation("attendance_summary", summarizeRecords);
     server.onOperation("create_manual_record", [zones](const MockRequest &request) {
-        return atCreateManual(request, *zones);
+        return createManualRecord(request, *zones);
     });
-    server.onOperation("correct_record", atCorrect);
+    server.onOperation("correct_record", correctRecord);
 }
 
 } // namespace velto::mock::team

@@ -19,8 +19,8 @@ namespace json = boost::json;
 
 namespace {
 
-const QString kBdRecords = QStringLiteral("attendance_records");
-const QString kBdFlags = QStringLiteral("attendance_flags");
+const QString kRecordsTable = QStringLiteral("attendance_records");
+const QString kFlagsTable = QStringLiteral("attendance_flags");
 
 QString boardToday(const MockRequest &request)
 {
@@ -47,14 +47,14 @@ QStringList boardBranches(const json::object &employee)
     return ids;
 }
 
-using BdScope = std::optional<std::vector<QString>>;
+using BoardScope = std::optional<std::vector<QString>>;
 
-bool inBoardScope(const BdScope &scope, const QString &branchId)
+bool inBoardScope(const BoardScope &scope, const QString &branchId)
 {
     return !scope || std::find(scope->begin(), scope->end(), branchId) != scope->end();
 }
 
-BdScope boardScopeAt(const MockRequest &request)
+BoardScope boardScopeAt(const MockRequest &request)
 {
     const auto branchId = request.q(QStringLiteral("branch_id"));
     request.requireCap("hr.attendance.read", branchId);
@@ -63,7 +63,7 @@ BdScope boardScopeAt(const MockRequest &request)
     return personaBranchIds(request.persona());
 }
 
-bool ofCallersOrg(const MockRequest &request, const json::object &row)
+bool employeeInCallersOrg(const MockRequest &request, const json::object &row)
 {
     return teamOrgOfEmployee(request.db(), teamText(row, "employee_id")) == request.orgId();
 }
@@ -73,7 +73,7 @@ qint64 wholeMinutes(qint64 fromMs, qint64 toMs)
     return (toMs - fromMs) / 60'000;
 }
 
-json::object presenceAnswer(MockDb &db, qint64 now, const QString &orgId, const BdScope &scope)
+json::object presenceAnswer(MockDb &db, qint64 now, const QString &orgId, const BoardScope &scope)
 {
     const QString today = MockClock::cairoDate(now);
     const QString yesterday = MockClock::cairoDate(now - kMillisPerDay);
@@ -96,7 +96,7 @@ json::object presenceAnswer(MockDb &db, qint64 now, const QString &orgId, const 
         const qint64 scheduled = shift ? wholeMinutes(shift->startMs, shift->endMs) : 0;
         const std::int64_t window = shift ? payInt(*shift->shift, "checkin_window_minutes") : 0;
 
-        MockRows records = db.table(kBdRecords).where([&](const json::object &row) {
+        MockRows records = db.table(kRecordsTable).where([&](const json::object &row) {
             if (teamText(row, "employee_id") != id || teamText(row, "org_id") != orgId)
                 return false;
             const QString date = teamText(row, "business_date");
@@ -196,10 +196,10 @@ json::object presenceAnswer(MockDb &db, qint64 now, const QString &orgId, const 
 
 MockResponse listBoardFlags(const MockRequest &request)
 {
-    const BdScope scope = boardScopeAt(request);
+    const BoardScope scope = boardScopeAt(request);
     const bool all = request.qBool(QStringLiteral("all")).value_or(false);
-    MockRows rows = request.db().table(kBdFlags).where([&](const json::object &row) {
-        return ofCallersOrg(request, row) && (all || mockUnset(row, "resolution"))
+    MockRows rows = request.db().table(kFlagsTable).where([&](const json::object &row) {
+        return employeeInCallersOrg(request, row) && (all || mockUnset(row, "resolution"))
                && (!scope || inBoardScope(scope, teamText(row, "branch_id")));
     });
     const auto newest = [](const MockRow &a, const MockRow &b) {
@@ -226,8 +226,8 @@ MockResponse resolveBoardFlag(const MockRequest &request)
 {
     request.requireCap("hr.attendance.edit");
     MockDb &db = request.db();
-    const MockRow flag = db.table(kBdFlags).find(request.param(QStringLiteral("id")));
-    if (!flag || !ofCallersOrg(request, *flag) || !mockUnset(*flag, "resolution"))
+    const MockRow flag = db.table(kFlagsTable).find(request.param(QStringLiteral("id")));
+    if (!flag || !employeeInCallersOrg(request, *flag) || !mockUnset(*flag, "resolution"))
         teamRefuse(request, 404, "FLAG_HANDLED", QStringLiteral("That flag is already handled."));
     const json::object body = request.json();
     const json::value *actionValue = body.if_contains("action");
@@ -246,9 +246,10 @@ MockResponse resolveBoardFlag(const MockRequest &request)
     if (cover && action != u"confirm" && action != u"reject")
         teamRefuse(request, 400, "FLAG_COVER_CONFIRM_OR_REJECT",
                    QStringLiteral("A cover is confirmed or rejected."));
-    const MockRow record = mockUnset(*flag, "attendance_record_id")
-                               ? nullptr
-                               : db.table(kBdRecords).find(teamText(*flag, "attendance_record_id"));
+    const MockRow record
+        = mockUnset(*flag, "attendance_record_id")
+              ? nullptr
+              : db.table(kRecordsTable).find(teamText(*flag, "attendance_record_id"));
     const json::value *reasonValue = body.if_contains("reason");
     const QString reason = reasonValue && !reasonValue->is_null()
                                ? mockValueText(*reasonValue).trimmed()
@@ -291,7 +292,7 @@ MockResponse resolveBoardFlag(const MockRequest &request)
     json::value deductionId = nullptr, deductionStatus = nullptr;
     if (cover && record) {
         (*record)["cover_status"] = action == u"confirm" ? "confirmed" : "rejected";
-        db.table(kBdRecords).changed();
+        db.table(kRecordsTable).changed();
     } else if (amount >= 1) {
         const QString date = record ? teamText(*record, "business_date") : boardToday(request);
         payAssertOpen(request, request.orgId(), date, QStringLiteral("this deduction"));
@@ -321,7 +322,7 @@ MockResponse resolveBoardFlag(const MockRequest &request)
     (*flag)["resolved_at"] = jsonString(db.nowIso());
     (*flag)["deduction_id"] = deductionId;
     (*flag)["deduction_status"] = deductionStatus;
-    db.table(kBdFlags).changed();
+    db.table(kFlagsTable).changed();
     return MockResponse::ok(*flag);
 }
 
@@ -364,7 +365,7 @@ MockResponse punchOnBoard(const MockRequest &request)
         request.fail(MockResponse::denied(QStringLiteral("hr.attendance.punch_others")));
 
     const qint64 now = request.nowMs();
-    MockTable &records = db.table(kBdRecords);
+    MockTable &records = db.table(kRecordsTable);
     MockRows open = records.where([&](const json::object &row) {
         return teamText(row, "employee_id") == employeeId && !mockUnset(row, "check_in_at")
                && mockUnset(row, "check_out_at");
@@ -449,7 +450,7 @@ MockResponse punchOnBoard(const MockRequest &request)
         {"early_leave_minutes", 0},
         {"employee_id", jsonString(employeeId)},
         {"employee_name", jsonString(teamText(*person, "name"))},
-        {"id", jsonString(db.newId(kBdRecords))},
+        {"id", jsonString(db.newId(kRecordsTable))},
         {"is_manual", true},
         {"late_minutes", late},
         {"month_closed", false},
@@ -500,7 +501,7 @@ void registerTeamBoardMocks(MockServer &server, MockDb &db)
 {
     (void)db;
     server.onOperation("team_presence", [](const MockRequest &request) {
-        const BdScope scope = boardScopeAt(request);
+        const BoardScope scope = boardScopeAt(request);
         return MockResponse::ok(
             presenceAnswer(request.db(), request.nowMs(), request.orgId(), scope));
     });

@@ -189,7 +189,7 @@ QString employeeNameKey(const json::object &row)
     return (value && !value->is_null() ? mockValueText(*value) : QStringLiteral("null")).toLower();
 }
 
-constexpr auto teByName
+constexpr auto byEmployeeName
     = [](const MockRow &a, const MockRow &b) { return employeeNameKey(*a) < employeeNameKey(*b); };
 
 json::object employeeAnswer(const MockRequest &request, const json::object &row)
@@ -285,7 +285,7 @@ MockResponse listEmployees(const MockRequest &request)
         return personaSees(request.persona(), branches);
     };
     MockRows rows = request.db().table(kEmployees).query(query);
-    sortRowsStably(rows, teByName);
+    sortRowsStably(rows, byEmployeeName);
     json::array out;
     for (const MockRow &row : rows)
         out.push_back(employeeAnswer(request, *row));
@@ -310,7 +310,7 @@ MockResponse listLinkableEmployees(const MockRequest &request)
         return !seen
                || std::find(seen->begin(), seen->end(), teamText(row, "branch_id")) != seen->end();
     });
-    sortRowsStably(users, teByName);
+    sortRowsStably(users, byEmployeeName);
     json::array out;
     for (const MockRow &user : users) {
         const auto field = [&](std::string_view key) {
@@ -693,7 +693,7 @@ void registerEmployeesMocks(MockServer &server, MockDb &db, std::shared_ptr<stat
         MockRows rows = request.db().table(kDepartments).where([&](const json::object &row) {
             return teamText(row, "org_id") == request.orgId();
         });
-        sortRowsStably(rows, teByName);
+        sortRowsStably(rows, byEmployeeName);
         json::array out;
         for (const MockRow &row : rows)
             out.push_back(departmentAsRead(request.db(), *row));

@@ -143,14 +143,14 @@ json::value optionalTextValue(const std::optional<QString> &text)
     return text ? json::value(jsonString(*text)) : json::value(nullptr);
 }
 
-struct RqShape
+struct RequestShape
 {
     std::optional<QString> endDate;
     std::optional<QString> leaveHalf;
     std::optional<QString> title;
 };
 
-RqShape requestShape(const MockRequest &request, const QString &kind, const json::object &body)
+RequestShape requestShape(const MockRequest &request, const QString &kind, const json::object &body)
 {
     const QString onDate = teamText(body, "on_date");
     const auto endDate = bodyTextOf(body, "end_date");
@@ -164,7 +164,7 @@ RqShape requestShape(const MockRequest &request, const QString &kind, const json
         && kind != u"excuse" && kind != u"correction")
         refuse("SHIFT_NOT_FOR_KIND",
                "Only a late arrival, early departure, excuse or correction names a shift");
-    RqShape shape;
+    RequestShape shape;
     if (kind == u"leave") {
         const QString end = endDate.value_or(onDate);
         if (end < onDate)
@@ -225,7 +225,7 @@ std::pair<QString, QString> requestWindow(const json::object &row)
             requestEndDate(row) + QLatin1Char(' ') + (to ? hhmm(*to) : QStringLiteral("24:00"))};
 }
 
-[[noreturn]] void rqUnknownKind(const MockRequest &request, const QString &kind)
+[[noreturn]] void refuseUnknownKind(const MockRequest &request, const QString &kind)
 {
     teamRefuse(request, 400, "REQUEST_KIND_UNKNOWN",
                QStringLiteral("Unknown request kind '") + kind
@@ -258,8 +258,8 @@ MockResponse createRequest(const MockRequest &request)
                        "Say whether this leave is paid or unpaid: it is approved as it is filed."),
                    json::object());
     if (!requestKinds().contains(kind))
-        rqUnknownKind(request, kind);
-    const RqShape shape = requestShape(request, kind, body);
+        refuseUnknownKind(request, kind);
+    const RequestShape shape = requestShape(request, kind, body);
     const QString onDate = teamText(body, "on_date");
     requireOpenRequest(request, onDate, shape.endDate.value_or(onDate));
 
@@ -426,7 +426,7 @@ MockResponse listRequests(const MockRequest &request)
             json::object{{"status", jsonString(*status)}}));
     const auto kind = request.q(QStringLiteral("kind"));
     if (kind && !requestKinds().contains(*kind))
-        rqUnknownKind(request, *kind);
+        refuseUnknownKind(request, *kind);
     const auto from = request.q(QStringLiteral("from"));
     const auto to = request.q(QStringLiteral("to"));
     const auto value = [](const std::optional<QString> &text) {

@@ -20,16 +20,16 @@ namespace json = boost::json;
 
 namespace {
 
-struct RuField
+struct RuleField
 {
     const char *name;
     bool branch;
     json::value fallback;
 };
 
-const std::vector<RuField> &ruleFields()
+const std::vector<RuleField> &ruleFields()
 {
-    static const std::vector<RuField> fields{
+    static const std::vector<RuleField> fields{
         {"late_deduction_tiers", true, json::array()},
         {"absence_deduction_days", true, 1.0},
         {"default_overtime_multiplier", true, 1.5},
@@ -87,7 +87,7 @@ json::array overriddenFields(const json::object *override)
     json::array names;
     if (!override)
         return names;
-    for (const RuField &field : ruleFields()) {
+    for (const RuleField &field : ruleFields()) {
         if (field.branch && !mockUnset(*override, field.name))
             names.push_back(field.name);
     }
@@ -153,7 +153,7 @@ void seedRules(MockDb &db)
         return;
     json::object row{{"org_id", zamalek->at("org_id")},
                      {"branch_id", jsonString(SeedIds::zamalek())}};
-    for (const RuField &field : ruleFields()) {
+    for (const RuleField &field : ruleFields()) {
         if (field.branch)
             row[field.name] = nullptr;
     }
@@ -315,14 +315,14 @@ MockResponse saveRules(const MockRequest &request)
             inherit.append(mockValueText(entry));
     }
     if (branchId) {
-        for (const RuField &field : ruleFields()) {
+        for (const RuleField &field : ruleFields()) {
             if (!field.branch && !mockUnset(body, field.name))
                 request.badRequest(QString::fromLatin1(field.name)
                                    + QStringLiteral(" is the business's setting, not a branch's"));
         }
         for (const QString &entry : inherit) {
             const bool known
-                = std::any_of(ruleFields().begin(), ruleFields().end(), [&](const RuField &f) {
+                = std::any_of(ruleFields().begin(), ruleFields().end(), [&](const RuleField &f) {
                       return f.branch && entry == QLatin1String(f.name);
                   });
             if (!known)
@@ -340,12 +340,12 @@ MockResponse saveRules(const MockRequest &request)
         json::object *row = businessRulesRow(db, org);
         if (!row) {
             json::object fresh{{"org_id", jsonString(org)}};
-            for (const RuField &field : ruleFields())
+            for (const RuleField &field : ruleFields())
                 fresh[field.name] = field.fallback;
             fresh["rules_saved_at"] = nullptr;
             row = &db.table(QStringLiteral("attendance_settings")).insert(fresh);
         }
-        for (const RuField &field : ruleFields()) {
+        for (const RuleField &field : ruleFields()) {
             if (!mockUnset(body, field.name))
                 (*row)[field.name] = body.at(field.name);
         }
@@ -356,13 +356,13 @@ MockResponse saveRules(const MockRequest &request)
         json::object *row = branchRulesRow(db, org, *branchId);
         if (!row) {
             json::object fresh{{"org_id", jsonString(org)}, {"branch_id", jsonString(*branchId)}};
-            for (const RuField &field : ruleFields()) {
+            for (const RuleField &field : ruleFields()) {
                 if (field.branch)
                     fresh[field.name] = nullptr;
             }
             row = &db.table(QStringLiteral("attendance_branch_rules")).insert(fresh);
         }
-        for (const RuField &field : ruleFields()) {
+        for (const RuleField &field : ruleFields()) {
             if (!field.branch)
                 continue;
             if (inherit.contains(QLatin1String(field.name)))
@@ -395,7 +395,7 @@ json::object effectiveRules(MockDb &db, const QString &orgId,
         view["id"] = "00000000-0000-0000-0000-000000000000";
     view["org_id"] = jsonString(orgId);
     view["branch_id"] = branchId ? json::value(jsonString(*branchId)) : json::value(nullptr);
-    for (const RuField &field : ruleFields()) {
+    for (const RuleField &field : ruleFields()) {
         const json::value *own = field.branch ? pick(override, field.name) : nullptr;
         const json::value *value = own ? own : pick(business, field.name);
         view[field.name] = value ? *value : field.fallback;

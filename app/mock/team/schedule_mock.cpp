@@ -654,7 +654,7 @@ MockResponse fairnessAudits(const MockRequest &request)
 }
 
 // Head counts by hour of a till's busy day, from 08:00 to 23:00.
-constexpr std::pair<int, int> kScPosBands[]
+constexpr std::pair<int, int> kTillHeadsByHour[]
     = {{8, 1},  {9, 2},  {10, 2}, {11, 1}, {12, 1}, {13, 2}, {14, 2}, {15, 1},
        {16, 1}, {17, 2}, {18, 2}, {19, 3}, {20, 3}, {21, 2}, {22, 1}};
 
@@ -691,7 +691,7 @@ MockResponse coverageAnswer(const MockRequest &request, const TeamRoster &roster
     json::array derived;
     if (pos) {
         for (int day = 0; day <= 6; ++day) {
-            for (const auto &[hour, staff] : kScPosBands)
+            for (const auto &[hour, staff] : kTillHeadsByHour)
                 derived.push_back(json::object{{"day_of_week", day},
                                                {"band_start", jsonString(hourText(hour))},
                                                {"band_end", jsonString(hourText(hour + 1))},

@@ -52,7 +52,7 @@ QString dateOfDays(qint64 days)
            + padded(date.day, 2);
 }
 
-struct TsLabel
+struct NamedPerson
 {
     std::u16string_view label;
     bool oakrun;
@@ -61,9 +61,9 @@ struct TsLabel
     int nth;
 };
 
-// The Parts' persons by home branch and role: the shared list keeps its own order, which other
+// The named persons by home branch and role: the shared list keeps its own order, which other
 // seeds rely on, and places 13 to 16 of it are not the same persons.
-constexpr TsLabel kTsLabels[] = {
+constexpr NamedPerson kNamedPersons[] = {
     {u"O1", true, "org_admin", "", 0},
     {u"O2", true, "branch_manager", "zamalek", 0},
     {u"O3", true, "branch_manager", "new-cairo", 0},
@@ -168,7 +168,7 @@ QString teamOrgKey(const QString &orgId)
 
 QString teamPersonKey(QStringView label)
 {
-    for (const TsLabel &wanted : kTsLabels) {
+    for (const NamedPerson &wanted : kNamedPersons) {
         if (QStringView(wanted.label) != label)
             continue;
         int seen = 0;

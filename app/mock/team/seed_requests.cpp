@@ -19,13 +19,13 @@ namespace velto::mock::team {
 namespace json = boost::json;
 
 namespace {
-struct TsLeaveType
+struct SeedLeaveType
 {
     const char16_t *key;
     const char *name;
     int annualDays;
 };
-constexpr TsLeaveType kTsLeaveTypes[] = {
+constexpr SeedLeaveType kSeedLeaveTypes[] = {
     {u"annual", "Annual leave", 21},
     {u"sick", "Sick leave", 15},
     {u"casual", "Casual leave", 6},
@@ -37,7 +37,7 @@ void TeamSeed::buildLeaveTypes()
     const std::pair<const QString &, const char16_t *> orgs[]
         = {{SeedIds::oakrunOrg(), u"oakrun"}, {SeedIds::quarrowOrg(), u"quarrow"}};
     for (const auto &[orgId, orgKey] : orgs) {
-        for (const TsLeaveType &type : kTsLeaveTypes)
+        for (const SeedLeaveType &type : kSeedLeaveTypes)
             m_leaveTypes.push_back(json::object{
                 {"id",
                  jsonString(TeamSeedIds::leaveType(QStringView(orgKey), QStringView(type.key)))},
@@ -118,7 +118,7 @@ void TeamSeed::buildRequests()
         if (request.type) {
             row["leave_type_id"]
                 = jsonString(TeamSeedIds::leaveType(orgKey, QStringView(request.type)));
-            for (const TsLeaveType &type : kTsLeaveTypes) {
+            for (const SeedLeaveType &type : kSeedLeaveTypes) {
                 if (QStringView(type.key) == QStringView(request.type))
                     row["leave_type_name"] = type.name;
             }

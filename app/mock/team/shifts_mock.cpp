@@ -83,8 +83,8 @@ int presenceCap(MockDb &db, const QString &orgId)
     return static_cast<int>(std::round(hours * 60));
 }
 
-[[noreturn]] void wsCoded(const MockRequest &request, int status, const char *code,
-                          const QString &message, const std::optional<json::object> &vars = {})
+[[noreturn]] void failWithCode(const MockRequest &request, int status, const char *code,
+                               const QString &message, const std::optional<json::object> &vars = {})
 {
     request.fail(MockResponse::error(status, message, QString::fromLatin1(code), std::nullopt,
                                      std::nullopt, vars));
@@ -94,7 +94,7 @@ json::object &shiftBlock(const MockRequest &request, const QString &shiftId)
 {
     const MockRow shift = request.db().table(kWorkShifts).find(shiftId);
     if (!shift || teamText(*shift, "org_id") != request.orgId())
-        wsCoded(request, 404, "SHIFT_NOT_FOUND", QStringLiteral("Work shift not found"));
+        failWithCode(request, 404, "SHIFT_NOT_FOUND", QStringLiteral("Work shift not found"));
     return *shift;
 }
 
@@ -103,7 +103,7 @@ void requireShiftCapAt(const MockRequest &request, std::string_view capability,
 {
     const MockRow branch = request.db().table(QStringLiteral("branches")).find(branchId);
     if (!branch)
-        wsCoded(request, 404, "BRANCH_NOT_FOUND", QStringLiteral("Branch not found"));
+        failWithCode(request, 404, "BRANCH_NOT_FOUND", QStringLiteral("Branch not found"));
     if (teamText(*branch, "org_id") != request.orgId())
         request.fail(MockResponse::forbidden(QStringLiteral("Branch belongs to a different org")));
     request.requireCap(capability, branchId);
@@ -149,10 +149,10 @@ void requireTimes(const MockRequest &request, const json::object &entry)
 {
     for (const char *field : {"start_time", "end_time"}) {
         if (!isTimeText(entry.if_contains(field)))
-            wsCoded(request, 400, "SHIFT_TIME_INVALID",
-                    QStringLiteral("Json deserialize error: ") + QString::fromLatin1(field)
-                        + QStringLiteral(" must be a time of day (HH:MM)"),
-                    json::object{{"field", field}});
+            failWithCode(request, 400, "SHIFT_TIME_INVALID",
+                         QStringLiteral("Json deserialize error: ") + QString::fromLatin1(field)
+                             + QStringLiteral(" must be a time of day (HH:MM)"),
+                         json::object{{"field", field}});
     }
 }
 
@@ -168,18 +168,18 @@ QString validateShift(const MockRequest &request, const json::object &body)
                              ? QString()
                              : textForm(body.if_contains("name")).trimmed();
     if (name.isEmpty())
-        wsCoded(request, 400, "SHIFT_NAME_REQUIRED", QStringLiteral("Shift name is required"));
+        failWithCode(request, 400, "SHIFT_NAME_REQUIRED", QStringLiteral("Shift name is required"));
     const auto same = [](const json::value *a, const json::value *b) {
         return (!a && !b) || (a && b && *a == *b);
     };
     if (same(body.if_contains("start_time"), body.if_contains("end_time")))
-        wsCoded(request, 400, "SHIFT_EMPTY",
-                QStringLiteral("A shift cannot start and end at the same time"));
+        failWithCode(request, 400, "SHIFT_EMPTY",
+                     QStringLiteral("A shift cannot start and end at the same time"));
     requireTimes(request, body);
     const auto invalid = [&](const char *field, const char *message) {
-        wsCoded(request, 400, "SHIFT_SETTING_INVALID",
-                QString::fromLatin1(field) + QString::fromLatin1(message),
-                json::object{{"field", field}});
+        failWithCode(request, 400, "SHIFT_SETTING_INVALID",
+                     QString::fromLatin1(field) + QString::fromLatin1(message),
+                     json::object{{"field", field}});
     };
     for (const char *field : {"grace_minutes", "break_minutes", "overtime_threshold_minutes"}) {
         const json::value *value = body.if_contains(field);
@@ -208,9 +208,9 @@ QString validateShift(const MockRequest &request, const json::object &body)
                                     || d.template to_number<double>() > 6;
                          });
         if (bad)
-            wsCoded(request, 400, "SHIFT_DAYS_REQUIRED",
-                    QStringLiteral(
-                        "valid_days needs at least one day, 0 (Sunday) through 6 (Saturday)"));
+            failWithCode(request, 400, "SHIFT_DAYS_REQUIRED",
+                         QStringLiteral(
+                             "valid_days needs at least one day, 0 (Sunday) through 6 (Saturday)"));
     }
     if (const json::value *times = body.if_contains("day_times"); times && times->is_array()) {
         std::vector<double> seen;
@@ -220,14 +220,14 @@ QString validateShift(const MockRequest &request, const json::object &body)
             if (!day || !day->is_number() || day->to_number<double>() < 0
                 || day->to_number<double>() > 6
                 || std::find(seen.begin(), seen.end(), day->to_number<double>()) != seen.end())
-                wsCoded(request, 400, "SHIFT_DAY_TIMES_INVALID",
-                        QStringLiteral(
-                            "day_times: one entry per day, 0 (Sunday) through 6 (Saturday)"));
+                failWithCode(request, 400, "SHIFT_DAY_TIMES_INVALID",
+                             QStringLiteral(
+                                 "day_times: one entry per day, 0 (Sunday) through 6 (Saturday)"));
             seen.push_back(day->to_number<double>());
             const json::object &object = entry.get_object();
             if (same(object.if_contains("start_time"), object.if_contains("end_time")))
-                wsCoded(request, 400, "SHIFT_EMPTY",
-                        QStringLiteral("A shift cannot start and end at the same time"));
+                failWithCode(request, 400, "SHIFT_EMPTY",
+                             QStringLiteral("A shift cannot start and end at the same time"));
             requireTimes(request, object);
         }
     }
@@ -241,10 +241,11 @@ void timesOnDays(const MockRequest &request, const std::vector<int> &days,
         const json::value &day = entry.at("day_of_week");
         if (!hasDay(days, static_cast<int>(day.to_number<double>()))
             || day.to_number<double>() != std::trunc(day.to_number<double>()))
-            wsCoded(request, 400, "SHIFT_DAY_TIMES_OFF_DAY",
-                    QStringLiteral("day ") + mockValueText(day)
-                        + QStringLiteral(" has its own times but isn't one of the block's days"),
-                    json::object{{"day_of_week", day}});
+            failWithCode(
+                request, 400, "SHIFT_DAY_TIMES_OFF_DAY",
+                QStringLiteral("day ") + mockValueText(day)
+                    + QStringLiteral(" has its own times but isn't one of the block's days"),
+                json::object{{"day_of_week", day}});
     }
 }
 
@@ -366,14 +367,14 @@ MockResponse updateShift(const MockRequest &request)
                 .size());
         if (n > 0) {
             const QString storedName = teamText(shift, "name");
-            wsCoded(request, 409, "SHIFT_DAYS_IN_USE",
-                    QString::number(n)
-                        + (n == 1 ? QStringLiteral(" roster entry still put ")
-                                  : QStringLiteral(" roster entries still put "))
-                        + storedName
-                        + QStringLiteral(" on the days you took away — move them first."),
-                    json::object{
-                        {"n", n}, {"name", jsonString(storedName)}, {"days", daysArray(removed)}});
+            failWithCode(
+                request, 409, "SHIFT_DAYS_IN_USE",
+                QString::number(n)
+                    + (n == 1 ? QStringLiteral(" roster entry still put ")
+                              : QStringLiteral(" roster entries still put "))
+                    + storedName + QStringLiteral(" on the days you took away — move them first."),
+                json::object{
+                    {"n", n}, {"name", jsonString(storedName)}, {"days", daysArray(removed)}});
         }
     }
     json::object patch{
@@ -417,10 +418,10 @@ MockResponse deleteShift(const MockRequest &request)
             .size());
     if (n > 0) {
         const QString name = teamText(shift, "name");
-        wsCoded(request, 409, "SHIFT_IN_USE",
-                QString::number(n) + QStringLiteral(" roster assignment(s) still use ") + name
-                    + QStringLiteral(" — remove them first, or switch the shift off instead"),
-                json::object{{"n", n}, {"name", jsonString(name)}});
+        failWithCode(request, 409, "SHIFT_IN_USE",
+                     QString::number(n) + QStringLiteral(" roster assignment(s) still use ") + name
+                         + QStringLiteral(" — remove them first, or switch the shift off instead"),
+                     json::object{{"n", n}, {"name", jsonString(name)}});
     }
     request.db().table(kWorkShifts).remove(id);
     return MockResponse::empty();
@@ -430,7 +431,7 @@ json::object &shiftSubject(const MockRequest &request, const std::optional<QStri
 {
     json::object *employee = teamEmployeeRow(request.db(), employeeId);
     if (!employee || teamText(*employee, "org_id") != request.orgId())
-        wsCoded(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
+        failWithCode(request, 404, "EMPLOYEE_NOT_FOUND", QStringLiteral("Employee not found"));
     request.requireCap("hr.schedule.edit");
     if (!teamSeesEmployee(request, request.db(), *employeeId))
         request.fail(MockResponse::denied(QStringLiteral("hr.schedule.edit")));
@@ -513,14 +514,15 @@ void refuseOverlap(const MockRequest &request, const QString &employeeId,
         const auto &a = records[std::size_t(j)];
         const auto &b = records[std::size_t(j + 1)];
         if (a && b && a->to > b->from)
-            wsCoded(request, 409, "SHIFTS_OVERLAP",
-                    a->name + QStringLiteral(" on ") + a->date + QStringLiteral(" and ") + b->name
-                        + QStringLiteral(" on ") + b->date + QStringLiteral(" overlap."),
-                    json::object{{"a", jsonString(a->name)},
-                                 {"b", jsonString(b->name)},
-                                 {"date", jsonString(a->date)},
-                                 {"a_date", jsonString(a->date)},
-                                 {"b_date", jsonString(b->date)}});
+            failWithCode(request, 409, "SHIFTS_OVERLAP",
+                         a->name + QStringLiteral(" on ") + a->date + QStringLiteral(" and ")
+                             + b->name + QStringLiteral(" on ") + b->date
+                             + QStringLiteral(" overlap."),
+                         json::object{{"a", jsonString(a->name)},
+                                      {"b", jsonString(b->name)},
+                                      {"date", jsonString(a->date)},
+                                      {"a_date", jsonString(a->date)},
+                                      {"b_date", jsonString(b->date)}});
     }
 }
 
@@ -581,8 +583,8 @@ MockResponse createAssignment(const MockRequest &request)
                 QStringLiteral("Json deserialize error: day_of_week must be a number"));
         const double number = std::trunc(dayValue->to_number<double>());
         if (number < 0 || number > 6)
-            wsCoded(request, 400, "DAY_OF_WEEK_INVALID",
-                    QStringLiteral("day_of_week must be 0 (Sunday) through 6 (Saturday)"));
+            failWithCode(request, 400, "DAY_OF_WEEK_INVALID",
+                         QStringLiteral("day_of_week must be 0 (Sunday) through 6 (Saturday)"));
         day = static_cast<int>(number);
     }
     const json::object &shift = shiftBlock(request, textForm(body.if_contains("work_shift_id")));
@@ -591,8 +593,8 @@ MockResponse createAssignment(const MockRequest &request)
         requireShiftCapAt(request, "hr.schedule.edit", *shiftBranch);
     const QString shiftName = teamText(shift, "name");
     if (day && !hasDay(shiftDays(shift), *day))
-        wsCoded(request, 400, "SHIFT_NOT_ON_DAY",
-                shiftName + QStringLiteral(" isn't a shift on that weekday."));
+        failWithCode(request, 400, "SHIFT_NOT_ON_DAY",
+                     shiftName + QStringLiteral(" isn't a shift on that weekday."));
     std::vector<QString> employeeBranches;
     if (const json::value *ids = employee.if_contains("branch_ids"); ids && ids->is_array()) {
         for (const json::value &id : ids->get_array()) {
@@ -605,9 +607,9 @@ MockResponse createAssignment(const MockRequest &request)
                != employeeBranches.end();
     };
     if (shiftBranch && !worksAt(*shiftBranch))
-        wsCoded(request, 400, "SHIFT_OTHER_BRANCH",
-                shiftName + QStringLiteral(" doesn't work at ") + teamText(employee, "name")
-                    + QStringLiteral("'s branch."));
+        failWithCode(request, 400, "SHIFT_OTHER_BRANCH",
+                     shiftName + QStringLiteral(" doesn't work at ") + teamText(employee, "name")
+                         + QStringLiteral("'s branch."));
     const auto bodyBranch = shiftBranchOf(body);
     json::object row{
         {"id", jsonString(request.db().newId(kAssignments))},
@@ -637,7 +639,7 @@ MockResponse deleteAssignment(const MockRequest &request)
     const QString id = request.param(QStringLiteral("id"));
     const MockRow row = request.db().table(kAssignments).find(id);
     if (!row || teamText(*row, "org_id") != request.orgId())
-        wsCoded(request, 404, "ASSIGNMENT_NOT_FOUND", QStringLiteral("Assignment not found"));
+        failWithCode(request, 404, "ASSIGNMENT_NOT_FOUND", QStringLiteral("Assignment not found"));
     (void)shiftSubject(request, teamText(*row, "employee_id"));
     request.db().table(kAssignments).remove(id);
     return MockResponse::empty();

@@ -36,7 +36,7 @@ using pages::testing::bodyOf;
 using pages::testing::settle;
 namespace json = boost::json;
 
-struct CmbHarness : pages::testing::AreaFixture
+struct ComboSettingsHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     mock::offers::testing::OffersService service;
@@ -44,7 +44,7 @@ struct CmbHarness : pages::testing::AreaFixture
     // Set: the service refuses a branch write with this status.
     std::shared_ptr<std::optional<int>> refuseBranchWrites = std::make_shared<std::optional<int>>();
 
-    explicit CmbHarness(bool canEdit = true)
+    explicit ComboSettingsHarness(bool canEdit = true)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
     {
         capabilities = canEdit ? QList<QString>{QStringLiteral("org.settings.read"),
@@ -90,7 +90,7 @@ struct CmbHarness : pages::testing::AreaFixture
     }
 };
 
-QString cmbBranchPath(const QString &branchId)
+QString branchSettingsPath(const QString &branchId)
 {
     return QStringLiteral("/settings/combos/branches/") + branchId;
 }
@@ -99,7 +99,7 @@ TEST(ComboSettingsPageTest, ShowsTheSeededChannelsMarginAndSellingBranchesInBoth
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        CmbHarness h;
+        ComboSettingsHarness h;
         ComboSettingsForm *form = h.open(QString::fromLatin1(language));
         ASSERT_TRUE(form);
         EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QStringLiteral("55"));
@@ -120,7 +120,7 @@ TEST(ComboSettingsPageTest, ShowsTheSeededChannelsMarginAndSellingBranchesInBoth
 // The channels open with their heading and hint; a branch that is closed is offered no exception.
 TEST(ComboSettingsPageTest, TheChannelsHaveTheirHeadingAndAClosedBranchNoExceptions)
 {
-    CmbHarness h;
+    ComboSettingsHarness h;
     const auto served = h.transport->handler;
     h.transport->handler = [served](const api::ApiRequest &request) {
         api::ApiResponse answer = served(request);
@@ -183,20 +183,20 @@ TEST(ComboSettingsPageTest, TheChannelsHaveTheirHeadingAndAClosedBranchNoExcepti
 
 TEST(ComboSettingsPageTest, ABranchExceptionSetSendsAllFourKeysAndClearedSendsTheRemoval)
 {
-    CmbHarness h;
+    ComboSettingsHarness h;
     ComboSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     const QString branch = mock::SeedIds::heliopolis();
     // The option already shown sends nothing.
     form->chooseBranch(branch, ComboChannel::Online, ComboTri::Inherit);
     settle();
-    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).empty());
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), branchSettingsPath(branch)).empty());
 
     form->chooseBranch(branch, ComboChannel::Online, ComboTri::Off);
     EXPECT_TRUE(form->branchSaving(branch));
     EXPECT_FALSE(form->cell(branch, ComboChannel::Pos)->trigger()->isActive());
     settle();
-    const auto puts = h.sent(QStringLiteral("PUT"), cmbBranchPath(branch));
+    const auto puts = h.sent(QStringLiteral("PUT"), branchSettingsPath(branch));
     ASSERT_EQ(puts.size(), 1U);
     EXPECT_EQ(json::parse(bodyOf(puts.back())),
               json::parse(R"({"delivery":null,"online":false,"pos":null,"qr":null})"));
@@ -208,14 +208,14 @@ TEST(ComboSettingsPageTest, ABranchExceptionSetSendsAllFourKeysAndClearedSendsTh
 
     form->chooseBranch(branch, ComboChannel::Online, ComboTri::Inherit);
     settle();
-    EXPECT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).size(), 1U);
-    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), cmbBranchPath(branch)).size(), 1U);
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), branchSettingsPath(branch)).size(), 1U);
+    EXPECT_EQ(h.sent(QStringLiteral("DELETE"), branchSettingsPath(branch)).size(), 1U);
     EXPECT_EQ(form->cell(branch, ComboChannel::Online)->value().toInt(), int(ComboTri::Inherit));
 }
 
 TEST(ComboSettingsPageTest, ARefusedMarginSendsNothingAndAGoodOneSavesAsItsRate)
 {
-    CmbHarness h;
+    ComboSettingsHarness h;
     ComboSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     for (const auto &[refused, said] :
@@ -253,14 +253,14 @@ TEST(ComboSettingsPageTest, ARefusedMarginSendsNothingAndAGoodOneSavesAsItsRate)
 
 TEST(ComboSettingsPageTest, ARefusedBranchWriteLeavesTheCellAsItWasAndUsableAgain)
 {
-    CmbHarness h;
+    ComboSettingsHarness h;
     *h.refuseBranchWrites = 409;
     ComboSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     const QString branch = mock::SeedIds::heliopolis();
     form->chooseBranch(branch, ComboChannel::Qr, ComboTri::Off);
     settle();
-    EXPECT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).size(), 1U);
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), branchSettingsPath(branch)).size(), 1U);
     EXPECT_FALSE(form->branchSaving(branch));
     ASSERT_TRUE(form->cell(branch, ComboChannel::Qr));
     EXPECT_EQ(form->cell(branch, ComboChannel::Qr)->value().toInt(), int(ComboTri::Inherit));
@@ -268,12 +268,12 @@ TEST(ComboSettingsPageTest, ARefusedBranchWriteLeavesTheCellAsItWasAndUsableAgai
     // The user may try again: a second choice is another write.
     form->chooseBranch(branch, ComboChannel::Qr, ComboTri::Off);
     settle();
-    EXPECT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).size(), 2U);
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), branchSettingsPath(branch)).size(), 2U);
 }
 
 TEST(ComboSettingsPageTest, TypingOutlivesABranchWritesReloadAndALanguageSwitch)
 {
-    CmbHarness h;
+    ComboSettingsHarness h;
     h.liveLanguage = true;
     ComboSettingsForm *form = h.open();
     ASSERT_TRUE(form);
@@ -281,7 +281,7 @@ TEST(ComboSettingsPageTest, TypingOutlivesABranchWritesReloadAndALanguageSwitch)
     // A branch write reloads the settings; the organisation-wide edit stays unsaved.
     form->chooseBranch(mock::SeedIds::maadi(), ComboChannel::Pos, ComboTri::Off);
     settle();
-    ASSERT_EQ(h.sent(QStringLiteral("PUT"), cmbBranchPath(mock::SeedIds::maadi())).size(), 1U);
+    ASSERT_EQ(h.sent(QStringLiteral("PUT"), branchSettingsPath(mock::SeedIds::maadi())).size(), 1U);
     EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QStringLiteral("30"));
     EXPECT_TRUE(form->draft().dirty());
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/settings/combos")).empty());
@@ -295,7 +295,7 @@ TEST(ComboSettingsPageTest, TypingOutlivesABranchWritesReloadAndALanguageSwitch)
 
 TEST(ComboSettingsPageTest, AReaderSeesTheNoteAndCanChangeNothing)
 {
-    CmbHarness h(false);
+    ComboSettingsHarness h(false);
     ComboSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("cmb-ro")));
@@ -309,12 +309,12 @@ TEST(ComboSettingsPageTest, AReaderSeesTheNoteAndCanChangeNothing)
     EXPECT_FALSE(form->cell(branch, ComboChannel::Pos)->trigger()->isActive());
     form->chooseBranch(branch, ComboChannel::Pos, ComboTri::Off);
     settle();
-    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), cmbBranchPath(branch)).empty());
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), branchSettingsPath(branch)).empty());
 }
 
 TEST(ComboSettingsPageTest, AUserWithoutEitherRightIsRefused)
 {
-    CmbHarness h;
+    ComboSettingsHarness h;
     h.capabilities = QList<QString>{};
     h.open();
     EXPECT_FALSE(h.page->form());

@@ -5,8 +5,13 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/frames.h"
 
+#include "platform/widgets/turn_clock.h"
+
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -73,6 +78,65 @@ TEST(FirstFrame, TheHeldWorkRunsAfterTheFirstFrameOrTheFallback)
             EXPECT_GE(spy->frames(), 1);
             EXPECT_GE(ranAtMs, kFallbackMs);
         }
+    }
+}
+
+// The held work is a run of the thread of its own, as the app's turn clock times runs: the loop
+// waits between the frame and it, so input gets in between; also when more work follows the
+// frame in its run, for longer than the work's own short wait.
+TEST(FirstFrame, TheHeldWorkIsARunOfItsOwnAfterTheFrame)
+{
+    for (const bool busyAfterFrame : {false, true}) {
+        SCOPED_TRACE(busyAfterFrame ? "busy after the frame" : "idle after the frame");
+        int runsEnded = 0;
+        platform::widgets::TurnClock::start();
+        const auto stopClock = qScopeGuard([] { platform::widgets::TurnClock::stop(); });
+        platform::widgets::TurnClock::onTurnEnd([&](std::chrono::nanoseconds) { ++runsEnded; });
+        struct Frames : QObject
+        {
+            int *runsEnded = nullptr;
+            bool busy = false;
+            std::optional<int> runsAtFrame;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::UpdateRequest || runsAtFrame)
+                    return false;
+                if (busy)
+                    // Posted after the held work's own timer: runs on in the frame's run.
+                    QTimer::singleShot(0, this, [this] {
+                        QElapsedTimer spin;
+                        spin.start();
+                        while (spin.elapsed() < 5) {
+                        }
+                        runsAtFrame = *runsEnded;
+                    });
+                else
+                    runsAtFrame = *runsEnded;
+                return false;
+            }
+        } frames;
+        frames.runsEnded = &runsEnded;
+        frames.busy = busyAfterFrame;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *page = new QWidget;
+        column->addWidget(page);
+        window.resize(400, 300);
+        std::optional<int> runsAtWork;
+        new FirstFrame(page, [&] { runsAtWork = runsEnded; });
+        // Before the show: the held work's filter, installed once the page shows, is told the
+        // frame first.
+        window.installEventFilter(&frames);
+        window.show();
+        // A loop that waits for events, as the application's does (a test's own wait never
+        // blocks).
+        QEventLoop loop;
+        QTimer::singleShot(150, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_TRUE(frames.runsAtFrame.has_value());
+        ASSERT_TRUE(runsAtWork.has_value());
+        // The frame's run (and what followed it without a wait) ended before the work began.
+        EXPECT_GT(*runsAtWork, *frames.runsAtFrame);
     }
 }
 

@@ -13,7 +13,7 @@ namespace json = boost::json;
 
 namespace {
 
-std::optional<QString> pctCheck(const QVariant &value, const state::FormDraft &)
+std::optional<QString> refuseBadPercent(const QVariant &value, const state::FormDraft &)
 {
     if (finPctValid(value.toString()))
         return std::nullopt;
@@ -24,11 +24,11 @@ std::optional<QString> pctCheck(const QVariant &value, const state::FormDraft &)
     return QStringLiteral("reports.target.invalid");
 }
 
-state::FormField pctField(const char *key, const char *labelKey)
+state::FormField percentField(const char *key, const char *labelKey)
 {
     return state::textField(QString::fromLatin1(key), QString::fromLatin1(labelKey))
         .untrimmed()
-        .check(pctCheck)
+        .check(refuseBadPercent)
         .typingNumber(state::NumberKind::Percent, finPctRules());
 }
 
@@ -45,9 +45,9 @@ std::optional<double> writeOf(const QString &text, const QString &stored)
 state::FormSpec finTargetForm(bool withBranch)
 {
     state::FormSpec spec;
-    spec.fields.push_back(pctField("org", "reports.target.orgDefault"));
+    spec.fields.push_back(percentField("org", "reports.target.orgDefault"));
     if (withBranch)
-        spec.fields.push_back(pctField("branch", "reports.target.branchOverride"));
+        spec.fields.push_back(percentField("branch", "reports.target.branchOverride"));
     // Only a field that differs from the stored value as typed travels; a cleared one never does.
     spec.patch = true;
     return spec;

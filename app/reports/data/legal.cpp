@@ -10,6 +10,8 @@
 
 namespace velto::reports {
 
+using Tabs = state::tabs::ReportsLegal;
+
 namespace {
 
 QCoro::Task<api::TaxReport> loadLegalTax(platform::Ref ref, FinRangeKey key)
@@ -25,23 +27,23 @@ QCoro::Task<api::AuditReport> loadLegalAudit(platform::Ref ref, LegalAuditKey ke
     const QString &org = key.range.id;
     const auto from = state::periodInstant(key.range.from);
     const auto to = state::periodInstant(key.range.to);
-    if (key.tab == u"refunds")
+    if (key.tab == Tabs::refunds)
         return api->reports().refundsAudit(org, from, to);
-    if (key.tab == u"voids")
+    if (key.tab == Tabs::voids)
         return api->reports().voidsAudit(org, from, to);
-    if (key.tab == u"discounts")
+    if (key.tab == Tabs::discounts)
         return api->reports().discountsAudit(org, from, to);
-    if (key.tab == u"waivers")
+    if (key.tab == Tabs::waivers)
         return api->reports().waiversAudit(org, from, to);
-    if (key.tab == u"priceOverrides")
+    if (key.tab == Tabs::priceOverrides)
         return api->reports().priceOverrides(org, from, to);
-    if (key.tab == u"manualDeductions")
+    if (key.tab == Tabs::manualDeductions)
         return api->reports().manualDeductionsAudit(org, from, to);
-    if (key.tab == u"deductionOverrides")
+    if (key.tab == Tabs::deductionOverrides)
         return api->reports().deductionOverridesAudit(org, from, to);
-    if (key.tab == u"loyaltyAdjustments")
+    if (key.tab == Tabs::loyaltyAdjustments)
         return api->reports().loyaltyAdjustmentsAudit(org, from, to);
-    if (key.tab == u"attendanceCorrections")
+    if (key.tab == Tabs::attendanceCorrections)
         return api->reports().attendanceCorrectionsAudit(org, from, to);
     throw std::invalid_argument("Tax is not an audit report");
 }
@@ -52,50 +54,50 @@ namespace {
 
 struct LegalAuditWord
 {
-    const char16_t *tab;
+    LegalTab tab;
     const char *word;
 };
 
 // The service's path word of each audit tab; price overrides carry no "-audit".
 constexpr LegalAuditWord kLegalAuditWords[] = {
-    {u"refunds", "refunds-audit"},
-    {u"voids", "voids-audit"},
-    {u"discounts", "discounts-audit"},
-    {u"waivers", "waivers-audit"},
-    {u"priceOverrides", "price-overrides"},
-    {u"manualDeductions", "manual-deductions-audit"},
-    {u"deductionOverrides", "deduction-overrides-audit"},
-    {u"loyaltyAdjustments", "loyalty-adjustments-audit"},
-    {u"attendanceCorrections", "attendance-corrections-audit"},
+    {Tabs::refunds, "refunds-audit"},
+    {Tabs::voids, "voids-audit"},
+    {Tabs::discounts, "discounts-audit"},
+    {Tabs::waivers, "waivers-audit"},
+    {Tabs::priceOverrides, "price-overrides"},
+    {Tabs::manualDeductions, "manual-deductions-audit"},
+    {Tabs::deductionOverrides, "deduction-overrides-audit"},
+    {Tabs::loyaltyAdjustments, "loyalty-adjustments-audit"},
+    {Tabs::attendanceCorrections, "attendance-corrections-audit"},
 };
 
-const char *legalAuditWord(const QString &tab)
+const char *legalAuditWord(const LegalTab &tab)
 {
     for (const LegalAuditWord &each : kLegalAuditWords)
-        if (tab == QStringView(each.tab))
+        if (tab == each.tab)
             return each.word;
     return nullptr;
 }
 
 } // namespace
 
-bool legalAuditBuilt(const QString &tab)
+bool legalAuditBuilt(const LegalTab &tab)
 {
     return legalAuditWord(tab) != nullptr;
 }
 
-QString legalAuditPath(const QString &tab, const QString &orgId)
+QString legalAuditPath(const LegalTab &tab, const QString &orgId)
 {
     const char *word = legalAuditWord(tab);
     return QStringLiteral("/reports/orgs/") + orgId + u'/'
            + QLatin1String(word ? word : "refunds-audit");
 }
 
-LegalAmount legalAmountOf(const QString &tab)
+LegalAmount legalAmountOf(const LegalTab &tab)
 {
-    if (tab == u"loyaltyAdjustments")
+    if (tab == Tabs::loyaltyAdjustments)
         return LegalAmount::Points;
-    if (tab == u"attendanceCorrections")
+    if (tab == Tabs::attendanceCorrections)
         return LegalAmount::None;
     return LegalAmount::Money;
 }
@@ -103,13 +105,13 @@ LegalAmount legalAmountOf(const QString &tab)
 const platform::Family<FinFuture<api::AuditReport>, LegalAuditKey> legalAuditProvider{
     "legalAuditProvider", loadLegalAudit, platform::kAutoDispose};
 
-QString legalReasonHeadingKey(const QString &tab)
+QString legalReasonHeadingKey(const LegalTab &tab)
 {
-    if (tab == u"discounts")
+    if (tab == Tabs::discounts)
         return QStringLiteral("reports.legal.trails.byDiscount");
-    if (tab == u"deductionOverrides")
+    if (tab == Tabs::deductionOverrides)
         return QStringLiteral("reports.legal.trails.byType");
-    if (tab == u"priceOverrides" || tab == u"waivers" || tab == u"loyaltyAdjustments")
+    if (tab == Tabs::priceOverrides || tab == Tabs::waivers || tab == Tabs::loyaltyAdjustments)
         return QStringLiteral("reports.legal.byBranch");
     return QStringLiteral("reports.legal.byReason");
 }
@@ -206,5 +208,6 @@ std::vector<LegalTaxFigure> legalTaxFigures(const api::TaxReport &report)
 std::size_t std::hash<velto::reports::LegalAuditKey>::operator()(
     const velto::reports::LegalAuditKey &key) const noexcept
 {
-    return velto::state::hashKey(key.tab, key.range.from, key.range.id, key.range.to);
+    return velto::state::hashKey(QString(key.tab.name()), key.range.from, key.range.id,
+                                 key.range.to);
 }

@@ -7,6 +7,7 @@
 #include "api/client/reports_audit.h"
 #include "state/exports/excel.h"
 #include "state/i18n/strings.h"
+#include "state/routes/route_tabs.h"
 
 #include "platform/provider.h"
 #include "platform/provider_async.h"
@@ -23,10 +24,13 @@ namespace velto::reports {
 // Keyed by the organisation and the period; the branch plays no part.
 extern const platform::Family<FinFuture<api::TaxReport>, FinRangeKey> legalTaxProvider;
 
+// A tab of the legal report: the tax or one of the nine audit trails.
+using LegalTab = state::DashTabKey<state::tabs::ReportsLegal>;
+
 // One audit trail of one organisation and period.
 struct LegalAuditKey
 {
-    QString tab;
+    LegalTab tab;
     FinRangeKey range;
     bool operator==(const LegalAuditKey &) const = default;
 };
@@ -41,17 +45,17 @@ template<> struct std::hash<velto::reports::LegalAuditKey>
 namespace velto::reports {
 
 // Whether the tab is one of the nine audit trails.
-[[nodiscard]] bool legalAuditBuilt(const QString &tab);
+[[nodiscard]] bool legalAuditBuilt(const LegalTab &tab);
 // The realtime path of a tab's report: "…/refunds-audit", "…/voids-audit", "…/price-overrides".
-[[nodiscard]] QString legalAuditPath(const QString &tab, const QString &orgId);
+[[nodiscard]] QString legalAuditPath(const LegalTab &tab, const QString &orgId);
 extern const platform::Family<FinFuture<api::AuditReport>, LegalAuditKey> legalAuditProvider;
 
 // What a trail's amounts measure: money, loyalty points, or nothing (attendance corrections).
 enum class LegalAmount { Money, Points, None };
-[[nodiscard]] LegalAmount legalAmountOf(const QString &tab);
+[[nodiscard]] LegalAmount legalAmountOf(const LegalTab &tab);
 
 // The heading of a tab's first breakdown.
-[[nodiscard]] QString legalReasonHeadingKey(const QString &tab);
+[[nodiscard]] QString legalReasonHeadingKey(const LegalTab &tab);
 // An audit trail's export file name before its date: "Velto-" and the tab's label, its spaces
 // made hyphens as the date's ("Velto-Manual-deductions", not "Velto-Manual deductions").
 [[nodiscard]] QString legalFilePrefix(const QString &label);

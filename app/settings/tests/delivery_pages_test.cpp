@@ -31,7 +31,7 @@ using pages::testing::bodyOf;
 using pages::testing::settle;
 namespace json = boost::json;
 
-const std::string kDlvSettings = R"({"branch_id":"b1","auto_reject_minutes":12,
+const std::string kSettingsAnswer = R"({"branch_id":"b1","auto_reject_minutes":12,
   "in_mall_enabled":false,"in_mall_fee":0,"in_mall_override":"auto",
   "in_mall_require_location":true,"max_road_distance_meters":6000,"otp_required":true,
   "outside_close_time":"23:00:00","outside_enabled":true,"outside_open_time":"08:00:00",
@@ -39,11 +39,11 @@ const std::string kDlvSettings = R"({"branch_id":"b1","auto_reject_minutes":12,
   "pickup_fee":0,"pickup_open_time":"07:30:00","pickup_override":"auto",
   "prep_time_minutes":15,"umbrella_enabled":false,"umbrella_fee":0,"umbrella_override":"auto"})";
 
-const std::string kDlvDiscounts = R"([{"id":"d1","org_id":"o1","name":"Staff Meal",
+const std::string kDiscountsAnswer = R"([{"id":"d1","org_id":"o1","name":"Staff Meal",
   "name_translations":{"ar":"وجبة الموظفين"},"dtype":"percentage","value":50,"value_rate":0.5,
   "is_active":true,"created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"}])";
 
-const std::string kDlvZones = R"([
+const std::string kZonesAnswer = R"([
  {"id":"z2","branch_id":"b1","name":"Zone 2","name_translations":{},
   "max_road_distance_meters":4000,"fee":2500,"is_active":true},
  {"id":"z1","branch_id":"b1","name":"Zone 1","name_translations":{},
@@ -51,19 +51,19 @@ const std::string kDlvZones = R"([
  {"id":"z3","branch_id":"b1","name":"Korba & Merghany","name_translations":{"ar":"كوربا"},
   "max_road_distance_meters":6000,"fee":3500,"is_active":false}])";
 
-struct DlvHarness : pages::testing::AreaFixture
+struct DeliveryHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     std::shared_ptr<pages::testing::FakeNavigator> navigator;
 
-    explicit DlvHarness(const QString &location = QStringLiteral("/settings/delivery-zones"))
+    explicit DeliveryHarness(const QString &location = QStringLiteral("/settings/delivery-zones"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
-        answer(QStringLiteral("GET /delivery/settings"), kDlvSettings);
-        answer(QStringLiteral("PUT /delivery/settings"), kDlvSettings);
-        answer(QStringLiteral("GET /discounts"), kDlvDiscounts);
-        answer(QStringLiteral("GET /delivery/zones"), kDlvZones);
+        answer(QStringLiteral("GET /delivery/settings"), kSettingsAnswer);
+        answer(QStringLiteral("PUT /delivery/settings"), kSettingsAnswer);
+        answer(QStringLiteral("GET /discounts"), kDiscountsAnswer);
+        answer(QStringLiteral("GET /delivery/zones"), kZonesAnswer);
     }
     void open(QWidget *page)
     {
@@ -115,7 +115,7 @@ TEST(DeliverySettingsPageTest, OpenChannelsShowTheirFieldsAndTheBodyGoesWhole)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        DlvHarness h;
+        DeliveryHarness h;
         DeliverySettingsPage *page = h.openSettings(QString::fromLatin1(language));
         DeliverySettingsForm *form = page->form();
         for (const char *state : {"dlv-pick-branch", "dlv-failed", "dlv-loading"})
@@ -154,7 +154,7 @@ TEST(DeliverySettingsPageTest, OpenChannelsShowTheirFieldsAndTheBodyGoesWhole)
 
 TEST(DeliverySettingsPageTest, AHiddenProblemStopsTheSave)
 {
-    DlvHarness h;
+    DeliveryHarness h;
     DeliverySettingsForm *form = h.openSettings()->form();
     ASSERT_TRUE(form);
     form->draft().setValue(QStringLiteral("max_road_distance_meters"), QStringLiteral("0"));
@@ -170,7 +170,7 @@ TEST(DeliverySettingsPageTest, AHiddenProblemStopsTheSave)
 
 TEST(DeliverySettingsPageTest, TypingOutlivesALanguageSwitch)
 {
-    DlvHarness h;
+    DeliveryHarness h;
     h.liveLanguage = true;
     DeliverySettingsPage *page = h.openSettings();
     ASSERT_TRUE(page->form());
@@ -187,7 +187,7 @@ TEST(DeliveryZonesPageTest, NumberedNearestFirst)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        DlvHarness h;
+        DeliveryHarness h;
         DeliveryZonesPage *page = h.openZones(QString::fromLatin1(language));
         const auto &rows = page->list()->rows();
         ASSERT_EQ(rows.size(), 3u);
@@ -201,7 +201,7 @@ TEST(DeliveryZonesPageTest, NumberedNearestFirst)
 
 TEST(DeliveryZonesPageTest, NewZoneDefaultsAndTheConflictText)
 {
-    DlvHarness h(QStringLiteral("/settings/delivery-zones?edit=new"));
+    DeliveryHarness h(QStringLiteral("/settings/delivery-zones?edit=new"));
     h.routes[QStringLiteral("POST /delivery/zones")] = [](const api::ApiRequest &) {
         return state::testing::jsonAnswer(
             R"({"error":"Conflict: A zone with this distance already exists for the branch"})",
@@ -253,7 +253,7 @@ TEST(DeliveryZonesPageTest, TheToastNamesTheZoneSaved)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        DlvHarness h(QString::fromLatin1(row.location));
+        DeliveryHarness h(QString::fromLatin1(row.location));
         h.answer(QString::fromLatin1(row.route), row.answer);
         h.openZones(QString::fromLatin1(row.language));
         auto *dialog = h.find<ZoneDialog>(QStringLiteral("dzn-dialog"));
@@ -273,7 +273,7 @@ TEST(DeliveryZonesPageTest, TheToastNamesTheZoneSaved)
 
 TEST(DeliveryZonesPageTest, EditingKeepsTranslationsAndDeletingAsksFirst)
 {
-    DlvHarness h(QStringLiteral("/settings/delivery-zones?edit=z3"));
+    DeliveryHarness h(QStringLiteral("/settings/delivery-zones?edit=z3"));
     h.answer(QStringLiteral("PATCH /delivery/zones/z3"),
              R"({"id":"z3","branch_id":"b1","name":"Korba","name_translations":{"ar":"كوربا"},
              "max_road_distance_meters":6500,"fee":3500,"is_active":true})");

@@ -39,7 +39,7 @@ using pages::testing::bodyOf;
 using pages::testing::queryValue;
 using pages::testing::settle;
 
-const std::string kKitStations = R"([
+const std::string kStationsAnswer = R"([
  {"id":"s1","org_id":"o1","branch_id":"b1","name":"Bar","name_translations":{},"sort_order":0,
   "printer_brand":"epson","printer_ip":"192.168.1.60","printer_port":9100,"is_default":true,
   "is_active":true,"created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"},
@@ -47,7 +47,7 @@ const std::string kKitStations = R"([
   "printer_brand":null,"printer_ip":null,"printer_port":null,"is_default":false,
   "is_active":false,"created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"}])";
 
-const std::string kKitCategories = R"([
+const std::string kCategoriesAnswer = R"([
  {"id":"c1","org_id":"o1","name":"Hot Coffee","name_translations":{"ar":"قهوة ساخنة"},
   "display_order":0,"is_active":true,"created_at":"2026-03-02T08:00:00Z",
   "updated_at":"2026-03-02T08:00:00Z"},
@@ -57,11 +57,11 @@ const std::string kKitCategories = R"([
   "is_active":true,"created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"}])";
 
 // Hot coffee to the bar, bakery to the inactive pastry station, juice nowhere.
-const std::string kKitRoutes = R"({"categories":[{"category_id":"c1","station_id":"s1"},
+const std::string kRoutesAnswer = R"({"categories":[{"category_id":"c1","station_id":"s1"},
  {"category_id":"c2","station_id":"s2"}],"items":[]})";
 
 // Keeps what each workbook was asked to hold.
-struct KitWorkbooks : state::ExportGateway
+struct KeptWorkbooks : state::ExportGateway
 {
     QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
     {
@@ -72,24 +72,24 @@ struct KitWorkbooks : state::ExportGateway
     std::vector<boost::json::object> specs;
 };
 
-struct KitHarness : pages::testing::AreaFixture
+struct KitchenHarness : pages::testing::AreaFixture
 {
-    std::shared_ptr<KitWorkbooks> workbooks = std::make_shared<KitWorkbooks>();
+    std::shared_ptr<KeptWorkbooks> workbooks = std::make_shared<KeptWorkbooks>();
     std::shared_ptr<state::testing::MemoryFileGateway> files
         = std::make_shared<state::testing::MemoryFileGateway>();
     QMainWindow window;
     std::shared_ptr<pages::testing::FakeNavigator> navigator
         = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/settings/kitchen"));
 
-    KitHarness()
+    KitchenHarness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
     {
-        answer(QStringLiteral("GET /kitchen/stations"), kKitStations);
-        answer(QStringLiteral("GET /kitchen/routes"), kKitRoutes);
+        answer(QStringLiteral("GET /kitchen/stations"), kStationsAnswer);
+        answer(QStringLiteral("GET /kitchen/routes"), kRoutesAnswer);
         answer(QStringLiteral("GET /kitchen/routing-mode"), R"({"mode":null,"effective":"kds"})");
         answer(QStringLiteral("PUT /kitchen/routing-mode"),
                R"({"mode":"till","effective":"till"})");
-        answer(QStringLiteral("GET /categories"), kKitCategories);
+        answer(QStringLiteral("GET /categories"), kCategoriesAnswer);
         answer(QStringLiteral("GET /costing/catalog"),
                R"({"data":[],"page":1,"per_page":500,"total":0,"total_pages":0})");
         routes[QStringLiteral("PUT /kitchen/routes/category")]
@@ -125,7 +125,7 @@ TEST(KitchenPagesTest, StationsShowTheirPrinterDefaultAndMode)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        KitHarness h;
+        KitchenHarness h;
         auto *page = h.open<KitchenStationsPage>(QString::fromLatin1(language));
         ASSERT_TRUE(page->list());
         ASSERT_EQ(page->list()->rows().size(), 2u);
@@ -156,13 +156,13 @@ TEST(KitchenPagesTest, TheDefaultStationIsNotDeletedWhileAnotherStands)
         "printer_port":null,"is_default":true,"is_active":true,
         "created_at":"2026-03-02T08:00:00Z","updated_at":"2026-03-02T08:00:00Z"}])";
     const Row rows[] = {
-        {"the default beside another", kKitStations, "s1", false},
-        {"another station", kKitStations, "s2", true},
+        {"the default beside another", kStationsAnswer, "s1", false},
+        {"another station", kStationsAnswer, "s2", true},
         {"the default alone", alone, "s1", true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        KitHarness h;
+        KitchenHarness h;
         h.answer(QStringLiteral("GET /kitchen/stations"), row.stations);
         auto *page = h.open<KitchenStationsPage>();
         ASSERT_TRUE(page->list());
@@ -198,8 +198,8 @@ TEST(KitchenPagesTest, LongStationNamesShowWholeOrElidedWithTheirWholeText)
                                            "counter by the garden window, second floor");
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        KitHarness h;
-        std::string stations = kKitStations;
+        KitchenHarness h;
+        std::string stations = kStationsAnswer;
         for (const auto &[from, to] : {std::pair{std::string(R"("name":"Bar")"), fits},
                                        std::pair{std::string(R"("name":"Pastry")"), endless}})
             stations.replace(stations.find(from), from.size(),
@@ -228,7 +228,7 @@ TEST(KitchenPagesTest, LongStationNamesShowWholeOrElidedWithTheirWholeText)
 
 TEST(KitchenPagesTest, AutomaticIsSentAsANullMode)
 {
-    KitHarness h;
+    KitchenHarness h;
     auto *page = h.open<KitchenStationsPage>();
     page->chooseMode(QStringLiteral("auto"));
     page->chooseMode(QStringLiteral("till"));
@@ -243,7 +243,7 @@ TEST(KitchenPagesTest, AutomaticIsSentAsANullMode)
 
 TEST(KitchenPagesTest, WithoutABranchOnlyThePickerStateShows)
 {
-    KitHarness h;
+    KitchenHarness h;
     h.scope.branchId.reset();
     (void)h.open<KitchenStationsPage>();
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("kitchen-pick-branch")));
@@ -253,7 +253,7 @@ TEST(KitchenPagesTest, WithoutABranchOnlyThePickerStateShows)
 
 TEST(KitchenPagesTest, ACategoryRouteIsPutOrDeleted)
 {
-    KitHarness h;
+    KitchenHarness h;
     auto *page = h.open<KitchenRoutingPage>();
     auto *hot = h.find<kit::DashSelect>(QStringLiteral("routing-category-select-c1"));
     auto *bakery = h.find<kit::DashSelect>(QStringLiteral("routing-category-select-c2"));
@@ -286,7 +286,7 @@ TEST(KitchenPagesTest, ACategoryRouteIsPutOrDeleted)
 
 TEST(KitchenPagesTest, TheExportNamesOnlyActiveStations)
 {
-    KitHarness h;
+    KitchenHarness h;
     auto *page = h.open<KitchenRoutingPage>();
     ASSERT_TRUE(h.find<QWidget>(QStringLiteral("routing-export")));
     page->exporter()->run();
@@ -303,7 +303,7 @@ TEST(KitchenPagesTest, TheExportNamesOnlyActiveStations)
 
 TEST(KitchenPagesTest, RoutingNeedsAnActiveStation)
 {
-    KitHarness h;
+    KitchenHarness h;
     h.answer(QStringLiteral("GET /kitchen/stations"), R"([])");
     (void)h.open<KitchenRoutingPage>(QStringLiteral("ar"));
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("routing-no-stations")));
@@ -311,7 +311,7 @@ TEST(KitchenPagesTest, RoutingNeedsAnActiveStation)
     EXPECT_FALSE(h.find<QWidget>(QStringLiteral("routing-export")));
 }
 
-const std::string kKitSaved = R"({"id":"s9","org_id":"o1","branch_id":"b1","name":"Grill",
+const std::string kSavedStation = R"({"id":"s9","org_id":"o1","branch_id":"b1","name":"Grill",
  "name_translations":{},"sort_order":0,"printer_brand":null,"printer_ip":null,"printer_port":null,
  "is_default":false,"is_active":true,"created_at":"2026-03-02T08:00:00Z",
  "updated_at":"2026-05-12T10:00:00Z"})";
@@ -349,11 +349,11 @@ TEST(KitchenPagesTest, TheStationDialogSendsThePrinterWholeOrNotAtAll)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        KitHarness h;
+        KitchenHarness h;
         h.navigator->current = platform::Location::parse(
             QStringLiteral("/settings/kitchen-stations?edit=") + QString::fromLatin1(c.address));
-        h.answer(QStringLiteral("PATCH /kitchen/stations/s1"), kKitSaved);
-        h.answer(QStringLiteral("POST /kitchen/stations"), kKitSaved);
+        h.answer(QStringLiteral("PATCH /kitchen/stations/s1"), kSavedStation);
+        h.answer(QStringLiteral("POST /kitchen/stations"), kSavedStation);
         (void)h.open<KitchenStationsPage>();
         StationDialog *dialog = nullptr;
         for (QWidget *top : QApplication::topLevelWidgets())
@@ -380,7 +380,7 @@ TEST(KitchenPagesTest, TheStationDialogSendsThePrinterWholeOrNotAtAll)
 
 TEST(KitchenPagesTest, AnEmptyStationNameIsRefusedAtItsField)
 {
-    KitHarness h;
+    KitchenHarness h;
     h.navigator->current
         = platform::Location::parse(QStringLiteral("/settings/kitchen-stations?edit=new"));
     (void)h.open<KitchenStationsPage>(QStringLiteral("ar"));

@@ -93,6 +93,15 @@ struct LinksHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        // The preview's page comes once the page's first frame is out and the loop has waited.
+        (void)QTest::qWaitFor(
+            [this] {
+                return !page->preview()
+                       || !page->preview()->findChild<QWidget *>(
+                           QStringLiteral("links-preview-loading"));
+            },
+            2000);
+        settle();
     }
     [[nodiscard]] LinksEditor *editor() const { return page->editor(); }
     [[nodiscard]] std::vector<api::ApiRequest> puts() const
@@ -453,8 +462,8 @@ TEST(LinksPreviewTest, TheCoverTheControlsAndTheFooter)
                 content->findChild<QWidget *>(QStringLiteral("links-preview-cover")));
             EXPECT_EQ(band != nullptr, cover);
             if (band) {
-                settle(50);
-                EXPECT_TRUE(band->hasImage());
+                // Decoded off the thread.
+                EXPECT_TRUE(QTest::qWaitFor([band] { return band->hasImage(); }, 2000));
                 // The identity overlaps the cover's lower edge.
                 auto *identity
                     = content->findChild<QWidget *>(QStringLiteral("links-preview-identity"));

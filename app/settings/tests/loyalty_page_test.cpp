@@ -88,6 +88,14 @@ struct LoyaltyHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        // The programme's form comes once the page's first frame is out and the loop has waited.
+        (void)QTest::qWaitFor([this] { return !programmeAwaited(); }, 2000);
+        settle();
+    }
+    [[nodiscard]] bool programmeAwaited() const
+    {
+        return page->tab() == LoyaltyTab::Program && page->pane()
+               && page->pane()->objectName() == QStringLiteral("loyalty-program-loading");
     }
     [[nodiscard]] LoyaltyProgramPane *programme() const
     {

@@ -39,25 +39,25 @@ using pages::testing::bodyOf;
 using pages::testing::settle;
 namespace json = boost::json;
 
-struct SplDrink
+struct SeedDrink
 {
     const char16_t *key;
     const char *name;
 };
-constexpr SplDrink kSplDrinks[] = {
+constexpr SeedDrink kSeedDrinks[] = {
     {u"americano", "Americano"},           {u"latte", "Latte"},
     {u"cappuccino", "Cappuccino"},         {u"iced_latte", "Iced Latte"},
     {u"iced_americano", "Iced Americano"}, {u"mint_lemonade", "Mint Lemonade"},
     {u"green_tea", "Green Tea"},           {u"v60", "V60 Pour Over"},
 };
 
-struct SplHarness : pages::testing::AreaFixture
+struct StaffPoolHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     std::shared_ptr<mock::MockServer> server;
     StaffPoolPage *page = nullptr;
 
-    explicit SplHarness(std::optional<QString> branch = std::nullopt, bool canEdit = true)
+    explicit StaffPoolHarness(std::optional<QString> branch = std::nullopt, bool canEdit = true)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
         , server(std::make_shared<mock::MockServer>(
               std::make_shared<mock::MockContext>(mock::MockClock(), std::nullopt, seed())))
@@ -73,7 +73,7 @@ struct SplHarness : pages::testing::AreaFixture
         // The drinks the settings may name, and the menu read that names them.
         mock::MockTable &items = server->context().db().table(QStringLiteral("menu_items"));
         json::array menu;
-        for (const SplDrink &drink : kSplDrinks) {
+        for (const SeedDrink &drink : kSeedDrinks) {
             const std::string id = mock::MockSeed::menuItemId(drink.key).toStdString();
             items.insert({{"id", id}, {"org_id", mock::SeedIds::oakrunOrg().toStdString()}}, false);
             menu.push_back(json::object{{"id", id},
@@ -145,7 +145,7 @@ TEST(StaffPoolPageTest, TheOrganisationsPoolShowsItsDrinksByNameInBothLanguages)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        SplHarness h;
+        StaffPoolHarness h;
         StaffPoolSettingsForm *form = h.open(QString::fromLatin1(language));
         ASSERT_TRUE(form);
         EXPECT_EQ(form->draft().text(QStringLiteral("daily_allowance")), QStringLiteral("3"));
@@ -167,7 +167,7 @@ TEST(StaffPoolPageTest, EveryChosenDrinksChipShowsWhenTheyWrap)
 {
     for (const int width : {1280, 700, 420}) {
         SCOPED_TRACE(width);
-        SplHarness h;
+        StaffPoolHarness h;
         StaffPoolSettingsForm *form = h.open();
         ASSERT_TRUE(form);
         h.window.resize(width, 900);
@@ -198,7 +198,7 @@ TEST(StaffPoolPageTest, EveryChosenDrinksChipShowsWhenTheyWrap)
 // what comes under it, show whole above the save bar rather than under it.
 TEST(StaffPoolPageTest, ThePagesLastLinesShowAboveTheSaveBarAtItsEnd)
 {
-    SplHarness h;
+    StaffPoolHarness h;
     StaffPoolSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     h.window.resize(900, 480);
@@ -215,7 +215,7 @@ TEST(StaffPoolPageTest, ThePagesLastLinesShowAboveTheSaveBarAtItsEnd)
 
 TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
 {
-    SplHarness h;
+    StaffPoolHarness h;
     StaffPoolSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     for (const char *refused : {"1001", "-5", "3.5", ""}) {
@@ -245,7 +245,7 @@ TEST(StaffPoolPageTest, ARefusedAllowanceSendsNothingAndAGoodOneSaves)
 TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
 {
     const QString maadi = mock::SeedIds::maadi();
-    SplHarness h(maadi);
+    StaffPoolHarness h(maadi);
     StaffPoolSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     EXPECT_TRUE(shownInForm(form, "spl-inherited"));
@@ -273,7 +273,7 @@ TEST(StaffPoolPageTest, AFollowingBranchIsGivenItsOwnCopyAndMadeToFollowAgain)
 
 TEST(StaffPoolPageTest, AChipRemovesItsItemAndTheSaveSendsTheRest)
 {
-    SplHarness h;
+    StaffPoolHarness h;
     StaffPoolSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     const QString americano = mock::MockSeed::menuItemId(u"americano");
@@ -296,7 +296,7 @@ TEST(StaffPoolPageTest, AChipRemovesItsItemAndTheSaveSendsTheRest)
 
 TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNothing)
 {
-    SplHarness h;
+    StaffPoolHarness h;
     StaffPoolSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     form->items()->trigger()->activate();
@@ -323,7 +323,7 @@ TEST(StaffPoolPageTest, ThePickersClearEmptiesTheChoiceAndThePoolSaysItGivesNoth
 
 TEST(StaffPoolPageTest, AReaderCanChangeNothing)
 {
-    SplHarness h(mock::SeedIds::heliopolis(), false);
+    StaffPoolHarness h(mock::SeedIds::heliopolis(), false);
     StaffPoolSettingsForm *form = h.open();
     ASSERT_TRUE(form);
     EXPECT_TRUE(shownInForm(form, "spl-ro"));
@@ -344,7 +344,7 @@ TEST(StaffPoolPageTest, AReaderCanChangeNothing)
 
 TEST(StaffPoolPageTest, AUserWithoutEitherRightIsRefused)
 {
-    SplHarness h;
+    StaffPoolHarness h;
     h.capabilities = QList<QString>{};
     h.open();
     EXPECT_FALSE(h.page->form());

@@ -6,10 +6,18 @@
 #include "api/client/model.h"
 
 #include <boost/json/object.hpp>
+#include <boost/json/string.hpp>
 
 #include <QString>
 
 namespace velto::state {
+
+// A text as a body's JSON string.
+[[nodiscard]] inline boost::json::string jsonText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return boost::json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
 
 template<class Request> [[nodiscard]] Request requestOf(const boost::json::object &body)
 {

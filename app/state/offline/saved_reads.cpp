@@ -91,7 +91,7 @@ void SavedReadsNotifier::forget(const void *element)
 namespace {
 
 // What one computation of a read has seen: the oldest save among its answers so far.
-struct SrSeen
+struct ReadSeen
 {
     std::weak_ptr<platform::ElementBase> read;
     platform::ProviderContainer *container = nullptr;
@@ -113,10 +113,10 @@ std::optional<SaveTime> savedAtHeaderTime(const api::ApiResponse &response)
     return SaveTime(std::chrono::milliseconds(ms));
 }
 
-class SrTransport final : public api::ApiTransport
+class SaveTimeTransport final : public api::ApiTransport
 {
 public:
-    SrTransport(api::ApiTransportPtr inner, std::shared_ptr<SrSeen> seen)
+    SaveTimeTransport(api::ApiTransportPtr inner, std::shared_ptr<ReadSeen> seen)
         : m_inner(std::move(inner))
         , m_seen(std::move(seen))
     {}
@@ -144,7 +144,7 @@ public:
 
 private:
     api::ApiTransportPtr m_inner;
-    std::shared_ptr<SrSeen> m_seen;
+    std::shared_ptr<ReadSeen> m_seen;
 };
 
 } // namespace
@@ -154,7 +154,7 @@ api::ApiTransportPtr noteSavedReads(const platform::Ref &ref, api::ApiTransportP
     const std::shared_ptr<platform::ElementBase> element = ref.element();
     if (!element)
         return inner;
-    auto seen = std::make_shared<SrSeen>();
+    auto seen = std::make_shared<ReadSeen>();
     seen->container = &ref.container();
     seen->alive = ref.container().lifetime();
     seen->key = element->definition().key();
@@ -183,7 +183,7 @@ api::ApiTransportPtr noteSavedReads(const platform::Ref &ref, api::ApiTransportP
             container->notifier(savedReadsProvider).forget(address);
         });
     });
-    return std::make_shared<SrTransport>(std::move(inner), std::move(seen));
+    return std::make_shared<SaveTimeTransport>(std::move(inner), std::move(seen));
 }
 
 } // namespace velto::state

@@ -15,7 +15,7 @@ namespace velto::team {
 
 namespace {
 
-using AxColumn = state::ExcelColumn<api::AttendanceRecord>;
+using AttendanceColumn = state::ExcelColumn<api::AttendanceRecord>;
 
 state::ExportValue instantCell(const std::optional<api::ApiDateTime> &at)
 {
@@ -32,7 +32,7 @@ QList<state::ExcelColumn<api::AttendanceRecord>> attendanceExportColumns(const s
     const auto text = [&t](const char *key,
                            std::function<state::ExportValue(const api::AttendanceRecord &)> value,
                            Type type, double width, bool sum = false) {
-        return AxColumn{t(QString::fromLatin1(key)), std::move(value), type, width, sum};
+        return AttendanceColumn{t(QString::fromLatin1(key)), std::move(value), type, width, sum};
     };
     const auto minutes = [](qint64 api::AttendanceRecord::*member) {
         return [member](const api::AttendanceRecord &r) -> state::ExportValue {

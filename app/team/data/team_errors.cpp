@@ -20,7 +20,7 @@ namespace json = boost::json;
 
 namespace {
 
-QString aeText(const json::value &value)
+QString stringText(const json::value &value)
 {
     return value.is_string()
                ? QString::fromUtf8(value.get_string().data(), qsizetype(value.get_string().size()))
@@ -28,10 +28,10 @@ QString aeText(const json::value &value)
 }
 
 // A value's own text, as a list item shows it.
-QString aeItemText(const json::value &value)
+QString listItemText(const json::value &value)
 {
     if (value.is_string())
-        return aeText(value);
+        return stringText(value);
     if (value.is_int64())
         return QString::number(value.get_int64());
     if (value.is_uint64())
@@ -43,7 +43,7 @@ QString aeItemText(const json::value &value)
     return QStringLiteral("null");
 }
 
-QString aeWeekday(const json::value &item, const state::Translator &t)
+QString weekdayName(const json::value &item, const state::Translator &t)
 {
     static const char *const kDays[] = {"staff.sun", "staff.mon", "staff.tue", "staff.wed",
                                         "staff.thu", "staff.fri", "staff.sat"};
@@ -52,18 +52,19 @@ QString aeWeekday(const json::value &item, const state::Translator &t)
         day = static_cast<long long>(std::trunc(item.to_number<double>()));
     } else {
         bool ok = false;
-        const long long read = aeItemText(item).toLongLong(&ok);
+        const long long read = listItemText(item).toLongLong(&ok);
         day = ok ? read : -1;
     }
     if (day < 0 || day > 6)
-        return aeItemText(item);
+        return listItemText(item);
     state::TranslateOptions options;
-    options.defaultValue = aeItemText(item);
+    options.defaultValue = listItemText(item);
     return t(QString::fromLatin1(kDays[day]), options);
 }
 
-QString aeJoin(const json::array &items, const std::function<QString(const json::value &)> &show,
-               const state::Translator &t)
+QString joinedList(const json::array &items,
+                   const std::function<QString(const json::value &)> &show,
+                   const state::Translator &t)
 {
     QStringList parts;
     for (const json::value &item : items)
@@ -71,14 +72,14 @@ QString aeJoin(const json::array &items, const std::function<QString(const json:
     return parts.join(t(QStringLiteral("common.listSeparator")));
 }
 
-json::string aeJson(const QString &text)
+json::string jsonString(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     return json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
-json::object aeDisplay(const json::object &raw, const state::Translator &t,
-                       const state::DashFormat &format)
+json::object shownDetails(const json::object &raw, const state::Translator &t,
+                          const state::DashFormat &format)
 {
     json::object shown;
     for (const auto &entry : raw) {
@@ -87,23 +88,24 @@ json::object aeDisplay(const json::object &raw, const state::Translator &t,
         // An empty text is missing; one that does not read is kept as it came.
         const auto formatted = [&](auto fmt) -> json::value {
             if (value.get_string().empty())
-                return aeJson(fmt(std::nullopt));
+                return jsonString(fmt(std::nullopt));
             const auto at = state::readDateText(state::DateValue{std::string(value.get_string())});
-            return at ? aeJson(fmt(at)) : value;
+            return at ? jsonString(fmt(at)) : value;
         };
         if (key == "date" && value.is_string()) {
             shown[key]
                 = formatted([&](std::optional<state::Instant> v) { return format.fmtDate(v); });
         } else if (key == "days" && value.is_array()) {
-            shown[key] = aeJson(aeJoin(
-                value.get_array(), [&](const json::value &item) { return aeWeekday(item, t); }, t));
+            shown[key] = jsonString(joinedList(
+                value.get_array(), [&](const json::value &item) { return weekdayName(item, t); },
+                t));
         } else if (key == "day_of_week" && value.is_number()) {
-            shown[key] = aeJson(aeWeekday(value, t));
+            shown[key] = jsonString(weekdayName(value, t));
         } else if (key == "status" && value.is_string()) {
-            const QString statusKey = QStringLiteral("staff.req_") + aeText(value);
-            shown[key] = t.exists(statusKey) ? aeJson(t(statusKey)) : value;
+            const QString statusKey = QStringLiteral("staff.req_") + stringText(value);
+            shown[key] = t.exists(statusKey) ? jsonString(t(statusKey)) : value;
         } else if (key == "names" && value.is_array()) {
-            shown[key] = aeJson(aeJoin(value.get_array(), aeItemText, t));
+            shown[key] = jsonString(joinedList(value.get_array(), listItemText, t));
         } else if (key == "at" && value.is_string()) {
             shown[key] = formatted(
                 [&](std::optional<state::Instant> v) { return format.fmtDateTimeFull(v); });
@@ -117,7 +119,7 @@ json::object aeDisplay(const json::object &raw, const state::Translator &t,
     return shown;
 }
 
-std::optional<QString> aePhaseKey(const QString &phase)
+std::optional<QString> payPhaseKey(const QString &phase)
 {
     if (phase == u"draft")
         return QStringLiteral("sulvane.phase_open");
@@ -130,7 +132,7 @@ std::optional<QString> aePhaseKey(const QString &phase)
     return std::nullopt;
 }
 
-std::optional<QString> aeShiftFieldKey(const QString &field)
+std::optional<QString> shiftFieldKey(const QString &field)
 {
     static const std::pair<const char *, const char *> kFields[] = {
         {"grace_minutes", "staff.graceMinutes"},
@@ -149,11 +151,11 @@ std::optional<QString> aeShiftFieldKey(const QString &field)
     return std::nullopt;
 }
 
-QString aeSuffix(const QString &code, const json::object &raw, const json::object &shown)
+QString codeWithStatus(const QString &code, const json::object &raw, const json::object &shown)
 {
     const json::value *status = raw.if_contains("status");
     if (status && status->is_string()) {
-        const QString value = aeText(*status);
+        const QString value = stringText(*status);
         if ((code == u"CANCEL_REASON_REQUIRED" && value == u"approved")
             || (code == u"OPEN_SHIFT_CLOSED" && (value == u"filled" || value == u"cancelled")))
             return code + QLatin1Char('_') + value;
@@ -199,28 +201,28 @@ QString teamErrorText(const std::exception_ptr &error, const state::Translator &
                 vars && vars->is_object())
                 raw = vars->get_object();
         }
-        json::object shown = aeDisplay(raw, t, format);
+        json::object shown = shownDetails(raw, t, format);
         const QString code = failure->code().value_or(QString());
         if (code.startsWith(QLatin1String("PERIOD_"))) {
             for (const char *key : {"status", "from", "to"}) {
                 const json::value *value = raw.if_contains(key);
                 if (!value || !value->is_string())
                     continue;
-                if (const auto phase = aePhaseKey(aeText(*value)))
-                    shown[key] = aeJson(t(*phase));
+                if (const auto phase = payPhaseKey(stringText(*value)))
+                    shown[key] = jsonString(t(*phase));
             }
         }
         if (const json::value *field = shown.if_contains("field"); field && field->is_string()) {
-            const QString name = aeText(*field);
+            const QString name = stringText(*field);
             std::optional<QString> label = fieldLabel ? fieldLabel(name) : std::nullopt;
             if (!label && code == u"SHIFT_SETTING_INVALID") {
-                if (const auto key = aeShiftFieldKey(name))
+                if (const auto key = shiftFieldKey(name))
                     label = t(*key);
             }
-            shown["field"] = aeJson(label.value_or(name));
+            shown["field"] = jsonString(label.value_or(name));
         }
         if (failure->code()) {
-            const QString key = QStringLiteral("errors.codes.") + aeSuffix(code, raw, shown);
+            const QString key = QStringLiteral("errors.codes.") + codeWithStatus(code, raw, shown);
             if (t.exists(key)) {
                 state::TranslateOptions options;
                 options.args = shown;

@@ -33,8 +33,8 @@ using pages::testing::bodyOf;
 using pages::testing::queryValue;
 using pages::testing::settle;
 
-std::string apRequestJson(const char *id, const char *kind, const char *name, const char *createdAt,
-                          const std::string &extra = {})
+std::string requestJson(const char *id, const char *kind, const char *name, const char *createdAt,
+                        const std::string &extra = {})
 {
     return std::string(R"({"id":")") + id + R"(","org_id":"o1","employee_id":"e-)" + id
            + R"(","employee_name":")" + name + R"(","kind":")" + kind
@@ -42,7 +42,7 @@ std::string apRequestJson(const char *id, const char *kind, const char *name, co
            + R"(","updated_at":")" + createdAt + R"(","is_half_day":false)" + extra + "}";
 }
 
-std::string apSwapJson(const char *id, const char *createdAt)
+std::string swapJson(const char *id, const char *createdAt)
 {
     return std::string(R"({"id":")") + id + R"(","created_at":")" + createdAt
            + R"(","peer_date":"2026-05-14","peer_id":"e2","peer_name":"Sara",)"
@@ -51,7 +51,7 @@ std::string apSwapJson(const char *id, const char *createdAt)
              R"("requester_shift_name":"Morning","status":"pending"})";
 }
 
-std::string apRecordJson(const char *id, const char *name, const std::string &extra)
+std::string recordJson(const char *id, const char *name, const std::string &extra)
 {
     return std::string(R"({"id":")") + id + R"(","org_id":"o1","branch_id":"b1","employee_id":"e-)"
            + id + R"(","employee_name":")" + name
@@ -62,7 +62,7 @@ std::string apRecordJson(const char *id, const char *name, const std::string &ex
            + extra + "}";
 }
 
-const QList<QString> kApOwner{
+const QList<QString> kOwnerCapabilities{
     QStringLiteral("hr.leave.edit"),          QStringLiteral("hr.attendance.edit"),
     QStringLiteral("hr.advances.decide"),     QStringLiteral("hr.schedule.edit"),
     QStringLiteral("hr.shift_cover.confirm"), QStringLiteral("hr.overtime.approve"),
@@ -170,7 +170,7 @@ struct ApprovalsHarness : pages::testing::AreaFixture
     }
 };
 
-std::exception_ptr apRefusal(const char *code)
+std::exception_ptr refusalOf(const char *code)
 {
     return std::make_exception_ptr(
         api::ApiException(409, QString::fromLatin1(code), QStringLiteral("no"), {}));
@@ -189,9 +189,8 @@ TEST(ApprovalsPage, TheGateAndWhatEachCapabilityLoads)
     {
         SCOPED_TRACE("overtime only");
         ApprovalsHarness h({QStringLiteral("hr.overtime.approve")});
-        h.requests
-            = "[" + apRequestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + "]";
-        h.overtime = "[" + apRecordJson("a1", "Karim", R"(,"overtime_status":"pending")") + "]";
+        h.requests = "[" + requestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + "]";
+        h.overtime = "[" + recordJson("a1", "Karim", R"(,"overtime_status":"pending")") + "]";
         h.open();
         EXPECT_EQ(h.keys(), QStringList{QStringLiteral("t|a1")});
         for (const api::ApiRequest &request : h.transport->requests) {
@@ -205,12 +204,12 @@ TEST(ApprovalsPage, TheGateAndWhatEachCapabilityLoads)
 
 TEST(ApprovalsPage, TheBatchBoxTicksAllOrNoneAndShowsMixed)
 {
-    ApprovalsHarness h(kApOwner);
-    h.swaps = "[" + apSwapJson("s1", "2026-05-09T10:00:00Z") + "]";
+    ApprovalsHarness h(kOwnerCapabilities);
+    h.swaps = "[" + swapJson("s1", "2026-05-09T10:00:00Z") + "]";
     h.claims = R"([{"id":"o1","branch_id":"b1","on_date":"2026-05-08","shift_name":"Morning",)"
                R"("status":"claimed","claimed_by_name":"Hany","work_shift_id":"w1"}])";
-    h.requests = "[" + apRequestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + ","
-                 + apRequestJson("r2", "leave", "Sara", "2026-05-09T09:00:00Z") + "]";
+    h.requests = "[" + requestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + ","
+                 + requestJson("r2", "leave", "Sara", "2026-05-09T09:00:00Z") + "]";
     h.open();
     // Newest first; the leave is approved with its pay, so it never joins a batch.
     EXPECT_EQ(h.keys(), (QStringList{QStringLiteral("w|s1"), QStringLiteral("q|r2"),
@@ -264,13 +263,13 @@ TEST(ApprovalsPage, ABatchRunsEveryRowAndReportsSuccessesAndFailuresApart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ApprovalsHarness h(kApOwner);
+        ApprovalsHarness h(kOwnerCapabilities);
         std::string list = "[";
         for (int i = 0; i < 5; ++i) {
             const std::string id = "r" + std::to_string(i);
             const std::string at = "2026-05-09T0" + std::to_string(9 - i) + ":00:00Z";
             list += (i ? "," : "")
-                    + apRequestJson(id.c_str(), "late_arrival", ("P" + id).c_str(), at.c_str());
+                    + requestJson(id.c_str(), "late_arrival", ("P" + id).c_str(), at.c_str());
         }
         h.requests = list + "]";
         h.routes[QStringLiteral("PATCH /staff/requests/{id}/decision")];
@@ -280,8 +279,8 @@ TEST(ApprovalsPage, ABatchRunsEveryRowAndReportsSuccessesAndFailuresApart)
             h.routes[QStringLiteral("PATCH /staff/requests/") + id + QStringLiteral("/decision")]
                 = [id, failing = c.failing](const api::ApiRequest &) -> api::ApiResponse {
                 if (failing.contains(id))
-                    std::rethrow_exception(apRefusal("REQUEST_ALREADY_DECIDED"));
-                return state::testing::jsonAnswer(apRequestJson(
+                    std::rethrow_exception(refusalOf("REQUEST_ALREADY_DECIDED"));
+                return state::testing::jsonAnswer(requestJson(
                     id.toLatin1().constData(), "late_arrival", "x", "2026-05-09T08:00:00Z"));
             };
         }
@@ -321,15 +320,15 @@ TEST(ApprovalsPage, ABatchRunsEveryRowAndReportsSuccessesAndFailuresApart)
 
 TEST(ApprovalsPage, ASingleApprovalHidesItsRowAndAStaleRefusalReloads)
 {
-    ApprovalsHarness h(kApOwner);
-    h.swaps = "[" + apSwapJson("s1", "2026-05-09T10:00:00Z") + ","
-              + apSwapJson("s2", "2026-05-09T09:00:00Z") + "]";
+    ApprovalsHarness h(kOwnerCapabilities);
+    h.swaps = "[" + swapJson("s1", "2026-05-09T10:00:00Z") + ","
+              + swapJson("s2", "2026-05-09T09:00:00Z") + "]";
     h.claims = R"([{"id":"o1","branch_id":"b1","on_date":"2026-05-08","shift_name":"Morning",)"
                R"("status":"claimed","claimed_by_name":"Hany","work_shift_id":"w1"}])";
     h.answer(QStringLiteral("PATCH /staff/swaps/s1/decision"), "{}");
     h.routes[QStringLiteral("PATCH /staff/swaps/s2/decision")]
         = [](const api::ApiRequest &) -> api::ApiResponse {
-        std::rethrow_exception(apRefusal("SWAP_NOT_PENDING_X"));
+        std::rethrow_exception(refusalOf("SWAP_NOT_PENDING_X"));
     };
     h.answer(
         QStringLiteral("PATCH /staff/open-shifts/o1/decision"),
@@ -355,7 +354,7 @@ TEST(ApprovalsPage, ASingleApprovalHidesItsRowAndAStaleRefusalReloads)
 
     h.routes[QStringLiteral("PATCH /staff/swaps/s2/decision")]
         = [](const api::ApiRequest &) -> api::ApiResponse {
-        std::rethrow_exception(apRefusal("SWAP_STALE"));
+        std::rethrow_exception(refusalOf("SWAP_STALE"));
     };
     h.queue()->approve(*h.row(QStringLiteral("w|s2")));
     settle();
@@ -377,12 +376,12 @@ TEST(ApprovalsPage, ASingleApprovalHidesItsRowAndAStaleRefusalReloads)
 
 TEST(ApprovalsPage, RejectingAsksAndSendsTheRightBody)
 {
-    ApprovalsHarness h(kApOwner);
-    h.swaps = "[" + apSwapJson("s1", "2026-05-09T10:00:00Z") + "]";
-    h.requests = "[" + apRequestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + "]";
+    ApprovalsHarness h(kOwnerCapabilities);
+    h.swaps = "[" + swapJson("s1", "2026-05-09T10:00:00Z") + "]";
+    h.requests = "[" + requestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + "]";
     h.answer(QStringLiteral("PATCH /staff/swaps/s1/decision"), "{}");
     h.answer(QStringLiteral("PATCH /staff/requests/r1/decision"),
-             apRequestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z"));
+             requestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z"));
     h.open();
     h.queue()->reject(*h.row(QStringLiteral("w|s1")));
     settle();
@@ -404,10 +403,10 @@ TEST(ApprovalsPage, RejectingAsksAndSendsTheRightBody)
 
 TEST(ApprovalsPage, AMissionAsksEvenWhenItsPunchesCannotBeRead)
 {
-    ApprovalsHarness h(kApOwner);
+    ApprovalsHarness h(kOwnerCapabilities);
     h.requests = "["
-                 + apRequestJson("r1", "mission", "Mona", "2026-05-09T08:00:00Z",
-                                 R"(,"end_date":"2026-05-11")")
+                 + requestJson("r1", "mission", "Mona", "2026-05-09T08:00:00Z",
+                               R"(,"end_date":"2026-05-11")")
                  + "]";
     h.routes[QStringLiteral("GET /staff/attendance")]
         = [](const api::ApiRequest &request) -> api::ApiResponse {
@@ -416,7 +415,7 @@ TEST(ApprovalsPage, AMissionAsksEvenWhenItsPunchesCannotBeRead)
         return state::testing::jsonAnswer("[]");
     };
     h.answer(QStringLiteral("PATCH /staff/requests/r1/decision"),
-             apRequestJson("r1", "mission", "Mona", "2026-05-09T08:00:00Z"));
+             requestJson("r1", "mission", "Mona", "2026-05-09T08:00:00Z"));
     h.open();
     h.queue()->approve(*h.row(QStringLiteral("q|r1")));
     settle(200);
@@ -437,13 +436,13 @@ TEST(ApprovalsPage, AMissionAsksEvenWhenItsPunchesCannotBeRead)
 
 TEST(ApprovalsPage, AMissionWithoutPunchesIsApprovedUnasked)
 {
-    ApprovalsHarness h(kApOwner);
+    ApprovalsHarness h(kOwnerCapabilities);
     h.requests
         = "["
-          + apRequestJson("r1", "mission", "Mona", "2026-05-09T08:00:00Z", R"(,"worked_dates":[])")
+          + requestJson("r1", "mission", "Mona", "2026-05-09T08:00:00Z", R"(,"worked_dates":[])")
           + "]";
     h.answer(QStringLiteral("PATCH /staff/requests/r1/decision"),
-             apRequestJson("r1", "mission", "Mona", "2026-05-09T08:00:00Z"));
+             requestJson("r1", "mission", "Mona", "2026-05-09T08:00:00Z"));
     h.open();
     h.queue()->approve(*h.row(QStringLiteral("q|r1")));
     settle();
@@ -485,9 +484,9 @@ TEST(ApprovalsPage, ApproveWithPaySendsThePayFlagOnlyWhenItMust)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ApprovalsHarness h(kApOwner);
+        ApprovalsHarness h(kOwnerCapabilities);
         const std::string request
-            = apRequestJson("r1", c.kind, "Mona", "2026-05-09T08:00:00Z", c.extra);
+            = requestJson("r1", c.kind, "Mona", "2026-05-09T08:00:00Z", c.extra);
         h.requests = "[" + request + "]";
         h.answer(QStringLiteral("PATCH /staff/requests/r1/decision"), request);
         h.open();
@@ -509,8 +508,8 @@ TEST(ApprovalsPage, ApproveWithPaySendsThePayFlagOnlyWhenItMust)
 
 TEST(ApprovalsPage, ApproveWithPayRefusesALongNote)
 {
-    ApprovalsHarness h(kApOwner);
-    const std::string request = apRequestJson("r1", "leave", "Mona", "2026-05-09T08:00:00Z");
+    ApprovalsHarness h(kOwnerCapabilities);
+    const std::string request = requestJson("r1", "leave", "Mona", "2026-05-09T08:00:00Z");
     h.requests = "[" + request + "]";
     h.answer(QStringLiteral("PATCH /staff/requests/r1/decision"), request);
     h.open();
@@ -534,8 +533,8 @@ TEST(ApprovalsPage, ApproveWithPayRefusesALongNote)
 // The confirmation with a form asks like every dialog before a typed note goes.
 TEST(ApprovalsPage, ApproveWithPayAsksBeforeDroppingATypedNote)
 {
-    ApprovalsHarness h(kApOwner);
-    const std::string request = apRequestJson("r1", "leave", "Mona", "2026-05-09T08:00:00Z");
+    ApprovalsHarness h(kOwnerCapabilities);
+    const std::string request = requestJson("r1", "leave", "Mona", "2026-05-09T08:00:00Z");
     h.requests = "[" + request + "]";
     h.open();
     (void)showApproveWithPayDialog(
@@ -564,7 +563,7 @@ TEST(ApprovalsPage, RowsPastTheWindowsEdgeComeLaterIntoTheirHeldRoom)
         const std::string id = "r" + std::to_string(10 + i);
         const std::string at = "2026-05-09T08:" + std::to_string(10 + i) + ":00Z";
         requests
-            += (i ? "," : "") + apRequestJson(id.c_str(), "late_arrival", "Mona Adel", at.c_str());
+            += (i ? "," : "") + requestJson(id.c_str(), "late_arrival", "Mona Adel", at.c_str());
         order.prepend(QStringLiteral("approvals-row-q|") + QString::fromStdString(id));
     }
     h.requests = "[" + requests + "]";
@@ -630,8 +629,8 @@ TEST(ApprovalsPage, APersonsEnglishWordsStandIsolatedInTheArabicRow)
         const bool arabic = QString::fromLatin1(language) == u"ar";
         ApprovalsHarness h({QStringLiteral("hr.leave.edit")}, QString::fromLatin1(language));
         h.requests = "["
-                     + apRequestJson("r1", "late_arrival", "Mona Adel", "2026-05-09T08:00:00Z",
-                                     R"(,"reason":"Renewing my national ID first thing.")")
+                     + requestJson("r1", "late_arrival", "Mona Adel", "2026-05-09T08:00:00Z",
+                                   R"(,"reason":"Renewing my national ID first thing.")")
                      + "]";
         h.open();
         auto *row = h.window.findChild<QWidget *>(QStringLiteral("approvals-row-q|r1"));
@@ -680,9 +679,9 @@ TEST(ApprovalsPage, TheBatchBarKeepsItsChoicesWholeAtAnyWidth)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        ApprovalsHarness h(kApOwner, QString::fromLatin1(row.language));
-        h.requests = "[" + apRequestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + ","
-                     + apRequestJson("r3", "late_arrival", "Sara", "2026-05-09T09:00:00Z") + "]";
+        ApprovalsHarness h(kOwnerCapabilities, QString::fromLatin1(row.language));
+        h.requests = "[" + requestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + ","
+                     + requestJson("r3", "late_arrival", "Sara", "2026-05-09T09:00:00Z") + "]";
         h.window.resize(row.width, 800);
         h.open();
         EXPECT_EQ(h.window.width(), row.width);
@@ -714,8 +713,8 @@ TEST(ApprovalsPage, TheBatchBarKeepsItsChoicesWholeAtAnyWidth)
 // the text) until something else rebuilt them; past the breakpoint they are laid out again.
 TEST(ApprovalsPage, WideningPastThePhonesWidthLaysTheRowsOutAgain)
 {
-    ApprovalsHarness h(kApOwner);
-    h.requests = "[" + apRequestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + "]";
+    ApprovalsHarness h(kOwnerCapabilities);
+    h.requests = "[" + requestJson("r1", "late_arrival", "Mona", "2026-05-09T08:00:00Z") + "]";
     h.window.resize(420, 800);
     h.open();
     const auto rejectIsIcon = [&h] {

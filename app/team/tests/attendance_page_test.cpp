@@ -219,7 +219,7 @@ TEST(AttendancePage, QuickRangesFollowThePayPeriodsStartDay)
 }
 
 // The box the grid paints a shown row's cell in, in its viewport, as its painter places it.
-QRectF atCellBox(kit::DashTableGrid *grid, const QString &key, int position)
+QRectF paintedCellBox(kit::DashTableGrid *grid, const QString &key, int position)
 {
     const auto &columns = grid->shownColumns();
     const bool rtl = grid->layoutDirection() == Qt::RightToLeft;
@@ -243,7 +243,7 @@ QRectF atCellBox(kit::DashTableGrid *grid, const QString &key, int position)
     return QRectF();
 }
 
-QStringList atTexts(const kit::DashCellPieces &cell)
+QStringList lineTexts(const kit::DashCellPieces &cell)
 {
     QStringList texts;
     for (const kit::DashCellPiece &piece : cell.pieces)
@@ -252,14 +252,14 @@ QStringList atTexts(const kit::DashCellPieces &cell)
     return texts;
 }
 
-qsizetype atCount(const kit::DashCellPieces &cell, kit::DashCellPiece::Kind kind)
+qsizetype pieceCount(const kit::DashCellPieces &cell, kit::DashCellPiece::Kind kind)
 {
     return std::count_if(cell.pieces.begin(), cell.pieces.end(),
                          [kind](const kit::DashCellPiece &piece) { return piece.kind == kind; });
 }
 
 // The hold hint the grid shows at a point of its viewport.
-QString atHintAt(kit::DashTableGrid *grid, const QPointF &at)
+QString holdHintAt(kit::DashTableGrid *grid, const QPointF &at)
 {
     const QPoint point = at.toPoint();
     QHelpEvent help(QEvent::ToolTip, point, grid->viewport()->mapToGlobal(point));
@@ -288,20 +288,20 @@ TEST(AttendancePage, TheCheckInDistanceHasItsPin)
     EXPECT_EQ(cells->in.pieces[1].kind, kit::DashCellPiece::Kind::Pin);
     EXPECT_EQ(cells->in.pieces[2].text, QStringLiteral("13 m"));
     kit::DashTableGrid *grid = h.page->table()->grid();
-    const QRectF box = atCellBox(grid, QStringLiteral("in"), 0);
+    const QRectF box = paintedCellBox(grid, QStringLiteral("in"), 0);
     ASSERT_FALSE(box.isEmpty());
     const std::vector<kit::DashPlacedPiece> placed
         = kit::dashPlacePieces(cells->in, box, false, kit::DashAlign::Start);
     ASSERT_EQ(placed.size(), 3u);
     // The time itself shows whole: it has no hint.
-    EXPECT_EQ(atHintAt(grid, placed[0].box.center()), QString());
-    EXPECT_EQ(atHintAt(grid, placed[1].box.center()),
+    EXPECT_EQ(holdHintAt(grid, placed[0].box.center()), QString());
+    EXPECT_EQ(holdHintAt(grid, placed[1].box.center()),
               QStringLiteral("Distance from the branch at check-in"));
 
     AttendanceHarness none;
     none.open();
     ASSERT_NE(none.page->cellsAt(0), nullptr);
-    EXPECT_EQ(atCount(none.page->cellsAt(0)->in, kit::DashCellPiece::Kind::Pin), 0);
+    EXPECT_EQ(pieceCount(none.page->cellsAt(0)->in, kit::DashCellPiece::Kind::Pin), 0);
 }
 
 // A search shows other rows in the first place: each shows that row's texts and parts whole,
@@ -345,13 +345,13 @@ TEST(AttendancePage, CellsBoundToOtherRowsShowTheirOwn)
         settle();
         const AtRowCells *cells = h.page->cellsAt(0);
         ASSERT_NE(cells, nullptr);
-        EXPECT_EQ(atTexts(cells->name), c.name);
-        const QStringList in = atTexts(cells->in);
+        EXPECT_EQ(lineTexts(cells->name), c.name);
+        const QStringList in = lineTexts(cells->in);
         EXPECT_EQ(in.size(), c.inLines) << in.join(u'|').toStdString();
-        EXPECT_EQ(atCount(cells->in, kit::DashCellPiece::Kind::Pin), c.pins);
+        EXPECT_EQ(pieceCount(cells->in, kit::DashCellPiece::Kind::Pin), c.pins);
         EXPECT_EQ(in.contains(QStringLiteral("13 m")), c.pins == 1);
-        EXPECT_EQ(atTexts(cells->late).size(), c.lateLines);
-        ASSERT_EQ(atCount(cells->status, kit::DashCellPiece::Kind::Pill), 1);
+        EXPECT_EQ(lineTexts(cells->late).size(), c.lateLines);
+        ASSERT_EQ(pieceCount(cells->status, kit::DashCellPiece::Kind::Pill), 1);
         EXPECT_EQ(cells->status.pieces.front().text, c.pill);
     }
 }
@@ -390,7 +390,7 @@ TEST(AttendancePage, PaintedCellsReadInTheLanguageAndMirror)
         const bool rtl = h.language == u"ar";
         const AtRowCells *cells = h.page->cellsAt(0);
         ASSERT_NE(cells, nullptr);
-        EXPECT_EQ(atTexts(cells->name), (QStringList{QStringLiteral("Mona"), row.unscheduled}));
+        EXPECT_EQ(lineTexts(cells->name), (QStringList{QStringLiteral("Mona"), row.unscheduled}));
         ASSERT_EQ(cells->status.pieces.size(), 2u);
         EXPECT_EQ(cells->status.pieces[0].text, row.pill);
         EXPECT_EQ(cells->status.pieces[1].text, row.closed);
@@ -398,13 +398,13 @@ TEST(AttendancePage, PaintedCellsReadInTheLanguageAndMirror)
         const QString time = h.container->read(state::formatProvider)
                                  .fmtDateTime(state::Instant(
                                      api::ApiDateTime(std::chrono::milliseconds(1778390640000))));
-        ASSERT_FALSE(atTexts(cells->in).isEmpty());
-        EXPECT_TRUE(atTexts(cells->in).front().startsWith(time))
-            << atTexts(cells->in).front().toStdString() << " / " << time.toStdString();
+        ASSERT_FALSE(lineTexts(cells->in).isEmpty());
+        EXPECT_TRUE(lineTexts(cells->in).front().startsWith(time))
+            << lineTexts(cells->in).front().toStdString() << " / " << time.toStdString();
 
         kit::DashTableGrid *grid = h.page->table()->grid();
         ASSERT_EQ(grid->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        const QRectF box = atCellBox(grid, QStringLiteral("status"), 0);
+        const QRectF box = paintedCellBox(grid, QStringLiteral("status"), 0);
         const std::vector<kit::DashPlacedPiece> placed
             = kit::dashPlacePieces(cells->status, box, rtl, kit::DashAlign::Start);
         ASSERT_EQ(placed.size(), 2u);
@@ -1104,7 +1104,7 @@ TEST(AttendancePage, OnAPhoneTheLatenessLinesHaveTheirRoom)
     ASSERT_NE(cell, nullptr);
     const AtRowCells *cells = h.page->cellsAt(0);
     ASSERT_NE(cells, nullptr);
-    ASSERT_EQ(atTexts(cells->late).size(), 2);
+    ASSERT_EQ(lineTexts(cells->late).size(), 2);
     EXPECT_GE(cell->height(), int(kit::dashPiecesHeight(cells->late)));
 }
 
@@ -1143,7 +1143,7 @@ TEST(AttendancePage, BadgesAndLateTextsStandWholeBesideTheSidebar)
         for (const Cell &c : {Cell{"status", &cells->status, 2, kit::DashAlign::Start},
                               Cell{"late", &cells->late, 2, kit::DashAlign::Start}}) {
             SCOPED_TRACE(c.key);
-            const QRectF box = atCellBox(grid, QString::fromLatin1(c.key), 0);
+            const QRectF box = paintedCellBox(grid, QString::fromLatin1(c.key), 0);
             ASSERT_FALSE(box.isEmpty());
             const std::vector<kit::DashPlacedPiece> placed
                 = kit::dashPlacePieces(*c.cell, box, rtl, c.align);

@@ -30,14 +30,14 @@
 namespace velto::team {
 namespace {
 
-std::string prPeople()
+std::string promptPeopleJson()
 {
     return "[" + moneyEmployee("e1", "Mona", "cash") + "," + moneyEmployee("e2", "Karim", "bank")
            + "]";
 }
 
 // Chooses a segment the way a press does.
-void prChoose(pages::FormDialog *dialog, const QString &key, int segment)
+void chooseSegment(pages::FormDialog *dialog, const QString &key, int segment)
 {
     auto *control
         = dialog->findChild<kit::DashSegmentedControl *>(dialog->objectName() + u'-' + key);
@@ -149,7 +149,7 @@ TEST(PayrollPrompts, StopWaiveAndRestoreSendTheTrimmedReasonAndTellARefusalInThe
 
 TEST(PayrollExpense, AllFieldsAreAskedForAndTheSafeOrBankIsChosenBySegment)
 {
-    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0), prPeople());
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0), promptPeopleJson());
     h.answer(QStringLiteral("GET /branches"),
              R"([{"id":"b1","name":"Zamalek","org_id":"o1","is_active":true,"kind":"branch",
                   "old_bill_hours":12,"timezone":"Africa/Cairo",
@@ -180,7 +180,7 @@ TEST(PayrollExpense, AllFieldsAreAskedForAndTheSafeOrBankIsChosenBySegment)
     settle();
     EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/expense-advances")).empty());
     typeInto(dialog, QStringLiteral("amount"), QStringLiteral("0.01"));
-    prChoose(dialog, QStringLiteral("via"), 1);
+    chooseSegment(dialog, QStringLiteral("via"), 1);
     EXPECT_EQ(draft.text(QStringLiteral("via")), QStringLiteral("bank"));
     dialog->save();
     settle();
@@ -210,7 +210,8 @@ TEST(PayrollCorrectTag, MovedToSomeoneElseOrClearedWithTheReason)
     for (const Case &c : {Case{"the same person", 0, "e1", false}, Case{"nobody", 0, "", false},
                           Case{"someone else", 0, "e2", true}, Case{"cleared", 1, "e1", true}}) {
         SCOPED_TRACE(c.label);
-        MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0), prPeople());
+        MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0),
+                       promptPeopleJson());
         h.answer(QStringLiteral("PATCH /staff/expense-advances/x1"), kExpenseAnswer);
         h.routes[QStringLiteral("DELETE /staff/expense-advances/x1")]
             = [](const auto &) { return state::testing::jsonAnswer("{}"); };
@@ -219,7 +220,7 @@ TEST(PayrollCorrectTag, MovedToSomeoneElseOrClearedWithTheReason)
         pages::FormDialog *dialog = h.dialog(QStringLiteral("payroll-correct-tag"));
         ASSERT_NE(dialog, nullptr);
         (void)dialog->draft().setValue(QStringLiteral("employee"), QString::fromLatin1(c.employee));
-        prChoose(dialog, QStringLiteral("mode"), c.mode);
+        chooseSegment(dialog, QStringLiteral("mode"), c.mode);
         // Clearing asks for nobody: the person field goes, and its check with it.
         EXPECT_EQ(dialog->form()->fieldWidget(QStringLiteral("employee"))->isVisibleTo(dialog),
                   c.mode == 0);
@@ -255,7 +256,7 @@ TEST(PayrollCorrectTag, MovedToSomeoneElseOrClearedWithTheReason)
 
 TEST(PayrollCorrectTag, AReasonTheServiceStillWantsIsToldAsTheCorrectionsOwn)
 {
-    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0), prPeople());
+    MoneyHarness h(moneyApproved(moneySlip("e1", "Mona", 600000, nullptr), 0), promptPeopleJson());
     h.routes[QStringLiteral("PATCH /staff/expense-advances/x1")] = prReasonRequired;
     api::ExpenseAdvance advance;
     advance.id = QStringLiteral("x1");

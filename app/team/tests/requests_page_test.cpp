@@ -36,7 +36,7 @@ using pages::testing::queryValue;
 using pages::testing::settle;
 
 // Holds the chosen routes' requests until the test lets each through.
-class RqGatedTransport : public state::testing::FakeTransport
+class GatedTransport : public state::testing::FakeTransport
 {
 public:
     QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
@@ -62,8 +62,8 @@ public:
     std::map<QString, std::vector<platform::Completer<>>> gates;
 };
 
-std::string rqJson(const char *id, const char *kind, const char *status,
-                   const std::string &extra = {})
+std::string requestJson(const char *id, const char *kind, const char *status,
+                        const std::string &extra = {})
 {
     return std::string(R"({"id":")") + id + R"(","org_id":"o1","employee_id":"e-)" + id
            + R"(","employee_name":"Mona","kind":")" + kind + R"(","status":")" + status
@@ -72,7 +72,7 @@ std::string rqJson(const char *id, const char *kind, const char *status,
            + extra + "}";
 }
 
-const char *kRqEmployees = R"([
+const char *kEmployeesAnswer = R"([
  {"id":"e-me","org_id":"o1","name":"Layla","user_id":"u-layla","kind":"app","branch_ids":["b1"],
   "cant_work_days":[],"created_at":"2026-01-01T10:00:00Z","employment_status":"active",
   "pay_method":"cash","app_access":true,"advance_within_cap":true,"on_payroll":true,"salary_set":true,
@@ -85,7 +85,7 @@ const char *kRqEmployees = R"([
 struct RequestsHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
-    std::shared_ptr<RqGatedTransport> gated = std::make_shared<RqGatedTransport>();
+    std::shared_ptr<GatedTransport> gated = std::make_shared<GatedTransport>();
     std::string list = "[]";
 
     explicit RequestsHarness(QList<QString> caps
@@ -98,7 +98,7 @@ struct RequestsHarness : pages::testing::AreaFixture
         transport = gated;
         routes[QStringLiteral("GET /staff/requests")]
             = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(list); };
-        answer(QStringLiteral("GET /staff/employees"), kRqEmployees);
+        answer(QStringLiteral("GET /staff/employees"), kEmployeesAnswer);
         start(QStringLiteral("en"), std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 900);
@@ -142,7 +142,7 @@ struct RequestsHarness : pages::testing::AreaFixture
 TEST(RequestsInbox, AHundredThousandRequestsShowTheFirstAndTellTheRest)
 {
     RequestsHarness h;
-    h.list = pages::testing::manyRows(rqJson("r{i}", "leave", "pending"));
+    h.list = pages::testing::manyRows(requestJson("r{i}", "leave", "pending"));
     h.open();
     auto *list = h.window.findChild<QWidget *>(QStringLiteral("requests-list"));
     ASSERT_NE(list, nullptr);
@@ -179,13 +179,14 @@ TEST(RequestsInbox, FiltersReadTheirOwnListAndTheEmptyStatesDiffer)
 TEST(RequestsInbox, WhatEachRowOffers)
 {
     RequestsHarness h;
-    h.list = "[" + rqJson("a", "late_arrival", "pending") + ","
-             + rqJson("b", "late_arrival", "pending", R"(,"can_decide":false)") + ","
-             + rqJson("c", "late_arrival", "pending", R"(,"is_own":true)") + ","
-             + rqJson("d", "leave", "pending", R"(,"month_closed":true)") + ","
-             + rqJson("e", "leave", "approved", R"(,"month_closed":true)") + ","
-             + rqJson("f", "correction", "approved") + "," + rqJson("g", "leave", "approved") + ","
-             + rqJson("h", "leave", "rejected") + "]";
+    h.list = "[" + requestJson("a", "late_arrival", "pending") + ","
+             + requestJson("b", "late_arrival", "pending", R"(,"can_decide":false)") + ","
+             + requestJson("c", "late_arrival", "pending", R"(,"is_own":true)") + ","
+             + requestJson("d", "leave", "pending", R"(,"month_closed":true)") + ","
+             + requestJson("e", "leave", "approved", R"(,"month_closed":true)") + ","
+             + requestJson("f", "correction", "approved") + ","
+             + requestJson("g", "leave", "approved") + "," + requestJson("h", "leave", "rejected")
+             + "]";
     h.open();
     struct Case
     {
@@ -212,22 +213,22 @@ TEST(RequestsInbox, WhatEachRowOffers)
 TEST(RequestsInbox, EachRowsApprovalRunsOnItsOwn)
 {
     RequestsHarness h;
-    h.list = "[" + rqJson("a", "late_arrival", "pending") + ","
-             + rqJson("b", "late_arrival", "pending") + "]";
+    h.list = "[" + requestJson("a", "late_arrival", "pending") + ","
+             + requestJson("b", "late_arrival", "pending") + "]";
     for (const char *id : {"a", "b"}) {
         const QString route = QStringLiteral("PATCH /staff/requests/") + QLatin1String(id)
                               + QStringLiteral("/decision");
-        h.answer(route, rqJson(id, "late_arrival", "approved"));
+        h.answer(route, requestJson(id, "late_arrival", "approved"));
         h.gated->gated.insert(route);
     }
     h.open();
     h.inbox()->approve(api::StaffRequest::fromJson(
-        boost::json::parse(rqJson("a", "late_arrival", "pending")).as_object()));
+        boost::json::parse(requestJson("a", "late_arrival", "pending")).as_object()));
     settle();
     EXPECT_TRUE(h.inbox()->busy(QStringLiteral("a")));
     // The second late arrival goes while the first still waits for its answer.
     h.inbox()->approve(api::StaffRequest::fromJson(
-        boost::json::parse(rqJson("b", "late_arrival", "pending")).as_object()));
+        boost::json::parse(requestJson("b", "late_arrival", "pending")).as_object()));
     settle();
     EXPECT_EQ(h.gated->gates[QStringLiteral("PATCH /staff/requests/a/decision")].size(), 1u);
     EXPECT_EQ(h.gated->gates[QStringLiteral("PATCH /staff/requests/b/decision")].size(), 1u);
@@ -247,7 +248,7 @@ TEST(RequestsInbox, APayChoiceForOneselfDoesNotGoWithTheNextPersonPicked)
                        QStringLiteral("hr.requests.self_approve")},
                       {state::sessionUserIdProvider.overrideWithValue(
                           std::optional<QString>(QStringLiteral("u-layla")))});
-    h.answer(QStringLiteral("POST /staff/requests"), rqJson("n", "leave", "pending"));
+    h.answer(QStringLiteral("POST /staff/requests"), requestJson("n", "leave", "pending"));
     h.open();
     (void)showNewRequestDialog(&h.window, *h.container);
     settle();
@@ -277,7 +278,7 @@ TEST(RequestsInbox, APayChoiceForOneselfDoesNotGoWithTheNextPersonPicked)
 TEST(RequestsInbox, CancellingSomeoneElsesRequestNeedsANote)
 {
     RequestsHarness h;
-    const std::string pending = rqJson("a", "leave", "pending");
+    const std::string pending = requestJson("a", "leave", "pending");
     h.answer(QStringLiteral("PATCH /staff/requests/a/decision"), pending);
     h.open();
     const auto request = api::StaffRequest::fromJson(boost::json::parse(pending).as_object());
@@ -355,7 +356,7 @@ TEST(RequestsInbox, ThePayQuestionIsAskedOnlyOfALeaveApprovedAtOnce)
             caps << QStringLiteral("hr.requests.self_approve");
         RequestsHarness h(caps, {state::sessionUserIdProvider.overrideWithValue(
                                     std::optional<QString>(QStringLiteral("u-layla")))});
-        h.answer(QStringLiteral("POST /staff/requests"), rqJson("n", "leave", "approved"));
+        h.answer(QStringLiteral("POST /staff/requests"), requestJson("n", "leave", "approved"));
         h.open();
         (void)showNewRequestDialog(&h.window, *h.container);
         settle();

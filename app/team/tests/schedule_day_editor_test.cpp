@@ -31,8 +31,8 @@ using pages::testing::settle;
 // Tuesday 2026-05-12 of the week starting Saturday 2026-05-09, branch b1. Mona works Morning
 // (07:00–15:00); Karim works Late (14:00–22:00); Sara works nothing. Every work shift runs every
 // day but Friday Only.
-std::string deShift(const char *employee, const char *name, const char *workShift,
-                    const char *start, const char *end, bool edited = false)
+std::string tuesdayShiftJson(const char *employee, const char *name, const char *workShift,
+                             const char *start, const char *end, bool edited = false)
 {
     return std::string(R"({"employee_id":")") + employee + R"(","employee_name":"x",)"
            + R"("date":"2026-05-12","work_shift_id":")" + workShift + R"(","shift_name":")" + name
@@ -42,19 +42,20 @@ std::string deShift(const char *employee, const char *name, const char *workShif
            + (edited ? "true" : "false") + R"(,"from_override":false,"on_leave":false})";
 }
 
-std::string deWorkShift(const char *id, const char *name, const char *start, const char *end,
-                        const char *days = "[0,1,2,3,4,5,6]")
+std::string workShiftJson(const char *id, const char *name, const char *start, const char *end,
+                          const char *days = "[0,1,2,3,4,5,6]")
 {
     return std::string(R"({"id":")") + id + R"(","name":")" + name + R"(","start_time":")" + start
            + R"(","end_time":")" + end + R"(","crosses_midnight":false,"valid_days":)" + days
            + R"(,"day_times":[],"grace_minutes":10,"checkin_window_minutes":60})";
 }
 
-struct DeRoster
+struct TuesdayRoster
 {
     bool published = false;
     bool monaEdited = false;
     bool monaSetByDate = false;
+    bool monaEvening = false; // Mona works Evening too
 
     [[nodiscard]] std::string json() const
     {
@@ -68,29 +69,32 @@ struct DeRoster
                + R"("prefs_set_by":"self"},{"employee_id":"e2","name":"Karim Samy",)"
                + R"("cant_work_days":[],"prefs_set_by":"self"},{"employee_id":"e3",)"
                + R"("name":"Sara Nabil","cant_work_days":[],"prefs_set_by":"self"}],"shifts":[)"
-               + deShift("e1", "Morning", "w1", monaEdited ? "08:00:00" : "07:00:00", "15:00:00",
-                         monaEdited)
-               + "," + deShift("e2", "Late", "w3", "14:00:00", "22:00:00") + R"(],"work_shifts":[)"
-               + deWorkShift("w1", "Morning", "07:00:00", "15:00:00") + ","
-               + deWorkShift("w2", "Evening", "15:00:00", "23:00:00") + ","
-               + deWorkShift("w3", "Late", "14:00:00", "22:00:00") + ","
-               + deWorkShift("w4", "Friday Only", "10:00:00", "18:00:00", "[5]") + "]}";
+               + tuesdayShiftJson("e1", "Morning", "w1", monaEdited ? "08:00:00" : "07:00:00",
+                                  "15:00:00", monaEdited)
+               + (monaEvening
+                      ? "," + tuesdayShiftJson("e1", "Evening", "w2", "15:00:00", "23:00:00")
+                      : "")
+               + "," + tuesdayShiftJson("e2", "Late", "w3", "14:00:00", "22:00:00")
+               + R"(],"work_shifts":[)" + workShiftJson("w1", "Morning", "07:00:00", "15:00:00")
+               + "," + workShiftJson("w2", "Evening", "15:00:00", "23:00:00") + ","
+               + workShiftJson("w3", "Late", "14:00:00", "22:00:00") + ","
+               + workShiftJson("w4", "Friday Only", "10:00:00", "18:00:00", "[5]") + "]}";
     }
 };
 
-const char *kDeDayView
+const char *kEmptyDayView
     = R"({"employee_id":"e1","on_date":"2026-05-12","follows_pattern":false,"shifts":[],)"
       R"("warnings":[]})";
 
 struct DayEditorHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
-    DeRoster roster;
+    TuesdayRoster roster;
     kit::DashOverlayRoute *route = nullptr;
     bool refuse = false;
     int dropped = 0; // answers lost on the way before the service answers again
     std::string moveAnswer
-        = std::string(R"({"from":)") + kDeDayView + R"(,"to":)" + kDeDayView + "}";
+        = std::string(R"({"from":)") + kEmptyDayView + R"(,"to":)" + kEmptyDayView + "}";
 
     explicit DayEditorHarness(const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -108,7 +112,7 @@ struct DayEditorHarness : pages::testing::AreaFixture
             if (refuse)
                 throw api::ApiException(409, QStringLiteral("SHIFTS_OVERLAP"),
                                         QStringLiteral("overlap"));
-            return state::testing::jsonAnswer(kDeDayView);
+            return state::testing::jsonAnswer(kEmptyDayView);
         };
         routes[QStringLiteral("PUT /staff/schedules/days")] = day;
         routes[QStringLiteral("PUT /staff/schedules/days/times")] = day;
@@ -240,6 +244,43 @@ TEST(ScheduleDayEditor, OffersShiftsOfTheWeekdayNotOnTheDayAndRefusesAnOverlapBe
     EXPECT_EQ(h.editor(), nullptr) << "a put day closes the dialog";
     EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/staff/roster")).size(), reads)
         << "the roster is read again after the change";
+}
+
+// The editor reads the day from the page's index of the week; when the answer changes, it shows
+// the day as the new index holds it.
+TEST(ScheduleDayEditor, ShowsTheDayAsThePagesIndexOfTheNewAnswerHoldsIt)
+{
+    DayEditorHarness h;
+    ScheduleDayEditor *editor = h.open();
+    ASSERT_NE(editor, nullptr);
+    const ScheduleRosterKey key = weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"));
+    const auto shownShifts = [&] {
+        std::vector<QString> shown;
+        for (const char *id : {"w1", "w2", "w3", "w4"})
+            if (h.named(QStringLiteral("day-shift-") + QLatin1String(id)))
+                shown.push_back(QLatin1String(id));
+        return shown;
+    };
+    const auto indexedShifts = [&] {
+        std::vector<QString> held;
+        const auto indexed = h.container->read(scheduleIndexedRosterProvider(key));
+        if (indexed.value() && *indexed.value())
+            for (const api::RosterShift &shift :
+                 (*indexed.value())
+                     ->index.shiftsOf(QStringLiteral("e1"), QStringLiteral("2026-05-12")))
+                held.push_back(shift.workShiftId);
+        return held;
+    };
+    EXPECT_EQ(shownShifts(), (std::vector<QString>{QStringLiteral("w1")}));
+    EXPECT_EQ(shownShifts(), indexedShifts());
+
+    h.roster.monaEvening = true;
+    h.container->invalidate(scheduleRosterProvider(key));
+    settle();
+    EXPECT_EQ(shownShifts(), (std::vector<QString>{QStringLiteral("w1"), QStringLiteral("w2")}));
+    EXPECT_EQ(shownShifts(), indexedShifts());
+    EXPECT_EQ(optionValues(editor->addSelect()), (std::vector<QString>{QStringLiteral("w3")}))
+        << "Evening is on the day now";
 }
 
 TEST(ScheduleDayEditor, RemovingAShiftKeepsTheOthersOwnTimes)

@@ -22,7 +22,7 @@ namespace velto::team {
 namespace {
 
 // The week's index is made on the pool: settled means the pool is done too.
-void irSettleAll()
+void settleWithPool()
 {
     pages::testing::settle();
     QThreadPool::globalInstance()->waitForDone();
@@ -30,7 +30,7 @@ void irSettleAll()
 }
 
 // One person with one shift, named `shift`, on the week's fourth day.
-std::string irRosterJson(const QString &from, const std::string &shift)
+std::string oneShiftRosterJson(const QString &from, const std::string &shift)
 {
     const std::string date = addDays(from, 3).toStdString();
     return R"({"branch_id":"b1","from":")" + from.toStdString()
@@ -48,13 +48,13 @@ std::string irRosterJson(const QString &from, const std::string &shift)
            + R"("day_times":[],"grace_minutes":10,"checkin_window_minutes":60}]})";
 }
 
-const char *kIrBranches = R"([
+const char *kIndexedBranches = R"([
  {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
   "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
 
 // A reader of the schedule (the painted days then say their lines), whose weeks' shifts are named
 // by `shiftOf`, keyed by the week's first day.
-struct IrHarness : pages::testing::AreaFixture
+struct IndexedRosterHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     QPointer<QWidget> page;
@@ -62,16 +62,16 @@ struct IrHarness : pages::testing::AreaFixture
                                            {QStringLiteral("2026-05-16"), "Evening"}};
     int rosterReads = 0;
 
-    IrHarness()
+    IndexedRosterHarness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
     {
         capabilities = {QStringLiteral("hr.schedule.read")};
         routes[QStringLiteral("GET /staff/roster")] = [this](const api::ApiRequest &request) {
             const QString from = pages::testing::queryValue(request, QStringLiteral("from"));
             ++rosterReads;
-            return state::testing::jsonAnswer(irRosterJson(from, shiftOf[from]));
+            return state::testing::jsonAnswer(oneShiftRosterJson(from, shiftOf[from]));
         };
-        answer(QStringLiteral("GET /branches"), kIrBranches);
+        answer(QStringLiteral("GET /branches"), kIndexedBranches);
         start(QStringLiteral("en"));
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(1280, 800);
@@ -108,17 +108,17 @@ struct IrHarness : pages::testing::AreaFixture
     }
 };
 
-ScheduleRosterKey irKey(const char *week)
+ScheduleRosterKey branchWeekKey(const char *week)
 {
     return weekKey(QStringLiteral("b1"), QString::fromLatin1(week));
 }
 
 // The shift names of the indexed answers the key's pair went through, in order.
-struct IrPairsSeen
+struct PairNamesSeen
 {
     std::vector<QString> names;
     platform::ProviderSubscription subscription;
-    IrPairsSeen(platform::ProviderContainer &container, const ScheduleRosterKey &key)
+    PairNamesSeen(platform::ProviderContainer &container, const ScheduleRosterKey &key)
         : subscription(container.listen(
             scheduleIndexedRosterProvider(key),
             [this](const platform::AsyncValue<ScheduleIndexedRosterPtr> *,
@@ -133,7 +133,7 @@ struct IrPairsSeen
 // Until the answer is indexed the grid's skeleton stands, never an empty or half-made week.
 TEST(ScheduleIndexedRoster, TheGridShowsItsSkeletonUntilTheIndexLandsThenTheAnswersShifts)
 {
-    IrHarness h;
+    IndexedRosterHarness h;
     {
         platform::testing::HeldPool pool;
         h.open();
@@ -144,7 +144,7 @@ TEST(ScheduleIndexedRoster, TheGridShowsItsSkeletonUntilTheIndexLandsThenTheAnsw
         EXPECT_TRUE(h.skeleton());
         pool.release();
     }
-    irSettleAll();
+    settleWithPool();
     ASSERT_NE(h.view()->grid(), nullptr);
     EXPECT_FALSE(h.skeleton());
     EXPECT_TRUE(h.fourthDay().contains(QStringLiteral("Morning"))) << h.fourthDay().toStdString();
@@ -154,9 +154,9 @@ TEST(ScheduleIndexedRoster, TheGridShowsItsSkeletonUntilTheIndexLandsThenTheAnsw
 // its answer not indexed again.
 TEST(ScheduleIndexedRoster, AWeekChangeShowsThatWeeksShiftsAndAWeekSeenBeforeNeedsNoNewIndex)
 {
-    IrHarness h;
+    IndexedRosterHarness h;
     h.open();
-    irSettleAll();
+    settleWithPool();
     ASSERT_TRUE(h.fourthDay().contains(QStringLiteral("Morning")));
     {
         platform::testing::HeldPool pool;
@@ -166,7 +166,7 @@ TEST(ScheduleIndexedRoster, AWeekChangeShowsThatWeeksShiftsAndAWeekSeenBeforeNee
         EXPECT_TRUE(h.skeleton());
         pool.release();
     }
-    irSettleAll();
+    settleWithPool();
     EXPECT_TRUE(h.fourthDay().contains(QStringLiteral("Evening"))) << h.fourthDay().toStdString();
 
     platform::testing::HeldPool pool;
@@ -180,22 +180,22 @@ TEST(ScheduleIndexedRoster, AWeekChangeShowsThatWeeksShiftsAndAWeekSeenBeforeNee
 // for an answer already replaced is dropped, never shown.
 TEST(ScheduleIndexedRoster, AnAnswerReplacedWhileItsIndexIsMadeIsDropped)
 {
-    IrHarness h;
+    IndexedRosterHarness h;
     h.open();
-    irSettleAll();
-    IrPairsSeen seen(*h.container, irKey("2026-05-09"));
+    settleWithPool();
+    PairNamesSeen seen(*h.container, branchWeekKey("2026-05-09"));
     {
         platform::testing::HeldPool pool;
         for (const char *shift : {"Late", "Night"}) {
             h.shiftOf[QStringLiteral("2026-05-09")] = shift;
-            h.container->invalidate(scheduleRosterProvider(irKey("2026-05-09")));
+            h.container->invalidate(scheduleRosterProvider(branchWeekKey("2026-05-09")));
             pages::testing::settle();
             ASSERT_NE(h.view()->grid(), nullptr) << "the week stays up while " << shift << " waits";
             EXPECT_TRUE(h.fourthDay().contains(QStringLiteral("Morning")));
         }
         pool.release();
     }
-    irSettleAll();
+    settleWithPool();
     EXPECT_TRUE(h.fourthDay().contains(QStringLiteral("Night"))) << h.fourthDay().toStdString();
     EXPECT_EQ(seen.names, std::vector<QString>{QStringLiteral("Night")});
 }
@@ -205,7 +205,7 @@ TEST(ScheduleIndexedRoster, LeavingThePageOrTheAppWhileTheIndexIsMadeIsSafe)
 {
     platform::testing::HeldPool pool;
     {
-        IrHarness h;
+        IndexedRosterHarness h;
         h.open();
         pages::testing::settle();
         ASSERT_TRUE(h.skeleton());
@@ -216,18 +216,18 @@ TEST(ScheduleIndexedRoster, LeavingThePageOrTheAppWhileTheIndexIsMadeIsSafe)
         h.open();
         pages::testing::settle();
         pool.release();
-        irSettleAll();
+        settleWithPool();
         EXPECT_TRUE(h.fourthDay().contains(QStringLiteral("Morning")));
     }
     platform::testing::HeldPool again;
     {
-        IrHarness h;
+        IndexedRosterHarness h;
         h.open();
         pages::testing::settle();
         ASSERT_TRUE(h.skeleton());
     }
     again.release();
-    irSettleAll();
+    settleWithPool();
 }
 
 } // namespace

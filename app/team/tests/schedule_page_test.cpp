@@ -41,7 +41,7 @@ namespace {
 
 using pages::testing::queryValue;
 // The week's index is made on the pool: settling waits for it as well.
-void spSettle(int rounds = 60)
+void settleRounds(int rounds = 60)
 {
     pages::testing::settle(rounds);
     QThreadPool::globalInstance()->waitForDone();
@@ -125,7 +125,7 @@ struct ScheduleHarness : pages::testing::AreaFixture
         auto *layout = new QVBoxLayout(host);
         layout->addWidget(page);
         window.show();
-        spSettle();
+        settleRounds();
     }
     [[nodiscard]] ScheduleView *view() const
     {
@@ -180,7 +180,7 @@ TEST(SchedulePage, TheWeekBarSaysWhereTheWeekIsAndPublishedWeeksOfferNoPublish)
         EXPECT_EQ(h.text("schedule-week-hint"),
                   QStringLiteral("Published: your team sees this week in the staff app."));
         h.view()->goToWeek(QDate(2026, 5, 9).addDays(row.days).toString(Qt::ISODate));
-        spSettle();
+        settleRounds();
         EXPECT_EQ(h.text("schedule-week-relative"), QString::fromLatin1(row.relative));
         EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("schedule-this-week")) != nullptr,
                   row.back);
@@ -197,12 +197,12 @@ TEST(SchedulePage, TwoPressesOfPostOpenShiftSendOnePost)
     h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
     h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
     EXPECT_TRUE(h.view()->inFlight(QStringLiteral("open|2026-05-12")));
-    spSettle();
+    settleRounds();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 1u);
     // Each key clears on its own completion: a later press sends again.
     EXPECT_FALSE(h.view()->inFlight(QStringLiteral("open|2026-05-12")));
     h.view()->postOpen(QStringLiteral("2026-05-12"), morning);
-    spSettle();
+    settleRounds();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 2u);
 }
 
@@ -214,14 +214,14 @@ TEST(SchedulePage, ADaysPostMenuAfterTheWeekMovedAndBackListsThatDaysShiftsAndPo
     h.open();
     for (const char *week : {"2026-05-16", "2026-05-02", "2026-05-09"}) {
         h.view()->goToWeek(QString::fromLatin1(week));
-        spSettle();
+        settleRounds();
     }
     ASSERT_EQ(h.view()->week(), QStringLiteral("2026-05-09"));
     auto *post = h.window.findChild<kit::DashIconButton *>(
         QStringLiteral("schedule-post-open-2026-05-12"));
     ASSERT_NE(post, nullptr);
     post->activate();
-    spSettle();
+    settleRounds();
     auto *menu
         = h.window.findChild<kit::DashMenu *>(QStringLiteral("schedule-post-menu-2026-05-12"));
     ASSERT_NE(menu, nullptr);
@@ -231,7 +231,7 @@ TEST(SchedulePage, ADaysPostMenuAfterTheWeekMovedAndBackListsThatDaysShiftsAndPo
     EXPECT_EQ(morning.label, QStringLiteral("Morning"));
     ASSERT_TRUE(morning.onTap);
     morning.onTap();
-    spSettle();
+    settleRounds();
     EXPECT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/staff/open-shifts")).size(), 1u);
 }
 
@@ -249,11 +249,11 @@ TEST(SchedulePage, PublishingAsksThenSendsTheWeek)
     ScheduleHarness h(kScheduler);
     h.open();
     h.view()->publish();
-    spSettle();
+    settleRounds();
     auto *dialog = h.window.findChild<kit::DashConfirmDialog *>();
     ASSERT_NE(dialog, nullptr);
     static_cast<kit::DashButton *>(dialog->confirmButton())->activate();
-    spSettle();
+    settleRounds();
     const auto posts = h.sent(QStringLiteral("POST"), QStringLiteral("/staff/roster/publish"));
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_NE(pages::testing::bodyOf(posts[0]).find(R"("week_start":"2026-05-09")"),
@@ -276,7 +276,7 @@ TEST(SchedulePage, TheBranchIsTheScopesElseThePickedOrTheFirst)
         EXPECT_EQ(h.view()->branch(), QStringLiteral("b1"));
         EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("schedule-branch"))->isVisible());
         h.view()->pickBranch(QStringLiteral("b2"));
-        spSettle();
+        settleRounds();
         EXPECT_EQ(h.view()->branch(), QStringLiteral("b2"));
         const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/staff/roster"));
         ASSERT_FALSE(reads.empty());
@@ -297,7 +297,7 @@ TEST(SchedulePage, ADayCellOpensTheDayEditorOnlyForEditors)
         // 2026-05-12 is the week's fourth day.
         const QRect cell = days->cellRect(row, 3);
         QTest::mouseClick(days, Qt::LeftButton, {}, cell.center());
-        spSettle();
+        settleRounds();
         auto *editor = h.window.findChild<QWidget *>(QStringLiteral("day-editor"));
         EXPECT_EQ(editor != nullptr, edit);
         if (!editor)
@@ -346,19 +346,19 @@ TEST(SchedulePage, SuggestionsReadTheirReasonAndAcceptingAPatternAsksFirst)
     h.view()->decide(api::Suggestion::fromJson(
                          boost::json::parse(kScheduleSuggestions).as_array()[0].as_object()),
                      false);
-    spSettle();
+    settleRounds();
     ASSERT_EQ(decisions().size(), 1u) << "a rejection needs no confirmation";
     EXPECT_EQ(pages::testing::bodyOf(decisions()[0]),
               R"({"accept":false,"branch_id":"b1","id":"pattern|2026-05-14|off|e1"})");
     h.view()->decide(api::Suggestion::fromJson(
                          boost::json::parse(kScheduleSuggestions).as_array()[0].as_object()),
                      true);
-    spSettle();
+    settleRounds();
     auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(decisions().size(), 1u);
     static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
-    spSettle();
+    settleRounds();
     ASSERT_EQ(decisions().size(), 2u);
     EXPECT_NE(pages::testing::bodyOf(decisions()[1]).find(R"("accept":true)"), std::string::npos);
 }
@@ -382,7 +382,7 @@ TEST(SchedulePage, AnswersForWhatIsUnderTheWeekLeaveTheWeekAsItIs)
         ScheduleSuggestionsKey{QStringLiteral("b1"), QStringLiteral("2026-05-09")}));
     h.container->invalidate(scheduleRosterProvider(ScheduleRosterKey{
         QStringLiteral("b1"), teamTodayIsoOf(*h.container), teamTodayIsoOf(*h.container, 45)}));
-    spSettle();
+    settleRounds();
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("holiday-2026-05-14")), nullptr);
     EXPECT_EQ(h.view()->grid(), grid.data()) << "the week was not made again";
@@ -390,7 +390,7 @@ TEST(SchedulePage, AnswersForWhatIsUnderTheWeekLeaveTheWeekAsItIs)
     // The week's own answer still makes the week again, and what is under it follows.
     h.container->invalidate(
         scheduleRosterProvider(weekKey(QStringLiteral("b1"), QStringLiteral("2026-05-09"))));
-    spSettle();
+    settleRounds();
     EXPECT_TRUE(grid.isNull());
     ASSERT_NE(h.view()->grid(), nullptr);
     EXPECT_NE(h.window.findChild<QWidget *>(QStringLiteral("suggestion-swap|1")), nullptr);
@@ -410,7 +410,7 @@ TEST(SchedulePage, WhatWasUnderTheLastWeekGoesWhileTheNextIsAwaited)
     h.view()->goToWeek(QStringLiteral("2026-05-16"));
     ASSERT_EQ(h.view()->grid(), nullptr) << "the next week is still awaited";
     EXPECT_FALSE(under()->isVisibleTo(&h.window));
-    spSettle();
+    settleRounds();
     ASSERT_NE(h.view()->grid(), nullptr);
     ASSERT_NE(under(), nullptr);
     EXPECT_TRUE(under()->isVisibleTo(&h.window));
@@ -418,7 +418,7 @@ TEST(SchedulePage, WhatWasUnderTheLastWeekGoesWhileTheNextIsAwaited)
 }
 
 // The week's days as the grid paints them for its first person.
-QStringList spFirstRowDays(const ScheduleHarness &h)
+QStringList firstRowDays(const ScheduleHarness &h)
 {
     QStringList days;
     auto *surface = h.view() && h.view()->grid() ? h.view()->grid()->findChild<ScheduleWeekDays *>(
@@ -440,13 +440,13 @@ TEST(SchedulePage, AWeekChangeShowsOnlyTheShiftsOfTheNewWeeksDays)
     QStringList thisWeek(7, off);
     thisWeek[3] = QStringLiteral("Morning, ")
                   + state::ltr(QStringLiteral("07:00") + QChar(0x2013) + QStringLiteral("15:00"));
-    EXPECT_EQ(spFirstRowDays(h), thisWeek);
+    EXPECT_EQ(firstRowDays(h), thisWeek);
     h.view()->goToWeek(QStringLiteral("2026-05-16"));
-    spSettle();
-    EXPECT_EQ(spFirstRowDays(h), QStringList(7, off));
+    settleRounds();
+    EXPECT_EQ(firstRowDays(h), QStringList(7, off));
     h.view()->goToWeek(QStringLiteral("2026-05-09"));
-    spSettle();
-    EXPECT_EQ(spFirstRowDays(h), thisWeek);
+    settleRounds();
+    EXPECT_EQ(firstRowDays(h), thisWeek);
 }
 
 // A roster of `people` without shifts, so the week's rows stand at their usual height.
@@ -488,7 +488,7 @@ TEST(SchedulePage, WhatIsUnderTheWeekOutOfViewWaitsForThePagesEntrance)
         ASSERT_FALSE(fade.isNull());
         h.window.show();
         fade->animation()->pause();
-        spSettle();
+        settleRounds();
         const auto under = [&] {
             auto *below = h.window.findChild<QWidget *>(QStringLiteral("schedule-under-week"));
             return below && below->findChild<QWidget *>(QStringLiteral("suggestion-swap|1"));
@@ -536,7 +536,7 @@ TEST(SchedulePage, HolidaysAreMergedOnceAndDecidedOnlyByOwnersOfEveryBranch)
             continue;
         make->activate();
         EXPECT_TRUE(h.view()->inFlight(QStringLiteral("h|2026-05-14")));
-        spSettle();
+        settleRounds();
         const auto puts
             = h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/holidays/2026-05-14"));
         ASSERT_EQ(puts.size(), 1u);
@@ -568,15 +568,15 @@ TEST(SchedulePage, ResumingThirtySecondsAfterTheLastLoadReadsTheWeekAgainOnce)
     ASSERT_EQ(before[0], 2u) << "the week and the coming weeks";
     h.clock->advance(std::chrono::milliseconds(29'900));
     h.view()->resumed();
-    spSettle();
+    settleRounds();
     EXPECT_EQ(counts(), before);
     h.clock->advance(std::chrono::milliseconds(100));
     h.view()->resumed();
-    spSettle();
+    settleRounds();
     EXPECT_EQ(counts(), (std::vector<std::size_t>{before[0] + 2, before[1] + 1, before[2] + 1,
                                                   before[3] + 1}));
     h.view()->resumed();
-    spSettle();
+    settleRounds();
     EXPECT_EQ(counts()[0], before[0] + 2) << "the load just now starts the thirty seconds again";
 }
 
@@ -600,7 +600,7 @@ TEST(SchedulePage, NamesStayPinnedAtTheStartEdgeWhileTheDaysScroll)
         ASSERT_GT(bar->maximum(), 0);
         const QPoint namesAt = grid->pinned()->mapTo(&h.window, QPoint());
         bar->setValue(bar->maximum());
-        spSettle(4);
+        settleRounds(4);
         EXPECT_EQ(grid->pinned()->mapTo(&h.window, QPoint()), namesAt);
         const bool namesFirst = namesAt.x() < grid->scrollArea()->mapTo(&h.window, QPoint()).x();
         EXPECT_EQ(namesFirst, language == QStringLiteral("en"));
@@ -736,7 +736,7 @@ TEST(SchedulePage, AnyPickedDateShowsTheWeekThatHoldsIt)
     ASSERT_NE(field, nullptr);
     // A Wednesday: its week starts on the Saturday before.
     field->pick(QDate(2026, 5, 27));
-    spSettle();
+    settleRounds();
     EXPECT_EQ(h.view()->week(), QStringLiteral("2026-05-23"));
     EXPECT_EQ(h.text("schedule-week-relative"), QStringLiteral("In 2 weeks"));
     // The bar made again shows no picked date and keeps the picker.

@@ -36,7 +36,7 @@ const QList<QString> kSetupOwner{QStringLiteral("hr.rules.edit"), QStringLiteral
                                  QStringLiteral("hr.schedule.create"),
                                  QStringLiteral("hr.roster.settings")};
 
-std::string suBranch(const char *id, const char *name, const char *geo = "")
+std::string setupBranchJson(const char *id, const char *name, const char *geo = "")
 {
     return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":")" + name
            + R"(","is_active":true,"kind":"branch","old_bill_hours":12,)"
@@ -44,9 +44,9 @@ std::string suBranch(const char *id, const char *name, const char *geo = "")
            + R"("updated_at":"2026-01-01T10:00:00Z"})";
 }
 
-const char *const kSuPinned = R"("latitude":30.05,"longitude":31.23,"geo_radius_meters":150,)";
+const char *const kPinnedGeo = R"("latitude":30.05,"longitude":31.23,"geo_radius_meters":150,)";
 
-std::string suEmployee(int n, const char *status = "active", bool salary = true)
+std::string setupEmployeeJson(int n, const char *status = "active", bool salary = true)
 {
     return R"({"id":"e)" + std::to_string(n) + R"(","org_id":"o1","name":"Person )"
            + std::to_string(n) + R"(","kind":"app","employment_status":")" + status
@@ -56,8 +56,8 @@ std::string suEmployee(int n, const char *status = "active", bool salary = true)
            + R"("updated_at":"2026-01-01T10:00:00Z"})";
 }
 
-std::string suShift(const char *id, const char *start, const char *end, bool active = true,
-                    const char *branch = nullptr)
+std::string setupShiftJson(const char *id, const char *start, const char *end, bool active = true,
+                           const char *branch = nullptr)
 {
     return std::string(R"({"id":")") + id + R"(","org_id":"o1","name":"Shift )" + id
            + R"(","start_time":")" + start + R"(","end_time":")" + end
@@ -70,7 +70,7 @@ std::string suShift(const char *id, const char *start, const char *end, bool act
 }
 
 // The settings as the service answers them; `extra` replaces members.
-json::object suSettings(bool saved, const char *tiers = "[]", const std::string &extra = {})
+json::object setupSettingsJson(bool saved, const char *tiers = "[]", const std::string &extra = {})
 {
     json::object s = json::parse(R"({
         "id":"s1","org_id":"o1","absence_deduction_days":1.0,"working_days_per_month":30.0,
@@ -98,7 +98,7 @@ json::object suSettings(bool saved, const char *tiers = "[]", const std::string 
     return s;
 }
 
-std::string suList(const std::vector<std::string> &items)
+std::string setupListJson(const std::vector<std::string> &items)
 {
     std::string out = "[";
     for (const std::string &item : items)
@@ -190,9 +190,9 @@ struct SetupHarness : pages::testing::AreaFixture
     }
 };
 
-std::string suAllDone()
+std::string allStepsDoneJson()
 {
-    return suList({suBranch("b1", "Maadi", kSuPinned)});
+    return setupListJson({setupBranchJson("b1", "Maadi", kPinnedGeo)});
 }
 
 TEST(SetupWizard, OpensOnTheFirstStepNotDoneAndMovesOnlyWhenAsked)
@@ -208,18 +208,18 @@ TEST(SetupWizard, OpensOnTheFirstStepNotDoneAndMovesOnlyWhenAsked)
         const char *subtitle;
     };
     const Case cases[] = {
-        {"nothing done", suList({suBranch("b1", "Maadi")}), "[]", "[]", false,
+        {"nothing done", setupListJson({setupBranchJson("b1", "Maadi")}), "[]", "[]", false,
          state::SetupStep::Branches, "0 of 4 steps done"},
-        {"only the shifts missing", suAllDone(), suList({suEmployee(1)}),
-         suList({suShift("s1", "09:00:00", "17:00:00", false)}), true, state::SetupStep::Shifts,
-         "3 of 4 steps done"},
-        {"everything done", suAllDone(), suList({suEmployee(1)}),
-         suList({suShift("s1", "09:00:00", "17:00:00")}), true, state::SetupStep::Rules,
-         "4 of 4 steps done"},
+        {"only the shifts missing", allStepsDoneJson(), setupListJson({setupEmployeeJson(1)}),
+         setupListJson({setupShiftJson("s1", "09:00:00", "17:00:00", false)}), true,
+         state::SetupStep::Shifts, "3 of 4 steps done"},
+        {"everything done", allStepsDoneJson(), setupListJson({setupEmployeeJson(1)}),
+         setupListJson({setupShiftJson("s1", "09:00:00", "17:00:00")}), true,
+         state::SetupStep::Rules, "4 of 4 steps done"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        SetupHarness h(row.branches, row.employees, row.shifts, suSettings(row.saved));
+        SetupHarness h(row.branches, row.employees, row.shifts, setupSettingsJson(row.saved));
         ASSERT_NE(h.view, nullptr);
         ASSERT_TRUE(h.view->current());
         EXPECT_EQ(*h.view->current(), row.opens);
@@ -230,7 +230,8 @@ TEST(SetupWizard, OpensOnTheFirstStepNotDoneAndMovesOnlyWhenAsked)
 
 TEST(SetupWizard, FooterFollowsTheStepAndItsProgress)
 {
-    SetupHarness h(suAllDone(), suList({suEmployee(1)}), "[]", suSettings(true));
+    SetupHarness h(allStepsDoneJson(), setupListJson({setupEmployeeJson(1)}), "[]",
+                   setupSettingsJson(true));
     ASSERT_EQ(*h.view->current(), state::SetupStep::Shifts);
     auto *next = h.find<kit::DashButton>(QStringLiteral("setup-next"));
     ASSERT_NE(next, nullptr);
@@ -239,7 +240,7 @@ TEST(SetupWizard, FooterFollowsTheStepAndItsProgress)
     EXPECT_TRUE(h.shown(QStringLiteral("setup-no-shifts")));
 
     // A shift made elsewhere reloads the read: the step turns done and the page stays on it.
-    h.shifts = suList({suShift("s1", "09:00:00", "17:00:00")});
+    h.shifts = setupListJson({setupShiftJson("s1", "09:00:00", "17:00:00")});
     state::markStale(*h.container, {QStringLiteral("/staff")});
     settle();
     EXPECT_EQ(*h.view->current(), state::SetupStep::Shifts);
@@ -266,8 +267,8 @@ TEST(SetupWizard, BackArrowPointsBackwardsInEachDirection)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        SetupHarness h(suAllDone(), suList({suEmployee(1)}), "[]", suSettings(true), kSetupOwner,
-                       1280, QString::fromLatin1(language));
+        SetupHarness h(allStepsDoneJson(), setupListJson({setupEmployeeJson(1)}), "[]",
+                       setupSettingsJson(true), kSetupOwner, 1280, QString::fromLatin1(language));
         const auto *back = h.find<kit::DashButton>(QStringLiteral("setup-back"));
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(
@@ -278,7 +279,8 @@ TEST(SetupWizard, BackArrowPointsBackwardsInEachDirection)
 
 TEST(SetupWizard, ResumingReloadsOnlyOnceThirtySecondsHavePassed)
 {
-    SetupHarness h(suAllDone(), suList({suEmployee(1)}), "[]", suSettings(true));
+    SetupHarness h(allStepsDoneJson(), setupListJson({setupEmployeeJson(1)}), "[]",
+                   setupSettingsJson(true));
     const std::size_t before = h.gets("/staff/work-shifts");
     const std::size_t branchesBefore = h.gets("/branches");
     h.clock->advance(std::chrono::seconds(29));
@@ -300,8 +302,8 @@ TEST(SetupWizard, ResumingReloadsOnlyOnceThirtySecondsHavePassed)
 
 TEST(SetupWizard, AFailedFirstLoadShowsTheErrorAndRetryLoadsIt)
 {
-    SetupHarness h(suAllDone(), suList({suEmployee(1)}), "[]", suSettings(true), kSetupOwner, 1280,
-                   QStringLiteral("en"), true);
+    SetupHarness h(allStepsDoneJson(), setupListJson({setupEmployeeJson(1)}), "[]",
+                   setupSettingsJson(true), kSetupOwner, 1280, QStringLiteral("en"), true);
     settle(400);
     ASSERT_TRUE(h.shown(QStringLiteral("setup-error")));
     EXPECT_FALSE(h.view->current());
@@ -320,7 +322,7 @@ TEST(SetupWizard, TheStepperNarrowsBelowASixHundredFortyWindow)
 {
     for (const int width : {639, 640}) {
         SCOPED_TRACE(width);
-        SetupHarness h(suAllDone(), "[]", "[]", suSettings(true), kSetupOwner, width);
+        SetupHarness h(allStepsDoneJson(), "[]", "[]", setupSettingsJson(true), kSetupOwner, width);
         const auto *cell = h.find(QStringLiteral("setup-step-rules"));
         ASSERT_NE(cell, nullptr);
         // Narrow cells put the circle above the texts and stand taller.
@@ -330,7 +332,8 @@ TEST(SetupWizard, TheStepperNarrowsBelowASixHundredFortyWindow)
 
 TEST(SetupWizard, WithoutTheRightTheGateShowsItsPanel)
 {
-    SetupHarness h(suAllDone(), "[]", "[]", suSettings(true), {QStringLiteral("hr.rules.view")});
+    SetupHarness h(allStepsDoneJson(), "[]", "[]", setupSettingsJson(true),
+                   {QStringLiteral("hr.rules.view")});
     EXPECT_FALSE(h.view->isVisibleTo(&h.window));
     EXPECT_EQ(h.gets("/staff/work-shifts"), 0u);
 }

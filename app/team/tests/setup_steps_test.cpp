@@ -96,7 +96,7 @@ json::object stepsSettings(bool saved, const char *tiers = "[]", const std::stri
     return s;
 }
 
-api::AttendanceSettings stRecord(const json::object &settings)
+api::AttendanceSettings readSettings(const json::object &settings)
 {
     return api::AttendanceSettings::fromJson(settings);
 }
@@ -131,7 +131,7 @@ TEST(SetupRulesBody, SendsTheSettingsAsReadWithItsThreeDifferences)
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
-        const json::object body = setupRulesBody(stRecord(row.settings), row.gender);
+        const json::object body = setupRulesBody(readSettings(row.settings), row.gender);
         ASSERT_TRUE(body.contains("late_deduction_tiers"));
         const json::value expected = json::parse(row.tiers);
         const json::array &tiers = body.at("late_deduction_tiers").as_array();
@@ -186,7 +186,7 @@ TEST(SetupRulesBody, NormalisesModesAndTimesButChecksNothing)
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         const json::object body
-            = setupRulesBody(stRecord(stepsSettings(true, "[]", row.extra)), row.gender);
+            = setupRulesBody(readSettings(stepsSettings(true, "[]", row.extra)), row.gender);
         if (row.sent.is_null()) {
             EXPECT_FALSE(body.contains(row.key));
             continue;

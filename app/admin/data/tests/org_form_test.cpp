@@ -16,20 +16,20 @@ namespace json = boost::json;
 
 namespace {
 
-state::Translator ofTexts()
+state::Translator emptyTexts()
 {
     return state::Translator(std::make_shared<state::Strings>(
                                  state::StringTables{{QStringLiteral("en"), state::StringTable{}}}),
                              QStringLiteral("en"));
 }
 
-void ofSet(state::FormDraft &draft, const char *key, const char *value)
+void setTyped(state::FormDraft &draft, const char *key, const char *value)
 {
     (void)draft.setValue(QString::fromLatin1(key), QString::fromUtf8(value));
 }
 
 // Oakrun as the service holds it.
-json::object ofStoredOrg()
+json::object storedOakrun()
 {
     return json::parse(R"({
         "id": "o1", "name": "Oakrun Coffee", "slug": "oakrun", "currency_code": "EGP",
@@ -43,15 +43,15 @@ json::object ofStoredOrg()
 }
 
 // A wizard form every step of which passes.
-void ofFillWizard(state::FormDraft &draft)
+void fillPassingWizard(state::FormDraft &draft)
 {
-    ofSet(draft, "name", " Blue Nile ");
-    ofSet(draft, "slug", "blue-nile");
-    ofSet(draft, "template", "cafe");
-    ofSet(draft, "branchName", "Zamalek ");
-    ofSet(draft, "ownerName", "Mona");
-    ofSet(draft, "email", "mona@bluenile.test");
-    ofSet(draft, "password", "secret-pass");
+    setTyped(draft, "name", " Blue Nile ");
+    setTyped(draft, "slug", "blue-nile");
+    setTyped(draft, "template", "cafe");
+    setTyped(draft, "branchName", "Zamalek ");
+    setTyped(draft, "ownerName", "Mona");
+    setTyped(draft, "email", "mona@bluenile.test");
+    setTyped(draft, "password", "secret-pass");
 }
 
 } // namespace
@@ -130,9 +130,9 @@ TEST(OrgEditor, UpdateBodyAndLogoRemoval)
              "tax_rate":0.14,"timezone":"Africa/Cairo"})"},
         {"an owner never sends the modules; an emptied footer is null; blanks count as 0", false,
          [](state::FormDraft &draft) {
-             ofSet(draft, "receiptFooter", "");
-             ofSet(draft, "taxRate", " ");
-             ofSet(draft, "serviceCharge", "١٢٫٥");
+             setTyped(draft, "receiptFooter", "");
+             setTyped(draft, "taxRate", " ");
+             setTyped(draft, "serviceCharge", "١٢٫٥");
          },
          R"({"currency_code":"EGP","custom_branding":true,"is_active":true,
              "name":"Oakrun Coffee","receipt_footer":null,"require_table_for_orders":false,
@@ -141,8 +141,8 @@ TEST(OrgEditor, UpdateBodyAndLogoRemoval)
              "tax_inclusive":true,"tax_rate":0.0,"timezone":"Africa/Cairo"})"},
         {"a name and footer of blanks go as typed", true,
          [](state::FormDraft &draft) {
-             ofSet(draft, "name", "  ");
-             ofSet(draft, "receiptFooter", "  ");
+             setTyped(draft, "name", "  ");
+             setTyped(draft, "receiptFooter", "  ");
          },
          R"({"currency_code":"EGP","custom_branding":true,"is_active":true,
              "modules":["sulvane","pos"],"name":"  ","receipt_footer":"  ",
@@ -152,9 +152,9 @@ TEST(OrgEditor, UpdateBodyAndLogoRemoval)
              "tax_rate":0.14,"timezone":"Africa/Cairo"})"},
         {"a cleared stored link goes as \"\", a typed one trimmed, stored blanks not at all", false,
          [](state::FormDraft &draft) {
-             ofSet(draft, "social.instagram", "");
-             ofSet(draft, "social.facebook", "");
-             ofSet(draft, "social.tiktok", "  https://tiktok.com/@oakrun ");
+             setTyped(draft, "social.instagram", "");
+             setTyped(draft, "social.facebook", "");
+             setTyped(draft, "social.tiktok", "  https://tiktok.com/@oakrun ");
          },
          R"({"currency_code":"EGP","custom_branding":true,"is_active":true,
              "name":"Oakrun Coffee","receipt_footer":"Thanks","require_table_for_orders":false,
@@ -162,10 +162,10 @@ TEST(OrgEditor, UpdateBodyAndLogoRemoval)
              "social_links":{"instagram":"","tiktok":"https://tiktok.com/@oakrun"},
              "tax_inclusive":true,"tax_rate":0.14,"timezone":"Africa/Cairo"})"},
     };
-    const json::object stored = ofStoredOrg();
+    const json::object stored = storedOakrun();
     const json::object &links = stored.at("social_links").as_object();
     for (const Row &row : rows) {
-        state::FormDraft draft(orgEditForm(row.platform), ofTexts());
+        state::FormDraft draft(orgEditForm(row.platform), emptyTexts());
         draft.load(stored);
         if (row.edit)
             row.edit(draft);
@@ -198,15 +198,15 @@ TEST(OrgEditor, ChecksOfTheStoredOrganisation)
         {"social.website", "  ", std::nullopt},
     };
     for (const Row &row : rows) {
-        state::FormDraft draft(orgEditForm(false), ofTexts());
-        draft.load(ofStoredOrg());
-        ofSet(draft, row.field, row.typed);
+        state::FormDraft draft(orgEditForm(false), emptyTexts());
+        draft.load(storedOakrun());
+        setTyped(draft, row.field, row.typed);
         EXPECT_EQ(draft.checkMessage(QString::fromLatin1(row.field)), row.message)
             << row.field << " " << row.typed;
     }
     // The modules rule holds for an owner too, who cannot see them.
-    state::FormDraft draft(orgEditForm(false), ofTexts());
-    json::object none = ofStoredOrg();
+    state::FormDraft draft(orgEditForm(false), emptyTexts());
+    json::object none = storedOakrun();
     none["modules"] = json::array{"loyalty"};
     draft.load(none);
     EXPECT_EQ(draft.checkMessage(QStringLiteral("modules")),
@@ -215,7 +215,7 @@ TEST(OrgEditor, ChecksOfTheStoredOrganisation)
 
 TEST(ProvisionForm, StepsRefuseTheirDefaults)
 {
-    state::FormDraft draft(provisionForm(), ofTexts());
+    state::FormDraft draft(provisionForm(), emptyTexts());
     draft.loadNew();
     using Errors = std::vector<std::pair<QString, QString>>;
     EXPECT_EQ(provisionStepErrors(draft, 0),
@@ -258,13 +258,13 @@ TEST(ProvisionForm, FieldRules)
         {"currency", "  ", QStringLiteral("common.requiredField")},
     };
     for (const Row &row : rows) {
-        state::FormDraft draft(provisionForm(), ofTexts());
+        state::FormDraft draft(provisionForm(), emptyTexts());
         draft.loadNew();
-        ofSet(draft, row.field, row.typed);
+        setTyped(draft, row.field, row.typed);
         EXPECT_EQ(draft.checkMessage(QString::fromLatin1(row.field)), row.message)
             << row.field << " '" << row.typed << "'";
     }
-    state::FormDraft draft(provisionForm(), ofTexts());
+    state::FormDraft draft(provisionForm(), emptyTexts());
     draft.loadNew();
     (void)draft.setValue(QStringLiteral("modules"), state::textListValue({}));
     EXPECT_EQ(draft.checkMessage(QStringLiteral("modules")),
@@ -287,12 +287,12 @@ TEST(ProvisionForm, RequestBody)
              "timezone":"Africa/Cairo"})"},
         {"optional members trimmed, currency upper-cased, Arabic decimal",
          [](state::FormDraft &draft) {
-             ofSet(draft, "address", " 26 July St ");
-             ofSet(draft, "phone", " 0100 ");
-             ofSet(draft, "pin", "123456");
-             ofSet(draft, "currency", " egp ");
-             ofSet(draft, "taxRate", "14٫5");
-             ofSet(draft, "password", "        ");
+             setTyped(draft, "address", " 26 July St ");
+             setTyped(draft, "phone", " 0100 ");
+             setTyped(draft, "pin", "123456");
+             setTyped(draft, "currency", " egp ");
+             setTyped(draft, "taxRate", "14٫5");
+             setTyped(draft, "password", "        ");
          },
          R"({"branch":{"address":"26 July St","name":"Zamalek","phone":"0100"},
              "currency_code":"EGP","modules":["pos"],"name":"Blue Nile",
@@ -300,16 +300,16 @@ TEST(ProvisionForm, RequestBody)
              "pin":"123456"},"slug":"blue-nile","tax_rate":0.145,"template":"cafe",
              "timezone":"Africa/Cairo"})"},
         {"a hundred percent is one",
-         [](state::FormDraft &draft) { ofSet(draft, "taxRate", "100"); },
+         [](state::FormDraft &draft) { setTyped(draft, "taxRate", "100"); },
          R"({"branch":{"name":"Zamalek"},"currency_code":"EGP","modules":["pos"],
              "name":"Blue Nile","owner":{"email":"mona@bluenile.test","name":"Mona",
              "password":"secret-pass"},"slug":"blue-nile","tax_rate":1.0,"template":"cafe",
              "timezone":"Africa/Cairo"})"},
     };
     for (const Row &row : rows) {
-        state::FormDraft draft(provisionForm(), ofTexts());
+        state::FormDraft draft(provisionForm(), emptyTexts());
         draft.loadNew();
-        ofFillWizard(draft);
+        fillPassingWizard(draft);
         if (row.edit)
             row.edit(draft);
         for (int step = 0; step < 3; ++step)

@@ -16,7 +16,7 @@ namespace {
 
 using namespace velto::mock::admin::testing;
 
-QString kitStation(const char16_t *key)
+QString heliopolisStation(const char16_t *key)
 {
     return BranchPlanSeed::stationId(u"heliopolis", QStringView(key));
 }
@@ -53,7 +53,7 @@ TEST(KitchenMockTest, ANewDefaultClearsTheOldOneAndExplicitNullsClearThePrinter)
     clear.explicitNulls = {QStringLiteral("printer_brand"), QStringLiteral("printer_ip"),
                            QStringLiteral("printer_port")};
     const api::KitchenStation kitchen
-        = answerOf(s.api.kitchen().updateStation(kitStation(u"kitchen"), clear));
+        = answerOf(s.api.kitchen().updateStation(heliopolisStation(u"kitchen"), clear));
     EXPECT_FALSE(kitchen.printerBrand);
     EXPECT_FALSE(kitchen.printerIp);
     EXPECT_EQ(kitchen.name, QStringLiteral("Kitchen")); // keys not sent stay
@@ -83,7 +83,7 @@ TEST(KitchenMockTest, ARouteReplacesTheBranchsRouteForItsKey)
 {
     AdminService s;
     const QString hot = MockSeed::categoryId(u"hot");
-    api::CategoryRouteInput route{SeedIds::heliopolis(), hot, kitStation(u"kitchen")};
+    api::CategoryRouteInput route{SeedIds::heliopolis(), hot, heliopolisStation(u"kitchen")};
     (void)answerOf([&]() -> QCoro::Task<int> {
         co_await s.api.kitchen().putCategoryRoute(route);
         co_return 0;
@@ -93,7 +93,7 @@ TEST(KitchenMockTest, ARouteReplacesTheBranchsRouteForItsKey)
     for (const api::CategoryRoute &r : routes.categories)
         if (r.categoryId == hot) {
             ++hotRoutes;
-            EXPECT_EQ(r.stationId, kitStation(u"kitchen"));
+            EXPECT_EQ(r.stationId, heliopolisStation(u"kitchen"));
         }
     EXPECT_EQ(hotRoutes, 1);
     // A delete of a key without a route is still answered as done.

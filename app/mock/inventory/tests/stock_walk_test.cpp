@@ -236,10 +236,10 @@ TEST(InventoryStockWalk, PresentQuantitiesAreSetFiguresOrADrawBetweenThePars)
         {"drawn from days of use", "new-cairo", 1.2, "ice", "g", std::nullopt, std::nullopt, 9000,
          16850, 38880},
         {"a scaled piece count", "maadi", 0.9, "croissant_dough", "pcs", 30, 96, 22, 35, 78},
-        // Keys the Part's catalogue shares with ours draw its own figures.
-        {"the Part's Ethiopia at Zamalek", "zamalek", 1.0, "ethiopia", "g", 500, 1500, 250, 1130,
+        // Keys the listed stock shares with ours draw its own figures.
+        {"the listed Ethiopia at Zamalek", "zamalek", 1.0, "ethiopia", "g", 500, 1500, 250, 1130,
          1130},
-        {"the Part's ice at New Cairo", "new-cairo", 1.2, "ice", "g", std::nullopt, std::nullopt,
+        {"the listed ice at New Cairo", "new-cairo", 1.2, "ice", "g", std::nullopt, std::nullopt,
          9000, 22470, 22470},
     };
     for (const Row &row : rows) {

@@ -13,7 +13,7 @@ namespace {
 
 namespace json = boost::json;
 using selling::textAt;
-using TrService = testing::InventoryDemoService;
+using TransferService = testing::InventoryDemoService;
 
 QString seededTransfer(const char *key)
 {
@@ -33,18 +33,18 @@ std::string ingredientId(const char16_t *key)
 
 std::string transferError(const MockResponse &answer)
 {
-    const json::value body = TrService::parsed(answer);
+    const json::value body = TransferService::parsed(answer);
     return body.is_object() && body.as_object().contains("error")
                ? std::string(body.at("error").as_string())
                : std::string();
 }
 
-std::string transferTables(const TrService &s)
+std::string transferTables(const TransferService &s)
 {
     return s.tables({"stock_transfers", "branch_stock", "stock_movements"});
 }
 
-MockRow stockOf(const TrService &s, const char16_t *branch, const char16_t *ingredient)
+MockRow stockOf(const TransferService &s, const char16_t *branch, const char16_t *ingredient)
 {
     return s.db()
         .table(QStringLiteral("branch_stock"))
@@ -61,7 +61,7 @@ json::object draftBody(json::array lines)
 
 TEST(InventoryTransfersMock, ACreateIsRefusedWholeBeforeAnyWrite)
 {
-    const TrService s;
+    const TransferService s;
     const std::string oat = ingredientId(u"oat_milk");
     const auto line = [](const std::string &id, json::value quantity) {
         json::object out;
@@ -116,7 +116,7 @@ TEST(InventoryTransfersMock, ACreateIsRefusedWholeBeforeAnyWrite)
 
 TEST(InventoryTransfersMock, ADraftIsSentAndReceivedAtTheSourcesCost)
 {
-    const TrService s;
+    const TransferService s;
     const MockRow sent = stockOf(s, u"zamalek", u"sugar");
     const MockRow there = stockOf(s, u"maadi", u"sugar");
     (*sent)["on_hand"] = 10.0;
@@ -166,7 +166,7 @@ TEST(InventoryTransfersMock, ADraftIsSentAndReceivedAtTheSourcesCost)
 
 TEST(InventoryTransfersMock, EachStepIsOpenOnlyWhereTheRuleOpensIt)
 {
-    const TrService s;
+    const TransferService s;
     struct Case
     {
         const char *transfer, *action;
@@ -200,7 +200,7 @@ TEST(InventoryTransfersMock, EachStepIsOpenOnlyWhereTheRuleOpensIt)
     }
     EXPECT_EQ(transferTables(s), before);
     // Zamalek's manager asked for t6: Zamalek may not accept it, Maadi acts on it.
-    const TrService manager(Persona::Manager);
+    const TransferService manager(Persona::Manager);
     EXPECT_EQ(manager.respond("POST", actionPath("t6", "accept")).status, 403);
     // Declining keeps the request's note and says why under it.
     const json::value declined
@@ -213,7 +213,7 @@ TEST(InventoryTransfersMock, EachStepIsOpenOnlyWhereTheRuleOpensIt)
 
 TEST(InventoryTransfersMock, AcceptingReplacesTheLinesAndCancellingADispatchPutsStockBack)
 {
-    const TrService s;
+    const TransferService s;
     const json::value accepted = s.answer(
         "POST", actionPath("t6", "accept"),
         {{"lines", json::array{json::object{{"org_ingredient_id", ingredientId(u"oat_milk")},
@@ -240,7 +240,7 @@ TEST(InventoryTransfersMock, AcceptingReplacesTheLinesAndCancellingADispatchPuts
 
 TEST(InventoryTransfersMock, ACreateSentAgainWithItsKeyMakesOneTransfer)
 {
-    const TrService s;
+    const TransferService s;
     const auto send = [&] {
         api::ApiRequest r;
         r.method = QStringLiteral("POST");
@@ -258,7 +258,7 @@ TEST(InventoryTransfersMock, ACreateSentAgainWithItsKeyMakesOneTransfer)
 
 TEST(InventoryTransfersMock, ABranchListsWhatComesInAndWhatGoesOut)
 {
-    const TrService s;
+    const TransferService s;
     const auto references = [&](const char *direction) {
         api::ApiQuery query;
         if (direction)
@@ -267,7 +267,7 @@ TEST(InventoryTransfersMock, ABranchListsWhatComesInAndWhatGoesOut)
             "GET", QStringLiteral("/inventory/branches/%1/transfers").arg(SeedIds::zamalek()), {},
             query);
         std::vector<std::string> out;
-        const json::value list = TrService::parsed(answer);
+        const json::value list = TransferService::parsed(answer);
         for (const json::value &row : list.as_array())
             out.emplace_back(row.at("reference").as_string());
         return out;
@@ -296,7 +296,7 @@ namespace {
 
 TEST(InventoryTransfersMock, DifferencesAreValuedAndTheWindowEndsBeforeItsEnd)
 {
-    const TrService s;
+    const TransferService s;
     const MockRow t1 = s.db().table(QStringLiteral("stock_transfers")).find(seededTransfer("t1"));
     json::object &line = (*t1)["lines"].as_array().front().as_object();
     line["qty_sent"] = 10;
@@ -310,7 +310,7 @@ TEST(InventoryTransfersMock, DifferencesAreValuedAndTheWindowEndsBeforeItsEnd)
             query.add(QStringLiteral("from"), QString::fromLatin1(from));
         if (to)
             query.add(QStringLiteral("to"), QString::fromLatin1(to));
-        const json::value list = TrService::parsed(s.respond("GET", path, {}, query));
+        const json::value list = TransferService::parsed(s.respond("GET", path, {}, query));
         return list.as_array().size();
     };
     const json::value all = s.answer("GET", path);
@@ -325,7 +325,7 @@ TEST(InventoryTransfersMock, DifferencesAreValuedAndTheWindowEndsBeforeItsEnd)
 
 TEST(InventoryTransfersMock, AWarehouseSparesWhatABranchNeedsLessWhatIsOnItsWay)
 {
-    const TrService s;
+    const TransferService s;
     MockDb &db = s.db();
     const std::string org = SeedIds::oakrunOrg().toStdString();
     const std::string zamalek = SeedIds::zamalek().toStdString();
@@ -368,7 +368,7 @@ TEST(InventoryTransfersMock, AWarehouseSparesWhatABranchNeedsLessWhatIsOnItsWay)
     query.add(QStringLiteral("branch_id"), SeedIds::zamalek());
     const MockResponse answer = s.respond("GET", path.arg(u"warehouse-1"), {}, query);
     ASSERT_EQ(answer.status, 200) << answer.text().toStdString();
-    const json::value rows = TrService::parsed(answer);
+    const json::value rows = TransferService::parsed(answer);
     ASSERT_EQ(rows.as_array().size(), 1u);
     const json::object &row = rows.at(0).as_object();
     EXPECT_EQ(row.at("need").to_number<double>(), 4);

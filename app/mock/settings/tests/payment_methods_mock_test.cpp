@@ -22,9 +22,9 @@ namespace {
 
 namespace json = boost::json;
 
-struct PmService
+struct PaymentMethodsService
 {
-    PmService()
+    PaymentMethodsService()
         : server(std::make_shared<MockServer>(
             std::make_shared<MockContext>(MockClock(), std::nullopt, seed())))
     {
@@ -65,7 +65,8 @@ struct PmService
 
 QString paymentMethodError(const MockResponse &response)
 {
-    return QString::fromStdString(std::string(PmService::parsed(response).at("error").as_string()));
+    return QString::fromStdString(
+        std::string(PaymentMethodsService::parsed(response).at("error").as_string()));
 }
 
 std::vector<std::string> idsOf(const json::value &list)
@@ -83,11 +84,11 @@ std::string seededMethodId(const char *name)
 
 TEST(PaymentMethodsMockTest, SeededMethodsInTheirOrderWithLabels)
 {
-    PmService service;
+    PaymentMethodsService service;
     const MockResponse list = service.send("GET", QStringLiteral("/payment-methods"));
     ASSERT_EQ(list.status, 200);
     std::vector<std::string> names;
-    const json::value rows = PmService::parsed(list);
+    const json::value rows = PaymentMethodsService::parsed(list);
     for (const json::value &row : rows.as_array()) {
         names.emplace_back(row.at("name").as_string());
         // The page shows the label, never the key.
@@ -106,7 +107,7 @@ TEST(PaymentMethodsMockTest, SeededMethodsInTheirOrderWithLabels)
 
 TEST(PaymentMethodsMockTest, AvailabilityPerBranchUserAndDevice)
 {
-    PmService service;
+    PaymentMethodsService service;
     const json::value zamalek = service.availability(SeedIds::zamalek());
     EXPECT_EQ(zamalek.at("branch").at("restricted"), true);
     EXPECT_EQ(
@@ -135,7 +136,7 @@ TEST(PaymentMethodsMockTest, AvailabilityPerBranchUserAndDevice)
 
 TEST(PaymentMethodsMockTest, AllowListWrites)
 {
-    PmService service;
+    PaymentMethodsService service;
     const QString branchPath
         = QStringLiteral("/payment-methods/availability/branches/") + SeedIds::heliopolis();
     const std::string cash = seededMethodId("cash");
@@ -145,20 +146,20 @@ TEST(PaymentMethodsMockTest, AllowListWrites)
         json::value{{"payment_method_ids", {giftCard, cash, cash}}, {"restricted", true}});
     ASSERT_EQ(saved.status, 200);
     // Ids come back once each, in the methods' order.
-    EXPECT_EQ(idsOf(PmService::parsed(saved).at("payment_method_ids")),
+    EXPECT_EQ(idsOf(PaymentMethodsService::parsed(saved).at("payment_method_ids")),
               (std::vector<std::string>{cash, giftCard}));
 
     const MockResponse cleared = service.send(
         "PUT", branchPath,
         json::value{{"payment_method_ids", {"not-a-method"}}, {"restricted", false}});
     ASSERT_EQ(cleared.status, 200);
-    EXPECT_EQ(PmService::parsed(cleared),
+    EXPECT_EQ(PaymentMethodsService::parsed(cleared),
               json::parse(R"({"payment_method_ids":[],"restricted":false})"));
 }
 
 TEST(PaymentMethodsMockTest, RefusedAllowListsLeaveTheRowsAsTheyWere)
 {
-    PmService service;
+    PaymentMethodsService service;
     const QString zamalek
         = QStringLiteral("/payment-methods/availability/branches/") + SeedIds::zamalek();
     const json::value before = service.availability(SeedIds::zamalek());
@@ -194,13 +195,13 @@ TEST(PaymentMethodsMockTest, RefusedAllowListsLeaveTheRowsAsTheyWere)
 
 TEST(PaymentMethodsMockTest, MethodNamesAndSwitches)
 {
-    PmService service;
+    PaymentMethodsService service;
     const json::value made = json::parse(
         R"({"name":"visa_card","label_translations":{"en":"Visa","ar":""},"color":"#2563EB",
             "icon":"credit_card","is_cash":false})");
     const MockResponse created = service.send("POST", QStringLiteral("/payment-methods"), made);
     ASSERT_EQ(created.status, 201);
-    const json::value row = PmService::parsed(created);
+    const json::value row = PaymentMethodsService::parsed(created);
     EXPECT_EQ(row.at("is_active"), true);
     EXPECT_EQ(row.at("visible_in_integrations"), true);
     const QString id = QString::fromStdString(std::string(row.at("id").as_string()));
@@ -214,10 +215,10 @@ TEST(PaymentMethodsMockTest, MethodNamesAndSwitches)
 
     const MockResponse off = service.send("POST", at + QStringLiteral("/deactivate"));
     ASSERT_EQ(off.status, 200);
-    EXPECT_EQ(PmService::parsed(off).at("is_active"), false);
-    EXPECT_EQ(
-        PmService::parsed(service.send("POST", at + QStringLiteral("/activate"))).at("is_active"),
-        true);
+    EXPECT_EQ(PaymentMethodsService::parsed(off).at("is_active"), false);
+    EXPECT_EQ(PaymentMethodsService::parsed(service.send("POST", at + QStringLiteral("/activate")))
+                  .at("is_active"),
+              true);
     EXPECT_EQ(service.send("POST", QStringLiteral("/payment-methods/none/activate")).status, 404);
 }
 

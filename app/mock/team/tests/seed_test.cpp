@@ -112,7 +112,7 @@ TEST_F(TeamSeedTest, EveryAssignedShiftExistsAsMorningOrEvening)
     EXPECT_EQ(morning->at("valid_days").as_array().size(), 7u);
 }
 
-// The shared list's places 13 to 16 are not the Part's persons; by place, the claimed open shift
+// The shared list's places 13 to 16 are not the named persons; by place, the claimed open shift
 // would have gone to a Heliopolis teller.
 TEST_F(TeamSeedTest, ZamalekRowsNameZamalekPeople)
 {

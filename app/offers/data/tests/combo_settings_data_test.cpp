@@ -15,7 +15,7 @@ namespace {
 
 namespace json = boost::json;
 
-state::Translator cmbTexts()
+state::Translator comboTexts()
 {
     return state::Translator(std::make_shared<state::Strings>(
                                  state::StringTables{{QStringLiteral("en"), state::StringTable{}}}),
@@ -81,14 +81,14 @@ TEST(ComboSettingsDataTest, TypedPercentsGoAsFourDecimalRatesAndTheMarginCheck)
     }
 }
 
-api::ComboSettings cmbSettings(const char *text)
+api::ComboSettings settingsFromJson(const char *text)
 {
     return api::ComboSettings::fromJson(json::parse(text).as_object());
 }
 
 TEST(ComboSettingsDataTest, ABranchsExceptionsChangeOneChannelAndAlwaysWriteAllFour)
 {
-    const api::ComboSettings settings = cmbSettings(R"({"channels":{"pos":true},
+    const api::ComboSettings settings = settingsFromJson(R"({"channels":{"pos":true},
       "min_margin":null,"branch_overrides":[
         {"branch_id":"b1","effective":{},"sell":{"qr":false}},
         {"branch_id":"b1","effective":{},"sell":{"pos":true}}]})");
@@ -145,7 +145,7 @@ TEST(ComboSettingsDataTest, TheFormReadsUnsetChannelsAsSoldAndSendsTheWholeBody)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.stored);
-        state::FormDraft draft(comboSettingsForm(), cmbTexts());
+        state::FormDraft draft(comboSettingsForm(), comboTexts());
         draft.load(json::parse(row.stored).as_object());
         EXPECT_EQ(draft.text(QStringLiteral("min_margin")), QString::fromLatin1(row.shownMargin));
         if (row.margin)
@@ -157,7 +157,7 @@ TEST(ComboSettingsDataTest, TheFormReadsUnsetChannelsAsSoldAndSendsTheWholeBody)
 
 TEST(ComboSettingsDataTest, AMarginOfAHundredOrBelowZeroIsRefusedAtItsField)
 {
-    state::FormDraft draft(comboSettingsForm(), cmbTexts());
+    state::FormDraft draft(comboSettingsForm(), comboTexts());
     draft.load(
         json::parse(R"({"channels":{},"min_margin":null,"branch_overrides":[]})").as_object());
     // Out of range says the range; a text the grammar refuses says the grammar's reason.

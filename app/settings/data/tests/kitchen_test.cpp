@@ -14,7 +14,7 @@
 namespace velto::settings {
 namespace {
 
-api::KitchenStation kitTestStation(const char *id, const char *name, bool active)
+api::KitchenStation stationOf(const char *id, const char *name, bool active)
 {
     api::KitchenStation station;
     station.id = QString::fromLatin1(id);
@@ -47,9 +47,9 @@ TEST(KitchenDataTest, ARouteToAnInactiveStationCountsAsNone)
     routes.categories = {{QStringLiteral("hot"), QStringLiteral("bar")},
                          {QStringLiteral("cake"), QStringLiteral("pastry")},
                          {QStringLiteral("hot"), QStringLiteral("kitchen")}}; // the later wins
-    const KitchenRouting routing(routes, {kitTestStation("bar", "Bar", true),
-                                          kitTestStation("kitchen", "Kitchen", true),
-                                          kitTestStation("pastry", "Pastry", false)});
+    const KitchenRouting routing(routes, {stationOf("bar", "Bar", true),
+                                          stationOf("kitchen", "Kitchen", true),
+                                          stationOf("pastry", "Pastry", false)});
     EXPECT_EQ(routing.stations().size(), 2);
     EXPECT_EQ(routing.selectValue(routing.categoryStation(QStringLiteral("hot"))),
               QStringLiteral("kitchen"));
@@ -61,7 +61,7 @@ TEST(KitchenDataTest, ARouteToAnInactiveStationCountsAsNone)
 
 // A service whose first answer is slower than the next: unchained, the first change would land
 // last and the service would end on it.
-struct KitSlowService
+struct SlowFirstService
 {
     QString stored = QStringLiteral("bar");
     std::vector<QString> sent;
@@ -81,7 +81,7 @@ struct KitSlowService
     }
 };
 
-void kitSettle(const std::function<bool()> &done)
+void settleUntil(const std::function<bool()> &done)
 {
     QElapsedTimer timer;
     timer.start();
@@ -116,7 +116,7 @@ TEST(KitchenDataTest, ASecondChangeWaitsForTheFirstsAnswer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        KitSlowService service;
+        SlowFirstService service;
         int changed = 0;
         KitchenRouteChain chain(
             [&service](QString key, QString value) { return service.write(key, value); },
@@ -124,7 +124,7 @@ TEST(KitchenDataTest, ASecondChangeWaitsForTheFirstsAnswer)
         for (const QString &choice : c.choices)
             chain.choose(QStringLiteral("b1/hot"), service.stored, choice);
         EXPECT_EQ(chain.shown(QStringLiteral("b1/hot"), service.stored), c.choices.back());
-        kitSettle([&] { return !chain.pending(QStringLiteral("b1/hot")); });
+        settleUntil([&] { return !chain.pending(QStringLiteral("b1/hot")); });
         EXPECT_EQ(service.sent, c.sent);
         EXPECT_EQ(service.mostInFlight, 1);
         EXPECT_EQ(service.stored, c.ends);
@@ -134,7 +134,7 @@ TEST(KitchenDataTest, ASecondChangeWaitsForTheFirstsAnswer)
 
 TEST(KitchenDataTest, ARefusedChangeShowsTheStoredRouteAgain)
 {
-    KitSlowService service;
+    SlowFirstService service;
     service.refuse = true;
     int failures = 0;
     KitchenRouteChain chain(
@@ -142,7 +142,7 @@ TEST(KitchenDataTest, ARefusedChangeShowsTheStoredRouteAgain)
         {[&failures](const std::exception_ptr &) { ++failures; }, {}});
     chain.choose(QStringLiteral("b1/hot"), service.stored, QStringLiteral("kitchen"));
     chain.choose(QStringLiteral("b1/hot"), service.stored, QStringLiteral("pastry"));
-    kitSettle([&] { return !chain.pending(QStringLiteral("b1/hot")); });
+    settleUntil([&] { return !chain.pending(QStringLiteral("b1/hot")); });
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(service.sent.size(), 1u); // nothing more is sent after a refusal
     EXPECT_EQ(chain.shown(QStringLiteral("b1/hot"), service.stored), QStringLiteral("bar"));

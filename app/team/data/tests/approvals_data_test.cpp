@@ -16,7 +16,7 @@ using namespace velto::team;
 
 namespace {
 
-state::Translator adTexts()
+state::Translator approvalTexts()
 {
     state::StringTable table{
         {"staff.kindLeave", "Leave"},
@@ -42,13 +42,13 @@ state::Translator adTexts()
                              QStringLiteral("en"));
 }
 
-api::ApiDateTime adAt(const char *iso)
+api::ApiDateTime instantAt(const char *iso)
 {
     return *api::parseApiDateTime(iso);
 }
 
-api::StaffRequest adRequest(const char *id, const char *kind,
-                            const char *createdAt = "2026-10-01T08:00:00Z")
+api::StaffRequest pendingRequest(const char *id, const char *kind,
+                                 const char *createdAt = "2026-10-01T08:00:00Z")
 {
     api::StaffRequest r;
     r.id = QString::fromLatin1(id);
@@ -57,21 +57,21 @@ api::StaffRequest adRequest(const char *id, const char *kind,
     r.employeeId = QStringLiteral("e1");
     r.employeeName = QStringLiteral("Mona");
     r.onDate = QStringLiteral("2026-10-09");
-    r.createdAt = adAt(createdAt);
+    r.createdAt = instantAt(createdAt);
     return r;
 }
 
-api::AttendanceRecord adRecord(const char *id, const char *createdAt)
+api::AttendanceRecord pendingRecord(const char *id, const char *createdAt)
 {
     api::AttendanceRecord r;
     r.id = QString::fromLatin1(id);
     r.employeeName = QStringLiteral("Karim");
     r.businessDate = QStringLiteral("2026-10-08");
-    r.createdAt = adAt(createdAt);
+    r.createdAt = instantAt(createdAt);
     return r;
 }
 
-QStringList adKeys(const QList<Pending> &rows)
+QStringList pendingKeys(const QList<Pending> &rows)
 {
     QStringList keys;
     for (const Pending &row : rows)
@@ -79,7 +79,7 @@ QStringList adKeys(const QList<Pending> &rows)
     return keys;
 }
 
-struct AdFormat
+struct CairoFormat
 {
     state::testing::TzTime rules;
     state::DashFormat format{"en", "Africa/Cairo", rules};
@@ -89,24 +89,24 @@ struct AdFormat
 
 TEST(TeamApprovalsData, FoldsWhatWaitsNewestFirstAndLeavesOutWhatDoesNot)
 {
-    AdFormat f;
-    const state::Translator t = adTexts();
-    QList<api::StaffRequest> requests{adRequest("r1", "leave", "2026-10-05T09:00:00Z")};
-    api::StaffRequest decided = adRequest("r2", "leave");
+    CairoFormat f;
+    const state::Translator t = approvalTexts();
+    QList<api::StaffRequest> requests{pendingRequest("r1", "leave", "2026-10-05T09:00:00Z")};
+    api::StaffRequest decided = pendingRequest("r2", "leave");
     decided.status = QStringLiteral("approved");
-    api::StaffRequest refused = adRequest("r3", "leave");
+    api::StaffRequest refused = pendingRequest("r3", "leave");
     refused.canDecide = false; // not the user's own, yet not theirs to decide
-    api::StaffRequest ownAllowed = adRequest("r4", "excuse", "2026-10-04T09:00:00Z");
+    api::StaffRequest ownAllowed = pendingRequest("r4", "excuse", "2026-10-04T09:00:00Z");
     ownAllowed.canDecide = true;
     ownAllowed.isOwn = true;
-    api::StaffRequest ownByEmployee = adRequest("r5", "leave");
+    api::StaffRequest ownByEmployee = pendingRequest("r5", "leave");
     ownByEmployee.employeeId = QStringLiteral("me");
     requests << decided << refused << ownAllowed << ownByEmployee;
 
     api::SalaryAdvance advance;
     advance.id = QStringLiteral("v1");
     advance.status = QStringLiteral("pending");
-    advance.createdAt = adAt("2026-10-03T09:00:00Z");
+    advance.createdAt = instantAt("2026-10-03T09:00:00Z");
     api::SalaryAdvance paidAdvance = advance;
     paidAdvance.id = QStringLiteral("v2");
     paidAdvance.status = QStringLiteral("approved");
@@ -115,7 +115,7 @@ TEST(TeamApprovalsData, FoldsWhatWaitsNewestFirstAndLeavesOutWhatDoesNot)
     api::Adjustment bonus;
     bonus.id = QStringLiteral("p1");
     bonus.kind = QStringLiteral("bonus");
-    bonus.createdAt = adAt("2026-10-02T09:00:00Z");
+    bonus.createdAt = instantAt("2026-10-02T09:00:00Z");
     const QList<api::Adjustment> payLines{bonus};
 
     api::OpenShift claimed;
@@ -127,12 +127,12 @@ TEST(TeamApprovalsData, FoldsWhatWaitsNewestFirstAndLeavesOutWhatDoesNot)
     open.status = QStringLiteral("open");
     const QList<api::OpenShift> claims{claimed, open};
 
-    api::AttendanceRecord cover = adRecord("a1", "2026-09-30T09:00:00Z");
+    api::AttendanceRecord cover = pendingRecord("a1", "2026-09-30T09:00:00Z");
     cover.coveredEmployeeId = QStringLiteral("e9");
     cover.coverStatus = QStringLiteral("pending");
     cover.overtimeStatus = QStringLiteral("pending");
-    cover.checkInAt = adAt("2026-10-06T05:00:00Z");
-    api::AttendanceRecord uncovered = adRecord("a2", "2026-09-30T09:00:00Z");
+    cover.checkInAt = instantAt("2026-10-06T05:00:00Z");
+    api::AttendanceRecord uncovered = pendingRecord("a2", "2026-09-30T09:00:00Z");
     uncovered.coverStatus = QStringLiteral("pending"); // no one is covered: no row
     const QList<api::AttendanceRecord> coverList{cover, uncovered};
     const QList<api::AttendanceRecord> overtimeList{cover};
@@ -147,14 +147,14 @@ TEST(TeamApprovalsData, FoldsWhatWaitsNewestFirstAndLeavesOutWhatDoesNot)
     const QList<Pending> rows = buildPending(sources, {QStringLiteral("me")}, false, f.format, t);
     // One record gives a cover and an overtime row; the overtime without a check-out sorts by
     // its creation; the claim's bare date follows the stamped rows of its own day.
-    EXPECT_EQ(adKeys(rows),
+    EXPECT_EQ(pendingKeys(rows),
               (QStringList{QStringLiteral("c|a1"), QStringLiteral("q|r1"), QStringLiteral("o|o1"),
                            QStringLiteral("q|r4"), QStringLiteral("v|v1"),
                            QStringLiteral("a|bonus|p1"), QStringLiteral("t|a1")}));
 
     EXPECT_TRUE(buildPending({}, {}, false, f.format, t).isEmpty());
     EXPECT_EQ(inSection(rows, ApprovalSection::All).constData(), rows.constData());
-    EXPECT_EQ(adKeys(inSection(rows, ApprovalSection::Money)),
+    EXPECT_EQ(pendingKeys(inSection(rows, ApprovalSection::Money)),
               (QStringList{QStringLiteral("v|v1"), QStringLiteral("a|bonus|p1")}));
 }
 
@@ -162,8 +162,8 @@ TEST(TeamApprovalsData, FoldsWhatWaitsNewestFirstAndLeavesOutWhatDoesNot)
 // waits on the user's own employee row is not offered, whoever else it names.
 TEST(TeamApprovalsData, WhatTheServiceRefusesOnesOwnIsNotOffered)
 {
-    AdFormat f;
-    const state::Translator t = adTexts();
+    CairoFormat f;
+    const state::Translator t = approvalTexts();
     const QString me = QStringLiteral("me");
     api::SalaryAdvance advance;
     advance.id = QStringLiteral("v1");
@@ -177,11 +177,11 @@ TEST(TeamApprovalsData, WhatTheServiceRefusesOnesOwnIsNotOffered)
     claim.id = QStringLiteral("o1");
     claim.status = QStringLiteral("claimed");
     claim.claimedBy = me;
-    api::AttendanceRecord covering = adRecord("a1", "2026-09-30T09:00:00Z");
+    api::AttendanceRecord covering = pendingRecord("a1", "2026-09-30T09:00:00Z");
     covering.employeeId = QStringLiteral("e2");
     covering.coveredEmployeeId = me; // the user was the one covered
     covering.coverStatus = QStringLiteral("pending");
-    api::AttendanceRecord overtime = adRecord("a2", "2026-09-30T09:00:00Z");
+    api::AttendanceRecord overtime = pendingRecord("a2", "2026-09-30T09:00:00Z");
     overtime.employeeId = me;
     overtime.overtimeStatus = QStringLiteral("pending");
     struct Row
@@ -213,8 +213,8 @@ TEST(TeamApprovalsData, WhatTheServiceRefusesOnesOwnIsNotOffered)
 
 TEST(TeamApprovalsData, HowEachRequestKindIsApproved)
 {
-    AdFormat f;
-    const state::Translator t = adTexts();
+    CairoFormat f;
+    const state::Translator t = approvalTexts();
     struct Case
     {
         const char *kind;
@@ -235,7 +235,7 @@ TEST(TeamApprovalsData, HowEachRequestKindIsApproved)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.closed ? " closed" : ""));
-        api::StaffRequest r = adRequest("r1", c.kind);
+        api::StaffRequest r = pendingRequest("r1", c.kind);
         r.monthClosed = c.closed;
         const QList<api::StaffRequest> list{r};
         PendingSources sources;
@@ -251,15 +251,15 @@ TEST(TeamApprovalsData, HowEachRequestKindIsApproved)
     // An unknown kind reads as a leave, with no approve sentence.
     EXPECT_EQ(requestKindMeta(QStringLiteral("something_new")),
               std::make_pair(QStringLiteral("calendar-off"), QStringLiteral("staff.kindLeave")));
-    EXPECT_TRUE(approveMeans(adRequest("r1", "something_new"), t, f.format).isEmpty());
-    EXPECT_EQ(approveMeans(adRequest("r1", "leave"), t, f.format),
+    EXPECT_TRUE(approveMeans(pendingRequest("r1", "something_new"), t, f.format).isEmpty());
+    EXPECT_EQ(approveMeans(pendingRequest("r1", "leave"), t, f.format),
               QStringLiteral("sulvaneOps.meansLeave"));
 }
 
 TEST(TeamApprovalsData, AdvancesOverTheirCapAreTheOwnersAndClosedMonthsRejectOnly)
 {
-    AdFormat f;
-    const state::Translator t = adTexts();
+    CairoFormat f;
+    const state::Translator t = approvalTexts();
     api::SalaryAdvance over;
     over.id = QStringLiteral("v1");
     over.status = QStringLiteral("pending");
@@ -294,7 +294,7 @@ TEST(TeamApprovalsData, AdvancesOverTheirCapAreTheOwnersAndClosedMonthsRejectOnl
     ASSERT_EQ(plain.size(), 1);
     EXPECT_EQ(plain[0].tone, PendingTone::Success);
 
-    api::AttendanceRecord closed = adRecord("a1", "2026-10-01T08:00:00Z");
+    api::AttendanceRecord closed = pendingRecord("a1", "2026-10-01T08:00:00Z");
     closed.overtimeStatus = QStringLiteral("pending");
     closed.monthClosed = true;
     const QList<api::AttendanceRecord> overtime{closed};
@@ -310,8 +310,8 @@ TEST(TeamApprovalsData, AdvancesOverTheirCapAreTheOwnersAndClosedMonthsRejectOnl
 
 TEST(TeamApprovalsData, PayLineFiguresAndCoverWithoutACheckIn)
 {
-    AdFormat f;
-    const state::Translator t = adTexts();
+    CairoFormat f;
+    const state::Translator t = approvalTexts();
     struct Case
     {
         std::optional<double> percent;
@@ -341,7 +341,7 @@ TEST(TeamApprovalsData, PayLineFiguresAndCoverWithoutACheckIn)
         EXPECT_EQ(row.key, QStringLiteral("a|late_deduction|p1"));
     }
 
-    api::AttendanceRecord cover = adRecord("a1", "2026-10-01T08:00:00Z");
+    api::AttendanceRecord cover = pendingRecord("a1", "2026-10-01T08:00:00Z");
     cover.coveredEmployeeId = QStringLiteral("e2");
     cover.coverStatus = QStringLiteral("pending");
     const QList<api::AttendanceRecord> list{cover};
@@ -354,19 +354,19 @@ TEST(TeamApprovalsData, PayLineFiguresAndCoverWithoutACheckIn)
 
 TEST(TeamApprovalsData, RequestWindows)
 {
-    AdFormat f;
-    const state::Translator t = adTexts();
+    CairoFormat f;
+    const state::Translator t = approvalTexts();
     const QString day = f.format.fmtDate(state::readDateText(QStringLiteral("2026-10-09")));
-    api::StaffRequest late = adRequest("r1", "late_arrival");
+    api::StaffRequest late = pendingRequest("r1", "late_arrival");
     late.toTime = QStringLiteral("10:30:00");
-    api::StaffRequest sameEnd = adRequest("r2", "leave");
+    api::StaffRequest sameEnd = pendingRequest("r2", "leave");
     sameEnd.endDate = sameEnd.onDate;
-    api::StaffRequest range = adRequest("r3", "leave");
+    api::StaffRequest range = pendingRequest("r3", "leave");
     range.endDate = QStringLiteral("2026-10-10");
-    api::StaffRequest half = adRequest("r4", "leave");
+    api::StaffRequest half = pendingRequest("r4", "leave");
     half.isHalfDay = true;
-    api::StaffRequest correction = adRequest("r5", "correction");
-    correction.recordCheckInAt = adAt("2026-10-09T06:00:00Z"); // 09:00 in Cairo (summer time)
+    api::StaffRequest correction = pendingRequest("r5", "correction");
+    correction.recordCheckInAt = instantAt("2026-10-09T06:00:00Z"); // 09:00 in Cairo (summer time)
     correction.fromTime = QStringLiteral("09:00");
     correction.toTime = QStringLiteral("17:00");
     const QString nine = f.format.fmtWireTime(QStringLiteral("09:00"));
@@ -386,7 +386,7 @@ TEST(TeamApprovalsData, RequestWindows)
         EXPECT_EQ(describeWindow(request, t, f.format), text);
     }
 
-    api::StaffRequest badges = adRequest("r6", "leave");
+    api::StaffRequest badges = pendingRequest("r6", "leave");
     badges.isPaid = false;
     badges.isHalfDay = true;
     badges.leaveHalf = QStringLiteral("second");
@@ -402,8 +402,8 @@ TEST(TeamApprovalsData, RequestWindows)
 
 TEST(TeamApprovalsData, ErrorTextOfAFailedDecision)
 {
-    AdFormat f;
-    const state::Translator t = adTexts();
+    CairoFormat f;
+    const state::Translator t = approvalTexts();
     const auto refusal = [](const char *code, boost::json::object vars) {
         boost::json::object details{{"vars", std::move(vars)}};
         return std::make_exception_ptr(

@@ -12,7 +12,7 @@ using namespace velto::team;
 
 namespace {
 
-state::Translator atTexts()
+state::Translator methodTexts()
 {
     state::StringTable table{{"staff.method_manager", "By a manager"},
                              {"staff.method_auto", "Automatic"},
@@ -21,7 +21,7 @@ state::Translator atTexts()
                              QStringLiteral("en"));
 }
 
-api::AttendanceRecord atRecord(const char *employee, const char *shift)
+api::AttendanceRecord shiftRecord(const char *employee, const char *shift)
 {
     api::AttendanceRecord r;
     r.employeeId = QString::fromLatin1(employee);
@@ -33,7 +33,7 @@ api::AttendanceRecord atRecord(const char *employee, const char *shift)
 
 // The native rules on a skipped time: forward by the whole gap, with the offset before it (the
 // shared test port moves to the gap's end instead).
-class AtNativeGapPort : public state::testing::TzTimePort
+class NativeGapPort : public state::testing::TzTimePort
 {
 public:
     std::optional<std::int64_t> localInstant(const std::string &date, int hour, int minute,
@@ -69,15 +69,15 @@ TEST(TeamAttendanceData, TotalsTextsAndCoverers)
     EXPECT_EQ(attendanceTotals({a, b}), (AttendanceTotals{8, 2, 4, 180}));
     EXPECT_EQ(attendanceTotals({}), AttendanceTotals{});
 
-    const state::Translator t = atTexts();
+    const state::Translator t = methodTexts();
     EXPECT_EQ(punchMethodText(t, QStringLiteral("manager")), QStringLiteral("By a manager"));
     EXPECT_EQ(punchMethodText(t, QStringLiteral("mobile_gps")), QString());
     EXPECT_EQ(punchMethodText(t, std::nullopt), QString());
     EXPECT_EQ(attendanceStatusText(t, QStringLiteral("present")), QStringLiteral("Present"));
     EXPECT_EQ(attendanceStatusText(t, QStringLiteral("weird")), QStringLiteral("weird"));
 
-    api::AttendanceRecord absent = atRecord("e1", "w1");
-    api::AttendanceRecord cover = atRecord("e2", "w1");
+    api::AttendanceRecord absent = shiftRecord("e1", "w1");
+    api::AttendanceRecord cover = shiftRecord("e2", "w1");
     cover.employeeName = QStringLiteral("Sara");
     cover.coveredEmployeeId = QStringLiteral("e1");
     cover.coverStatus = QStringLiteral("confirmed");
@@ -97,7 +97,7 @@ TEST(TeamAttendanceData, TotalsTextsAndCoverers)
 
 TEST(TeamAttendanceData, WallClockTimesOfTheBranchOnCairosChangeDays)
 {
-    AtNativeGapPort rules;
+    NativeGapPort rules;
     struct Case
     {
         const char *typed;

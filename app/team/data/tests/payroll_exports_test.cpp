@@ -16,7 +16,7 @@ namespace json = boost::json;
 
 namespace {
 
-state::Translator peTexts(const QString &language = QStringLiteral("en"))
+state::Translator payTexts(const QString &language = QStringLiteral("en"))
 {
     state::StringTable table{
         {"sulvane.pay_bank", "Bank"},
@@ -38,7 +38,7 @@ state::Translator peTexts(const QString &language = QStringLiteral("en"))
         std::make_shared<state::Strings>(state::StringTables{{language, table}}), language);
 }
 
-SlipRow peRow(const char *id, const char *name, qint64 net)
+SlipRow slipRow(const char *id, const char *name, qint64 net)
 {
     SlipRow row;
     row.employeeId = QString::fromLatin1(id);
@@ -48,7 +48,7 @@ SlipRow peRow(const char *id, const char *name, qint64 net)
     return row;
 }
 
-api::Employee peEmployee(const char *id, const char *method, const char *account = nullptr)
+api::Employee payEmployee(const char *id, const char *method, const char *account = nullptr)
 {
     api::Employee employee;
     employee.id = QString::fromLatin1(id);
@@ -58,7 +58,7 @@ api::Employee peEmployee(const char *id, const char *method, const char *account
     return employee;
 }
 
-QStringList peNames(const state::ExcelSheet &sheet)
+QStringList sheetNamesOf(const state::ExcelSheet &sheet)
 {
     QStringList names;
     for (const state::ExportRow &row : sheet.rawRows())
@@ -71,26 +71,26 @@ QStringList peNames(const state::ExcelSheet &sheet)
 TEST(TeamPayLists, EachMethodItsSheetEmptyIsCashAndAnUnknownOneIsNamed)
 {
     QHash<QString, api::Employee> employees;
-    for (const api::Employee &e : {peEmployee("bank", "bank", "EG12"), peEmployee("empty", ""),
-                                   peEmployee("cheque", "cheque"), peEmployee("zero", "bank")})
+    for (const api::Employee &e : {payEmployee("bank", "bank", "EG12"), payEmployee("empty", ""),
+                                   payEmployee("cheque", "cheque"), payEmployee("zero", "bank")})
         employees.insert(e.id, e);
     // "none" is an employee missing from the list: cash, like an empty method.
-    const std::vector<SlipRow> rows{peRow("bank", "Badr", 1000), peRow("empty", "Eman", 2000),
-                                    peRow("none", "Nour", 3000), peRow("cheque", "Chadi", 4000),
-                                    peRow("zero", "Zein", 0)};
-    const PayLists lists = payListsConfig(std::nullopt, employees, std::nullopt, rows, peTexts());
+    const std::vector<SlipRow> rows{slipRow("bank", "Badr", 1000), slipRow("empty", "Eman", 2000),
+                                    slipRow("none", "Nour", 3000), slipRow("cheque", "Chadi", 4000),
+                                    slipRow("zero", "Zein", 0)};
+    const PayLists lists = payListsConfig(std::nullopt, employees, std::nullopt, rows, payTexts());
     ASSERT_EQ(lists.config.sheets.size(), 3);
     EXPECT_EQ(lists.config.filePrefix, QStringLiteral("Velto-Payroll-Transfers"));
     // No period: the file is dated by the day it is made.
     ASSERT_TRUE(lists.config.cover);
     EXPECT_FALSE(lists.config.cover->firstDay);
-    EXPECT_EQ(peNames(lists.config.sheets[0]), QStringList{QStringLiteral("Badr")});
+    EXPECT_EQ(sheetNamesOf(lists.config.sheets[0]), QStringList{QStringLiteral("Badr")});
     EXPECT_EQ(lists.config.sheets[0].rawRows().front()[1],
               state::ExportValue(QStringLiteral("EG12")));
     // Nobody by wallet still gives its sheet, with its headers.
     EXPECT_EQ(lists.config.sheets[1].rowCount(), 0);
     EXPECT_EQ(lists.config.sheets[1].columns().size(), 3);
-    EXPECT_EQ(peNames(lists.config.sheets[2]),
+    EXPECT_EQ(sheetNamesOf(lists.config.sheets[2]),
               (QStringList{QStringLiteral("Eman"), QStringLiteral("Nour")}));
     EXPECT_EQ(lists.config.sheets[2].columns().size(), 2);
     EXPECT_TRUE(lists.config.sheets[2].totals());
@@ -107,7 +107,7 @@ TEST(TeamPayLists, TheListsAndTheCsvNameTheirOrganisationAndPeriod)
     period.startDate = QStringLiteral("2026-09-01");
     period.endDate = QStringLiteral("2026-09-30");
     const PayLists lists
-        = payListsConfig(std::nullopt, {}, period, {peRow("a", "A", 100)}, peTexts(),
+        = payListsConfig(std::nullopt, {}, period, {slipRow("a", "A", 100)}, payTexts(),
                          {QStringLiteral("Oakrun Coffee"), QStringLiteral("Oakrun Coffee")});
     ASSERT_TRUE(lists.config.cover);
     EXPECT_EQ(lists.config.cover->firstDay, std::optional<QString>(period.startDate));
@@ -120,8 +120,8 @@ TEST(TeamPayLists, TheListsAndTheCsvNameTheirOrganisationAndPeriod)
 
 TEST(TeamPayLists, NothingOwedIsEmpty)
 {
-    const PayLists lists = payListsConfig(std::nullopt, {}, std::nullopt,
-                                          {peRow("a", "A", 0), peRow("b", "B", -50)}, peTexts());
+    const PayLists lists = payListsConfig(
+        std::nullopt, {}, std::nullopt, {slipRow("a", "A", 0), slipRow("b", "B", -50)}, payTexts());
     EXPECT_TRUE(lists.empty());
     EXPECT_TRUE(lists.leftOff.isEmpty());
 }
@@ -153,8 +153,9 @@ TEST(TeamPayslipDoc, CarryOutRowOnlyWhenSomethingCarriesAndArabicRunsRightToLeft
 {
     state::testing::TzTime rules;
     const state::DashFormat format{"en", "Africa/Cairo", rules};
-    SlipRow row = peRow("e1", "Mona", 600000);
-    const PayslipDoc none = payslipDoc(QStringLiteral("Oak"), format, std::nullopt, row, peTexts());
+    SlipRow row = slipRow("e1", "Mona", 600000);
+    const PayslipDoc none
+        = payslipDoc(QStringLiteral("Oak"), format, std::nullopt, row, payTexts());
     EXPECT_FALSE(none.carryOutLabel);
     EXPECT_FALSE(none.rtl);
     EXPECT_EQ(none.periodText, QString());
@@ -162,7 +163,7 @@ TEST(TeamPayslipDoc, CarryOutRowOnlyWhenSomethingCarriesAndArabicRunsRightToLeft
     EXPECT_EQ(none.lines.front().label, QStringLiteral("Salary"));
     row.carryOutPiastres = state::Piastres(500);
     const PayslipDoc carried = payslipDoc(QStringLiteral("Oak"), format, std::nullopt, row,
-                                          peTexts(QStringLiteral("ar")));
+                                          payTexts(QStringLiteral("ar")));
     EXPECT_EQ(carried.carryOutLabel, QStringLiteral("Carried out"));
     EXPECT_EQ(carried.carryOutText, format.fmtMoneySigned(state::Piastres(-500)));
     EXPECT_TRUE(carried.carryOutText->contains(u'5'));
@@ -175,7 +176,7 @@ TEST(TeamPayslipDoc, AnEstimateIsMarkedAsOne)
 {
     state::testing::TzTime rules;
     const state::DashFormat format{"en", "Africa/Cairo", rules};
-    const SlipRow row = peRow("e1", "Mona", 600000);
+    const SlipRow row = slipRow("e1", "Mona", 600000);
     const struct
     {
         const char *status;
@@ -190,7 +191,7 @@ TEST(TeamPayslipDoc, AnEstimateIsMarkedAsOne)
             period->startDate = QStringLiteral("2026-10-01");
             period->endDate = QStringLiteral("2026-10-31");
         }
-        const PayslipDoc doc = payslipDoc(QStringLiteral("Oak"), format, period, row, peTexts());
+        const PayslipDoc doc = payslipDoc(QStringLiteral("Oak"), format, period, row, payTexts());
         ASSERT_EQ(doc.estimateMark.has_value(), c.estimate);
         if (c.estimate) {
             EXPECT_EQ(*doc.estimateMark,
@@ -209,7 +210,7 @@ TEST(TeamPayrollForms, InstallmentsAreWholeMonthsFromOneToTwentyFour)
 
 TEST(TeamPayrollForms, ReasonsAndAmounts)
 {
-    const state::Translator t = peTexts();
+    const state::Translator t = payTexts();
     const auto problem
         = [&](const state::FormSpec &spec, const QString &key, const QVariant &value) {
               state::FormDraft draft(spec, t);
@@ -246,13 +247,13 @@ TEST(TeamPayrollForms, OverrideAmountIsTheLastOverridableLineOfTheDeductionElseT
 {
     state::testing::TzTime rules;
     const state::DashFormat format{"en", "Africa/Cairo", rules};
-    SlipRow first = peRow("e1", "A", 1000);
+    SlipRow first = slipRow("e1", "A", 1000);
     first.breakdown = json::parse(R"({"deductions":[{"id":"d1","piastres":250,"reason":"late"},
         {"id":"d2","piastres":90,"reason":"late"},
         {"id":"w","piastres":40,"reason":"late","waived":true},
         {"id":"m","piastres":30,"reason":"own","source":"manual"},
         {"id":"c","piastres":20,"kind":"carry"}]})");
-    SlipRow second = peRow("e2", "B", 1000);
+    SlipRow second = slipRow("e2", "B", 1000);
     second.breakdown
         = json::parse(R"({"deductions":[{"id":"d1","piastres":300.4,"reason":"late"}]})");
     const std::vector<SlipRow> rows{first, second};

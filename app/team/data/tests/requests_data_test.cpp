@@ -11,12 +11,12 @@ using namespace velto::team;
 
 namespace {
 
-std::string rqBodyText(const NewRequestForm &form, bool payAsked)
+std::string requestBodyText(const NewRequestForm &form, bool payAsked)
 {
     return boost::json::serialize(newRequestBody(form, payAsked).toJson());
 }
 
-NewRequestForm rqForm(const char *kind)
+NewRequestForm requestFormOf(const char *kind)
 {
     NewRequestForm form;
     form.kind = QString::fromLatin1(kind);
@@ -30,16 +30,16 @@ NewRequestForm rqForm(const char *kind)
 
 TEST(TeamRequestsData, TheBodyOfEachKind)
 {
-    NewRequestForm leave = rqForm("leave");
+    NewRequestForm leave = requestFormOf("leave");
     leave.endDate.clear();
-    NewRequestForm half = rqForm("leave");
+    NewRequestForm half = requestFormOf("leave");
     half.halfDay = true;
     half.leaveHalf = QStringLiteral("second");
     half.pay = QStringLiteral("unpaid");
-    NewRequestForm excuse = rqForm("excuse");
+    NewRequestForm excuse = requestFormOf("excuse");
     excuse.fromTime = QStringLiteral("09:30");
     excuse.toTime = QStringLiteral("11:00");
-    NewRequestForm mission = rqForm("mission");
+    NewRequestForm mission = requestFormOf("mission");
     mission.endDate = QStringLiteral("2026-05-14");
     mission.title = QStringLiteral("  ");
     mission.reason = QStringLiteral(" Supplier ");
@@ -65,13 +65,13 @@ TEST(TeamRequestsData, TheBodyOfEachKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(rqBodyText(c.form, c.payAsked), c.body);
+        EXPECT_EQ(requestBodyText(c.form, c.payAsked), c.body);
     }
 }
 
 TEST(TeamRequestsData, ChecksBeforeFiling)
 {
-    NewRequestForm mission = rqForm("mission");
+    NewRequestForm mission = requestFormOf("mission");
     EXPECT_EQ(newRequestProblems(mission).value(QStringLiteral("title")),
               QStringLiteral("staff.missionNeedsText"));
     mission.reason = QStringLiteral("visit");
@@ -82,7 +82,7 @@ TEST(TeamRequestsData, ChecksBeforeFiling)
     EXPECT_EQ(newRequestProblems(mission).value(QStringLiteral("title")),
               QStringLiteral("staff.titleTooLong"));
 
-    NewRequestForm late = rqForm("late_arrival");
+    NewRequestForm late = requestFormOf("late_arrival");
     late.reason = QString(500, u'a');
     EXPECT_TRUE(newRequestProblems(late).isEmpty());
     late.reason = QString(501, u'a');
@@ -92,7 +92,7 @@ TEST(TeamRequestsData, ChecksBeforeFiling)
     EXPECT_EQ(problems.value(QStringLiteral("to_time")), QStringLiteral("staff.timeNeeded"));
     EXPECT_FALSE(problems.contains(QStringLiteral("from_time")));
 
-    NewRequestForm leave = rqForm("leave");
+    NewRequestForm leave = requestFormOf("leave");
     leave.endDate = QStringLiteral("2026-05-11");
     EXPECT_EQ(newRequestProblems(leave).value(QStringLiteral("end_date")),
               QStringLiteral("staff.endBeforeStart"));

@@ -14,10 +14,12 @@ int main(int argc, char **argv)
         fprintf(stderr, "%s\n", dlerror());
         return 1;
     }
-    int32_t (*hash)(void) = (int32_t (*)(void))dlsym(lib, "bridge_content_hash");
-    VeltoSyncResult (*dispatch)(int32_t, uint8_t *, int32_t, int32_t) =
-        (VeltoSyncResult (*)(int32_t, uint8_t *, int32_t, int32_t))dlsym(lib, "bridge_dispatch_sync");
-    void (*free_result)(VeltoSyncResult *) = (void (*)(VeltoSyncResult *))dlsym(lib, "bridge_free_sync_result");
+    int32_t (*hash)(void) = (int32_t(*)(void))dlsym(lib, "bridge_content_hash");
+    VeltoSyncResult (*dispatch)(int32_t, uint8_t *, int32_t, int32_t)
+        = (VeltoSyncResult(*)(int32_t, uint8_t *, int32_t, int32_t))dlsym(lib,
+                                                                          "bridge_dispatch_sync");
+    void (*free_result)(VeltoSyncResult *)
+        = (void (*)(VeltoSyncResult *))dlsym(lib, "bridge_free_sync_result");
     if (!hash || !dispatch || !free_result || hash() != VELTO_BRIDGE_CONTENT_HASH)
         return 1;
     VeltoSyncResult r = dispatch(40, NULL, 0, 0); /* core_version */

@@ -1,2 +1,2 @@
-#include "good/through.h"
 #include "good/spoke.h"
+#include "good/through.h"

@@ -1,1 +1,4 @@
-void page(const Translator &t) { t(QStringLiteral("cafe.menu.title")); }
+void page(const Translator &t)
+{
+    t(QStringLiteral("cafe.menu.title"));
+}

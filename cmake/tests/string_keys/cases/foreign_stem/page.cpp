@@ -1,1 +1,4 @@
-void page(const Translator &t, const QString &size) { t(QStringLiteral("cafe.size_") + size); }
+void page(const Translator &t, const QString &size)
+{
+    t(QStringLiteral("cafe.size_") + size);
+}

@@ -1,1 +1,4 @@
-void page(const Translator &t) { t(QStringLiteral("shop.basket.total")); }
+void page(const Translator &t)
+{
+    t(QStringLiteral("shop.basket.total"));
+}

@@ -1,4 +1,7 @@
 #include "beside/low/low.h"
 #include "beside/side/side.h"
 
-int low_unit() { return 0; }
+int low_unit()
+{
+    return 0;
+}

@@ -1,3 +1,6 @@
 #include "beside/side/side.h"
 
-int side_unit() { return 0; }
+int side_unit()
+{
+    return 0;
+}

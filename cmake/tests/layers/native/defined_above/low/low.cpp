@@ -1,3 +1,6 @@
 #include "defined_above/low/low.h"
 
-int low_unit() { return 0; }
+int low_unit()
+{
+    return 0;
+}

@@ -1,4 +1,7 @@
 #include "good/high/high.h"
 #include "good/low/low.h"
 
-int high_unit() { return fixture::Low::open(); }
+int high_unit()
+{
+    return fixture::Low::open();
+}

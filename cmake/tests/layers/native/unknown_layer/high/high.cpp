@@ -1,4 +1,7 @@
 #include "unknown_layer/high/high.h"
 #include "unknown_layer/low/low.h"
 
-int high_unit() { return 0; }
+int high_unit()
+{
+    return 0;
+}

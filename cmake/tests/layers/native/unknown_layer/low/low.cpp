@@ -1,3 +1,6 @@
 #include "unknown_layer/low/low.h"
 
-int low_unit() { return 0; }
+int low_unit()
+{
+    return 0;
+}

@@ -1,4 +1,7 @@
 #include "upward/low/low.h"
 #include "upward/high/high.h"
 
-int low_unit() { return 0; }
+int low_unit()
+{
+    return 0;
+}

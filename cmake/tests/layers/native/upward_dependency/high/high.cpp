@@ -1,3 +1,6 @@
 #include "upward_dependency/high/high.h"
 
-int high_unit() { return 0; }
+int high_unit()
+{
+    return 0;
+}

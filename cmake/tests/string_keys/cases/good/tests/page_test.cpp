@@ -1,2 +1,5 @@
 // Tests may read any area's texts.
-void pageTest(const Translator &t) { t(QStringLiteral("cafe.menu.title")); }
+void pageTest(const Translator &t)
+{
+    t(QStringLiteral("cafe.menu.title"));
+}

@@ -1,1 +1,4 @@
-int nothing() { return 0; }
+int nothing()
+{
+    return 0;
+}

@@ -1,2 +1,5 @@
 // Tests may read what they type.
-double typedBack(QLineEdit *field) { return field->text().toDouble(); }
+double typedBack(QLineEdit *field)
+{
+    return field->text().toDouble();
+}
