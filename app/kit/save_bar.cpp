@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -82,18 +83,25 @@ DashSaveBar::DashSaveBar(QWidget *host, DashSaveBarTexts texts, std::function<vo
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("dash-save-bar-status"));
     m_message->setFont(design::DashType::smallMedium().font());
+    // Two lines fit the pill: words that do not fit its width wrap rather than being cut, and the
+    // buttons keep their whole labels.
+    m_message->setWordWrap(true);
+    m_message->setMinimumWidth(0);
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_message, 1);
     m_discard = new DashButton(m_texts.discard);
     m_discard->setObjectName(QStringLiteral("dash-save-bar-discard"));
     m_discard->setVariant(DashButtonVariant::Ghost);
     m_discard->setButtonSize(DashButtonSize::Compact);
     m_discard->setAction(std::move(onDiscard));
+    m_discard->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_discard);
     m_save = new DashButton(m_texts.save);
     m_save->setObjectName(QStringLiteral("dash-save-bar-save"));
     m_save->setVariant(DashButtonVariant::Primary);
     m_save->setButtonSize(DashButtonSize::Compact);
     m_save->setAction(std::move(onSave));
+    m_save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_save);
     host->installEventFilter(this);
     setState(false, false, false);
@@ -261,14 +269,20 @@ void DashSaveBar::place()
     QWidget *host = parentWidget();
     if (!host)
         return;
-    const QSize wanted = sizeHint();
+    // Wide enough for its words on one line where the host allows: a wrapping label's own hint
+    // would wrap them sooner.
+    QSize wanted = sizeHint();
+    wanted.rwidth() += QFontMetrics(m_message->font()).horizontalAdvance(m_message->text()) + 1
+                       - m_message->sizeHint().width();
     // A status bar keeps a steady width as its words change; a bar of edits hugs its words.
     const int width
         = m_style == DashSaveBarStyle::Status
               ? std::min(std::max(wanted.width(), kMinWidth), std::max(host->width() - 32, 200))
               : std::min(std::max(0, host->width() - kSideRoom), wanted.width());
-    const QRect target((host->width() - width) / 2, host->height() - wanted.height() - kBottomGap,
-                       width, wanted.height());
+    // One height whatever its words: wrapped words stand in it on two lines.
+    const int height = design::VeltoSize::touch + 2 * kInnerGap;
+    const QRect target((host->width() - width) / 2, host->height() - height - kBottomGap, width,
+                       height);
     if (geometry() != target)
         setGeometry(target);
     keepOnTop();

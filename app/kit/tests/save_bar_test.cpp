@@ -274,5 +274,39 @@ TEST(SaveBar, NothingToSaveStaysHiddenWhenItsPageShowsLater)
     EXPECT_FALSE(bar->isVisible());
 }
 
+// In a narrow card a long message was cut mid-word and the Save button squeezed to "S…": the
+// words wrap onto a second line of the pill, which keeps its height, and both buttons keep their
+// whole labels.
+TEST(SaveBar, WordsTooLongForItsHostWrapAndTheButtonsStayWhole)
+{
+    for (const int width : {420, 900}) {
+        SCOPED_TRACE(width);
+        QWidget host;
+        host.resize(width, 500);
+        DashSaveBarTexts words = texts();
+        words.save = QStringLiteral("Save and continue");
+        auto *bar = new DashSaveBar(
+            &host, words, [] {}, [] {}, DashSaveBarStyle::Status);
+        host.show();
+        QApplication::processEvents();
+        // Not saved yet, as a first step's form is: no Discard beside Save.
+        bar->setState(true, true, false,
+                      QStringLiteral("Check the name and currency, then save and continue."));
+        QApplication::processEvents();
+        EXPECT_EQ(bar->height(), DashSaveBar::reservedHeight() - 16);
+        EXPECT_LE(bar->geometry().right(), host.width());
+        for (const char *name : {"dash-save-bar-save", "dash-save-bar-discard"}) {
+            auto *button = bar->findChild<QWidget *>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            if (button->isVisible()) {
+                EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+            }
+        }
+        auto *message = bar->findChild<QLabel *>(QStringLiteral("dash-save-bar-status"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    }
+}
+
 } // namespace
 } // namespace velto::kit
