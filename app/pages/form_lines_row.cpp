@@ -10,6 +10,7 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "state/format/number_kinds.h"
 #include "state/forms/form_draft.h"
@@ -451,11 +452,12 @@ FormLines::Row FormLines::buildRow(int index)
                     value->setFont(figure.plain ? design::DashType::body().font()
                                                 : design::DashType::mono().font());
                     value->setTextFormat(Qt::PlainText);
-                    // Under the labels of its row: as tall as the fields beside it.
-                    value->setMinimumHeight(figure.width > 0            ? design::VeltoSize::touch
-                                            : figure.plain || !labelled ? 36
-                                                                        : 0);
-                    stack->addWidget(value, 0, Qt::AlignVCenter);
+                    // At the start edge of the line, whatever the text's own script (a Latin
+                    // name on an Arabic screen), and as tall as the inputs beside it so its
+                    // words stand level with theirs.
+                    kit::dashKeepAtStart(value);
+                    value->setMinimumHeight(design::VeltoSize::touch);
+                    stack->addWidget(value);
                     row.figures.insert(key, value);
                     row.cells.insert(key, box);
                     cell = box;

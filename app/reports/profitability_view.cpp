@@ -51,6 +51,27 @@ std::optional<double> changeOf(state::Piastres now, state::Piastres before)
 
 } // namespace
 
+QString profitabilityTabName(ProfitabilityTab tab)
+{
+    switch (tab) {
+    case ProfitabilityTab::Repricing:
+        return QStringLiteral("repricing");
+    case ProfitabilityTab::Decisions:
+        return QStringLiteral("decisions");
+    case ProfitabilityTab::Ledger:
+        break;
+    }
+    return QStringLiteral("ledger");
+}
+
+ProfitabilityTab profitabilityTabFrom(QStringView name)
+{
+    for (const ProfitabilityTab tab : {ProfitabilityTab::Repricing, ProfitabilityTab::Decisions})
+        if (name == profitabilityTabName(tab))
+            return tab;
+    return ProfitabilityTab::Ledger;
+}
+
 ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
                                      std::shared_ptr<platform::widgets::PageNavigator> navigator,
                                      QWidget *parent)
@@ -76,8 +97,10 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
     m_column->addWidget(m_header);
     m_innerTabs = new kit::DashTabStrip;
     m_innerTabs->setObjectName(QStringLiteral("fin-inner-tabs"));
-    m_innerTabs->setOnSelect([this](const QVariant &value) { setInnerTab(value.toString()); });
-    m_innerTabs->setOnIntent([this](const QVariant &value) { warmInnerTab(value.toString()); });
+    m_innerTabs->setOnSelect(
+        [this](const QVariant &value) { setInnerTab(profitabilityTabFrom(value.toString())); });
+    m_innerTabs->setOnIntent(
+        [this](const QVariant &value) { warmInnerTab(profitabilityTabFrom(value.toString())); });
     m_column->addWidget(m_innerTabs);
     m_strip = new kit::DashLedgerStrip({});
     // Beside the sidebar: fewer a row rather than a figure cut.
@@ -95,7 +118,7 @@ ProfitabilityView::ProfitabilityView(platform::ProviderContainer &container,
             QStringLiteral("reports.financial.profitability"),
             [this] {
                 return QVariantMap{{QStringLiteral("current"), m_current},
-                                   {QStringLiteral("tab"), m_innerTab},
+                                   {QStringLiteral("tab"), profitabilityTabName(m_innerTab)},
                                    {QStringLiteral("quadrant"), m_quadrantMode},
                                    {QStringLiteral("class"), m_class.value_or(QString())},
                                    {QStringLiteral("flagged"), m_flagged}};
@@ -112,9 +135,7 @@ void ProfitabilityView::restore(const QVariantMap &values)
     m_quadrantMode = values.value(QStringLiteral("quadrant")).toBool();
     m_flagged = values.value(QStringLiteral("flagged")).toBool();
     m_class = finClassFilter(values.value(QStringLiteral("class")).toString());
-    const QString tab = values.value(QStringLiteral("tab")).toString();
-    // Anything but the two other tabs shows the ledger.
-    m_innerTab = tab == u"repricing" || tab == u"decisions" ? tab : QStringLiteral("ledger");
+    m_innerTab = profitabilityTabFrom(values.value(QStringLiteral("tab")).toString());
     m_tabsLanguage.clear();
     m_headerSignature.clear();
     m_bodySignature.clear();
@@ -147,7 +168,7 @@ void ProfitabilityView::setQuadrant(bool quadrant)
     apply();
 }
 
-void ProfitabilityView::setInnerTab(const QString &tab)
+void ProfitabilityView::setInnerTab(ProfitabilityTab tab)
 {
     if (tab == m_innerTab)
         return;
@@ -156,13 +177,13 @@ void ProfitabilityView::setInnerTab(const QString &tab)
     apply();
 }
 
-void ProfitabilityView::warmInnerTab(const QString &tab)
+void ProfitabilityView::warmInnerTab(ProfitabilityTab tab)
 {
     const state::Scope scope = m_container.read(state::currentScopeProvider);
     state::DashPrefetcher prefetcher(m_container);
-    if (tab == u"repricing") {
+    if (tab == ProfitabilityTab::Repricing) {
         prefetcher.warm(finRepricingProvider(finBranchOrAll(scope)));
-    } else if (tab == u"decisions" && scope.orgId) {
+    } else if (tab == ProfitabilityTab::Decisions && scope.orgId) {
         prefetcher.warm(finDecisionsProvider(FinDecisionsKey{scope.branchId, *scope.orgId}));
         prefetcher.warm(finUsersProvider(*scope.orgId));
     }
@@ -367,12 +388,13 @@ void ProfitabilityView::apply()
     m_innerTabs->show();
     if (m_tabsLanguage != t.language()) {
         m_tabsLanguage = t.language();
-        m_innerTabs->setTabs(
-            {{QStringLiteral("ledger"), t(QStringLiteral("reports.profitability.ledgerTab"))},
-             {QStringLiteral("repricing"), t(QStringLiteral("reports.profitability.repricingTab"))},
-             {QStringLiteral("decisions"),
-              t(QStringLiteral("reports.profitability.decisionsTab"))}},
-            m_innerTab);
+        m_innerTabs->setTabs({{profitabilityTabName(ProfitabilityTab::Ledger),
+                               t(QStringLiteral("reports.profitability.ledgerTab"))},
+                              {profitabilityTabName(ProfitabilityTab::Repricing),
+                               t(QStringLiteral("reports.profitability.repricingTab"))},
+                              {profitabilityTabName(ProfitabilityTab::Decisions),
+                               t(QStringLiteral("reports.profitability.decisionsTab"))}},
+                             profitabilityTabName(m_innerTab));
     }
     const auto value = m_watcher.watch(finLedgerProvider(*key));
     const api::MarginLedgerReport *report = value.value();
@@ -392,8 +414,9 @@ void ProfitabilityView::apply()
 
     const qint64 unknown = report ? report->rowsCostUnknown : 0;
     const QString body
-        = t.language() + m_innerTab + *scope.orgId + scope.branchId.value_or(QString())
-          + QString::number(m_quadrantMode) + QString::number(m_flagged) + QString::number(unknown)
+        = t.language() + profitabilityTabName(m_innerTab) + *scope.orgId
+          + scope.branchId.value_or(QString()) + QString::number(m_quadrantMode)
+          + QString::number(m_flagged) + QString::number(unknown)
           + (m_quadrantMode ? QString::number(waiting) + QString::number(state::failedFirst(value))
                                   + QString::number(quintptr(report))
                             : QString());
@@ -414,12 +437,13 @@ void ProfitabilityView::apply()
             note->setWordWrap(true);
             m_bodyBox->addWidget(note);
         }
-        if (m_innerTab == u"repricing")
+        if (m_innerTab == ProfitabilityTab::Repricing)
             m_innerView = new FinRepricingTab(m_container, m_navigator, finBranchOrAll(scope));
-        else if (m_innerTab == u"decisions")
+        else if (m_innerTab == ProfitabilityTab::Decisions)
             m_innerView = new FinDecisionsTab(m_container, *scope.orgId, scope.branchId);
         if (m_innerView) {
-            m_innerView->setObjectName(QStringLiteral("fin-inner-") + m_innerTab);
+            m_innerView->setObjectName(QStringLiteral("fin-inner-")
+                                       + profitabilityTabName(m_innerTab));
             m_bodyBox->addWidget(m_innerView);
             return;
         }

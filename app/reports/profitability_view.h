@@ -42,6 +42,12 @@ namespace velto::reports {
 
 class FinTargetEditor;
 
+// The profitability view's own tabs, under the financial report's tab; stored and named by
+// `profitabilityTabName`, any other stored text reading as the ledger.
+enum class ProfitabilityTab { Ledger, Repricing, Decisions };
+[[nodiscard]] QString profitabilityTabName(ProfitabilityTab tab);
+[[nodiscard]] ProfitabilityTab profitabilityTabFrom(QStringView name);
+
 class ProfitabilityView : public QWidget
 {
 public:
@@ -59,7 +65,7 @@ public:
     [[nodiscard]] const QList<api::MarginLedgerRow> &shownRows() const { return *m_rows; }
     [[nodiscard]] int posting() const { return m_posting; }
     [[nodiscard]] kit::DashTabStrip *innerTabs() const { return m_innerTabs; }
-    [[nodiscard]] const QString &innerTab() const { return m_innerTab; }
+    [[nodiscard]] ProfitabilityTab innerTab() const { return m_innerTab; }
     // The repricing or decisions tab when one shows, else null.
     [[nodiscard]] QWidget *innerView() const { return m_innerView; }
 
@@ -67,8 +73,8 @@ public:
     void setFlaggedOnly(bool flagged);
     void setClassFilter(const std::optional<QString> &klass);
     void setQuadrant(bool quadrant);
-    void setInnerTab(const QString &tab);
-    void warmInnerTab(const QString &tab);
+    void setInnerTab(ProfitabilityTab tab);
+    void warmInnerTab(ProfitabilityTab tab);
     // A decision on a row's signal; "acted" also opens where the signal is fixed.
     void decide(const api::MarginLedgerRow &row, const api::Signal &signal, const QString &action,
                 std::function<void()> done = {});
@@ -96,7 +102,7 @@ private:
     bool m_flagged = false;
     bool m_quadrantMode = false;
     std::optional<QString> m_class;
-    QString m_innerTab = QStringLiteral("ledger");
+    ProfitabilityTab m_innerTab = ProfitabilityTab::Ledger;
     QString m_tabsLanguage;
     int m_posting = 0;
     std::shared_ptr<QList<api::MarginLedgerRow>> m_rows;

@@ -4,22 +4,25 @@
 #include "settings/page_scroll.h"
 #include "settings/setup_note.h"
 
+#include "api/client/facade.h"
 #include "design/icons.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
+#include "pages/form_image.h"
 #include "pages/form_view.h"
-#include "pages/image_pick.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 
@@ -35,46 +38,68 @@ namespace {
 
 constexpr int kBrandSectionGap = 32;
 
-QCoro::Task<> runUpload(QPointer<QWidget> page, platform::ProviderContainer *container,
-                        QString orgId, api::ApiFilePart part,
-                        std::function<void(std::optional<QString>, std::exception_ptr)> done)
+const state::FormKey<QString> kLogo{"logo"};
+const state::FormKey<QString> kCardImage{"card_image"};
+
+// The links, and the two images each uploaded the moment it is picked (not sent with the save).
+state::FormSpec brandForm()
 {
-    const state::Translator t = container->read(state::tProvider);
-    const bool logo = part.field == QLatin1String("logo");
-    api::Org org;
-    try {
-        org = co_await uploadBrandImage(*container, orgId, std::move(part));
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (page)
-            kit::DashToast::error(page, state::requestErrorText(failure, t));
-        done(std::nullopt, failure);
-        co_return;
-    }
-    if (page)
-        kit::DashToast::success(page, t(logo ? QStringLiteral("settings.logoSaved")
-                                             : QStringLiteral("settings.cardImageSaved")));
-    const std::optional<QString> &address = logo ? org.logoUrl : org.brandCardImage;
-    done(address && !address->isEmpty() ? address : std::nullopt, nullptr);
+    state::FormSpec spec = state::socialLinksForm();
+    spec.fields.push_back(state::imageField(kLogo, QStringLiteral("settings.logo"))
+                              .wireName(QStringLiteral("logo_url"))
+                              .hint(QStringLiteral("settings.logoHint"))
+                              .notSent());
+    spec.fields.push_back(state::imageField(kCardImage, QStringLiteral("settings.cardImage"))
+                              .wireName(QStringLiteral("brand_card_image"))
+                              .notSent());
+    return spec;
 }
 
-QCoro::Task<> runLinksSave(QPointer<BrandLinksCard> card, platform::ProviderContainer *container,
-                           QString orgId, std::map<QString, QString> links)
+QCoro::Task<pages::FormSaved> sendBrandImage(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                             api::ApiFilePart part, QString toast)
 {
-    const state::Translator t = container->read(state::tProvider);
-    api::Org org;
-    try {
-        org = co_await saveSocialLinks(*container, orgId, std::move(links));
-    } catch (...) {
-        if (card)
-            card->form()->failed(std::current_exception());
-        co_return;
-    }
-    if (!card)
-        co_return;
-    card->draft().submitSucceeded(org.toJson());
-    card->load(org);
-    kit::DashToast::success(card, t(QStringLiteral("settings.socialSaved")));
+    const api::Org saved = co_await uploadBrandImage(std::move(api), orgId, std::move(part));
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    done.toast = std::move(toast);
+    co_return done;
+}
+
+// An upload is a field write of its own: "logo" or "image" is the part the service reads.
+pages::FormImageWrites imageWrites(const QString &orgId, const QString &part, QString toast)
+{
+    pages::FormImageWrites writes;
+    writes.upload = [orgId, part, toast = std::move(toast)](const kit::DashPickedFile &file) {
+        pages::FieldWrite write;
+        write.sent = pages::pickedFileSent(file);
+        write.stale = stale::orgBrand(orgId);
+        write.send = [orgId, toast,
+                      filePart = api::ApiFilePart{part, file.name, file.bytes, file.mimeType}](
+                         std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return sendBrandImage(std::move(api), orgId, filePart, toast);
+        };
+        return write;
+    };
+    return writes;
+}
+
+QCoro::Task<pages::FormSaved> sendSocialLinks(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                              api::UpdateOrgRequest request)
+{
+    const api::Org saved = co_await api->orgs().updateOrg(orgId, std::move(request));
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    co_return done;
+}
+
+pages::FormHostSpec brandHost(const QString &orgId, const state::Translator &t)
+{
+    pages::FormHostSpec spec;
+    spec.name = QStringLiteral("brand-form");
+    spec.fieldPrefix = QStringLiteral("brand-social");
+    spec.stale = stale::orgBrand(orgId);
+    spec.successText = t(QStringLiteral("settings.socialSaved"));
+    return spec;
 }
 
 QWidget *brandSection(const QString &title, QWidget *content, QWidget *parent,
@@ -207,111 +232,97 @@ void ShopAddressCard::showMarks()
     }
 }
 
-BrandLinksCard::BrandLinksCard(platform::ProviderContainer &container, const api::Org &org,
-                               const state::Translator &t, QWidget *host, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org,
+                     const state::Translator &t, bool editable, QWidget *parent)
+    : FormPage(container, brandForm(), brandHost(org.id, t), {}, parent)
     , m_orgId(org.id)
     , m_stored(org.socialLinks)
-    , m_t(t)
-    , m_draft(state::socialLinksForm(), t)
+    , m_editable(editable)
 {
-    setObjectName(QStringLiteral("brand-links-") + org.id);
-    m_draft.load(org.toJson());
     auto *inner = new QWidget;
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *cardColumn = new QVBoxLayout(inner);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(12);
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    column->addWidget(kit::styledLabel(t(QStringLiteral("orgs.socialLinks")),
-                                       design::DashType::bodyMedium(), c.text, inner));
+    cardColumn->addWidget(kit::styledLabel(t(QStringLiteral("orgs.socialLinks")),
+                                           design::DashType::bodyMedium(), c.text, inner));
     QLabel *hint = kit::styledLabel(t(QStringLiteral("orgs.socialLinksHint")),
                                     design::DashType::small(), c.textMuted, inner);
     hint->setWordWrap(true);
-    column->addWidget(hint);
-    m_form = new pages::FormView(m_draft, t, QStringLiteral("brand-social"), inner);
+    cardColumn->addWidget(hint);
+    // The fields stand in the links card; the page's other sections go around it.
+    column()->removeWidget(form());
+    cardColumn->addWidget(form());
     const auto &platforms = state::socialPlatforms();
     for (std::size_t i = 0; i < platforms.size(); i += 2)
-        m_form->placeSideBySide(
+        form()->placeSideBySide(
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
             600);
-    for (const auto &platform : platforms)
-        m_form->setPlaceholder(QString::fromLatin1(platform.key),
-                               QString::fromLatin1(platform.example));
-    m_form->setOnChanged([this](const QString &) { refreshBar(); });
-    m_form->setOnSubmit([this] { save(); });
-    column->addWidget(m_form);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new kit::DashCard(inner, this));
-    m_bar = new kit::DashSaveBar(
-        host,
-        {t(QStringLiteral("common.forms.unsaved")), t(QStringLiteral("common.forms.notSavedYet")),
-         t(QStringLiteral("common.forms.allSaved")), t(QStringLiteral("common.forms.discard")),
-         t(QStringLiteral("common.save"))},
-        [this] {
-            m_draft.reset();
-            refreshBar();
-        },
-        [this] { save(); });
-    m_bar->setObjectName(QStringLiteral("brand-links-save"));
-    refreshBar();
-}
-
-// The bar floats over the page, not the card: it goes with the card.
-BrandLinksCard::~BrandLinksCard()
-{
-    delete m_bar;
-}
-
-void BrandLinksCard::load(const api::Org &org)
-{
-    if (!m_draft.dirty())
-        m_stored = org.socialLinks;
-    m_draft.load(org.toJson());
-    refreshBar();
-}
-
-void BrandLinksCard::takeEdits(const BrandLinksCard &from)
-{
-    if (from.m_orgId != m_orgId)
-        return;
-    m_stored = from.m_stored;
-    for (const auto &platform : state::socialPlatforms()) {
+    for (const auto &platform : platforms) {
         const QString key = QString::fromLatin1(platform.key);
-        if (from.m_draft.dirty(key))
-            m_draft.setValue(key, from.m_draft.value(key));
+        form()->setPlaceholder(key, QString::fromLatin1(platform.example));
+        form()->setFieldEnabled(key, editable);
     }
-    refreshBar();
+    m_linksCard = new QWidget;
+    m_linksCard->setObjectName(QStringLiteral("brand-links-") + org.id);
+    auto *outer = new QVBoxLayout(m_linksCard);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new kit::DashCard(inner, m_linksCard));
+    saveBar()->setObjectName(QStringLiteral("brand-links-save"));
+    const auto image = [&](const state::FormKey<QString> &key, const char *part, const char *saved,
+                           const char *name) {
+        auto *editor = new pages::FormImage(
+            *this, container, key,
+            imageWrites(org.id, QString::fromLatin1(part), t(QString::fromLatin1(saved))));
+        kit::DashImageUploader *uploader = editor->uploader();
+        // The service takes no removal here: only a new image replaces the one shown.
+        uploader->setOnRemove({});
+        uploader->setUploaderEnabled(editable);
+        uploader->setObjectName(QString::fromLatin1(name));
+        QWidget *field = form()->takeField(key);
+        if (auto *frame = qobject_cast<kit::DashFormField *>(field)) {
+            frame->setBare(true); // the section's header names it
+            // As wide as the uploader would stand alone, its hint wrapping as it would there.
+            frame->setMinimumWidth(uploader->sizeHint().width());
+        }
+        return std::pair(uploader, field);
+    };
+    std::tie(m_logo, m_logoField) = image(kLogo, "logo", "settings.logoSaved", "brand-logo");
+    std::tie(m_card, m_cardField)
+        = image(kCardImage, "image", "settings.cardImageSaved", "brand-card-image");
+    // The scrolling page the page puts here takes the whole height: no closing stretch.
+    column()->setContentsMargins(0, 0, 0, 0);
+    const int last = column()->count() - 1;
+    if (QLayoutItem *end = column()->itemAt(last); end && end->spacerItem())
+        delete column()->takeAt(last);
+    load(org.toJson());
 }
 
-void BrandLinksCard::setEditable(bool editable)
+void BrandForm::take(const api::Org &org)
 {
-    m_editable = editable;
-    for (const auto &platform : state::socialPlatforms())
-        m_form->setFieldEnabled(QString::fromLatin1(platform.key), editable);
-    refreshBar();
+    if (!draft().dirty())
+        m_stored = org.socialLinks;
+    load(org.toJson());
 }
 
-void BrandLinksCard::save()
+bool BrandForm::prepare()
 {
-    if (!m_editable || !m_form->submit())
-        return;
+    // The service refuses the links of one without the right to change the settings.
+    return m_editable;
+}
+
+std::optional<pages::FormSave> BrandForm::saving()
+{
     state::SocialForm typed;
     for (const auto &platform : state::socialPlatforms()) {
         const QString key = QString::fromLatin1(platform.key);
-        typed[key] = m_draft.text(key);
+        typed[key] = draft().text(key);
     }
-    refreshBar();
-    platform::runDetached(
-        runLinksSave(this, &m_container, m_orgId, state::socialLinksPatch(typed, m_stored)),
-        "save the social links");
-}
-
-void BrandLinksCard::refreshBar()
-{
-    if (m_bar)
-        m_bar->setState(false, m_editable && m_draft.dirty(), m_draft.submitting());
+    return pages::FormSave(
+        [id = m_orgId, request = socialLinksRequest(state::socialLinksPatch(typed, m_stored))](
+            std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return sendSocialLinks(std::move(api), id, request);
+        });
 }
 
 BrandPage::BrandPage(QWidget *parent)
@@ -351,39 +362,32 @@ void BrandPage::update()
         return;
     }
     if (m_builtSkeleton || m_builtLanguage != t.language() || m_builtOrg != orgId
-        || m_builtEditable != editable)
+        || m_builtEditable != editable || m_builtRecord != (org != nullptr))
         build(t, orgId, org, editable);
     apply(org, t);
 }
 
-QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QString> &orgId,
-                                 const state::Translator &t, bool editable)
+QWidget *BrandPage::uploaderCard(bool logo, const state::Translator &t)
 {
-    auto *uploader = new kit::DashImageUploader;
-    const bool logo = field == QLatin1String("logo");
-    uploader->setObjectName(logo ? QStringLiteral("brand-logo")
-                                 : QStringLiteral("brand-card-image"));
-    if (logo)
-        uploader->setHint(t(QStringLiteral("settings.logoHint")));
-    uploader->setUploaderEnabled(orgId.has_value() && editable);
-    auto &container = m_watcher.container();
-    uploader->setOnPick(pages::imagePicker(container, uploader));
-    uploader->setOnUpload(
-        [this, field, orgId,
-         &container](kit::DashPickedFile file,
-                     std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-            if (!orgId)
-                return done(std::nullopt, nullptr);
-            api::ApiFilePart part{field, file.name, file.bytes, file.mimeType};
-            platform::runDetached(
-                runUpload(this, &container, *orgId, std::move(part), std::move(done)),
-                "upload the logo");
-        });
-    (logo ? m_logo : m_card) = uploader;
+    QWidget *shown = nullptr;
+    if (m_form) {
+        shown = logo ? m_form->logoField() : m_form->cardField();
+        (logo ? m_logo : m_card) = logo ? m_form->logo() : m_form->card();
+    } else {
+        // Without the record nothing can be uploaded: the uploader stands greyed.
+        auto *uploader = new kit::DashImageUploader;
+        uploader->setObjectName(logo ? QStringLiteral("brand-logo")
+                                     : QStringLiteral("brand-card-image"));
+        if (logo)
+            uploader->setHint(t(QStringLiteral("settings.logoHint")));
+        uploader->setUploaderEnabled(false);
+        (logo ? m_logo : m_card) = uploader;
+        shown = uploader;
+    }
     auto *holder = new QWidget;
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(uploader, 0, Qt::AlignLeading);
+    row->addWidget(shown, 0, Qt::AlignLeading);
     row->addStretch(1);
     return new kit::DashCard(holder);
 }
@@ -391,46 +395,55 @@ QWidget *BrandPage::uploaderCard(const QString &field, const std::optional<QStri
 void BrandPage::build(const state::Translator &t, const std::optional<QString> &orgId,
                       const api::Org *org, bool editable)
 {
-    const int offset = scrollOffsetOf(m_content);
-    // The links card goes with the old content; its typing must not (a language switch rebuilds).
-    std::unique_ptr<BrandLinksCard> previous;
-    if (m_links && m_links->draft().dirty()) {
-        previous.reset(m_links.data());
-        previous->setParent(nullptr);
-    }
-    m_links = nullptr;
+    const int offset = scrollOffsetOf(m_scaffold);
+    // A language switch makes the form again: what the user typed goes over to the new one.
+    QHash<QString, QVariant> typed;
+    if (m_form && org && m_form->orgId() == org->id)
+        for (const state::FormField &field : m_form->draft().spec().fields)
+            if (m_form->draft().dirty(field.key))
+                typed.insert(field.key, m_form->draft().value(field.key));
+    m_form = nullptr;
     delete m_content;
     m_builtSkeleton = false;
     m_builtLanguage = t.language();
     m_builtOrg = orgId;
     m_builtEditable = editable;
     m_builtSlug.reset();
+    m_builtRecord = org != nullptr;
+    if (org) {
+        m_form = new BrandForm(m_watcher.container(), *org, t, editable);
+        for (auto at = typed.cbegin(); at != typed.cend(); ++at)
+            m_form->draft().setValue(at.key(), at.value());
+    }
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
     column->setSpacing(kBrandSectionGap);
+    column->addStretch(1);
+    // The sections go before the column's closing stretch.
+    int at = 0;
+    const auto place = [&](QWidget *widget) { column->insertWidget(at++, widget); };
+    const auto placeLayout = [&](QLayout *layout) { column->insertLayout(at++, layout); };
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     QLabel *description = kit::styledLabel(t(QStringLiteral("nav.brandDesc")),
                                            design::DashType::body(), c.textMuted, body);
     description->setWordWrap(true);
     kit::dashKeepAtStart(description);
-    column->addWidget(description);
+    place(description);
     if (!editable) {
         auto *note = new SetupNote(t(QStringLiteral("settings.brandReadOnly")), body);
         note->setObjectName(QStringLiteral("brand-read-only"));
-        column->addWidget(note);
+        place(note);
     }
-    column->addWidget(brandSection(t(QStringLiteral("settings.logo")),
-                                   uploaderCard(QStringLiteral("logo"), orgId, t, editable), body));
-    column->addWidget(brandSection(t(QStringLiteral("settings.cardImage")),
-                                   uploaderCard(QStringLiteral("image"), orgId, t, editable), body,
-                                   t(QStringLiteral("settings.cardImageHint"))));
+    place(brandSection(t(QStringLiteral("settings.logo")), uploaderCard(true, t), body));
+    place(brandSection(t(QStringLiteral("settings.cardImage")), uploaderCard(false, t), body,
+                       t(QStringLiteral("settings.cardImageHint"))));
     m_addressBox = new QVBoxLayout;
     m_addressBox->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_addressBox);
-    m_linksBox = new QVBoxLayout;
-    m_linksBox->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_linksBox);
+    placeLayout(m_addressBox);
+    if (m_form)
+        place(brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_form->linksCard(),
+                           body));
     auto *preview = new QWidget;
     auto *previewColumn = new QVBoxLayout(preview);
     previewColumn->setContentsMargins(0, 0, 0, 0);
@@ -443,43 +456,32 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
                                        design::DashType::small(), c.textMuted, preview);
     derived->setWordWrap(true);
     previewColumn->addWidget(derived);
-    column->addWidget(brandSection(t(QStringLiteral("settings.cardPreview")), preview, body));
+    place(brandSection(t(QStringLiteral("settings.cardPreview")), preview, body));
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("nav.brand"));
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                                false, this);
-    m_content = scaffold;
-    m_outer->addWidget(scaffold);
-    keepScrollOffset(scaffold, offset);
-    if (org) {
-        m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
-        m_links->setEditable(editable);
-        if (previous)
-            m_links->takeEdits(*previous);
-        m_linksBox->addWidget(
-            brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_links, body));
+    m_scaffold = scaffold;
+    if (m_form) {
+        // The form page holds the scrolling page, so its save bar floats over what is seen.
+        m_form->body()->insertWidget(0, scaffold, 1);
+        m_content = m_form;
+    } else {
+        m_content = scaffold;
     }
+    m_outer->addWidget(m_content);
+    keepScrollOffset(scaffold, offset);
 }
 
 void BrandPage::apply(const api::Org *org, const state::Translator &t)
 {
-    if (m_logo)
-        m_logo->setImageUrl(org ? org->logoUrl.value_or(QString()) : QString());
-    if (m_card)
-        m_card->setImageUrl(org ? org->brandCardImage.value_or(QString()) : QString());
     if (m_face)
         m_face->setBrand(resolveCardBrand(org ? std::optional(*org) : std::nullopt,
                                           t(QStringLiteral("nav.loyalty"))));
     if (!org)
         return;
-    if (m_links)
-        m_links->load(*org);
-    else if (m_linksBox) {
-        m_links = new BrandLinksCard(m_watcher.container(), *org, t, this);
-        m_links->setEditable(m_builtEditable.value_or(true));
-        m_linksBox->addWidget(
-            brandSection(t(QStringLiteral("settings.socialLinksTitle")), m_links, m_content));
-    }
+    if (m_form)
+        m_form->take(*org);
     const std::optional<QString> slug = org->slug;
     if (m_builtSlug != slug || (!m_addresses && !shopAddresses(slug, publicRootDomain()).empty())) {
         delete m_addresses;

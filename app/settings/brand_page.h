@@ -1,17 +1,16 @@
 // The page at "/settings/brand": the organisation's logo and card image uploads, its public shop
-// addresses, its social links (a declared form with the save bar) and a preview of the loyalty
-// card in its colours.
+// addresses, its social links and a preview of the loyalty card in its colours, all one form page
+// whose save bar sends the links.
 #pragma once
 
 #include "settings/card_face.h"
 #include "settings/data/brand.h"
 #include "state/forms/social_links.h"
 
-#include "kit/save_bar.h"
 #include "kit/uploader.h"
+#include "pages/form_page.h"
 
 #include "platform/widgets/providers.h"
-#include "state/forms/form_draft.h"
 #include "state/i18n/strings.h"
 
 #include <QPointer>
@@ -23,9 +22,9 @@
 
 class QVBoxLayout;
 
-namespace velto::pages {
-class FormView;
-} // namespace velto::pages
+namespace velto::kit {
+class DashPageScaffold;
+} // namespace velto::kit
 
 namespace velto::settings {
 
@@ -51,37 +50,40 @@ private:
     QTimer m_clear;
 };
 
-// The social links of the organisation over the declared form; the save bar floats over `host`.
-class BrandLinksCard : public QWidget
+// The brand page's form: the social links card (its fields) and the two images, the save bar
+// floating over the page. The page puts its scrolling content in `body()` and the cards in it.
+class BrandForm : public pages::FormPage
 {
 public:
-    BrandLinksCard(platform::ProviderContainer &container, const api::Org &org,
-                   const state::Translator &t, QWidget *host, QWidget *parent = nullptr);
-    ~BrandLinksCard() override;
+    BrandForm(platform::ProviderContainer &container, const api::Org &org,
+              const state::Translator &t, bool editable, QWidget *parent = nullptr);
 
-    // A newer record: an untouched form shows it, an edited one keeps the typing.
-    void load(const api::Org &org);
-    // A card made again for a new language takes over what was typed in the one it replaces.
-    void takeEdits(const BrandLinksCard &from);
-    void save();
-    // Without the right to change the organisation's settings the links show, unchangeable.
-    void setEditable(bool editable);
+    [[nodiscard]] const QString &orgId() const { return m_orgId; }
     [[nodiscard]] bool editable() const { return m_editable; }
-    [[nodiscard]] state::FormDraft &draft() { return m_draft; }
-    [[nodiscard]] pages::FormView *form() const { return m_form; }
-    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar; }
+    // The column the page's scrolling content stands in.
+    [[nodiscard]] QVBoxLayout *body() const { return column(); }
+    [[nodiscard]] QWidget *linksCard() const { return m_linksCard; }
+    [[nodiscard]] kit::DashImageUploader *logo() const { return m_logo; }
+    [[nodiscard]] kit::DashImageUploader *card() const { return m_card; }
+    // The images' fields, for the page's sections to hold.
+    [[nodiscard]] QWidget *logoField() const { return m_logoField; }
+    [[nodiscard]] QWidget *cardField() const { return m_cardField; }
+    // A newer record: an untouched form shows it, an edited one keeps the typing.
+    void take(const api::Org &org);
+
+protected:
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
 
 private:
-    void refreshBar();
-
-    platform::ProviderContainer &m_container;
     QString m_orgId;
     boost::json::object m_stored;
-    state::Translator m_t;
-    state::FormDraft m_draft;
-    pages::FormView *m_form = nullptr;
-    QPointer<kit::DashSaveBar> m_bar;
     bool m_editable = true;
+    QWidget *m_linksCard = nullptr;
+    kit::DashImageUploader *m_logo = nullptr;
+    kit::DashImageUploader *m_card = nullptr;
+    QWidget *m_logoField = nullptr;
+    QWidget *m_cardField = nullptr;
 };
 
 class BrandPage : public QWidget
@@ -91,7 +93,7 @@ public:
 
     [[nodiscard]] kit::DashImageUploader *logoUploader() const { return m_logo; }
     [[nodiscard]] kit::DashImageUploader *cardUploader() const { return m_card; }
-    [[nodiscard]] BrandLinksCard *linksCard() const { return m_links; }
+    [[nodiscard]] BrandForm *form() const { return m_form; }
     [[nodiscard]] BrandCardFace *cardFace() const { return m_face; }
 
 private:
@@ -99,21 +101,22 @@ private:
     void build(const state::Translator &t, const std::optional<QString> &orgId, const api::Org *org,
                bool editable);
     void apply(const api::Org *org, const state::Translator &t);
-    QWidget *uploaderCard(const QString &field, const std::optional<QString> &orgId,
-                          const state::Translator &t, bool editable);
+    // The image's section card: the form's uploader, or a greyed one without the record.
+    QWidget *uploaderCard(bool logo, const state::Translator &t);
 
     QVBoxLayout *m_outer = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<kit::DashPageScaffold> m_scaffold;
     QVBoxLayout *m_addressBox = nullptr;
-    QVBoxLayout *m_linksBox = nullptr;
     QPointer<kit::DashImageUploader> m_logo;
     QPointer<kit::DashImageUploader> m_card;
-    QPointer<BrandLinksCard> m_links;
+    QPointer<BrandForm> m_form;
     QPointer<BrandCardFace> m_face;
     QPointer<ShopAddressCard> m_addresses;
     std::optional<QString> m_builtLanguage;
     std::optional<QString> m_builtOrg;
     bool m_builtSkeleton = false;
+    bool m_builtRecord = false;
     std::optional<bool> m_builtEditable;
     std::optional<QString> m_builtSlug;
     platform::widgets::ProviderWatcher m_watcher;

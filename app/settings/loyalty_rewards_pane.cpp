@@ -41,8 +41,8 @@ namespace velto::settings {
 
 namespace {
 
-const QString kLrName = QStringLiteral("item-name");
-const QString kLrUnit = QStringLiteral("cost-unit");
+const QString kRewardName = QStringLiteral("item-name");
+const QString kRewardUnit = QStringLiteral("cost-unit");
 
 QLabel *rewardLabel(const QString &text, const design::VeltoTextStyle &style, const QColor &color,
                     QWidget *parent)
@@ -125,7 +125,7 @@ std::vector<kit::DashOption> pickOptions(platform::ProviderContainer &container,
 pages::FormLineFigure nameFigure()
 {
     pages::FormLineFigure name;
-    name.key = kLrName;
+    name.key = kRewardName;
     name.labelKey = QStringLiteral("settings.loyalty.rewards.item");
     name.plain = true;
     name.text = [](const pages::FormLine &line) { return line.value(rewardLineKeys::name); };
@@ -189,10 +189,10 @@ pages::FormLinesSpec LoyaltyRewardsForm::linesSpec(const state::Translator &t)
     // The catalogue's order is the members' order.
     spec.reorderable = true;
     spec.checksAsTyped = true;
-    spec.rows = {{kLrName, rewardLineKeys::cost.name(), kLrUnit}};
+    spec.rows = {{kRewardName, rewardLineKeys::cost.name(), kRewardUnit}};
     spec.figures.push_back(nameFigure());
     pages::FormLineFigure unit;
-    unit.key = kLrUnit;
+    unit.key = kRewardUnit;
     unit.labelKey = QStringLiteral("settings.loyalty.rewards.unit");
     unit.width = 56;
     unit.text = [this, t](const pages::FormLine &line) {
@@ -358,7 +358,7 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
     spec.heading = false; // the card's title names the list
     spec.pick = rewardLineKeys::item.name();
     spec.pickLabel = t(QStringLiteral("settings.loyalty.rewards.addEarningItem"));
-    spec.rows = {{kLrName}};
+    spec.rows = {{kRewardName}};
     spec.figures.push_back(nameFigure());
     spec.derive = [this](pages::FormLine &line, const QString &changed) {
         if (changed == rewardLineKeys::item)

@@ -49,7 +49,7 @@ void setMuted(QLabel *label, bool error = false)
 }
 
 // The bordered card behind each allow list.
-class PmCardFrame : public QWidget
+class PaymentMethodCardFrame : public QWidget
 {
 public:
     using QWidget::QWidget;
@@ -111,7 +111,7 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle,
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new PmCardFrame(this);
+    auto *frame = new PaymentMethodCardFrame(this);
     outer->addWidget(frame);
     auto *column = new QVBoxLayout(frame);
     column->setSpacing(12);
@@ -185,8 +185,8 @@ kit::DashCheckbox *AllowListCard::choice(const QString &id) const
     return nullptr;
 }
 
-void AllowListCard::show(const api::AllowList &stored, const QList<PmOption> &options, bool busy,
-                         const state::Translator &t)
+void AllowListCard::show(const api::AllowList &stored, const QList<PaymentMethodOption> &options,
+                         bool busy, const state::Translator &t)
 {
     if (!m_seeded) {
         m_draft = AllowListDraft(stored);
@@ -194,11 +194,12 @@ void AllowListCard::show(const api::AllowList &stored, const QList<PmOption> &op
     } else {
         m_draft.reload(stored);
     }
-    const bool optionsMoved = options.size() != m_options.size()
-                              || !std::equal(options.begin(), options.end(), m_options.begin(),
-                                             [](const PmOption &a, const PmOption &b) {
-                                                 return a.id == b.id && a.label == b.label;
-                                             });
+    const bool optionsMoved
+        = options.size() != m_options.size()
+          || !std::equal(options.begin(), options.end(), m_options.begin(),
+                         [](const PaymentMethodOption &a, const PaymentMethodOption &b) {
+                             return a.id == b.id && a.label == b.label;
+                         });
     m_options = options;
     m_busy = busy;
     m_t = t;
@@ -221,7 +222,7 @@ void AllowListCard::rebuildChoices()
     m_checks.clear();
     const bool twoColumns = width() >= kWideCard || window()->width() >= kWideCard;
     int index = 0;
-    for (const PmOption &option : m_options) {
+    for (const PaymentMethodOption &option : m_options) {
         // A row: the tick, then the method's label as plain text.
         auto *row = new QWidget(m_choices);
         row->setMinimumHeight(kChoiceHeight);
@@ -254,9 +255,10 @@ void AllowListCard::refresh()
     // What the owner can take: the ticked methods the card offers. An id the branch no longer
     // offers stays in the list and goes back with a save, but is no method to take.
     state::TranslateOptions counted;
-    counted.count
-        = int(std::count_if(m_options.begin(), m_options.end(),
-                            [this](const PmOption &o) { return m_draft.ids().contains(o.id); }));
+    counted.count = int(
+        std::count_if(m_options.begin(), m_options.end(), [this](const PaymentMethodOption &o) {
+            return m_draft.ids().contains(o.id);
+        }));
     m_count->setText(restricted
                          ? m_t(QStringLiteral("settings.pm.availability.selectedCount"), counted)
                          : m_t(QStringLiteral("settings.pm.availability.inherits")));
@@ -280,7 +282,7 @@ void AllowListCard::refresh()
     m_save->setVisible(!m_readOnly);
 }
 
-PmAvailabilityTab::PmAvailabilityTab(QWidget *parent)
+PaymentAvailabilityTab::PaymentAvailabilityTab(QWidget *parent)
     : QWidget(parent)
     , m_watcher(this, [this] { update(); })
 {
@@ -292,12 +294,12 @@ PmAvailabilityTab::PmAvailabilityTab(QWidget *parent)
 
 // Two cards a row on a wide window, while the tab itself holds two cards side by side (the
 // settings frame leaves it the reading width).
-bool PmAvailabilityTab::wide() const
+bool PaymentAvailabilityTab::wide() const
 {
     return window()->width() >= kWideTab && width() >= kTwoCards;
 }
 
-void PmAvailabilityTab::resizeEvent(QResizeEvent *event)
+void PaymentAvailabilityTab::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_wide && *m_wide != wide()) {
@@ -307,7 +309,8 @@ void PmAvailabilityTab::resizeEvent(QResizeEvent *event)
     }
 }
 
-void PmAvailabilityTab::placeCards(QGridLayout *grid, const std::vector<AllowListCard *> &cards)
+void PaymentAvailabilityTab::placeCards(QGridLayout *grid,
+                                        const std::vector<AllowListCard *> &cards)
 {
     for (AllowListCard *card : cards)
         grid->removeWidget(card);
@@ -318,7 +321,7 @@ void PmAvailabilityTab::placeCards(QGridLayout *grid, const std::vector<AllowLis
         grid->setColumnStretch(c, c < columns ? 1 : 0);
 }
 
-void PmAvailabilityTab::showMessage(QWidget *message, const QString &shape)
+void PaymentAvailabilityTab::showMessage(QWidget *message, const QString &shape)
 {
     if (m_shape == shape)
         return delete message;
@@ -330,7 +333,7 @@ void PmAvailabilityTab::showMessage(QWidget *message, const QString &shape)
     m_column->addWidget(message);
 }
 
-void PmAvailabilityTab::update()
+void PaymentAvailabilityTab::update()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     setLayoutDirection(t.textDirection());
@@ -372,9 +375,9 @@ void PmAvailabilityTab::update()
     if (!availability.hasValue() || !methods.hasValue())
         return;
     const std::optional<api::PaymentMethodAvailability> stored = *availability.value();
-    const QList<PmOption> options = pmOptions(*methods.value(), t.language());
-    const api::AllowList branchList = allowListFor(stored, PmOwner::Branches, *branchId);
-    const QList<PmOption> offered = pmOffered(options, branchList);
+    const QList<PaymentMethodOption> options = pmOptions(*methods.value(), t.language());
+    const api::AllowList branchList = allowListFor(stored, PaymentMethodOwner::Branches, *branchId);
+    const QList<PaymentMethodOption> offered = pmOffered(options, branchList);
     const QList<api::UserPublic> tellers
         = availabilityTellers(users.value() ? *users.value() : QList<api::UserPublic>(), *branchId);
     QList<api::Device> live;
@@ -399,7 +402,7 @@ void PmAvailabilityTab::update()
     if (shape != m_shape) {
         const QString org = *orgId;
         const QString branch = *branchId;
-        PmPeople people{tellers, live, usersRead, devicesRead};
+        PaymentMethodPeople people{tellers, live, usersRead, devicesRead};
         people.usersRead.retry
             = [this, org] { m_watcher.container().invalidate(pmUsersProvider(org)); };
         people.devicesRead.retry
@@ -411,14 +414,16 @@ void PmAvailabilityTab::update()
         branchCard->show(branchList, options, busy, t);
     for (const api::UserPublic &user : tellers)
         if (AllowListCard *card = m_cards.value(QStringLiteral("user-") + user.id))
-            card->show(allowListFor(stored, PmOwner::Users, user.id), offered, busy, t);
+            card->show(allowListFor(stored, PaymentMethodOwner::Users, user.id), offered, busy, t);
     for (const api::Device &device : live)
         if (AllowListCard *card = m_cards.value(QStringLiteral("device-") + device.id))
-            card->show(allowListFor(stored, PmOwner::Devices, device.id), offered, busy, t);
+            card->show(allowListFor(stored, PaymentMethodOwner::Devices, device.id), offered, busy,
+                       t);
 }
 
-QWidget *PmAvailabilityTab::section(const QString &title, const QString &icon, const QString &hint,
-                                    std::optional<int> count, QWidget *body)
+QWidget *PaymentAvailabilityTab::section(const QString &title, const QString &icon,
+                                         const QString &hint, std::optional<int> count,
+                                         QWidget *body)
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
@@ -434,8 +439,8 @@ QWidget *PmAvailabilityTab::section(const QString &title, const QString &icon, c
     return box;
 }
 
-QWidget *PmAvailabilityTab::peopleBody(const QString &kind, const PeopleRead &read,
-                                       const state::Translator &t)
+QWidget *PaymentAvailabilityTab::peopleBody(const QString &kind, const PeopleRead &read,
+                                            const state::Translator &t)
 {
     if (read.state == PeopleRead::Waiting) {
         auto *wait = kit::dashSkeleton(std::nullopt, kPlaceholderHeight, 12);
@@ -448,8 +453,9 @@ QWidget *PmAvailabilityTab::peopleBody(const QString &kind, const PeopleRead &re
     return error;
 }
 
-AllowListCard *PmAvailabilityTab::addCard(const QString &key, const QString &title, PmOwner owner,
-                                          const QString &id, bool deviceStyle)
+AllowListCard *PaymentAvailabilityTab::addCard(const QString &key, const QString &title,
+                                               PaymentMethodOwner owner, const QString &id,
+                                               bool deviceStyle)
 {
     auto *card = new AllowListCard(title, deviceStyle, [this, owner, id](api::AllowList list) {
         save(owner, id, std::move(list));
@@ -460,7 +466,7 @@ AllowListCard *PmAvailabilityTab::addCard(const QString &key, const QString &tit
     return card;
 }
 
-QWidget *PmAvailabilityTab::cardGrid(std::vector<AllowListCard *> cards)
+QWidget *PaymentAvailabilityTab::cardGrid(std::vector<AllowListCard *> cards)
 {
     auto *box = new QWidget;
     auto *grid = new QGridLayout(box);
@@ -471,8 +477,8 @@ QWidget *PmAvailabilityTab::cardGrid(std::vector<AllowListCard *> cards)
     return box;
 }
 
-void PmAvailabilityTab::build(const QString &shape, const state::Translator &t,
-                              const QString &branchId, const PmPeople &people)
+void PaymentAvailabilityTab::build(const QString &shape, const state::Translator &t,
+                                   const QString &branchId, const PaymentMethodPeople &people)
 {
     m_cards.clear();
     m_grids.clear();
@@ -482,10 +488,11 @@ void PmAvailabilityTab::build(const QString &shape, const state::Translator &t,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(32);
     const QString branchTitle = t(QStringLiteral("settings.pm.availability.branch"));
-    column->addWidget(section(
-        branchTitle, QStringLiteral("store"),
-        t(QStringLiteral("settings.pm.availability.branchHint")), std::nullopt,
-        addCard(QStringLiteral("branch"), branchTitle, PmOwner::Branches, branchId, false)));
+    column->addWidget(section(branchTitle, QStringLiteral("store"),
+                              t(QStringLiteral("settings.pm.availability.branchHint")),
+                              std::nullopt,
+                              addCard(QStringLiteral("branch"), branchTitle,
+                                      PaymentMethodOwner::Branches, branchId, false)));
 
     QWidget *tellers = nullptr;
     if (people.usersRead.state != PeopleRead::Ready) {
@@ -497,8 +504,8 @@ void PmAvailabilityTab::build(const QString &shape, const state::Translator &t,
     } else {
         std::vector<AllowListCard *> cards;
         for (const api::UserPublic &user : people.tellers)
-            cards.push_back(addCard(QStringLiteral("user-") + user.id, user.name, PmOwner::Users,
-                                    user.id, false));
+            cards.push_back(addCard(QStringLiteral("user-") + user.id, user.name,
+                                    PaymentMethodOwner::Users, user.id, false));
         tellers = cardGrid(std::move(cards));
     }
     column->addWidget(section(
@@ -519,7 +526,7 @@ void PmAvailabilityTab::build(const QString &shape, const state::Translator &t,
         std::vector<AllowListCard *> cards;
         for (const api::Device &device : people.devices)
             cards.push_back(addCard(QStringLiteral("device-") + device.id, deviceTitle(device),
-                                    PmOwner::Devices, device.id, true));
+                                    PaymentMethodOwner::Devices, device.id, true));
         devices = cardGrid(std::move(cards));
     }
     column->addWidget(section(
@@ -538,9 +545,9 @@ void PmAvailabilityTab::build(const QString &shape, const state::Translator &t,
 
 namespace {
 
-QCoro::Task<> runAllowListSave(QPointer<PmAvailabilityTab> tab,
-                               platform::ProviderContainer *container, PmOwner owner, QString id,
-                               api::AllowList list, std::function<void()> ended)
+QCoro::Task<> runAllowListSave(QPointer<PaymentAvailabilityTab> tab,
+                               platform::ProviderContainer *container, PaymentMethodOwner owner,
+                               QString id, api::AllowList list, std::function<void()> ended)
 {
     const state::Translator t = container->read(state::tProvider);
     try {
@@ -557,7 +564,8 @@ QCoro::Task<> runAllowListSave(QPointer<PmAvailabilityTab> tab,
 
 } // namespace
 
-void PmAvailabilityTab::save(PmOwner owner, const QString &id, const api::AllowList &list)
+void PaymentAvailabilityTab::save(PaymentMethodOwner owner, const QString &id,
+                                  const api::AllowList &list)
 {
     ++m_saves;
     update();

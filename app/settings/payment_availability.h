@@ -38,7 +38,7 @@ public:
 
     // The stored list (a reload keeps unsaved edits), the methods offered and whether a save of
     // the tab runs.
-    void show(const api::AllowList &stored, const QList<PmOption> &options, bool busy,
+    void show(const api::AllowList &stored, const QList<PaymentMethodOption> &options, bool busy,
               const state::Translator &t);
     [[nodiscard]] const AllowListDraft &draft() const { return m_draft; }
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
@@ -57,7 +57,7 @@ private:
     int m_inset;
     AllowListDraft m_draft;
     bool m_seeded = false;
-    QList<PmOption> m_options;
+    QList<PaymentMethodOption> m_options;
     bool m_busy = false;
     bool m_readOnly = false;
     state::Translator m_t;
@@ -81,7 +81,7 @@ struct PeopleRead
     std::function<void()> retry;
 };
 
-struct PmPeople
+struct PaymentMethodPeople
 {
     QList<api::UserPublic> tellers;
     QList<api::Device> devices;
@@ -89,10 +89,10 @@ struct PmPeople
     PeopleRead devicesRead;
 };
 
-class PmAvailabilityTab : public QWidget
+class PaymentAvailabilityTab : public QWidget
 {
 public:
-    explicit PmAvailabilityTab(QWidget *parent = nullptr);
+    explicit PaymentAvailabilityTab(QWidget *parent = nullptr);
 
     [[nodiscard]] AllowListCard *card(const QString &key) const { return m_cards.value(key); }
     [[nodiscard]] int savesRunning() const { return m_saves; }
@@ -102,15 +102,15 @@ protected:
 
 private:
     void update();
-    void save(PmOwner owner, const QString &id, const api::AllowList &list);
+    void save(PaymentMethodOwner owner, const QString &id, const api::AllowList &list);
     void showMessage(QWidget *message, const QString &shape);
     void build(const QString &shape, const state::Translator &t, const QString &branchId,
-               const PmPeople &people);
+               const PaymentMethodPeople &people);
     static QWidget *section(const QString &title, const QString &icon, const QString &hint,
                             std::optional<int> count, QWidget *body);
     static QWidget *peopleBody(const QString &kind, const PeopleRead &read,
                                const state::Translator &t);
-    AllowListCard *addCard(const QString &key, const QString &title, PmOwner owner,
+    AllowListCard *addCard(const QString &key, const QString &title, PaymentMethodOwner owner,
                            const QString &id, bool deviceStyle);
     QWidget *cardGrid(std::vector<AllowListCard *> cards);
     [[nodiscard]] bool wide() const;

@@ -27,10 +27,10 @@ constexpr int kSwatchSide = 44;
 constexpr int kSwatchesPerRow = 7;
 
 // One colour of the palette: a circle, ticked when chosen.
-class PmSwatch : public kit::DashPressable
+class PaymentColourSwatch : public kit::DashPressable
 {
 public:
-    PmSwatch(const QString &colour, QWidget *parent)
+    PaymentColourSwatch(const QString &colour, QWidget *parent)
         : DashPressable(parent)
         , m_colour(colour)
     {
@@ -59,7 +59,7 @@ private:
     QString m_colour;
 };
 
-QWidget *swatchRow(state::FormDraft *draft, std::vector<PmSwatch *> &swatches)
+QWidget *swatchRow(state::FormDraft *draft, std::vector<PaymentColourSwatch *> &swatches)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("pm-colors"));
@@ -70,7 +70,7 @@ QWidget *swatchRow(state::FormDraft *draft, std::vector<PmSwatch *> &swatches)
     grid->setColumnStretch(kSwatchesPerRow, 1);
     int index = 0;
     for (const char *colour : pmPalette()) {
-        auto *swatch = new PmSwatch(QString::fromLatin1(colour), row);
+        auto *swatch = new PaymentColourSwatch(QString::fromLatin1(colour), row);
         swatch->setOnTap([draft, colour] {
             draft->setValue(paymentMethodKeys::color, QString::fromLatin1(colour));
         });
@@ -130,7 +130,7 @@ PaymentMethodDialog::PaymentMethodDialog(platform::ProviderContainer &container,
         cancelButton()->setObjectName(QStringLiteral("pm-cancel"));
     const state::Translator t = container.read(state::tProvider);
     state::FormDraft *formDraft = &draft();
-    auto swatches = std::make_shared<std::vector<PmSwatch *>>();
+    auto swatches = std::make_shared<std::vector<PaymentColourSwatch *>>();
     auto *colours = new kit::DashFormField;
     colours->setLabel(t(QStringLiteral("settings.pm.color")));
     colours->setInput(swatchRow(formDraft, *swatches), {});
@@ -138,12 +138,12 @@ PaymentMethodDialog::PaymentMethodDialog(platform::ProviderContainer &container,
         paymentMethodKeys::color,
         {colours,
          [swatches](const QVariant &value) {
-             for (PmSwatch *swatch : *swatches)
+             for (PaymentColourSwatch *swatch : *swatches)
                  swatch->setSelected(swatch->colour() == value.toString());
          },
          [colours](const std::optional<QString> &error) { colours->setErrorText(error); }});
     std::vector<kit::DashOption> icons;
-    for (const PmIcon &icon : pmIcons()) {
+    for (const PaymentMethodIcon &icon : pmIcons()) {
         kit::DashOption option;
         option.value = QString::fromLatin1(icon.id);
         option.label = t(QString::fromLatin1(icon.labelKey));

@@ -138,14 +138,15 @@ PaymentMethodsPage::PaymentMethodsPage(std::shared_ptr<platform::widgets::PageNa
             return pages::listedRecordOf(value, m_listed, m_orgId.has_value() && m_mayCreate);
         },
         [this](const QString &value) { return openEdit(value); });
-    m_switches = std::make_unique<PmSwitches>(
+    m_switches = std::make_unique<PaymentMethodSwitches>(
         m_watcher.container(),
-        PmSwitches::Events{[this](const std::exception_ptr &failure) {
-                               kit::DashToast::error(this, state::requestErrorText(
-                                                               failure, m_watcher.container().read(
-                                                                            state::tProvider)));
-                           },
-                           [this] { update(); }});
+        PaymentMethodSwitches::Events{
+            [this](const std::exception_ptr &failure) {
+                kit::DashToast::error(
+                    this,
+                    state::requestErrorText(failure, m_watcher.container().read(state::tProvider)));
+            },
+            [this] { update(); }});
     update();
 }
 
@@ -161,7 +162,7 @@ kit::DashOverlayRoute *PaymentMethodsPage::openEdit(const QString &value)
     return showPaymentMethodDialog(this, m_watcher.container(), std::move(method));
 }
 
-void PaymentMethodsPage::setTab(PmTab tab)
+void PaymentMethodsPage::setTab(PaymentMethodsTab tab)
 {
     if (m_memory)
         m_memory->setState([&] { m_tab = tab; });
@@ -178,9 +179,9 @@ void PaymentMethodsPage::showTab()
         m_stack->setCurrentIndex(int(m_tab));
 }
 
-void PaymentMethodsPage::warmTab(PmTab tab)
+void PaymentMethodsPage::warmTab(PaymentMethodsTab tab)
 {
-    if (tab != PmTab::Availability || !m_orgId)
+    if (tab != PaymentMethodsTab::Availability || !m_orgId)
         return;
     state::DashPrefetcher prefetcher(m_watcher.container());
     prefetcher.warm(pmUsersProvider(*m_orgId));
@@ -396,16 +397,19 @@ void PaymentMethodsPage::build(const state::Translator &t, const QString &orgId)
     m_stack = new QStackedLayout(body);
     m_stack->addWidget(methods);
     // Made inside the page: it reads the page's container at once.
-    m_availability = new PmAvailabilityTab(body);
+    m_availability = new PaymentAvailabilityTab(body);
     m_stack->addWidget(m_availability);
 
     m_tabs = new kit::DashTabStrip;
     m_tabs->setObjectName(QStringLiteral("pm-tabs"));
-    m_tabs->setTabs({{int(PmTab::Methods), t(QStringLiteral("settings.pm.tabMethods"))},
-                     {int(PmTab::Availability), t(QStringLiteral("settings.pm.tabAvailability"))}},
-                    int(m_tab));
-    m_tabs->setOnSelect([this](const QVariant &value) { setTab(PmTab(value.toInt())); });
-    m_tabs->setOnIntent([this](const QVariant &value) { warmTab(PmTab(value.toInt())); });
+    m_tabs->setTabs(
+        {{int(PaymentMethodsTab::Methods), t(QStringLiteral("settings.pm.tabMethods"))},
+         {int(PaymentMethodsTab::Availability), t(QStringLiteral("settings.pm.tabAvailability"))}},
+        int(m_tab));
+    m_tabs->setOnSelect(
+        [this](const QVariant &value) { setTab(PaymentMethodsTab(value.toInt())); });
+    m_tabs->setOnIntent(
+        [this](const QVariant &value) { warmTab(PaymentMethodsTab(value.toInt())); });
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("settings.pm.title"));
@@ -429,16 +433,17 @@ void PaymentMethodsPage::build(const state::Translator &t, const QString &orgId)
         state::DashRememberedState::Page{
             methodsMemoryKey(),
             [this] {
-                return QVariantMap{{QStringLiteral("tab"), m_tab == PmTab::Availability
+                return QVariantMap{{QStringLiteral("tab"), m_tab == PaymentMethodsTab::Availability
                                                                ? QStringLiteral("availability")
                                                                : QStringLiteral("methods")}};
             },
             [this](const state::DashMemo &memo) {
-                m_tab = memo.enumOr(QStringLiteral("tab"),
-                                    std::vector<std::pair<PmTab, QString>>{
-                                        {PmTab::Methods, QStringLiteral("methods")},
-                                        {PmTab::Availability, QStringLiteral("availability")}},
-                                    PmTab::Methods);
+                m_tab = memo.enumOr(
+                    QStringLiteral("tab"),
+                    std::vector<std::pair<PaymentMethodsTab, QString>>{
+                        {PaymentMethodsTab::Methods, QStringLiteral("methods")},
+                        {PaymentMethodsTab::Availability, QStringLiteral("availability")}},
+                    PaymentMethodsTab::Methods);
                 showTab();
             }});
     m_list->start();

@@ -30,9 +30,9 @@ class DashRememberedState;
 
 namespace velto::settings {
 
-class PmAvailabilityTab;
+class PaymentAvailabilityTab;
 
-enum class PmTab { Methods, Availability };
+enum class PaymentMethodsTab { Methods, Availability };
 
 class PaymentMethodsPage : public QWidget
 {
@@ -45,8 +45,8 @@ public:
 
     [[nodiscard]] kit::DashDataTable *table() const { return m_list ? m_list->table() : nullptr; }
     [[nodiscard]] const List *list() const { return m_list.get(); }
-    [[nodiscard]] PmTab tab() const { return m_tab; }
-    void setTab(PmTab tab);
+    [[nodiscard]] PaymentMethodsTab tab() const { return m_tab; }
+    void setTab(PaymentMethodsTab tab);
     void toggle(const api::OrgPaymentMethod &method);
 
 private:
@@ -58,7 +58,7 @@ private:
     // The status column: the switch for who may change it, and the status.
     [[nodiscard]] pages::ListColumn<api::OrgPaymentMethod> statusColumn(const state::Translator &t);
     kit::DashOverlayRoute *openEdit(const QString &value);
-    void warmTab(PmTab tab);
+    void warmTab(PaymentMethodsTab tab);
 
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     platform::widgets::ProviderWatcher m_watcher;
@@ -68,13 +68,13 @@ private:
     std::optional<QString> m_orgId;
     std::unique_ptr<List> m_list;
     std::unique_ptr<pages::AddressPanel> m_edit;
-    std::unique_ptr<PmSwitches> m_switches;
+    std::unique_ptr<PaymentMethodSwitches> m_switches;
     std::unique_ptr<state::DashRememberedState> m_memory;
-    PmTab m_tab = PmTab::Methods;
+    PaymentMethodsTab m_tab = PaymentMethodsTab::Methods;
     kit::DashTabStrip *m_tabs = nullptr;
     QStackedLayout *m_stack = nullptr;
     QWidget *m_statRow = nullptr;
-    PmAvailabilityTab *m_availability = nullptr;
+    PaymentAvailabilityTab *m_availability = nullptr;
     std::optional<QList<api::OrgPaymentMethod>> m_listed;
     // What the viewer may change: a branch manager sees the methods without adding, editing or
     // switching them (the service refuses those).

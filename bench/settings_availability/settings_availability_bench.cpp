@@ -132,7 +132,7 @@ QMainWindow *tabWindow(platform::ProviderContainer &container)
     return window;
 }
 
-bool allShown(const settings::PmAvailabilityTab *tab)
+bool allShown(const settings::PaymentAvailabilityTab *tab)
 {
     return tab->card(QStringLiteral("user-u") + QString::number(kTellers - 1))
            && tab->card(QStringLiteral("device-d") + QString::number(kDevices - 1));
@@ -145,7 +145,7 @@ double tabStepMs(platform::ProviderContainer &container)
     QElapsedTimer timer;
     timer.start();
     auto *scroll = static_cast<QScrollArea *>(window->centralWidget());
-    auto *tab = new settings::PmAvailabilityTab(scroll);
+    auto *tab = new settings::PaymentAvailabilityTab(scroll);
     scroll->setWidget(tab);
     window->show();
     for (int turn = 0; !allShown(tab); ++turn) {
@@ -201,7 +201,7 @@ int main(int argc, char **argv)
     fixture.start();
     // Keeps the four answers read: every timed tab finds them in hand.
     std::unique_ptr<QMainWindow> keeper(tabWindow(*fixture.container));
-    auto *kept = new settings::PmAvailabilityTab(keeper->centralWidget());
+    auto *kept = new settings::PaymentAvailabilityTab(keeper->centralWidget());
     pages::testing::settle();
     if (!allShown(kept)) {
         std::fprintf(stderr, "settings_availability: the cards are not shown\n");

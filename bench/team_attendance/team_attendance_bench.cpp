@@ -65,7 +65,7 @@ using velto::bench::bareFormat;
 using velto::bench::medianOf;
 using Records = QList<api::AttendanceRecord>;
 
-std::string taTwo(int n)
+std::string twoDigitText(int n)
 {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
@@ -74,31 +74,32 @@ Records decodedRecords(int people = kPeople)
 {
     json::array list;
     for (int day = 1; day <= kDays; ++day) {
-        const std::string date = "2026-10-" + taTwo(day);
+        const std::string date = "2026-10-" + twoDigitText(day);
         for (int person = 0; person < people; ++person) {
             const int late = (person * 7 + day) % 23;
-            json::object r{{"id", "a" + std::to_string(day) + "-" + std::to_string(person)},
-                           {"org_id", "o1"},
-                           {"branch_id", person % 2 ? "b1" : "b2"},
-                           {"employee_id", "e" + std::to_string(person)},
-                           {"employee_name", "Person " + std::to_string(person)},
-                           {"business_date", date},
-                           {"work_shift_id", "morning"},
-                           {"work_shift_name", "Morning"},
-                           {"status", late > 15 ? "late" : "present"},
-                           {"check_in_at", date + "T06:" + taTwo(late) + ":00Z"},
-                           {"check_out_at", date + "T14:" + taTwo((person + day) % 60) + ":00Z"},
-                           {"check_in_method", person % 5 ? "mobile_gps" : "manual"},
-                           {"check_out_method", person % 9 ? "mobile_gps" : "auto"},
-                           {"check_in_distance_meters", 12.4 + person % 30},
-                           {"late_minutes", late > 15 ? late : 0},
-                           {"early_leave_minutes", 0},
-                           {"worked_minutes", 480 - late},
-                           {"overtime_minutes", person % 11 ? 0 : 45},
-                           {"is_manual", person % 5 == 0},
-                           {"tracking_off", false},
-                           {"created_at", date + "T06:00:00Z"},
-                           {"updated_at", date + "T14:00:00Z"}};
+            json::object r{
+                {"id", "a" + std::to_string(day) + "-" + std::to_string(person)},
+                {"org_id", "o1"},
+                {"branch_id", person % 2 ? "b1" : "b2"},
+                {"employee_id", "e" + std::to_string(person)},
+                {"employee_name", "Person " + std::to_string(person)},
+                {"business_date", date},
+                {"work_shift_id", "morning"},
+                {"work_shift_name", "Morning"},
+                {"status", late > 15 ? "late" : "present"},
+                {"check_in_at", date + "T06:" + twoDigitText(late) + ":00Z"},
+                {"check_out_at", date + "T14:" + twoDigitText((person + day) % 60) + ":00Z"},
+                {"check_in_method", person % 5 ? "mobile_gps" : "manual"},
+                {"check_out_method", person % 9 ? "mobile_gps" : "auto"},
+                {"check_in_distance_meters", 12.4 + person % 30},
+                {"late_minutes", late > 15 ? late : 0},
+                {"early_leave_minutes", 0},
+                {"worked_minutes", 480 - late},
+                {"overtime_minutes", person % 11 ? 0 : 45},
+                {"is_manual", person % 5 == 0},
+                {"tracking_off", false},
+                {"created_at", date + "T06:00:00Z"},
+                {"updated_at", date + "T14:00:00Z"}};
             list.push_back(std::move(r));
         }
     }
@@ -106,17 +107,17 @@ Records decodedRecords(int people = kPeople)
     return api::AnswerDecoder<Records>::decode(response, "attendance");
 }
 
-QCoro::Task<Records> taRecords(std::shared_ptr<const Records> records)
+QCoro::Task<Records> recordsAnswer(std::shared_ptr<const Records> records)
 {
     co_return *records;
 }
 
-QCoro::Task<QList<api::AttendanceSummary>> taNoSummary()
+QCoro::Task<QList<api::AttendanceSummary>> noSummaryAnswer()
 {
     co_return QList<api::AttendanceSummary>();
 }
 
-void taRender(QWidget *window)
+void renderNow(QWidget *window)
 {
     QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
     window->render(&image);
@@ -138,9 +139,9 @@ Timings pageRun(const std::shared_ptr<const Records> &records)
     fixture.start(
         QStringLiteral("en"),
         {team::attendanceListProvider.overrideWith(
-             [records](platform::Ref, team::AttendanceFilter) { return taRecords(records); }),
+             [records](platform::Ref, team::AttendanceFilter) { return recordsAnswer(records); }),
          team::attendanceSummaryProvider.overrideWith(
-             [](platform::Ref, team::AttendanceFilter) { return taNoSummary(); })});
+             [](platform::Ref, team::AttendanceFilter) { return noSummaryAnswer(); })});
     QMainWindow window;
     platform::widgets::setProviderContainer(&window, fixture.container.get());
     window.resize(1280, 800);
@@ -161,7 +162,7 @@ Timings pageRun(const std::shared_ptr<const Records> &records)
         }
         pages::testing::settle(1);
     }
-    taRender(&window);
+    renderNow(&window);
     out.page = double(timer.nsecsElapsed()) / 1e6;
     pages::testing::settle(20);
     out.keystroke = bench::untilPainted(&window, [page] { page->table()->setQuery("7"); });
@@ -239,7 +240,7 @@ Timings plainRun(const Records &rows, const state::DashFormat &format)
     table->setRows(int(rows.size()), [&rows](int row) { return QVariant(rows[row].id); });
     window.setCentralWidget(table);
     QApplication::processEvents();
-    taRender(&window);
+    renderNow(&window);
     out.page = double(timer.nsecsElapsed()) / 1e6;
     for (const auto &text : made) {
         std::vector<QString> texts;
@@ -457,7 +458,7 @@ std::size_t bareBytes(const Records &records, const BareTexts &words, state::Tim
     return file.finish();
 }
 
-template<typename F> double taMs(F &&run)
+template<typename F> double millisecondsOf(F &&run)
 {
     QElapsedTimer timer;
     timer.start();
@@ -466,7 +467,7 @@ template<typename F> double taMs(F &&run)
 }
 
 // Printed with its target and held to it.
-void taLine(velto::bench::Targets &targets, const char *what, double ours, double baseline)
+void printRatioLine(velto::bench::Targets &targets, const char *what, double ours, double baseline)
 {
     const double ratio = baseline > 0 ? ours / baseline : 0.0;
     std::printf("team_attendance %s: ours %.1f ms, baseline %.1f ms, ratio %.2f (target <= %.1f)\n",
@@ -496,8 +497,9 @@ int main(int argc, char **argv)
         plainKey.push_back(q.keystroke);
         std::size_t oursSize = 0;
         std::size_t bareSize = 0;
-        ours.push_back(taMs([&] { oursSize = oursBytes(*records, format, t); }));
-        bare.push_back(taMs([&] { bareSize = bareBytes(*records, words, rules, "Africa/Cairo"); }));
+        ours.push_back(millisecondsOf([&] { oursSize = oursBytes(*records, format, t); }));
+        bare.push_back(
+            millisecondsOf([&] { bareSize = bareBytes(*records, words, rules, "Africa/Cairo"); }));
         std::printf(
             "run %d: page %.1f / %.1f ms, keystroke %.1f / %.1f ms, workbook %.1f / %.1f ms "
             "(%zu / %zu bytes)\n",
@@ -507,9 +509,9 @@ int main(int argc, char **argv)
     std::printf("team_attendance: %d people x %d days = %d records, medians of %d runs\n", kPeople,
                 kDays, kPeople * kDays, kRuns);
     velto::bench::Targets targets("team_attendance");
-    taLine(targets, "table first page", medianOf(page), medianOf(plain));
-    taLine(targets, "search keystroke", medianOf(pageKey), medianOf(plainKey));
-    taLine(targets, "workbook", medianOf(ours), medianOf(bare));
+    printRatioLine(targets, "table first page", medianOf(page), medianOf(plain));
+    printRatioLine(targets, "search keystroke", medianOf(pageKey), medianOf(plainKey));
+    printRatioLine(targets, "workbook", medianOf(ours), medianOf(bare));
 
     // The keystroke again over ten times the records: it must stay within a frame.
     const auto many = std::make_shared<const Records>(decodedRecords(10 * kPeople));

@@ -207,7 +207,7 @@ public:
                     request.badRequest(QStringLiteral("Unknown payment method id"));
             }
         }
-        MockTable &allow = m_db.table(QString::fromLatin1(kPmAvailabilityTable));
+        MockTable &allow = m_db.table(QString::fromLatin1(kPaymentAvailabilityTable));
         allow.removeWhere([&](const json::object &row) {
             return mockField(row, "owner") == kind && mockField(row, "owner_id") == owner;
         });
@@ -269,10 +269,11 @@ private:
     QList<QString> idsFor(const QString &kind, const QString &owner)
     {
         QSet<QString> allowed;
-        m_db.table(QString::fromLatin1(kPmAvailabilityTable)).each([&](const json::object &row) {
-            if (mockField(row, "owner") == kind && mockField(row, "owner_id") == owner)
-                allowed.insert(mockField(row, "payment_method_id"));
-        });
+        m_db.table(QString::fromLatin1(kPaymentAvailabilityTable))
+            .each([&](const json::object &row) {
+                if (mockField(row, "owner") == kind && mockField(row, "owner_id") == owner)
+                    allowed.insert(mockField(row, "payment_method_id"));
+            });
         QList<QString> ids;
         methods().each([&](const json::object &row) {
             const QString id = mockField(row, "id");
@@ -316,10 +317,11 @@ private:
     QList<QString> owners(const QString &kind, const QString &org)
     {
         QSet<QString> ids;
-        m_db.table(QString::fromLatin1(kPmAvailabilityTable)).each([&](const json::object &row) {
-            if (mockField(row, "owner") == kind && mockField(row, "org_id") == org)
-                ids.insert(mockField(row, "owner_id"));
-        });
+        m_db.table(QString::fromLatin1(kPaymentAvailabilityTable))
+            .each([&](const json::object &row) {
+                if (mockField(row, "owner") == kind && mockField(row, "org_id") == org)
+                    ids.insert(mockField(row, "owner_id"));
+            });
         QList<QString> sorted(ids.begin(), ids.end());
         std::sort(sorted.begin(), sorted.end());
         return sorted;
@@ -339,7 +341,8 @@ void registerPaymentMethodsMocks(const MockRoutes &server, MockDb &db)
 {
     if (server.own()) {
         db.lazyTable(QString::fromLatin1(kPaymentMethodsTable), [] { return paymentMethodRows(); });
-        db.lazyTable(QString::fromLatin1(kPmAvailabilityTable), [] { return availabilityRows(); });
+        db.lazyTable(QString::fromLatin1(kPaymentAvailabilityTable),
+                     [] { return availabilityRows(); });
     }
     auto mock = std::make_shared<PaymentMethodsMock>(db);
     server.onOperation("list_payment_methods",

@@ -13,7 +13,7 @@ class MockRoutes;
 namespace velto::mock::settings {
 
 inline constexpr const char *kPaymentMethodsTable = "payment_methods";
-inline constexpr const char *kPmAvailabilityTable = "payment_method_availability";
+inline constexpr const char *kPaymentAvailabilityTable = "payment_method_availability";
 
 // Declares both tables (the demo organisation's methods and allow lists), when the answers are
 // the area's own, and registers the answers.

@@ -56,11 +56,13 @@ MockRegistrar settingsDemo()
 {
     MockRegistrar registrar;
     registrar.areaId = QStringLiteral("settings");
-    registrar.tables
-        = {QString::fromLatin1(kCredentialsTable),    QString::fromLatin1(kLinksPagesTable),
-           QString::fromLatin1(kWhatsappTable),       QString::fromLatin1(kPaymentMethodsTable),
-           QString::fromLatin1(kPmAvailabilityTable), QString::fromLatin1(kDeliverySettingsTable),
-           QString::fromLatin1(kDeliveryZonesTable)};
+    registrar.tables = {QString::fromLatin1(kCredentialsTable),
+                        QString::fromLatin1(kLinksPagesTable),
+                        QString::fromLatin1(kWhatsappTable),
+                        QString::fromLatin1(kPaymentMethodsTable),
+                        QString::fromLatin1(kPaymentAvailabilityTable),
+                        QString::fromLatin1(kDeliverySettingsTable),
+                        QString::fromLatin1(kDeliveryZonesTable)};
     registrar.answers = [](MockServer &server, MockDb &db) {
         server.onOperation("upload_org_card_image", uploadCardImage);
         registerDeliveryMocks(server, db);

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QStyle>
 #include <QTest>
 
 #include <boost/json.hpp>
@@ -652,6 +653,56 @@ TEST(FormLines, ARangesEndStaysLevelWithItsRefusedStart)
     const auto top
         = [&window](const QWidget *widget) { return widget->mapTo(&window, QPoint()).y(); };
     EXPECT_EQ(top(end->field()), top(start->field()));
+}
+
+// A figure a line only shows stands at the line's start edge whatever its own text's script (a
+// Latin name on an Arabic screen stood at the far end), and level with the input beside it, on
+// the line under the headings and on the next.
+TEST(FormLines, ShownTextsHoldTheScreensStartEdgeAndStandLevelWithTheInputs)
+{
+    FormLinesSpec spec;
+    spec.fixed = true;
+    spec.rows = {{QStringLiteral("name"), lineKeys::qty.name(), QStringLiteral("each")}};
+    spec.figures = {{QStringLiteral("name"), QStringLiteral("common.name"),
+                     [](const FormLine &line) { return line.value(lineKeys::item); }, true},
+                    {QStringLiteral("each"), QStringLiteral("common.price"),
+                     [](const FormLine &line) { return line.value(lineKeys::total); }}};
+    Harness h(std::move(spec));
+    h.draft.setValue(orderKeys::lines,
+                     QVariantList{orderLine(QStringLiteral("Oak Run"), QStringLiteral("1"), "250"),
+                                  orderLine(QStringLiteral("حليب بقري"), QStringLiteral("2"),
+                                            QStringLiteral("\u2066١٢٥\u2069"))});
+    settle();
+    ASSERT_EQ(h.lines->rowCount(), 2);
+    const auto middle = [&h](const QWidget *widget) {
+        return widget->mapTo(&h.window, widget->rect().center()).y();
+    };
+    // Where QLabel sets a plain text: a relative edge is turned by the text's own direction.
+    const auto paintedEdge = [](const QLabel *label) {
+        const Qt::LayoutDirection own
+            = label->text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        return QStyle::visualAlignment(own, label->alignment()) & Qt::AlignHorizontal_Mask
+               & ~Qt::AlignAbsolute;
+    };
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        h.window.setLayoutDirection(direction);
+        settle();
+        const Qt::Alignment start = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        for (int index = 0; index < 2; ++index) {
+            for (const char *figure : {"name", "each"}) {
+                SCOPED_TRACE(::testing::Message()
+                             << int(direction) << ' ' << index << ' ' << figure);
+                auto *label = h.lines->findChild<QLabel *>(
+                    QStringLiteral("po-lines-%1-%2").arg(index).arg(QLatin1String(figure)));
+                ASSERT_NE(label, nullptr);
+                ASSERT_FALSE(label->text().isEmpty());
+                EXPECT_EQ(paintedEdge(label), start) << label->text().toStdString();
+                EXPECT_GT(label->width(), label->sizeHint().width())
+                    << "a label as wide as its text would hide where its text stands";
+                EXPECT_NEAR(middle(label), middle(h.text(index, lineKeys::qty)->input()), 2);
+            }
+        }
+    }
 }
 
 } // namespace form_lines_tests

@@ -289,7 +289,7 @@ TEST(FinancialInsights, RepricingForAllBranchesWithItsCoverageAndHint)
         h.open();
         ProfitabilityView *view = h.profitability();
         ASSERT_NE(view, nullptr);
-        view->setInnerTab(QStringLiteral("repricing"));
+        view->setInnerTab(ProfitabilityTab::Repricing);
         settle();
         auto *tab = dynamic_cast<FinRepricingTab *>(view->innerView());
         ASSERT_NE(tab, nullptr);
@@ -324,7 +324,7 @@ TEST(FinancialInsights, ARepricingSizeIsNamedInArabic)
     answer.replace("\"one_size\"", "\"Large\"");
     h.answer(QStringLiteral("GET /insights/branches/b1/repricing"), answer.toStdString());
     h.open(QStringLiteral("ar"));
-    h.profitability()->setInnerTab(QStringLiteral("repricing"));
+    h.profitability()->setInnerTab(ProfitabilityTab::Repricing);
     settle();
     auto *tab = dynamic_cast<FinRepricingTab *>(h.profitability()->innerView());
     ASSERT_NE(tab, nullptr);
@@ -350,7 +350,7 @@ TEST(FinancialInsights, TheInnerTabIsRememberedAndAFailedRepricingOffersARetry)
         throw api::ApiException(500, std::nullopt, QStringLiteral("down"));
     };
     h.open();
-    h.profitability()->setInnerTab(QStringLiteral("repricing"));
+    h.profitability()->setInnerTab(ProfitabilityTab::Repricing);
     for (int i = 0; i < 20 && !h.find<QWidget>(QStringLiteral("fin-repricing-error")); ++i)
         settle();
     EXPECT_NE(h.find<QWidget>(QStringLiteral("fin-repricing-error")), nullptr);
@@ -358,7 +358,7 @@ TEST(FinancialInsights, TheInnerTabIsRememberedAndAFailedRepricingOffersARetry)
     h.page = new FinancialPage(*h.container, h.navigator, &h.window);
     h.window.setCentralWidget(h.page);
     settle();
-    EXPECT_EQ(h.profitability()->innerTab(), QStringLiteral("repricing"));
+    EXPECT_EQ(h.profitability()->innerTab(), ProfitabilityTab::Repricing);
 }
 
 const char *kDecisions = R"([
@@ -380,7 +380,7 @@ TEST(FinancialInsights, DecisionsNameWhoTookThemAndWhatTheyChanged)
     h.open();
     ProfitabilityView *view = h.profitability();
     ASSERT_NE(view, nullptr);
-    view->setInnerTab(QStringLiteral("decisions"));
+    view->setInnerTab(ProfitabilityTab::Decisions);
     settle();
     const auto sent = h.sent(QStringLiteral("GET"), QStringLiteral("/insights/decisions"));
     ASSERT_EQ(sent.size(), 1u);

@@ -124,11 +124,9 @@ std::vector<std::pair<QString, QString>> shopAddresses(const std::optional<QStri
             {QStringLiteral("book"), base + QStringLiteral("/book/")}};
 }
 
-QCoro::Task<api::Org> uploadBrandImage(platform::ProviderContainer &container, QString orgId,
+QCoro::Task<api::Org> uploadBrandImage(std::shared_ptr<api::DashboardApi> api, QString orgId,
                                        api::ApiFilePart part)
 {
-    const state::StaleMarker marked(container, stale::orgBrand(orgId));
-    const auto api = container.read(state::apiProvider);
     api::Org org;
     if (part.field == QLatin1String("logo")) {
         api::UploadLogoMultipart body;
@@ -139,23 +137,17 @@ QCoro::Task<api::Org> uploadBrandImage(platform::ProviderContainer &container, Q
         body.file = std::move(part);
         org = co_await api->orgs().uploadOrgCardImage(orgId, std::move(body));
     }
-    marked();
     co_return org;
 }
 
-QCoro::Task<api::Org> saveSocialLinks(platform::ProviderContainer &container, QString orgId,
-                                      std::map<QString, QString> links)
+api::UpdateOrgRequest socialLinksRequest(std::map<QString, QString> links)
 {
-    const state::StaleMarker marked(container, stale::orgBrand(orgId));
-    const auto api = container.read(state::apiProvider);
     QList<api::ApiMap<QString>::Entry> entries;
     for (auto &[key, value] : links)
         entries.append({key, value});
     api::UpdateOrgRequest request;
     request.socialLinks = api::ApiMap<QString>(std::move(entries));
-    api::Org org = co_await api->orgs().updateOrg(orgId, std::move(request));
-    marked();
-    co_return org;
+    return request;
 }
 
 } // namespace velto::settings

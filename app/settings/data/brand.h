@@ -14,13 +14,14 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-namespace velto::platform {
-class ProviderContainer;
-} // namespace velto::platform
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::settings {
 
@@ -69,13 +70,10 @@ inline constexpr const char *kProductionApi = "https://api.velto.app";
 [[nodiscard]] std::vector<std::pair<QString, QString>>
 shopAddresses(const std::optional<QString> &slug, const std::optional<QString> &root);
 
-// Uploads the logo (field "logo") or the card image (any other field) and marks the organisation
-// stale once the service took it.
-[[nodiscard]] QCoro::Task<api::Org> uploadBrandImage(platform::ProviderContainer &container,
+// Uploads the logo (field "logo") or the card image (any other field).
+[[nodiscard]] QCoro::Task<api::Org> uploadBrandImage(std::shared_ptr<api::DashboardApi> api,
                                                      QString orgId, api::ApiFilePart part);
-// Sends only "social_links".
-[[nodiscard]] QCoro::Task<api::Org> saveSocialLinks(platform::ProviderContainer &container,
-                                                    QString orgId,
-                                                    std::map<QString, QString> links);
+// The organisation's update that sends only "social_links".
+[[nodiscard]] api::UpdateOrgRequest socialLinksRequest(std::map<QString, QString> links);
 
 } // namespace velto::settings

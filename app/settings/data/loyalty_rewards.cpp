@@ -148,9 +148,9 @@ namespace {
 
 namespace json = boost::json;
 
-const QString kLrItem = rewardLineKeys::item.name();
-const QString kLrName = rewardLineKeys::name.name();
-const QString kLrCost = rewardLineKeys::cost.name();
+const QString kRewardItem = rewardLineKeys::item.name();
+const QString kRewardName = rewardLineKeys::name.name();
+const QString kRewardCost = rewardLineKeys::cost.name();
 
 QString rewardText(const json::object &object, const char *key)
 {
@@ -195,8 +195,9 @@ QList<RewardRow> rewardRowsOf(const QVariant &value)
     QList<RewardRow> rows;
     for (const QVariant &entry : value.toList()) {
         const QVariantMap map = entry.toMap();
-        rows.push_back(RewardRow{map.value(kLrCost).toString(), map.value(kLrItem).toString(),
-                                 map.value(kLrName).toString()});
+        rows.push_back(RewardRow{map.value(kRewardCost).toString(),
+                                 map.value(kRewardItem).toString(),
+                                 map.value(kRewardName).toString()});
     }
     return rows;
 }
@@ -205,8 +206,8 @@ QVariant rewardRowsValue(const QList<RewardRow> &rows)
 {
     QVariantList list;
     for (const RewardRow &row : rows)
-        list.push_back(
-            QVariantMap{{kLrCost, row.cost}, {kLrItem, row.menuItemId}, {kLrName, row.name}});
+        list.push_back(QVariantMap{
+            {kRewardCost, row.cost}, {kRewardItem, row.menuItemId}, {kRewardName, row.name}});
     return list;
 }
 
@@ -215,7 +216,8 @@ QList<EarningRow> earningRowsOf(const QVariant &value)
     QList<EarningRow> rows;
     for (const QVariant &entry : value.toList()) {
         const QVariantMap map = entry.toMap();
-        rows.push_back(EarningRow{map.value(kLrItem).toString(), map.value(kLrName).toString()});
+        rows.push_back(
+            EarningRow{map.value(kRewardItem).toString(), map.value(kRewardName).toString()});
     }
     return rows;
 }
@@ -224,7 +226,7 @@ QVariant earningRowsValue(const QList<EarningRow> &rows)
 {
     QVariantList list;
     for (const EarningRow &row : rows)
-        list.push_back(QVariantMap{{kLrItem, row.menuItemId}, {kLrName, row.name}});
+        list.push_back(QVariantMap{{kRewardItem, row.menuItemId}, {kRewardName, row.name}});
     return list;
 }
 

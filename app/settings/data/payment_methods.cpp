@@ -21,7 +21,7 @@ namespace {
 
 namespace json = boost::json;
 
-constexpr std::array<PmIcon, 13> kPmIcons{{
+constexpr std::array<PaymentMethodIcon, 13> kPaymentIcons{{
     {"money", "banknote", "settings.pm.iconLabel.money"},
     {"credit_card", "credit-card", "settings.pm.iconLabel.credit_card"},
     {"wallet", "wallet", "settings.pm.iconLabel.wallet"},
@@ -37,12 +37,12 @@ constexpr std::array<PmIcon, 13> kPmIcons{{
     {"link", "link", "settings.pm.iconLabel.link"},
 }};
 
-constexpr std::array<const char *, 14> kPmPalette{
+constexpr std::array<const char *, 14> kPaymentPalette{
     "#0F172A", "#334155", "#10B981", "#059669", "#3B82F6", "#2563EB", "#8B5CF6",
     "#7C3AED", "#F59E0B", "#D97706", "#EF4444", "#DC2626", "#EC4899", "#DB2777"};
 
-constexpr const char *kPmDefaultIcon = "money";
-constexpr const char *kPmDefaultColour = "#10B981";
+constexpr const char *kPaymentDefaultIcon = "money";
+constexpr const char *kPaymentDefaultColour = "#10B981";
 
 QString methodText(const json::value &value)
 {
@@ -142,14 +142,14 @@ bool isSystemMethod(const api::OrgPaymentMethod &method)
     return system.contains(method.name);
 }
 
-std::span<const PmIcon> pmIcons()
+std::span<const PaymentMethodIcon> pmIcons()
 {
-    return kPmIcons;
+    return kPaymentIcons;
 }
 
 QString pmGlyph(const QString &icon)
 {
-    for (const PmIcon &entry : kPmIcons)
+    for (const PaymentMethodIcon &entry : kPaymentIcons)
         if (icon == QLatin1String(entry.id))
             return QString::fromLatin1(entry.glyph);
     return QStringLiteral("banknote");
@@ -157,12 +157,12 @@ QString pmGlyph(const QString &icon)
 
 std::span<const char *const> pmPalette()
 {
-    return kPmPalette;
+    return kPaymentPalette;
 }
 
 // At least one letter or digit: a name typed in another script becomes underscores only, and
 // every such method would share one identifier.
-const QString kPmIdentifierPattern = QStringLiteral("^[a-z0-9_]*[a-z0-9][a-z0-9_]*$");
+const QString kPaymentIdentifierPattern = QStringLiteral("^[a-z0-9_]*[a-z0-9][a-z0-9_]*$");
 
 QString pmIdentifier(const QString &text)
 {
@@ -180,7 +180,7 @@ QString pmIdentifier(const QString &text)
 
 bool pmIdentifierValid(const QString &text)
 {
-    static const QRegularExpression pattern(kPmIdentifierPattern);
+    static const QRegularExpression pattern(kPaymentIdentifierPattern);
     return pattern.match(text).hasMatch();
 }
 
@@ -199,14 +199,14 @@ state::StalePaths stale::paymentMethods()
 }
 
 api::AllowList allowListFor(const std::optional<api::PaymentMethodAvailability> &availability,
-                            PmOwner owner, const QString &id)
+                            PaymentMethodOwner owner, const QString &id)
 {
     if (!availability)
         return {};
-    if (owner == PmOwner::Branches)
+    if (owner == PaymentMethodOwner::Branches)
         return availability->branch;
     api::AllowList list;
-    if (owner == PmOwner::Users) {
+    if (owner == PaymentMethodOwner::Users) {
         for (const api::UserAllowList &entry : availability->users)
             if (entry.userId == id)
                 return api::AllowList{entry.paymentMethodIds, true};
@@ -230,21 +230,23 @@ QList<api::UserPublic> availabilityTellers(const QList<api::UserPublic> &users,
     return tellers;
 }
 
-QList<PmOption> pmOptions(const QList<api::OrgPaymentMethod> &methods, const QString &language)
+QList<PaymentMethodOption> pmOptions(const QList<api::OrgPaymentMethod> &methods,
+                                     const QString &language)
 {
-    QList<PmOption> options;
+    QList<PaymentMethodOption> options;
     for (const api::OrgPaymentMethod &method : methods)
         if (method.isActive)
             options.append({method.id, pmLabelOf(method, language)});
     return options;
 }
 
-QList<PmOption> pmOffered(const QList<PmOption> &options, const api::AllowList &branch)
+QList<PaymentMethodOption> pmOffered(const QList<PaymentMethodOption> &options,
+                                     const api::AllowList &branch)
 {
     if (!branch.restricted)
         return options;
-    QList<PmOption> offered;
-    for (const PmOption &option : options)
+    QList<PaymentMethodOption> offered;
+    for (const PaymentMethodOption &option : options)
         if (branch.paymentMethodIds.contains(option.id))
             offered.append(option);
     return offered;
@@ -262,15 +264,15 @@ QCoro::Task<> setPaymentMethodActive(platform::ProviderContainer &container, QSt
     marked();
 }
 
-QCoro::Task<> saveAllowList(platform::ProviderContainer &container, PmOwner owner, QString id,
-                            api::AllowList list)
+QCoro::Task<> saveAllowList(platform::ProviderContainer &container, PaymentMethodOwner owner,
+                            QString id, api::AllowList list)
 {
     const state::StaleMarker marked(container, stale::paymentMethods());
     const auto api = container.read(state::apiProvider);
     const api::PaymentMethodsApi &methods = api->paymentMethods();
-    if (owner == PmOwner::Branches)
+    if (owner == PaymentMethodOwner::Branches)
         co_await methods.putBranchAvailability(id, std::move(list));
-    else if (owner == PmOwner::Users)
+    else if (owner == PaymentMethodOwner::Users)
         co_await methods.putUserAvailability(id, std::move(list));
     else
         co_await methods.putDeviceAvailability(id, std::move(list));
@@ -330,7 +332,7 @@ std::optional<api::AllowList> AllowListDraft::attempt()
     return api::AllowList{m_ids, true};
 }
 
-struct PmSwitches::State
+struct PaymentMethodSwitches::State
 {
     struct Entry
     {
@@ -345,7 +347,7 @@ struct PmSwitches::State
 
 namespace {
 
-QCoro::Task<> runSwitches(std::shared_ptr<PmSwitches::State> state, QString id)
+QCoro::Task<> runSwitches(std::shared_ptr<PaymentMethodSwitches::State> state, QString id)
 {
     while (true) {
         const auto at = state->entries.constFind(id);
@@ -379,27 +381,27 @@ QCoro::Task<> runSwitches(std::shared_ptr<PmSwitches::State> state, QString id)
 
 } // namespace
 
-PmSwitches::PmSwitches(platform::ProviderContainer &container, Events events)
+PaymentMethodSwitches::PaymentMethodSwitches(platform::ProviderContainer &container, Events events)
     : m_state(std::make_shared<State>(State{container, std::move(events), {}}))
 {}
 
-PmSwitches::~PmSwitches()
+PaymentMethodSwitches::~PaymentMethodSwitches()
 {
     m_state->alive = false;
 }
 
-bool PmSwitches::shown(const QString &id, bool stored) const
+bool PaymentMethodSwitches::shown(const QString &id, bool stored) const
 {
     const auto at = m_state->entries.constFind(id);
     return at == m_state->entries.constEnd() ? stored : at->wanted;
 }
 
-bool PmSwitches::pending(const QString &id) const
+bool PaymentMethodSwitches::pending(const QString &id) const
 {
     return m_state->entries.contains(id);
 }
 
-void PmSwitches::toggle(const QString &method, bool stored)
+void PaymentMethodSwitches::toggle(const QString &method, bool stored)
 {
     // Copied first: the caller's text may live in the list a change notice rebuilds.
     const QString id = method;
@@ -419,13 +421,13 @@ void PmSwitches::toggle(const QString &method, bool stored)
 state::FormSpec paymentMethodForm(bool editing)
 {
     std::vector<state::FieldOption> icons;
-    for (const PmIcon &icon : kPmIcons)
+    for (const PaymentMethodIcon &icon : kPaymentIcons)
         icons.push_back(
             state::fieldOption(QString::fromLatin1(icon.id), QString::fromLatin1(icon.labelKey)));
     state::FormField identifier
         = state::textField(paymentMethodKeys::name, QStringLiteral("settings.pm.id"))
               .required()
-              .matching(kPmIdentifierPattern, QStringLiteral("settings.pm.idError"))
+              .matching(kPaymentIdentifierPattern, QStringLiteral("settings.pm.idError"))
               .placeholder(QStringLiteral("settings.pm.idPlaceholder"))
               .hint(editing ? QStringLiteral("settings.pm.idLocked")
                             : QStringLiteral("settings.pm.idHint"))
@@ -438,7 +440,7 @@ state::FormSpec paymentMethodForm(bool editing)
     if (!editing)
         identifier.focusedFirst();
     state::FormSpec spec;
-    spec.refusals = {{QString::fromLatin1(kPmIdentifierTaken), QStringLiteral("name"),
+    spec.refusals = {{QString::fromLatin1(kPaymentIdentifierTaken), QStringLiteral("name"),
                       QStringLiteral("settings.pm.idTaken")}};
     spec.fields = {
         identifier,
@@ -456,14 +458,14 @@ state::FormSpec paymentMethodForm(bool editing)
             .writeWith(labelWrite("ar")),
         state::selectField(paymentMethodKeys::icon, QStringLiteral("settings.pm.icon"),
                            std::move(icons))
-            .startingAt(QString::fromLatin1(kPmDefaultIcon))
-            .readWith(textOr("icon", kPmDefaultIcon))
+            .startingAt(QString::fromLatin1(kPaymentDefaultIcon))
+            .readWith(textOr("icon", kPaymentDefaultIcon))
             .writeWith([](json::object &body, const QVariant &value) {
                 body["icon"] = value.toString().toStdString();
             }),
         state::textField(paymentMethodKeys::color, QStringLiteral("settings.pm.color"))
-            .startingAt(QString::fromLatin1(kPmDefaultColour))
-            .readWith(textOr("color", kPmDefaultColour, "#")),
+            .startingAt(QString::fromLatin1(kPaymentDefaultColour))
+            .readWith(textOr("color", kPaymentDefaultColour, "#")),
         state::switchField(paymentMethodKeys::is_cash, QStringLiteral("settings.pm.acceptsCash"))
             .hint(QStringLiteral("settings.pm.acceptsCashHint")),
         state::switchField(paymentMethodKeys::is_active, QStringLiteral("common.active"))
@@ -497,7 +499,7 @@ QCoro::Task<api::OrgPaymentMethod> savePaymentMethod(std::shared_ptr<api::Dashbo
         // The service says a taken identifier with a bare 409: named, it goes under its field.
         if (failure.status() != 409 || failure.code())
             throw;
-        throw api::ApiException(failure.status(), QString::fromLatin1(kPmIdentifierTaken),
+        throw api::ApiException(failure.status(), QString::fromLatin1(kPaymentIdentifierTaken),
                                 failure.message(), failure.details());
     }
     co_return saved;

@@ -48,7 +48,7 @@ inline constexpr state::FormKey<bool> is_active{"is_active"};
 inline constexpr state::FormKey<bool> visible_in_integrations{"visible_in_integrations"};
 } // namespace paymentMethodKeys
 
-enum class PmOwner { Branches, Users, Devices };
+enum class PaymentMethodOwner { Branches, Users, Devices };
 
 // The labels of `label_translations` that are texts, by language; empty when it is no object.
 [[nodiscard]] QMap<QString, QString> pmTranslations(const api::OrgPaymentMethod &method);
@@ -57,14 +57,14 @@ enum class PmOwner { Branches, Users, Devices };
 [[nodiscard]] QString pmLabelOf(const api::OrgPaymentMethod &method, const QString &language);
 [[nodiscard]] bool isSystemMethod(const api::OrgPaymentMethod &method);
 
-struct PmIcon
+struct PaymentMethodIcon
 {
     const char *id;
     const char *glyph;
     const char *labelKey;
 };
 // In the order the dialog offers them.
-[[nodiscard]] std::span<const PmIcon> pmIcons();
+[[nodiscard]] std::span<const PaymentMethodIcon> pmIcons();
 // The icon's glyph; "banknote" for an icon the table does not hold.
 [[nodiscard]] QString pmGlyph(const QString &icon);
 // The swatches the dialog offers, as "#RRGGBB".
@@ -97,23 +97,23 @@ namespace stale {
 // The stored allow list of an owner: the branch's own; a user's or device's entry, restricted to
 // its ids; unrestricted without an entry or without an availability.
 [[nodiscard]] api::AllowList
-allowListFor(const std::optional<api::PaymentMethodAvailability> &availability, PmOwner owner,
-             const QString &id);
+allowListFor(const std::optional<api::PaymentMethodAvailability> &availability,
+             PaymentMethodOwner owner, const QString &id);
 // The active tellers and branch managers of no branch or of this one, in the order given.
 [[nodiscard]] QList<api::UserPublic> availabilityTellers(const QList<api::UserPublic> &users,
                                                          const QString &branchId);
 
-struct PmOption
+struct PaymentMethodOption
 {
     QString id;
     QString label;
 };
 // The active methods in the list's order, labelled in the language.
-[[nodiscard]] QList<PmOption> pmOptions(const QList<api::OrgPaymentMethod> &methods,
-                                        const QString &language);
+[[nodiscard]] QList<PaymentMethodOption> pmOptions(const QList<api::OrgPaymentMethod> &methods,
+                                                   const QString &language);
 // What tellers and devices may be offered under the branch's stored list.
-[[nodiscard]] QList<PmOption> pmOffered(const QList<PmOption> &options,
-                                        const api::AllowList &branch);
+[[nodiscard]] QList<PaymentMethodOption> pmOffered(const QList<PaymentMethodOption> &options,
+                                                   const api::AllowList &branch);
 
 // The edits of one allow-list card. A reload replaces an unedited card; a card with edits keeps
 // them and is marked when its stored list moved underneath (another card's save reloads them
@@ -151,7 +151,7 @@ private:
 
 // The switches of the methods list: a press while the same method's last one is on its way
 // waits for its answer, so the service ends as the last press left the switch.
-class PmSwitches
+class PaymentMethodSwitches
 {
 public:
     struct Events
@@ -159,10 +159,10 @@ public:
         std::function<void(const std::exception_ptr &failure)> failed;
         std::function<void()> changed; // what a switch shows moved
     };
-    PmSwitches(platform::ProviderContainer &container, Events events);
-    ~PmSwitches();
-    PmSwitches(const PmSwitches &) = delete;
-    PmSwitches &operator=(const PmSwitches &) = delete;
+    PaymentMethodSwitches(platform::ProviderContainer &container, Events events);
+    ~PaymentMethodSwitches();
+    PaymentMethodSwitches(const PaymentMethodSwitches &) = delete;
+    PaymentMethodSwitches &operator=(const PaymentMethodSwitches &) = delete;
 
     // The state the switch shows: the last press while one is pending, else the stored one.
     [[nodiscard]] bool shown(const QString &id, bool stored) const;
@@ -177,13 +177,14 @@ private:
 
 [[nodiscard]] QCoro::Task<> setPaymentMethodActive(platform::ProviderContainer &container,
                                                    QString id, bool active);
-[[nodiscard]] QCoro::Task<> saveAllowList(platform::ProviderContainer &container, PmOwner owner,
-                                          QString id, api::AllowList list);
+[[nodiscard]] QCoro::Task<> saveAllowList(platform::ProviderContainer &container,
+                                          PaymentMethodOwner owner, QString id,
+                                          api::AllowList list);
 
 // The identifier (locked once stored), the two labels, the icon, the colour and the three
 // switches; the body is the seven members of both the create and the update request.
 // The code a taken identifier is refused with once read: the service sends a bare 409.
-inline constexpr const char *kPmIdentifierTaken = "PAYMENT_METHOD_EXISTS";
+inline constexpr const char *kPaymentIdentifierTaken = "PAYMENT_METHOD_EXISTS";
 [[nodiscard]] state::FormSpec paymentMethodForm(bool editing);
 [[nodiscard]] QCoro::Task<api::OrgPaymentMethod>
 savePaymentMethod(std::shared_ptr<api::DashboardApi> api, std::optional<QString> id,

@@ -105,9 +105,9 @@ TEST(SettingsAreaTest, ALanguageSwitchKeepsTheBrandPageItsTypedLinksAndItsPlace)
     SettingsShell *frame = h.show(QStringLiteral("/settings/brand"));
     ASSERT_TRUE(frame);
     QPointer<BrandPage> page = dynamic_cast<BrandPage *>(frame->page());
-    ASSERT_TRUE(page && page->linksCard());
+    ASSERT_TRUE(page && page->form());
     QLineEdit *line
-        = page->linksCard()->form()->textField(QStringLiteral("tiktok"))->input()->lineEdit();
+        = page->form()->form()->textField(QStringLiteral("tiktok"))->input()->lineEdit();
     QTest::keyClicks(line, QStringLiteral("https://tiktok.com/@oakrun"));
     settle();
     QScrollBar *bar = pageScroll(page);
@@ -122,17 +122,13 @@ TEST(SettingsAreaTest, ALanguageSwitchKeepsTheBrandPageItsTypedLinksAndItsPlace)
         settle();
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->page(), page.data());
-        ASSERT_TRUE(page && page->linksCard());
+        ASSERT_TRUE(page && page->form());
         EXPECT_EQ(page->layoutDirection(),
                   QString::fromLatin1(language) == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
-        EXPECT_TRUE(page->linksCard()->draft().dirty());
-        EXPECT_EQ(page->linksCard()
-                      ->form()
-                      ->textField(QStringLiteral("tiktok"))
-                      ->input()
-                      ->lineEdit()
-                      ->text(),
-                  QStringLiteral("https://tiktok.com/@oakrun"));
+        EXPECT_TRUE(page->form()->draft().dirty());
+        EXPECT_EQ(
+            page->form()->form()->textField(QStringLiteral("tiktok"))->input()->lineEdit()->text(),
+            QStringLiteral("https://tiktok.com/@oakrun"));
         ASSERT_TRUE(pageScroll(page));
         EXPECT_EQ(pageScroll(page)->value(), 200);
     }

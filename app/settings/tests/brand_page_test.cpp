@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ struct BrandHarness : pages::testing::AreaFixture
     }
     void type(const char *key, const QString &text) const
     {
-        kit::DashTextField *field = page->linksCard()->form()->textField(QString::fromLatin1(key));
+        kit::DashTextField *field = page->form()->form()->textField(QString::fromLatin1(key));
         ASSERT_TRUE(field);
         QLineEdit *line = field->input()->lineEdit();
         line->selectAll();
@@ -84,22 +85,22 @@ TEST(BrandPageTest, SocialLinksGoAsOnePatchAndAMalformedOneHoldsTheSave)
         SCOPED_TRACE(language);
         BrandHarness h;
         h.open(QString::fromLatin1(language));
-        ASSERT_TRUE(h.page->linksCard());
+        ASSERT_TRUE(h.page->form());
         state::testing::StaleLog stale(*h.container);
         const auto reads = h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size();
 
         h.type("tiktok", QStringLiteral("http://tiktok.com/@oakrun"));
         settle();
-        EXPECT_TRUE(h.page->linksCard()->draft().dirty());
-        h.page->linksCard()->save();
+        EXPECT_TRUE(h.page->form()->draft().dirty());
+        h.page->form()->save();
         settle();
         EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).empty());
-        EXPECT_TRUE(h.page->linksCard()->draft().error(QStringLiteral("tiktok")));
+        EXPECT_TRUE(h.page->form()->draft().error(QStringLiteral("tiktok")));
 
         h.type("tiktok", QStringLiteral("https://tiktok.com/@oakrun"));
         h.type("instagram", {});
         settle();
-        h.page->linksCard()->saveBar()->saveButton()->activate();
+        h.page->form()->saveBar()->saveButton()->activate();
         settle();
         const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1"));
         ASSERT_EQ(patches.size(), 1u);
@@ -108,7 +109,7 @@ TEST(BrandPageTest, SocialLinksGoAsOnePatchAndAMalformedOneHoldsTheSave)
                       "tiktok":"https://tiktok.com/@oakrun","website":"https://oakrun.coffee"}})"));
         EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
         EXPECT_GT(h.sent(QStringLiteral("GET"), QStringLiteral("/orgs/o1")).size(), reads);
-        EXPECT_FALSE(h.page->linksCard()->draft().dirty());
+        EXPECT_FALSE(h.page->form()->draft().dirty());
     }
 }
 
@@ -121,13 +122,47 @@ TEST(BrandPageTest, AFailedSaveKeepsTheEdits)
     h.open();
     h.type("x", QStringLiteral("https://x.com/oakrun"));
     settle();
-    h.page->linksCard()->save();
+    h.page->form()->save();
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 1u);
-    EXPECT_TRUE(h.page->linksCard()->draft().dirty());
-    EXPECT_FALSE(h.page->linksCard()->draft().submitting());
-    EXPECT_EQ(h.page->linksCard()->draft().text(QStringLiteral("x")),
+    EXPECT_TRUE(h.page->form()->draft().dirty());
+    EXPECT_FALSE(h.page->form()->draft().submitting());
+    EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("x")),
               QStringLiteral("https://x.com/oakrun"));
+}
+
+TEST(BrandPageTest, ARefusalStandsUnderItsLinkAndAPressSendsOneWrite)
+{
+    BrandHarness h;
+    h.routes[QStringLiteral("PATCH /orgs/o1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        boost::json::object details{{"fields", boost::json::object{{"x", "Not a profile"}}}};
+        throw api::ApiException(422, std::nullopt, QStringLiteral("refused"), details);
+    };
+    h.open();
+    h.type("x", QStringLiteral("https://x.com/oakrun"));
+    settle();
+    // The bar floats over what is seen of the page, not at the end of its long content.
+    kit::DashSaveBar *bar = h.page->form()->saveBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(h.page->rect().contains(QRect(bar->mapTo(h.page, QPoint()), bar->size())));
+    // Two presses before the answer: one write.
+    h.page->form()->saveBar()->saveButton()->activate();
+    h.page->form()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 1u);
+    EXPECT_EQ(h.page->form()->draft().error(QStringLiteral("x")),
+              std::optional(QStringLiteral("Not a profile")));
+    EXPECT_EQ(h.page->form()->refusedKey(), QStringLiteral("x"));
+    EXPECT_TRUE(h.page->form()->draft().dirty());
+    // Pressed again with nothing changed: the refusal stands, nothing goes.
+    h.page->form()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 1u);
+    h.type("x", QStringLiteral("https://x.com/oakrun_eg"));
+    settle();
+    h.page->form()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(), 2u);
 }
 
 TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
@@ -143,19 +178,36 @@ TEST(BrandPageTest, ALanguageSwitchKeepsTheTypedLinks)
     platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
     settle();
     ASSERT_EQ(h.page->layoutDirection(), Qt::RightToLeft);
-    ASSERT_TRUE(h.page->linksCard());
-    EXPECT_EQ(h.page->linksCard()->draft().text(QStringLiteral("x")),
+    ASSERT_TRUE(h.page->form());
+    EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("x")),
               QStringLiteral("https://x.com/oakrun"));
-    EXPECT_TRUE(h.page->linksCard()->draft().dirty());
-    EXPECT_EQ(
-        h.page->linksCard()->form()->textField(QStringLiteral("x"))->input()->lineEdit()->text(),
-        QStringLiteral("https://x.com/oakrun"));
-    h.page->linksCard()->save();
+    EXPECT_TRUE(h.page->form()->draft().dirty());
+    EXPECT_EQ(h.page->form()->form()->textField(QStringLiteral("x"))->input()->lineEdit()->text(),
+              QStringLiteral("https://x.com/oakrun"));
+    h.page->form()->save();
     settle();
     const auto patches = h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1"));
     ASSERT_EQ(patches.size(), 1u);
     EXPECT_EQ(boost::json::parse(bodyOf(patches[0])).at("social_links").at("x"),
               "https://x.com/oakrun");
+}
+
+std::shared_ptr<state::testing::MemoryFileGateway> onePick(const char *name)
+{
+    auto files = std::make_shared<state::testing::MemoryFileGateway>();
+    files->picks.push_back(state::PickedFile{
+        QString::fromLatin1(name),
+        QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
+                               "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
+    return files;
+}
+
+void chooseAndWait(kit::DashImageUploader *uploader)
+{
+    uploader->choose();
+    // The picked bytes decode on a pool thread first.
+    platform::testing::settleUntil([&] { return !uploader->uploading(); });
+    settle();
 }
 
 TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
@@ -176,74 +228,90 @@ TEST(BrandPageTest, WithoutTheRightToChangeSettingsNothingThereChanges)
         BrandHarness h;
         h.capabilities = row.capabilities;
         h.answer(QStringLiteral("PUT /orgs/o1/logo"), kOrg);
-        auto files = std::make_shared<state::testing::MemoryFileGateway>();
-        files->picks.push_back(state::PickedFile{
-            QStringLiteral("logo.png"),
-            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
-                                   "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
         h.extra = {state::fileGatewayProvider.overrideWithValue(
-            std::shared_ptr<state::FileGateway>(files))};
+            std::shared_ptr<state::FileGateway>(onePick("logo.png")))};
         h.open();
-        ASSERT_TRUE(h.page->logoUploader() && h.page->linksCard());
+        ASSERT_TRUE(h.page->logoUploader() && h.page->form());
         EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("brand-read-only")) != nullptr,
                   !row.editable);
-        h.page->logoUploader()->choose();
-        // The picked bytes decode on a pool thread first.
-        platform::testing::settleUntil([&] { return !h.page->logoUploader()->uploading(); });
-        settle();
+        chooseAndWait(h.page->logoUploader());
         EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).size(),
                   row.editable ? 1u : 0u);
-        kit::DashTextField *field = h.page->linksCard()->form()->textField(QStringLiteral("x"));
+        kit::DashTextField *field = h.page->form()->form()->textField(QStringLiteral("x"));
         EXPECT_EQ(field->input()->isEnabled(), row.editable);
-        h.page->linksCard()->draft().setValue(QStringLiteral("x"),
-                                              QStringLiteral("https://x.com/oakrun"));
-        h.page->linksCard()->save();
+        h.page->form()->draft().setValue(QStringLiteral("x"),
+                                         QStringLiteral("https://x.com/oakrun"));
+        h.page->form()->save();
         settle();
         EXPECT_EQ(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).size(),
                   row.editable ? 1u : 0u);
     }
 }
 
-TEST(BrandPageTest, ReadStatesAndUploads)
+TEST(BrandPageTest, ReadStates)
 {
-    // The first read pending: the skeleton.
-    {
-        BrandHarness h;
-        h.routes[QStringLiteral("GET /orgs/o1")] = [](const api::ApiRequest &) -> api::ApiResponse {
-            throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
-        };
-        h.open();
-        settle(200);
-        // After the read failed: uploaders without a picture, no links card, the default card.
-        ASSERT_TRUE(h.page->logoUploader());
-        EXPECT_FALSE(h.page->linksCard());
-        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("brand-address")));
-        ASSERT_TRUE(h.page->cardFace());
-        EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#0D6273"));
-    }
+    // The first read failed: greyed uploaders without a picture, no links form, the default card.
     BrandHarness h;
-    h.answer(QStringLiteral("PUT /orgs/o1/card-image"),
-             R"({"id":"o1","name":"Oakrun Coffee","brand_card_image":"data:image/png;base64,AA",
-                 "currency_code":"EGP","is_active":true,"modules":[],"timezone":"Africa/Cairo",
-                 "custom_branding":false,"require_table_for_orders":false,
-                 "service_charge_rate":0,"service_charge_taxable":false,"tax_inclusive":true,
-                 "tax_rate":14,
-                 "social_links":{}})");
+    h.routes[QStringLiteral("GET /orgs/o1")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+    };
+    h.extra = {state::fileGatewayProvider.overrideWithValue(
+        std::shared_ptr<state::FileGateway>(onePick("logo.png")))};
     h.open();
+    settle(200);
+    ASSERT_TRUE(h.page->logoUploader() && h.page->cardUploader());
+    EXPECT_FALSE(h.page->form());
+    EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("brand-address")));
     ASSERT_TRUE(h.page->cardFace());
-    EXPECT_EQ(h.page->cardFace()->brand().foreground, QStringLiteral("#12222A"));
-    ASSERT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("brand-address-order")));
-    state::testing::StaleLog stale(*h.container);
-    const api::Org answered = platform::testing::runTask(
-        uploadBrandImage(*h.container, QStringLiteral("o1"),
-                         {QStringLiteral("image"), QStringLiteral("c.png"), QByteArray("png"),
-                          QStringLiteral("image/png")}));
-    EXPECT_EQ(answered.brandCardImage, QStringLiteral("data:image/png;base64,AA"));
-    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/card-image"));
-    ASSERT_EQ(puts.size(), 1u);
-    ASSERT_EQ(puts[0].files.size(), 1);
-    EXPECT_EQ(puts[0].files[0].field, QStringLiteral("image"));
-    EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
+    EXPECT_EQ(h.page->cardFace()->brand().background, QStringLiteral("#0D6273"));
+    chooseAndWait(h.page->logoUploader());
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/orgs/o1/logo")).empty());
+}
+
+TEST(BrandPageTest, EachUploadSendsItsImageOnceAndShowsTheAnswer)
+{
+    const struct
+    {
+        const char *name;
+        const char *path;
+        const char *part;
+        const char *answered;
+        const char *field;
+    } rows[] = {
+        {"logo", "/orgs/o1/logo", "logo", "logo_url", "logo"},
+        {"card image", "/orgs/o1/card-image", "image", "brand_card_image", "card_image"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        BrandHarness h;
+        boost::json::object answer = boost::json::parse(kOrg).as_object();
+        answer[row.answered] = "data:image/png;base64,AA";
+        h.answer(QStringLiteral("PUT ") + QString::fromLatin1(row.path),
+                 boost::json::serialize(answer));
+        h.extra = {state::fileGatewayProvider.overrideWithValue(
+            std::shared_ptr<state::FileGateway>(onePick("brand.png")))};
+        h.open();
+        ASSERT_TRUE(h.page->form());
+        // The read after the upload finds what the service now holds.
+        h.answer(QStringLiteral("GET /orgs/o1"), boost::json::serialize(answer));
+        state::testing::StaleLog stale(*h.container);
+        kit::DashImageUploader *uploader = std::string_view(row.part) == "logo"
+                                               ? h.page->logoUploader()
+                                               : h.page->cardUploader();
+        ASSERT_TRUE(uploader);
+        chooseAndWait(uploader);
+        const auto puts = h.sent(QStringLiteral("PUT"), QString::fromLatin1(row.path));
+        ASSERT_EQ(puts.size(), 1u);
+        ASSERT_EQ(puts[0].files.size(), 1);
+        EXPECT_EQ(puts[0].files[0].field, QString::fromLatin1(row.part));
+        EXPECT_EQ(puts[0].files[0].filename, QStringLiteral("brand.png"));
+        EXPECT_EQ(stale.marksOf(QStringLiteral("/orgs/o1")), 1);
+        // Not a save: the links' bar has nothing to send and no PATCH went.
+        EXPECT_FALSE(h.page->form()->draft().dirty());
+        EXPECT_TRUE(h.sent(QStringLiteral("PATCH"), QStringLiteral("/orgs/o1")).empty());
+        EXPECT_EQ(h.page->form()->draft().value(QString::fromLatin1(row.field)).toString(),
+                  QStringLiteral("data:image/png;base64,AA"));
+    }
 }
 
 TEST(BrandPageTest, CopyMarksTheLastAddressForTwoSeconds)

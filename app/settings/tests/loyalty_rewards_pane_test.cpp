@@ -43,9 +43,9 @@ using pages::testing::choose;
 using pages::testing::settle;
 namespace json = boost::json;
 
-const QList<QString> kLrtOwner{QStringLiteral("loyalty.read"), QStringLiteral("loyalty.use")};
+const QList<QString> kOwnerRights{QStringLiteral("loyalty.read"), QStringLiteral("loyalty.use")};
 
-QString lrtItem(const char16_t *key)
+QString seededMenuItemId(const char16_t *key)
 {
     return mock::MockSeed::menuItemId(QStringView(key));
 }
@@ -62,7 +62,7 @@ struct LrtHarness : pages::testing::AreaFixture
     bool earningFails = false;
 
     explicit LrtHarness(std::optional<QString> branch = std::nullopt,
-                        QList<QString> caps = kLrtOwner)
+                        QList<QString> caps = kOwnerRights)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
         , server(std::make_shared<mock::MockServer>(std::make_shared<mock::MockContext>(
               mock::MockClock(), std::nullopt, mock::selling::testing::sharedTestSeed())))
@@ -162,7 +162,7 @@ struct LrtHarness : pages::testing::AreaFixture
     }
 };
 
-QStringList lrtItems(const json::object &catalogue)
+QStringList catalogueItemIds(const json::object &catalogue)
 {
     QStringList out;
     for (const json::value &item : catalogue.at("items").as_array())
@@ -170,7 +170,7 @@ QStringList lrtItems(const json::object &catalogue)
     return out;
 }
 
-QStringList lrtIds(const QList<RewardRow> &rows)
+QStringList rowItemIds(const QList<RewardRow> &rows)
 {
     QStringList out;
     for (const RewardRow &row : rows)
@@ -179,14 +179,14 @@ QStringList lrtIds(const QList<RewardRow> &rows)
 }
 
 // Picks the item in the lines' select as a user does; true when that added a line.
-bool lrtPick(pages::FormLines *lines, const QString &itemId)
+bool pickRewardItem(pages::FormLines *lines, const QString &itemId)
 {
     const int before = lines->rowCount();
     (void)choose(lines->picker()->select(), itemId);
     return lines->rowCount() == before + 1;
 }
 
-bool lrtShown(QWidget *root, const QString &name)
+bool childShown(QWidget *root, const QString &name)
 {
     auto *widget = root->findChild<QWidget *>(name);
     return widget && widget->isVisibleTo(root);
@@ -199,8 +199,8 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     ASSERT_TRUE(pane);
     LoyaltyRewardsForm *form = pane->rewards();
     ASSERT_TRUE(form);
-    const QString espresso = lrtItem(u"espresso");
-    const QString cookie = lrtItem(u"cookie");
+    const QString espresso = seededMenuItemId(u"espresso");
+    const QString cookie = seededMenuItemId(u"cookie");
     ASSERT_EQ(form->rows().size(), 5);
     EXPECT_EQ(form->rows()[0].menuItemId, espresso);
     EXPECT_EQ(form->rows()[0].cost, QStringLiteral("6"));
@@ -209,7 +209,7 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     const auto &offered = picker->options();
     ASSERT_FALSE(offered.empty());
     for (const kit::DashOption &option : offered)
-        EXPECT_FALSE(lrtIds(form->rows()).contains(option.value.toString()));
+        EXPECT_FALSE(rowItemIds(form->rows()).contains(option.value.toString()));
     const QString added = offered.front().value.toString();
     const QString addedName = offered.front().label.section(QStringLiteral(" · "), 0, 0);
 
@@ -218,7 +218,7 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     cost->insert(QStringLiteral("8"));
     form->lines()->removeButton(4)->activate(); // the cookie
     settle();
-    ASSERT_TRUE(lrtPick(form->lines(), added));
+    ASSERT_TRUE(pickRewardItem(form->lines(), added));
     settle();
     ASSERT_EQ(form->rows().size(), 5);
     EXPECT_EQ(form->rows().back().menuItemId, added);
@@ -226,7 +226,7 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     EXPECT_EQ(form->lines()->figureText(4, QStringLiteral("item-name")), addedName);
     EXPECT_EQ(form->rows().back().cost, QStringLiteral("6")); // the programme's new reward cost
     // An item that already has a row is not offered again.
-    EXPECT_FALSE(lrtPick(form->lines(), espresso));
+    EXPECT_FALSE(pickRewardItem(form->lines(), espresso));
     EXPECT_EQ(form->rows().size(), 5);
     // The added line moves up to second place.
     for (int at = 4; at > 1; --at)
@@ -249,10 +249,10 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
 
     // The service holds the list, and the pane shows what it answers after its own save.
     const json::object stored = h.stored("/loyalty/reward-items");
-    EXPECT_FALSE(lrtItems(stored).contains(cookie));
-    EXPECT_TRUE(lrtItems(stored).contains(added));
+    EXPECT_FALSE(catalogueItemIds(stored).contains(cookie));
+    EXPECT_TRUE(catalogueItemIds(stored).contains(added));
     EXPECT_EQ(stored.at("items").as_array()[0].at("cost_amount"), 8);
-    EXPECT_EQ(lrtIds(form->rows()), lrtItems(stored));
+    EXPECT_EQ(rowItemIds(form->rows()), catalogueItemIds(stored));
     EXPECT_FALSE(form->draft().dirty());
 }
 
@@ -299,8 +299,8 @@ TEST(LoyaltyRewardsPaneTest, ABadCostIsHeldAtItsRowAndNothingIsSent)
 TEST(LoyaltyRewardsPaneTest, AnItemOffTheMenuWarnsAGoneOneBlocksAndTheServiceRefusalIsTold)
 {
     LrtHarness h;
-    const QString latte = lrtItem(u"latte");
-    const QString cookie = lrtItem(u"cookie");
+    const QString latte = seededMenuItemId(u"latte");
+    const QString cookie = seededMenuItemId(u"cookie");
     h.deleted.insert(latte);
     h.switchedOff.insert(cookie);
     LoyaltyRewardsForm *form = h.open()->rewards();
@@ -318,11 +318,11 @@ TEST(LoyaltyRewardsPaneTest, AnItemOffTheMenuWarnsAGoneOneBlocksAndTheServiceRef
     // Neither can be added again.
     form->lines()->removeLine(3);
     settle();
-    EXPECT_FALSE(lrtPick(form->lines(), latte));
-    EXPECT_FALSE(lrtPick(form->lines(), cookie));
+    EXPECT_FALSE(pickRewardItem(form->lines(), latte));
+    EXPECT_FALSE(pickRewardItem(form->lines(), cookie));
     settle();
     ASSERT_EQ(form->rows().size(), 4);
-    EXPECT_FALSE(lrtIds(form->rows()).contains(latte));
+    EXPECT_FALSE(rowItemIds(form->rows()).contains(latte));
     EXPECT_EQ(form->problem(3), RewardProblem::Inactive); // a warning: the save goes
     EXPECT_TRUE(form->saveBar()->saveButton()->isActive());
 
@@ -337,7 +337,7 @@ TEST(LoyaltyRewardsPaneTest, AnItemOffTheMenuWarnsAGoneOneBlocksAndTheServiceRef
     EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.errors.serverInactive"));
     EXPECT_EQ(form->rows().size(), 4);
     EXPECT_TRUE(form->draft().dirty());
-    EXPECT_EQ(lrtItems(h.stored("/loyalty/reward-items")).size(), 5); // nothing half-saved
+    EXPECT_EQ(catalogueItemIds(h.stored("/loyalty/reward-items")).size(), 5); // nothing half-saved
     (*item)["is_active"] = true;
 }
 
@@ -347,7 +347,7 @@ TEST(LoyaltyRewardsPaneTest, ABranchShowingTheOrganisationsListSavesItAsItsOwnWi
     LoyaltyRewardsPane *pane = h.open();
     ASSERT_TRUE(pane && pane->rewards());
     LoyaltyRewardsForm *form = pane->rewards();
-    EXPECT_TRUE(lrtShown(pane, QStringLiteral("loyalty-rewards-inherited")));
+    EXPECT_TRUE(childShown(pane, QStringLiteral("loyalty-rewards-inherited")));
     ASSERT_TRUE(form->saveOwnButton());
     EXPECT_TRUE(form->saveOwnButton()->isVisibleTo(form));
     form->saveOwnButton()->activate();
@@ -359,7 +359,7 @@ TEST(LoyaltyRewardsPaneTest, ABranchShowingTheOrganisationsListSavesItAsItsOwnWi
     EXPECT_EQ(sent[0].at("items").as_array().size(), 5u);
     const json::object stored = h.stored("/loyalty/reward-items");
     EXPECT_EQ(stored.at("inherited"), false);
-    EXPECT_FALSE(lrtShown(pane, QStringLiteral("loyalty-rewards-inherited")));
+    EXPECT_FALSE(childShown(pane, QStringLiteral("loyalty-rewards-inherited")));
     EXPECT_FALSE(form->saveOwnButton()->isVisibleTo(form));
 }
 
@@ -372,7 +372,7 @@ TEST(LoyaltyRewardsPaneTest, AnEditStaysThroughSomeoneElsesChangeAndAnOwnSaveFol
     // Someone else takes the cookie off the list.
     json::array others;
     for (const char16_t *key : {u"espresso", u"americano", u"cappuccino", u"latte"})
-        others.push_back(json::object{{"menu_item_id", lrtItem(key).toStdString()},
+        others.push_back(json::object{{"menu_item_id", seededMenuItemId(key).toStdString()},
                                       {"cost_amount", 7},
                                       {"cost_currency", "visits"}});
     api::ApiRequest change;
@@ -413,12 +413,12 @@ TEST(LoyaltyRewardsPaneTest, AStampsProgrammeEditsTheItemsThatEarnAndSendsEachOn
     LoyaltyEarningForm *earning = pane->earning();
     EXPECT_TRUE(earning->rows().isEmpty());
     // One stamp an order: the list waits until stamps count per item.
-    EXPECT_TRUE(lrtShown(earning, QStringLiteral("loyalty-earning-inert")));
-    const QString espresso = lrtItem(u"espresso");
-    const QString latte = lrtItem(u"latte");
-    ASSERT_TRUE(lrtPick(earning->lines(), espresso));
-    ASSERT_TRUE(lrtPick(earning->lines(), latte));
-    EXPECT_FALSE(lrtPick(earning->lines(), espresso));
+    EXPECT_TRUE(childShown(earning, QStringLiteral("loyalty-earning-inert")));
+    const QString espresso = seededMenuItemId(u"espresso");
+    const QString latte = seededMenuItemId(u"latte");
+    ASSERT_TRUE(pickRewardItem(earning->lines(), espresso));
+    ASSERT_TRUE(pickRewardItem(earning->lines(), latte));
+    EXPECT_FALSE(pickRewardItem(earning->lines(), espresso));
     settle();
     ASSERT_EQ(earning->rows().size(), 2);
     EXPECT_EQ(earning->rows()[1].menuItemId, latte);
@@ -444,7 +444,7 @@ TEST(LoyaltyRewardsPaneTest, AStampsProgrammeEditsTheItemsThatEarnAndSendsEachOn
     settle();
     settle();
     ASSERT_EQ(h.puts("/loyalty/earning-items").size(), 2u);
-    EXPECT_EQ(lrtItems(h.stored("/loyalty/earning-items")), QStringList{latte});
+    EXPECT_EQ(catalogueItemIds(h.stored("/loyalty/earning-items")), QStringList{latte});
 }
 
 TEST(LoyaltyRewardsPaneTest, EarningItemsNotReadAreNeverOverwritten)
@@ -453,7 +453,7 @@ TEST(LoyaltyRewardsPaneTest, EarningItemsNotReadAreNeverOverwritten)
     h.earningFails = true;
     LoyaltyRewardsPane *pane = h.open();
     ASSERT_TRUE(pane && pane->earning());
-    ASSERT_TRUE(lrtPick(pane->earning()->lines(), lrtItem(u"latte")));
+    ASSERT_TRUE(pickRewardItem(pane->earning()->lines(), seededMenuItemId(u"latte")));
     pane->earning()->saveBar()->saveButton()->activate();
     pane->earning()->save();
     settle();
@@ -509,7 +509,7 @@ TEST(LoyaltyRewardsPaneTest, LeavingWithEditsInEitherListAsksFirst)
         if (rewards)
             pane->rewards()->lines()->removeButton(0)->activate();
         else
-            ASSERT_TRUE(lrtPick(pane->earning()->lines(), lrtItem(u"latte")));
+            ASSERT_TRUE(pickRewardItem(pane->earning()->lines(), seededMenuItemId(u"latte")));
         settle();
         std::optional<bool> edited;
         auto second = ask(guards, &edited);

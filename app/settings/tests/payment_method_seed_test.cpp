@@ -49,13 +49,13 @@ TEST(PaymentMethodSeedTest, EverySeededMethodDrawsItsOwnIconAndColour)
     };
     const json::array rows = seededMethodRows();
     ASSERT_EQ(rows.size(), expected.size());
-    const std::span<const PmIcon> table = pmIcons();
+    const std::span<const PaymentMethodIcon> table = pmIcons();
     for (const json::value &row : rows) {
         const std::string name(row.at("name").as_string());
         SCOPED_TRACE(name);
         const QString icon = QString::fromUtf8(row.at("icon").as_string().c_str());
         // "banknote" is also the fallback's glyph: the id itself must be one the table holds.
-        EXPECT_TRUE(std::any_of(table.begin(), table.end(), [&](const PmIcon &entry) {
+        EXPECT_TRUE(std::any_of(table.begin(), table.end(), [&](const PaymentMethodIcon &entry) {
             return icon == QLatin1String(entry.id);
         })) << icon.toStdString();
         const auto wanted = expected.find(name);

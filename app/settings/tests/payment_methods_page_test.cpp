@@ -41,7 +41,7 @@ using pages::testing::bodyOf;
 using pages::testing::settle;
 namespace json = boost::json;
 
-const std::string kPmMethods = R"([
+const std::string kPaymentMethodList = R"([
  {"id":"m1","name":"cash","label_translations":{"en":"Cash","ar":"نقدي"},"icon":"money",
   "color":"#10B981","is_cash":true,"is_active":true,"visible_in_integrations":true,"org_id":"o1",
   "created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"},
@@ -56,14 +56,14 @@ const std::string kPmMethods = R"([
   "color":"#F59E0B","is_cash":true,"is_active":true,"visible_in_integrations":true,"org_id":"o1",
   "created_at":"2026-01-01T08:00:00Z","updated_at":"2026-01-01T08:00:00Z"}])";
 
-const std::string kPmAvailability = R"({"branch_id":"b1",
+const std::string kPaymentAvailability = R"({"branch_id":"b1",
   "branch":{"payment_method_ids":[],"restricted":false},"users":[],"devices":[]})";
 
-const std::string kPmUsers = R"([
+const std::string kPaymentUsers = R"([
  {"id":"u1","name":"Nour","role":"teller","branch_id":"b1","is_active":true},
  {"id":"u2","name":"Omar","role":"waiter","branch_id":"b1","is_active":true}])";
 
-const std::string kPmDevices = R"([
+const std::string kPaymentDevices = R"([
  {"id":"d1","code":"T1","label":"Counter 1","kind":"pos","org_id":"o1","branch_id":"b1",
   "code_conflict":false,"first_seen_at":"2026-03-01T08:00:00Z","last_seen_at":"2026-05-01T08:00:00Z"},
  {"id":"d2","code":"T9","label":null,"kind":"pos","org_id":"o1","branch_id":"b1",
@@ -71,7 +71,7 @@ const std::string kPmDevices = R"([
   "last_seen_at":"2026-05-01T08:00:00Z","retired_at":"2026-04-01T08:00:00Z"}])";
 
 // Answers every workbook with the same bytes and keeps what it was asked to write.
-struct PmWorkbooks : state::ExportGateway
+struct PaymentMethodWorkbooks : state::ExportGateway
 {
     QCoro::Task<QByteArray> buildXlsx(boost::json::object spec) override
     {
@@ -82,13 +82,14 @@ struct PmWorkbooks : state::ExportGateway
     std::vector<boost::json::object> specs;
 };
 
-struct PmHarness : pages::testing::AreaFixture
+struct PaymentMethodsHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
     std::shared_ptr<pages::testing::FakeNavigator> navigator;
     PaymentMethodsPage *page = nullptr;
 
-    explicit PmHarness(const QString &location = QStringLiteral("/settings/payment-methods"))
+    explicit PaymentMethodsHarness(const QString &location
+                                   = QStringLiteral("/settings/payment-methods"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("settings")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(location))
     {
@@ -96,11 +97,11 @@ struct PmHarness : pages::testing::AreaFixture
         capabilities = QList<QString>{QStringLiteral("payment_methods.read"),
                                       QStringLiteral("payment_methods.create"),
                                       QStringLiteral("payment_methods.edit")};
-        answer(QStringLiteral("GET /payment-methods"), kPmMethods);
-        answer(QStringLiteral("GET /payment-methods/availability"), kPmAvailability);
-        answer(QStringLiteral("GET /users"), kPmUsers);
-        answer(QStringLiteral("GET /devices"), kPmDevices);
-        const boost::json::value methods = boost::json::parse(kPmMethods);
+        answer(QStringLiteral("GET /payment-methods"), kPaymentMethodList);
+        answer(QStringLiteral("GET /payment-methods/availability"), kPaymentAvailability);
+        answer(QStringLiteral("GET /users"), kPaymentUsers);
+        answer(QStringLiteral("GET /devices"), kPaymentDevices);
+        const boost::json::value methods = boost::json::parse(kPaymentMethodList);
         for (const boost::json::value &method : methods.as_array()) {
             const QString at = QStringLiteral("/payment-methods/")
                                + QString::fromUtf8(method.at("id").as_string().c_str());
@@ -110,7 +111,7 @@ struct PmHarness : pages::testing::AreaFixture
                    boost::json::serialize(method));
         }
     }
-    std::shared_ptr<PmWorkbooks> workbooks = std::make_shared<PmWorkbooks>();
+    std::shared_ptr<PaymentMethodWorkbooks> workbooks = std::make_shared<PaymentMethodWorkbooks>();
     std::shared_ptr<state::testing::MemoryFileGateway> files
         = std::make_shared<state::testing::MemoryFileGateway>();
 
@@ -152,7 +153,7 @@ TEST(PaymentMethodsPageTest, CountsAndSearchByIdentifier)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        PmHarness h;
+        PaymentMethodsHarness h;
         h.open(QString::fromLatin1(language));
         ASSERT_EQ(h.page->list()->rows().size(), 4u);
         EXPECT_EQ(h.figure("pm-total"), 4.0);
@@ -170,7 +171,7 @@ TEST(PaymentMethodsPageTest, CountsAndSearchByIdentifier)
         EXPECT_EQ(h.page->table()->processed().size(), 0u);
     }
 
-    PmHarness empty;
+    PaymentMethodsHarness empty;
     empty.answer(QStringLiteral("GET /payment-methods"), "[]");
     empty.open();
     EXPECT_EQ(empty.figure("pm-total"), 0.0);
@@ -178,7 +179,7 @@ TEST(PaymentMethodsPageTest, CountsAndSearchByIdentifier)
     ASSERT_TRUE(exportButton);
     EXPECT_FALSE(exportButton->button()->isActive());
 
-    PmHarness refused;
+    PaymentMethodsHarness refused;
     refused.capabilities = QList<QString>{};
     refused.open();
     EXPECT_TRUE(refused.find<QWidget>(QStringLiteral("pm-restricted")));
@@ -187,7 +188,7 @@ TEST(PaymentMethodsPageTest, CountsAndSearchByIdentifier)
 
 TEST(PaymentMethodsPageTest, TheExportHoldsEveryMethodWhateverTheSearch)
 {
-    PmHarness h;
+    PaymentMethodsHarness h;
     h.open();
     h.page->table()->setQuery(QStringLiteral("cash"));
     settle();
@@ -209,7 +210,7 @@ TEST(PaymentMethodsPageTest, TheExportHoldsEveryMethodWhateverTheSearch)
 
 TEST(PaymentMethodsPageTest, TwoQuickPressesEndAsTheSwitchShows)
 {
-    PmHarness h;
+    PaymentMethodsHarness h;
     h.open();
     const api::OrgPaymentMethod cash = h.method("m1");
     // Off and on again before the first answer: the second waits for it, so the service ends
@@ -245,7 +246,7 @@ TEST(PaymentMethodsPageTest, ASwitchPressedLeavesTheRowsWhereTheyAre)
     for (const int width : {1280, 700, 420}) {
         for (const char *language : {"en", "ar"}) {
             SCOPED_TRACE(std::to_string(width) + " " + language);
-            PmHarness h;
+            PaymentMethodsHarness h;
             h.open(QString::fromLatin1(language), width);
             // The shown switch: the grid a narrow window hides keeps its own.
             const auto top = [&h] {
@@ -303,7 +304,7 @@ TEST(PaymentMethodsPageTest, AReaderSeesTheMethodsWithoutWaysToChangeThem)
     for (const Row &row : rows) {
         for (const int width : {1280, 420}) {
             SCOPED_TRACE(std::string(row.name) + " " + std::to_string(width));
-            PmHarness h(QStringLiteral("/settings/payment-methods?edit=m1"));
+            PaymentMethodsHarness h(QStringLiteral("/settings/payment-methods?edit=m1"));
             h.capabilities = row.capabilities;
             h.open(QStringLiteral("en"), width);
             const auto shown = [&h](const QString &name) {
@@ -319,12 +320,12 @@ TEST(PaymentMethodsPageTest, AReaderSeesTheMethodsWithoutWaysToChangeThem)
             EXPECT_EQ(h.find<QWidget>(QStringLiteral("pm-dialog")) != nullptr, row.edit);
         }
         // Where they are used: the lists show, their controls and Save only for who may edit.
-        PmHarness h;
+        PaymentMethodsHarness h;
         h.capabilities = row.capabilities;
         h.open();
-        h.page->setTab(PmTab::Availability);
+        h.page->setTab(PaymentMethodsTab::Availability);
         settle();
-        auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+        auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
         ASSERT_TRUE(tab);
         AllowListCard *card = tab->card(QStringLiteral("branch"));
         ASSERT_TRUE(card);
@@ -339,7 +340,7 @@ TEST(PaymentMethodsPageTest, AReaderSeesTheMethodsWithoutWaysToChangeThem)
 TEST(PaymentMethodsPageTest, TheAddressOpensTheDialogOnceTheMethodIsListed)
 {
     {
-        PmHarness h(QStringLiteral("/settings/payment-methods?edit=m2&x=1"));
+        PaymentMethodsHarness h(QStringLiteral("/settings/payment-methods?edit=m2&x=1"));
         h.open();
         auto *dialog = h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog"));
         ASSERT_TRUE(dialog);
@@ -372,7 +373,7 @@ TEST(PaymentMethodsPageTest, TheAddressOpensTheDialogOnceTheMethodIsListed)
         EXPECT_EQ(h.navigator->current.toString(), QStringLiteral("/settings/payment-methods?x=1"));
     }
 
-    PmHarness unknown(QStringLiteral("/settings/payment-methods?edit=nope"));
+    PaymentMethodsHarness unknown(QStringLiteral("/settings/payment-methods?edit=nope"));
     unknown.open();
     EXPECT_FALSE(unknown.find<PaymentMethodDialog>(QStringLiteral("pm-dialog")));
 }
@@ -381,7 +382,7 @@ TEST(PaymentMethodsPageTest, ANewMethodAndARefusedSave)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
-        PmHarness h(QStringLiteral("/settings/payment-methods?edit=new"));
+        PaymentMethodsHarness h(QStringLiteral("/settings/payment-methods?edit=new"));
         // As the service refuses a taken identifier: a 409 with its text and no code.
         h.routes[QStringLiteral("POST /payment-methods")]
             = [](const api::ApiRequest &) -> api::ApiResponse {
@@ -436,7 +437,7 @@ TEST(PaymentMethodsPageTest, ANewMethodAndARefusedSave)
 // New payment method opened without the keyboard in its first field.
 TEST(PaymentMethodsPageTest, ANewMethodIsTypedFromItsIdentifier)
 {
-    PmHarness h(QStringLiteral("/settings/payment-methods?edit=new"));
+    PaymentMethodsHarness h(QStringLiteral("/settings/payment-methods?edit=new"));
     h.open();
     auto *dialog = h.find<PaymentMethodDialog>(QStringLiteral("pm-dialog"));
     ASSERT_TRUE(dialog);
@@ -450,11 +451,11 @@ TEST(PaymentMethodsPageTest, ANewMethodIsTypedFromItsIdentifier)
 // Offered fewer methods, a card leaves no row of the others behind: no label, no empty space.
 TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows)
 {
-    PmHarness h;
+    PaymentMethodsHarness h;
     h.open();
-    h.page->setTab(PmTab::Availability);
+    h.page->setTab(PaymentMethodsTab::Availability);
     settle();
-    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
     ASSERT_TRUE(tab);
     AllowListCard *card = tab->card(QStringLiteral("branch"));
     ASSERT_TRUE(card);
@@ -485,11 +486,11 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardOfferedFewerMethodsKeepsNoOldRows
 // with no box ticked. It counts what the teller can take, and a save still sends the list whole.
 TEST(PaymentMethodsPageTest, AnAvailabilityCardCountsOnlyTheMethodsItOffers)
 {
-    PmHarness h;
+    PaymentMethodsHarness h;
     h.open();
-    h.page->setTab(PmTab::Availability);
+    h.page->setTab(PaymentMethodsTab::Availability);
     settle();
-    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
     ASSERT_TRUE(tab);
     AllowListCard *card = tab->card(QStringLiteral("branch"));
     ASSERT_TRUE(card);
@@ -533,11 +534,11 @@ TEST(PaymentMethodsPageTest, AnAvailabilityCardCountsOnlyTheMethodsItOffers)
 // switch's name whichever way it stands.
 TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
 {
-    PmHarness h;
+    PaymentMethodsHarness h;
     h.open();
-    h.page->setTab(PmTab::Availability);
+    h.page->setTab(PaymentMethodsTab::Availability);
     settle();
-    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
     ASSERT_TRUE(tab);
     AllowListCard *card = tab->card(QStringLiteral("branch"));
     ASSERT_TRUE(card);
@@ -554,7 +555,7 @@ TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
 
 TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSave)
 {
-    PmHarness h;
+    PaymentMethodsHarness h;
     h.capabilities->append(QStringLiteral("payment_methods.edit"));
     h.routes[QStringLiteral("PUT /payment-methods/availability/users/u1")] =
         [&h](const api::ApiRequest &) {
@@ -564,9 +565,9 @@ TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSa
             return state::testing::jsonAnswer(R"({"payment_method_ids":["m1"],"restricted":true})");
         };
     h.open();
-    h.page->setTab(PmTab::Availability);
+    h.page->setTab(PaymentMethodsTab::Availability);
     settle();
-    auto *tab = h.find<PmAvailabilityTab>(QStringLiteral("pm-availability"));
+    auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
     ASSERT_TRUE(tab);
 
     // The waiter is no teller; the retired device is not listed.
@@ -612,10 +613,10 @@ TEST(PaymentMethodsPageTest, AvailabilityCardsKeepTheirEditsAcrossAnotherCardsSa
 
 TEST(PaymentMethodsPageTest, AvailabilityWithoutABranch)
 {
-    PmHarness h;
+    PaymentMethodsHarness h;
     h.scope.branchId.reset();
     h.open(QStringLiteral("ar"));
-    h.page->setTab(PmTab::Availability);
+    h.page->setTab(PaymentMethodsTab::Availability);
     settle();
     EXPECT_TRUE(h.find<QWidget>(QStringLiteral("pm-pick-branch")));
     EXPECT_TRUE(

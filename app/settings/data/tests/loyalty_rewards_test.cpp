@@ -7,7 +7,7 @@
 namespace velto::settings {
 namespace {
 
-api::MenuOptionItem rwMenuItem(const char *id, bool active, bool deleted = false)
+api::MenuOptionItem menuItemOf(const char *id, bool active, bool deleted = false)
 {
     api::MenuOptionItem item;
     item.id = QString::fromLatin1(id);
@@ -18,12 +18,12 @@ api::MenuOptionItem rwMenuItem(const char *id, bool active, bool deleted = false
     return item;
 }
 
-RewardRow rwRow(const char *cost, const char *id)
+RewardRow rewardRowOf(const char *cost, const char *id)
 {
     return RewardRow{QString::fromUtf8(cost), QString::fromLatin1(id), QString::fromLatin1(id)};
 }
 
-api::RewardItem rwItem(const char *id, qint64 cost)
+api::RewardItem rewardItemOf(const char *id, qint64 cost)
 {
     api::RewardItem item;
     item.menuItemId = QString::fromLatin1(id);
@@ -56,11 +56,12 @@ TEST(LoyaltyRewardsTest, CostsAreWholeFromOneToAMillion)
 
 TEST(LoyaltyRewardsTest, EachRowShowsItsFirstProblem)
 {
-    const QList<RewardRow> rows{rwRow("x", "m1"),      rwRow("5", "m1"),  rwRow("5", "gone"),
-                                rwRow("5", "deleted"), rwRow("5", "off"), rwRow("5", "m2")};
-    const QList<api::MenuOptionItem> menu{rwMenuItem("m1", true), rwMenuItem("m2", true),
-                                          rwMenuItem("deleted", true, true),
-                                          rwMenuItem("off", false)};
+    const QList<RewardRow> rows{rewardRowOf("x", "m1"),   rewardRowOf("5", "m1"),
+                                rewardRowOf("5", "gone"), rewardRowOf("5", "deleted"),
+                                rewardRowOf("5", "off"),  rewardRowOf("5", "m2")};
+    const QList<api::MenuOptionItem> menu{menuItemOf("m1", true), menuItemOf("m2", true),
+                                          menuItemOf("deleted", true, true),
+                                          menuItemOf("off", false)};
     using P = RewardProblem;
     const QList<std::optional<P>> expected{P::Cost,        P::Duplicate, P::Unavailable,
                                            P::Unavailable, P::Inactive,  std::nullopt};
@@ -76,12 +77,12 @@ TEST(LoyaltyRewardsTest, EachRowShowsItsFirstProblem)
 
 TEST(LoyaltyRewardsTest, ChangesCountOrderAndCostNotHowItIsWritten)
 {
-    const QList<api::RewardItem> items{rwItem("m1", 10), rwItem("m2", 20)};
+    const QList<api::RewardItem> items{rewardItemOf("m1", 10), rewardItemOf("m2", 20)};
     EXPECT_FALSE(rewardsChanged(rewardRowsFrom(items), items));
-    EXPECT_FALSE(rewardsChanged({rwRow("10.0", "m1"), rwRow(" 20", "m2")}, items));
-    EXPECT_TRUE(rewardsChanged({rwRow("20", "m2"), rwRow("10", "m1")}, items));
-    EXPECT_TRUE(rewardsChanged({rwRow("11", "m1"), rwRow("20", "m2")}, items));
-    EXPECT_TRUE(rewardsChanged({rwRow("", "m1"), rwRow("20", "m2")}, items));
+    EXPECT_FALSE(rewardsChanged({rewardRowOf("10.0", "m1"), rewardRowOf(" 20", "m2")}, items));
+    EXPECT_TRUE(rewardsChanged({rewardRowOf("20", "m2"), rewardRowOf("10", "m1")}, items));
+    EXPECT_TRUE(rewardsChanged({rewardRowOf("11", "m1"), rewardRowOf("20", "m2")}, items));
+    EXPECT_TRUE(rewardsChanged({rewardRowOf("", "m1"), rewardRowOf("20", "m2")}, items));
     EXPECT_TRUE(rewardsChanged({}, items));
 
     api::EarningItem a;
@@ -96,7 +97,7 @@ TEST(LoyaltyRewardsTest, ChangesCountOrderAndCostNotHowItIsWritten)
 TEST(LoyaltyRewardsTest, TheBodiesCarryTheScopeTheModeAndEachItemOnce)
 {
     const api::PutRewardItems rewards
-        = rewardsToWire(std::nullopt, {rwRow(" 25.0 ", "m1")}, QStringLiteral("visits"));
+        = rewardsToWire(std::nullopt, {rewardRowOf(" 25.0 ", "m1")}, QStringLiteral("visits"));
     EXPECT_FALSE(rewards.branchId);
     ASSERT_EQ(rewards.items.size(), 1);
     EXPECT_EQ(rewards.items[0].costAmount, 25);

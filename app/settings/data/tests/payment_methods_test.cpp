@@ -86,7 +86,7 @@ TEST(PaymentMethodIdentifierTest, TypingBecomesAnIdentifier)
     EXPECT_TRUE(pmIdentifierValid(pmIdentifier(QStringLiteral("قهوة 2"))));
 }
 
-state::Translator pmTexts()
+state::Translator paymentMethodTexts()
 {
     const state::StringTable table{};
     return state::Translator(std::make_shared<state::Strings>(state::StringTables{{"en", table}}),
@@ -95,7 +95,7 @@ state::Translator pmTexts()
 
 TEST(PaymentMethodFormTest, NewAndStoredBodies)
 {
-    state::FormDraft fresh(paymentMethodForm(false), pmTexts());
+    state::FormDraft fresh(paymentMethodForm(false), paymentMethodTexts());
     fresh.loadNew();
     const boost::json::object made = fresh.body();
     EXPECT_EQ(made.at("icon"), "money");
@@ -105,7 +105,7 @@ TEST(PaymentMethodFormTest, NewAndStoredBodies)
     EXPECT_EQ(made.at("visible_in_integrations"), true);
 
     // A stored record's other languages and off-palette colour go back as the dialog has them.
-    state::FormDraft stored(paymentMethodForm(true), pmTexts());
+    state::FormDraft stored(paymentMethodForm(true), paymentMethodTexts());
     stored.load(boost::json::parse(R"({"id":"m1","name":"instapay",
         "label_translations":{"en":"InstaPay","ar":"إنستاباي","fr":"InstaPay FR"},
         "icon":"unknown_icon","color":"#123456","is_cash":false,"is_active":false,
@@ -138,24 +138,28 @@ TEST(PaymentMethodAllowListTest, OwnersListsAndOffers)
         "branch":{"payment_method_ids":["cash","card"],"restricted":true},
         "users":[{"user_id":"u1","payment_method_ids":[]}],
         "devices":[{"device_id":"d1","payment_method_ids":["card","gone"]}]})");
-    EXPECT_FALSE(allowListFor(std::nullopt, PmOwner::Branches, QStringLiteral("b1")).restricted);
-    EXPECT_EQ(
-        allowListFor(availability, PmOwner::Branches, QStringLiteral("other")).paymentMethodIds,
-        (QList<QString>{QStringLiteral("cash"), QStringLiteral("card")}));
+    EXPECT_FALSE(
+        allowListFor(std::nullopt, PaymentMethodOwner::Branches, QStringLiteral("b1")).restricted);
+    EXPECT_EQ(allowListFor(availability, PaymentMethodOwner::Branches, QStringLiteral("other"))
+                  .paymentMethodIds,
+              (QList<QString>{QStringLiteral("cash"), QStringLiteral("card")}));
     // An entry with no ids is still restricted; ids of no method stay in the list.
-    const api::AllowList user = allowListFor(availability, PmOwner::Users, QStringLiteral("u1"));
+    const api::AllowList user
+        = allowListFor(availability, PaymentMethodOwner::Users, QStringLiteral("u1"));
     EXPECT_TRUE(user.restricted);
     EXPECT_TRUE(user.paymentMethodIds.isEmpty());
-    EXPECT_EQ(allowListFor(availability, PmOwner::Devices, QStringLiteral("d1")).paymentMethodIds,
+    EXPECT_EQ(allowListFor(availability, PaymentMethodOwner::Devices, QStringLiteral("d1"))
+                  .paymentMethodIds,
               (QList<QString>{QStringLiteral("card"), QStringLiteral("gone")}));
-    EXPECT_FALSE(allowListFor(availability, PmOwner::Devices, QStringLiteral("u1")).restricted);
+    EXPECT_FALSE(
+        allowListFor(availability, PaymentMethodOwner::Devices, QStringLiteral("u1")).restricted);
 
-    const QList<PmOption> options = pmOptions(
+    const QList<PaymentMethodOption> options = pmOptions(
         {methodWith(R"({"en":"Cash"})", "cash"), methodWith(R"({"en":"Card"})", "card"),
          methodWith(R"({"en":"Gift"})", "gift", false), methodWith(R"({"en":"Pay"})", "pay")},
         QStringLiteral("en"));
     ASSERT_EQ(options.size(), 3); // the inactive gift card is offered nowhere
-    const QList<PmOption> offered = pmOffered(options, availability.branch);
+    const QList<PaymentMethodOption> offered = pmOffered(options, availability.branch);
     ASSERT_EQ(offered.size(), 2);
     EXPECT_EQ(offered[1].label, QStringLiteral("Card"));
     EXPECT_EQ(pmOffered(options, {}).size(), 3);
