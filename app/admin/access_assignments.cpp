@@ -10,6 +10,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/i18n/providers.h"
 
 #include "design/tokens/colors.h"
@@ -128,8 +129,9 @@ void AssignmentsEditor::save()
         return;
     m_saving = true;
     rebuild();
-    sendAssignments(QPointer<AssignmentsEditor>(this), &m_container, m_userId,
-                    assignmentsRequest(m_roles));
+    platform::runDetached(sendAssignments(QPointer<AssignmentsEditor>(this), &m_container, m_userId,
+                                          assignmentsRequest(m_roles)),
+                          "send the assignments");
 }
 
 void AssignmentsEditor::saveEnded(const std::exception_ptr &failure)

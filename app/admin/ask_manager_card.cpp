@@ -4,6 +4,7 @@
 #include "admin/data/admin_errors.h"
 #include "admin/data/capability_groups.h"
 #include "admin/data/roles_queries.h"
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "kit/controls.h"
@@ -166,7 +167,9 @@ void AskManagerCard::change(const QString &capability, bool askManager)
     api::PolicyEntry entry;
     entry.capability = capability;
     entry.askManager = askManager;
-    runPolicyChange(QPointer<AskManagerCard>(this), &m_container, std::move(entry));
+    platform::runDetached(
+        runPolicyChange(QPointer<AskManagerCard>(this), &m_container, std::move(entry)),
+        "change the policy");
 }
 
 void AskManagerCard::endPending(const QString &capability)

@@ -4,6 +4,7 @@
 
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "platform/future.h"
 #include "state/i18n/providers.h"
 
 namespace velto::admin {
@@ -30,11 +31,13 @@ void confirmAdminDelete(QWidget *page, platform::ProviderContainer &container, c
     const state::Translator t = container.read(state::tProvider);
     state::TranslateOptions options;
     options.args["name"] = name.toStdString();
-    pages::confirmThen(
-        page, t(texts.titleKey, options), t(texts.descriptionKey),
-        t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
-        [page = QPointer<QWidget>(page), container = &container, remove = std::move(remove),
-         successKey = texts.successKey] { runAdminDelete(page, container, remove, successKey); });
+    pages::confirmThen(page, t(texts.titleKey, options), t(texts.descriptionKey),
+                       t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
+                       [page = QPointer<QWidget>(page), container = &container,
+                        remove = std::move(remove), successKey = texts.successKey] {
+                           platform::runDetached(
+                               runAdminDelete(page, container, remove, successKey), "delete");
+                       });
 }
 
 } // namespace velto::admin

@@ -436,10 +436,13 @@ void OrgsPage::remove(const api::Org &org)
                        t(QStringLiteral("orgs.deleteDescription")),
                        t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
                        [this, id = org.id] {
-                           runAdminDelete(
-                               QPointer<QWidget>(this), &m_container,
-                               [container = &m_container, id] { return deleteOrg(*container, id); },
-                               QStringLiteral("orgs.deletedToast"));
+                           platform::runDetached(runAdminDelete(
+                                                     QPointer<QWidget>(this), &m_container,
+                                                     [container = &m_container, id] {
+                                                         return deleteOrg(*container, id);
+                                                     },
+                                                     QStringLiteral("orgs.deletedToast")),
+                                                 "delete");
                        });
 }
 

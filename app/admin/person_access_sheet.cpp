@@ -9,6 +9,7 @@
 #include "admin/data/users_queries.h"
 #include "admin/limits_button.h"
 #include "admin/why_button.h"
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "kit/controls.h"
@@ -345,8 +346,10 @@ void PersonAccessSheet::writeOverride(const QString &capability, const QString &
         return;
     m_writing.insert(capability);
     applyControls();
-    runOverride(QPointer<PersonAccessSheet>(this), &m_container, m_user.id, m_place,
-                overrideRequest(m_place, capability, effect, limits, m_reason));
+    platform::runDetached(
+        runOverride(QPointer<PersonAccessSheet>(this), &m_container, m_user.id, m_place,
+                    overrideRequest(m_place, capability, effect, limits, m_reason)),
+        "override the access");
 }
 
 void PersonAccessSheet::endWriting(const QString &capability)

@@ -15,6 +15,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/capability_catalogue.h"
 #include "state/authz/state.h"
 #include "state/data/core_providers.h"
@@ -454,9 +455,11 @@ void ReviewPage::review(const api::ReplayFlag &flag)
         return;
     m_inProgress.insert(flag.id);
     apply();
-    reviewOneFlag(
-        QPointer<ReviewPage>(this), &m_container, flag.id,
-        [this, id = flag.id](const std::exception_ptr &failure) { reviewEnded(id, failure); });
+    platform::runDetached(reviewOneFlag(QPointer<ReviewPage>(this), &m_container, flag.id,
+                                        [this, id = flag.id](const std::exception_ptr &failure) {
+                                            reviewEnded(id, failure);
+                                        }),
+                          "review the flag");
 }
 
 void ReviewPage::reviewEnded(qint64 id, const std::exception_ptr &failure)
@@ -479,9 +482,11 @@ void ReviewPage::bulkReview()
         request.note = note;
     m_bulkBusy = true;
     apply();
-    reviewFlags(QPointer<ReviewPage>(this), &m_container, std::move(request),
-                [this](const std::optional<api::BulkReviewResult> &result,
-                       const std::exception_ptr &failure) { bulkEnded(result, failure); });
+    platform::runDetached(
+        reviewFlags(QPointer<ReviewPage>(this), &m_container, std::move(request),
+                    [this](const std::optional<api::BulkReviewResult> &result,
+                           const std::exception_ptr &failure) { bulkEnded(result, failure); }),
+        "review the flags");
 }
 
 void ReviewPage::bulkEnded(const std::optional<api::BulkReviewResult> &result,

@@ -11,6 +11,7 @@
 #include "admin/data/roles_queries.h"
 #include "admin/grant_control.h"
 #include "admin/role_dialog.h"
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "pages/confirm.h"
@@ -520,7 +521,9 @@ void RolesPage::changeGrant(const state::CapabilityMeta &meta, bool granted,
     request.capability = key;
     request.granted = granted;
     request.limits = limits;
-    runGrantChange(QPointer<RolesPage>(this), &m_container, m_chosen->id, std::move(request));
+    platform::runDetached(
+        runGrantChange(QPointer<RolesPage>(this), &m_container, m_chosen->id, std::move(request)),
+        "change the grants");
 }
 
 void RolesPage::endPending(const QString &capability)
@@ -538,7 +541,9 @@ void RolesPage::deleteChosenRole()
                        t(QStringLiteral("access.deleteRoleBody")),
                        t(QStringLiteral("common.delete")), t(QStringLiteral("common.cancel")), true,
                        [this, id = m_chosen->id] {
-                           runRoleDelete(QPointer<RolesPage>(this), &m_container, m_navigator, id);
+                           platform::runDetached(runRoleDelete(QPointer<RolesPage>(this),
+                                                               &m_container, m_navigator, id),
+                                                 "delete the role");
                        });
 }
 

@@ -9,6 +9,7 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 
@@ -79,7 +80,9 @@ void WhyButton::open()
 {
     m_loading = true;
     m_popover->controller()->open();
-    askWhy(QPointer<WhyButton>(this), &m_container, m_userId, m_capability, m_place);
+    platform::runDetached(
+        askWhy(QPointer<WhyButton>(this), &m_container, m_userId, m_capability, m_place),
+        "explain the access");
 }
 
 void WhyButton::explained(const std::optional<api::Explanation> &explanation,

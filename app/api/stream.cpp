@@ -179,14 +179,13 @@ QCoro::Task<void> relayStreamTexts(std::shared_ptr<ApiStream> inner, ApiStreamWr
     try {
         while (std::optional<QString> text = co_await inner->next())
             writer.push(std::move(*text));
+        writer.finish();
     } catch (...) {
         std::exception_ptr failure = std::current_exception();
         if (onFailure)
             onFailure(failure);
         writer.fail(std::move(failure));
-        co_return;
     }
-    writer.finish();
 }
 
 ApiStream relayStream(ApiStream inner, std::function<void(const std::exception_ptr &)> onFailure)

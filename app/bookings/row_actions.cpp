@@ -1,6 +1,7 @@
 #include "bookings/row_actions.h"
 
 #include "bookings/data/bookings_queries.h"
+#include "platform/future.h"
 #include "selling/data/labels.h"
 
 #include "kit/overlays.h"
@@ -53,14 +54,16 @@ BookingRowActions::BookingRowActions(platform::ProviderContainer &container, QWi
 
 void BookingRowActions::seat(const api::BookingView &booking) const
 {
-    act(m_context, &m_container, QStringLiteral("bookings.seated"), booking.id,
-        QStringLiteral("seat"));
+    platform::runDetached(act(m_context, &m_container, QStringLiteral("bookings.seated"),
+                              booking.id, QStringLiteral("seat")),
+                          "change the booking");
 }
 
 void BookingRowActions::complete(const api::BookingView &booking) const
 {
-    act(m_context, &m_container, QStringLiteral("bookings.completed"), booking.id,
-        QStringLiteral("complete"));
+    platform::runDetached(act(m_context, &m_container, QStringLiteral("bookings.completed"),
+                              booking.id, QStringLiteral("complete")),
+                          "change the booking");
 }
 
 void BookingRowActions::noShow(const api::BookingView &booking) const
@@ -88,12 +91,12 @@ void BookingRowActions::confirmThen(const api::BookingView &booking, const char 
         t(QString::fromLatin1(body)), t(QString::fromLatin1(button)), {}, true);
     QPointer<QWidget> context = m_context;
     platform::ProviderContainer *container = &m_container;
-    confirm->onFinished(
-        [context, container, id = booking.id, message = QString::fromLatin1(done),
-         what = QString::fromLatin1(action)](const std::optional<QVariant> &result) {
-            if (result && result->toBool() && context)
-                act(context, container, message, id, what);
-        });
+    confirm->onFinished([context, container, id = booking.id, message = QString::fromLatin1(done),
+                         what
+                         = QString::fromLatin1(action)](const std::optional<QVariant> &result) {
+        if (result && result->toBool() && context)
+            platform::runDetached(act(context, container, message, id, what), "change the booking");
+    });
 }
 
 } // namespace velto::bookings

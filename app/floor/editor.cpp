@@ -12,6 +12,7 @@
 #include "floor/data/floor_queries.h"
 #include "floor/data/forms.h"
 
+#include "platform/future.h"
 #include "selling/customer_link.h"
 #include "selling/data/branch.h"
 #include "selling/data/labels.h"
@@ -225,7 +226,8 @@ void FloorEditor::removeSection(const api::FloorSection &section)
     const QString id = section.id;
     confirm->onFinished([self, id](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runDeleteSection(self, &self->container(), id);
+            platform::runDetached(runDeleteSection(self, &self->container(), id),
+                                  "delete the section");
     });
 }
 
@@ -243,7 +245,8 @@ void FloorEditor::deleteSelection()
     QPointer<FloorBody> self(&m_body);
     confirm->onFinished([self, ids](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runDeleteTables(self, &self->container(), ids);
+            platform::runDetached(runDeleteTables(self, &self->container(), ids),
+                                  "delete the tables");
     });
 }
 
@@ -285,8 +288,10 @@ void FloorEditor::paste()
     const QSizeF size = m_body.viewport().size();
     const QPointF anchor(snapTo(true, view.x + size.width() / view.zoom / 2),
                          snapTo(true, view.y + size.height() / view.zoom / 2));
-    runPaste(QPointer<FloorBody>(&m_body), &m_body.container(), m_body.branchId(),
-             m_body.activeSectionId(), *tables, taken, anchor);
+    platform::runDetached(runPaste(QPointer<FloorBody>(&m_body), &m_body.container(),
+                                   m_body.branchId(), m_body.activeSectionId(), *tables, taken,
+                                   anchor),
+                          "paste the tables");
 }
 
 void FloorEditor::saveFailed(std::exception_ptr error, bool conflict)

@@ -6,6 +6,7 @@
 #include "floor/data/forms.h"
 #include "floor/data/layout.h"
 
+#include "platform/future.h"
 #include "selling/data/labels.h"
 #include "selling/data/tables.h"
 #include "selling/people.h"
@@ -615,8 +616,9 @@ void FloorInspector::commitSeats(const QString &text)
 
 void FloorInspector::patch(const api::FloorTable &table, api::UpdateFloorTableRequest request)
 {
-    runPatch(QPointer<FloorInspector>(this), &m_container, table.id, std::move(request),
-             m_spec.adoptToken);
+    platform::runDetached(runPatch(QPointer<FloorInspector>(this), &m_container, table.id,
+                                   std::move(request), m_spec.adoptToken),
+                          "change the table");
 }
 
 } // namespace velto::floor

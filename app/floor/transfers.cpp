@@ -8,6 +8,7 @@
 
 #include "kit/equal_row.h"
 #include "kit/more_row.h"
+#include "platform/future.h"
 #include "selling/data/labels.h"
 
 #include "kit/form_fields.h"
@@ -363,7 +364,7 @@ void TransferQueue::cancel(const api::TransferView &transfer)
     const QString id = transfer.id;
     confirm->onFinished([self, id](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runCancel(self, &self->m_container, id);
+            platform::runDetached(runCancel(self, &self->m_container, id), "cancel the transfer");
     });
 }
 

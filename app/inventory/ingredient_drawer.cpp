@@ -20,6 +20,7 @@
 #include "kit/overlays.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/catalog/ingredients.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
@@ -424,8 +425,9 @@ void IngredientDrawer::savePars()
     if (!m_branchId || !m_parForm->submit())
         return;
     refreshBar();
-    runParSave(QPointer<IngredientDrawer>(this), &m_container, *m_branchId, m_item.id,
-               m_parDraft->body());
+    platform::runDetached(runParSave(QPointer<IngredientDrawer>(this), &m_container, *m_branchId,
+                                     m_item.id, m_parDraft->body()),
+                          "save the par level");
 }
 
 void IngredientDrawer::parsSaved(std::exception_ptr failure)
@@ -446,8 +448,9 @@ void IngredientDrawer::countThisItem()
         return;
     m_counting = true;
     m_count->setLoading(true);
-    runItemCount(QPointer<IngredientDrawer>(this), &m_container, *m_branchId, m_item.id,
-                 m_openCount);
+    platform::runDetached(runItemCount(QPointer<IngredientDrawer>(this), &m_container, *m_branchId,
+                                       m_item.id, m_openCount),
+                          "count the item");
 }
 
 void IngredientDrawer::countEnded(std::exception_ptr failure, bool started)

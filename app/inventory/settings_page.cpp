@@ -269,14 +269,16 @@ void InventorySettingsPage::renameCategory()
     m_renaming = true;
     const QString id = m_inlineEdit->first;
     showCategories();
-    runRenameCategory(this, &m_container, *m_orgId, id, m_inlineEdit->second,
-                      [this, id](bool renamed) {
-                          m_renaming = false;
-                          // An edit of another row begun meanwhile stays.
-                          if (renamed && m_inlineEdit && m_inlineEdit->first == id)
-                              m_inlineEdit.reset();
-                          showCategories();
-                      });
+    platform::runDetached(runRenameCategory(this, &m_container, *m_orgId, id, m_inlineEdit->second,
+                                            [this, id](bool renamed) {
+                                                m_renaming = false;
+                                                // An edit of another row begun meanwhile stays.
+                                                if (renamed && m_inlineEdit
+                                                    && m_inlineEdit->first == id)
+                                                    m_inlineEdit.reset();
+                                                showCategories();
+                                            }),
+                          "rename the category");
 }
 
 void InventorySettingsPage::deleteCategory(const QString &categoryId)

@@ -11,6 +11,7 @@
 #include "pages/confirm.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -186,8 +187,10 @@ void RecipeBasesPage::deleteBase(const api::RecipeBaseOut &base)
     pages::confirmThen(
         this, t(QStringLiteral("modeling.bases.deleteTitle"), named),
         t(QStringLiteral("modeling.bases.deleteDesc")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true,
-        [this, id = base.id] { runDelete(QPointer<RecipeBasesPage>(this), &m_container, id); });
+        t(QStringLiteral("common.cancel")), true, [this, id = base.id] {
+            platform::runDetached(runDelete(QPointer<RecipeBasesPage>(this), &m_container, id),
+                                  "delete");
+        });
 }
 
 QCoro::Task<> RecipeBasesPage::runDelete(QPointer<RecipeBasesPage> self,

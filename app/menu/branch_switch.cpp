@@ -1,5 +1,6 @@
 #include "menu/branch_switch.h"
 
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "kit/controls.h"
@@ -64,8 +65,9 @@ void BranchSwitch::change(bool on)
     // The switch shows the stored value; the reload after the write brings the new one.
     m_toggle->setValue(m_available);
     m_toggle->setControlEnabled(false);
-    runSwitch(QPointer<BranchSwitch>(this), m_alive, &m_container, m_write, on,
-              [this] { finish(); });
+    platform::runDetached(runSwitch(QPointer<BranchSwitch>(this), m_alive, &m_container, m_write,
+                                    on, [this] { finish(); }),
+                          "switch the branch");
 }
 
 void BranchSwitch::finish()

@@ -4,6 +4,7 @@
 #include "menu/data/menu_queries.h"
 #include "menu/reorder_list.h"
 
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -159,17 +160,20 @@ void CategoryReorderList::commit(QList<api::Category> order)
     showOrder(m_order);
     QPointer<CategoryReorderList> self(this);
     const state::Translator t = m_container.read(state::tProvider);
-    runCategoryOrder(
-        self, m_alive, &m_container, m_orgId, std::move(order), [self, t](bool ok, QString error) {
-            self->m_committing = false;
-            if (ok) {
-                kit::DashToast::success(self, t(QStringLiteral("common.savedChanges")));
-                return;
-            }
-            self->m_order = self->m_given;
-            self->showOrder(self->m_order);
-            kit::DashToast::error(self, error);
-        });
+    platform::runDetached(runCategoryOrder(self, m_alive, &m_container, m_orgId, std::move(order),
+                                           [self, t](bool ok, QString error) {
+                                               self->m_committing = false;
+                                               if (ok) {
+                                                   kit::DashToast::success(
+                                                       self,
+                                                       t(QStringLiteral("common.savedChanges")));
+                                                   return;
+                                               }
+                                               self->m_order = self->m_given;
+                                               self->showOrder(self->m_order);
+                                               kit::DashToast::error(self, error);
+                                           }),
+                          "reorder the categories");
 }
 
 void CategoryReorderList::showOrder(const QList<api::Category> &order)

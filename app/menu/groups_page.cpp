@@ -10,6 +10,7 @@
 #include "menu/reorder_list.h"
 
 #include "pages/address_panel.h"
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -452,16 +453,19 @@ void GroupsPage::commit(QList<api::GroupOut> order, const void *base)
     apply();
     QPointer<GroupsPage> self(this);
     const state::Translator t = m_container.read(state::tProvider);
-    runReorder(self, &m_container, m_orgId, std::move(order), [self, t](bool ok, QString error) {
-        if (ok) {
-            kit::DashToast::success(self, t(QStringLiteral("common.savedChanges")));
-        } else {
-            self->m_pendingOrder.reset();
-            kit::DashToast::error(self, error);
-        }
-        self->m_busy = false;
-        self->apply();
-    });
+    platform::runDetached(runReorder(self, &m_container, m_orgId, std::move(order),
+                                     [self, t](bool ok, QString error) {
+                                         if (ok) {
+                                             kit::DashToast::success(
+                                                 self, t(QStringLiteral("common.savedChanges")));
+                                         } else {
+                                             self->m_pendingOrder.reset();
+                                             kit::DashToast::error(self, error);
+                                         }
+                                         self->m_busy = false;
+                                         self->apply();
+                                     }),
+                          "reorder the groups");
 }
 
 void GroupsPage::deleteGroup(const api::GroupOut &group)
@@ -477,7 +481,7 @@ void GroupsPage::deleteGroup(const api::GroupOut &group)
     route->onFinished(
         [self, orgId = m_orgId, id = group.id](const std::optional<QVariant> &result) {
             if (result && result->toBool() && self)
-                runDelete(self, &self->m_container, orgId, id);
+                platform::runDetached(runDelete(self, &self->m_container, orgId, id), "delete");
         });
 }
 

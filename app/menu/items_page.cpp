@@ -294,8 +294,9 @@ void MenuItemsPage::setReordering(bool on)
 void MenuItemsPage::write(std::function<QCoro::Task<>(platform::ProviderContainer &)> action)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    runWrite(QPointer<MenuItemsPage>(this), m_alive, &m_container, std::move(action),
-             t(QStringLiteral("common.savedChanges")));
+    platform::runDetached(runWrite(QPointer<MenuItemsPage>(this), m_alive, &m_container,
+                                   std::move(action), t(QStringLiteral("common.savedChanges"))),
+                          "change the menu items");
 }
 
 bool MenuItemsPage::refusedName(const QVariantMap &changes)
@@ -336,12 +337,13 @@ void MenuItemsPage::duplicate(const api::MenuItemWithCosts &item)
     named.args["name"]
         = state::translatedName(item.name, item.nameTranslations, t.language()).toStdString();
     const QString id = item.id;
-    runWrite(
-        QPointer<MenuItemsPage>(this), m_alive, &m_container,
-        [id](platform::ProviderContainer &c) -> QCoro::Task<> {
-            (void)co_await duplicateMenuItem(c, id);
-        },
-        t(QStringLiteral("menu.grid.duplicated"), named));
+    platform::runDetached(runWrite(
+                              QPointer<MenuItemsPage>(this), m_alive, &m_container,
+                              [id](platform::ProviderContainer &c) -> QCoro::Task<> {
+                                  (void)co_await duplicateMenuItem(c, id);
+                              },
+                              t(QStringLiteral("menu.grid.duplicated"), named)),
+                          "change the menu items");
 }
 
 void MenuItemsPage::openEditor(const api::MenuItemWithCosts &item)

@@ -10,6 +10,7 @@
 #include "pages/form_dialog.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -261,7 +262,8 @@ void PackagingRulesPage::applyRules()
         return;
     m_applying = true;
     apply();
-    runApply(QPointer<PackagingRulesPage>(this), &m_container);
+    platform::runDetached(runApply(QPointer<PackagingRulesPage>(this), &m_container),
+                          "apply the change");
 }
 
 QCoro::Task<> PackagingRulesPage::runApply(QPointer<PackagingRulesPage> self,
@@ -296,8 +298,10 @@ void PackagingRulesPage::deleteRule(const api::PackagingRuleOut &rule)
     pages::confirmThen(
         this, t(QStringLiteral("modeling.packaging.deleteTitle"), named),
         t(QStringLiteral("modeling.packaging.deleteDesc")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true,
-        [this, id = rule.id] { runDelete(QPointer<PackagingRulesPage>(this), &m_container, id); });
+        t(QStringLiteral("common.cancel")), true, [this, id = rule.id] {
+            platform::runDetached(runDelete(QPointer<PackagingRulesPage>(this), &m_container, id),
+                                  "delete");
+        });
 }
 
 QCoro::Task<> PackagingRulesPage::runDelete(QPointer<PackagingRulesPage> self,

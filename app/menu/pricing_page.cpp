@@ -7,6 +7,7 @@
 #include "menu/menu_controls.h"
 #include "menu/pricing_cell.h"
 
+#include "platform/future.h"
 #include "platform/provider.h"
 #include "shell/services.h"
 #include "state/errors/request_error.h"
@@ -272,11 +273,13 @@ void PricingPage::save()
     m_saving = true;
     refreshBar();
     QPointer<PricingPage> self(this);
-    finishPricingSave(self, QPointer<QWidget>(window()), &m_container, pending, branchId,
-                      [self](const QList<PricingCellResult> &results) {
-                          if (self)
-                              self->finishSave(results);
-                      });
+    platform::runDetached(finishPricingSave(self, QPointer<QWidget>(window()), &m_container,
+                                            pending, branchId,
+                                            [self](const QList<PricingCellResult> &results) {
+                                                if (self)
+                                                    self->finishSave(results);
+                                            }),
+                          "save the prices");
 }
 
 void PricingPage::finishSave(const QList<PricingCellResult> &results)

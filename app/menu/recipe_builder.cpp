@@ -5,6 +5,7 @@
 #include "menu/menu_controls.h"
 #include "menu/recipe_stats.h"
 
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "kit/breakpoints.h"
@@ -390,18 +391,19 @@ void RecipeBuilder::save()
     m_saving = true;
     refreshFooter();
     QPointer<RecipeBuilder> self(this);
-    runRecipeSave(self, m_spec.onSave, std::move(cleaned), std::move(removed),
-                  [self, snapshot](bool ok) {
-                      if (!self)
-                          return;
-                      self->m_saving = false;
-                      // What was saved is the new baseline; edits typed while the save ran
-                      // stay, and keep the builder dirty.
-                      if (ok)
-                          self->m_baseline = snapshot;
-                      self->m_differing.reset();
-                      self->refreshFooter();
-                  });
+    platform::runDetached(runRecipeSave(self, m_spec.onSave, std::move(cleaned), std::move(removed),
+                                        [self, snapshot](bool ok) {
+                                            if (!self)
+                                                return;
+                                            self->m_saving = false;
+                                            // What was saved is the new baseline; edits typed while
+                                            // the save ran stay, and keep the builder dirty.
+                                            if (ok)
+                                                self->m_baseline = snapshot;
+                                            self->m_differing.reset();
+                                            self->refreshFooter();
+                                        }),
+                          "save the recipe");
 }
 
 bool RecipeBuilder::checkQuantities()

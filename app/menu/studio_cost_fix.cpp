@@ -1,5 +1,6 @@
 #include "menu/studio_cost_fix.h"
 
+#include "platform/future.h"
 #include "state/format/dash_format.h"
 
 #include "menu/data/menu_queries.h"
@@ -149,8 +150,9 @@ void StudioFixCostButton::submit()
         return;
     }
     setBusy(true);
-    runSave(QPointer<StudioFixCostButton>(this), &m_container, m_ingredient.id, *m_orgId,
-            *piastres);
+    platform::runDetached(runSave(QPointer<StudioFixCostButton>(this), &m_container,
+                                  m_ingredient.id, *m_orgId, *piastres),
+                          "save");
 }
 
 QCoro::Task<> StudioFixCostButton::runSave(QPointer<StudioFixCostButton> self,

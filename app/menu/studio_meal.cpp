@@ -4,6 +4,7 @@
 #include "menu/data/studio_queries.h"
 #include "menu/studio_sections.h"
 
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -389,7 +390,9 @@ void StudioMealSection::apply()
         return;
     m_busy = true;
     update();
-    runApply(QPointer<StudioMealSection>(this), &m_container, m_itemId, m_comboId, m_slotId);
+    platform::runDetached(
+        runApply(QPointer<StudioMealSection>(this), &m_container, m_itemId, m_comboId, m_slotId),
+        "apply the change");
 }
 
 QCoro::Task<> StudioMealSection::runApply(QPointer<StudioMealSection> self,

@@ -14,6 +14,7 @@
 #include "menu/studio_steps.h"
 
 #include "pages/confirm.h"
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -692,7 +693,8 @@ void MenuStudioPage::duplicate()
     QPointer<MenuStudioPage> self(this);
     route->onFinished([self](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runDuplicate(self, &self->m_container, self->m_itemId);
+            platform::runDetached(runDuplicate(self, &self->m_container, self->m_itemId),
+                                  "duplicate the item");
     });
 }
 

@@ -4,6 +4,7 @@
 #include "menu/data/studio_queries.h"
 #include "menu/studio_sections.h"
 
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 
 #include "api/client/facade.h"
@@ -202,7 +203,7 @@ void StudioRecipeLinkBar::unlink()
     const QString itemId = m_itemId;
     route->onFinished([self, itemId](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runUnlink(self, &self->m_container, itemId);
+            platform::runDetached(runUnlink(self, &self->m_container, itemId), "unlink the recipe");
     });
 }
 
@@ -324,7 +325,8 @@ void StudioBasePicker::choose(const QString &value)
         sizeIds << size.id;
     m_busy = true;
     refresh();
-    runApply(QPointer<StudioBasePicker>(this), &m_container, sizeIds, baseId);
+    platform::runDetached(runApply(QPointer<StudioBasePicker>(this), &m_container, sizeIds, baseId),
+                          "apply the change");
 }
 
 QCoro::Task<> StudioBasePicker::runApply(QPointer<StudioBasePicker> self,

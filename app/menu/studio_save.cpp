@@ -16,6 +16,7 @@
 #include "menu/studio_steps.h"
 
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
 
@@ -138,7 +139,8 @@ void MenuStudioPage::save()
     job.recipeSourceItemId = m_studio->recipeSourceItemId;
     m_saving = true;
     refresh();
-    runSave(QPointer<MenuStudioPage>(this), &m_container, std::move(job));
+    platform::runDetached(runSave(QPointer<MenuStudioPage>(this), &m_container, std::move(job)),
+                          "save");
 }
 
 QCoro::Task<> MenuStudioPage::runSave(QPointer<MenuStudioPage> self,

@@ -3,6 +3,7 @@
 #include "mock/server.h"
 
 #include "mock/trace.h"
+#include "platform/future.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -368,7 +369,7 @@ void MockServer::relayOnWorker(const std::shared_ptr<StreamRelay> &relay)
         return;
     relay->inner = std::make_shared<api::ApiStream>(openStream(relay->request, relay->persona));
     // Runs on by itself; the worker's stop cancels what it reads, which ends it.
-    readRelayed(relay);
+    platform::runDetached(readRelayed(relay), "read the relayed stream");
 }
 
 api::ApiStream MockServer::stream(api::ApiRequest request)

@@ -21,6 +21,7 @@
 #include "kit/toast.h"
 #include "pages/confirm.h"
 #include "pages/form_view.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/authz.h"
 #include "state/authz/gates.h"
@@ -470,8 +471,10 @@ void ComboEditor::submit()
         return;
     }
     refresh();
-    runComboSave(QPointer<ComboEditor>(this), &m_container, m_navigator, comboToastContext(this),
-                 m_comboId, draft().toWire(*m_formDraft), draft(), m_pendingImage);
+    platform::runDetached(runComboSave(QPointer<ComboEditor>(this), &m_container, m_navigator,
+                                       comboToastContext(this), m_comboId,
+                                       draft().toWire(*m_formDraft), draft(), m_pendingImage),
+                          "save the combo");
 }
 
 void ComboEditor::remove()
@@ -485,7 +488,9 @@ void ComboEditor::remove()
                        t(QStringLiteral("combos.deleteBody")), t(QStringLiteral("common.delete")),
                        t(QStringLiteral("common.cancel")), true, [this] {
                            QPointer<ComboEditor> self(this);
-                           runComboDelete(self, &m_container, comboToastContext(self), m_comboId);
+                           platform::runDetached(runComboDelete(self, &m_container,
+                                                                comboToastContext(self), m_comboId),
+                                                 "delete the combo");
                        });
 }
 

@@ -536,7 +536,9 @@ void CombosList::remove(const api::ComboSummary &combo)
     pages::confirmThen(this, t(QStringLiteral("combos.deleteTitle"), options),
                        t(QStringLiteral("combos.deleteBody")), t(QStringLiteral("common.delete")),
                        t(QStringLiteral("common.cancel")), true, [this, id = combo.id] {
-                           runComboDelete(QPointer<CombosList>(this), &m_container, id);
+                           platform::runDetached(
+                               runComboDelete(QPointer<CombosList>(this), &m_container, id),
+                               "delete the combo");
                        });
 }
 

@@ -17,6 +17,7 @@
 #include "kit/table.h"
 #include "kit/table_cells.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "state/authz/authz.h"
 #include "state/authz/gates.h"
 #include "state/authz/state.h"
@@ -470,7 +471,9 @@ void DealsPage::remove(const api::DealRule &deal)
     pages::confirmThen(this, t(QStringLiteral("deals.deleteTitle"), options),
                        t(QStringLiteral("deals.deleteBody")), t(QStringLiteral("common.delete")),
                        t(QStringLiteral("common.cancel")), true, [this, id = deal.id] {
-                           runDealDelete(QPointer<DealsPage>(this), &m_container, id);
+                           platform::runDetached(
+                               runDealDelete(QPointer<DealsPage>(this), &m_container, id),
+                               "delete the deal");
                        });
 }
 

@@ -515,10 +515,12 @@ void DiscountsPage::toggle(const api::Discount &discount)
     m_pending.insert(discount.id);
     apply();
     QPointer<DiscountsPage> self(this);
-    runToggle(self, &m_container, discount.id, !discount.isActive, [self, id = discount.id] {
-        self->m_pending.remove(id);
-        self->apply();
-    });
+    platform::runDetached(runToggle(self, &m_container, discount.id, !discount.isActive,
+                                    [self, id = discount.id] {
+                                        self->m_pending.remove(id);
+                                        self->apply();
+                                    }),
+                          "toggle the discount");
 }
 
 void DiscountsPage::remove(const api::Discount &discount)
@@ -529,8 +531,10 @@ void DiscountsPage::remove(const api::Discount &discount)
     pages::confirmThen(
         this, t(QStringLiteral("common.confirmDelete"), options),
         t(QStringLiteral("discounts.deleteConsequence")), t(QStringLiteral("common.delete")),
-        t(QStringLiteral("common.cancel")), true,
-        [this, id = discount.id] { runDelete(QPointer<DiscountsPage>(this), &m_container, id); });
+        t(QStringLiteral("common.cancel")), true, [this, id = discount.id] {
+            platform::runDetached(runDelete(QPointer<DiscountsPage>(this), &m_container, id),
+                                  "delete");
+        });
 }
 
 state::ExcelConfig DiscountsPage::workbook() const

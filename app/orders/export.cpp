@@ -16,6 +16,7 @@
 #include "kit/icon.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
+#include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/gates.h"
 #include "state/data/core_providers.h"
@@ -496,8 +497,11 @@ void OrdersExportSheet::runExport()
         if (candidate.id == m_preset)
             preset = &candidate;
     }
-    exportTask(QPointer<OrdersExportSheet>(this), &m_container, mergedFilters(m_filters, *preset),
-               m_grains, m_fileName.isEmpty() ? defaultFileName() : m_fileName, m_branchName);
+    platform::runDetached(exportTask(QPointer<OrdersExportSheet>(this), &m_container,
+                                     mergedFilters(m_filters, *preset), m_grains,
+                                     m_fileName.isEmpty() ? defaultFileName() : m_fileName,
+                                     m_branchName),
+                          "export the orders");
 }
 
 kit::DashOverlayRoute *showOrdersExport(QWidget *context, platform::ProviderContainer &container,

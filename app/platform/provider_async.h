@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/async_value.h"
+#include "platform/future.h"
 #include "platform/provider.h"
 #include "platform/stream.h"
 
@@ -123,8 +124,9 @@ protected:
     void run(QCoro::Task<T> task, std::shared_ptr<void> keep)
     {
         auto self = std::static_pointer_cast<AsyncElement>(this->shared_from_this());
-        detail::settleAsyncElement<T>(std::move(task), std::move(self), this->generation(),
-                                      std::move(keep));
+        platform::runDetached(detail::settleAsyncElement<T>(std::move(task), std::move(self),
+                                                            this->generation(), std::move(keep)),
+                              "settle the value");
     }
 
     void buildFailed(std::exception_ptr error) override

@@ -195,7 +195,9 @@ void DashOrgPicker::apply()
         m_select->setObjectName(QStringLiteral("org-select"));
         layout()->addWidget(m_select);
         auto *c = &container;
-        m_select->setOnChanged([c](const QVariant &value) { chooseOrg(c, value.toString()); });
+        m_select->setOnChanged([c](const QVariant &value) {
+            platform::runDetached(chooseOrg(c, value.toString()), "choose the organisation");
+        });
     }
     m_select->setOptions(std::move(options));
     m_select->setPlaceholder(

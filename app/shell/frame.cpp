@@ -325,7 +325,9 @@ DashShell::DashShell(platform::ProviderContainer &container,
     QPointer<DashShell> self(this);
     auto *c = &container;
     m_refresh = new kit::DashPageRefresh(
-        [self, c](std::function<void()> finished) { refreshPage(self, c, std::move(finished)); },
+        [self, c](std::function<void()> finished) {
+            platform::runDetached(refreshPage(self, c, std::move(finished)), "refresh the page");
+        },
         this);
     qApp->installEventFilter(this);
     m_live = container.listen(

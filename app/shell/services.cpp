@@ -377,7 +377,7 @@ QCoro::Task<void> openDetached(LinkOpener opener, QUrl url)
 
 void openLink(platform::ProviderContainer &container, const QUrl &url)
 {
-    openDetached(container.read(linkOpenerProvider), url);
+    platform::runDetached(openDetached(container.read(linkOpenerProvider), url), "open the link");
 }
 
 // ---- Brand data -------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "shell/sign_in.h"
 
+#include "platform/future.h"
 #include "shell/brand.h"
 #include "shell/controls.h"
 #include "shell/page_fade.h"
@@ -474,8 +475,9 @@ void DashSignInPage::submit()
     m_busy = true;
     m_submit->setLoading(true);
     m_failure->hide();
-    run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText, m_passwordText,
-        returnPath);
+    platform::runDetached(run(QPointer<DashSignInPage>(this), &m_watcher.container(), m_emailText,
+                              m_passwordText, returnPath),
+                          "sign in");
     // The thread waits for the answer: the first page's figures load their fonts now, on the
     // thread that draws them, rather than in the turn that builds that page. A turn of its own,
     // apart from this one.

@@ -472,7 +472,8 @@ void TillsPage::forceClose(const api::Till &till)
     QPointer<TillsPage> self(this);
     route->onFinished([self, id = till.id](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runTillAction(self, &self->m_container, id, true);
+            platform::runDetached(runTillAction(self, &self->m_container, id, true),
+                                  "change the till");
     });
 }
 
@@ -495,7 +496,8 @@ void TillsPage::deleteTill(const api::Till &till)
     QPointer<TillsPage> self(this);
     route->onFinished([self, id = till.id](const std::optional<QVariant> &result) {
         if (result && result->toBool() && self)
-            runTillAction(self, &self->m_container, id, false);
+            platform::runDetached(runTillAction(self, &self->m_container, id, false),
+                                  "change the till");
     });
 }
 

@@ -1,5 +1,6 @@
 // Desktop entry of the dashboard: runs boot, then the app; a failed boot shows the error
 // window, whose Retry runs the entry again.
+#include "platform/future.h"
 #include "velto_dashboard/areas/areas.h"
 #include "velto_dashboard/page_tour.h"
 #include "velto_dashboard/real/bad_store.h"
@@ -189,13 +190,17 @@ QMainWindow *failedBootWindow(std::exception_ptr failure)
     try {
         std::rethrow_exception(failure);
     } catch (const UnusableStoreError &e) {
-        return new BadStoreWindow(g_bridge, e.store(), e.arabic(), [] { runEntry(); });
+        return new BadStoreWindow(g_bridge, e.store(), e.arabic(), [] {
+            velto::platform::runDetached(runEntry(), "open the dashboard");
+        });
     } catch (const std::exception &e) {
-        return new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(),
-                                   [] { runEntry(); });
+        return new BootErrorWindow(QString::fromUtf8(e.what()), systemIsArabic(), [] {
+            velto::platform::runDetached(runEntry(), "open the dashboard");
+        });
     } catch (...) {
-        return new BootErrorWindow(QStringLiteral("unknown failure"), systemIsArabic(),
-                                   [] { runEntry(); });
+        return new BootErrorWindow(QStringLiteral("unknown failure"), systemIsArabic(), [] {
+            velto::platform::runDetached(runEntry(), "open the dashboard");
+        });
     }
 }
 
@@ -647,7 +652,7 @@ int main(int argc, char **argv)
     // A second start on the folder hands over to the first, before any window or the store.
     if (!handOverToFirstInstance(supportFolderPath({}), QLocale::system().uiLanguages(),
                                  showEnding))
-        runEntry();
+        velto::platform::runDetached(runEntry(), "open the dashboard");
     const int code = app.exec();
     // Quit while the demo service still seeds (within its first seconds): its threads read the
     // program's tables, which go with the program.

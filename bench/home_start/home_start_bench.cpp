@@ -13,6 +13,7 @@
 #include "launch.h"
 
 #include "common/benchmarks.h"
+#include "platform/future.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,7 +42,8 @@ int ask(MockServer &server, const QString &path)
     request.query.set(QStringLiteral("from"), {QStringLiteral("2026-09-08T00:00:00Z")});
     request.query.set(QStringLiteral("to"), {QStringLiteral("2026-10-08T07:00:00Z")});
     std::optional<MockResponse> out;
-    respondInto(&server, std::move(request), &out);
+    velto::platform::runDetached(respondInto(&server, std::move(request), &out),
+                                 "answer the request");
     // Answered on the server's worker: the answer is posted back to this loop.
     while (!out)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

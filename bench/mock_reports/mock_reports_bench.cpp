@@ -21,6 +21,7 @@
 #include "mock/reports/register.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
+#include "platform/future.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,7 +61,8 @@ QByteArray respondNow(MockServer &server, const QString &path, velto::api::ApiQu
     request.path = path;
     request.query = std::move(query);
     std::optional<MockResponse> out;
-    respondInto(&server, std::move(request), &out);
+    velto::platform::runDetached(respondInto(&server, std::move(request), &out),
+                                 "answer the request");
     while (!out)
         QCoreApplication::processEvents();
     return out->body;

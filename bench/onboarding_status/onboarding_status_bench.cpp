@@ -19,6 +19,7 @@
 #include "mock/seed_ids.h"
 #include "mock/server.h"
 #include "mock/set_up_count.h"
+#include "platform/future.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
@@ -160,7 +161,7 @@ struct Demo
         request.method = QStringLiteral("GET");
         request.path = QStringLiteral("/orgs/") + orgId + QStringLiteral("/onboarding");
         std::optional<api::ApiResponse> out;
-        sendInto(server.get(), std::move(request), &out);
+        platform::runDetached(sendInto(server.get(), std::move(request), &out), "send the request");
         while (!out)
             QCoreApplication::processEvents();
         return *out;

@@ -3,6 +3,7 @@
 #include "mock/routes.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
+#include "platform/future.h"
 #include "test_support.h"
 
 #include <QElapsedTimer>
@@ -1146,10 +1147,10 @@ TEST(MockServerStreamTest, PublishFeedsTheBranchRealtimeStream)
     server.publish(realtimeChannel(std::nullopt), QStringLiteral("org frame"));
 
     std::optional<QString> first;
-    mockTestReadOne(&maadi, &first);
+    platform::runDetached(mockTestReadOne(&maadi, &first), "read the stream");
     EXPECT_EQ(first, R"({"event":"tills.changed","data":{}})");
     std::optional<QString> orgFirst;
-    mockTestReadOne(&org, &orgFirst);
+    platform::runDetached(mockTestReadOne(&org, &orgFirst), "read the stream");
     EXPECT_EQ(orgFirst, "org frame");
 
     // A stream the reader dropped no longer receives anything, and a closed one is forgotten.

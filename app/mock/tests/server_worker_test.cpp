@@ -1,4 +1,5 @@
 #include "mock/server.h"
+#include "platform/future.h"
 #include "test_support.h"
 
 #include <QThread>
@@ -81,7 +82,9 @@ TEST(MockServerWorkerTest, HandlersRunOnTheServersOwnThreadAndAnswerOnTheCallers
                                   {"/missing", 404, true}};
     std::vector<WorkerCall> calls(cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
-        workerTestSend(&server, get(QString::fromLatin1(cases[i].path)), &calls[i]);
+        platform::runDetached(
+            workerTestSend(&server, get(QString::fromLatin1(cases[i].path)), &calls[i]),
+            "send the request");
     // The answers are posted to this thread's loop: none comes within the call.
     for (const WorkerCall &call : calls)
         EXPECT_FALSE(call.outcome.done);
@@ -114,10 +117,12 @@ TEST(MockServerWorkerTest, ARequestActsAsThePersonaItWasSentAs)
         return MockResponse::ok(json::value(personaName(request.persona()).toStdString()));
     });
     WorkerCall asOwner;
-    workerTestSend(&server, get(QStringLiteral("/me")), &asOwner);
+    platform::runDetached(workerTestSend(&server, get(QStringLiteral("/me")), &asOwner),
+                          "send the request");
     server.setPersona(Persona::Manager);
     WorkerCall asManager;
-    workerTestSend(&server, get(QStringLiteral("/me")), &asManager);
+    platform::runDetached(workerTestSend(&server, get(QStringLiteral("/me")), &asManager),
+                          "send the request");
     settleMockTest([&] { return asOwner.outcome.done && asManager.outcome.done; });
     ASSERT_TRUE(asOwner.outcome.response && asManager.outcome.response);
     EXPECT_EQ(asOwner.outcome.response->body, "\"owner\"");
@@ -139,7 +144,8 @@ TEST(MockServerWorkerTest, RequestsInFlightWhenTheServerGoesEndAnsweredOrUnanswe
             return MockResponse::ok(json::value("done"));
         });
         for (WorkerCall &call : calls)
-            workerTestSend(server.get(), get(QStringLiteral("/slow")), &call);
+            platform::runDetached(workerTestSend(server.get(), get(QStringLiteral("/slow")), &call),
+                                  "send the request");
     }
     settleMockTest([&calls] {
         return std::all_of(calls.begin(), calls.end(),
@@ -194,11 +200,11 @@ TEST(MockServerWorkerTest, StreamsAreFedOnTheOwnersThreadFromTheWorker)
     api::ApiStream realtime = server.stream(get(QStringLiteral("/realtime/stream")));
     std::vector<QString> told;
     QThread *toldOn = nullptr;
-    workerTestRead(&realtime, &told, &toldOn, 1);
+    platform::runDetached(workerTestRead(&realtime, &told, &toldOn, 1), "read the stream");
     api::ApiRequest tell = get(QStringLiteral("/tell"));
     tell.method = QStringLiteral("POST");
     WorkerCall call;
-    workerTestSend(&server, tell, &call);
+    platform::runDetached(workerTestSend(&server, tell, &call), "send the request");
     settleMockTest([&] { return call.outcome.done && !told.empty(); });
     EXPECT_EQ(told, std::vector<QString>{QStringLiteral("told")});
     EXPECT_EQ(toldOn, QThread::currentThread());
@@ -208,7 +214,7 @@ TEST(MockServerWorkerTest, StreamsAreFedOnTheOwnersThreadFromTheWorker)
     api::ApiStream ticks = server.stream(get(QStringLiteral("/ticks")));
     std::vector<QString> texts;
     QThread *readOn = nullptr;
-    workerTestRead(&ticks, &texts, &readOn, 2);
+    platform::runDetached(workerTestRead(&ticks, &texts, &readOn, 2), "read the stream");
     settleMockTest([&texts] { return texts.size() == 2; });
     EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_EQ(readOn, QThread::currentThread());
@@ -233,7 +239,7 @@ TEST(MockServerWorkerTest, AStreamOpenWhenTheServerGoesEnds)
         ticks = server.stream(get(QStringLiteral("/ticks")));
         std::vector<QString> first;
         QThread *readOn = nullptr;
-        workerTestRead(&ticks, &first, &readOn, 1);
+        platform::runDetached(workerTestRead(&ticks, &first, &readOn, 1), "read the stream");
         settleMockTest([&first] { return !first.empty(); });
         ASSERT_EQ(first.size(), 1u);
     }
@@ -250,7 +256,8 @@ TEST(MockServerWorkerTest, AnInlineServerAnswersWithinTheCallOnTheCallersThread)
         return MockResponse::ok(json::value("here"));
     });
     WorkerCall call;
-    workerTestSend(&server, get(QStringLiteral("/here")), &call);
+    platform::runDetached(workerTestSend(&server, get(QStringLiteral("/here")), &call),
+                          "send the request");
     ASSERT_TRUE(call.outcome.done);
     ASSERT_TRUE(call.outcome.response);
     EXPECT_EQ(call.outcome.response->status, 200);

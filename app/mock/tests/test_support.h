@@ -4,6 +4,7 @@
 
 #include "api/transport.h"
 #include "mock/server.h"
+#include "platform/future.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,7 +56,8 @@ inline QCoro::Task<void> mockTestSendShared(api::ApiTransport *transport, api::A
 inline SendOutcome sendNow(api::ApiTransport &transport, api::ApiRequest request)
 {
     const auto out = std::make_shared<SendOutcome>();
-    mockTestSendShared(&transport, std::move(request), out);
+    platform::runDetached(mockTestSendShared(&transport, std::move(request), out),
+                          "send the request");
     settleMockTest([&out] { return out->done; }, 60000);
     return *out;
 }
@@ -76,7 +78,8 @@ inline QCoro::Task<void> mockTestRespondShared(MockServer *server, api::ApiReque
 inline MockResponse respondNow(MockServer &server, api::ApiRequest request)
 {
     const auto out = std::make_shared<std::optional<MockResponse>>();
-    mockTestRespondShared(&server, std::move(request), out);
+    platform::runDetached(mockTestRespondShared(&server, std::move(request), out),
+                          "answer the request");
     settleMockTest([&out] { return out->has_value(); }, 60000);
     return out->value_or(MockResponse{-1, {}, {}});
 }

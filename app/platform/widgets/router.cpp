@@ -1,4 +1,5 @@
 #include "platform/widgets/router.h"
+#include "platform/future.h"
 
 #include <QLabel>
 #include <QtGlobal>
@@ -198,23 +199,23 @@ QWidget *Router::buildPage(const RouteMatch &match) const
 
 void Router::go(const QString &location)
 {
-    navigate(Mode::Go, location);
+    platform::runDetached(navigate(Mode::Go, location), "navigate");
 }
 
 void Router::push(const QString &location)
 {
-    navigate(Mode::Push, location);
+    platform::runDetached(navigate(Mode::Push, location), "navigate");
 }
 
 void Router::pop()
 {
     if (canPop())
-        navigate(Mode::Pop, QString());
+        platform::runDetached(navigate(Mode::Pop, QString()), "navigate");
 }
 
 void Router::refresh()
 {
-    navigate(Mode::Refresh, location().toString());
+    platform::runDetached(navigate(Mode::Refresh, location().toString()), "navigate");
 }
 
 QCoro::Task<void> Router::navigate(Mode mode, QString text)

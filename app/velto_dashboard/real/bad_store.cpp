@@ -1,5 +1,6 @@
 #include "velto_dashboard/real/bad_store.h"
 
+#include "platform/future.h"
 #include "velto_dashboard/real/boot.h"
 
 #include "design/theme.h"
@@ -287,8 +288,9 @@ BadStoreWindow::BadStoreWindow(std::shared_ptr<bridge_client::DashboardBridge> b
         if (m_onRetry)
             m_onRetry();
     });
-    connect(m_moveButton, &QPushButton::clicked, this,
-            [this] { moveAside(QPointer<BadStoreWindow>(this)); });
+    connect(m_moveButton, &QPushButton::clicked, this, [this] {
+        platform::runDetached(moveAside(QPointer<BadStoreWindow>(this)), "move the store aside");
+    });
 }
 
 QCoro::Task<> BadStoreWindow::moveAside(QPointer<BadStoreWindow> self)

@@ -1,5 +1,6 @@
 #include "velto_dashboard/real/session.h"
 
+#include "platform/future.h"
 #include "state/data/core_api.h"
 
 #include <QPointer>
@@ -120,7 +121,7 @@ QCoro::Task<SessionInfo> CoreSessionGateway::enrich(SessionInfo info)
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [race]() { race->settle(); });
     timer.start(m_profileTimeout);
-    detail::fetchProfile(m_transport, race);
+    platform::runDetached(detail::fetchProfile(m_transport, race), "fetch the profile");
     co_await detail::ProfileWait{race.get()};
     co_return race->value ? *race->value : info;
 }

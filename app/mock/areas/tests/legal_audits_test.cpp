@@ -8,6 +8,7 @@
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
+#include "platform/future.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
@@ -60,7 +61,8 @@ std::pair<int, json::value> legalAsk(MockServer &server, const char *method, con
         request.query.set(QStringLiteral("to"), {to});
     request.body = std::move(body);
     std::optional<MockResponse> out;
-    legalRespondInto(&server, std::move(request), &out);
+    platform::runDetached(legalRespondInto(&server, std::move(request), &out),
+                          "answer the request");
     while (!out)
         QCoreApplication::processEvents();
     const std::string text = out->body.toStdString();

@@ -8,6 +8,7 @@
 #include "mock/seed.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
+#include "platform/future.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/sulvane_port.h"
 #include "state/testing/till_port.h"
@@ -73,7 +74,7 @@ std::pair<int, std::string> answer(MockServer &server, const Ask &ask)
         request.query.set(QString::fromLatin1(key), {value});
     request.body = ask.body;
     std::optional<MockResponse> out;
-    respondInto(&server, std::move(request), &out);
+    platform::runDetached(respondInto(&server, std::move(request), &out), "answer the request");
     while (!out)
         QCoreApplication::processEvents();
     return {out->status, out->body.toStdString()};

@@ -9,6 +9,7 @@
 #include "mock/selling/register.h"
 #include "mock/selling/rules.h"
 #include "mock/server.h"
+#include "platform/future.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/till_port.h"
 
@@ -73,7 +74,7 @@ inline void sellingSettle(const bool *done)
 template<typename T> CallOutcome<T> settle(QCoro::Task<T> task)
 {
     CallOutcome<T> out;
-    sellingRunInto(std::move(task), &out);
+    platform::runDetached(sellingRunInto(std::move(task), &out), "run the task");
     sellingSettle(&out.done);
     return out;
 }
@@ -81,7 +82,7 @@ template<typename T> CallOutcome<T> settle(QCoro::Task<T> task)
 inline CallOutcome<bool> settleVoid(QCoro::Task<void> task)
 {
     CallOutcome<bool> out;
-    sellingRunVoid(std::move(task), &out);
+    platform::runDetached(sellingRunVoid(std::move(task), &out), "run the task");
     sellingSettle(&out.done);
     return out;
 }

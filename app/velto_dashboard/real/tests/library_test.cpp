@@ -1,5 +1,6 @@
 // The native library taken behind the window: the signed-out first page builds without it, a rule
 // asked early takes it at once, and a refused library fails the core's open.
+#include "platform/future.h"
 #include "velto_dashboard/real/boot.h"
 #include "velto_dashboard/real/library.h"
 
@@ -92,7 +93,8 @@ TEST_F(LibraryArrivalTest, ARuleAskedOnAnotherThreadHasTheLibraryTakenOnTheAppsT
     library->load();
     auto rules = velto::bridge_client::bridgeTimePort(bridge, [library] { library->takeNow(); });
     QThread *arrivedOn = nullptr;
-    libraryTestAwaitArrival(library->arrival(), &arrivedOn);
+    platform::runDetached(libraryTestAwaitArrival(library->arrival(), &arrivedOn),
+                          "await the arrival");
     std::optional<velto::state::LocalParts> parts;
     std::atomic<bool> asked{false};
     std::thread asking([&] {
