@@ -109,6 +109,18 @@ struct GroupsHarness : testing::MenuFixture
     {
         return qobject_cast<kit::DashConfirmDialog *>(topSurface());
     }
+    // Opens the page and g1's usage dialog from its row's link, once its usage is read again.
+    GroupUsageDialog *openUsage()
+    {
+        openPage();
+        container->invalidate(groupUsageProvider(QStringLiteral("g1")));
+        settle();
+        page->row(QStringLiteral("g1"))->usageLink()->activate();
+        settle();
+        QWidget *top = topSurface();
+        auto *dialog = top ? top->findChild<GroupUsageDialog *>() : nullptr;
+        return dialog ? dialog : dynamic_cast<GroupUsageDialog *>(top);
+    }
 };
 
 TEST(GroupsPage, AUserWhoMayNotEditGetsNoEditingControlsButReadsEveryGroup)
@@ -354,15 +366,7 @@ TEST(GroupsPage, TheUsageListIsTallWithinTheDialogAndASearchStartsAtItsTop)
     usage += "]";
     h.answer(QStringLiteral("GET /menu-items"), items);
     h.answer(QStringLiteral("GET /modifier-groups/g1/usage"), usage);
-    h.openPage();
-    h.container->invalidate(groupUsageProvider(QStringLiteral("g1")));
-    settle();
-    h.page->row(QStringLiteral("g1"))->usageLink()->activate();
-    settle();
-    QWidget *top = h.topSurface();
-    auto *dialog = top ? top->findChild<GroupUsageDialog *>() : nullptr;
-    if (!dialog)
-        dialog = dynamic_cast<GroupUsageDialog *>(top);
+    GroupUsageDialog *dialog = h.openUsage();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->listed().size(), 50);
     // Far more than two rows, and within the dialog's body: the body scrolled beside the list.
@@ -406,15 +410,7 @@ TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndNamesEachOnce)
             = [](const api::ApiRequest &) -> api::ApiResponse {
             throw api::ApiException(409, std::nullopt, QStringLiteral("Item is locked"));
         };
-    h.openPage();
-    h.container->invalidate(groupUsageProvider(QStringLiteral("g1")));
-    settle();
-    h.page->row(QStringLiteral("g1"))->usageLink()->activate();
-    settle();
-    QWidget *top = h.topSurface();
-    auto *dialog = top ? top->findChild<GroupUsageDialog *>() : nullptr;
-    if (!dialog)
-        dialog = dynamic_cast<GroupUsageDialog *>(top);
+    GroupUsageDialog *dialog = h.openUsage();
     ASSERT_NE(dialog, nullptr);
     QPointer<GroupUsageDialog> alive(dialog);
     dialog->toggle(QStringLiteral("i1"));
@@ -497,15 +493,7 @@ TEST(GroupsPage, TheUsageApplyRetriesOnlyWhatFailedUnderItsKey)
             return state::testing::jsonAnswer(studioJson);
         };
     }
-    h.openPage();
-    h.container->invalidate(groupUsageProvider(QStringLiteral("g1")));
-    settle();
-    h.page->row(QStringLiteral("g1"))->usageLink()->activate();
-    settle();
-    QWidget *top = h.topSurface();
-    auto *dialog = top ? top->findChild<GroupUsageDialog *>() : nullptr;
-    if (!dialog)
-        dialog = dynamic_cast<GroupUsageDialog *>(top);
+    GroupUsageDialog *dialog = h.openUsage();
     ASSERT_NE(dialog, nullptr);
     QPointer<GroupUsageDialog> alive(dialog);
     dialog->toggle(QStringLiteral("i0"));
