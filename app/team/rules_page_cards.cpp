@@ -352,7 +352,8 @@ void AttendanceRulesView::buildForm(bool mayEdit)
     m_nextCard = new QTimer(m_formBody);
     m_nextCard->setSingleShot(true);
     m_nextCard->setInterval(pages::kRestPause);
-    pages::pacedOn(m_nextCard, m_formBody, [this] {
+    // On the view, not the form's body: the body may stand in a page that outlives the view.
+    pages::pacedOn(m_nextCard, this, [this] {
         if (buildNext())
             m_nextCard->start();
     });
