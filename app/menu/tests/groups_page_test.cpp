@@ -386,6 +386,19 @@ TEST(GroupsPage, TheUsageListIsTallWithinTheDialogAndASearchStartsAtItsTop)
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
+// The menu's items i0, i1, … named "Item 0", "Item 1", …, active.
+std::string numberedItems(int count)
+{
+    std::string items = "[";
+    for (int i = 0; i < count; ++i)
+        items += std::string(i ? "," : "") + R"({"id":"i)" + std::to_string(i)
+                 + R"(","name":"Item )" + std::to_string(i)
+                 + R"(","name_translations":{},"description_translations":{},"is_active":true,)"
+                 + R"("org_id":"org","base_price":100,"created_at":"2026-01-01T00:00:00Z",)"
+                 + R"("updated_at":"2026-01-01T00:00:00Z"})";
+    return items + "]";
+}
+
 // Apply writes each newly ticked item on its own: one that fails does not hold back the next, the
 // failures are told once, naming each item with its reason, and the dialog stays. Cancel with
 // ticks not applied asks first.
@@ -393,15 +406,7 @@ TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndNamesEachOnce)
 {
     GroupsHarness h;
     h.groups = {groupJson("g1", "Milk", 0)};
-    std::string items = "[";
-    for (int i = 0; i < 3; ++i)
-        items += std::string(i ? "," : "") + R"({"id":"i)" + std::to_string(i)
-                 + R"(","name":"Item )" + std::to_string(i)
-                 + R"(","name_translations":{},"description_translations":{},"is_active":true,)"
-                 + R"("org_id":"org","base_price":100,"created_at":"2026-01-01T00:00:00Z",)"
-                 + R"("updated_at":"2026-01-01T00:00:00Z"})";
-    items += "]";
-    h.answer(QStringLiteral("GET /menu-items"), items);
+    h.answer(QStringLiteral("GET /menu-items"), numberedItems(3));
     h.answer(QStringLiteral("GET /modifier-groups/g1/usage"),
              R"([{"item_id":"i0","item_name":"Item 0","is_required":false,"item_is_active":true,)"
              R"("included_option_count":1,"min_selections":0,"warnings":[]}])");
@@ -452,15 +457,7 @@ TEST(GroupsPage, TheUsageApplyRetriesOnlyWhatFailedUnderItsKey)
 {
     GroupsHarness h;
     h.groups = {groupJson("g1", "Milk", 0)};
-    std::string items = "[";
-    for (int i = 0; i < 2; ++i)
-        items += std::string(i ? "," : "") + R"({"id":"i)" + std::to_string(i)
-                 + R"(","name":"Item )" + std::to_string(i)
-                 + R"(","name_translations":{},"description_translations":{},"is_active":true,)"
-                 + R"("org_id":"org","base_price":100,"created_at":"2026-01-01T00:00:00Z",)"
-                 + R"("updated_at":"2026-01-01T00:00:00Z"})";
-    items += "]";
-    h.answer(QStringLiteral("GET /menu-items"), items);
+    h.answer(QStringLiteral("GET /menu-items"), numberedItems(2));
     // The service's usage: items whose write went through.
     auto attached = std::make_shared<QStringList>();
     h.routes[QStringLiteral("GET /modifier-groups/g1/usage")]
