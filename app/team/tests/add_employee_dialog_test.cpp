@@ -304,6 +304,10 @@ TEST(AddEmployeeDialog, AFieldsReasonShowsAsItIsLeftOrWholeAndGoesAsItReads)
             const std::optional<QString> shown
                 = step.shown ? std::optional(QString::fromUtf16(step.shown)) : std::nullopt;
             EXPECT_EQ(h.dialog->shownProblem(QLatin1String(c.key)), shown);
+            // The phone field shows the host's reason and no other.
+            if (QLatin1String(c.key) == QLatin1String("phone")) {
+                EXPECT_EQ(h.dialog->phoneField()->shownMessage(), shown);
+            }
         }
     }
 }
@@ -456,20 +460,19 @@ TEST(AddEmployeeDialog, LeavingAsksOnlyAfterThePersonTyped)
     EXPECT_NE(typed.window.findChild<kit::DashConfirmDialog *>(), nullptr);
 }
 
-TEST(EmployeeControls, ThePhoneFieldJudgesOnceLeftAndTheMonthCardListsYears)
+TEST(EmployeeControls, ThePhoneFieldShowsTheNumberAsStoredAndTheMonthCardListsYears)
 {
     AddHarness h(kAddRights, kTwoBranches, QStringLiteral("ar"));
     h.open();
     PhoneField *phone = h.dialog->phoneField();
     phone->input()->setOnChanged({});
-    phone->setPhone(QStringLiteral("010 1234 567"));
-    EXPECT_EQ(phone->shownMessage(), std::nullopt);
-    phone->left();
-    ASSERT_TRUE(phone->shownMessage().has_value());
-    phone->setPhone(QStringLiteral("٠١٠ ١٢٣٤ ٥٦٧٨"));
-    phone->left();
+    phone->setPhone(QString::fromUtf8("٠١٠ ١٢٣٤ ٥٦٧٨"));
     EXPECT_EQ(phone->shownMessage(), std::nullopt);
     EXPECT_EQ(phone->shownNumber(), QStringLiteral("+20 101 234 5678"));
+    // A reason under the field takes the number's place.
+    phone->setError(QStringLiteral("taken"));
+    EXPECT_EQ(phone->shownMessage(), std::optional<QString>(QStringLiteral("taken")));
+    EXPECT_TRUE(phone->shownNumber().isEmpty());
 
     EXPECT_EQ(monthCardYears(1950, 2025).front(), 2030);
     EXPECT_EQ(monthCardYears(1950, 2025).back(), 1950);

@@ -7,11 +7,13 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "pages/form_choices.h"
 #include "pages/form_dialog.h"
+#include "pages/form_view.h"
 #include "state/forms/form_draft.h"
 #include "state/ports/sulvane.h"
 #include "state/ports/till.h"
@@ -21,7 +23,9 @@
 
 #include "api/exception.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,63 @@ TEST(EmployeeDialog, ProblemsShowAfterTheFirstSaveAndGoWhenMended)
     h.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Mona"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("name")), std::nullopt);
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("terminationDate")).has_value());
+}
+
+// The phone says why it does not read as the other fields of the host do, before any save: once
+// typed and left, or as typed once whole; what the field shows is that reason, and it goes as
+// soon as the number reads. A phone the person never typed in is judged at the save only.
+TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
+{
+    const struct
+    {
+        const char *name;
+        const char *typed;
+        bool judgedAsTyped;
+    } cases[] = {
+        {"a number short of its digits", "010 1234 567", false},
+        {"a number past its digits", "010 1234 56789", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHarness h(kEditor);
+        // Focus moves only in the active window.
+        h.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+        auto *phoneInput = h.dialog->findChild<QWidget *>(QStringLiteral("phone-input"));
+        ASSERT_NE(phoneInput, nullptr);
+        QLineEdit *phone = phoneInput->findChild<QLineEdit *>();
+        QLineEdit *elsewhere
+            = h.dialog->form()->textField(QStringLiteral("jobTitle"))->input()->lineEdit();
+        ASSERT_TRUE(phone && elsewhere);
+        // Passing through the field judges nothing.
+        phone->setFocus();
+        elsewhere->setFocus();
+        settle();
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+
+        phone->setFocus();
+        phone->selectAll();
+        QTest::keyClicks(phone, QString::fromUtf8(c.typed));
+        settle();
+        const std::optional<QString> reason(QStringLiteral("This is not a phone number"));
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")),
+                  c.judgedAsTyped ? reason : std::nullopt);
+        elsewhere->setFocus();
+        settle();
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), reason);
+        auto *field = phoneInput->parentWidget();
+        while (field && !dynamic_cast<kit::DashFormField *>(field))
+            field = field->parentWidget();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(static_cast<kit::DashFormField *>(field)->message(), reason);
+        EXPECT_TRUE(h.puts().empty());
+
+        phone->setFocus();
+        phone->selectAll();
+        QTest::keyClicks(phone, QStringLiteral("010 1234 5678"));
+        settle();
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+    }
 }
 
 TEST(EmployeeDialog, ANewNumberAsksBeforeSigningThePhoneOutAndFormattingDoesNot)
