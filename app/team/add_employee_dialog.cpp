@@ -327,9 +327,10 @@ void AddEmployeeDialog::follow()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     m_mayEditPay = authz.canEverywhere(QStringLiteral("hr.payroll.edit"));
     const auto branchesState = m_watcher.watch(state::branchesProvider);
-    const QList<api::Branch> branches = branchesState.value() && *branchesState.value()
-                                            ? **branchesState.value()
-                                            : QList<api::Branch>();
+    const QList<api::Branch> branches
+        = staffBranches(branchesState.value() && *branchesState.value() ? **branchesState.value()
+                                                                        : QList<api::Branch>(),
+                        {});
     // The only branch cannot stay unticked.
     if (branches.size() == 1 && state::textsOf(draft().value(employeeKeys::branches)).isEmpty())
         fill(employeeKeys::branches, state::textListValue({branches.front().id}).toList());

@@ -19,6 +19,7 @@
 #include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 #include "state/ports/till.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -363,6 +364,15 @@ PhoneRule phoneRuleOf(platform::ProviderContainer &container)
 {
     auto till = container.read(state::tillPortProvider);
     return [till](const QString &raw) { return till->phoneCanonical(raw); };
+}
+
+QList<api::Branch> staffBranches(const QList<api::Branch> &branches, const QStringList &held)
+{
+    QList<api::Branch> kept;
+    for (const api::Branch &branch : branches)
+        if (state::isSelling(branch) || held.contains(branch.id))
+            kept.append(branch);
+    return kept;
 }
 
 std::vector<kit::DashOption> branchChoices(const QList<api::Branch> &branches)

@@ -276,9 +276,10 @@ void EmployeeDialog::follow()
         }
     }
     const auto branchesState = m_watcher.watch(state::branchesProvider);
-    const QList<api::Branch> branches = branchesState.value() && *branchesState.value()
-                                            ? **branchesState.value()
-                                            : QList<api::Branch>();
+    const QList<api::Branch> branches
+        = staffBranches(branchesState.value() && *branchesState.value() ? **branchesState.value()
+                                                                        : QList<api::Branch>(),
+                        m_record.branchIds);
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
 
     // The signed-in phone stands under the app access, following the record.

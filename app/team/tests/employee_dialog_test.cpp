@@ -61,7 +61,8 @@ struct EditHarness : pages::testing::AreaFixture
     EmployeeDialog *dialog = nullptr;
     std::string listed;
 
-    EditHarness(QList<QString> caps, std::string employee = kMona, int width = 1280)
+    EditHarness(QList<QString> caps, std::string employee = kMona, int width = 1280,
+                const char *branches = kBranch)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
         , listed("[" + employee + "]")
     {
@@ -69,7 +70,7 @@ struct EditHarness : pages::testing::AreaFixture
         routes[QStringLiteral("GET /staff/employees")]
             = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(listed); };
         answer(QStringLiteral("GET /staff/departments"), "[]");
-        answer(QStringLiteral("GET /branches"), kBranch);
+        answer(QStringLiteral("GET /branches"), branches);
         answer(QStringLiteral("GET /staff/attendance/settings"), "null");
         answer(QStringLiteral("PUT /staff/employees/e1"), kMona);
         answer(QStringLiteral("DELETE /staff/employees/e1/device"), "{}");
@@ -383,6 +384,32 @@ TEST(EmployeeDialog, ARefusalLandsUnderItsFieldAndOneSaveRunsAtATime)
 
 // The branches are the form's choices: a chip's tick is what is sent, and the service's refusal
 // of the branches stands under the chips, gone with the next tick.
+// Warehouses are not offered as a person's branches, except one the record already holds: it
+// shows, so what is saved is what the chips show, and can be unticked.
+TEST(EmployeeDialog, TheBranchChipsOfferAWarehouseOnlyWhenTheRecordHoldsIt)
+{
+    const char *branches = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"w1","org_id":"o1","name":"Obour","is_active":true,"kind":"warehouse","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"w2","org_id":"o1","name":"Badr","is_active":true,"kind":"warehouse","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+    std::string heldAtW1 = kMona;
+    const std::string from = R"("branch_ids":["b1"])";
+    heldAtW1.replace(heldAtW1.find(from), from.size(), R"("branch_ids":["b1","w1"])");
+    EditHarness h(kEditor, heldAtW1, 1280, branches);
+    auto *chips = h.dialog->findChild<pages::FormChoices *>();
+    ASSERT_NE(chips, nullptr);
+    ASSERT_NE(chips->chip(QStringLiteral("b1")), nullptr);
+    ASSERT_NE(chips->chip(QStringLiteral("w1")), nullptr);
+    EXPECT_EQ(chips->chip(QStringLiteral("w2")), nullptr);
+    chips->chip(QStringLiteral("w1"))->activate();
+    settle();
+    EXPECT_EQ(chips->ticked(), QStringList{QStringLiteral("b1")});
+    EXPECT_NE(chips->chip(QStringLiteral("w1")), nullptr);
+}
+
 TEST(EmployeeDialog, TheBranchesSendWhatTheChipsShowAndHoldTheirRefusal)
 {
     EditHarness h(kEditor);
