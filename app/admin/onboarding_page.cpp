@@ -14,7 +14,6 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
-#include "kit/entrance.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/toast.h"
@@ -230,9 +229,8 @@ OnboardingPage::OnboardingPage(platform::ProviderContainer &container,
     // a paint), which must not gain widgets under it.
     QMetaObject::invokeMethod(
         this, [this] { build(); }, Qt::QueuedConnection);
-    // Enters from one picture, which the route's fade carries: a veil over the page repainted
-    // all of it (the navigator, the step, the preview's tiles) on every frame of the fade.
-    kit::DashEntrance::play(this);
+    // The route's veil fades it in. Its own entrance held a picture in which the page's content
+    // stayed faint while the scroll bar faded in over it, a strip standing alone until the end.
 }
 
 void OnboardingPage::build()
