@@ -269,11 +269,11 @@ void DashSaveBar::place()
     QWidget *host = parentWidget();
     if (!host)
         return;
-    // Wide enough for its words on one line where the host allows: a wrapping label's own hint
-    // would wrap them sooner.
+    // Wide enough for its words on one line where the host allows: the row counts the words as
+    // nothing (their width is ignored, so they wrap rather than push the buttons out), and a
+    // wrapping label's own hint would wrap them sooner.
     QSize wanted = sizeHint();
-    wanted.rwidth() += QFontMetrics(m_message->font()).horizontalAdvance(m_message->text()) + 1
-                       - m_message->sizeHint().width();
+    wanted.rwidth() += QFontMetrics(m_message->font()).horizontalAdvance(m_message->text()) + 1;
     // A status bar keeps a steady width as its words change; a bar of edits hugs its words.
     const int width
         = m_style == DashSaveBarStyle::Status
