@@ -128,6 +128,28 @@ void DashSaveBar::setTexts(DashSaveBarTexts texts)
     setState(m_new, m_dirty, m_saving, m_custom);
 }
 
+void DashSaveBar::setHost(QWidget *host)
+{
+    QWidget *old = parentWidget();
+    if (!host || host == old)
+        return;
+    if (old)
+        old->removeEventFilter(this);
+    const bool shown = !isHidden();
+    // Reparented, a widget is hidden: the bar shows again where it now stands.
+    setParent(host);
+    for (QWidget *piece : {m_middle.data(), m_start.data()})
+        if (piece) {
+            piece->setParent(host);
+            piece->hide();
+        }
+    host->installEventFilter(this);
+    if (shown) {
+        place();
+        show();
+    }
+}
+
 void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
                            const std::optional<QString> &message)
 {
