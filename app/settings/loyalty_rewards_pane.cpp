@@ -194,6 +194,8 @@ pages::FormLinesSpec LoyaltyRewardsForm::linesSpec(const state::Translator &t)
     pages::FormLineFigure unit;
     unit.key = kRewardUnit;
     unit.labelKey = QStringLiteral("settings.loyalty.rewards.unit");
+    // A word ("visits", "points") at a set width beside the cost: the page's text face.
+    unit.plain = true;
     unit.width = 56;
     unit.text = [this, t](const pages::FormLine &line) {
         return selling::loyaltyUnitLabel(t, m_context.scope->mode,

@@ -9,6 +9,7 @@
 #include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/save_bar.h"
@@ -204,6 +205,13 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     ASSERT_EQ(form->rows().size(), 5);
     EXPECT_EQ(form->rows()[0].menuItemId, espresso);
     EXPECT_EQ(form->rows()[0].cost, QStringLiteral("6"));
+    // The unit beside a cost is a word ("visits"), in the page's text face, not the figures'.
+    QLabel *unit = nullptr;
+    for (auto *label : form->findChildren<QLabel *>())
+        if (label->objectName().endsWith(QLatin1String("-0-cost-unit")))
+            unit = label;
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->font(), design::DashType::body().font());
     // The picker offers what is not a reward yet.
     kit::DashSelect *picker = form->lines()->picker()->select();
     const auto &offered = picker->options();
