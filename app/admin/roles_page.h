@@ -34,6 +34,7 @@ namespace velto::admin {
 class AskManagerCard;
 class CapabilityGroupsList;
 class GrantControl;
+struct GrantState;
 
 class RolesPage : public QWidget
 {
@@ -75,6 +76,9 @@ private:
     void applyList(const platform::AsyncValue<QList<api::RoleView>> &roles);
     void applyDetail();
     void applyControls();
+    void applyAsk();
+    // What the control of a capability shows for the chosen role.
+    [[nodiscard]] GrantState grantState(const QString &capability, bool held) const;
     void applyLayout();
 
     platform::ProviderContainer &m_container;
