@@ -237,19 +237,14 @@ void RolesPage::applyAsk()
 void RolesPage::applyList(const platform::AsyncValue<QList<api::RoleView>> &roles)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    QString shown = t.language() + QLatin1Char('|');
-    if (!roles.hasValue())
-        shown += roles.hasError() ? QStringLiteral("error:") + QString::number(roles.isLoading())
-                                  : QStringLiteral("loading");
-    for (const api::RoleView &role : m_roles)
-        shown += QStringList{role.id, role.nameEn, role.nameAr, role.kind,
-                             QString::number(role.members)}
-                     .join(QLatin1Char('\x1f'))
-                 + QLatin1Char('\x1e');
-    shown += chosenRoleId().value_or(QString());
+    ListShown shown{t.language(),
+                    roles.hasValue()   ? 0
+                    : roles.hasError() ? (roles.isLoading() ? 2 : 3)
+                                       : 1,
+                    m_roles, chosenRoleId().value_or(QString())};
     if (shown == m_listShown)
         return;
-    m_listShown = shown;
+    m_listShown = std::move(shown);
     clearHostLayout(m_list);
     auto *rows = static_cast<QVBoxLayout *>(m_list->layout());
     if (!roles.hasValue() && roles.hasError()) {
@@ -400,6 +395,18 @@ void RolesPage::applyDetail()
         }
     }
     applyControls();
+}
+
+bool RolesPage::ListShown::operator==(const ListShown &other) const
+{
+    // What a row shows of its role: compared field by field, no text built for it.
+    const auto sameRow = [](const api::RoleView &a, const api::RoleView &b) {
+        return a.id == b.id && a.nameEn == b.nameEn && a.nameAr == b.nameAr && a.kind == b.kind
+               && a.members == b.members;
+    };
+    return language == other.language && state == other.state && chosen == other.chosen
+           && std::equal(roles.begin(), roles.end(), other.roles.begin(), other.roles.end(),
+                         sameRow);
 }
 
 bool RolesPage::ControlsShown::operator==(const ControlsShown &other) const

@@ -90,7 +90,16 @@ private:
     bool m_canManage = false;
     bool m_wide = true;
     std::set<QString> m_pending;
-    QString m_listShown;
+    // What the list last showed: a reload that leaves it so rebuilds no row.
+    struct ListShown
+    {
+        QString language;
+        int state = -1; // the roles' value, loading, an error being retried, an error
+        QList<api::RoleView> roles;
+        QString chosen;
+        [[nodiscard]] bool operator==(const ListShown &other) const;
+    };
+    ListShown m_listShown;
     QString m_headerShown;
     QString m_capsShown;
     std::map<QString, GrantControl *> m_controls;
