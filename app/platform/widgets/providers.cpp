@@ -73,12 +73,10 @@ void ProviderWatcher::scheduleUpdate()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            // A run that has already lasted half a frame (painted one, say) ends before the
-            // update: the update waits once for the loop to rest, rather than the two in one
-            // run. The run, not the turn: the loop goes on to a zero timer's turn without
-            // waiting, and the two were still one stretch of a busy thread.
-            if (TurnClock::runElapsed() > kUpdateTurnShare) {
-                m_nextTurn.start(int(kUpdateRest.count()), Qt::PreciseTimer, this);
+            // A turn that has already run half a frame (painted one, say) ends before the
+            // update: the update waits for the next turn once, rather than the two in one run.
+            if (TurnClock::elapsed() > kUpdateTurnShare) {
+                m_nextTurn.start(0, this);
                 return;
             }
             runUpdate();

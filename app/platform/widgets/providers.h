@@ -21,17 +21,14 @@ void setProviderContainer(QWidget *root, ProviderContainer *container);
 // The container set on the widget or its nearest ancestor; throws std::logic_error when none.
 [[nodiscard]] ProviderContainer &containerOf(const QWidget *widget);
 
-// How long the UI thread's run may have lasted before a watcher's update waits for the loop to
-// rest (see TurnClock).
+// The share of a turn after which a watcher's update waits for the next turn (see TurnClock).
 inline constexpr std::chrono::milliseconds kUpdateTurnShare{8};
-// How long such an update waits: long enough for the loop to wait once.
-inline constexpr std::chrono::milliseconds kUpdateRest{1};
 
 class ProviderWatcher final : public QObject
 {
 public:
     // `update` runs once per event-loop turn after one or more watched providers changed; in a
-    // run already past kUpdateTurnShare, after the loop has rested.
+    // turn already past kUpdateTurnShare, in the next turn.
     ProviderWatcher(QWidget *owner, ProviderContainer &container, std::function<void()> update);
     // The owner's container, found through its ancestors (see setProviderContainer).
     ProviderWatcher(QWidget *owner, std::function<void()> update);

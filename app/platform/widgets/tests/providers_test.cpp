@@ -110,9 +110,9 @@ TEST(ProviderWatcher, StopsListeningToWhatAnUpdateNoLongerWatches)
     EXPECT_EQ(detailBuilds[1], 1);
 }
 
-// On the app's turn clock, an update due in a run that has already lasted past the share (another
-// page's long update, a frame) runs after the loop has rested, not in the same long run; without
-// the clock, and early in a run, nothing waits.
+// On the app's turn clock, an update due in a turn that has already run past the share (another
+// page's long update, a frame) runs one turn later, not in the same long run; without the clock,
+// and early in a turn, nothing waits.
 TEST(ProviderWatcher, AnUpdateDueLateInALongTurnRunsOneTurnLater)
 {
     using namespace std::chrono_literals;
@@ -137,12 +137,10 @@ TEST(ProviderWatcher, AnUpdateDueLateInALongTurnRunsOneTurnLater)
     (void)first->watch(countProvider);
     QEventLoop loop;
     int updatedIn = -1;
-    std::chrono::nanoseconds runAtUpdate{0};
     ProviderWatcher *second = nullptr;
     second = new ProviderWatcher(&root, [&] {
         (void)second->watch(countProvider);
         updatedIn = turn;
-        runAtUpdate = TurnClock::runElapsed();
         loop.quit();
     });
     (void)second->watch(countProvider);
@@ -173,8 +171,6 @@ TEST(ProviderWatcher, AnUpdateDueLateInALongTurnRunsOneTurnLater)
     const auto stopClock = qScopeGuard([] { TurnClock::stop(); });
     EXPECT_EQ(turnsToUpdate(0ms), unpaced);
     EXPECT_EQ(turnsToUpdate(late), unpaced + 1);
-    // The loop waited before it: the update starts a run of its own, not the long one's tail.
-    EXPECT_LT(runAtUpdate, std::chrono::nanoseconds(kUpdateTurnShare));
     EXPECT_EQ(turnsToUpdate(0ms), unpaced) << "the wait was once, for that change";
 }
 
