@@ -32,6 +32,7 @@ QCoro::Task<bool> leaveDropping(std::function<QCoro::Task<bool>()> ask, QPointer
 FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form, FormHostSpec host,
                    FormPageSpec page, QWidget *parent)
     : FormHost(container, std::move(form), std::move(host), parent)
+    , m_stepPrompt(std::move(page.stepPrompt))
 {
     const state::Translator t = container.read(state::tProvider);
     auto *content = new QWidget;
@@ -77,7 +78,10 @@ void FormPage::stateChanged()
     if (!m_bar)
         return;
     const state::FormDraft &held = draft();
-    m_bar->setState(held.isNew(), held.dirty(), held.submitting());
+    const bool step = !m_stepPrompt.isEmpty();
+    const bool idle = !held.dirty() && !held.submitting();
+    m_bar->setState(step || held.isNew(), held.dirty(), held.submitting(),
+                    step && idle ? std::optional(m_stepPrompt) : std::nullopt);
     m_guard->setDirty(held.dirty());
 }
 

@@ -19,6 +19,9 @@ struct FormPageSpec
     // The bar's texts; the forms' common texts ("Unsaved changes", "Discard", "Save") when empty.
     kit::DashSaveBarTexts texts;
     kit::DashSaveBarStyle style = kit::DashSaveBarStyle::WhileDirty;
+    // A wizard's step: always there to be saved (its save moves the wizard on), the bar saying
+    // this while nothing is edited or saving. Empty for a page of its own.
+    QString stepPrompt;
 };
 
 class FormPage : public FormHost
@@ -43,6 +46,7 @@ private:
     kit::DashSaveBar *m_bar = nullptr;
     shell::DashLeaveGuard *m_guard = nullptr;
     QVBoxLayout *m_column = nullptr;
+    QString m_stepPrompt;
 };
 
 } // namespace velto::pages

@@ -275,8 +275,6 @@ BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org
             *this, container, key,
             imageWrites(org.id, QString::fromLatin1(part), t(QString::fromLatin1(saved))));
         kit::DashImageUploader *uploader = editor->uploader();
-        // The service takes no removal here: only a new image replaces the one shown.
-        uploader->setOnRemove({});
         uploader->setUploaderEnabled(editable);
         uploader->setObjectName(QString::fromLatin1(name));
         QWidget *field = form()->takeField(key);
