@@ -12,7 +12,6 @@
 #include "menu/menu_controls.h"
 
 #include "pages/confirm.h"
-#include "pages/first_frame.h"
 #include "pages/list_export.h"
 #include "state/errors/request_error.h"
 
@@ -174,12 +173,6 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
                 if (m_tabs)
                     apply();
             });
-    // The cards in view are a few hundred widgets to make, show and lay out: made in the run
-    // after the page's first frame, they never stand in one run with the page's own build.
-    m_frame = new pages::FirstFrame(this, [this] {
-        if (m_tabs)
-            apply();
-    });
     apply();
 }
 
@@ -597,14 +590,12 @@ void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &c
                        + m_branchId.value_or(QString());
     for (const api::BranchMenuOverride &row : std::as_const(m_itemOverrides))
         cardsKey += QLatin1Char('|') + row.menuItemId + (row.isAvailable ? u'1' : u'0');
-    // Until the page's first frame is out its cards wait, shown as loading.
-    const bool held = m_frame && !m_frame->passed();
     // The count first: the grid rebuilds its cards from the rows of the new count.
-    if (m_itemCardsKey != cardsKey && !held) {
+    if (m_itemCardsKey != cardsKey) {
         m_itemCardsKey = cardsKey;
         m_itemsGrid->setItems(int(m_items.size()));
     }
-    m_itemsGrid->setLoading(held || (!m_lastPage && !catalog.hasError()));
+    m_itemsGrid->setLoading(!m_lastPage && !catalog.hasError());
     showEmpty(
         m_itemsGrid, m_itemsEmpty, catalog.error(), !m_lastPage && catalog.hasError(),
         catalog.isLoading(), [this] { m_container.invalidate(menuCatalogProvider(query())); },

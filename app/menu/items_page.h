@@ -41,7 +41,6 @@ class DashRememberedState;
 } // namespace velto::state
 
 namespace velto::pages {
-class FirstFrame;
 class ListExport;
 } // namespace velto::pages
 
@@ -137,7 +136,6 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<state::DashRememberedState> m_memory;
-    pages::FirstFrame *m_frame = nullptr;
 
     QString m_orgId;
     std::optional<QString> m_shape;
