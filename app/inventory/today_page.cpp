@@ -9,6 +9,7 @@
 #include "inventory/receive_dialog.h"
 #include "inventory/waste_dialog.h"
 
+#include "pages/first_frame.h"
 #include "pages/list_page.h"
 #include "shell/services.h"
 
@@ -359,6 +360,10 @@ TodayPage::TodayPage(platform::ProviderContainer &container,
     outer->addWidget(m_scaffold);
     outer->addWidget(m_noOrg);
     m_list->start();
+    m_frame = new pages::FirstFrame(this, [this] {
+        m_listDue = true;
+        apply();
+    });
     apply();
 }
 
@@ -401,7 +406,11 @@ void TodayPage::apply()
     // The list's own read, watched here too: it stays followed by an update that leaves the rows.
     const TodayScopeKey key{*m_orgId, m_branchId};
     ShownRows rows{t, format, key, {m_watcher.watch(todayLowStockProvider(key))}};
-    if (m_listDue || m_shownRows != rows) {
+    // The low-stock rows are measured and their cells made in the run after the page's first
+    // frame, apart from its build.
+    if (m_frame && !m_frame->passed()) {
+        m_list->table()->setLoading(true);
+    } else if (m_listDue || m_shownRows != rows) {
         m_listDue = false;
         m_shownRows = std::move(rows);
         m_list->apply();

@@ -30,6 +30,7 @@ class DashSectionHeader;
 } // namespace velto::kit
 
 namespace velto::pages {
+class FirstFrame;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
 
@@ -94,6 +95,7 @@ private:
     std::optional<ShownRows> m_shownRows;
     // A filter, search or page change of the list's own: its rows are shown again.
     bool m_listDue = true;
+    pages::FirstFrame *m_frame = nullptr;
     QString m_arrivingShown;
     QString m_wasteShown;
     // The low-stock table's empty text as shown: the first run's until a count is finalised.

@@ -22,6 +22,7 @@
 #include "kit/filters.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/popover.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/tabs.h"
@@ -315,7 +316,7 @@ void MenuItemsPage::build(bool hasOrg)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    m_branchHint = new QLabel(t(QStringLiteral("menu.branchToggleHint")));
+    m_branchHint = new kit::DashLabel(t(QStringLiteral("menu.branchToggleHint")));
     m_branchHint->setObjectName(QStringLiteral("menu-branch-hint"));
     m_branchHint->setWordWrap(true);
     column->addWidget(m_branchHint);
@@ -569,7 +570,7 @@ void MenuItemsPage::buildHeader(const state::Translator &t, QWidget *body)
     auto *subtitleColumn = new QVBoxLayout(subtitle);
     subtitleColumn->setContentsMargins(0, 0, 0, 0);
     subtitleColumn->setSpacing(2);
-    auto *subtitleText = new QLabel(t(QStringLiteral("menu.subtitle")));
+    auto *subtitleText = new kit::DashLabel(t(QStringLiteral("menu.subtitle")));
     subtitleText->setWordWrap(true);
     QPalette muted = subtitleText->palette();
     muted.setColor(QPalette::WindowText, design::VeltoTheme::of(this).colors().textMuted);

@@ -90,7 +90,7 @@ void MenuPriceField::setPrice(const QString &price)
 }
 
 PriceTaxHint::PriceTaxHint(platform::ProviderContainer &container, QWidget *parent)
-    : QLabel(parent)
+    : kit::DashLabel(parent)
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("price-tax-hint"));

@@ -7,6 +7,7 @@
 #include "api/client/inventory_catalog.h"
 
 #include "kit/form_fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/select.h"
 #include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
@@ -54,7 +55,7 @@ private:
 
 // Whether the organisation's prices include or exclude its tax, and that branches may differ;
 // nothing without an organisation or a rate above 0.
-class PriceTaxHint : public QLabel
+class PriceTaxHint : public kit::DashLabel
 {
 public:
     explicit PriceTaxHint(platform::ProviderContainer &container, QWidget *parent = nullptr);

@@ -21,6 +21,7 @@
 #include "api/client/menu.h"
 #include "api/client/recipes.h"
 #include "api/client/uploads.h"
+#include "api/exception.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/overlays.h"
@@ -52,6 +53,21 @@
 namespace velto::menu {
 
 namespace {
+
+// An item that is not there ("/menu/items/new", an id since deleted) is said in the user's
+// language; the service's own words name it in English.
+QString studioLoadErrorText(const std::exception_ptr &error, const state::Translator &t)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const api::ApiException &failure) {
+        if (failure.status() == 404)
+            return t(QStringLiteral("menu.studio.missing"));
+    } catch (...) {
+    }
+    return state::requestErrorText(error, t);
+}
 
 const QString kStudioEditItems = QStringLiteral("menu.items.edit");
 const QString kStudioEditRecipes = QStringLiteral("recipes.edit");
@@ -144,7 +160,7 @@ void MenuStudioPage::apply()
             header.title = t(QStringLiteral("menu.studio.itemTitle"));
             header.onBack = [this] { goBack(); };
             auto *error = new kit::DashErrorState(
-                state::requestErrorText(studio.error(), t),
+                studioLoadErrorText(studio.error(), t),
                 [this] { m_container.invalidate(menuStudioProvider(m_itemId)); }, false, true,
                 nullptr, t(QStringLiteral("menu.studio.loadError")),
                 t(QStringLiteral("common.retry")));

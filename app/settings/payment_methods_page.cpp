@@ -17,6 +17,7 @@
 #include "kit/table_cells.h"
 #include "kit/tabs.h"
 #include "kit/toast.h"
+#include "pages/first_frame.h"
 #include "pages/list_export.h"
 #include "platform/future.h"
 #include "state/authz/state.h"
@@ -147,6 +148,7 @@ PaymentMethodsPage::PaymentMethodsPage(std::shared_ptr<platform::widgets::PageNa
                     state::requestErrorText(failure, m_watcher.container().read(state::tProvider)));
             },
             [this] { update(); }});
+    m_frame = new pages::FirstFrame(this, [this] { update(); });
     update();
 }
 
@@ -567,6 +569,11 @@ void PaymentMethodsPage::update()
     }
     if (!m_list)
         return;
+    // The rows' cells are made in the run after the page's first frame, apart from its build.
+    if (m_frame && !m_frame->passed()) {
+        m_list->table()->setLoading(true);
+        return;
+    }
     m_list->apply();
     if (const auto &shown = m_list->shown())
         m_listed = *shown;

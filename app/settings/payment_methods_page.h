@@ -24,6 +24,10 @@ class DashOverlayRoute;
 class DashTabStrip;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FirstFrame;
+} // namespace velto::pages
+
 namespace velto::state {
 class DashRememberedState;
 } // namespace velto::state
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<List> m_list;
     std::unique_ptr<pages::AddressPanel> m_edit;
     std::unique_ptr<PaymentMethodSwitches> m_switches;
+    pages::FirstFrame *m_frame = nullptr;
     std::unique_ptr<state::DashRememberedState> m_memory;
     PaymentMethodsTab m_tab = PaymentMethodsTab::Methods;
     kit::DashTabStrip *m_tabs = nullptr;

@@ -332,6 +332,30 @@ TEST(MenuStudioPage, AnUnknownItemShowsTheLoadError)
               true);
 }
 
+// "/menu/items/new" on an Arabic screen said the service's English "Menu item not found" under
+// the Arabic heading: an item that is not there is said in the screen's language.
+TEST(MenuStudioPage, AnItemThatIsNotThereIsSaidInTheScreensLanguage)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        StudioHarness h(QStringLiteral("Caffè Latte"), QString::fromLatin1(language));
+        auto *missing = new MenuStudioPage(*h.container, h.navigator, QStringLiteral("new"));
+        h.show(missing);
+        ASSERT_TRUE(testing::until([missing] {
+            return missing->stateView()->findChild<QWidget *>(QStringLiteral("studio-error"));
+        }));
+        const auto *error
+            = missing->stateView()->findChild<QWidget *>(QStringLiteral("studio-error"));
+        QStringList texts;
+        for (const QLabel *label : error->findChildren<QLabel *>())
+            texts << label->text();
+        const state::Translator t = h.container->read(state::tProvider);
+        EXPECT_TRUE(texts.contains(t(QStringLiteral("menu.studio.missing"))))
+            << texts.join(u'|').toStdString();
+        EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Menu item not found")));
+    }
+}
+
 // The ingredient picked for an option kept showing "Uses no ingredient" until a save, while the
 // option held the pick: the select shows the option's ingredient as soon as it is picked.
 TEST(MenuStudioPage, AnOptionShowsTheIngredientPickedForIt)
