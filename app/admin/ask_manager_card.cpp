@@ -99,16 +99,25 @@ void AskManagerCard::apply()
           + (policy.hasValue()   ? QStringLiteral("value")
              : policy.hasError() ? QStringLiteral("error") + QString::number(policy.isLoading())
                                  : QStringLiteral("loading"));
+    if (isHidden()) {
+        m_owed = true;
+        return;
+    }
+    m_owed = false;
     if (shown != m_shown) {
         m_shown = shown;
         m_controls.clear();
         clearHostLayout(m_body);
-        auto *column = static_cast<QVBoxLayout *>(m_body->layout());
+        // Made under one widget and shown with it: one show, not one for each row.
+        auto *rows = new QWidget(m_body);
+        auto *column = new QVBoxLayout(rows);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(m_body->layout()->spacing());
         const design::VeltoColors &colors = design::VeltoColors::of(this);
         column->addWidget(kit::styledLabel(t(QStringLiteral("access.askTitle")),
-                                           design::DashType::bodyStrong(), colors.text, m_body));
+                                           design::DashType::bodyStrong(), colors.text, rows));
         QLabel *hint = kit::styledLabel(t(QStringLiteral("access.askHint")),
-                                        design::DashType::small(), colors.textMuted, m_body);
+                                        design::DashType::small(), colors.textMuted, rows);
         hint->setWordWrap(true);
         column->addWidget(hint);
         column->addSpacing(design::VeltoSpace::md);
@@ -116,18 +125,18 @@ void AskManagerCard::apply()
             column->addWidget(new kit::DashErrorState(
                 adminErrorText(policy.error(), t),
                 [this] { m_container.invalidate(rolesPolicyProvider); }, policy.isLoading(), false,
-                m_body, {}, t(QStringLiteral("common.retry"))));
+                rows, {}, t(QStringLiteral("common.retry"))));
         } else if (!policy.hasValue()) {
             for (std::size_t i = 0; i < capabilities.size(); ++i)
-                column->addWidget(kit::dashSkeleton(std::nullopt, 44, 8, m_body));
+                column->addWidget(kit::dashSkeleton(std::nullopt, 44, 8, rows));
         } else {
             bool first = true;
             for (const state::CapabilityMeta *meta : capabilities) {
                 const QString key = QString::fromStdString(meta->key);
                 if (!first)
-                    column->addWidget(adminHairline(m_body));
+                    column->addWidget(adminHairline(rows));
                 first = false;
-                auto *row = new QWidget(m_body);
+                auto *row = new QWidget(rows);
                 auto *rowLayout = new QHBoxLayout(row);
                 rowLayout->setContentsMargins(0, design::VeltoSpace::sm, 0, design::VeltoSpace::sm);
                 const QString label = capabilityLabel(*meta, t.language());
@@ -146,8 +155,16 @@ void AskManagerCard::apply()
                 column->addWidget(row);
             }
         }
+        m_body->layout()->addWidget(rows);
     }
     applyControls();
+}
+
+void AskManagerCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_owed)
+        apply();
 }
 
 void AskManagerCard::applyControls()

@@ -1,6 +1,7 @@
 // The ask-manager card of the roles page: for each capability that can wait for approval,
 // whether people who lack it see nothing or may ask a manager. Changes of several capabilities
-// may overlap; each control stays locked until its own write and the reload after it end.
+// may overlap; each control stays locked until its own write and the reload after it end. Its
+// rows are made when it shows: the page shows it once the cards above it stand.
 #pragma once
 
 #include "platform/widgets/providers.h"
@@ -30,6 +31,9 @@ public:
     void change(const QString &capability, bool askManager);
     void endPending(const QString &capability);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void apply();
     void applyControls();
@@ -39,6 +43,8 @@ private:
     std::set<QString> m_pending;
     std::set<QString> m_asked;
     QString m_shown;
+    // An answer came while the card was hidden: its rows are made when it shows.
+    bool m_owed = false;
     QWidget *m_body = nullptr;
     std::map<QString, kit::DashSegmentedControl *> m_controls;
 };

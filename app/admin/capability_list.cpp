@@ -2,6 +2,7 @@
 
 #include "admin/admin_widgets.h"
 #include "admin/data/capability_groups.h"
+#include "pages/paced_timer.h"
 
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -31,6 +33,9 @@ namespace {
 constexpr int kRowHeight = 56;
 // Wide enough for a word or two: the row wraps its texts rather than widening the page.
 constexpr int kTextMinWidth = 120;
+// The rows one rest adds: a card of twenty rows laid out and painted at once held the window for
+// most of a frame.
+constexpr std::size_t kRowsPerRest = 8;
 
 } // namespace
 
@@ -154,8 +159,13 @@ CapabilityGroupsList::CapabilityGroupsList(ControlMaker control, bool stacked,
     for (const CatalogGroup &group : catalogGroups()) {
         advanced += group.advanced.size();
         if (!group.standard.empty())
-            column->addWidget(groupCard(group, group.standard));
+            m_pending.push_back({&group, false});
     }
+    m_next = new QTimer(this);
+    m_next->setSingleShot(true);
+    m_next->setInterval(pages::kRestPause);
+    pages::pacedOn(m_next, this, [this] { buildNext(); });
+    m_next->start();
     if (advanced == 0)
         return;
     const QString count = QStringLiteral("(%1)").arg(advanced);
@@ -166,6 +176,9 @@ CapabilityGroupsList::CapabilityGroupsList(ControlMaker control, bool stacked,
     m_toggle->setExpand(true);
     m_toggle->setSemanticLabel(advancedText + QStringLiteral(" ") + count);
     m_toggle->setAction([this] { setExpanded(!m_expanded); });
+    // Under the last standard card, once it stands: above cards still to come it would move down
+    // with each of them.
+    m_toggle->setVisible(false);
     column->addWidget(m_toggle);
 }
 
@@ -185,37 +198,97 @@ void CapabilityGroupsList::setExpanded(bool expanded)
         cards->setSpacing(design::VeltoSpace::lg);
         for (const CatalogGroup &group : catalogGroups()) {
             if (!group.advanced.empty())
-                cards->addWidget(groupCard(group, group.advanced));
+                m_pending.push_back({&group, true});
         }
         layout()->addWidget(m_advanced);
+        if (building() && !m_next->isActive())
+            m_next->start();
     }
     if (m_advanced)
         m_advanced->setVisible(expanded);
 }
 
-QWidget *CapabilityGroupsList::groupCard(const CatalogGroup &group,
-                                         const std::vector<const state::CapabilityMeta *> &entries)
+void CapabilityGroupsList::stopBuilding()
+{
+    m_pending.clear();
+    m_next->stop();
+    m_control = nullptr;
+    m_onBuilt = nullptr;
+    // Nothing more comes.
+    m_built = true;
+}
+
+void CapabilityGroupsList::buildNext()
+{
+    const bool standardLeft = !m_pending.empty() && !m_pending.front().advanced;
+    if (!standardLeft && !m_built) {
+        // A rest of its own: what shows once the cards stand (the toggle, what the page puts
+        // under the list) is laid out and painted apart from the last card.
+        m_built = true;
+        if (m_toggle)
+            m_toggle->show();
+        if (m_onBuilt)
+            m_onBuilt();
+    } else if (!m_pending.empty()) {
+        PendingCard &next = m_pending.front();
+        const std::size_t rows
+            = next.advanced ? next.group->advanced.size() : next.group->standard.size();
+        if (!next.body) {
+            QWidget *card = startCard(next);
+            nextRows(next);
+            // At the width it will have: shown at another, it is laid out twice.
+            card->resize(width(), card->height());
+            if (next.advanced)
+                m_advanced->layout()->addWidget(card);
+            else
+                static_cast<QVBoxLayout *>(layout())->insertWidget(m_standardShown++, card);
+        } else {
+            QWidget *more = nextRows(next);
+            more->resize(next.body->width(), more->height());
+        }
+        if (next.made == rows)
+            m_pending.pop_front();
+    }
+    if (building())
+        m_next->start();
+}
+
+QWidget *CapabilityGroupsList::startCard(PendingCard &pending)
 {
     const design::VeltoColors &colors = design::VeltoColors::of(this);
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel *title = kit::plainTextLabel(group.label(m_locale), design::DashType::bodyStrong(),
-                                        colors.text, body);
+    QLabel *title = kit::plainTextLabel(pending.group->label(m_locale),
+                                        design::DashType::bodyStrong(), colors.text, body);
     title->setObjectName(QStringLiteral("caps-group-title"));
     column->addWidget(title);
     column->addSpacing(design::VeltoSpace::md);
-    bool first = true;
-    for (const state::CapabilityMeta *meta : entries) {
-        if (!first)
-            column->addWidget(adminHairline(body));
-        first = false;
-        column->addWidget(row(*meta, body));
-    }
-    auto *card = new kit::DashCard(body, nullptr);
-    card->setObjectName(QStringLiteral("caps-group-") + group.key);
+    auto *card = new kit::DashCard(body, this);
+    card->setObjectName(QStringLiteral("caps-group-") + pending.group->key);
+    pending.body = body;
     return card;
+}
+
+QWidget *CapabilityGroupsList::nextRows(PendingCard &pending)
+{
+    const std::vector<const state::CapabilityMeta *> &entries
+        = pending.advanced ? pending.group->advanced : pending.group->standard;
+    // Made under the body and shown with it, or shown as one when the body already stands: one
+    // show for the piece rather than one for each of its widgets.
+    auto *piece = new QWidget(pending.body);
+    auto *column = new QVBoxLayout(piece);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const std::size_t end = std::min(entries.size(), pending.made + kRowsPerRest);
+    for (; pending.made < end; ++pending.made) {
+        if (pending.made > 0)
+            column->addWidget(adminHairline(piece));
+        column->addWidget(row(*entries[pending.made], piece));
+    }
+    pending.body->layout()->addWidget(piece);
+    return piece;
 }
 
 QWidget *CapabilityGroupsList::row(const state::CapabilityMeta &meta, QWidget *parent)

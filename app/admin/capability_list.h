@@ -1,18 +1,23 @@
 // The capability groups the access pages draw: a card per group of standard capabilities, the
 // advanced toggle with its count, and, once expanded, a card per group of advanced ones. Each row
 // shows the label, the hint and the control the page makes for the capability; rows are built once
-// and the page updates the controls it made in place.
+// and the page updates the controls it made in place. The cards come one a turn, each once the
+// event loop has rested: made and shown together, a catalogue's rows held the window for frames.
+// A control is made with its card, so the page sets what it shows as it makes it.
 #pragma once
 
 #include "state/authz/capability_catalogue.h"
 
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 
 class QTextLayout;
+class QTimer;
+class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
@@ -75,19 +80,45 @@ public:
 
     [[nodiscard]] bool expanded() const { return m_expanded; }
     void setExpanded(bool expanded);
+    // The advanced toggle; hidden until the standard cards all stand.
     [[nodiscard]] kit::DashButton *advancedToggle() const { return m_toggle; }
+    // Whether cards or rows are still to come.
+    [[nodiscard]] bool building() const { return !m_pending.empty() || !m_built; }
+    // Whether the standard cards all stand; told to `setOnBuilt`'s function, in a rest after the
+    // last of them.
+    [[nodiscard]] bool built() const { return m_built; }
+    void setOnBuilt(std::function<void()> built) { m_onBuilt = std::move(built); }
+    // Makes no more cards nor controls: the list is being replaced, and a card made after would
+    // hand the page a control of what it no longer shows.
+    void stopBuilding();
 
 private:
-    QWidget *groupCard(const CatalogGroup &group,
-                       const std::vector<const state::CapabilityMeta *> &entries);
+    // A card still to come, or whose rows still come: each rest adds a few rows to it.
+    struct PendingCard
+    {
+        const CatalogGroup *group;
+        bool advanced;
+        QWidget *body = nullptr;
+        std::size_t made = 0;
+    };
+    void buildNext();
+    // The card of `pending`'s group with its title, not shown yet.
+    QWidget *startCard(PendingCard &pending);
+    // The next rows of `pending`, as one widget in its card's body.
+    QWidget *nextRows(PendingCard &pending);
     QWidget *row(const state::CapabilityMeta &meta, QWidget *parent);
 
     ControlMaker m_control;
+    std::function<void()> m_onBuilt;
     bool m_stacked;
     QString m_locale;
     bool m_expanded = false;
     kit::DashButton *m_toggle = nullptr;
     QWidget *m_advanced = nullptr;
+    std::deque<PendingCard> m_pending;
+    QTimer *m_next = nullptr;
+    int m_standardShown = 0;
+    bool m_built = false;
 };
 
 } // namespace velto::admin

@@ -1,5 +1,6 @@
 #include "admin/onboarding_identity.h"
 
+#include "admin/admin_form_host.h"
 #include "admin/data/onboarding_steps.h"
 
 #include "api/client/facade.h"
@@ -94,9 +95,13 @@ pages::FormHostSpec onbIdentityHost(const QString &orgId, const state::Translato
     return spec;
 }
 
-pages::FormPageSpec onbIdentityPage(const state::Translator &t)
+// The service takes a new name or currency from the platform's operator only: anyone else sees
+// them as they stand and has nothing to save (the bar shows only while something is edited).
+pages::FormPageSpec onbIdentityPage(const state::Translator &t, bool editable)
 {
     pages::FormPageSpec page;
+    if (!editable)
+        return page;
     page.texts.save = t(QStringLiteral("onboarding.steps.org_profile.save"));
     page.style = kit::DashSaveBarStyle::Status;
     // Untouched, its values are the café's own, which "Not saved yet" would deny.
@@ -104,15 +109,36 @@ pages::FormPageSpec onbIdentityPage(const state::Translator &t)
     return page;
 }
 
+// A value shown under its field's label, in place of the field's input.
+pages::FormEditor onbValueEditor(const state::FormField &field, const state::Translator &t,
+                                 const design::VeltoColors &c)
+{
+    auto *frame = new kit::DashFormField;
+    frame->setLabel(t(field.labelKey));
+    QLabel *value = kit::plainTextLabel(QString(), design::DashType::bodyMedium(), c.text, frame);
+    value->setObjectName(QStringLiteral("onb-org-") + field.key + QStringLiteral("-value"));
+    frame->setInput(value, [](bool) {});
+    pages::FormEditor editor;
+    editor.widget = frame;
+    editor.show = [value](const QVariant &shown) {
+        const QString text = shown.toString();
+        // A dash keeps the line while the organisation loads.
+        value->setText(text.isEmpty() ? QStringLiteral("—") : text);
+    };
+    editor.showError = [](const std::optional<QString> &) {};
+    return editor;
+}
+
 } // namespace
 
 OnbIdentityStep::OnbIdentityStep(platform::ProviderContainer &container, QString orgId,
                                  std::function<void()> completed, QWidget *parent)
-    : FormPage(container, onbIdentityForm(),
-               onbIdentityHost(orgId, container.read(state::tProvider)),
-               onbIdentityPage(container.read(state::tProvider)), parent)
+    : FormPage(
+        container, onbIdentityForm(), onbIdentityHost(orgId, container.read(state::tProvider)),
+        onbIdentityPage(container.read(state::tProvider), signedInAsPlatform(container)), parent)
     , m_orgId(std::move(orgId))
     , m_completed(std::move(completed))
+    , m_editable(signedInAsPlatform(container))
 {
     const state::Translator t = container.read(state::tProvider);
     const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
@@ -135,6 +161,17 @@ OnbIdentityStep::OnbIdentityStep(platform::ProviderContainer &container, QString
     copy->setWordWrap(true);
     logoRow->addWidget(copy, 1);
     column()->insertLayout(0, logoRow);
+    if (!m_editable) {
+        for (const state::FormKey<QString> *key :
+             {&onboardingKeys::name, &onboardingKeys::currency_code})
+            if (const state::FormField *declared = onbIdentityForm().field(key->name()))
+                form()->setEditor(*key, onbValueEditor(*declared, t, c));
+        QLabel *note = kit::wrappedStyledLabel(
+            t(QStringLiteral("onboarding.steps.org_profile.changedBySupport")),
+            design::DashType::small(), c.textMuted, QStringLiteral("onb-org-support-note"), this);
+        // Under the values, above the column's closing stretch.
+        column()->insertWidget(column()->count() - 1, note);
+    }
     load(onbIdentityRecord(nullptr));
     OnbIdentityStep::follow();
 }

@@ -1,5 +1,7 @@
 // The first set-up step on the form host: the business's logo, an image field sent the moment it
 // is picked, and its name and currency, saved through the page's bar; a save moves the wizard on.
+// Only the platform's operator may change the name and currency: anyone else sees them as values,
+// with no save, and a line saying who changes them; the logo still goes up on pick.
 #pragma once
 
 #include "pages/form_page.h"
@@ -26,6 +28,8 @@ public:
     ~OnbIdentityStep() override;
 
     [[nodiscard]] kit::DashImageUploader *uploader() const;
+    // The name and currency are fields with a save, not values shown as they stand.
+    [[nodiscard]] bool editable() const { return m_editable; }
 
 protected:
     void follow() override;
@@ -34,6 +38,7 @@ protected:
 private:
     QString m_orgId;
     std::function<void()> m_completed;
+    bool m_editable = false;
     pages::FormImage *m_logo = nullptr;
 };
 

@@ -257,8 +257,10 @@ void PersonAccessSheet::apply()
         m_effects.clear();
         m_limits.clear();
         m_whys.clear();
-        if (m_caps)
+        if (m_caps) {
+            m_caps->stopBuilding();
             m_caps->deleteLater();
+        }
         m_caps = new CapabilityGroupsList(
             [this](const state::CapabilityMeta &meta, QWidget *parent) {
                 return control(QString::fromStdString(meta.key), parent);
@@ -314,6 +316,8 @@ QWidget *PersonAccessSheet::control(const QString &capability, QWidget *parent)
             line->addWidget(limits);
         }
         line->addWidget(effect);
+        // Made after the sheet last told its controls: it shows the access as it is.
+        applyControl(capability, effect);
     }
     auto *why = new WhyButton(m_container, m_user.id, capability, m_place, box);
     m_whys[capability] = why;
@@ -323,18 +327,22 @@ QWidget *PersonAccessSheet::control(const QString &capability, QWidget *parent)
 
 void PersonAccessSheet::applyControls()
 {
-    for (const auto &[capability, effect] : m_effects) {
-        const api::CapabilityAccess *entry = entryOf(m_access, capability);
-        if (!entry)
-            continue;
-        const bool disabled = !m_access->canEdit || !entry->editable || m_writing.count(capability);
-        effect->setValue(effectAt(*entry, m_place));
-        effect->setControlEnabled(!disabled);
-        if (LimitsButton *limits = limitsButton(capability)) {
-            limits->setVisible(entry->effective);
-            limits->setLimits(entry->limits);
-            limits->setLocked(disabled);
-        }
+    for (const auto &[capability, effect] : m_effects)
+        applyControl(capability, effect);
+}
+
+void PersonAccessSheet::applyControl(const QString &capability, kit::DashSegmentedControl *effect)
+{
+    const api::CapabilityAccess *entry = entryOf(m_access, capability);
+    if (!entry)
+        return;
+    const bool disabled = !m_access->canEdit || !entry->editable || m_writing.count(capability);
+    effect->setValue(effectAt(*entry, m_place));
+    effect->setControlEnabled(!disabled);
+    if (LimitsButton *limits = limitsButton(capability)) {
+        limits->setVisible(entry->effective);
+        limits->setLimits(entry->limits);
+        limits->setLocked(disabled);
     }
 }
 

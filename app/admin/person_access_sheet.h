@@ -43,6 +43,7 @@ public:
     [[nodiscard]] LimitsButton *limitsButton(const QString &capability) const;
     [[nodiscard]] WhyButton *whyButton(const QString &capability) const;
     [[nodiscard]] AssignmentsEditor *assignments() const { return m_assignments; }
+    [[nodiscard]] CapabilityGroupsList *capabilities() const { return m_caps; }
     [[nodiscard]] QWidget *lockedBanner() const { return m_locked; }
     [[nodiscard]] bool isWriting(const QString &capability) const
     {
@@ -57,6 +58,7 @@ public:
 private:
     void apply();
     void applyControls();
+    void applyControl(const QString &capability, kit::DashSegmentedControl *effect);
     QWidget *control(const QString &capability, QWidget *parent);
 
     platform::ProviderContainer &m_container;

@@ -225,25 +225,26 @@ void RolesPage::apply()
     applyLayout();
     applyList(roles);
     applyDetail();
-    m_ask->setVisible(m_canManage && m_chosen.has_value());
+    applyAsk();
+}
+
+void RolesPage::applyAsk()
+{
+    // Under the capability cards once they stand: shown before, it moved down with each of them.
+    m_ask->setVisible(m_canManage && m_chosen.has_value() && (!m_caps || m_caps->built()));
 }
 
 void RolesPage::applyList(const platform::AsyncValue<QList<api::RoleView>> &roles)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    QString shown = t.language() + QLatin1Char('|');
-    if (!roles.hasValue())
-        shown += roles.hasError() ? QStringLiteral("error:") + QString::number(roles.isLoading())
-                                  : QStringLiteral("loading");
-    for (const api::RoleView &role : m_roles)
-        shown += QStringList{role.id, role.nameEn, role.nameAr, role.kind,
-                             QString::number(role.members)}
-                     .join(QLatin1Char('\x1f'))
-                 + QLatin1Char('\x1e');
-    shown += chosenRoleId().value_or(QString());
+    ListShown shown{t.language(),
+                    roles.hasValue()   ? 0
+                    : roles.hasError() ? (roles.isLoading() ? 2 : 3)
+                                       : 1,
+                    m_roles, chosenRoleId().value_or(QString())};
     if (shown == m_listShown)
         return;
-    m_listShown = shown;
+    m_listShown = std::move(shown);
     clearHostLayout(m_list);
     auto *rows = static_cast<QVBoxLayout *>(m_list->layout());
     if (!roles.hasValue() && roles.hasError()) {
@@ -365,8 +366,10 @@ void RolesPage::applyDetail()
         m_capsShown = caps;
         m_controls.clear();
         m_controlsShown.reset();
-        if (m_caps)
+        if (m_caps) {
+            m_caps->stopBuilding();
             m_caps->deleteLater();
+        }
         m_caps = nullptr;
         if (!caps.isEmpty()) {
             const QString kind = m_chosen->kind;
@@ -378,15 +381,32 @@ void RolesPage::applyDetail()
                             changeGrant(meta, granted, limits);
                         },
                         parent);
-                    m_controls[QString::fromStdString(meta.key)] = control;
+                    const QString key = QString::fromStdString(meta.key);
+                    m_controls[key] = control;
+                    // Made after the page last told its controls: it shows the grant as it is.
+                    if (m_chosen)
+                        control->apply(grantState(key, grantOf(*m_chosen, key) != nullptr));
                     return control;
                 },
                 false, t.language(), t(QStringLiteral("access.advanced")), m_detail);
             m_caps->setObjectName(QStringLiteral("caps-") + m_chosen->id);
+            m_caps->setOnBuilt([this] { applyAsk(); });
             static_cast<QVBoxLayout *>(m_detail->layout())->insertWidget(1, m_caps);
         }
     }
     applyControls();
+}
+
+bool RolesPage::ListShown::operator==(const ListShown &other) const
+{
+    // What a row shows of its role: compared field by field, no text built for it.
+    const auto sameRow = [](const api::RoleView &a, const api::RoleView &b) {
+        return a.id == b.id && a.nameEn == b.nameEn && a.nameAr == b.nameAr && a.kind == b.kind
+               && a.members == b.members;
+    };
+    return language == other.language && state == other.state && chosen == other.chosen
+           && std::equal(roles.begin(), roles.end(), other.roles.begin(), other.roles.end(),
+                         sameRow);
 }
 
 bool RolesPage::ControlsShown::operator==(const ControlsShown &other) const
@@ -426,6 +446,17 @@ std::set<QString> changedGrants(const QList<api::GrantView> &before,
 
 } // namespace
 
+GrantState RolesPage::grantState(const QString &capability, bool held) const
+{
+    GrantState state;
+    state.held = held;
+    state.locked
+        = !(m_canManage && m_chosen && m_chosen->editable) || m_pending.count(capability) > 0;
+    if (const api::GrantView *grant = m_chosen ? grantOf(*m_chosen, capability) : nullptr)
+        state.limits = grant->limits;
+    return state;
+}
+
 void RolesPage::applyControls()
 {
     if (!m_chosen)
@@ -434,14 +465,6 @@ void RolesPage::applyControls()
     ControlsShown shown{m_chosen->grants, m_chosen->kind, mayEdit, m_pending};
     if (m_controlsShown == shown)
         return;
-    const auto stateOf = [&](const QString &key, bool held) {
-        GrantState state;
-        state.held = held;
-        state.locked = !mayEdit || m_pending.count(key) > 0;
-        if (const api::GrantView *grant = grantOf(*m_chosen, key))
-            state.limits = grant->limits;
-        return state;
-    };
     // The same kind and right: only the controls of the grants that changed are told, a grant
     // being what holds a switch (a capability core to the kind shows its badge, never a switch).
     if (m_controlsShown && m_controlsShown->kind == shown.kind
@@ -451,13 +474,13 @@ void RolesPage::applyControls()
         m_controlsShown = std::move(shown);
         for (const QString &key : changed)
             if (GrantControl *control = grantControl(key))
-                control->apply(stateOf(key, grantOf(*m_chosen, key) != nullptr));
+                control->apply(grantState(key, grantOf(*m_chosen, key) != nullptr));
         return;
     }
     m_controlsShown = std::move(shown);
     const QSet<QString> held = roleHolds(grantKeys(*m_chosen), m_chosen->kind);
     for (const auto &[key, control] : m_controls)
-        control->apply(stateOf(key, held.contains(key)));
+        control->apply(grantState(key, held.contains(key)));
 }
 
 void RolesPage::applyLayout()

@@ -34,6 +34,7 @@ namespace velto::admin {
 class AskManagerCard;
 class CapabilityGroupsList;
 class GrantControl;
+struct GrantState;
 
 class RolesPage : public QWidget
 {
@@ -75,6 +76,9 @@ private:
     void applyList(const platform::AsyncValue<QList<api::RoleView>> &roles);
     void applyDetail();
     void applyControls();
+    void applyAsk();
+    // What the control of a capability shows for the chosen role.
+    [[nodiscard]] GrantState grantState(const QString &capability, bool held) const;
     void applyLayout();
 
     platform::ProviderContainer &m_container;
@@ -86,7 +90,16 @@ private:
     bool m_canManage = false;
     bool m_wide = true;
     std::set<QString> m_pending;
-    QString m_listShown;
+    // What the list last showed: a reload that leaves it so rebuilds no row.
+    struct ListShown
+    {
+        QString language;
+        int state = -1; // the roles' value, loading, an error being retried, an error
+        QList<api::RoleView> roles;
+        QString chosen;
+        [[nodiscard]] bool operator==(const ListShown &other) const;
+    };
+    ListShown m_listShown;
     QString m_headerShown;
     QString m_capsShown;
     std::map<QString, GrantControl *> m_controls;

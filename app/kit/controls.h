@@ -126,6 +126,8 @@ public:
     void setExpand(bool expand);
 
     [[nodiscard]] const std::vector<DashPressable *> &segments() const { return m_segments; }
+    [[nodiscard]] const QVariant &value() const { return m_value; }
+    [[nodiscard]] bool controlEnabled() const { return m_enabled; }
     [[nodiscard]] bool expand() const { return m_expand; }
     [[nodiscard]] QSize sizeHint() const override;
 

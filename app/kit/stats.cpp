@@ -454,15 +454,19 @@ std::vector<double> dashStatFigureSizes(bool compact)
                    : std::vector<double>{24, 22, 20, 18, 16};
 }
 
-void dashPrepareFigureFonts(const QString &sample)
+std::vector<double> dashFigureFontSizes()
 {
     std::vector<double> sizes = dashStatFigureSizes(false);
     for (const double size : dashStatFigureSizes(true))
         if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
             sizes.push_back(size);
-    const QString figure = dashFigure(sample);
-    for (const double size : sizes)
-        (void)QFontMetricsF(design::DashType::statFigure(size).font()).horizontalAdvance(figure);
+    return sizes;
+}
+
+void dashPrepareFigureFont(const QString &sample, double size)
+{
+    (void)QFontMetricsF(design::DashType::statFigure(size).font())
+        .horizontalAdvance(dashFigure(sample));
 }
 
 void DashStatCard::build()

@@ -57,10 +57,12 @@ dashFitFigure(const QStringList &texts, const std::vector<double> &sizes, double
 
 // The sizes a stat card fits its figure to, largest first (a compact card's are smaller).
 [[nodiscard]] std::vector<double> dashStatFigureSizes(bool compact);
-// Loads, on the calling thread, the font of every size a stat card's figure may take and lays
-// `sample` out in each. Qt keeps loaded fonts per thread: the thread that draws the figures calls
-// it, in a turn it would otherwise wait through, so the first card's fit finds them loaded.
-void dashPrepareFigureFonts(const QString &sample);
+// Every size a stat card's figure may take, compact or not.
+[[nodiscard]] std::vector<double> dashFigureFontSizes();
+// Loads, on the calling thread, the figure font of that size and lays `sample` out in it. Qt keeps
+// loaded fonts per thread: the thread that draws the figures calls it, in turns it would otherwise
+// wait through, so the first card's fit finds them loaded.
+void dashPrepareFigureFont(const QString &sample, double size);
 
 // The count-up curve, cubic (0.25, 1.0, 0.5, 1.0), at t in [0, 1].
 [[nodiscard]] double dashCountUp(double t);

@@ -555,6 +555,10 @@ void OrdersPage::rebuildDelivery(bool enabled, const state::Scope &scope)
         = state::deliveryChannelsView(state::deliverySalesOf(*m_lastDelivery), awaiting, format, t);
     column->addWidget(new shell::DashDeliveryChannels(view, format, m_delivery));
     m_deliveryHost->addWidget(m_delivery);
+    // Shown and given its width in this turn: left to the layout's queued show, it came a turn
+    // later, after a frame without it, and its strip fitted its cards to a made-up width first.
+    m_delivery->show();
+    m_deliveryHost->activate();
 }
 
 void OrdersPage::rebuildStrip(const std::optional<api::PaginatedOrders> &shown, bool awaiting,

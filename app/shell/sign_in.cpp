@@ -66,6 +66,8 @@ SignInLayout signInLayout(double windowWidth)
 
 namespace {
 constexpr std::chrono::milliseconds kFadeUp{160};
+// The rest before each figure font loads: long enough for the loop to wait once.
+constexpr int kFontRestMs = 2;
 } // namespace
 
 PageFade *playFadeUp(QWidget *child)
@@ -479,12 +481,22 @@ void DashSignInPage::submit()
                               m_passwordText, returnPath),
                           "sign in");
     // The thread waits for the answer: the first page's figures load their fonts now, on the
-    // thread that draws them, rather than in the turn that builds that page. A turn of its own,
-    // apart from this one.
-    QTimer::singleShot(1, this, [this] {
-        kit::dashPrepareFigureFonts(
-            m_watcher.container().read(state::formatProvider).fmtMoney(state::Piastres(123456789))
-            + QStringLiteral(" 0123456789%"));
+    // thread that draws them, rather than in the turn that builds that page. One size a wake-up,
+    // each after a rest: all of them at once held the thread 12 ms, the answer's turn on behind.
+    prepareFigureFonts(
+        m_watcher.container().read(state::formatProvider).fmtMoney(state::Piastres(123456789))
+            + QStringLiteral(" 0123456789%"),
+        kit::dashFigureFontSizes());
+}
+
+void DashSignInPage::prepareFigureFonts(QString sample, std::vector<double> sizes)
+{
+    if (sizes.empty())
+        return;
+    QTimer::singleShot(kFontRestMs, this, [this, sample = std::move(sample), sizes]() mutable {
+        kit::dashPrepareFigureFont(sample, sizes.front());
+        sizes.erase(sizes.begin());
+        prepareFigureFonts(std::move(sample), std::move(sizes));
     });
 }
 

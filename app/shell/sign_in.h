@@ -15,6 +15,8 @@
 
 #include <QCoroTask>
 
+#include <vector>
+
 namespace velto::kit {
 class DashButton;
 class DashTextInput;
@@ -109,6 +111,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Loads the figure fonts of `sizes` one a wake-up, each after the loop has rested.
+    void prepareFigureFonts(QString sample, std::vector<double> sizes);
     void build();
     void buildForm();
     void applyTexts();

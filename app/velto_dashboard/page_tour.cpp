@@ -3,6 +3,7 @@
 #include "velto_dashboard/real/process_figures.h"
 
 #include "platform/widgets/turn_clock.h"
+#include "shell/frame_paced_animations.h"
 #include "state/routes/table.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,12 @@ protected:
             m_awaitingChange = false;
             QCoreApplication::instance()->removeEventFilter(this);
             QCoreApplication::sendEvent(watched, event);
+            // A frame held for the window's rest comes later, asked again.
+            if (velto::shell::FramePacedAnimationDriver::holdsFrameOf(watched)) {
+                m_awaitingChange = true;
+                QCoreApplication::instance()->installEventFilter(this);
+                return true;
+            }
             m_changeMs = double(m_change.nsecsElapsed()) / 1e6;
             return true;
         }

@@ -13,12 +13,14 @@
 #include "common/painted.h"
 #include "common/widget_app.h"
 
+#include "admin/capability_list.h"
 #include "admin/data/capability_groups.h"
 #include "admin/data/roles_queries.h"
 #include "admin/grant_control.h"
 #include "admin/roles_page.h"
 
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 
 #include "kit/controls.h"
 #include "kit/foundation/styled_label.h"
@@ -114,6 +116,10 @@ PageRun openPage()
     run.window->setCentralWidget(run.page);
     run.window->show();
     pages::testing::settle();
+    // The capability cards come over later turns.
+    admin::RolesPage *page = run.page;
+    platform::testing::settleUntil(
+        [page] { return page->capabilities() && !page->capabilities()->building(); });
     return run;
 }
 

@@ -21,6 +21,7 @@
 #include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
@@ -93,6 +94,7 @@ struct OnbHarness : pages::testing::AreaFixture
     // status is the service's with "can_complete" set, and its completion answers that status.
     bool completable = false;
     std::vector<platform::Override> extra;
+    QString role = QStringLiteral("super_admin"); // the signed-in user's, with the persona's
     api::ApiResponse completableAnswer(const api::ApiRequest &request)
     {
         api::ApiRequest read = request;
@@ -113,8 +115,7 @@ struct OnbHarness : pages::testing::AreaFixture
     void open(int width = 1280, const QString &language = QStringLiteral("en"))
     {
         auto gateway = std::make_shared<state::testing::FakeSessionGateway>();
-        gateway->restored = state::testing::makeSession(QStringLiteral("me"),
-                                                        QStringLiteral("super_admin"), scope.orgId);
+        gateway->restored = state::testing::makeSession(QStringLiteral("me"), role, scope.orgId);
         std::vector<platform::Override> overrides = extra;
         overrides.push_back(state::sessionGatewayProvider.overrideWithValue(gateway));
         start(language, std::move(overrides));
@@ -792,6 +793,101 @@ TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
             EXPECT_TRUE(!step || !step->uploader()->error().has_value()) << row.name;
         }
         EXPECT_EQ(h.sentCount(QStringLiteral("GET"), statusPath) > reads, !row.refused) << row.name;
+    }
+}
+
+// The service takes a new name or currency from the platform's operator alone: the owner sees
+// them as values with no save and a line saying who changes them, and the logo still goes up on
+// pick; the operator's save sends as before.
+TEST(OnboardingPage, OnlyThePlatformIsOfferedTheNameAndCurrencySave)
+{
+    const struct
+    {
+        const char *name;
+        mock::Persona persona;
+        const char *role;
+        QString orgId;
+        bool editable;
+    } rows[] = {
+        {"the owner", mock::Persona::Owner, "org_admin", mock::SeedIds::oakrunOrg(), false},
+        {"the platform", mock::Persona::Platform, "super_admin", mock::admin::AdminSeed::teyvoOrg(),
+         true},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h(row.orgId);
+        h.server->setPersona(row.persona);
+        h.role = QString::fromLatin1(row.role);
+        auto files = std::make_shared<state::testing::MemoryFileGateway>();
+        files->picks.push_back(state::PickedFile{
+            QStringLiteral("logo.png"),
+            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
+                                   "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
+        h.extra = {state::fileGatewayProvider.overrideWithValue(
+            std::shared_ptr<state::FileGateway>(files))};
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        h.page->goTo(onbPosition(OnbStep::orgProfile));
+        const QPointer<OnbIdentityStep> step
+            = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
+        ASSERT_TRUE(step) << row.name;
+        const api::Org org = platform::testing::runTask(
+            platform::readFuture(*h.container, onbOrgProvider(row.orgId)));
+        ASSERT_TRUE(onbWaitFor([&] {
+            return step->draft().value(onboardingKeys::name) == org.name;
+        })) << row.name;
+        settle();
+        EXPECT_EQ(step->editable(), row.editable) << row.name;
+
+        // Editable: the kit's fields under the page's bar. Not: the values, a line, no bar.
+        EXPECT_EQ(step->findChild<kit::DashTextField *>(QStringLiteral("onb-org-name")) != nullptr,
+                  row.editable)
+            << row.name;
+        EXPECT_EQ(step->findChild<kit::DashSelectField *>(QStringLiteral("onb-org-currency_code"))
+                      != nullptr,
+                  row.editable)
+            << row.name;
+        auto *name = step->findChild<QLabel *>(QStringLiteral("onb-org-name-value"));
+        auto *currency = step->findChild<QLabel *>(QStringLiteral("onb-org-currency_code-value"));
+        auto *note = step->findChild<QLabel *>(QStringLiteral("onb-org-support-note"));
+        EXPECT_EQ(step->saveBar()->isVisible(), row.editable) << row.name;
+        if (row.editable) {
+            EXPECT_FALSE(name || currency || note) << row.name;
+        } else {
+            ASSERT_TRUE(name && currency && note) << row.name;
+            EXPECT_TRUE(name->isVisible() && currency->isVisible() && note->isVisible())
+                << row.name;
+            EXPECT_EQ(name->text(), org.name) << row.name;
+            EXPECT_EQ(currency->text(), org.currencyCode) << row.name;
+            EXPECT_EQ(note->text(),
+                      h.text(QStringLiteral("onboarding.steps.org_profile.changedBySupport")))
+                << row.name;
+        }
+
+        const QString logoPath = QStringLiteral("/orgs/") + row.orgId + QStringLiteral("/logo");
+        step->uploader()->choose();
+        ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("PUT"), logoPath) == 1; }))
+            << row.name;
+        ASSERT_TRUE(onbWaitFor([&] { return !step || !step->uploader()->uploading(); }))
+            << row.name;
+        settle();
+        ASSERT_TRUE(step) << row.name;
+        EXPECT_FALSE(step->uploader()->error().has_value()) << row.name;
+        // The logo taken leaves nothing to save and nothing to lose.
+        EXPECT_EQ(step->saveBar()->isVisible(), row.editable) << row.name;
+        EXPECT_FALSE(step->unsaved()) << row.name;
+
+        if (row.editable) {
+            step->saveBar()->saveButton()->activate();
+            ASSERT_TRUE(onbWaitFor([&] { return h.page->current() == OnbStep::branch; }))
+                << row.name;
+            const std::vector<std::string> patches = onbIdentityPatches(h);
+            ASSERT_EQ(patches.size(), 1u) << row.name;
+            EXPECT_EQ(patches[0], R"({"currency_code":")" + org.currencyCode.toStdString()
+                                      + R"(","name":")" + org.name.toStdString() + R"("})")
+                << row.name;
+        } else {
+            EXPECT_TRUE(onbIdentityPatches(h).empty()) << row.name;
+        }
     }
 }
 

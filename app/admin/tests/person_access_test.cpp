@@ -1,6 +1,7 @@
 // The person access sheet against a recording service: overrides per organisation and per branch,
 // overlapping writes, the reason, the locked banner, the roles block and the "why" popover.
 #include "admin/access_assignments.h"
+#include "admin/capability_list.h"
 #include "admin/data/person_access.h"
 #include "admin/data/users_queries.h"
 #include "admin/person_access_sheet.h"
@@ -85,6 +86,16 @@ struct SheetHarness : pages::testing::AreaFixture
         showPersonAccessSheet(window.centralWidget(), *container, user);
         settle();
         sheet = static_cast<PersonAccessSheet *>(window.findChild<QWidget *>("person-access"));
+        settleSheet();
+    }
+    // Settles, the capability cards the sheet makes over later turns included.
+    void settleSheet() const
+    {
+        settle();
+        platform::testing::settleUntil([this] {
+            const CapabilityGroupsList *caps = sheet ? sheet->capabilities() : nullptr;
+            return !caps || !caps->building();
+        });
     }
 };
 
@@ -98,6 +109,9 @@ TEST(PersonAccessTest, OverridesShowAndGoPerOrganisationAndPerBranch)
         kit::DashSegmentedControl *refund
             = h.sheet->effectControl(QStringLiteral("refunds.create"));
         ASSERT_TRUE(refund);
+        // Made after the answer came, each control shows it: the organisation allows refunds.
+        EXPECT_EQ(refund->value().toString(), QStringLiteral("allow"));
+        EXPECT_TRUE(refund->controlEnabled());
         // Core capabilities show the badge and no effect control.
         EXPECT_FALSE(h.sheet->effectControl(QStringLiteral("orders.read")));
         EXPECT_TRUE(h.sheet->whyButton(QStringLiteral("orders.read")));
@@ -109,9 +123,10 @@ TEST(PersonAccessTest, OverridesShowAndGoPerOrganisationAndPerBranch)
         settle();
         // At a branch, the organisation's override is not the branch's.
         h.sheet->setPlace(QStringLiteral("b1"));
-        settle();
+        h.settleSheet();
         refund = h.sheet->effectControl(QStringLiteral("refunds.create"));
         ASSERT_TRUE(refund);
+        EXPECT_EQ(refund->value().toString(), QStringLiteral("deny"));
         h.sheet->setReason(QStringLiteral(" late refunds "));
         h.sheet->writeOverride(QStringLiteral("refunds.create"), QStringLiteral("inherit"),
                                std::nullopt);
@@ -149,7 +164,7 @@ TEST(PersonAccessTest, AWriteGivesBackTheUsersIdOnce)
         for (const char *place : {"", "b1"}) {
             h.sheet->setPlace(*place ? std::optional<QString>(QString::fromLatin1(place))
                                      : std::nullopt);
-            settle();
+            h.settleSheet();
             h.sheet->writeOverride(QStringLiteral("tickets.void"), QStringLiteral("deny"),
                                    std::nullopt);
             settle();
@@ -242,6 +257,7 @@ TEST(PersonAccessTest, ALockedPersonShowsWhyAndNothingCanChange)
     EXPECT_TRUE(h.sheet->lockedBanner()->isVisibleTo(h.sheet));
     kit::DashSegmentedControl *refund = h.sheet->effectControl(QStringLiteral("refunds.create"));
     ASSERT_TRUE(refund);
+    EXPECT_FALSE(refund->controlEnabled());
     h.sheet->writeOverride(QStringLiteral("refunds.create"), QStringLiteral("deny"), std::nullopt);
     settle();
     EXPECT_EQ(

@@ -46,6 +46,14 @@ namespace roles_tests {
 using pages::testing::bodyOf;
 using pages::testing::settle;
 
+// Settles, the capability cards the page makes over later turns included.
+void settleRoles(const RolesPage *page)
+{
+    settle();
+    platform::testing::settleUntil(
+        [page] { return !page->capabilities() || !page->capabilities()->building(); });
+}
+
 // The owner, a built-in branch manager with a limited refund grant, a custom teller role with
 // members and an empty custom role whose name is markup.
 const std::string kRoles = R"([
@@ -82,8 +90,9 @@ struct RolesHarness : pages::testing::AreaFixture
         answer(QStringLiteral("PUT /authz/policy"), "[]");
         answer(QStringLiteral("DELETE /authz/roles/r-empty"), "{}");
     }
+    // untilBuilt: settles until the capability cards all stand, else until the first answer shows.
     void open(const QString &language = QStringLiteral("en"),
-              std::vector<platform::Override> extra = {})
+              std::vector<platform::Override> extra = {}, bool untilBuilt = true)
     {
         start(language, std::move(extra));
         platform::widgets::setProviderContainer(&window, container.get());
@@ -91,7 +100,10 @@ struct RolesHarness : pages::testing::AreaFixture
         page = new RolesPage(*container, navigator);
         window.setCentralWidget(page);
         window.show();
-        settle();
+        if (untilBuilt)
+            settleRoles(page);
+        else
+            platform::testing::settleUntil([this] { return page->capabilities() != nullptr; });
     }
     [[nodiscard]] GrantControl *control(const char *key) const
     {
@@ -338,6 +350,30 @@ TEST(RolesPageTest, OverlappingGrantChangesEachStayLockedUntilTheirOwnReload)
     ASSERT_EQ(sent.size(), 2U);
     EXPECT_EQ(boost::json::parse(bodyOf(sent[0])),
               boost::json::parse(R"({"capability":"tickets.void","granted":true})"));
+}
+
+// The fault: a control made after a reload (its card still to come when the answer arrived)
+// showed neither the reloaded grant nor whether it may be changed.
+TEST(RolesPageTest, ControlsMadeAfterAReloadShowIt)
+{
+    RolesHarness h;
+    h.open(QStringLiteral("en"), {}, false);
+    // The till's card, the last, is still to come.
+    ASSERT_FALSE(h.control("till.force_close"));
+    std::string roles = kRoles;
+    const std::string held = R"({"capability":"orders.void","limits":{},"source":"role"})";
+    roles.replace(roles.find(held), held.size(),
+                  held + R"(,{"capability":"till.force_close","limits":{},"source":"role"})");
+    h.answer(QStringLiteral("GET /authz/roles"), roles);
+    state::markStale(*h.container, stale::roles());
+    settleRoles(h.page);
+    ASSERT_TRUE(h.grant("till.force_close"));
+    EXPECT_TRUE(h.grant("till.force_close")->value());
+    EXPECT_TRUE(h.grant("till.force_close")->isActive());
+    EXPECT_FALSE(h.grant("till.open")->value());
+    // The ask-manager card shows under the cards once they stand.
+    EXPECT_TRUE(h.page->askManagerCard()->isVisibleTo(h.page));
+    EXPECT_TRUE(h.page->askManagerCard()->control(QStringLiteral("refunds.create")));
 }
 
 TEST(RolesPageTest, ARefusedChangeGoesBackToTheStoredValue)

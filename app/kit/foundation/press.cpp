@@ -235,9 +235,11 @@ void DashPressable::refreshInteractivity()
 {
     const bool active = isActive();
     setFocusPolicy(active ? Qt::StrongFocus : Qt::NoFocus);
-    if (active)
+    // Refreshed on every state change: setting the cursor it already has still sends events.
+    const bool ownCursor = testAttribute(Qt::WA_SetCursor);
+    if (active && (!ownCursor || cursor().shape() != Qt::PointingHandCursor))
         setCursor(Qt::PointingHandCursor);
-    else
+    else if (!active && ownCursor)
         unsetCursor();
     if (!active) {
         setHovered(false);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPaintEvent>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -114,6 +115,57 @@ TEST_F(FramePacedDriverTest, FramesOfTheirOwnNeverStarveAnAnimation)
     EXPECT_EQ(animation.currentValue().toDouble(), 1.0);
     // A start, at least a few frames between, and the end.
     EXPECT_GE(ticks, 4);
+}
+
+TEST(FramePacedAnimations, FrameWaitsOnlyForTheRestAfterTheLastFrameEnded)
+{
+    EXPECT_EQ(frameRequestWait(-1us), 0us) << "no frame yet";
+    EXPECT_EQ(frameRequestWait(0us), kFrameRest);
+    EXPECT_EQ(frameRequestWait(1'500us), kFrameRest - 1'500us);
+    EXPECT_EQ(frameRequestWait(kFrameRest), 0us);
+    EXPECT_EQ(frameRequestWait(50'000us), 0us);
+}
+
+// Requests a frame's painting leaves behind join one frame after the rest, and that frame paints
+// all that was asked meanwhile; a request long after a frame paints at once.
+TEST_F(FramePacedDriverTest, AFrameAskedStraightAfterAFramePaintsOnceAfterTheRest)
+{
+    class Counting : public QWidget
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent *) override { ++paints; }
+    };
+    Counting shown;
+    shown.resize(40, 40);
+    shown.show();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (shown.paints == 0 && deadline.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    ASSERT_GT(shown.paints, 0);
+    // Well past the rest: the next request paints in the turn it is handled.
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.nsecsElapsed() < 2 * std::chrono::nanoseconds(kFrameRest).count())
+        QCoreApplication::processEvents();
+    const int before = shown.paints;
+    shown.repaint();
+    EXPECT_EQ(shown.paints, before + 1);
+    // Straight after it, two asks: held, then one paint.
+    shown.update();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(FramePacedAnimationDriver::holdsFrameOf(&shown));
+    EXPECT_EQ(shown.paints, before + 1);
+    shown.update(QRect(0, 0, 5, 5));
+    QCoreApplication::sendPostedEvents();
+    deadline.restart();
+    while (FramePacedAnimationDriver::holdsFrameOf(&shown) && deadline.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    EXPECT_FALSE(FramePacedAnimationDriver::holdsFrameOf(&shown));
+    EXPECT_EQ(shown.paints, before + 2);
 }
 
 } // namespace
