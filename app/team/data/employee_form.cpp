@@ -82,24 +82,21 @@ state::FormField salaryField(const char *labelKey)
         });
 }
 
-// The phone: at most 32 code points, a number the phone rule reads, and there when the staff
-// app needs it. `badKey` names the refusal of a number that does not read.
-state::FormField phoneField(PhoneRule phoneRule, QString badKey,
+// The phone: at most 32 code points, a number the phone rule reads (else why not, by the rule's
+// problem), and there when the staff app needs it.
+state::FormField phoneField(PhoneRule phoneRule,
                             std::function<bool(const state::FormDraft &)> needed)
 {
     return state::textField(employeeKeys::phone, QStringLiteral("sulvane.whatsapp"))
         .untrimmed()
         .maxLength(32)
-        .messageArgs([](const QVariant &value) {
-            return json::object{{"value", value.toString().toStdString()}};
-        })
-        .check([phoneRule, badKey, needed](const QVariant &value,
-                                           const state::FormDraft &form) -> std::optional<QString> {
+        .check([phoneRule, needed](const QVariant &value,
+                                   const state::FormDraft &form) -> std::optional<QString> {
             const QString text = value.toString();
             if (codePoints(text) > 32)
                 return kAtMost;
-            if (!text.trimmed().isEmpty() && !phoneRule(text))
-                return badKey;
+            if (std::optional<QString> problem = phoneProblem(phoneRule, text))
+                return problem;
             if (text.trimmed().isEmpty() && needed(form))
                 return QStringLiteral("sulvane.phoneForApp");
             return std::nullopt;
@@ -156,7 +153,7 @@ state::FormSpec newEmployeeForm(PhoneRule phoneRule)
                         return kAtMost;
                     return std::nullopt;
                 }),
-        phoneField(std::move(phoneRule), QStringLiteral("sulvane.importBadPhone"), needsPhone),
+        phoneField(std::move(phoneRule), needsPhone),
         state::switchField(employeeKeys::appAccess, QStringLiteral("sulvane.appAccessLabel"))
             .wireName(QStringLiteral("app_access")),
         branchesField(),
@@ -263,7 +260,7 @@ state::FormSpec employeeForm(PhoneRule phoneRule)
                 return std::nullopt;
             }),
         phoneField(
-            std::move(phoneRule), QStringLiteral("sulvane.badPhone"),
+            std::move(phoneRule),
             [](const state::FormDraft &form) { return form.value(employeeKeys::appAccess); }),
         state::switchField(employeeKeys::appAccess, QStringLiteral("sulvane.appAccessLabel"))
             .wireName(QStringLiteral("app_access")),

@@ -10,6 +10,27 @@
 
 namespace velto::team {
 
+std::optional<QString> phoneProblem(const PhoneRule &rule, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || rule(trimmed))
+        return std::nullopt;
+    QString digits;
+    for (const QChar c : latinDigits(trimmed))
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    // A country code stands for the trunk zero.
+    static const QRegularExpression countryCode(QStringLiteral("^(00)?20"));
+    digits.replace(countryCode, QStringLiteral("0"));
+    if (!digits.startsWith(QStringLiteral("01")))
+        return QStringLiteral("inputs.phoneBad");
+    static const QRegularExpression mobilePrefix(QStringLiteral("^01[0125]"));
+    if (!mobilePrefix.match(digits).hasMatch())
+        return QStringLiteral("inputs.phonePrefix");
+    return digits.size() >= 11 ? QStringLiteral("inputs.phoneLong")
+                               : QStringLiteral("inputs.phoneShort");
+}
+
 bool isIsoDate(const std::optional<QString> &text)
 {
     static const QRegularExpression iso(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));

@@ -21,6 +21,10 @@ namespace velto::team {
 using state::formatPhoneDisplay;
 using state::PhoneRule;
 
+// Why a typed phone the rule refuses does not read, as the text key the field shows:
+// "inputs.phoneBad", "inputs.phonePrefix", "inputs.phoneShort" or "inputs.phoneLong". None for a
+// blank one or one the rule reads, whatever its prefix.
+[[nodiscard]] std::optional<QString> phoneProblem(const PhoneRule &rule, const QString &text);
 // Four digits, two and two, joined by hyphens; no calendar test.
 [[nodiscard]] bool isIsoDate(const std::optional<QString> &text);
 

@@ -240,8 +240,9 @@ void typeInto(QLineEdit *line, const QString &text)
     line->selectAll();
     if (text.isEmpty())
         line->del();
-    else
-        QTest::keyClicks(line, text);
+    // A key of its own text for each character: Arabic-Indic digits have no Latin key.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
     settle();
 }
 
@@ -266,17 +267,18 @@ TEST(AddEmployeeDialog, AFieldsReasonShowsAsItIsLeftOrWholeAndGoesAsItReads)
          "employee-phone",
          "phone",
          {{u"010 1234 567", nullptr},
-          {nullptr, u"\"010 1234 567\" is not a phone number"},
+          {nullptr, u"Too short: an Egyptian mobile is 11 digits, like 010 1234 5678."},
           {u"010 1234 5678", nullptr}}},
         {"a phone of all its digits is judged as typed",
          "employee-phone",
          "phone",
-         {{u"010 1234 56789", u"\"010 1234 56789\" is not a phone number"},
+         {{u"010 1234 56789", u"Too long: an Egyptian mobile is 11 digits, like 010 1234 5678."},
           {u"010 1234 5678", nullptr}}},
         {"a phone with its country code is not whole a digit early",
          "employee-phone",
          "phone",
-         {{u"+20 10 1234 567", nullptr}, {nullptr, u"\"+20 10 1234 567\" is not a phone number"}}},
+         {{u"+20 10 1234 567", nullptr},
+          {nullptr, u"Too short: an Egyptian mobile is 11 digits, like 010 1234 5678."}}},
         {"a phone typed and erased needs one for the app",
          "employee-phone",
          "phone",
@@ -316,6 +318,59 @@ TEST(AddEmployeeDialog, AFieldsReasonShowsAsItIsLeftOrWholeAndGoesAsItReads)
             if (QLatin1String(c.key) == QLatin1String("phone")) {
                 EXPECT_EQ(h.dialog->phoneField()->shownMessage(), shown);
             }
+        }
+    }
+}
+
+// The phone's reason says what is wrong with the number, in the dialog's language, whether it
+// was typed in Latin or Arabic-Indic digits; a number the rule reads has none, whatever its prefix.
+TEST(AddEmployeeDialog, ThePhoneSaysWhichProblemItHasInEitherLanguage)
+{
+    const char16_t *shortEn = u"Too short: an Egyptian mobile is 11 digits, like 010 1234 5678.";
+    const char16_t *shortAr = u"الرقم قصير: رقم المحمول المصري 11 رقمًا، مثل 010 1234 5678.";
+    const char16_t *longEn = u"Too long: an Egyptian mobile is 11 digits, like 010 1234 5678.";
+    const char16_t *longAr = u"الرقم طويل: رقم المحمول المصري 11 رقمًا، مثل 010 1234 5678.";
+    const char16_t *prefixEn = u"Egyptian mobiles start 010, 011, 012 or 015.";
+    const char16_t *prefixAr = u"تبدأ أرقام المحمول المصرية بـ 010 أو 011 أو 012 أو 015.";
+    const char16_t *badEn = u"Not a phone number. Type it like 010 1234 5678.";
+    const char16_t *badAr = u"هذا ليس رقم هاتف. اكتبه مثل 010 1234 5678.";
+    const struct
+    {
+        const char16_t *typed;
+        const char16_t *en; // null: no reason
+        const char16_t *ar;
+    } cases[] = {
+        {u"010 1234 567", shortEn, shortAr},
+        {u"٠١٠ ١٢٣٤ ٥٦٧", shortEn, shortAr},
+        {u"+20 10 1234 567", shortEn, shortAr},
+        {u"010 1234 56789", longEn, longAr},
+        {u"٠٠٢٠ ١٠١ ٢٣٤ ٥٦٧٨٩", longEn, longAr},
+        {u"0140 123", prefixEn, prefixAr},
+        {u"٠١٣٠", prefixEn, prefixAr},
+        {u"12345", badEn, badAr},
+        {u"٠٢٠", badEn, badAr},
+        {u"٠١٠ ١٢٣٤ ٥٦٧٨", nullptr, nullptr},
+        // The rule reads a ten-digit 013 number, so its prefix is no problem.
+        {u"0131234567", nullptr, nullptr},
+    };
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        for (const auto &c : cases) {
+            const QString typed = QString::fromUtf16(c.typed);
+            SCOPED_TRACE((language + QLatin1Char(' ') + typed).toStdString());
+            AddHarness h(kAddRights, kTwoBranches, language);
+            h.open();
+            QLineEdit *phone = inputOf(h.dialog, "employee-phone");
+            QLineEdit *elsewhere = inputOf(h.dialog, "employee-job-title");
+            ASSERT_TRUE(phone && elsewhere);
+            typeInto(phone, typed);
+            elsewhere->setFocus();
+            settle();
+            ASSERT_EQ(phone->text(), typed);
+            const char16_t *reason = language == QStringLiteral("ar") ? c.ar : c.en;
+            const std::optional<QString> shown
+                = reason ? std::optional(QString::fromUtf16(reason)) : std::nullopt;
+            EXPECT_EQ(h.dialog->phoneField()->shownMessage(), shown);
+            EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), shown);
         }
     }
 }

@@ -62,7 +62,7 @@ struct EditHarness : pages::testing::AreaFixture
     std::string listed;
 
     EditHarness(QList<QString> caps, std::string employee = kMona, int width = 1280,
-                const char *branches = kBranch)
+                const char *branches = kBranch, const QString &language = QStringLiteral("en"))
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
         , listed("[" + employee + "]")
     {
@@ -74,7 +74,9 @@ struct EditHarness : pages::testing::AreaFixture
         answer(QStringLiteral("GET /staff/attendance/settings"), "null");
         answer(QStringLiteral("PUT /staff/employees/e1"), kMona);
         answer(QStringLiteral("DELETE /staff/employees/e1/device"), "{}");
-        start();
+        start(language);
+        window.setLayoutDirection(language == QStringLiteral("ar") ? Qt::RightToLeft
+                                                                   : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
         window.resize(width, 800);
         window.setCentralWidget(new QWidget);
@@ -200,22 +202,43 @@ TEST(EmployeeDialog, ProblemsShowAfterTheFirstSaveAndGoWhenMended)
 }
 
 // The phone says why it does not read as the other fields of the host do, before any save: once
-// typed and left, or as typed once whole; what the field shows is that reason, and it goes as
-// soon as the number reads. A phone the person never typed in is judged at the save only.
+// typed and left, or as typed once whole; what the field shows is that reason, in the dialog's
+// language and whichever digits were typed, and it goes as soon as the number reads. A phone the
+// person never typed in is judged at the save only.
 TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
 {
     const struct
     {
-        const char *name;
-        const char *typed;
+        const char *language;
+        const char16_t *typed;
         bool judgedAsTyped;
+        const char16_t *reason;
     } cases[] = {
-        {"a number short of its digits", "010 1234 567", false},
-        {"a number past its digits", "010 1234 56789", true},
+        {"en", u"010 1234 567", false,
+         u"Too short: an Egyptian mobile is 11 digits, like 010 1234 5678."},
+        {"en", u"010 1234 56789", true,
+         u"Too long: an Egyptian mobile is 11 digits, like 010 1234 5678."},
+        {"en", u"0170 123", false, u"Egyptian mobiles start 010, 011, 012 or 015."},
+        {"en", u"12345", false, u"Not a phone number. Type it like 010 1234 5678."},
+        {"ar", u"٠١٠ ١٢٣٤ ٥٦٧", false,
+         u"الرقم قصير: رقم المحمول المصري 11 رقمًا، مثل 010 1234 5678."},
+        {"ar", u"٠١٠ ١٢٣٤ ٥٦٧٨٩", true,
+         u"الرقم طويل: رقم المحمول المصري 11 رقمًا، مثل 010 1234 5678."},
+        {"ar", u"٠١٧", false, u"تبدأ أرقام المحمول المصرية بـ 010 أو 011 أو 012 أو 015."},
+        {"ar", u"١٢٣٤٥", false, u"هذا ليس رقم هاتف. اكتبه مثل 010 1234 5678."},
+    };
+    // A key of its own text for each character: Arabic-Indic digits have no Latin key.
+    const auto type = [](QLineEdit *line, const QString &text) {
+        line->setFocus();
+        line->selectAll();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        settle();
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EditHarness h(kEditor);
+        const QString typed = QString::fromUtf16(c.typed);
+        SCOPED_TRACE((QLatin1String(c.language) + QLatin1Char(' ') + typed).toStdString());
+        EditHarness h(kEditor, kMona, 1280, kBranch, QLatin1String(c.language));
         // Focus moves only in the active window.
         h.window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
@@ -231,11 +254,9 @@ TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
         settle();
         EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
 
-        phone->setFocus();
-        phone->selectAll();
-        QTest::keyClicks(phone, QString::fromUtf8(c.typed));
-        settle();
-        const std::optional<QString> reason(QStringLiteral("This is not a phone number"));
+        type(phone, typed);
+        ASSERT_EQ(phone->text(), typed);
+        const std::optional<QString> reason(QString::fromUtf16(c.reason));
         EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")),
                   c.judgedAsTyped ? reason : std::nullopt);
         elsewhere->setFocus();
@@ -248,10 +269,7 @@ TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
         EXPECT_EQ(static_cast<kit::DashFormField *>(field)->message(), reason);
         EXPECT_TRUE(h.puts().empty());
 
-        phone->setFocus();
-        phone->selectAll();
-        QTest::keyClicks(phone, QStringLiteral("010 1234 5678"));
-        settle();
+        type(phone, QStringLiteral("010 1234 5678"));
         EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
     }
 }

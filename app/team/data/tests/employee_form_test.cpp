@@ -21,7 +21,7 @@ state::Translator formTexts()
 {
     state::StringTable table{
         {QStringLiteral("common.atMostChars"), QStringLiteral("at most {{n}}")},
-        {QStringLiteral("sulvane.importBadPhone"), QStringLiteral("bad phone {{value}}")},
+        {QStringLiteral("inputs.phonePrefix"), QStringLiteral("not a mobile prefix")},
     };
     return state::Translator(std::make_shared<state::Strings>(state::StringTables{{"en", table}}),
                              QStringLiteral("en"));
@@ -151,10 +151,10 @@ TEST(NewEmployeeForm, ProblemsFollowTheKindAndMissingTellsWhatIsLeft)
              {"33-character phone",
               [&](state::FormDraft &f) { set(f, "phone", phone33); },
               {QStringLiteral("phone=at most 32")}},
-             // The refusal names the phone as typed.
-             {"unreadable phone",
-              [](state::FormDraft &f) { set(f, "phone", QStringLiteral("12345")); },
-              {QStringLiteral("phone=bad phone 12345")}},
+             // The refusal says why the phone does not read.
+             {"phone of no mobile prefix",
+              [](state::FormDraft &f) { set(f, "phone", QStringLiteral("0130")); },
+              {QStringLiteral("phone=not a mobile prefix")}},
              {"blank name, no branch, zero salary",
               [](state::FormDraft &f) {
                   set(f, "name", QStringLiteral("  "));
