@@ -448,27 +448,6 @@ bool sameParts(const DashStatCardSpec &a, const DashStatCardSpec &b)
 
 } // namespace
 
-std::vector<double> dashStatFigureSizes(bool compact)
-{
-    return compact ? std::vector<double>{20, 18, 16, 15, 14}
-                   : std::vector<double>{24, 22, 20, 18, 16};
-}
-
-std::vector<double> dashFigureFontSizes()
-{
-    std::vector<double> sizes = dashStatFigureSizes(false);
-    for (const double size : dashStatFigureSizes(true))
-        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
-            sizes.push_back(size);
-    return sizes;
-}
-
-void dashPrepareFigureFont(const QString &sample, double size)
-{
-    (void)QFontMetricsF(design::DashType::statFigure(size).font())
-        .horizontalAdvance(dashFigure(sample));
-}
-
 void DashStatCard::build()
 {
     const int inset = m_spec.compact ? VeltoSpace::xl : VeltoSpace::xxl;

@@ -1,6 +1,9 @@
-// The figure that slides into place as its text changes, and the progress bar.
+// The figure that slides into place as its text changes, the progress bar, and the sizes a
+// stat figure is fitted at.
 
 #include "kit/stats.h"
+
+#include "kit/foundation/l10n.h"
 
 #include "design/theme.h"
 #include "design/tokens/motion.h"
@@ -10,6 +13,7 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::kit {
@@ -164,6 +168,27 @@ void DashProgressBar::paintEvent(QPaintEvent *)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     painter.setBrush(c.ink);
     painter.drawRoundedRect(QRectF(rtl ? width() - w : 0, 0, w, height()), radius, radius);
+}
+
+std::vector<double> dashStatFigureSizes(bool compact)
+{
+    return compact ? std::vector<double>{20, 18, 16, 15, 14}
+                   : std::vector<double>{24, 22, 20, 18, 16};
+}
+
+std::vector<double> dashFigureFontSizes()
+{
+    std::vector<double> sizes = dashStatFigureSizes(false);
+    for (const double size : dashStatFigureSizes(true))
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end())
+            sizes.push_back(size);
+    return sizes;
+}
+
+void dashPrepareFigureFont(const QString &sample, double size)
+{
+    (void)QFontMetricsF(design::DashType::statFigure(size).font())
+        .horizontalAdvance(dashFigure(sample));
 }
 
 } // namespace velto::kit
