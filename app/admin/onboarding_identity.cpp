@@ -1,22 +1,17 @@
 #include "admin/onboarding_identity.h"
 
 #include "admin/data/onboarding_steps.h"
-#include "admin/onboarding_refresh.h"
 
 #include "api/client/facade.h"
 #include "design/theme.h"
 #include "design/tokens/typography.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
-#include "kit/save_bar.h"
-#include "kit/toast.h"
 #include "kit/uploader.h"
+#include "pages/form_image.h"
 #include "pages/form_view.h"
-#include "pages/image_pick.h"
 #include "platform/async_value.h"
-#include "platform/future.h"
 #include "platform/provider_container.h"
-#include "state/data/core_providers.h"
-#include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
@@ -24,184 +19,146 @@
 #include <QBoxLayout>
 #include <QLabel>
 
-#include <algorithm>
-
 namespace velto::admin {
 
 namespace {
 
-QCoro::Task<> runOnbLogoUpload(platform::ProviderContainer *container, QString orgId,
-                               kit::DashPickedFile file,
-                               std::function<void(std::optional<QString>, std::exception_ptr)> done)
+// Every read of the organisation's record follows its path, and so does its onboarding status:
+// the wizard's, the scope's and the shell's brand read it again, and the steps move.
+state::StalePaths onbOrgStale(const QString &orgId)
 {
-    const OnbRefreshers refresh = onbRefreshers(*container, orgId);
-    const auto session = container->read(state::currentSessionProvider);
-    const bool superAdmin = session && session->user.role == QLatin1String("super_admin");
-    std::optional<QString> logo;
-    try {
-        api::UploadLogoMultipart body;
-        body.file = api::ApiFilePart{QStringLiteral("logo"), file.name, file.bytes, file.mimeType};
-        const auto api = container->read(state::apiProvider);
-        const api::Org org = co_await api->orgs().uploadOrgLogo(orgId, std::move(body));
-        logo = org.logoUrl;
-        if (logo && !logo->isEmpty() && superAdmin)
-            co_await container->notifier(state::selectedOrgProvider).select(orgId, logo);
-        refresh.org();
-        refresh.status();
-    } catch (...) {
-        done(std::nullopt, std::current_exception());
-        co_return;
-    }
-    done(logo && !logo->isEmpty() ? logo : std::nullopt, nullptr);
+    return {QStringLiteral("/orgs/") + orgId};
 }
 
-QCoro::Task<> runOnbIdentitySave(QPointer<OnbIdentityStep> step,
-                                 platform::ProviderContainer *container, QString orgId,
-                                 api::UpdateOrgRequest update)
+QString bodyText(const boost::json::object &body, const QString &key)
 {
-    const OnbRefreshers refresh = onbRefreshers(*container, orgId);
-    try {
-        const auto api = container->read(state::apiProvider);
-        (void)co_await api->orgs().updateOrg(orgId, std::move(update));
-        refresh.org();
-        if (step) {
-            try {
-                (void)co_await platform::readFuture(*container, onbOrgProvider(orgId));
-            } catch (...) {
-                // The saved values stand; the read is tried again by whoever shows them.
-            }
-        }
-        refresh.status();
-    } catch (...) {
-        if (step)
-            step->form()->failed(std::current_exception());
-        if (step)
-            step->saved(false);
-        co_return;
-    }
-    if (step)
-        step->saved(true);
+    const boost::json::value *value = body.if_contains(key.toStdString());
+    return value && value->is_string() ? QString::fromUtf8(value->get_string().c_str()) : QString();
+}
+
+QCoro::Task<pages::FormSaved> sendOnbIdentity(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                              boost::json::object body)
+{
+    (void)co_await api->orgs().updateOrg(
+        orgId, onbIdentityUpdate(bodyText(body, onboardingKeys::name.name()),
+                                 bodyText(body, onboardingKeys::currency_code.name())));
+    // No record: the step keeps showing what the owner typed.
+    co_return pages::FormSaved{};
+}
+
+QCoro::Task<pages::FormSaved> sendOnbLogo(platform::ProviderContainer *container, bool superAdmin,
+                                          std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                          kit::DashPickedFile file)
+{
+    api::UploadLogoMultipart body;
+    body.file = api::ApiFilePart{QStringLiteral("logo"), file.name, file.bytes, file.mimeType};
+    const api::Org saved = co_await api->orgs().uploadOrgLogo(orgId, std::move(body));
+    // A platform user's stored choice of organisation carries the logo it shows.
+    if (superAdmin && saved.logoUrl && !saved.logoUrl->isEmpty())
+        co_await container->notifier(state::selectedOrgProvider).select(orgId, saved.logoUrl);
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    co_return done;
+}
+
+// The logo goes up the moment it is picked; the step offers no removal.
+pages::FormImageWrites onbLogoWrites(platform::ProviderContainer &container, const QString &orgId)
+{
+    platform::ProviderContainer *held = &container;
+    pages::FormImageWrites writes;
+    writes.upload = [held, orgId](const kit::DashPickedFile &file) {
+        const auto session = held->read(state::currentSessionProvider);
+        const bool superAdmin = session && session->user.role == QLatin1String("super_admin");
+        pages::FieldWrite write;
+        write.sent = pages::pickedFileSent(file);
+        write.stale = onbOrgStale(orgId);
+        write.send = [held, superAdmin, orgId, file](std::shared_ptr<api::DashboardApi> api,
+                                                     boost::json::object) {
+            return sendOnbLogo(held, superAdmin, std::move(api), orgId, file);
+        };
+        return write;
+    };
+    return writes;
+}
+
+pages::FormHostSpec onbIdentityHost(const QString &orgId, const state::Translator &t)
+{
+    pages::FormHostSpec spec;
+    spec.name = QStringLiteral("onb-identity");
+    spec.fieldPrefix = QStringLiteral("onb-org");
+    spec.stale = onbOrgStale(orgId);
+    spec.successText = t(QStringLiteral("onboarding.steps.org_profile.saved"));
+    spec.save = [orgId](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return sendOnbIdentity(std::move(api), orgId, std::move(body));
+    };
+    return spec;
+}
+
+pages::FormPageSpec onbIdentityPage(const state::Translator &t)
+{
+    pages::FormPageSpec page;
+    page.texts.save = t(QStringLiteral("onboarding.steps.org_profile.save"));
+    page.style = kit::DashSaveBarStyle::Status;
+    // Untouched, its values are the café's own, which "Not saved yet" would deny.
+    page.stepPrompt = t(QStringLiteral("onboarding.steps.org_profile.checkThenSave"));
+    return page;
 }
 
 } // namespace
 
 OnbIdentityStep::OnbIdentityStep(platform::ProviderContainer &container, QString orgId,
                                  std::function<void()> completed, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+    : FormPage(container, onbIdentityForm(),
+               onbIdentityHost(orgId, container.read(state::tProvider)),
+               onbIdentityPage(container.read(state::tProvider)), parent)
     , m_orgId(std::move(orgId))
     , m_completed(std::move(completed))
-    , m_watcher(this, container, [this] { update(); })
 {
-    setObjectName(QStringLiteral("onb-identity"));
-    const state::Translator t = m_watcher.watch(state::tProvider);
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    m_draft = std::make_unique<state::FormDraft>(onbIdentityForm(), t);
-    m_draft->load(onbIdentityRecord(nullptr));
+    const state::Translator t = container.read(state::tProvider);
+    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+    column()->setSpacing(20);
+    saveBar()->setObjectName(QStringLiteral("onb-org-save"));
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight() + 24);
-    column->setSpacing(20);
-
+    m_logo = new pages::FormImage(*this, container, onboardingKeys::logo,
+                                  onbLogoWrites(container, m_orgId));
+    kit::DashImageUploader *logo = m_logo->uploader();
+    logo->setObjectName(QStringLiteral("onb-logo"));
+    logo->setSquare(true);
+    QWidget *field = form()->takeField(onboardingKeys::logo);
+    if (auto *frame = qobject_cast<kit::DashFormField *>(field))
+        frame->setBare(true); // the copy beside it says what it is
     auto *logoRow = new QHBoxLayout;
     logoRow->setSpacing(16);
-    m_uploader = new kit::DashImageUploader(this);
-    m_uploader->setObjectName(QStringLiteral("onb-logo"));
-    m_uploader->setSquare(true);
-    m_uploader->setHint(t(QStringLiteral("onboarding.steps.org_profile.logoHint")));
-    m_uploader->setOnPick(pages::imagePicker(container, m_uploader));
-    m_uploader->setOnUpload(
-        [container = &m_container,
-         orgId = m_orgId](kit::DashPickedFile file,
-                          std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-            platform::runDetached(
-                runOnbLogoUpload(container, orgId, std::move(file), std::move(done)),
-                "upload the logo");
-        });
-    logoRow->addWidget(m_uploader, 0, Qt::AlignTop);
+    logoRow->addWidget(field, 0, Qt::AlignTop);
     QLabel *copy = kit::styledLabel(t(QStringLiteral("onboarding.steps.org_profile.logoCopy")),
                                     design::DashType::body(), c.textMuted, this);
     copy->setWordWrap(true);
     logoRow->addWidget(copy, 1);
-    column->addLayout(logoRow);
-
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("onb-org"), this);
-    m_form->setOnChanged([this](const QString &) { refreshBar(); });
-    m_form->setOnSubmit([this] { save(); });
-    column->addWidget(m_form);
-    column->addStretch(1);
-
-    m_bar = new kit::DashSaveBar(
-        this,
-        {t(QStringLiteral("common.forms.unsaved")), t(QStringLiteral("common.forms.notSavedYet")),
-         t(QStringLiteral("common.forms.allSaved")), t(QStringLiteral("common.forms.discard")),
-         t(QStringLiteral("onboarding.steps.org_profile.save"))},
-        [this] {
-            m_draft->reset();
-            refreshBar();
-        },
-        [this] { save(); }, kit::DashSaveBarStyle::Status);
-    m_bar->setObjectName(QStringLiteral("onb-org-save"));
-    update();
-    refreshBar();
+    column()->insertLayout(0, logoRow);
+    load(onbIdentityRecord(nullptr));
+    OnbIdentityStep::follow();
 }
 
-OnbIdentityStep::~OnbIdentityStep()
+OnbIdentityStep::~OnbIdentityStep() = default;
+
+kit::DashImageUploader *OnbIdentityStep::uploader() const
 {
-    delete m_bar;
+    return m_logo->uploader();
 }
 
-kit::DashSaveBar *OnbIdentityStep::saveBar() const
-{
-    return m_bar;
-}
-
-void OnbIdentityStep::update()
+void OnbIdentityStep::follow()
 {
     const auto org = m_watcher.watch(onbOrgProvider(m_orgId));
-    if (const api::Org *loaded = org.value()) {
-        m_draft->loadKeepingEdits(onbIdentityRecord(loaded));
-        m_uploader->setImageUrl(loaded->logoUrl.value_or(QString()));
-    }
-    refreshBar();
+    if (const api::Org *loaded = org.value())
+        load(onbIdentityRecord(loaded));
 }
 
-void OnbIdentityStep::save()
+void OnbIdentityStep::finished(const QString &toast)
 {
-    if (!m_form->submit())
-        return;
-    refreshBar();
-    platform::runDetached(
-        runOnbIdentitySave(this, &m_container, m_orgId,
-                           onbIdentityUpdate(m_draft->value(onboardingKeys::name),
-                                             m_draft->value(onboardingKeys::currency_code))),
-        "save the organisation's identity");
-}
-
-void OnbIdentityStep::saved(bool ok)
-{
-    if (ok) {
-        // The typing stays: the step shows what was saved.
-        m_draft->submitSucceeded(m_draft->body());
-        const state::Translator t = m_container.read(state::tProvider);
-        kit::DashToast::success(this, t(QStringLiteral("onboarding.steps.org_profile.saved")));
-    }
-    refreshBar();
-    if (ok && m_completed)
-        m_completed();
-}
-
-void OnbIdentityStep::refreshBar()
-{
-    // A wizard step is always there to be saved: its save moves the wizard on. Untouched, its
-    // values are the café's own, which "Not saved yet" would deny: the bar asks to check them.
-    if (!m_bar)
-        return;
-    const bool busy = m_draft->dirty() || m_draft->submitting();
-    m_bar->setState(true, m_draft->dirty(), m_draft->submitting(),
-                    busy ? std::nullopt
-                         : std::optional<QString>(m_container.read(state::tProvider)(
-                             QStringLiteral("onboarding.steps.org_profile.checkThenSave"))));
+    FormPage::finished(toast);
+    // Moving on deletes this step: the call runs from a copy.
+    if (const std::function<void()> completed = m_completed)
+        completed();
 }
 
 } // namespace velto::admin

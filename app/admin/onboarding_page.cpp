@@ -1,6 +1,7 @@
 #include "admin/onboarding_page.h"
 
 #include "admin/onboarding_celebration.h"
+#include "admin/onboarding_identity.h"
 #include "admin/onboarding_navigator.h"
 #include "admin/onboarding_panel.h"
 #include "admin/onboarding_preview.h"
@@ -13,10 +14,10 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
-#include "kit/entrance.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/toast.h"
+#include "pages/confirm.h"
 #include "platform/async_value.h"
 #include "platform/future.h"
 #include "platform/provider_container.h"
@@ -56,6 +57,15 @@ QCoro::Task<> runOnbComplete(QPointer<OnboardingPage> page, platform::ProviderCo
     container->invalidate(state::onboardingCompletedProvider);
     if (page)
         page->completed(status);
+}
+
+// The identity step's typing goes with the step: the user is asked first, as on leaving the page.
+QCoro::Task<> askThenMove(QPointer<OnboardingPage> page, std::function<QCoro::Task<bool>()> ask,
+                          OnbStep step)
+{
+    const bool leave = co_await ask();
+    if (leave && page)
+        page->moveTo(step, true);
 }
 
 QWidget *onboardingTopBar(const state::Translator &t, platform::ProviderContainer &container,
@@ -219,9 +229,8 @@ OnboardingPage::OnboardingPage(platform::ProviderContainer &container,
     // a paint), which must not gain widgets under it.
     QMetaObject::invokeMethod(
         this, [this] { build(); }, Qt::QueuedConnection);
-    // Enters from one picture, which the route's fade carries: a veil over the page repainted
-    // all of it (the navigator, the step, the preview's tiles) on every frame of the fade.
-    kit::DashEntrance::play(this);
+    // The route's veil fades it in. Its own entrance held a picture in which the page's content
+    // stayed faint while the scroll bar faded in over it, a strip standing alone until the end.
 }
 
 void OnboardingPage::build()
@@ -308,8 +317,25 @@ QString OnboardingPage::cheerText() const
 
 void OnboardingPage::goTo(int position)
 {
-    m_selected = onbStepAt(position);
+    moveTo(onbStepAt(position));
+}
+
+void OnboardingPage::moveTo(OnbStep step, bool asked)
+{
+    if (!asked && step != m_current && identityUnsaved()) {
+        platform::runDetached(askThenMove(this, pages::leavingQuestion(this, m_container), step),
+                              "ask before leaving the step");
+        return;
+    }
+    m_selected = step;
     update();
+}
+
+bool OnboardingPage::identityUnsaved() const
+{
+    const auto *identity
+        = m_panel ? dynamic_cast<const OnbIdentityStep *>(m_panel->body()) : nullptr;
+    return identity && identity->unsaved();
 }
 
 void OnboardingPage::skip()
@@ -411,7 +437,9 @@ void OnboardingPage::update()
         showBody(m_content);
     }
     const OnbStepMap steps = stepsByKey(status);
-    m_current = m_selected.value_or(firstIncomplete(steps));
+    // Typing in the identity holds its step: a status moved by a logo just taken does not drop it.
+    m_current
+        = m_selected.value_or(identityUnsaved() ? OnbStep::orgProfile : firstIncomplete(steps));
     const bool canComplete = status->canComplete;
     m_panel->setState(m_current, steps, canComplete, m_finishing);
     m_mirror->setSteps(steps, status->recipeCoverage);
@@ -440,10 +468,7 @@ void OnboardingPage::ensureContent(const QString &orgId)
     m_mirror = new OnbDashboardMirror(m_container, orgId, m_content);
     platform::ProviderContainer *home = &m_container;
     m_navigator = new OnbStepNavigator(
-        [this](OnbStep step) {
-            m_selected = step;
-            update();
-        },
+        [this](OnbStep step) { moveTo(step); },
         [home, orgId](OnbStep step) { warmOnbStep(*home, orgId, onbPosition(step)); }, m_content);
     m_navigator->setFixedWidth(220);
 }

@@ -64,6 +64,8 @@ public:
     ~OnboardingPage() override;
 
     void goTo(int position);
+    // Asks first while the identity step holds unsaved typing, unless `asked`.
+    void moveTo(OnbStep step, bool asked = false);
     void skip();
     void finish();
 
@@ -94,6 +96,7 @@ private:
     void showBody(QWidget *body);
     void ensureContent(const QString &orgId);
     void arrange();
+    [[nodiscard]] bool identityUnsaved() const;
 
     platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_pageNavigator;

@@ -128,6 +128,28 @@ void DashSaveBar::setTexts(DashSaveBarTexts texts)
     setState(m_new, m_dirty, m_saving, m_custom);
 }
 
+void DashSaveBar::setHost(QWidget *host)
+{
+    QWidget *old = parentWidget();
+    if (!host || host == old)
+        return;
+    if (old)
+        old->removeEventFilter(this);
+    const bool shown = !isHidden();
+    // Reparented, a widget is hidden: the bar shows again where it now stands.
+    setParent(host);
+    for (QWidget *piece : {m_middle.data(), m_start.data()})
+        if (piece) {
+            piece->setParent(host);
+            piece->hide();
+        }
+    host->installEventFilter(this);
+    if (shown) {
+        place();
+        show();
+    }
+}
+
 void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
                            const std::optional<QString> &message)
 {
@@ -269,11 +291,11 @@ void DashSaveBar::place()
     QWidget *host = parentWidget();
     if (!host)
         return;
-    // Wide enough for its words on one line where the host allows: a wrapping label's own hint
-    // would wrap them sooner.
+    // Wide enough for its words on one line where the host allows: the row counts the words as
+    // nothing (their width is ignored, so they wrap rather than push the buttons out), and a
+    // wrapping label's own hint would wrap them sooner.
     QSize wanted = sizeHint();
-    wanted.rwidth() += QFontMetrics(m_message->font()).horizontalAdvance(m_message->text()) + 1
-                       - m_message->sizeHint().width();
+    wanted.rwidth() += QFontMetrics(m_message->font()).horizontalAdvance(m_message->text()) + 1;
     // A status bar keeps a steady width as its words change; a bar of edits hugs its words.
     const int width
         = m_style == DashSaveBarStyle::Status

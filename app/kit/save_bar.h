@@ -54,6 +54,9 @@ public:
     // the status text ("3 unsaved changes").
     void setState(bool isNew, bool dirty, bool saving, const std::optional<QString> &message = {});
     void setTexts(DashSaveBarTexts texts);
+    // Floats over `host` from now on, its pieces with it (a form page's bar over the viewport of
+    // the scroll area the page scrolls in, so it stays in view).
+    void setHost(QWidget *host);
     // The room a page keeps under its content for the bar.
     [[nodiscard]] static int reservedHeight();
 

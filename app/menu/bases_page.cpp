@@ -210,8 +210,8 @@ QCoro::Task<> RecipeBasesPage::runDelete(QPointer<RecipeBasesPage> self,
         kit::DashToast::success(self, t(QStringLiteral("modeling.bases.deleted")));
 }
 
-// What a save compares with and keeps between tries: the stored base, its lines' signature, and
-// the sizes a first step changed before a later one failed.
+// What an edit's writes compare with and keep between tries: the stored base, its lines'
+// signature, and the sizes the names' write changed before the lines' went.
 struct BaseSaveState
 {
     std::optional<api::RecipeBaseOut> base;
@@ -256,56 +256,69 @@ QList<api::RecipeBaseLineInput> bodyLines(const boost::json::object &body)
     return lines;
 }
 
-QCoro::Task<pages::FormSaved> saveBase(std::shared_ptr<api::DashboardApi> api,
-                                       std::shared_ptr<BaseSaveState> saving,
-                                       platform::ProviderContainer *container, state::Translator t,
-                                       boost::json::object body)
+QString bodyName(const boost::json::object &body)
 {
-    const QString name = jsonString(body, "name");
-    const QString nameAr = jsonString(body, "name_ar");
-    const bool active = body.contains("is_active") && body.at("is_active").is_bool()
-                        && body.at("is_active").get_bool();
-    const QList<api::RecipeBaseLineInput> lines = bodyLines(body);
-    pages::FormSaved saved;
-    if (!saving->base) {
-        (void)co_await api->menu().createBase(createBaseRequest(name, nameAr, active, lines));
-        saved.toast = t(QStringLiteral("modeling.bases.created"));
-        co_return saved;
+    return jsonString(body, "name");
+}
+
+QString bodyNameAr(const boost::json::object &body)
+{
+    return jsonString(body, "name_ar");
+}
+
+bool bodyActive(const boost::json::object &body)
+{
+    const boost::json::value *active = body.if_contains("is_active");
+    return active && active->is_bool() && active->get_bool();
+}
+
+// A new base: one create that carries its lines.
+QCoro::Task<pages::FormSaved> createBaseWrite(std::shared_ptr<api::DashboardApi> api,
+                                              boost::json::object body)
+{
+    (void)co_await api->menu().createBase(
+        createBaseRequest(bodyName(body), bodyNameAr(body), bodyActive(body), bodyLines(body)));
+    co_return pages::FormSaved{};
+}
+
+// An edit's names and flag, sent when they differ from the stored base.
+QCoro::Task<pages::FormSaved> patchBaseWrite(std::shared_ptr<api::DashboardApi> api,
+                                             std::shared_ptr<BaseSaveState> saving,
+                                             boost::json::object body)
+{
+    const std::optional<api::PatchRecipeBaseRequest> patch
+        = patchBaseRequest(*saving->base, bodyName(body), bodyNameAr(body), bodyActive(body));
+    if (patch) {
+        const api::RecipeBaseSaveResult result
+            = co_await api->menu().patchBase(*patch, saving->base->id);
+        saving->sizesSaved += result.sizesChanged;
+        // What the service holds now, should the names change again before the lines go.
+        if (saving->base) {
+            saving->base->name = patch->name;
+            saving->base->nameAr = patch->nameAr;
+            saving->base->isActive = patch->isActive;
+        }
     }
-    const QString id = saving->base->id;
+    co_return pages::FormSaved{};
+}
+
+// An edit's lines, sent when they save otherwise than the stored ones; the last write, so it tells
+// the sizes both changed.
+QCoro::Task<pages::FormSaved> putLinesWrite(std::shared_ptr<api::DashboardApi> api,
+                                            std::shared_ptr<BaseSaveState> saving,
+                                            state::Translator t, boost::json::object body)
+{
+    api::PutRecipeBaseLinesRequest request;
+    request.lines = bodyLines(body);
     qint64 changed = saving->sizesSaved;
-    bool patched = false;
-    std::exception_ptr failure;
-    try {
-        if (const auto patch = patchBaseRequest(*saving->base, name, nameAr, active)) {
-            const api::RecipeBaseSaveResult result = co_await api->menu().patchBase(*patch, id);
-            changed += result.sizesChanged;
-            patched = true;
-            // A retry after the lines fail sends only what is still unsaved.
-            if (saving->base) {
-                saving->base->name = patch->name;
-                saving->base->nameAr = patch->nameAr;
-                saving->base->isActive = patch->isActive;
-            }
-            saving->sizesSaved = changed;
-        }
-        if (baseLinesSig(lines) != saving->pristine) {
-            api::PutRecipeBaseLinesRequest request;
-            request.lines = lines;
-            const api::RecipeBaseSaveResult result = co_await api->menu().putBaseLines(request, id);
-            changed += result.sizesChanged;
-        }
-    } catch (...) {
-        failure = std::current_exception();
+    if (baseLinesSig(request.lines) != saving->pristine) {
+        const api::RecipeBaseSaveResult result
+            = co_await api->menu().putBaseLines(request, saving->base->id);
+        changed += result.sizesChanged;
     }
-    if (failure) {
-        // The name saved before the lines failed shows in the list already.
-        if (patched)
-            state::markStale(*container, baseStale());
-        std::rethrow_exception(failure);
-    }
-    saved.toast = t(QStringLiteral("modeling.bases.saved"), baseCount(changed));
-    co_return saved;
+    saving->sizesSaved = 0;
+    co_return pages::FormSaved{
+        std::nullopt, t(QStringLiteral("modeling.bases.saved"), baseCount(changed)), {}};
 }
 
 } // namespace
@@ -358,10 +371,23 @@ pages::FormHostSpec baseHost(platform::ProviderContainer &container,
     host.name = QStringLiteral("base-editor");
     host.fieldPrefix = QStringLiteral("base");
     host.stale = baseStale();
-    host.save = [saving, container = &container, t = container.read(state::tProvider)](
-                    std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
-        return saveBase(std::move(api), saving, container, t, std::move(body));
-    };
+    const state::Translator t = container.read(state::tProvider);
+    if (!saving->base) {
+        host.successText = t(QStringLiteral("modeling.bases.created"));
+        host.save = createBaseWrite;
+        return host;
+    }
+    // The names, then the lines: a retry after the lines failed sends only the lines.
+    host.save = pages::severalWrites({
+        {{QStringLiteral("name"), QStringLiteral("name_ar"), QStringLiteral("is_active")},
+         [saving](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+             return patchBaseWrite(std::move(api), saving, std::move(body));
+         }},
+        {{QStringLiteral("lines")},
+         [saving, t](std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+             return putLinesWrite(std::move(api), saving, t, std::move(body));
+         }},
+    });
     return host;
 }
 

@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
 namespace velto::pages {
 
 namespace {
@@ -78,6 +81,33 @@ const FormWritesFailed *writesFailedOf(const std::exception_ptr &failure)
     }
 }
 
+// A save of writes stopped at a failure after some of its writes went through: the failure as it
+// came, and how many went through (what the reads show of them is out of date).
+class WritesStopped final : public std::exception
+{
+public:
+    WritesStopped(std::exception_ptr failure, std::size_t through)
+        : failure(std::move(failure))
+        , through(through)
+    {}
+    [[nodiscard]] const char *what() const noexcept override { return "writes stopped"; }
+
+    std::exception_ptr failure;
+    std::size_t through;
+};
+
+// The failure as the host tells it, and how many writes of the save went through before it.
+std::pair<std::exception_ptr, std::size_t> stoppedFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WritesStopped &stopped) {
+        return {stopped.failure, stopped.through};
+    } catch (...) {
+        return {std::move(failure), 0};
+    }
+}
+
 // Each write that failed with its reason, one a line; a single failure's own text otherwise.
 QString failureTextOf(const std::exception_ptr &failure, const state::Translator &t)
 {
@@ -107,13 +137,17 @@ QCoro::Task<> runSave(QPointer<FormHost> host, state::StaleMarker stale,
         failure = std::current_exception();
     }
     if (failure) {
+        std::size_t through = 0;
+        std::tie(failure, through) = stoppedFailure(std::move(failure));
         const FormWritesFailed *failed = writesFailedOf(failure);
-        // Writes that went through changed what the reads show, whatever failed beside them.
-        if ((failed && failed->through > 0) || (staleAfter && staleAfter(failure)))
+        if (failed)
+            through = failed->through;
+        // Writes that went through changed what the reads show, whatever failed after them.
+        if (through > 0 || (staleAfter && staleAfter(failure)))
             stale();
         if (host)
             host->saveFailed(failure);
-        else if (failed && toastFallback)
+        else if ((failed || through > 0) && toastFallback)
             // Some were saved: which were not is still the user's to know.
             kit::DashToast::error(toastFallback.data(), failureText(failure));
         co_return;
@@ -238,8 +272,11 @@ QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
         try {
             saved = co_await write.send(std::move(sending), write.members.isEmpty() ? part : body);
         } catch (...) {
-            if (!own)
+            // The first failure ends the save; what went through before it is told with it.
+            if (!own && failed.through == 0)
                 throw;
+            if (!own)
+                throw WritesStopped(std::current_exception(), failed.through);
             failed.failures.push_back({index, write.label, std::current_exception(), write.field,
                                        write.entry, write.entryField});
             continue;

@@ -95,7 +95,8 @@ struct FormWrite
 };
 
 enum class FormWritesMode {
-    // One change in parts: the first failure ends the save, under the submission's one key.
+    // One change in parts: the first failure ends the save, under the submission's one key; the
+    // writes that went through before it mark the stale paths, and the retry sends the rest.
     StopAtFailure,
     // Records of their own (one per imported row): every write is tried, each under a key of
     // its own that its retries keep, and the save then fails with `FormWritesFailed`.

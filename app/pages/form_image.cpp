@@ -35,8 +35,10 @@ FormImage::FormImage(FormHost &host, platform::ProviderContainer &container,
                std::function<void(std::optional<QString>, std::exception_ptr)> done) {
             upload(std::move(file), std::move(done));
         });
-    m_uploader->setOnRemove(
-        [this](std::function<void(std::exception_ptr)> done) { remove(std::move(done)); });
+    // A removal is offered only where the form says what it sends (an organisation's logo); a
+    // pick held for the save offers its own while it is held.
+    if (m_writes.remove)
+        offerRemoval(true);
     FormEditor editor;
     editor.widget = frame;
     editor.show = [uploader = m_uploader](const QVariant &value) {
@@ -58,6 +60,7 @@ void FormImage::upload(kit::DashPickedFile file,
         // Held until the save sends it.
         m_picked = std::move(file);
         done(std::nullopt, nullptr);
+        offerRemoval(true);
         return;
     }
     FieldWrite write = m_writes.upload(file);
@@ -77,6 +80,14 @@ void FormImage::remove(std::function<void(std::exception_ptr)> done)
     if (!m_writes.remove) {
         m_picked.reset();
         done(nullptr);
+        // Nothing is held to remove now; the routine running this call is not dropped under it.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_picked)
+                    offerRemoval(false);
+            },
+            Qt::QueuedConnection);
         return;
     }
     FieldWrite write = m_writes.remove();
@@ -92,6 +103,16 @@ void FormImage::remove(std::function<void(std::exception_ptr)> done)
         done(nullptr);
         m_uploader->setImageUrl(held);
     }
+}
+
+void FormImage::offerRemoval(bool offered)
+{
+    if (!offered) {
+        m_uploader->setOnRemove({});
+        return;
+    }
+    m_uploader->setOnRemove(
+        [this](std::function<void(std::exception_ptr)> done) { remove(std::move(done)); });
 }
 
 boost::json::object pickedFileSent(const kit::DashPickedFile &file)

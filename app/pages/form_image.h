@@ -3,8 +3,9 @@
 // the app's file gateway. A host that saves the image the moment it is picked or removed (an
 // organisation's logo) gives both as field writes (`FormHost::writeField`): the host sends each
 // under its own key, a second press sends nothing while one runs, and a failure stands under the
-// uploader with the image the service holds. A host that sends the image with its save gives none
-// and reads `picked()` when it saves.
+// uploader with the image the service holds; without a removal write no removal is offered. A
+// host that sends the image with its save gives none and reads `picked()` when it saves; its
+// removal, offered while a pick is held, drops the pick.
 //
 //     FormImageWrites writes;
 //     writes.upload = [id](const kit::DashPickedFile &file) { return logoUpload(id, file); };
@@ -47,6 +48,7 @@ private:
     void upload(kit::DashPickedFile file,
                 std::function<void(std::optional<QString>, std::exception_ptr)> done);
     void remove(std::function<void(std::exception_ptr)> done);
+    void offerRemoval(bool offered);
 
     FormHost &m_host;
     QString m_key;

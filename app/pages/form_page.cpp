@@ -8,6 +8,7 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
+#include <QAbstractScrollArea>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ QCoro::Task<bool> leaveDropping(std::function<QCoro::Task<bool>()> ask, QPointer
 FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form, FormHostSpec host,
                    FormPageSpec page, QWidget *parent)
     : FormHost(container, std::move(form), std::move(host), parent)
+    , m_stepPrompt(std::move(page.stepPrompt))
 {
     const state::Translator t = container.read(state::tProvider);
     auto *content = new QWidget;
@@ -64,7 +66,44 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     stateChanged();
 }
 
-FormPage::~FormPage() = default;
+FormPage::~FormPage()
+{
+    delete m_bar.data();
+}
+
+void FormPage::floatBar()
+{
+    QWidget *host = this;
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up)) {
+            host = area->viewport();
+            break;
+        }
+    m_bar->setHost(host);
+}
+
+bool FormPage::barFloatsElsewhere() const
+{
+    return m_bar && m_bar->parentWidget() != this;
+}
+
+void FormPage::showEvent(QShowEvent *event)
+{
+    FormHost::showEvent(event);
+    if (!m_bar)
+        return;
+    floatBar();
+    // Hidden with the page, or set while the page was hidden: the bar shows as the form stands.
+    stateChanged();
+}
+
+void FormPage::hideEvent(QHideEvent *event)
+{
+    FormHost::hideEvent(event);
+    // Beside the page rather than in it, the bar does not hide with it by itself.
+    if (barFloatsElsewhere())
+        m_bar->hide();
+}
 
 void FormPage::load(const boost::json::object &record)
 {
@@ -77,7 +116,12 @@ void FormPage::stateChanged()
     if (!m_bar)
         return;
     const state::FormDraft &held = draft();
-    m_bar->setState(held.isNew(), held.dirty(), held.submitting());
+    const bool step = !m_stepPrompt.isEmpty();
+    const bool idle = !held.dirty() && !held.submitting();
+    m_bar->setState(step || held.isNew(), held.dirty(), held.submitting(),
+                    step && idle ? std::optional(m_stepPrompt) : std::nullopt);
+    if (barFloatsElsewhere() && !isVisible())
+        m_bar->hide();
     m_guard->setDirty(held.dirty());
 }
 

@@ -1,12 +1,19 @@
 // A declared form as (part of) a routed page, over the form host (form_host.h): the fields in a
-// column the page places, the save bar floating over the page while there is something to save
-// (discard goes back to the record), leaving the page asking first while edits are unsaved, and
-// the success text once saved; the page stays with the saved record.
+// column the page places, the save bar floating over what is seen of the page while there is
+// something to save (discard goes back to the record), leaving the page asking first while edits
+// are unsaved, and the success text once saved; the page stays with the saved record.
+//
+// The form page is the body of its page's scaffold (or stands in it, as one tab's pane): the bar
+// floats over the viewport of the scroll area the form scrolls in, so it stays in view however
+// far the form is scrolled, and the column keeps the bar's room at its end, so the page's last
+// line clears it. A form page outside any scroll area floats its bar over itself.
 #pragma once
 
 #include "pages/form_host.h"
 
 #include "kit/save_bar.h"
+
+#include <QPointer>
 
 namespace velto::shell {
 class DashLeaveGuard;
@@ -19,6 +26,9 @@ struct FormPageSpec
     // The bar's texts; the forms' common texts ("Unsaved changes", "Discard", "Save") when empty.
     kit::DashSaveBarTexts texts;
     kit::DashSaveBarStyle style = kit::DashSaveBarStyle::WhileDirty;
+    // A wizard's step: always there to be saved (its save moves the wizard on), the bar saying
+    // this while nothing is edited or saving. Empty for a page of its own.
+    QString stepPrompt;
 };
 
 class FormPage : public FormHost
@@ -28,7 +38,7 @@ public:
              FormPageSpec page = {}, QWidget *parent = nullptr);
     ~FormPage() override;
 
-    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar; }
+    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar.data(); }
     [[nodiscard]] shell::DashLeaveGuard *leaveGuard() const { return m_guard; }
     // The record the page edits.
     void load(const boost::json::object &record);
@@ -38,11 +48,19 @@ protected:
     [[nodiscard]] QVBoxLayout *column() const { return m_column; }
     void stateChanged() override;
     void finished(const QString &toast) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
-    kit::DashSaveBar *m_bar = nullptr;
+    // The bar over the viewport the form scrolls in, else over the form page.
+    void floatBar();
+    [[nodiscard]] bool barFloatsElsewhere() const;
+
+    // Not a child of the page once it floats over the viewport: the page deletes it.
+    QPointer<kit::DashSaveBar> m_bar;
     shell::DashLeaveGuard *m_guard = nullptr;
     QVBoxLayout *m_column = nullptr;
+    QString m_stepPrompt;
 };
 
 } // namespace velto::pages

@@ -275,8 +275,6 @@ BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org
             *this, container, key,
             imageWrites(org.id, QString::fromLatin1(part), t(QString::fromLatin1(saved))));
         kit::DashImageUploader *uploader = editor->uploader();
-        // The service takes no removal here: only a new image replaces the one shown.
-        uploader->setOnRemove({});
         uploader->setUploaderEnabled(editable);
         uploader->setObjectName(QString::fromLatin1(name));
         QWidget *field = form()->takeField(key);
@@ -290,11 +288,6 @@ BrandForm::BrandForm(platform::ProviderContainer &container, const api::Org &org
     std::tie(m_logo, m_logoField) = image(kLogo, "logo", "settings.logoSaved", "brand-logo");
     std::tie(m_card, m_cardField)
         = image(kCardImage, "image", "settings.cardImageSaved", "brand-card-image");
-    // The scrolling page the page puts here takes the whole height: no closing stretch.
-    column()->setContentsMargins(0, 0, 0, 0);
-    const int last = column()->count() - 1;
-    if (QLayoutItem *end = column()->itemAt(last); end && end->spacerItem())
-        delete column()->takeAt(last);
     load(org.toJson());
 }
 
@@ -415,13 +408,19 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
         for (auto at = typed.cbegin(); at != typed.cend(); ++at)
             m_form->draft().setValue(at.key(), at.value());
     }
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    // The form page is the scrolling body and its save bar floats over what is seen; without the
+    // record the sections stand in a plain one.
+    QWidget *body = m_form;
+    QVBoxLayout *column = m_form ? m_form->body() : nullptr;
+    if (!m_form) {
+        body = new QWidget;
+        column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+        column->addStretch(1);
+    }
     column->setSpacing(kBrandSectionGap);
-    column->addStretch(1);
     // The sections go before the column's closing stretch.
-    int at = 0;
+    int at = column->count() - 1;
     const auto place = [&](QWidget *widget) { column->insertWidget(at++, widget); };
     const auto placeLayout = [&](QLayout *layout) { column->insertLayout(at++, layout); };
     const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
@@ -462,13 +461,7 @@ void BrandPage::build(const state::Translator &t, const std::optional<QString> &
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
                                                false, this);
     m_scaffold = scaffold;
-    if (m_form) {
-        // The form page holds the scrolling page, so its save bar floats over what is seen.
-        m_form->body()->insertWidget(0, scaffold, 1);
-        m_content = m_form;
-    } else {
-        m_content = scaffold;
-    }
+    m_content = scaffold;
     m_outer->addWidget(m_content);
     keepScrollOffset(scaffold, offset);
 }

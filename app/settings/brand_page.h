@@ -51,7 +51,8 @@ private:
 };
 
 // The brand page's form: the social links card (its fields) and the two images, the save bar
-// floating over the page. The page puts its scrolling content in `body()` and the cards in it.
+// floating over the page. It is the page's scrolling body: the page puts its sections in
+// `body()`, the cards among them.
 class BrandForm : public pages::FormPage
 {
 public:
@@ -60,7 +61,7 @@ public:
 
     [[nodiscard]] const QString &orgId() const { return m_orgId; }
     [[nodiscard]] bool editable() const { return m_editable; }
-    // The column the page's scrolling content stands in.
+    // The column the page's sections stand in.
     [[nodiscard]] QVBoxLayout *body() const { return column(); }
     [[nodiscard]] QWidget *linksCard() const { return m_linksCard; }
     [[nodiscard]] kit::DashImageUploader *logo() const { return m_logo; }

@@ -71,32 +71,58 @@ QString serverText(const std::exception_ptr &failure, const state::Translator &t
     return state::requestErrorText(failure, t);
 }
 
-pages::FormHostSpec rewardHost(platform::ProviderContainer &container, const char *name,
-                               const char *prefix, state::StalePaths stale, const char *savedKey,
-                               bool earning)
+QCoro::Task<pages::FormSaved> sendRewards(std::shared_ptr<api::DashboardApi> api,
+                                          boost::json::object body, QString toast)
+{
+    body.erase("menu_item_ids");
+    (void)co_await api->loyalty().putLoyaltyRewardItems(
+        state::requestOf<api::PutRewardItems>(body));
+    pages::FormSaved saved;
+    saved.toast = std::move(toast);
+    co_return saved;
+}
+
+QCoro::Task<pages::FormSaved> sendEarning(std::shared_ptr<api::DashboardApi> api,
+                                          boost::json::object body, QString toast)
+{
+    body.erase("items");
+    (void)co_await api->loyalty().putLoyaltyEarningItems(
+        state::requestOf<api::PutEarningItems>(body));
+    pages::FormSaved saved;
+    saved.toast = std::move(toast);
+    co_return saved;
+}
+
+// Each list is a record of its own, sent when it is in the body under a key of its own: a refused
+// one has its reason under it and does not stop the other, and a retry sends only what did not
+// go through. The answers are not read: the lists come back through the stale reads.
+pages::FormHostSpec rewardsHost(platform::ProviderContainer &container)
 {
     const state::Translator t = container.read(state::tProvider);
     pages::FormHostSpec host;
-    host.name = QString::fromLatin1(name);
-    host.fieldPrefix = QString::fromLatin1(prefix);
-    host.stale = std::move(stale);
-    host.successText = t(QString::fromLatin1(savedKey));
+    host.name = QStringLiteral("rewards-form");
+    host.fieldPrefix = QStringLiteral("reward");
+    host.stale = stale::loyaltyRewards();
+    for (const QString &path : stale::loyaltyEarning())
+        host.stale.push_back(path);
     host.errorText = [t](const std::exception_ptr &failure) { return serverText(failure, t); };
-    // The answer is not read: the list comes back through the stale read.
-    if (earning)
-        host.save = [](std::shared_ptr<api::DashboardApi> api,
-                       boost::json::object body) -> QCoro::Task<pages::FormSaved> {
-            api::PutEarningItems request = state::requestOf<api::PutEarningItems>(body);
-            (void)co_await api->loyalty().putLoyaltyEarningItems(std::move(request));
-            co_return pages::FormSaved{};
-        };
-    else
-        host.save = [](std::shared_ptr<api::DashboardApi> api,
-                       boost::json::object body) -> QCoro::Task<pages::FormSaved> {
-            api::PutRewardItems request = state::requestOf<api::PutRewardItems>(body);
-            (void)co_await api->loyalty().putLoyaltyRewardItems(std::move(request));
-            co_return pages::FormSaved{};
-        };
+    pages::FormWrite rewards;
+    rewards.members = {QStringLiteral("items")};
+    rewards.field = rewardKeys::items.name();
+    rewards.apart = true;
+    rewards.send = [toast = t(QStringLiteral("settings.loyalty.rewards.saved"))](
+                       std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return sendRewards(std::move(api), std::move(body), toast);
+    };
+    pages::FormWrite earning;
+    earning.members = {QStringLiteral("menu_item_ids")};
+    earning.field = rewardKeys::earning.name();
+    earning.apart = true;
+    earning.send = [toast = t(QStringLiteral("settings.loyalty.rewards.earningSaved"))](
+                       std::shared_ptr<api::DashboardApi> api, boost::json::object body) {
+        return sendEarning(std::move(api), std::move(body), toast);
+    };
+    host.save = pages::severalWrites({std::move(rewards), std::move(earning)});
     return host;
 }
 
@@ -146,10 +172,7 @@ void nameFromMenu(pages::FormLine &line, const QList<api::MenuOptionItem> &menu)
 
 LoyaltyRewardsForm::LoyaltyRewardsForm(platform::ProviderContainer &container,
                                        LoyaltyListContext context, QWidget *parent)
-    : FormPage(container, rewardCatalogueForm(context.scope),
-               rewardHost(container, "rewards-form", "reward", stale::loyaltyRewards(),
-                          "settings.loyalty.rewards.saved", false),
-               {}, parent)
+    : FormPage(container, rewardsTabForm(context.scope), rewardsHost(container), {}, parent)
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("rewards-form"));
@@ -167,12 +190,13 @@ LoyaltyRewardsForm::LoyaltyRewardsForm(platform::ProviderContainer &container,
         inner->addWidget(rewardLabel(t(QStringLiteral("settings.loyalty.rewards.pickItemHint")),
                                      design::DashType::small(), c.textMuted, content));
         m_saveOwn = makeSaveOwnButton(t, QStringLiteral("rewards-save-own"), content);
-        m_saveOwn->setAction([this] { save(); });
+        m_saveOwn->setAction([this] { saveOwn(true); });
         inner->addWidget(m_saveOwn, 0, Qt::AlignLeading);
     }
     auto *card = new kit::DashCard(content, this, 16);
     card->setObjectName(QStringLiteral("loyalty-rewards-card"));
     column()->insertWidget(0, card);
+    buildEarningCard(t);
     form()->setOnSubmit([this] { save(); });
     if (!m_context.canEdit)
         saveBar()->hide();
@@ -194,6 +218,8 @@ pages::FormLinesSpec LoyaltyRewardsForm::linesSpec(const state::Translator &t)
     pages::FormLineFigure unit;
     unit.key = kRewardUnit;
     unit.labelKey = QStringLiteral("settings.loyalty.rewards.unit");
+    // A word ("visits", "points") at a set width beside the cost: the page's text face.
+    unit.plain = true;
     unit.width = 56;
     unit.text = [this, t](const pages::FormLine &line) {
         return selling::loyaltyUnitLabel(t, m_context.scope->mode,
@@ -251,15 +277,43 @@ void LoyaltyRewardsForm::follow()
         if (const auto *menu = items.value(); menu && menu != m_seenMenu) {
             m_seenMenu = menu;
             m_menu = *menu;
-            m_lines->setOptions(rewardLineKeys::item, pickOptions(m_container, *menu));
+            const std::vector<kit::DashOption> options = pickOptions(m_container, *menu);
+            m_lines->setOptions(rewardLineKeys::item, options);
+            m_earningLines->setOptions(rewardLineKeys::item, options);
         }
     }
+    bool fresh = false;
     if (const api::RewardCatalogue *value = catalogue.value()) {
         m_inherited = m_context.scope->branchId && value->inherited;
         m_snapshot = value->items;
-        // An unsaved edit stays through a refetch; after an own save the answer replaces it.
-        load(value->toJson());
+        const boost::json::object record = value->toJson();
+        if (const boost::json::value *items = record.if_contains("items");
+            items && items->is_array())
+            m_rewardsRecord = items->get_array();
+        fresh = true;
     }
+    // The earning items are read only for a stamps programme; until the first answer a
+    // placeholder, and a failed read shows the lines added here alone.
+    if (m_earningShown) {
+        const auto list = m_watcher.watch(earningItemsProvider(m_context.scope->branchId));
+        if (const api::EarningItemList *value = list.value()) {
+            m_earningInherited = m_context.scope->branchId && value->inherited;
+            m_earningLoaded = true;
+            m_earningSnapshot = value->items;
+            const boost::json::object record = value->toJson();
+            if (const boost::json::value *items = record.if_contains("items");
+                items && items->is_array())
+                m_earningRecord = items->get_array();
+            fresh = true;
+        }
+        m_earningLoading->setVisible(!m_earningLoaded && list.isLoading());
+    }
+    // An unsaved edit of one list stays through a refetch of either; after an own save the
+    // answers replace the lines.
+    if (fresh)
+        (void)draft().loadKeepingEdits(
+            boost::json::object{{"items", m_rewardsRecord}, {"earning_items", m_earningRecord}});
+    changed(QString());
     stateChanged();
 }
 
@@ -284,6 +338,13 @@ void LoyaltyRewardsForm::setCost(int row, const QString &text)
 
 bool LoyaltyRewardsForm::prepare()
 {
+    if (!m_context.canEdit)
+        return false;
+    // Without the stored earning list a save would replace it with what little was added here.
+    if (draft().dirty(rewardKeys::earning) && !m_earningLoaded)
+        return false;
+    if (!draft().dirty(rewardKeys::items) && !m_context.scope->ownRewards)
+        return true;
     const QList<RewardRow> current = rows();
     const auto problems = rewardProblems(current, m_menu);
     bool blocking = false;
@@ -297,7 +358,26 @@ bool LoyaltyRewardsForm::prepare()
         kit::DashToast::error(this, m_container.read(state::tProvider)(
                                         QStringLiteral("settings.loyalty.rewards.errors.fixRows")));
     // A refused cost is the host's to show and focus; an item's problem stops here.
-    return m_context.canEdit && !itemBlocking;
+    return !itemBlocking;
+}
+
+std::optional<pages::FormSave> LoyaltyRewardsForm::saving()
+{
+    // Neither list to send: nothing goes and nothing is said.
+    const bool rewards = draft().dirty(rewardKeys::items) || m_context.scope->ownRewards;
+    const bool earning = draft().dirty(rewardKeys::earning) || m_context.scope->ownEarning;
+    if (!rewards && !earning)
+        return std::nullopt;
+    return FormPage::saving();
+}
+
+void LoyaltyRewardsForm::saveOwn(bool rewards)
+{
+    (rewards ? m_context.scope->ownRewards : m_context.scope->ownEarning) = true;
+    save();
+    // The body was made as the press was: the next save sends only what changed.
+    m_context.scope->ownRewards = false;
+    m_context.scope->ownEarning = false;
 }
 
 std::optional<RewardProblem> LoyaltyRewardsForm::problem(int row) const
@@ -314,9 +394,19 @@ kit::DashTextInput *LoyaltyRewardsForm::costField(int row) const
     return field ? field->input() : nullptr;
 }
 
+bool LoyaltyRewardsForm::rewardsEdited() const
+{
+    return draft().dirty(rewardKeys::items) && rewardsChanged(rows(), m_snapshot);
+}
+
+bool LoyaltyRewardsForm::earningEdited() const
+{
+    return draft().dirty(rewardKeys::earning) && earningChanged(earningRows(), m_earningSnapshot);
+}
+
 bool LoyaltyRewardsForm::edited() const
 {
-    return draft().dirty() && rewardsChanged(rows(), m_snapshot);
+    return rewardsEdited() || earningEdited();
 }
 
 void LoyaltyRewardsForm::stateChanged()
@@ -324,7 +414,8 @@ void LoyaltyRewardsForm::stateChanged()
     FormPage::stateChanged();
     if (!saveBar())
         return;
-    // A cost typed back to what is stored ("10.0" for 10) leaves nothing to save.
+    // A cost typed back to what is stored ("10.0" for 10), or the earning items only reordered,
+    // leaves nothing to save.
     if (draft().dirty() && !edited()) {
         saveBar()->setState(false, false, busy());
         leaveGuard()->setDirty(false);
@@ -335,25 +426,24 @@ void LoyaltyRewardsForm::stateChanged()
     if (saveBar()->saveButton())
         saveBar()->saveButton()->setPressEnabled(!blocking && !busy());
     if (m_saveOwn) {
-        m_saveOwn->setVisible(m_inherited && !edited());
+        m_saveOwn->setVisible(m_inherited && !rewardsEdited());
         m_saveOwn->setPressEnabled(!blocking && !busy());
         m_saveOwn->setLoading(busy());
+    }
+    if (m_earningInheritedNote)
+        m_earningInheritedNote->setVisible(m_earningInherited);
+    if (m_earningSaveOwn) {
+        m_earningSaveOwn->setVisible(m_earningInherited && !earningEdited());
+        m_earningSaveOwn->setPressEnabled(!busy());
+        m_earningSaveOwn->setLoading(busy());
     }
 }
 
 // ---- earning items ----
 
-LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
-                                       LoyaltyListContext context, bool active, QWidget *parent)
-    : FormPage(container, earningItemsForm(context.scope),
-               rewardHost(container, "earning-form", "earning", stale::loyaltyEarning(),
-                          "settings.loyalty.rewards.earningSaved", true),
-               {}, parent)
-    , m_context(std::move(context))
+void LoyaltyRewardsForm::buildEarningCard(const state::Translator &t)
 {
-    setObjectName(QStringLiteral("earning-form"));
-    const state::Translator t = container.read(state::tProvider);
-    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
+    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
     pages::FormLinesSpec spec;
     spec.heading = false; // the card's title names the list
     spec.pick = rewardLineKeys::item.name();
@@ -362,11 +452,11 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
     spec.figures.push_back(nameFigure());
     spec.derive = [this](pages::FormLine &line, const QString &changed) {
         if (changed == rewardLineKeys::item)
-            nameFromMenu(line, m_menu);
+            nameFromMenu(line, m_menu.value_or(QList<api::MenuOptionItem>{}));
     };
-    m_lines = new pages::FormLines(*form(), rewardKeys::items, t, std::move(spec));
-    m_lines->setEditable(m_context.canEdit);
-    QWidget *lines = form()->takeField(rewardKeys::items);
+    m_earningLines = new pages::FormLines(*form(), rewardKeys::earning, t, std::move(spec));
+    m_earningLines->setEditable(m_context.canEdit);
+    QWidget *lines = form()->takeField(rewardKeys::earning);
     auto *content = new QWidget;
     auto *inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 0, 0, 0);
@@ -378,85 +468,49 @@ LoyaltyEarningForm::LoyaltyEarningForm(platform::ProviderContainer &container,
     m_inert = new SetupNote(t(QStringLiteral("settings.loyalty.rewards.earningInert")), content);
     m_inert->setObjectName(QStringLiteral("loyalty-earning-inert"));
     inner->addWidget(m_inert);
-    m_inheritedNote
+    m_earningInheritedNote
         = new SetupNote(t(QStringLiteral("settings.loyalty.rewards.earningInherited")), content);
-    m_inheritedNote->setObjectName(QStringLiteral("loyalty-earning-inherited"));
-    inner->addWidget(m_inheritedNote);
-    m_loading = kit::dashSkeleton(std::nullopt, 44, 8, content);
-    m_loading->setObjectName(QStringLiteral("loyalty-earning-loading"));
-    inner->addWidget(m_loading);
+    m_earningInheritedNote->setObjectName(QStringLiteral("loyalty-earning-inherited"));
+    inner->addWidget(m_earningInheritedNote);
+    m_earningLoading = kit::dashSkeleton(std::nullopt, 44, 8, content);
+    m_earningLoading->setObjectName(QStringLiteral("loyalty-earning-loading"));
+    m_earningLoading->hide();
+    inner->addWidget(m_earningLoading);
     inner->addWidget(lines);
     if (m_context.canEdit) {
-        m_saveOwn = makeSaveOwnButton(t, QStringLiteral("earning-save-own"), content);
-        m_saveOwn->setAction([this] { save(); });
-        inner->addWidget(m_saveOwn, 0, Qt::AlignLeading);
+        m_earningSaveOwn = makeSaveOwnButton(t, QStringLiteral("earning-save-own"), content);
+        m_earningSaveOwn->setAction([this] { saveOwn(false); });
+        inner->addWidget(m_earningSaveOwn, 0, Qt::AlignLeading);
     }
-    auto *card = new kit::DashCard(content, this, 16);
-    card->setObjectName(QStringLiteral("loyalty-earning"));
-    column()->insertWidget(0, card);
-    if (!m_context.canEdit)
-        saveBar()->hide();
-    setActive(active);
-    LoyaltyEarningForm::follow();
+    m_earningCard = new kit::DashCard(content, this, 16);
+    m_earningCard->setObjectName(QStringLiteral("loyalty-earning"));
+    m_earningCard->hide();
+    column()->insertWidget(1, m_earningCard);
 }
 
-QList<EarningRow> LoyaltyEarningForm::rows() const
+QList<EarningRow> LoyaltyRewardsForm::earningRows() const
 {
-    return earningRowsOf(draft().value(rewardKeys::items));
+    return earningRowsOf(draft().value(rewardKeys::earning));
 }
 
-void LoyaltyEarningForm::setActive(bool active)
+void LoyaltyRewardsForm::showEarning(bool shown, bool active)
 {
     m_inert->setVisible(!active);
+    m_earningCard->setVisible(shown);
+    if (shown == m_earningShown)
+        return;
+    m_earningShown = shown;
+    // The list is read from now on.
+    if (shown)
+        follow();
 }
 
-void LoyaltyEarningForm::follow()
+void LoyaltyRewardsForm::changed(const QString &)
 {
-    const auto list = m_watcher.watch(earningItemsProvider(m_context.scope->branchId));
-    if (!m_context.orgId.isEmpty()) {
-        const auto items = m_watcher.watch(state::menuOptionItemsProvider);
-        if (const auto *menu = items.value(); menu && menu != m_seenMenu) {
-            m_seenMenu = menu;
-            m_menu = *menu;
-            m_lines->setOptions(rewardLineKeys::item, pickOptions(m_container, *menu));
-        }
-    }
-    if (const api::EarningItemList *value = list.value()) {
-        m_inherited = m_context.scope->branchId && value->inherited;
-        m_loaded = true;
-        load(value->toJson());
-    }
-    // Until the first answer: a placeholder; a failed read shows the lines added here alone.
-    m_loading->setVisible(!m_loaded && list.isLoading());
-    changed(QString());
-    stateChanged();
-}
-
-void LoyaltyEarningForm::changed(const QString &key)
-{
-    (void)key;
     const state::Translator t = m_container.read(state::tProvider);
-    m_summary->setText(t(rows().isEmpty()
+    m_summary->setText(t(earningRows().isEmpty()
                              ? QStringLiteral("settings.loyalty.rewards.earningAll")
                              : QStringLiteral("settings.loyalty.rewards.earningSome")));
-}
-
-bool LoyaltyEarningForm::prepare()
-{
-    // Without the stored list a save would replace it with what little was added here.
-    return m_context.canEdit && m_loaded;
-}
-
-void LoyaltyEarningForm::stateChanged()
-{
-    FormPage::stateChanged();
-    if (m_inheritedNote)
-        m_inheritedNote->setVisible(m_inherited);
-    if (m_saveOwn) {
-        m_saveOwn->setVisible(m_inherited && !draft().dirty());
-        m_saveOwn->setPressEnabled(!busy());
-        m_saveOwn->setLoading(busy());
-    }
 }
 
 // ---- the tab ----
@@ -562,24 +616,16 @@ void LoyaltyRewardsPane::update()
     }
     m_rewards->programmeChanged(programme.defaultRewardCost);
     // Stamps alone have earning items.
-    if (mode == QLatin1String("visits") && !m_earning) {
-        m_earning = new LoyaltyEarningForm(container, m_context, active, this);
-        m_column->addWidget(m_earning);
-    }
-    if (m_earning) {
-        m_earning->setVisible(mode == QLatin1String("visits"));
-        m_earning->setActive(active);
-    }
+    m_rewards->showEarning(mode == QLatin1String("visits"), active);
 }
 
 void LoyaltyRewardsPane::takeEdits(const LoyaltyRewardsPane &from)
 {
-    if (m_rewards && from.m_rewards && from.m_rewards->draft().dirty())
-        (void)m_rewards->draft().setValue(rewardKeys::items,
-                                          from.m_rewards->draft().value(rewardKeys::items));
-    if (m_earning && from.m_earning && from.m_earning->draft().dirty())
-        (void)m_earning->draft().setValue(rewardKeys::items,
-                                          from.m_earning->draft().value(rewardKeys::items));
+    if (!m_rewards || !from.m_rewards)
+        return;
+    for (const auto &key : {rewardKeys::items, rewardKeys::earning})
+        if (from.m_rewards->draft().dirty(key))
+            (void)m_rewards->draft().setValue(key, from.m_rewards->draft().value(key));
 }
 
 } // namespace velto::settings

@@ -24,7 +24,6 @@
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/modules/linkable_users.h"
-#include "state/ports/till.h"
 #include "state/scope/state.h"
 
 #include "api/client/facade.h"
@@ -35,7 +34,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -56,12 +54,6 @@ QCoro::Task<pages::FormSaved> saveNewEmployee(std::shared_ptr<api::DashboardApi>
     auto request = api->staff().createEmployee(body);
     const api::Employee created = co_await std::move(request);
     co_return pages::FormSaved{std::nullopt, t(addedKey, textArgs({{"name", created.name}})), {}};
-}
-
-PhoneRule employeePhoneRule(platform::ProviderContainer &container)
-{
-    auto till = container.read(state::tillPortProvider);
-    return [till](const QString &raw) { return till->phoneCanonical(raw); };
 }
 
 // Someone already signing in to the staff app with the phone, by the active employees the team
@@ -87,18 +79,8 @@ QCoro::Task<std::optional<QString>> phoneTakenReason(platform::ProviderContainer
 // all its digits, a salary with a letter or a decimal too many, a pick.
 std::vector<pages::FormTypedCheck> addEmployeeChecks(platform::ProviderContainer &container)
 {
-    const PhoneRule rule = employeePhoneRule(container);
+    const PhoneRule rule = phoneRuleOf(container);
     const auto picked = [](const QVariant &) { return true; };
-    // The number past its country code and trunk zero is a mobile's ten digits or more.
-    const auto phoneWhole = [](const QVariant &value) {
-        QString digits;
-        for (const QChar c : latinDigits(value.toString()))
-            if (c >= u'0' && c <= u'9')
-                digits.append(c);
-        static const QRegularExpression prefix(QStringLiteral("^(00)?(20)?0?"));
-        digits.remove(prefix);
-        return codePoints(value.toString()) > 32 || digits.size() >= 10;
-    };
     const auto salaryWhole = [](const QVariant &value) {
         const QString text = value.toString();
         const state::NumberRefusal refusal = state::readAmount(text, kPayAmount).refusal;
@@ -147,11 +129,11 @@ pages::FormDialogSpec addEmployeeFrame(const state::Translator &t, const QString
 AddEmployeeDialog::AddEmployeeDialog(platform::ProviderContainer &container,
                                      kit::DashOverlayRoute *route, std::optional<QString> userId,
                                      QString title, QWidget *parent)
-    : FormDialog(container, route, newEmployeeForm(employeePhoneRule(container)),
+    : FormDialog(container, route, newEmployeeForm(phoneRuleOf(container)),
                  addEmployeeHost(container),
                  addEmployeeFrame(container.read(state::tProvider), title), parent)
     , m_openedFor(std::move(userId))
-    , m_phoneRule(employeePhoneRule(container))
+    , m_phoneRule(phoneRuleOf(container))
 {
     // Opened for a user, the form starts linked to them: nothing the person has to keep.
     if (m_openedFor)
@@ -189,7 +171,7 @@ void AddEmployeeDialog::buildEditors(QWidget *body)
         return [draft, key](const auto &value) { draft->setValue(QLatin1String(key), value); };
     };
 
-    m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), body);
+    m_phone = new PhoneField(m_phoneRule, t(QStringLiteral("sulvane.whatsapp")), body);
     m_phone->setOnChanged(edit("phone"));
     form()->setEditor(employeeKeys::phone,
                       {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); },
@@ -345,9 +327,10 @@ void AddEmployeeDialog::follow()
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     m_mayEditPay = authz.canEverywhere(QStringLiteral("hr.payroll.edit"));
     const auto branchesState = m_watcher.watch(state::branchesProvider);
-    const QList<api::Branch> branches = branchesState.value() && *branchesState.value()
-                                            ? **branchesState.value()
-                                            : QList<api::Branch>();
+    const QList<api::Branch> branches
+        = staffBranches(branchesState.value() && *branchesState.value() ? **branchesState.value()
+                                                                        : QList<api::Branch>(),
+                        {});
     // The only branch cannot stay unticked.
     if (branches.size() == 1 && state::textsOf(draft().value(employeeKeys::branches)).isEmpty())
         fill(employeeKeys::branches, state::textListValue({branches.front().id}).toList());

@@ -18,6 +18,8 @@
 #include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
+#include "state/ports/till.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -266,11 +268,9 @@ void SalaryCalculator::refresh()
 
 // ---------------------------------------------------------------------------------------------
 
-PhoneField::PhoneField(PhoneRule rule, const state::Translator &t, const QString &label,
-                       QWidget *parent)
+PhoneField::PhoneField(PhoneRule rule, const QString &label, QWidget *parent)
     : QWidget(parent)
     , m_rule(std::move(rule))
-    , m_t(t)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -290,10 +290,6 @@ PhoneField::PhoneField(PhoneRule rule, const state::Translator &t, const QString
     m_check->setColor(design::VeltoTheme::of(this).colors().success);
     m_input->setTrailing(m_check);
     m_input->setOnChanged([this](const QString &text) { typed(text); });
-    m_input->setOnFocusChange([this](bool focused) {
-        if (!focused)
-            left();
-    });
     column->addWidget(m_input);
     m_display = teamNote(QString(), true, box);
     m_display->setObjectName(QStringLiteral("phone-display"));
@@ -333,20 +329,9 @@ void PhoneField::setHint(const QString &hint)
     refresh();
 }
 
-void PhoneField::left()
-{
-    if (!m_leftOnce) {
-        m_leftOnce = true;
-        refresh();
-    }
-}
-
 void PhoneField::typed(const QString &text)
 {
     m_text = text;
-    // A mended number hides its problem until the input is left again.
-    if (m_leftOnce && m_rule(text))
-        m_leftOnce = false;
     refresh();
     if (m_onChanged)
         m_onChanged(text);
@@ -365,24 +350,30 @@ QString PhoneField::shownNumber() const
 void PhoneField::refresh()
 {
     const auto canonical = m_rule(m_text);
-    std::optional<QString> own;
-    if (m_leftOnce) {
-        if (const auto problem = phoneProblem(m_rule, m_text))
-            own = m_t(*problem == u"short"    ? QStringLiteral("inputs.phoneShort")
-                      : *problem == u"long"   ? QStringLiteral("inputs.phoneLong")
-                      : *problem == u"prefix" ? QStringLiteral("inputs.phonePrefix")
-                                              : QStringLiteral("inputs.phoneBad"));
-    }
-    const std::optional<QString> shown = m_error ? m_error : own;
-    m_field->setErrorText(shown);
+    m_field->setErrorText(m_error);
     m_check->setVisible(canonical.has_value());
     m_display->setText(canonical ? formatPhoneDisplay(m_rule, *canonical) : QString());
-    m_display->setVisible(canonical && !shown);
+    m_display->setVisible(canonical && !m_error);
     m_hintLabel->setText(m_hint);
     m_hintLabel->setVisible(!m_hint.isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------------
+
+PhoneRule phoneRuleOf(platform::ProviderContainer &container)
+{
+    auto till = container.read(state::tillPortProvider);
+    return [till](const QString &raw) { return till->phoneCanonical(raw); };
+}
+
+QList<api::Branch> staffBranches(const QList<api::Branch> &branches, const QStringList &held)
+{
+    QList<api::Branch> kept;
+    for (const api::Branch &branch : branches)
+        if (state::isSelling(branch) || held.contains(branch.id))
+            kept.append(branch);
+    return kept;
+}
 
 std::vector<kit::DashOption> branchChoices(const QList<api::Branch> &branches)
 {

@@ -1,7 +1,7 @@
 // The controls both employee dialogs share: the salary calculator (a monthly salary with its
 // daily and hourly equivalents through the pay rules, and the first pay), the phone field that
-// judges and shows the number, the branches as choices, and the date field whose month card
-// reaches decades back for hire dates.
+// shows the number as it will be stored, the branches as choices, and the date field whose month
+// card reaches decades back for hire dates.
 #pragma once
 
 #include "team/data/employee_rules.h"
@@ -92,18 +92,18 @@ private:
     QLabel *m_noteLabel = nullptr;
 };
 
+// The phone as typed, with a check while it reads as a number and the number as it will be stored
+// under it. Why it does not read is the form host's to say (a typed check of the dialog's), under
+// the field like every other field's reason.
 class PhoneField : public QWidget
 {
 public:
-    PhoneField(PhoneRule rule, const state::Translator &t, const QString &label,
-               QWidget *parent = nullptr);
+    PhoneField(PhoneRule rule, const QString &label, QWidget *parent = nullptr);
 
     void setPhone(const QString &text);
     void setOnChanged(std::function<void(const QString &)> onChanged);
     void setError(const std::optional<QString> &error);
     void setHint(const QString &hint);
-    // The input lost focus.
-    void left();
 
     [[nodiscard]] kit::DashTextInput *input() const { return m_input; }
     // The message under the field, or none.
@@ -116,11 +116,9 @@ private:
     void refresh();
 
     PhoneRule m_rule;
-    state::Translator m_t;
     QString m_text;
     std::optional<QString> m_error;
     QString m_hint;
-    bool m_leftOnce = false;
     std::function<void(const QString &)> m_onChanged;
     kit::DashFormField *m_field = nullptr;
     kit::DashTextInput *m_input = nullptr;
@@ -129,6 +127,14 @@ private:
     QLabel *m_hintLabel = nullptr;
 };
 
+// The phone rule of the dialogs: the canonical form the till's rule gives, none when it does not
+// read.
+[[nodiscard]] PhoneRule phoneRuleOf(platform::ProviderContainer &container);
+
+// The branches people work at (a warehouse keeps stock and has no staff of its own), and any the
+// person is already held at, so that it shows and can be unticked.
+[[nodiscard]] QList<api::Branch> staffBranches(const QList<api::Branch> &branches,
+                                               const QStringList &held);
 // The branches as the choices of a person's branches.
 [[nodiscard]] std::vector<kit::DashOption> branchChoices(const QList<api::Branch> &branches);
 

@@ -21,7 +21,6 @@
 #include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
-#include "state/ports/till.h"
 #include "state/scope/state.h"
 
 #include <QHBoxLayout>
@@ -34,12 +33,6 @@ namespace velto::team {
 
 namespace {
 
-PhoneRule phoneRuleOf(platform::ProviderContainer &container)
-{
-    auto till = container.read(state::tillPortProvider);
-    return [till](const QString &raw) { return till->phoneCanonical(raw); };
-}
-
 pages::FormHostSpec employeeHost(platform::ProviderContainer &container, QString name)
 {
     pages::FormHostSpec spec;
@@ -47,6 +40,15 @@ pages::FormHostSpec employeeHost(platform::ProviderContainer &container, QString
     spec.fieldPrefix = QStringLiteral("employee");
     spec.stale = stale::employees();
     spec.errorText = teamErrorTextOf(container);
+    return spec;
+}
+
+// The phone says why it does not read once left, or as typed once whole; the other fields once a
+// save was tried.
+pages::FormHostSpec employeeEditHost(platform::ProviderContainer &container)
+{
+    pages::FormHostSpec spec = employeeHost(container, QStringLiteral("employee-dialog"));
+    spec.typedChecks = {{employeeKeys::phone, phoneWhole}};
     return spec;
 }
 
@@ -145,7 +147,7 @@ EmployeeDialog::EmployeeDialog(platform::ProviderContainer &container, kit::Dash
                                api::Employee employee, EmployeesFilter list,
                                kit::DashButton *revoke, QWidget *parent)
     : FormDialog(container, route, employeeForm(phoneRuleOf(container)),
-                 employeeHost(container, QStringLiteral("employee-dialog")),
+                 employeeEditHost(container),
                  employeeFrame(container.read(state::tProvider), employee, revoke), parent)
     , m_record(std::move(employee))
     , m_list(std::move(list))
@@ -186,7 +188,7 @@ void EmployeeDialog::buildEditors()
         return date;
     };
 
-    m_phone = new PhoneField(m_phoneRule, t, t(QStringLiteral("sulvane.whatsapp")), box);
+    m_phone = new PhoneField(m_phoneRule, t(QStringLiteral("sulvane.whatsapp")), box);
     m_phone->setOnChanged(edit("phone"));
     form()->setEditor(employeeKeys::phone,
                       {m_phone, [this](const QVariant &v) { m_phone->setPhone(v.toString()); },
@@ -274,9 +276,10 @@ void EmployeeDialog::follow()
         }
     }
     const auto branchesState = m_watcher.watch(state::branchesProvider);
-    const QList<api::Branch> branches = branchesState.value() && *branchesState.value()
-                                            ? **branchesState.value()
-                                            : QList<api::Branch>();
+    const QList<api::Branch> branches
+        = staffBranches(branchesState.value() && *branchesState.value() ? **branchesState.value()
+                                                                        : QList<api::Branch>(),
+                        m_record.branchIds);
     const auto departments = m_watcher.watch(staffDepartmentsProvider);
 
     // The signed-in phone stands under the app access, following the record.

@@ -153,7 +153,12 @@ AttendanceRulesView::AttendanceRulesView(
     apply();
 }
 
-AttendanceRulesView::~AttendanceRulesView() = default;
+// The cards and the form view go before the draft they show, as on a rebuild; a body not shown
+// yet has no parent that would take it with the view.
+AttendanceRulesView::~AttendanceRulesView()
+{
+    delete m_formBody;
+}
 
 AttendanceRulesView::Loaded AttendanceRulesView::loaded()
 {

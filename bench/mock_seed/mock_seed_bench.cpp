@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -67,11 +68,14 @@ void BM_DrawHistory(benchmark::State &state)
     }
 }
 
+// The fastest parse of the text: into memory sized to it, as the native readers' baselines do.
 void BM_ParseSeedText(benchmark::State &state)
 {
     const std::string &text = seedText();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(json::parse(text));
+    for (auto _ : state) {
+        json::monotonic_resource resource(text.size());
+        benchmark::DoNotOptimize(json::parse(text, &resource));
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 

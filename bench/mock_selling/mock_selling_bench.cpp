@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -33,11 +34,19 @@ std::shared_ptr<MockSeed> builtSeed()
     return seed;
 }
 
-std::size_t readTables(MockDb &db, std::initializer_list<const char *> names)
+// The rows of the tables together; none when one of them is empty, which a registration that
+// failed part way leaves.
+std::optional<std::size_t> readTables(MockDb &db, std::initializer_list<const char *> names)
 {
     std::size_t count = 0;
-    for (const char *name : names)
-        count += db.table(QString::fromLatin1(name)).length();
+    for (const char *name : names) {
+        const std::size_t rows = db.table(QString::fromLatin1(name)).length();
+        if (rows == 0) {
+            std::fprintf(stderr, "mock_selling: the table %s is empty\n", name);
+            return std::nullopt;
+        }
+        count += rows;
+    }
     return count;
 }
 
@@ -49,11 +58,16 @@ void BM_RegisterSellMocks(benchmark::State &state)
     for (auto _ : state) {
         MockServer server(std::make_shared<MockContext>(MockClock(), std::nullopt, builtSeed()));
         selling::registerSellMocks(server, server.context().db(), rules);
-        benchmark::DoNotOptimize(
-            readTables(server.context().db(),
-                       {"floor_tables", "bookings", "open_tickets", "orders", "order_details",
-                        "delivery_orders", "tills", "till_reconciliations", "customer_addresses",
-                        "loyalty_members", "loyalty_ledger"}));
+        const auto rows
+            = readTables(server.context().db(),
+                         {"floor_tables", "bookings", "open_tickets", "orders", "order_details",
+                          "delivery_orders", "tills", "till_reconciliations", "customer_addresses",
+                          "loyalty_members", "loyalty_ledger"});
+        if (!rows) {
+            state.SkipWithError("the selling tables are not all seeded");
+            return;
+        }
+        benchmark::DoNotOptimize(*rows);
     }
 }
 
@@ -62,8 +76,12 @@ void BM_CoreTablesOnly(benchmark::State &state)
     for (auto _ : state) {
         MockServer server(std::make_shared<MockContext>(MockClock(), std::nullopt, builtSeed()));
         selling::ensureCoreTables(server.context().db());
-        benchmark::DoNotOptimize(
-            readTables(server.context().db(), {"orders", "tills", "customers"}));
+        const auto rows = readTables(server.context().db(), {"orders", "tills", "customers"});
+        if (!rows) {
+            state.SkipWithError("the core tables are not all loaded");
+            return;
+        }
+        benchmark::DoNotOptimize(*rows);
     }
 }
 

@@ -5,8 +5,9 @@
 //   host taking the virtual processor away) rather than waiting on the cache.
 // - SavedBesideRawSelect/<bytes>: the stored answer of an exact request read back through the
 //   cache, and in the same run, call for call, the same row read with one prepared SELECT on a
-//   read-only connection of its own (raw_*), the floor: the two alternate, each timed on its own,
-//   and take turns going first, so both see the same cache state and the same machine.
+//   read-only connection of its own (raw_*), its key made from the request as the cache makes it,
+//   the floor: the two alternate, each timed on its own, and take turns going first, so both see
+//   the same cache state and the same machine.
 //   Target: saved's p99 at most 3x the SELECT's (p99_x), p50 within 2x (p50_x).
 // - SavedWhileWriterCommits/<bytes>: the same pairing while another thread keeps saving 1 MiB
 //   answers, so the cache's writer is committing a megabyte most of the time. Target: saved p99
@@ -184,7 +185,6 @@ bool read_pair(FullCache &full, RawReader &raw, int row, bool saved_first,
                std::vector<double> &saved_us, std::vector<double> &raw_us)
 {
     const CacheRequest request = FullCache::request(row);
-    const auto key = velto::core::cache_answer_key(kScope, request.path, request.query);
     bool found = true;
     const auto through_cache = [&] {
         const auto started = Clock::now();
@@ -195,7 +195,8 @@ bool read_pair(FullCache &full, RawReader &raw, int row, bool saved_first,
     };
     const auto through_select = [&] {
         const auto started = Clock::now();
-        auto body = raw.read(key);
+        // The row's key is made on the clock, as the cache makes it from the request.
+        auto body = raw.read(velto::core::cache_answer_key(kScope, request.path, request.query));
         raw_us.push_back(since(started));
         found = found && !body.empty();
         benchmark::DoNotOptimize(body);

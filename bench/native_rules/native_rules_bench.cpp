@@ -1,8 +1,14 @@
 // Per-call cost of the rules the dashboard calls most: a combo quote whose picks carry a
 // 200-item catalogue, and a recipe cost of 50 lines. Each has a twin that only parses the same
-// JSON text with Boost.JSON, so the rule's own share of the time can be read off.
+// JSON text with Boost.JSON, as fast as it goes (into a monotonic_resource sized to the text, with
+// the readers' depth limit), so the rule's own share of the time can be read off. A quote that
+// answers with a refusal, or a recipe whose total is not the lines' sum, stops its row.
 #include "catalog/combo.h"
 #include "catalog/costs.h"
+
+#include "base/json_reader.h"
+
+#include "common/benchmarks.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/json.hpp>
@@ -90,9 +96,26 @@ std::string recipe_json(const std::vector<velto::catalog::CostLine> &lines)
     return text + "]";
 }
 
+// The bare work of taking a text in: one parse into memory sized to the text.
+boost::json::value bare_parse(const std::string &text)
+{
+    boost::json::monotonic_resource resource(text.size());
+    boost::json::parse_options options;
+    options.max_depth = velto::base::json::kMaxDepth;
+    std::error_code error;
+    boost::json::value parsed = boost::json::parse(text, error, &resource, options);
+    benchmark::DoNotOptimize(parsed);
+    return parsed;
+}
+
 void BM_ComboQuote(benchmark::State &state)
 {
     const ComboInput input = make_combo_input();
+    // Timed only when it quotes: a refusal is answered before most of the work.
+    if (!velto::catalog::combo_quote(input.combo, input.picks, 1).starts_with(R"({"Ok")")) {
+        state.SkipWithError("the combo is not quoted");
+        return;
+    }
     for (auto _ : state) {
         std::string answer = velto::catalog::combo_quote(input.combo, input.picks, 1);
         benchmark::DoNotOptimize(answer);
@@ -105,10 +128,8 @@ void BM_ComboQuoteBareParse(benchmark::State &state)
 {
     const ComboInput input = make_combo_input();
     for (auto _ : state) {
-        auto combo = boost::json::parse(input.combo);
-        auto picks = boost::json::parse(input.picks);
-        benchmark::DoNotOptimize(combo);
-        benchmark::DoNotOptimize(picks);
+        bare_parse(input.combo);
+        bare_parse(input.picks);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations())
                             * static_cast<int64_t>(input.combo.size() + input.picks.size()));
@@ -119,6 +140,12 @@ void BM_ComboQuoteBareParse(benchmark::State &state)
 void BM_RecipeCost(benchmark::State &state)
 {
     const auto lines = make_recipe();
+    // Sum over the priced lines of qty * cost, rounded to whole piastres: 651 here.
+    const auto expected = velto::catalog::RecipeCost{651, false};
+    if (velto::catalog::recipe_cost(lines) != expected) {
+        state.SkipWithError("the recipe's total is not the lines' sum");
+        return;
+    }
     for (auto _ : state) {
         auto cost = velto::catalog::recipe_cost(lines);
         benchmark::DoNotOptimize(cost);
@@ -128,10 +155,8 @@ void BM_RecipeCost(benchmark::State &state)
 void BM_RecipeCostBareParse(benchmark::State &state)
 {
     const std::string text = recipe_json(make_recipe());
-    for (auto _ : state) {
-        auto value = boost::json::parse(text);
-        benchmark::DoNotOptimize(value);
-    }
+    for (auto _ : state)
+        bare_parse(text);
 }
 
 } // namespace
@@ -141,4 +166,7 @@ BENCHMARK(BM_ComboQuoteBareParse);
 BENCHMARK(BM_RecipeCost);
 BENCHMARK(BM_RecipeCostBareParse);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velto::bench::runBenchmarks(argc, argv);
+}

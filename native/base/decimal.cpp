@@ -206,6 +206,21 @@ std::optional<Decimal> Decimal::from_double_text(double value)
     return *parsed;
 }
 
+namespace {
+
+// One fractional digit of q / 10^scale dropped, rounding half up.
+template<typename Unsigned> void drop_digit_half_up(Unsigned &q, unsigned &scale)
+{
+    const Unsigned shorter = q / 10;
+    const auto digit = static_cast<unsigned>(q - shorter * 10);
+    q = shorter;
+    --scale;
+    if (digit >= 5)
+        ++q;
+}
+
+} // namespace
+
 std::optional<Decimal> Decimal::from_double_exact(double value)
 {
     if (!std::isfinite(value))
@@ -236,23 +251,24 @@ std::optional<Decimal> Decimal::from_double_exact(double value)
             ++q;
     }
     unsigned scale = kMaxScale;
-    const Wide limit = Wide(1) << 52;
-    while (scale > 0 && q >= limit) {
-        const auto digit = static_cast<unsigned>(q % 10);
-        q /= 10;
-        --scale;
-        if (digit >= 5)
-            ++q;
-    }
-    while (scale > 0 && q % 10 == 0 && q != 0) {
-        q /= 10;
-        --scale;
-    }
-    if (q == 0)
-        scale = 0;
-    if (q > decimal_max_wide())
+    // The digits are dropped in 128 bits once the value fits there: a division of the wide
+    // integer costs many times one of 128 bits, and a conversion makes up to 28 of them.
+    while (scale > 0 && q >= (Wide(1) << 52) && (q >> 128) != 0)
+        drop_digit_half_up(q, scale);
+    if ((q >> 128) != 0)
         return std::nullopt;
-    return from_parts(decimal_narrow(q), scale, negative);
+    Coefficient narrow = decimal_narrow(q);
+    while (scale > 0 && narrow >= (Coefficient{1} << 52))
+        drop_digit_half_up(narrow, scale);
+    while (scale > 0 && narrow != 0 && narrow % 10 == 0) {
+        narrow /= 10;
+        --scale;
+    }
+    if (narrow == 0)
+        scale = 0;
+    if (narrow > kMaxCoefficient)
+        return std::nullopt;
+    return from_parts(narrow, scale, negative);
 }
 
 std::optional<Decimal> Decimal::checked_add(const Decimal &other) const

@@ -162,6 +162,10 @@ const state::FormSpec &onbIdentityForm()
                 state::FieldOption{QString::fromLatin1(code), {}, QString::fromLatin1(code)});
         state::FormSpec form;
         form.fields = {
+            state::imageField(onboardingKeys::logo, QStringLiteral("orgs.editor.logo"))
+                .wireName(QStringLiteral("logo_url"))
+                .hint(QStringLiteral("onboarding.steps.org_profile.logoHint"))
+                .notSent(),
             state::textField(onboardingKeys::name,
                              QStringLiteral("onboarding.steps.org_profile.name"))
                 .optional()
@@ -187,6 +191,7 @@ boost::json::object onbIdentityRecord(const api::Org *org)
     const QString currency
         = org && !org->currencyCode.isEmpty() ? org->currencyCode : QStringLiteral("EGP");
     record["currency_code"] = currency.toStdString();
+    record["logo_url"] = org ? org->logoUrl.value_or(QString()).toStdString() : std::string();
     return record;
 }
 

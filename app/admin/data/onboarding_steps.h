@@ -23,6 +23,7 @@ namespace velto::admin {
 namespace onboardingKeys {
 inline constexpr state::FormKey<QString> name{"name"};
 inline constexpr state::FormKey<QString> currency_code{"currency_code"};
+inline constexpr state::FormKey<QString> logo{"logo"};
 } // namespace onboardingKeys
 
 enum class OnbStage { cafe, branch, pay, menu, team, live };
@@ -92,11 +93,12 @@ using OnbStepMap = std::map<QString, api::OnboardingStep>;
 // GET "/orgs/{id}", keyed by organisation; the organisation refresher reads it again.
 extern const platform::Family<platform::FutureProvider<api::Org>, QString> onbOrgProvider;
 
-// The identity form: the name and the currency, one of the six the wizard offers.
+// The identity form: the logo, uploaded apart from the save, the name and the currency, one of
+// the six the wizard offers.
 inline constexpr std::array<const char *, 6> kOnbCurrencies{"EGP", "USD", "SAR",
                                                             "AED", "GBP", "EUR"};
 [[nodiscard]] const state::FormSpec &onbIdentityForm();
-// The record the form starts from: the organisation's name and currency, "EGP" without one.
+// The record the form starts from: the organisation's name, currency ("EGP" without one) and logo.
 [[nodiscard]] boost::json::object onbIdentityRecord(const api::Org *org);
 // The PATCH: "currency_code" always, "name" trimmed unless blank, nothing else.
 [[nodiscard]] api::UpdateOrgRequest onbIdentityUpdate(const QString &name, const QString &currency);

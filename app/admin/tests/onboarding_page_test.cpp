@@ -3,6 +3,7 @@
 // follows the status until the user moves; completing celebrates and leaves for "/" after
 // 1800 ms, not when the page has gone; nothing animates under reduced motion.
 #include "admin/branch_dialog.h"
+#include "admin/data/onboarding_steps.h"
 #include "admin/onboarding_celebration.h"
 #include "admin/onboarding_identity.h"
 #include "admin/onboarding_navigator.h"
@@ -16,6 +17,7 @@
 #include "pages/testing/ink.h"
 
 #include "api/client/menu_groups.h"
+#include "api/exception.h"
 #include "design/tokens/motion.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
@@ -30,6 +32,7 @@
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
 #include "shell/menu_editor_opener.h"
+#include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -491,31 +494,173 @@ TEST(OnboardingPreview, TheReadinessBarFillsFromTheStartEdge)
     }
 }
 
-// The identity step sends the trimmed name with the currency and moves the wizard on.
-TEST(OnboardingPage, SavingTheIdentitySendsTheNameAndCurrencyAndMovesOn)
+// The identity step's PATCH bodies, one a save however often it is pressed.
+std::vector<std::string> onbIdentityPatches(const OnbHarness &h)
 {
-    OnbHarness h;
-    h.open();
-    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
-    auto *step = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
-    ASSERT_TRUE(step);
-    ASSERT_TRUE(onbWaitFor([&] { return !step->draft().text(QStringLiteral("name")).isEmpty(); }));
-    // Untouched, the bar said "Not saved yet" of the café's own name: it asks to check it.
-    kit::DashSaveBar *bar = step->saveBar();
-    ASSERT_TRUE(bar);
-    const auto &words = *h.strings->table(QStringLiteral("en"));
-    EXPECT_EQ(bar->message(), words.at("onboarding.steps.org_profile.checkThenSave"));
-    (void)step->draft().setValue(QStringLiteral("name"), QStringLiteral("  Teyvo Garden  "));
-    (void)step->draft().setValue(QStringLiteral("currency_code"), QStringLiteral("USD"));
-    step->save();
-    ASSERT_TRUE(onbWaitFor([&] { return h.page->current() == OnbStep::branch; }));
     const QString path = QStringLiteral("/orgs/") + *h.scope.orgId;
     std::vector<std::string> patches;
     for (const api::ApiRequest &request : h.requests)
         if (request.method == QLatin1String("PATCH") && request.path == path)
             patches.push_back(pages::testing::bodyOf(request));
-    ASSERT_EQ(patches.size(), 1u);
-    EXPECT_EQ(patches[0], R"({"currency_code":"USD","name":"Teyvo Garden"})");
+    return patches;
+}
+
+bool onbToasted(QWidget *page, kit::DashToastKind kind, const QString &title)
+{
+    if (auto *layer = kit::DashToastLayer::of(page, false))
+        for (const auto &entry : layer->entries())
+            if (entry->kind == kind && entry->title == title)
+                return true;
+    return false;
+}
+
+// The identity step sends the trimmed name with the currency (the café's own when untouched, no
+// name when it is blank), once however often it is pressed, says so and moves the wizard on.
+TEST(OnboardingPage, SavingTheIdentitySendsItsBodyOnceAndMovesOn)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> typedName;
+        std::optional<QString> currency;
+        // With the organisation's own name and currency in for %1 and %2.
+        const char *body;
+    } rows[] = {
+        {"typed", QStringLiteral("  Teyvo Garden  "), QStringLiteral("USD"),
+         R"({"currency_code":"USD","name":"Teyvo Garden"})"},
+        {"a blank name", QStringLiteral("   "), std::nullopt, R"({"currency_code":"%2"})"},
+        {"untouched", std::nullopt, std::nullopt, R"({"currency_code":"%2","name":"%1"})"},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h;
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
+        auto *step
+            = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
+        ASSERT_TRUE(step) << row.name;
+        ASSERT_TRUE(onbWaitFor([&] {
+            return !step->draft().value(onboardingKeys::name).isEmpty();
+        })) << row.name;
+        // Untouched, "Not saved yet" would deny the café's own values: it asks to check them.
+        kit::DashSaveBar *bar = step->saveBar();
+        EXPECT_EQ(bar->message(),
+                  h.text(QStringLiteral("onboarding.steps.org_profile.checkThenSave")))
+            << row.name;
+        EXPECT_TRUE(bar->saveButton()->isActive()) << row.name;
+        const std::string expected
+            = QString::fromLatin1(row.body)
+                  .replace(QStringLiteral("%1"), step->draft().value(onboardingKeys::name))
+                  .replace(QStringLiteral("%2"), step->draft().value(onboardingKeys::currency_code))
+                  .toStdString();
+        if (row.typedName)
+            (void)step->draft().setValue(onboardingKeys::name, *row.typedName);
+        if (row.currency)
+            (void)step->draft().setValue(onboardingKeys::currency_code, *row.currency);
+        step->save();
+        step->save();
+        bar->saveButton()->activate();
+        ASSERT_TRUE(onbWaitFor([&] { return h.page->current() == OnbStep::branch; })) << row.name;
+        settle();
+        const std::vector<std::string> patches = onbIdentityPatches(h);
+        ASSERT_EQ(patches.size(), 1u) << row.name;
+        EXPECT_EQ(patches[0], expected) << row.name;
+        EXPECT_TRUE(onbToasted(h.page, kit::DashToastKind::Success,
+                               h.text(QStringLiteral("onboarding.steps.org_profile.saved"))))
+            << row.name;
+    }
+}
+
+// A refused name stands under its field; the step stays, and the same press sends nothing again
+// until the name changes.
+TEST(OnboardingPage, ARefusedIdentityStandsUnderItsFieldAndWaitsForAChange)
+{
+    OnbHarness h;
+    const QString path = QStringLiteral("/orgs/") + *h.scope.orgId;
+    int refusals = 1;
+    h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+        if (request.method == QLatin1String("PATCH") && request.path == path && refusals-- > 0)
+            throw api::ApiException(422, QStringLiteral("NAME_TAKEN"),
+                                    QStringLiteral("Another café has this name"),
+                                    boost::json::object{{"vars", {{"field", "name"}}}});
+        return std::nullopt;
+    };
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    auto *step = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(onbWaitFor([&] { return !step->draft().value(onboardingKeys::name).isEmpty(); }));
+    (void)step->draft().setValue(onboardingKeys::name, QStringLiteral("Oakrun"));
+    step->save();
+    ASSERT_TRUE(onbWaitFor([&] { return step->refused(); }));
+    settle();
+    EXPECT_EQ(step->draft().error(onboardingKeys::name),
+              std::optional<QString>(QStringLiteral("Another café has this name")));
+    EXPECT_EQ(step->refusedKey(), onboardingKeys::name.name());
+    EXPECT_EQ(h.page->current(), OnbStep::orgProfile);
+    step->save();
+    settle();
+    EXPECT_EQ(onbIdentityPatches(h).size(), 1u);
+    (void)step->draft().setValue(onboardingKeys::name, QStringLiteral("Oakrun Garden"));
+    step->save();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->current() == OnbStep::branch; }));
+    const std::vector<std::string> patches = onbIdentityPatches(h);
+    ASSERT_EQ(patches.size(), 2u);
+    EXPECT_NE(patches[1].find("Oakrun Garden"), std::string::npos);
+}
+
+// Typing in the identity holds the step: moving to another step and leaving the page both ask
+// first, staying keeps the typing, and moving on once answered drops it.
+TEST(OnboardingPage, LeavingTheIdentityWithTypingAsksFirst)
+{
+    OnbHarness h;
+    h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/onboarding"));
+    h.open();
+    ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; }));
+    auto *step = dynamic_cast<OnbIdentityStep *>(h.widget(QStringLiteral("onb-body-org_profile")));
+    ASSERT_TRUE(step);
+    ASSERT_TRUE(onbWaitFor([&] { return !step->draft().value(onboardingKeys::name).isEmpty(); }));
+    const auto pressAnswer = [&](const char *key) {
+        const QString label = h.container->read(state::tProvider)(QString::fromLatin1(key));
+        for (auto *button : h.window.findChildren<kit::DashButton *>())
+            if (button->isVisible() && button->label() == label) {
+                button->activate();
+                settle();
+                return true;
+            }
+        return false;
+    };
+    const auto guards = h.container->read(shell::dashLeaveGuardsProvider);
+    const auto leave = [](std::shared_ptr<shell::DashLeaveGuards> held,
+                          std::optional<bool> *into) -> QCoro::Task<void> {
+        *into = co_await held->leave(QStringLiteral("/onboarding"));
+    };
+    // Untouched: nothing to ask, leaving or moving.
+    std::optional<bool> clean;
+    auto first = leave(guards, &clean);
+    settle();
+    EXPECT_EQ(clean, std::optional<bool>(true));
+
+    (void)step->draft().setValue(onboardingKeys::name, QStringLiteral("Teyvo Garden"));
+    settle();
+    std::optional<bool> edited;
+    auto second = leave(guards, &edited);
+    settle();
+    EXPECT_FALSE(edited.has_value());
+    ASSERT_TRUE(pressAnswer("common.forms.keepEditing"));
+    EXPECT_EQ(edited, std::optional<bool>(false));
+
+    h.page->panel()->continueButton()->activate();
+    settle();
+    EXPECT_EQ(h.page->current(), OnbStep::orgProfile);
+    ASSERT_TRUE(pressAnswer("common.forms.keepEditing"));
+    EXPECT_EQ(h.page->current(), OnbStep::orgProfile);
+    EXPECT_EQ(step->draft().value(onboardingKeys::name), QStringLiteral("Teyvo Garden"));
+
+    h.page->panel()->continueButton()->activate();
+    settle();
+    ASSERT_TRUE(pressAnswer("common.forms.leave"));
+    EXPECT_EQ(h.page->current(), OnbStep::branch);
+    EXPECT_TRUE(onbIdentityPatches(h).empty());
 }
 
 // The item step adds only while the categories read holds one: none warns, a failed read shows
@@ -626,6 +771,8 @@ TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
         const QString statusPath
             = QStringLiteral("/orgs/") + *h.scope.orgId + QStringLiteral("/onboarding");
         const std::size_t reads = h.sentCount(QStringLiteral("GET"), statusPath);
+        // The service takes a new logo here, never a removal.
+        EXPECT_TRUE(step->uploader()->removeButton()->isHidden()) << row.name;
         step->uploader()->choose();
         ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("PUT"), logoPath) == 1; }))
             << row.name;

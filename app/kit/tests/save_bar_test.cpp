@@ -7,6 +7,7 @@
 #include "design/theme.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -14,6 +15,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -276,23 +279,35 @@ TEST(SaveBar, NothingToSaveStaysHiddenWhenItsPageShowsLater)
 
 // In a narrow card a long message was cut mid-word and the Save button squeezed to "S…": the
 // words wrap onto a second line of the pill, which keeps its height, and both buttons keep their
-// whole labels.
+// whole labels. Where the host has room the words stand whole on one line: a bar of edits, which
+// hugs its words, once cut them down to nothing.
 TEST(SaveBar, WordsTooLongForItsHostWrapAndTheButtonsStayWhole)
 {
-    for (const int width : {420, 900}) {
+    // A bar of edits offers Discard beside the long Save: in a narrow host these words would
+    // need a third line, which the pill has not.
+    const std::pair<DashSaveBarStyle, int> cases[] = {{DashSaveBarStyle::Status, 420},
+                                                      {DashSaveBarStyle::Status, 900},
+                                                      {DashSaveBarStyle::WhileDirty, 900}};
+    for (const auto &[style, width] : cases) {
         SCOPED_TRACE(width);
+        SCOPED_TRACE(style == DashSaveBarStyle::Status ? "status" : "while dirty");
         QWidget host;
         host.resize(width, 500);
         DashSaveBarTexts words = texts();
         words.save = QStringLiteral("Save and continue");
         auto *bar = new DashSaveBar(
-            &host, words, [] {}, [] {}, DashSaveBarStyle::Status);
+            &host, words, [] {}, [] {}, style);
         host.show();
         QApplication::processEvents();
         // Not saved yet, as a first step's form is: no Discard beside Save.
-        bar->setState(true, true, false,
-                      QStringLiteral("Check the name and currency, then save and continue."));
+        const QString said = QStringLiteral("Check the name and currency, then save and continue.");
+        bar->setState(true, true, false, said);
         QApplication::processEvents();
+        auto *shown = bar->findChild<QLabel *>(QStringLiteral("dash-save-bar-status"));
+        ASSERT_NE(shown, nullptr);
+        if (width == 900) {
+            EXPECT_GE(shown->width(), QFontMetrics(shown->font()).horizontalAdvance(said));
+        }
         EXPECT_EQ(bar->height(), DashSaveBar::reservedHeight() - 16);
         EXPECT_LE(bar->geometry().right(), host.width());
         for (const char *name : {"dash-save-bar-save", "dash-save-bar-discard"}) {
@@ -302,9 +317,7 @@ TEST(SaveBar, WordsTooLongForItsHostWrapAndTheButtonsStayWhole)
                 EXPECT_GE(button->width(), button->sizeHint().width()) << name;
             }
         }
-        auto *message = bar->findChild<QLabel *>(QStringLiteral("dash-save-bar-status"));
-        ASSERT_NE(message, nullptr);
-        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+        EXPECT_GE(shown->height(), shown->heightForWidth(shown->width()));
     }
 }
 

@@ -42,13 +42,16 @@ struct NotingTransport : api::ApiTransport
     {}
     QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
     {
-        if (request.method != u"GET") {
-            writes << request.method;
-            keys << request.headers.value(state::kIdempotencyHeader);
-            if (request.method == refusedMethod)
-                throw api::ApiException(500, QStringLiteral("INTERNAL"), QStringLiteral("down"));
-        }
-        co_return co_await server->send(std::move(request));
+        if (request.method == u"GET")
+            co_return co_await server->send(std::move(request));
+        writes << request.method;
+        keys << request.headers.value(state::kIdempotencyHeader);
+        bodies.push_back(request.body.value_or(boost::json::value()));
+        if (request.method == refusedMethod)
+            throw api::ApiException(500, QStringLiteral("INTERNAL"), QStringLiteral("down"));
+        api::ApiResponse answer = co_await server->send(std::move(request));
+        answers.push_back(boost::json::parse(answer.body.toStdString()));
+        co_return answer;
     }
     api::ApiStream stream(api::ApiRequest request) override
     {
@@ -56,7 +59,9 @@ struct NotingTransport : api::ApiTransport
     }
     std::shared_ptr<mock::MockServer> server;
     QStringList writes;
-    QStringList keys; // the idempotency key of each write
+    QStringList keys;                        // the idempotency key of each write
+    std::vector<boost::json::value> bodies;  // the body of each write
+    std::vector<boost::json::value> answers; // the answer of each write that went through
     QString refusedMethod;
 };
 
@@ -173,6 +178,7 @@ TEST(RecipeBasesPage, TheEditorSavesOnlyWhatChanged)
     const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
     dialog->save();
     settle();
+    EXPECT_TRUE(h.transport->writes.isEmpty());
     EXPECT_EQ(h.toasts().back().second, QStringLiteral("Saved · 0 sizes updated"));
     EXPECT_EQ(h.editor(), nullptr);
     EXPECT_EQ(h.stored(QStringLiteral("Espresso shot")).lines.size(), before.lines.size());
@@ -185,6 +191,7 @@ TEST(RecipeBasesPage, TheEditorSavesOnlyWhatChanged)
     dialog->setName(QStringLiteral("Double shot"));
     dialog->save();
     settle();
+    EXPECT_EQ(h.transport->writes, QStringList{QStringLiteral("PATCH")});
     EXPECT_EQ(h.stored(QStringLiteral("Double shot")).lines.size(), before.lines.size());
     EXPECT_NE(h.row(QStringLiteral("Double shot")), nullptr);
 }
@@ -304,9 +311,40 @@ TEST(RecipeBasesPage, LinesForEverySizeOrOneSizeSaveAsShown)
         EXPECT_EQ(reread[i].ingredientId, shown[i].ingredientId) << i;
 }
 
-TEST(RecipeBasesPage, ARetryAfterTheLinesFailSendsOnlyTheLines)
+// The lines as the service must receive them: the stored ones in their order, the first with
+// another quantity, numbered from 0, a line of every size with a null label.
+boost::json::value expectedLines(const api::RecipeBaseOut &stored, double firstQuantity)
+{
+    boost::json::array lines;
+    for (qsizetype i = 0; i < stored.lines.size(); ++i) {
+        const api::RecipeBaseLineOut &line = stored.lines[i];
+        boost::json::value label = nullptr;
+        if (line.sizeLabel)
+            label = line.sizeLabel->toStdString();
+        lines.push_back(boost::json::object{
+            {"ingredient_id", line.ingredientId.toStdString()},
+            {"quantity", i == 0 ? firstQuantity : line.usableQuantity.toDouble()},
+            {"size_label", label},
+            {"sort", std::int64_t(i)},
+            {"unit", line.unit.toStdString()}});
+    }
+    return boost::json::object{{"lines", lines}};
+}
+
+qint64 sizesChangedOf(const boost::json::value &answer)
+{
+    return answer.as_object().at("sizes_changed").to_number<qint64>();
+}
+
+// A rename and a changed line go as two writes with these bodies; a double press sends each once.
+// When the lines fail, the rename already shows in the list, and the retry (pressed twice) sends
+// the same lines body again under the same key and nothing else; the toast counts the sizes both
+// writes changed.
+TEST(RecipeBasesPage, AnEditSendsItsNamesThenItsLinesAndARetryOnlyTheLines)
 {
     BasesHarness h;
+    const api::RecipeBaseOut before = h.stored(QStringLiteral("Espresso shot"));
+    ASSERT_GE(before.lines.size(), 2);
     h.row(QStringLiteral("Espresso shot"))->spec().onEdit();
     settle();
     BaseEditorDialog *dialog = h.editor();
@@ -319,21 +357,39 @@ TEST(RecipeBasesPage, ARetryAfterTheLinesFailSendsOnlyTheLines)
     settle();
     h.transport->refusedMethod = QStringLiteral("PUT");
     dialog->save();
+    dialog->save();
     settle();
-    EXPECT_EQ(h.transport->writes, (QStringList{QStringLiteral("PATCH"), QStringLiteral("PUT")}));
+    ASSERT_EQ(h.transport->writes, (QStringList{QStringLiteral("PATCH"), QStringLiteral("PUT")}));
+    EXPECT_EQ(h.transport->bodies[0],
+              boost::json::parse(R"({"is_active":true,"name":"Double shot",)"
+                                 R"("name_ar":"شوت إسبريسو"})"));
+    EXPECT_EQ(h.transport->bodies[1], expectedLines(before, 31));
     ASSERT_EQ(h.editor(), dialog);
     // The rename is saved and listed although the lines were not.
     EXPECT_NE(h.row(QStringLiteral("Double shot")), nullptr);
+    EXPECT_EQ(h.row(QStringLiteral("Espresso shot")), nullptr);
 
     h.transport->refusedMethod.clear();
-    h.transport->writes.clear();
+    dialog->save();
     dialog->save();
     settle();
-    EXPECT_EQ(h.transport->writes, QStringList{QStringLiteral("PUT")});
+    ASSERT_EQ(h.transport->writes,
+              (QStringList{QStringLiteral("PATCH"), QStringLiteral("PUT"), QStringLiteral("PUT")}));
+    EXPECT_EQ(h.transport->bodies[2], h.transport->bodies[1]);
+    EXPECT_EQ(h.transport->keys[2], h.transport->keys[1]);
     EXPECT_EQ(h.editor(), nullptr);
+    ASSERT_EQ(h.transport->answers.size(), 2u);
+    const qint64 changed
+        = sizesChangedOf(h.transport->answers[0]) + sizesChangedOf(h.transport->answers[1]);
+    EXPECT_GT(changed, 0);
+    const auto toasts = h.toasts();
+    EXPECT_NE(std::find(toasts.begin(), toasts.end(),
+                        std::pair(kit::DashToastKind::Success,
+                                  QStringLiteral("Saved · %1 sizes updated").arg(changed))),
+              toasts.end());
     const api::RecipeBaseOut after = h.stored(QStringLiteral("Double shot"));
-    EXPECT_TRUE(std::any_of(after.lines.begin(), after.lines.end(),
-                            [](const auto &line) { return line.usableQuantity.toDouble() == 31; }));
+    ASSERT_EQ(after.lines.size(), before.lines.size());
+    EXPECT_EQ(after.lines[0].usableQuantity.toDouble(), 31);
 }
 
 // A save retried after a failure is the same submission: the service records it once. The
@@ -407,6 +463,11 @@ TEST(RecipeBasesPage, ANameIsRequiredBeforeAnyRequest)
     settle();
     EXPECT_EQ(platform::testing::runTask(h.api->menu().listBases()).size(), count + 1);
     EXPECT_NE(h.row(QStringLiteral("Cold foam")), nullptr);
+    // One create with an empty Arabic name as null.
+    ASSERT_EQ(h.transport->writes, QStringList{QStringLiteral("POST")});
+    EXPECT_EQ(
+        h.transport->bodies[0],
+        boost::json::parse(R"({"is_active":true,"lines":[],"name":"Cold foam","name_ar":null})"));
 }
 
 } // namespace

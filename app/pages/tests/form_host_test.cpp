@@ -726,10 +726,12 @@ TEST(FormDialog, ARefusedFieldOutOfSightIsNamedWithItsReason)
 }
 
 // The order's names then its lines, under one key: a retry after the lines failed sends only
-// the lines again, with the same key; the saved record gathers both answers.
+// the lines again, with the same key; the saved record gathers both answers. The names that went
+// through before the lines failed are out of date in the reads at once, not after the retry.
 TEST(FormHost, SeveralWritesSendWhatTheirMembersChangedUnderOneKey)
 {
     Host h;
+    state::testing::StaleLog stale(*h.container);
     int lineFails = 1;
     h.routes[QStringLiteral("PUT /tables/t1/notes")] = [&lineFails](const api::ApiRequest &) {
         if (lineFails-- > 0)
@@ -765,8 +767,11 @@ TEST(FormHost, SeveralWritesSendWhatTheirMembersChangedUnderOneKey)
     typeInto(page, QStringLiteral("notes"), QStringLiteral("by the door"));
     page->save();
     settle();
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 1);
+    EXPECT_TRUE(page->draft().dirty());
     page->save();
     settle();
+    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 2);
     const auto names = h.puts();
     const auto lines = h.sent(QStringLiteral("PUT"), kPath + QStringLiteral("/notes"));
     ASSERT_EQ(names.size(), 1u);
@@ -776,6 +781,64 @@ TEST(FormHost, SeveralWritesSendWhatTheirMembersChangedUnderOneKey)
     EXPECT_FALSE(page->draft().dirty());
     EXPECT_EQ(page->draft().text(QStringLiteral("notes")), QStringLiteral("by the door"));
     EXPECT_EQ(page->draft().text(QStringLiteral("label")), QStringLiteral("T9"));
+}
+
+// A refusal stops the writes where it came: it stands under the field it names as the service
+// gave it, and the reads are marked only when a write went through before it.
+TEST(FormHost, SeveralWritesStoppedByARefusalPlaceItAndMarkOnlyWhatWentThrough)
+{
+    const struct
+    {
+        const char *name;
+        QString refusedPath;
+        int marks;
+    } cases[] = {
+        {"the first write refused", kPath, 0},
+        {"the second write refused", kPath + QStringLiteral("/notes"), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        state::testing::StaleLog stale(*h.container);
+        for (const QString &path : {kPath, kPath + QStringLiteral("/notes")})
+            h.routes[QStringLiteral("PUT ") + path]
+                = [refused = path == c.refusedPath](const api::ApiRequest &) {
+                      if (refused)
+                          throw api::ApiException(409, QStringLiteral("TABLE_LABEL_TAKEN"),
+                                                  QStringLiteral("taken"));
+                      return state::testing::jsonAnswer("{}");
+                  };
+        const auto put = [](QString path, std::shared_ptr<api::DashboardApi> api,
+                            json::object body) -> QCoro::Task<FormSaved> {
+            api::ApiRequest request;
+            request.method = QStringLiteral("PUT");
+            request.path = path;
+            request.body = json::value(std::move(body));
+            (void)co_await api->transport()->send(std::move(request));
+            co_return FormSaved{};
+        };
+        FormHostSpec spec = hostTableSpec();
+        spec.save = severalWrites({
+            {{QStringLiteral("label")},
+             [put](auto api, json::object body) { return put(kPath, std::move(api), body); }},
+            {{QStringLiteral("notes")},
+             [put](auto api, json::object body) {
+                 return put(kPath + QStringLiteral("/notes"), std::move(api), body);
+             }},
+        });
+        auto *page = new FormPage(*h.container, hostTableForm(), std::move(spec));
+        h.window.setCentralWidget(page);
+        settle();
+        typeInto(page, QStringLiteral("label"), QStringLiteral("T9"));
+        typeInto(page, QStringLiteral("notes"), QStringLiteral("by the door"));
+        page->save();
+        settle();
+        EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), c.marks);
+        EXPECT_TRUE(page->refused());
+        EXPECT_EQ(page->refusedKey(), QStringLiteral("label"));
+        EXPECT_TRUE(page->draft().error(QStringLiteral("label")).has_value());
+        EXPECT_TRUE(h.toasts().empty());
+    }
 }
 
 // A write that answers `stays` (one action among a dialog's) was dropped by the writes it was

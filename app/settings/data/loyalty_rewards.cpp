@@ -1,6 +1,7 @@
 #include "settings/data/loyalty_rewards.h"
 
 #include "state/format/number_kinds.h"
+#include "state/forms/form_draft.h"
 
 #include <QHash>
 #include <QSet>
@@ -230,7 +231,18 @@ QVariant earningRowsValue(const QList<EarningRow> &rows)
     return list;
 }
 
-state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope)
+namespace {
+
+// The rows of a list in a record: objects, each with its item and name (and a reward's cost).
+json::array recordList(const json::object &record, const char *key)
+{
+    const json::value *items = record.if_contains(key);
+    return items && items->is_array() ? items->get_array() : json::array();
+}
+
+} // namespace
+
+state::FormSpec rewardsTabForm(std::shared_ptr<const RewardFormScope> scope)
 {
     state::FormSpec spec;
     spec.fields.push_back(
@@ -238,17 +250,15 @@ state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope
                              rewardEntry(true))
             .readWith([](const json::object &record) -> QVariant {
                 QList<RewardRow> rows;
-                if (const json::value *items = record.if_contains("items");
-                    items && items->is_array())
-                    for (const json::value &item : items->get_array())
-                        if (item.is_object()) {
-                            const json::object &object = item.get_object();
-                            const json::value *cost = object.if_contains("cost_amount");
-                            rows.push_back(RewardRow{
-                                cost && cost->is_int64() ? QString::number(cost->get_int64())
-                                                         : QString(),
-                                rewardText(object, "menu_item_id"), rewardText(object, "name")});
-                        }
+                for (const json::value &item : recordList(record, "items"))
+                    if (item.is_object()) {
+                        const json::object &object = item.get_object();
+                        const json::value *cost = object.if_contains("cost_amount");
+                        rows.push_back(RewardRow{
+                            cost && cost->is_int64() ? QString::number(cost->get_int64())
+                                                     : QString(),
+                            rewardText(object, "menu_item_id"), rewardText(object, "name")});
+                    }
                 return rewardRowsValue(rows);
             })
             .writeWith([scope](json::object &body, const QVariant &value) {
@@ -256,30 +266,16 @@ state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope
                     = rewardsToWire(scope->branchId, rewardRowsOf(value), scope->mode);
                 body["items"] = wire.toJson().at("items");
             }));
-    spec.finishBody = [scope](json::object &body, const state::FormDraft &) {
-        json::object ordered;
-        ordered["branch_id"] = rewardBranch(scope);
-        ordered["items"] = body.contains("items") ? body.at("items") : json::array();
-        body = std::move(ordered);
-    };
-    return spec;
-}
-
-state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope)
-{
-    state::FormSpec spec;
     spec.fields.push_back(
-        state::subFormsField(rewardKeys::items,
+        state::subFormsField(rewardKeys::earning,
                              QStringLiteral("settings.loyalty.rewards.earningTitle"),
                              rewardEntry(false))
             .readWith([](const json::object &record) -> QVariant {
                 QList<EarningRow> rows;
-                if (const json::value *items = record.if_contains("items");
-                    items && items->is_array())
-                    for (const json::value &item : items->get_array())
-                        if (item.is_object())
-                            rows.push_back(EarningRow{rewardText(item.get_object(), "menu_item_id"),
-                                                      rewardText(item.get_object(), "name")});
+                for (const json::value &item : recordList(record, "earning_items"))
+                    if (item.is_object())
+                        rows.push_back(EarningRow{rewardText(item.get_object(), "menu_item_id"),
+                                                  rewardText(item.get_object(), "name")});
                 return earningRowsValue(rows);
             })
             .writeWith([scope](json::object &body, const QVariant &value) {
@@ -287,11 +283,15 @@ state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope)
                     = earningToWire(scope->branchId, earningRowsOf(value));
                 body["menu_item_ids"] = wire.toJson().at("menu_item_ids");
             }));
-    spec.finishBody = [scope](json::object &body, const state::FormDraft &) {
+    // A list goes when it changed or is saved as the branch's own: each is a write of its own.
+    spec.finishBody = [scope](json::object &body, const state::FormDraft &draft) {
         json::object ordered;
         ordered["branch_id"] = rewardBranch(scope);
-        ordered["menu_item_ids"]
-            = body.contains("menu_item_ids") ? body.at("menu_item_ids") : json::array();
+        if ((draft.dirty(rewardKeys::items) || scope->ownRewards) && body.contains("items"))
+            ordered["items"] = body.at("items");
+        if ((draft.dirty(rewardKeys::earning) || scope->ownEarning)
+            && body.contains("menu_item_ids"))
+            ordered["menu_item_ids"] = body.at("menu_item_ids");
         body = std::move(ordered);
     };
     return spec;

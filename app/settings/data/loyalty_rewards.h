@@ -56,15 +56,22 @@ rewardProblems(const QList<RewardRow> &rows, const std::optional<QList<api::Menu
 [[nodiscard]] api::PutEarningItems earningToWire(const std::optional<QString> &branchId,
                                                  const QList<EarningRow> &rows);
 
-// The two lists as declared forms of one "items" field each, whose value is the rows
-// (`rewardRowsOf`, `earningRowsOf`); the body is the save's, branch id first.
+// The tab's one declared form over both lists, a field each whose value is the rows
+// (`rewardRowsOf`, `earningRowsOf`), read from a record holding the reward catalogue's "items"
+// and the earning list's "earning_items". The body holds the branch id and each list that
+// changed, or that is to be saved as the branch's own, as its save sends it ("items",
+// "menu_item_ids").
 struct RewardFormScope
 {
     std::optional<QString> branchId; // none: the organisation's lists
     QString mode = QStringLiteral("points");
+    // Set for one press: the list shown goes as the branch's own, edited or not.
+    bool ownRewards = false;
+    bool ownEarning = false;
 };
 namespace rewardKeys {
 inline constexpr state::FormKey<QVariantList> items{"items"};
+inline constexpr state::FormKey<QVariantList> earning{"earning_items"};
 } // namespace rewardKeys
 // One line of either list: the menu item, its name as the service gave it, and a reward's cost
 // as typed.
@@ -73,8 +80,7 @@ inline constexpr state::FormKey<QString> item{"menu_item_id"};
 inline constexpr state::FormKey<QString> name{"name"};
 inline constexpr state::FormKey<QString> cost{"cost"};
 } // namespace rewardLineKeys
-[[nodiscard]] state::FormSpec rewardCatalogueForm(std::shared_ptr<const RewardFormScope> scope);
-[[nodiscard]] state::FormSpec earningItemsForm(std::shared_ptr<const RewardFormScope> scope);
+[[nodiscard]] state::FormSpec rewardsTabForm(std::shared_ptr<const RewardFormScope> scope);
 [[nodiscard]] QList<RewardRow> rewardRowsOf(const QVariant &value);
 [[nodiscard]] QVariant rewardRowsValue(const QList<RewardRow> &rows);
 [[nodiscard]] QList<EarningRow> earningRowsOf(const QVariant &value);

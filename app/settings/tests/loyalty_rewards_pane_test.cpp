@@ -9,6 +9,7 @@
 #include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/save_bar.h"
@@ -60,6 +61,8 @@ struct LrtHarness : pages::testing::AreaFixture
     QSet<QString> switchedOff;
     QSet<QString> deleted;
     bool earningFails = false;
+    // The earning list's save is refused this many times.
+    int earningRefusals = 0;
 
     explicit LrtHarness(std::optional<QString> branch = std::nullopt,
                         QList<QString> caps = kOwnerRights)
@@ -81,6 +84,14 @@ struct LrtHarness : pages::testing::AreaFixture
                 api::ApiResponse failed;
                 failed.status = 500;
                 return failed;
+            }
+            if (earningRefusals > 0 && request.method == QLatin1String("PUT")
+                && request.path == QLatin1String("/loyalty/earning-items")) {
+                --earningRefusals;
+                api::ApiResponse refused;
+                refused.status = 422;
+                refused.body = R"({"detail":"That item cannot earn"})";
+                return refused;
             }
             return platform::testing::runTask(server->send(request));
         };
@@ -204,6 +215,13 @@ TEST(LoyaltyRewardsPaneTest, RewardsAreEditedAddedAndRemovedAndARereadShowsTheSa
     ASSERT_EQ(form->rows().size(), 5);
     EXPECT_EQ(form->rows()[0].menuItemId, espresso);
     EXPECT_EQ(form->rows()[0].cost, QStringLiteral("6"));
+    // The unit beside a cost is a word ("visits"), in the page's text face, not the figures'.
+    QLabel *unit = nullptr;
+    for (auto *label : form->findChildren<QLabel *>())
+        if (label->objectName().endsWith(QLatin1String("-0-cost-unit")))
+            unit = label;
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->font(), design::DashType::body().font());
     // The picker offers what is not a reward yet.
     kit::DashSelect *picker = form->lines()->picker()->select();
     const auto &offered = picker->options();
@@ -334,7 +352,9 @@ TEST(LoyaltyRewardsPaneTest, AnItemOffTheMenuWarnsAGoneOneBlocksAndTheServiceRef
     settle();
     settle();
     ASSERT_EQ(h.puts("/loyalty/reward-items").size(), 1u);
-    EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.errors.serverInactive"));
+    // Under the list it refused.
+    EXPECT_EQ(form->draft().error(rewardKeys::items),
+              std::optional(h.text("settings.loyalty.rewards.errors.serverInactive")));
     EXPECT_EQ(form->rows().size(), 4);
     EXPECT_TRUE(form->draft().dirty());
     EXPECT_EQ(catalogueItemIds(h.stored("/loyalty/reward-items")).size(), 5); // nothing half-saved
@@ -405,27 +425,41 @@ TEST(LoyaltyRewardsPaneTest, AnEditStaysThroughSomeoneElsesChangeAndAnOwnSaveFol
     EXPECT_EQ(form->rows()[0].cost, QStringLiteral("7"));
 }
 
+// The number of save bars that show in the tab.
+int shownSaveBars(const QWidget &window)
+{
+    int shown = 0;
+    for (const QWidget *widget : window.findChildren<QWidget *>(QStringLiteral("dash-save-bar")))
+        shown += widget->isVisible() ? 1 : 0;
+    return shown;
+}
+
 TEST(LoyaltyRewardsPaneTest, AStampsProgrammeEditsTheItemsThatEarnAndSendsEachOnce)
 {
     LrtHarness h;
     LoyaltyRewardsPane *pane = h.open();
-    ASSERT_TRUE(pane && pane->earning());
-    LoyaltyEarningForm *earning = pane->earning();
-    EXPECT_TRUE(earning->rows().isEmpty());
+    ASSERT_TRUE(pane && pane->rewards());
+    LoyaltyRewardsForm *form = pane->rewards();
+    ASSERT_TRUE(form->earningCard()->isVisibleTo(pane));
+    EXPECT_TRUE(form->earningRows().isEmpty());
     // One stamp an order: the list waits until stamps count per item.
-    EXPECT_TRUE(childShown(earning, QStringLiteral("loyalty-earning-inert")));
+    EXPECT_TRUE(childShown(form, QStringLiteral("loyalty-earning-inert")));
     const QString espresso = seededMenuItemId(u"espresso");
     const QString latte = seededMenuItemId(u"latte");
-    ASSERT_TRUE(pickRewardItem(earning->lines(), espresso));
-    ASSERT_TRUE(pickRewardItem(earning->lines(), latte));
-    EXPECT_FALSE(pickRewardItem(earning->lines(), espresso));
+    ASSERT_TRUE(pickRewardItem(form->earningLines(), espresso));
+    ASSERT_TRUE(pickRewardItem(form->earningLines(), latte));
+    EXPECT_FALSE(pickRewardItem(form->earningLines(), espresso));
     settle();
-    ASSERT_EQ(earning->rows().size(), 2);
-    EXPECT_EQ(earning->rows()[1].menuItemId, latte);
-    EXPECT_FALSE(earning->rows()[1].name.isEmpty());
-    earning->saveBar()->saveButton()->activate();
+    ASSERT_EQ(form->earningRows().size(), 2);
+    EXPECT_EQ(form->earningRows()[1].menuItemId, latte);
+    EXPECT_FALSE(form->earningRows()[1].name.isEmpty());
+    EXPECT_EQ(shownSaveBars(h.window), 1);
+    form->saveBar()->saveButton()->activate();
+    form->saveBar()->saveButton()->activate();
     settle();
     settle();
+    // Only the list that changed goes, once for a double press.
+    EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
     const auto sent = h.puts("/loyalty/earning-items");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(sent[0].at("branch_id").is_null());
@@ -433,18 +467,58 @@ TEST(LoyaltyRewardsPaneTest, AStampsProgrammeEditsTheItemsThatEarnAndSendsEachOn
               json::serialize(json::array{espresso.toStdString(), latte.toStdString()}));
     EXPECT_EQ(h.lastToast(), h.text("settings.loyalty.rewards.earningSaved"));
     EXPECT_EQ(h.stored("/loyalty/earning-items").at("items").as_array().size(), 2u);
-    EXPECT_EQ(earning->rows().size(), 2);
-    EXPECT_FALSE(earning->draft().dirty());
+    EXPECT_EQ(form->earningRows().size(), 2);
+    EXPECT_FALSE(form->draft().dirty());
 
     // Removing one is a change; the order alone is none.
-    earning->lines()->removeButton(0)->activate();
+    form->earningLines()->removeButton(0)->activate();
     settle();
-    EXPECT_TRUE(earning->draft().dirty());
-    earning->saveBar()->saveButton()->activate();
+    EXPECT_TRUE(form->draft().dirty());
+    form->saveBar()->saveButton()->activate();
     settle();
     settle();
     ASSERT_EQ(h.puts("/loyalty/earning-items").size(), 2u);
     EXPECT_EQ(catalogueItemIds(h.stored("/loyalty/earning-items")), QStringList{latte});
+}
+
+// Both lists edited: one bar, one press sends each list once. A refused earning list has its
+// reason under it, the rewards that went through are not sent again by the retry, and what is
+// stored then is what the tab shows.
+TEST(LoyaltyRewardsPaneTest, BothListsGoUnderOneBarAndARefusalStandsUnderItsList)
+{
+    LrtHarness h;
+    h.earningRefusals = 1;
+    LoyaltyRewardsPane *pane = h.open();
+    ASSERT_TRUE(pane && pane->rewards());
+    LoyaltyRewardsForm *form = pane->rewards();
+    const QString latte = seededMenuItemId(u"latte");
+    form->setCost(0, QStringLiteral("9"));
+    ASSERT_TRUE(pickRewardItem(form->earningLines(), latte));
+    settle();
+    EXPECT_EQ(shownSaveBars(h.window), 1);
+
+    form->saveBar()->saveButton()->activate();
+    settle();
+    settle();
+    ASSERT_EQ(h.puts("/loyalty/reward-items").size(), 1u);
+    ASSERT_EQ(h.puts("/loyalty/earning-items").size(), 1u);
+    EXPECT_EQ(h.stored("/loyalty/reward-items").at("items").as_array()[0].at("cost_amount"), 9);
+    EXPECT_TRUE(form->draft().dirty());
+    EXPECT_TRUE(form->draft().error(rewardKeys::earning.name()).has_value());
+    EXPECT_FALSE(form->draft().error(rewardKeys::items.name()).has_value());
+
+    // The retry, once the list changes: only the earning items go again.
+    form->earningLines()->removeButton(0)->activate();
+    ASSERT_TRUE(pickRewardItem(form->earningLines(), latte));
+    settle();
+    form->saveBar()->saveButton()->activate();
+    settle();
+    settle();
+    EXPECT_EQ(h.puts("/loyalty/reward-items").size(), 1u);
+    ASSERT_EQ(h.puts("/loyalty/earning-items").size(), 2u);
+    EXPECT_FALSE(form->draft().dirty());
+    EXPECT_EQ(catalogueItemIds(h.stored("/loyalty/earning-items")), QStringList{latte});
+    EXPECT_EQ(form->rows()[0].cost, QStringLiteral("9"));
 }
 
 TEST(LoyaltyRewardsPaneTest, EarningItemsNotReadAreNeverOverwritten)
@@ -452,10 +526,11 @@ TEST(LoyaltyRewardsPaneTest, EarningItemsNotReadAreNeverOverwritten)
     LrtHarness h;
     h.earningFails = true;
     LoyaltyRewardsPane *pane = h.open();
-    ASSERT_TRUE(pane && pane->earning());
-    ASSERT_TRUE(pickRewardItem(pane->earning()->lines(), seededMenuItemId(u"latte")));
-    pane->earning()->saveBar()->saveButton()->activate();
-    pane->earning()->save();
+    ASSERT_TRUE(pane && pane->rewards());
+    LoyaltyRewardsForm *form = pane->rewards();
+    ASSERT_TRUE(pickRewardItem(form->earningLines(), seededMenuItemId(u"latte")));
+    form->saveBar()->saveButton()->activate();
+    form->save();
     settle();
     EXPECT_TRUE(h.puts("/loyalty/earning-items").empty());
 }
@@ -495,7 +570,7 @@ TEST(LoyaltyRewardsPaneTest, LeavingWithEditsInEitherListAsksFirst)
         LrtHarness h;
         h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/settings/loyalty"));
         LoyaltyRewardsPane *pane = h.open();
-        ASSERT_TRUE(pane && pane->rewards() && pane->earning());
+        ASSERT_TRUE(pane && pane->rewards());
         const auto ask = [](std::shared_ptr<shell::DashLeaveGuards> guards,
                             std::optional<bool> *into) -> QCoro::Task<void> {
             *into = co_await guards->leave(QStringLiteral("/settings/loyalty"));
@@ -509,7 +584,8 @@ TEST(LoyaltyRewardsPaneTest, LeavingWithEditsInEitherListAsksFirst)
         if (rewards)
             pane->rewards()->lines()->removeButton(0)->activate();
         else
-            ASSERT_TRUE(pickRewardItem(pane->earning()->lines(), seededMenuItemId(u"latte")));
+            ASSERT_TRUE(
+                pickRewardItem(pane->rewards()->earningLines(), seededMenuItemId(u"latte")));
         settle();
         std::optional<bool> edited;
         auto second = ask(guards, &edited);
@@ -525,7 +601,7 @@ TEST(LoyaltyRewardsPaneTest, LeavingWithEditsInEitherListAsksFirst)
         press->activate();
         settle();
         EXPECT_EQ(edited, std::optional<bool>(false));
-        EXPECT_EQ(rewards ? pane->rewards()->rows().size() : pane->earning()->rows().size(),
+        EXPECT_EQ(rewards ? pane->rewards()->rows().size() : pane->rewards()->earningRows().size(),
                   rewards ? 4 : 1);
     }
 }
@@ -564,8 +640,7 @@ TEST(LoyaltyRewardsPaneTest, AReaderSeesTheRewardsButCannotChangeThem)
     settle();
     EXPECT_EQ(form->rows().size(), 5);
     EXPECT_TRUE(h.puts("/loyalty/reward-items").empty());
-    ASSERT_TRUE(pane->earning());
-    EXPECT_FALSE(pane->earning()->lines()->picker()->isVisibleTo(pane));
+    EXPECT_FALSE(form->earningLines()->picker()->isVisibleTo(pane));
 }
 
 TEST(LoyaltyRewardsPaneTest, ALanguageSwitchKeepsTheEditedRows)

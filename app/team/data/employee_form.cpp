@@ -5,6 +5,8 @@
 
 #include "state/i18n/strings.h"
 
+#include <QRegularExpression>
+
 #include <boost/json/array.hpp>
 #include <boost/json/string.hpp>
 
@@ -176,6 +178,21 @@ bool needsPhone(const state::FormDraft &form)
     if (kind == u"app")
         return true;
     return kind == u"linked" && form.value(employeeKeys::appAccess);
+}
+
+bool phoneWhole(const QVariant &value)
+{
+    const QString text = value.toString();
+    if (codePoints(text) > 32)
+        return true;
+    QString digits;
+    for (const QChar c : latinDigits(text))
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    // The number past its country code and trunk zero is a mobile's ten digits or more.
+    static const QRegularExpression prefix(QStringLiteral("^(00)?(20)?0?"));
+    digits.remove(prefix);
+    return digits.size() >= 10;
 }
 
 QStringList newEmployeeMissing(const state::FormDraft &form, const PhoneRule &phoneRule,

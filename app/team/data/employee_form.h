@@ -53,6 +53,9 @@ inline constexpr state::FormKey<QString> notes{"notes"};
 [[nodiscard]] state::FormSpec newEmployeeForm(PhoneRule phoneRule);
 // Whether the employee will sign in to the staff app (and so needs a phone).
 [[nodiscard]] bool needsPhone(const state::FormDraft &form);
+// A phone typed to all its digits or past them, or past its length: no more typing can mend it,
+// so why it does not read shows as it is typed.
+[[nodiscard]] bool phoneWhole(const QVariant &value);
 // What still stands between the person and saving, in the form's order, touched or not.
 [[nodiscard]] QStringList newEmployeeMissing(const state::FormDraft &form,
                                              const PhoneRule &phoneRule,

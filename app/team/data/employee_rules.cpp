@@ -10,26 +10,6 @@
 
 namespace velto::team {
 
-std::optional<QString> phoneProblem(const PhoneRule &rule, const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || rule(trimmed))
-        return std::nullopt;
-    QString digits;
-    for (const QChar c : latinDigits(trimmed)) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    static const QRegularExpression countryCode(QStringLiteral("^(00)?20"));
-    digits.replace(countryCode, QStringLiteral("0"));
-    if (!digits.startsWith(QStringLiteral("01")))
-        return QStringLiteral("bad");
-    static const QRegularExpression mobilePrefix(QStringLiteral("^01[0125]"));
-    if (!mobilePrefix.match(digits).hasMatch())
-        return QStringLiteral("prefix");
-    return digits.size() >= 11 ? QStringLiteral("long") : QStringLiteral("short");
-}
-
 bool isIsoDate(const std::optional<QString> &text)
 {
     static const QRegularExpression iso(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));

@@ -21,9 +21,6 @@ namespace velto::team {
 using state::formatPhoneDisplay;
 using state::PhoneRule;
 
-// "bad", "prefix", "short" or "long" for a typed phone the rule refuses; none for a blank one or
-// one the rule reads.
-[[nodiscard]] std::optional<QString> phoneProblem(const PhoneRule &rule, const QString &text);
 // Four digits, two and two, joined by hyphens; no calendar test.
 [[nodiscard]] bool isIsoDate(const std::optional<QString> &text);
 

@@ -40,6 +40,14 @@ const char *kOneBranch = R"([
  {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
   "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
 
+// A selling branch and the warehouse that stocks it.
+const char *kBranchesAndWarehouse = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"w1","org_id":"o1","name":"Obour warehouse","is_active":true,"kind":"warehouse",
+  "old_bill_hours":12,"timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z",
+  "updated_at":"2026-01-01T10:00:00Z"}])";
+
 const char *kUsers = R"([{"user_id":"u1","name":"Hala","role":"teller","phone":"01098765432"},
  {"user_id":"u2","name":"Tarek","role":"chef"}])";
 
@@ -304,6 +312,10 @@ TEST(AddEmployeeDialog, AFieldsReasonShowsAsItIsLeftOrWholeAndGoesAsItReads)
             const std::optional<QString> shown
                 = step.shown ? std::optional(QString::fromUtf16(step.shown)) : std::nullopt;
             EXPECT_EQ(h.dialog->shownProblem(QLatin1String(c.key)), shown);
+            // The phone field shows the host's reason and no other.
+            if (QLatin1String(c.key) == QLatin1String("phone")) {
+                EXPECT_EQ(h.dialog->phoneField()->shownMessage(), shown);
+            }
         }
     }
 }
@@ -404,6 +416,24 @@ TEST(AddEmployeeDialog, OpenedForAUserLinksItAndFillsItsPhoneUnlessOneWasTyped)
     EXPECT_EQ(typed.dialog->draft().text(QStringLiteral("phone")), QStringLiteral("011 1111 2222"));
 }
 
+// A warehouse keeps stock and has no staff: its chip is not offered, so beside it the one selling
+// branch is the only branch, ticked as such, and the create sends it alone.
+TEST(AddEmployeeDialog, TheBranchChipsLeaveOutTheWarehouse)
+{
+    AddHarness h(kAddRights, kBranchesAndWarehouse);
+    h.open();
+    EXPECT_EQ(h.dialog->branches()->chip(QStringLiteral("w1")), nullptr);
+    ASSERT_NE(h.dialog->branches()->chip(QStringLiteral("b1")), nullptr);
+    EXPECT_EQ(h.dialog->branches()->ticked(), QStringList{QStringLiteral("b1")});
+    h.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Omar"));
+    h.dialog->draft().setValue(QStringLiteral("phone"), QStringLiteral("010 1234 5678"));
+    h.dialog->save();
+    settle();
+    ASSERT_EQ(h.creates().size(), 1u);
+    EXPECT_NE(bodyOf(h.creates()[0]).find(R"("branch_ids":["b1"])"), std::string::npos)
+        << bodyOf(h.creates()[0]);
+}
+
 TEST(AddEmployeeDialog, TheOnlyBranchStaysTickedAndPayIsForThoseWhoMayEditIt)
 {
     AddHarness h({QStringLiteral("hr.staff.create")}, kOneBranch);
@@ -456,20 +486,19 @@ TEST(AddEmployeeDialog, LeavingAsksOnlyAfterThePersonTyped)
     EXPECT_NE(typed.window.findChild<kit::DashConfirmDialog *>(), nullptr);
 }
 
-TEST(EmployeeControls, ThePhoneFieldJudgesOnceLeftAndTheMonthCardListsYears)
+TEST(EmployeeControls, ThePhoneFieldShowsTheNumberAsStoredAndTheMonthCardListsYears)
 {
     AddHarness h(kAddRights, kTwoBranches, QStringLiteral("ar"));
     h.open();
     PhoneField *phone = h.dialog->phoneField();
     phone->input()->setOnChanged({});
-    phone->setPhone(QStringLiteral("010 1234 567"));
-    EXPECT_EQ(phone->shownMessage(), std::nullopt);
-    phone->left();
-    ASSERT_TRUE(phone->shownMessage().has_value());
-    phone->setPhone(QStringLiteral("٠١٠ ١٢٣٤ ٥٦٧٨"));
-    phone->left();
+    phone->setPhone(QString::fromUtf8("٠١٠ ١٢٣٤ ٥٦٧٨"));
     EXPECT_EQ(phone->shownMessage(), std::nullopt);
     EXPECT_EQ(phone->shownNumber(), QStringLiteral("+20 101 234 5678"));
+    // A reason under the field takes the number's place.
+    phone->setError(QStringLiteral("taken"));
+    EXPECT_EQ(phone->shownMessage(), std::optional<QString>(QStringLiteral("taken")));
+    EXPECT_TRUE(phone->shownNumber().isEmpty());
 
     EXPECT_EQ(monthCardYears(1950, 2025).front(), 2030);
     EXPECT_EQ(monthCardYears(1950, 2025).back(), 1950);

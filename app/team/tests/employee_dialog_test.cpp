@@ -7,11 +7,13 @@
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
+#include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "pages/form_choices.h"
 #include "pages/form_dialog.h"
+#include "pages/form_view.h"
 #include "state/forms/form_draft.h"
 #include "state/ports/sulvane.h"
 #include "state/ports/till.h"
@@ -21,7 +23,9 @@
 
 #include "api/exception.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +61,8 @@ struct EditHarness : pages::testing::AreaFixture
     EmployeeDialog *dialog = nullptr;
     std::string listed;
 
-    EditHarness(QList<QString> caps, std::string employee = kMona, int width = 1280)
+    EditHarness(QList<QString> caps, std::string employee = kMona, int width = 1280,
+                const char *branches = kBranch)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
         , listed("[" + employee + "]")
     {
@@ -65,7 +70,7 @@ struct EditHarness : pages::testing::AreaFixture
         routes[QStringLiteral("GET /staff/employees")]
             = [this](const api::ApiRequest &) { return state::testing::jsonAnswer(listed); };
         answer(QStringLiteral("GET /staff/departments"), "[]");
-        answer(QStringLiteral("GET /branches"), kBranch);
+        answer(QStringLiteral("GET /branches"), branches);
         answer(QStringLiteral("GET /staff/attendance/settings"), "null");
         answer(QStringLiteral("PUT /staff/employees/e1"), kMona);
         answer(QStringLiteral("DELETE /staff/employees/e1/device"), "{}");
@@ -192,6 +197,63 @@ TEST(EmployeeDialog, ProblemsShowAfterTheFirstSaveAndGoWhenMended)
     h.dialog->draft().setValue(QStringLiteral("name"), QStringLiteral("Mona"));
     EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("name")), std::nullopt);
     EXPECT_TRUE(h.dialog->shownProblem(QStringLiteral("terminationDate")).has_value());
+}
+
+// The phone says why it does not read as the other fields of the host do, before any save: once
+// typed and left, or as typed once whole; what the field shows is that reason, and it goes as
+// soon as the number reads. A phone the person never typed in is judged at the save only.
+TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
+{
+    const struct
+    {
+        const char *name;
+        const char *typed;
+        bool judgedAsTyped;
+    } cases[] = {
+        {"a number short of its digits", "010 1234 567", false},
+        {"a number past its digits", "010 1234 56789", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EditHarness h(kEditor);
+        // Focus moves only in the active window.
+        h.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+        auto *phoneInput = h.dialog->findChild<QWidget *>(QStringLiteral("phone-input"));
+        ASSERT_NE(phoneInput, nullptr);
+        QLineEdit *phone = phoneInput->findChild<QLineEdit *>();
+        QLineEdit *elsewhere
+            = h.dialog->form()->textField(QStringLiteral("jobTitle"))->input()->lineEdit();
+        ASSERT_TRUE(phone && elsewhere);
+        // Passing through the field judges nothing.
+        phone->setFocus();
+        elsewhere->setFocus();
+        settle();
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+
+        phone->setFocus();
+        phone->selectAll();
+        QTest::keyClicks(phone, QString::fromUtf8(c.typed));
+        settle();
+        const std::optional<QString> reason(QStringLiteral("This is not a phone number"));
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")),
+                  c.judgedAsTyped ? reason : std::nullopt);
+        elsewhere->setFocus();
+        settle();
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), reason);
+        auto *field = phoneInput->parentWidget();
+        while (field && !dynamic_cast<kit::DashFormField *>(field))
+            field = field->parentWidget();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(static_cast<kit::DashFormField *>(field)->message(), reason);
+        EXPECT_TRUE(h.puts().empty());
+
+        phone->setFocus();
+        phone->selectAll();
+        QTest::keyClicks(phone, QStringLiteral("010 1234 5678"));
+        settle();
+        EXPECT_EQ(h.dialog->shownProblem(QStringLiteral("phone")), std::nullopt);
+    }
 }
 
 TEST(EmployeeDialog, ANewNumberAsksBeforeSigningThePhoneOutAndFormattingDoesNot)
@@ -322,6 +384,32 @@ TEST(EmployeeDialog, ARefusalLandsUnderItsFieldAndOneSaveRunsAtATime)
 
 // The branches are the form's choices: a chip's tick is what is sent, and the service's refusal
 // of the branches stands under the chips, gone with the next tick.
+// Warehouses are not offered as a person's branches, except one the record already holds: it
+// shows, so what is saved is what the chips show, and can be unticked.
+TEST(EmployeeDialog, TheBranchChipsOfferAWarehouseOnlyWhenTheRecordHoldsIt)
+{
+    const char *branches = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"w1","org_id":"o1","name":"Obour","is_active":true,"kind":"warehouse","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"w2","org_id":"o1","name":"Badr","is_active":true,"kind":"warehouse","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+    std::string heldAtW1 = kMona;
+    const std::string from = R"("branch_ids":["b1"])";
+    heldAtW1.replace(heldAtW1.find(from), from.size(), R"("branch_ids":["b1","w1"])");
+    EditHarness h(kEditor, heldAtW1, 1280, branches);
+    auto *chips = h.dialog->findChild<pages::FormChoices *>();
+    ASSERT_NE(chips, nullptr);
+    ASSERT_NE(chips->chip(QStringLiteral("b1")), nullptr);
+    ASSERT_NE(chips->chip(QStringLiteral("w1")), nullptr);
+    EXPECT_EQ(chips->chip(QStringLiteral("w2")), nullptr);
+    chips->chip(QStringLiteral("w1"))->activate();
+    settle();
+    EXPECT_EQ(chips->ticked(), QStringList{QStringLiteral("b1")});
+    EXPECT_NE(chips->chip(QStringLiteral("w1")), nullptr);
+}
+
 TEST(EmployeeDialog, TheBranchesSendWhatTheChipsShowAndHoldTheirRefusal)
 {
     EditHarness h(kEditor);

@@ -34,6 +34,8 @@
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace velto::team {
@@ -603,6 +605,55 @@ TEST(RulesPage, ABranchCoverChoiceFollowsOrPinsTheMode)
     const auto bodies = h.puts();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0].at("cover_pay_mode"), "minute_rate");
+}
+
+// A view left while its cards still come takes its form with it, shown or not yet: a body left
+// behind would keep the widgets it made, and the rule ports they hold, for the whole process.
+TEST(RulesPage, AViewLeftWhileItsCardsComeTakesItsFormWithIt)
+{
+    const auto formsAlive = [] {
+        int alive = 0;
+        for (const QWidget *widget : QApplication::allWidgets())
+            alive += widget->objectName() == u"rules-form";
+        return alive;
+    };
+    struct LeavePoint
+    {
+        const char *when;
+        // Whether the view, with cards still to come, is where the leave is tried.
+        std::function<bool(const AttendanceRulesView &, const QWidget &window)> reached;
+    };
+    const LeavePoint points[] = {
+        {"before its first card stands",
+         [](const AttendanceRulesView &view, const QWidget &) { return view.draft() != nullptr; }},
+        {"with its first cards shown",
+         [](const AttendanceRulesView &view, const QWidget &window) {
+             const auto *body = window.findChild<QWidget *>(QStringLiteral("rules-form"));
+             return body && body->isVisibleTo(&window) && view.building();
+         }},
+    };
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    const int before = formsAlive();
+    for (const LeavePoint &point : points) {
+        SCOPED_TRACE(point.when);
+        auto window = std::make_unique<QMainWindow>();
+        platform::widgets::setProviderContainer(window.get(), h.container.get());
+        window->resize(1280, 900);
+        QWidget *page = attendanceRulesPage(
+            *h.container,
+            std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/rules")),
+            window.get());
+        window->setCentralWidget(page);
+        auto *view = dynamic_cast<AttendanceRulesView *>(
+            page->findChild<QWidget *>(QStringLiteral("rules-view")));
+        ASSERT_NE(view, nullptr);
+        window->show();
+        platform::testing::settleUntil([&] { return point.reached(*view, *window); });
+        ASSERT_TRUE(view->building());
+        window.reset();
+        pages::testing::settle();
+        EXPECT_EQ(formsAlive(), before);
+    }
 }
 
 } // namespace velto::team

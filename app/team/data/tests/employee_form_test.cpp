@@ -64,27 +64,9 @@ void set(state::FormDraft &form, const char *key, const QVariant &value)
 
 } // namespace
 
-TEST(EmployeeRules, PhoneProblemsAndTheShownForm)
+TEST(EmployeeRules, TheShownPhoneAndIsoDates)
 {
     const PhoneRule rule = formPhones();
-    struct Row
-    {
-        const char *text;
-        std::optional<QString> problem;
-    };
-    for (const Row &row : {
-             Row{"010 1234 5678", std::nullopt},
-             Row{"   ", std::nullopt},
-             Row{"010 1234 567", QStringLiteral("short")},
-             Row{"0130", QStringLiteral("prefix")},
-             Row{"0020 101 234 56789", QStringLiteral("long")},
-             Row{"12345", QStringLiteral("bad")},
-             // The native rule reads a ten-digit 013 number, so it has no problem.
-             Row{"0131234567", std::nullopt},
-         }) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(phoneProblem(rule, QString::fromUtf8(row.text)), row.problem);
-    }
     EXPECT_EQ(formatPhoneDisplay(rule, QStringLiteral("٠١٠ ١٢٣٤ ٥٦٧٨")),
               QStringLiteral("+20 101 234 5678"));
     EXPECT_EQ(formatPhoneDisplay(rule, QStringLiteral("not a phone")),
