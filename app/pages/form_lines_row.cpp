@@ -2,6 +2,7 @@
 // the line's values.
 #include "pages/form_lines_row.h"
 
+#include "pages/form_rows.h"
 #include "pages/form_view.h"
 
 #include "design/theme.h"
@@ -71,7 +72,8 @@ bool sameLineOptions(const std::vector<kit::DashOption> &a, const std::vector<ki
 
 QLabel *lineNoteLabel(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    // Wrapped, and asked its height at every level of the lines' nested columns.
+    auto *label = new kit::DashLabel(parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setFont(design::DashType::small().font());
@@ -368,19 +370,12 @@ FormLines::Row FormLines::buildRow(int index)
     const QString prefix = objectName();
     const QString at = QString::number(index);
     Row row;
-    row.widget = new QWidget(m_rowsBox);
+    const bool boxed = m_spec.boxed || m_narrow;
+    row.widget = boxed ? new FormLineBox(m_rowsBox) : new QWidget(m_rowsBox);
     row.widget->setObjectName(prefix + QStringLiteral("-row-") + at);
     auto *column = new QVBoxLayout(row.widget);
-    const bool boxed = m_spec.boxed || m_narrow;
     column->setContentsMargins(boxed ? QMargins(12, 12, 12, 12) : QMargins());
     column->setSpacing(8);
-    if (boxed) {
-        row.widget->setAttribute(Qt::WA_StyledBackground);
-        row.widget->setStyleSheet(
-            QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; }")
-                .arg(row.widget->objectName(),
-                     design::VeltoTheme::of(this).colors().border.name()));
-    }
     if (m_spec.title && boxed) {
         row.title = new QLabel(row.widget);
         row.title->setObjectName(prefix + u'-' + at + QStringLiteral("-title"));

@@ -30,4 +30,14 @@ void FormPanel::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), design::VeltoRadius::md, design::VeltoRadius::md);
 }
 
+void FormLineBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(design::VeltoColors::of(this).border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), design::VeltoRadius::md,
+                            design::VeltoRadius::md);
+}
+
 } // namespace velto::pages

@@ -26,4 +26,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// A line of a list in a bordered box with rounded corners. Painted: a style sheet on the box
+// would have every widget inside it polished, measured and painted through the style sheet's
+// style.
+class FormLineBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 } // namespace velto::pages
