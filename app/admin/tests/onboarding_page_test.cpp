@@ -495,6 +495,17 @@ TEST(OnboardingPreview, TheReadinessBarFillsFromTheStartEdge)
     }
 }
 
+// The file picker answers with a one-pixel PNG under the given name.
+void onbPickLogo(OnbHarness &h, const QString &fileName)
+{
+    auto files = std::make_shared<state::testing::MemoryFileGateway>();
+    files->picks.push_back(state::PickedFile{
+        fileName, QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
+                                         "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
+    h.extra = {
+        state::fileGatewayProvider.overrideWithValue(std::shared_ptr<state::FileGateway>(files))};
+}
+
 // The identity step's PATCH bodies, one a save however often it is pressed.
 std::vector<std::string> onbIdentityPatches(const OnbHarness &h)
 {
@@ -755,13 +766,7 @@ TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
                 return api::ApiResponse{422, {}, QByteArray(R"({"error":"Too plain"})")};
             return std::nullopt;
         };
-        auto files = std::make_shared<state::testing::MemoryFileGateway>();
-        files->picks.push_back(state::PickedFile{
-            QString::fromLatin1(row.file),
-            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
-                                   "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
-        h.extra = {state::fileGatewayProvider.overrideWithValue(
-            std::shared_ptr<state::FileGateway>(files))};
+        onbPickLogo(h, QString::fromLatin1(row.file));
         h.open();
         ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
         // An accepted logo may complete the step, and the status read after it then moves the
@@ -817,13 +822,7 @@ TEST(OnboardingPage, OnlyThePlatformIsOfferedTheNameAndCurrencySave)
         OnbHarness h(row.orgId);
         h.server->setPersona(row.persona);
         h.role = QString::fromLatin1(row.role);
-        auto files = std::make_shared<state::testing::MemoryFileGateway>();
-        files->picks.push_back(state::PickedFile{
-            QStringLiteral("logo.png"),
-            QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADU"
-                                   "lEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")});
-        h.extra = {state::fileGatewayProvider.overrideWithValue(
-            std::shared_ptr<state::FileGateway>(files))};
+        onbPickLogo(h, QStringLiteral("logo.png"));
         h.open();
         ASSERT_TRUE(onbWaitFor([&] { return h.page->panel() != nullptr; })) << row.name;
         h.page->goTo(onbPosition(OnbStep::orgProfile));
