@@ -506,6 +506,17 @@ void onbPickLogo(OnbHarness &h, const QString &fileName)
         state::fileGatewayProvider.overrideWithValue(std::shared_ptr<state::FileGateway>(files))};
 }
 
+// Picks the logo and waits for its one upload to be sent and answered.
+void onbUploadLogo(const OnbHarness &h, const QPointer<OnbIdentityStep> &step,
+                   const QString &logoPath, const char *name)
+{
+    step->uploader()->choose();
+    ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("PUT"), logoPath) == 1; }))
+        << name;
+    ASSERT_TRUE(onbWaitFor([&] { return !step || !step->uploader()->uploading(); })) << name;
+    settle();
+}
+
 // The identity step's PATCH bodies, one a save however often it is pressed.
 std::vector<std::string> onbIdentityPatches(const OnbHarness &h)
 {
@@ -779,12 +790,7 @@ TEST(OnboardingPage, TheLogoUploadsOnPickAndARefusalShowsInTheUploader)
         const std::size_t reads = h.sentCount(QStringLiteral("GET"), statusPath);
         // The service takes a new logo here, never a removal.
         EXPECT_TRUE(step->uploader()->removeButton()->isHidden()) << row.name;
-        step->uploader()->choose();
-        ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("PUT"), logoPath) == 1; }))
-            << row.name;
-        ASSERT_TRUE(onbWaitFor([&] { return !step || !step->uploader()->uploading(); }))
-            << row.name;
-        settle();
+        ASSERT_NO_FATAL_FAILURE(onbUploadLogo(h, step, logoPath, row.name));
         for (const api::ApiRequest &request : h.requests)
             if (request.path == logoPath) {
                 ASSERT_EQ(request.files.size(), 1) << row.name;
@@ -863,12 +869,7 @@ TEST(OnboardingPage, OnlyThePlatformIsOfferedTheNameAndCurrencySave)
         }
 
         const QString logoPath = QStringLiteral("/orgs/") + row.orgId + QStringLiteral("/logo");
-        step->uploader()->choose();
-        ASSERT_TRUE(onbWaitFor([&] { return h.sentCount(QStringLiteral("PUT"), logoPath) == 1; }))
-            << row.name;
-        ASSERT_TRUE(onbWaitFor([&] { return !step || !step->uploader()->uploading(); }))
-            << row.name;
-        settle();
+        ASSERT_NO_FATAL_FAILURE(onbUploadLogo(h, step, logoPath, row.name));
         ASSERT_TRUE(step) << row.name;
         EXPECT_FALSE(step->uploader()->error().has_value()) << row.name;
         // The logo taken leaves nothing to save and nothing to lose.
