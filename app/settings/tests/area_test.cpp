@@ -105,6 +105,8 @@ TEST(SettingsAreaTest, ALanguageSwitchKeepsTheBrandPageItsTypedLinksAndItsPlace)
     SettingsShell *frame = h.show(QStringLiteral("/settings/brand"));
     ASSERT_TRUE(frame);
     QPointer<BrandPage> page = dynamic_cast<BrandPage *>(frame->page());
+    // The form comes once the page's first frame is out and the loop has waited.
+    (void)QTest::qWaitFor([&page] { return page && page->form(); }, 2000);
     ASSERT_TRUE(page && page->form());
     QLineEdit *line
         = page->form()->form()->textField(QStringLiteral("tiktok"))->input()->lineEdit();
