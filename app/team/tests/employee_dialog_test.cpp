@@ -23,6 +23,7 @@
 
 #include "api/exception.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -464,6 +465,43 @@ TEST(EmployeeDialog, TheBranchesSendWhatTheChipsShowAndHoldTheirRefusal)
     const std::optional<QString> checked = branches->field()->message();
     ASSERT_TRUE(checked.has_value());
     EXPECT_NE(*checked, *refused);
+}
+
+// Tab goes through the form as it reads, whatever order its widgets were made in (the phone's
+// own editor, the salary and the branch chips are given after the rest): from the name to the
+// phone beside it, then down line by line, never back up.
+TEST(EmployeeDialog, TabGoesThroughTheFormAsItReads)
+{
+    EditHarness h(kEditor);
+    ASSERT_NE(h.dialog, nullptr);
+    h.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    auto *view = h.dialog->findChild<pages::FormView *>();
+    ASSERT_NE(view, nullptr);
+    auto *name = view->findChild<QLineEdit *>();
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    settle();
+    std::vector<QWidget *> visited;
+    for (QWidget *at = QApplication::focusWidget();
+         at && view->isAncestorOf(at) && visited.size() < 60; at = QApplication::focusWidget()) {
+        visited.push_back(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    ASSERT_GE(visited.size(), 10u);
+    QWidget *phone = view->fieldWidget(QStringLiteral("phone"));
+    ASSERT_NE(phone, nullptr);
+    EXPECT_TRUE(phone->isAncestorOf(visited[1]));
+    for (std::size_t i = 1; i < visited.size(); ++i) {
+        const QPoint before = visited[i - 1]->mapTo(view, QPoint());
+        const QPoint here = visited[i]->mapTo(view, QPoint());
+        const bool onward = here.y() > before.y() + 8
+                            || (std::abs(here.y() - before.y()) <= 8 && here.x() > before.x());
+        EXPECT_TRUE(onward) << i << " " << visited[i]->objectName().toStdString() << " after "
+                            << visited[i - 1]->objectName().toStdString();
+    }
+    // Out of the form's last field, on to the dialog's own buttons.
+    EXPECT_TRUE(QApplication::focusWidget() && !view->isAncestorOf(QApplication::focusWidget()));
 }
 
 } // namespace
