@@ -249,6 +249,8 @@ TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
         QLineEdit *elsewhere
             = h.dialog->form()->textField(QStringLiteral("jobTitle"))->input()->lineEdit();
         ASSERT_TRUE(phone && elsewhere);
+        QWidget *name = h.dialog->form()->fieldWidget(QStringLiteral("name"));
+        ASSERT_NE(name, nullptr);
         // Passing through the field judges nothing.
         phone->setFocus();
         elsewhere->setFocus();
@@ -268,6 +270,8 @@ TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
             field = field->parentWidget();
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(static_cast<kit::DashFormField *>(field)->message(), reason);
+        // A reason under one half of a pair leaves the halves alike: the other does not narrow.
+        EXPECT_LE(std::abs(name->width() - field->width()), 1);
         EXPECT_TRUE(h.puts().empty());
 
         type(phone, QStringLiteral("010 1234 5678"));
