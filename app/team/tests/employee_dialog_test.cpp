@@ -409,7 +409,9 @@ TEST(EmployeeDialog, ARefusalLandsUnderItsFieldAndOneSaveRunsAtATime)
 // of the branches stands under the chips, gone with the next tick.
 // Warehouses are not offered as a person's branches, except one the record already holds: it
 // shows, so what is saved is what the chips show, and can be unticked.
-TEST(EmployeeDialog, TheBranchChipsOfferAWarehouseOnlyWhenTheRecordHoldsIt)
+// Nobody works at a warehouse nor at a closed branch: neither is offered unless the record holds
+// it already, and then it can be unticked.
+TEST(EmployeeDialog, TheBranchChipsOfferAWarehouseOrAClosedBranchOnlyWhenTheRecordHoldsIt)
 {
     const char *branches = R"([
  {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
@@ -417,20 +419,27 @@ TEST(EmployeeDialog, TheBranchChipsOfferAWarehouseOnlyWhenTheRecordHoldsIt)
  {"id":"w1","org_id":"o1","name":"Obour","is_active":true,"kind":"warehouse","old_bill_hours":12,
   "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
  {"id":"w2","org_id":"o1","name":"Badr","is_active":true,"kind":"warehouse","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"c1","org_id":"o1","name":"Downtown","is_active":false,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"c2","org_id":"o1","name":"Zamalek","is_active":false,"kind":"branch","old_bill_hours":12,
   "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
-    std::string heldAtW1 = kMona;
+    std::string held = kMona;
     const std::string from = R"("branch_ids":["b1"])";
-    heldAtW1.replace(heldAtW1.find(from), from.size(), R"("branch_ids":["b1","w1"])");
-    EditHarness h(kEditor, heldAtW1, 1280, branches);
+    held.replace(held.find(from), from.size(), R"("branch_ids":["b1","w1","c1"])");
+    EditHarness h(kEditor, held, 1280, branches);
     auto *chips = h.dialog->findChild<pages::FormChoices *>();
     ASSERT_NE(chips, nullptr);
-    ASSERT_NE(chips->chip(QStringLiteral("b1")), nullptr);
-    ASSERT_NE(chips->chip(QStringLiteral("w1")), nullptr);
-    EXPECT_EQ(chips->chip(QStringLiteral("w2")), nullptr);
+    for (const char *id : {"b1", "w1", "c1"})
+        EXPECT_NE(chips->chip(QLatin1String(id)), nullptr) << id;
+    for (const char *id : {"w2", "c2"})
+        EXPECT_EQ(chips->chip(QLatin1String(id)), nullptr) << id;
     chips->chip(QStringLiteral("w1"))->activate();
+    chips->chip(QStringLiteral("c1"))->activate();
     settle();
     EXPECT_EQ(chips->ticked(), QStringList{QStringLiteral("b1")});
     EXPECT_NE(chips->chip(QStringLiteral("w1")), nullptr);
+    EXPECT_NE(chips->chip(QStringLiteral("c1")), nullptr);
 }
 
 TEST(EmployeeDialog, TheBranchesSendWhatTheChipsShowAndHoldTheirRefusal)
