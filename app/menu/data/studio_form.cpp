@@ -52,6 +52,12 @@ template<typename T> T held(const QVariant &value)
     return value.value<T>();
 }
 
+// A value the form holds that no kind draws: the page gives its editor. Compared as it is.
+state::FormField hiddenField(const QString &key)
+{
+    return state::textField(key, QString()).untrimmed();
+}
+
 // A section's field: its value is the section's list, compared by its signature, written as the
 // body's member of its write.
 state::FormField sectionField(const QString &key, state::FieldRead read, state::FieldWrite write)
@@ -152,13 +158,13 @@ state::FormSpec studioForm()
             .hint(QStringLiteral("menu.studio.basics.activeHint"))
             .startingAt(true)
             .notSent(),
-        state::selectField(studioKeys::storedDescriptionAr, QString(), {})
+        hiddenField(studioKeys::storedDescriptionAr)
             .readWith([](const boost::json::object &record) -> QVariant {
                 const auto *stored = record.if_contains("stored_description_ar");
                 return stored && stored->is_string() ? QVariant(textOf(stored)) : QVariant();
             })
             .notSent(),
-        state::selectField(studioKeys::image, QString(), {})
+        hiddenField(studioKeys::image)
             .readWith([](const boost::json::object &) -> QVariant {
                 return QVariant::fromValue(StudioImageStage{});
             })

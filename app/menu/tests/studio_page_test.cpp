@@ -602,11 +602,7 @@ TEST(MenuStudioPage, ARefusalNamingTheNameShowsUnderItAndKeepsTheTyping)
 TEST(MenuStudioPage, ANewerAnswerRefillsUntypedBasicsAndLeavingAsksWhileUnsaved)
 {
     StudioHarness h;
-    // The guard has no meta-object of its own: a lookup by its type alone takes any widget.
-    shell::DashLeaveGuard *guard = nullptr;
-    for (QWidget *widget : h.page->findChildren<QWidget *>())
-        if ((guard = dynamic_cast<shell::DashLeaveGuard *>(widget)) != nullptr)
-            break;
+    shell::DashLeaveGuard *guard = h.page->leaveGuard();
     ASSERT_TRUE(guard);
     EXPECT_FALSE(guard->dirty());
     ItemDraft renamed = h.page->item();
