@@ -157,6 +157,28 @@ Keyed typeBoth(QLineEdit *field, BareCell *bare, const std::function<QString()> 
 
 } // namespace
 
+// As the page does: the new list becomes the form's value of the sizes, compared with the
+// answer's, and is handed back with its unsaved columns.
+void driveAsThePage(menu::StudioRecipeGrid *grid, const menu::GridBlocks &blocks)
+{
+    struct Held
+    {
+        menu::RecipeSigKeeper sigs;
+        QMap<QString, QString> saved;
+        QVariant answered;
+    };
+    auto held = std::make_shared<Held>();
+    held->saved = menu::recipeSigs(blocks);
+    held->answered
+        = QVariant::fromValue(menu::studioSizes(blocks, held->saved, false, 1, &held->sigs));
+    grid->setOnChanged([grid, held](menu::GridBlocks next) {
+        const QVariant value = QVariant::fromValue(
+            menu::studioSizes(std::move(next), held->saved, false, 1, &held->sigs));
+        const auto &sizes = *static_cast<const menu::StudioSizes *>(value.constData());
+        grid->setBlocks(sizes.blocks, value == held->answered ? QStringList() : sizes.dirtyRecipes);
+    });
+}
+
 int main(int argc, char **argv)
 {
     velto::bench::BenchWidgetApp app(argc, argv);
@@ -204,18 +226,7 @@ int main(int argc, char **argv)
     }
 
     auto *grid = new menu::StudioRecipeGrid(*fixture.container);
-    menu::RecipeSigKeeper sigs;
-    const QMap<QString, QString> saved = menu::recipeSigs(blocks);
-    // As the page does: the new list becomes the form's value of the sizes, compared with the
-    // answer's, and is handed back with its unsaved columns.
-    const QVariant answered
-        = QVariant::fromValue(menu::studioSizes(blocks, saved, false, 1, &sigs));
-    grid->setOnChanged([grid, &sigs, &saved, &answered](menu::GridBlocks next) {
-        const QVariant held
-            = QVariant::fromValue(menu::studioSizes(std::move(next), saved, false, 1, &sigs));
-        const menu::StudioSizes &sizes = *static_cast<const menu::StudioSizes *>(held.constData());
-        grid->setBlocks(sizes.blocks, held == answered ? QStringList() : sizes.dirtyRecipes);
-    });
+    driveAsThePage(grid, blocks);
     window.setCentralWidget(grid);
     window.show();
     grid->setAccess(true, std::nullopt);
