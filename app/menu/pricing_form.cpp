@@ -124,7 +124,13 @@ PricingForm::PricingForm(platform::ProviderContainer &container, PricingFormHook
             const state::Translator t = container.read(state::tProvider);
             pages::FormPageSpec page;
             page.texts.discard = t(QStringLiteral("menu.pricing.discard"));
-            page.unsavedText = [this, t] { return unsavedText(t, unsavedCount()); };
+            // Worded again only when the count changes: most keys keep it.
+            page.unsavedText
+                = [this, t, said = std::make_shared<std::pair<int, QString>>(-1, QString())] {
+                      if (const int count = unsavedCount(); count != said->first)
+                          *said = {count, unsavedText(t, count)};
+                      return said->second;
+                  };
             return page;
         }(),
         parent)
@@ -210,10 +216,10 @@ void PricingForm::keepAfterSave(const boost::json::object &body)
 
 bool PricingForm::readCells()
 {
-    const QVariantList entries = draft().value(pricingKeys::cells);
-    if (entries == m_edits.entries())
+    const QVariant held = draft().value(pricingKeys::cells.name());
+    if (held.toList() == m_edits.entries())
         return false;
-    m_edits = PricingEdits(entries);
+    m_edits = PricingEdits(held.toList());
     return true;
 }
 
@@ -228,9 +234,8 @@ void PricingForm::changed(const QString &)
 {
     readCells();
     // A discard or a save replaced the cells the page edited itself or was last told of.
-    QVariantList now = m_edits.entries();
-    const bool replaced = now != m_told;
-    m_told = std::move(now);
+    const bool replaced = m_edits.entries() != m_told;
+    m_told = m_edits.entries();
     if (m_edits.count() == 0)
         m_through.clear();
     if (m_hooks.changed)

@@ -35,9 +35,11 @@ PricingEdits::PricingEdits(const QVariantList &entries)
     }
 }
 
-QVariantList PricingEdits::entries() const
+const QVariantList &PricingEdits::entries() const
 {
-    QVariantList out;
+    if (m_entries)
+        return *m_entries;
+    QVariantList &out = m_entries.emplace();
     out.reserve(m_order.size());
     for (const QString &key : m_order) {
         const PricingDraft &draft = m_drafts[key];
@@ -62,6 +64,7 @@ bool PricingEdits::anyDirty(const QList<PricingTarget> &targets) const
 
 void PricingEdits::put(const QString &key, const PricingDraft &draft, bool cleared)
 {
+    m_entries.reset();
     if (!m_drafts.contains(key))
         m_order << key;
     m_drafts.insert(key, draft);
@@ -73,6 +76,7 @@ void PricingEdits::put(const QString &key, const PricingDraft &draft, bool clear
 
 void PricingEdits::remove(const QString &key)
 {
+    m_entries.reset();
     if (m_drafts.remove(key))
         m_order.removeOne(key);
     m_cleared.remove(key);

@@ -55,7 +55,8 @@ public:
     PricingEdits() = default;
     explicit PricingEdits(const QVariantList &entries);
 
-    [[nodiscard]] QVariantList entries() const;
+    // Made once a change: the page compares them on every key.
+    [[nodiscard]] const QVariantList &entries() const;
     [[nodiscard]] const QHash<QString, PricingDraft> &drafts() const { return m_drafts; }
     [[nodiscard]] const QSet<QString> &clearedKeys() const { return m_cleared; }
     [[nodiscard]] int count() const { return int(m_order.size()); }
@@ -74,6 +75,7 @@ private:
     QStringList m_order;
     QHash<QString, PricingDraft> m_drafts;
     QSet<QString> m_cleared;
+    mutable std::optional<QVariantList> m_entries;
 };
 
 // The texts typed into cells that hold no edit, and the edit rules over them.
