@@ -421,6 +421,10 @@ void PricingPage::build(bool hasOrg)
     }
     column->addStretch(1);
     m_form->placeFrame(m_frame);
+    // The scaffold holds only the title and subtitle: a new width keeps it, and the form in it.
+    if (m_content && m_scaffoldLanguage == t.language())
+        return;
+    m_scaffoldLanguage = t.language();
     // The form moves to the new scaffold; its bar leaves the old one's viewport before it goes,
     // and floats over the new one's once shown.
     if (kit::DashSaveBar *bar = m_form->saveBar())

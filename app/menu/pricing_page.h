@@ -188,6 +188,7 @@ private:
     std::optional<api::PaginatedAddonItems> m_lastAddonsPage;
 
     kit::DashPageScaffold *m_content = nullptr;
+    QString m_scaffoldLanguage;
     QWidget *m_toolbar = nullptr;
     kit::DashSegmentedControl *m_tabs = nullptr;
     kit::DashSearchInput *m_search = nullptr;
