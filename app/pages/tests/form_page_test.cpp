@@ -34,8 +34,8 @@ const state::FormKey<QString> kTallName{"name"};
 class ScrolledTallForm final : public FormPage
 {
 public:
-    explicit ScrolledTallForm(platform::ProviderContainer &container)
-        : FormPage(container, spec(), host())
+    explicit ScrolledTallForm(platform::ProviderContainer &container, FormPageSpec page = {})
+        : FormPage(container, spec(), host(), std::move(page))
     {
         auto *end = new QWidget;
         end->setObjectName(QStringLiteral("tall-end"));
@@ -70,12 +70,12 @@ struct ScrolledFormPage : pages::testing::AreaFixture
     ScrolledTallForm *form = nullptr;
     kit::DashPageScaffold *scaffold = nullptr;
 
-    explicit ScrolledFormPage(int height)
+    explicit ScrolledFormPage(int height, FormPageSpec spec = {})
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
         start();
         platform::widgets::setProviderContainer(&window, container.get());
-        form = new ScrolledTallForm(*container);
+        form = new ScrolledTallForm(*container, std::move(spec));
         kit::DashPageHeaderSpec header;
         header.title = QStringLiteral("Tall");
         scaffold = new kit::DashPageScaffold(std::move(header), form);
@@ -150,6 +150,26 @@ TEST(FormPage, ItsBarHidesAndShowsWithThePageAndGoesWithIt)
     settle();
     // The bar has no meta-object of its own: found by its name.
     EXPECT_EQ(viewport->findChild<QWidget *>(QStringLiteral("dash-save-bar")), nullptr);
+}
+
+// A page that counts its edits says so in its bar, asked again on each change; one that does not
+// says the forms' common words.
+TEST(FormPage, ItsBarSaysThePagesOwnWordsWhileThereIsSomethingToSave)
+{
+    FormPageSpec counted;
+    ScrolledTallForm *held = nullptr;
+    counted.unsavedText
+        = [&held] { return QStringLiteral("%1 typed").arg(held->draft().value(kTallName).size()); };
+    ScrolledFormPage page(420, std::move(counted));
+    held = page.form;
+    page.edit();
+    EXPECT_EQ(page.form->saveBar()->message(), QStringLiteral("4 typed"));
+    page.edit();
+    EXPECT_EQ(page.form->saveBar()->message(), QStringLiteral("5 typed"));
+
+    ScrolledFormPage plain(420);
+    plain.edit();
+    EXPECT_EQ(plain.form->saveBar()->message(), QStringLiteral("Unsaved changes"));
 }
 
 } // namespace
