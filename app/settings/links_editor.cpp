@@ -9,6 +9,7 @@
 #include "kit/display.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
+#include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
 #include "shell/services.h"
@@ -150,8 +151,6 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
     m_loading = false;
     rememberTexts();
     const state::Translator &t = m_t;
-    m_items = new pages::FormLines(*form(), linksKeys::items, t, itemsSpec());
-    m_branches = new pages::FormLines(*form(), linksKeys::branches, t, branchesSpec());
     QVBoxLayout *page = column();
     page->removeWidget(form());
     page->setSpacing(24);
@@ -176,12 +175,19 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
                                        t(QStringLiteral("settings.links.editor.buttons")),
                                        t(QStringLiteral("settings.links.editor.buttonsHint")),
                                        buttons, this));
-    buttons->addWidget(form()->takeField(linksKeys::items));
+    // The lines stand where their fields' frames stand; they are made after the page's first
+    // frame, the buttons' first and the branches' after the next.
+    QWidget *itemsFrame = form()->takeField(linksKeys::items);
+    itemsFrame->hide();
+    buttons->addWidget(itemsFrame);
 
     QVBoxLayout *socials = nullptr;
-    page->insertWidget(at++, linksCard(QStringLiteral("links-socials"),
-                                       t(QStringLiteral("orgs.socialLinks")),
-                                       t(QStringLiteral("orgs.socialLinksHint")), socials, this));
+    m_socialsCard
+        = linksCard(QStringLiteral("links-socials"), t(QStringLiteral("orgs.socialLinks")),
+                    t(QStringLiteral("orgs.socialLinksHint")), socials, this);
+    // Below the fold: shown once the page's first frames are out.
+    m_socialsCard->hide();
+    page->insertWidget(at++, m_socialsCard);
     const auto &platforms = state::socialPlatforms();
     for (std::size_t i = 0; i + 1 < platforms.size(); i += 2)
         form()->placeSideBySide(
@@ -193,23 +199,48 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
     socials->addWidget(form());
 
     QVBoxLayout *visit = nullptr;
-    page->insertWidget(at++, linksCard(QStringLiteral("links-visit"), {}, {}, visit, this));
+    m_visitCard = linksCard(QStringLiteral("links-visit"), {}, {}, visit, this);
+    m_visitCard->hide();
+    page->insertWidget(at++, m_visitCard);
     QWidget *showBranchesField = form()->takeField(linksKeys::showBranches);
     showBranchesField->setObjectName(QStringLiteral("links-show-branches"));
     form()->setDescription(linksKeys::showBranches,
                            t(QStringLiteral("settings.links.editor.visitHint")));
     visit->addWidget(showBranchesField);
-    m_branchesBox = form()->takeField(linksKeys::branches);
-    visit->addWidget(m_branchesBox);
+    QWidget *branchesFrame = form()->takeField(linksKeys::branches);
+    branchesFrame->hide();
+    visit->addWidget(branchesFrame);
     showBranches();
 
     // Without the right to change the organisation's settings nothing here can change.
     if (!m_editable) {
-        m_items->setEditable(false);
-        m_branches->setEditable(false);
         setEnabled(false);
         saveBar()->hide();
     }
+    m_linesLater = new pages::FirstFrame(this, [this] { buildLines(); });
+}
+
+void LinksEditor::buildLines()
+{
+    // One part a frame: together they would hold the page's first frame back.
+    switch (m_parts++) {
+    case 0:
+        m_items = new pages::FormLines(*form(), linksKeys::items, m_t, itemsSpec());
+        m_items->setEditable(m_editable);
+        break;
+    case 1:
+        m_socialsCard->show();
+        break;
+    default:
+        m_branches = new pages::FormLines(*form(), linksKeys::branches, m_t, branchesSpec());
+        m_branches->setEditable(m_editable);
+        m_branchesBox = m_branches;
+        showBranches();
+        m_visitCard->show();
+        return;
+    }
+    m_linesLater->deleteLater();
+    m_linesLater = new pages::FirstFrame(this, [this] { buildLines(); });
 }
 
 pages::FormLinesSpec LinksEditor::itemsSpec()
@@ -304,7 +335,8 @@ void LinksEditor::loadSettings(const api::LinksPageSettings &settings)
                                    ? QStringLiteral("settings.links.editor.coverHint")
                                    : QStringLiteral("settings.links.editor.coverNone")));
     // The modules' states may have changed with the same lines.
-    m_items->refresh();
+    if (m_items)
+        m_items->refresh();
 }
 
 void LinksEditor::takeEdits(const LinksEditor &from)

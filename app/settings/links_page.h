@@ -26,6 +26,10 @@
 class QBoxLayout;
 class QVBoxLayout;
 
+namespace velto::pages {
+class FirstFrame;
+} // namespace velto::pages
+
 namespace velto::settings {
 
 // The editor over the page's one form (taglines, switches, social links, the buttons and the
@@ -57,6 +61,8 @@ private:
     [[nodiscard]] pages::FormLinesSpec itemsSpec();
     [[nodiscard]] pages::FormLinesSpec branchesSpec();
     [[nodiscard]] QVariantMap newLink();
+    // The lines and the cards under the fold, one a frame after the page's first.
+    void buildLines();
     [[nodiscard]] QWidget *addressCard();
     // Cuts what was just typed into a tagline or a link's title to its limit.
     void keepLimits(const QString &key);
@@ -76,6 +82,10 @@ private:
     pages::FormLines *m_items = nullptr;
     pages::FormLines *m_branches = nullptr;
     QWidget *m_branchesBox = nullptr;
+    QWidget *m_socialsCard = nullptr;
+    QWidget *m_visitCard = nullptr;
+    QPointer<pages::FirstFrame> m_linesLater;
+    int m_parts = 0;
 };
 
 class LinksPage : public QWidget

@@ -105,6 +105,8 @@ struct LinksHarness : pages::testing::AreaFixture
                            QStringLiteral("links-preview-loading"));
             },
             2000);
+        // The lines come after the page's first frames.
+        (void)QTest::qWaitFor([this] { return !editor() || editor()->branchLines(); }, 2000);
         settle();
     }
     [[nodiscard]] LinksEditor *editor() const { return page->editor(); }
