@@ -402,6 +402,7 @@ TEST(LinksPageTest, ButtonsMoveWithinTheListAndOnlyTheShopsOwnAreRemoved)
     settle();
     EXPECT_EQ(kinds().back(), QStringLiteral("custom"));
     EXPECT_EQ(h.editor()->items().back().titleEn, std::nullopt);
+    EXPECT_TRUE(h.editor()->saveBar()->isVisible());
     EXPECT_TRUE(lines->removeButton(5)->isVisibleTo(lines));
     // A module the service says is off shows off and cannot be switched on.
     kit::DashSwitch *rewards = lineSwitch(lines, 3, linksItemKeys::visible);
