@@ -167,7 +167,7 @@ TEST(SettingsAreaTest, ALanguageSwitchKeepsTheLinksPageAndItsTypedTagline)
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->page(), page.data());
         ASSERT_TRUE(page && page->editor());
-        EXPECT_EQ(page->editor()->dirty(), typed);
+        EXPECT_EQ(page->editor()->draft().dirty(), typed);
         EXPECT_EQ(tagline()->text(), typed ? QStringLiteral("Roasted daily") : QString());
         // What was not typed still shows what the service holds.
         for (const char *key : {"show_branches", "show_cover"}) {
