@@ -117,12 +117,14 @@ void FormPage::stateChanged()
         return;
     const state::FormDraft &held = draft();
     const bool step = !m_stepPrompt.isEmpty();
-    const bool idle = !held.dirty() && !held.submitting();
-    m_bar->setState(step || held.isNew(), held.dirty(), held.submitting(),
+    // What the page holds beside the form (a picture picked for the save) is unsaved too.
+    const bool dirty = held.dirty() || editsToLose();
+    const bool idle = !dirty && !held.submitting();
+    m_bar->setState(step || held.isNew(), dirty, held.submitting(),
                     step && idle ? std::optional(m_stepPrompt) : std::nullopt);
     if (barFloatsElsewhere() && !isVisible())
         m_bar->hide();
-    m_guard->setDirty(held.dirty());
+    m_guard->setDirty(dirty);
 }
 
 void FormPage::finished(const QString &toast)
