@@ -118,16 +118,18 @@ void FormPage::stateChanged()
         return;
     const state::FormDraft &held = draft();
     const bool step = !m_stepPrompt.isEmpty();
-    const bool idle = !held.dirty() && !held.submitting();
+    // What the page holds beside the form (a picture picked for the save) is unsaved too.
+    const bool dirty = held.dirty() || editsToLose();
+    const bool idle = !dirty && !held.submitting();
     std::optional<QString> message;
     if (step && idle)
         message = m_stepPrompt;
-    else if (m_unsavedText && held.dirty())
+    else if (m_unsavedText && dirty)
         message = m_unsavedText();
-    m_bar->setState(step || held.isNew(), held.dirty(), held.submitting(), message);
+    m_bar->setState(step || held.isNew(), dirty, held.submitting(), message);
     if (barFloatsElsewhere() && !isVisible())
         m_bar->hide();
-    m_guard->setDirty(held.dirty());
+    m_guard->setDirty(dirty);
 }
 
 void FormPage::finished(const QString &toast)

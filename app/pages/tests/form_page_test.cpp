@@ -1,11 +1,13 @@
 // A form page as the scrolling body of its page: its save bar floats over what is seen of the
-// page, wherever the form is scrolled, hides and shows with the page, and goes with it.
+// page, wherever the form is scrolled, hides and shows with the page, and goes with it; what the
+// page holds beside its form counts as unsaved until discarded.
 #include "pages/form_page.h"
 #include "pages/form_view.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/save_bar_end.h"
 
+#include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/page.h"
@@ -13,6 +15,7 @@
 #include "state/forms/form_draft.h"
 
 #include "platform/widgets/providers.h"
+#include "shell/services.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -170,6 +173,79 @@ TEST(FormPage, ItsBarSaysThePagesOwnWordsWhileThereIsSomethingToSave)
     ScrolledFormPage plain(420);
     plain.edit();
     EXPECT_EQ(plain.form->saveBar()->message(), QStringLiteral("Unsaved changes"));
+}
+
+// A page holding something of its own beside its form (a file picked for the save).
+class HoldingForm final : public FormPage
+{
+public:
+    explicit HoldingForm(platform::ProviderContainer &container)
+        : FormPage(container, spec(), host())
+    {
+        load(boost::json::object{{"name", "Oak"}});
+    }
+
+    void hold()
+    {
+        held = true;
+        stateChanged();
+    }
+
+    bool held = false;
+    int discards = 0;
+
+protected:
+    [[nodiscard]] bool editsToLose() const override { return unsaved() || held; }
+    void discarded() override
+    {
+        held = false;
+        ++discards;
+    }
+
+private:
+    static state::FormSpec spec()
+    {
+        state::FormSpec form;
+        form.fields = {state::textField(kTallName, QStringLiteral("common.name"))};
+        return form;
+    }
+    static FormHostSpec host()
+    {
+        FormHostSpec spec;
+        spec.name = QStringLiteral("holding");
+        return spec;
+    }
+};
+
+// What the page holds beside its form is unsaved as an edit is: the bar offers it and leaving
+// asks; the bar's discard drops it with the form's edits.
+TEST(FormPage, WhatThePageHoldsBesideTheFormIsUnsavedUntilDiscarded)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *form = new HoldingForm(*fixture.container);
+    window.setCentralWidget(form);
+    window.resize(700, 500);
+    window.show();
+    settle();
+    EXPECT_FALSE(form->saveBar()->isVisible());
+    EXPECT_FALSE(form->leaveGuard()->dirty());
+
+    form->hold();
+    settle();
+    EXPECT_FALSE(form->draft().dirty());
+    EXPECT_TRUE(form->saveBar()->isVisible());
+    EXPECT_TRUE(form->saveBar()->saveButton()->isEnabled());
+    EXPECT_TRUE(form->leaveGuard()->dirty());
+
+    form->saveBar()->discardButton()->activate();
+    settle();
+    EXPECT_EQ(form->discards, 1);
+    EXPECT_FALSE(form->held);
+    EXPECT_FALSE(form->saveBar()->isVisible());
+    EXPECT_FALSE(form->leaveGuard()->dirty());
 }
 
 } // namespace
