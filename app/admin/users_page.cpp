@@ -287,7 +287,12 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     });
     // An editor the address names opens after the page's first frame: made in the same run, the
     // page and a sheet of the whole capability catalogue held the window past a frame.
-    m_firstFrame = new pages::FirstFrame(this, [this] { apply(); });
+    // Only the editors are read again then: the list's rows stay as they are.
+    m_firstFrame = new pages::FirstFrame(this, [this] {
+        m_edit->sync();
+        m_branches->sync();
+        m_access->sync();
+    });
     m_navigator->onChangedHere(this, [this] { apply(); });
     m_list->start();
     apply();
