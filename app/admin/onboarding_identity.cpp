@@ -68,8 +68,7 @@ pages::FormImageWrites onbLogoWrites(platform::ProviderContainer &container, con
     platform::ProviderContainer *held = &container;
     pages::FormImageWrites writes;
     writes.upload = [held, orgId](const kit::DashPickedFile &file) {
-        const auto session = held->read(state::currentSessionProvider);
-        const bool superAdmin = session && session->user.role == QLatin1String("super_admin");
+        const bool superAdmin = signedInAsPlatform(*held);
         pages::FieldWrite write;
         write.sent = pages::pickedFileSent(file);
         write.stale = onbOrgStale(orgId);

@@ -1,5 +1,6 @@
 #include "admin/onboarding_panel.h"
 
+#include "admin/admin_form_host.h"
 #include "admin/branch_dialog.h"
 #include "admin/data/branches_queries.h"
 #include "admin/data/users_queries.h"
@@ -309,8 +310,7 @@ QWidget *OnbStepPanel::buildBody(const OnbStepMap &steps, bool canComplete, bool
         warm = [home] { state::DashPrefetcher(*home).warm(branchTimezonesProvider); };
     } else if (m_step == OnbStep::team) {
         // The organisation picker of a platform user's new account.
-        const auto session = m_container.read(state::currentSessionProvider);
-        if (session && session->user.role == QLatin1String("super_admin"))
+        if (signedInAsPlatform(m_container))
             warm = [home] { state::DashPrefetcher(*home).warm(orgsListProvider); };
     } else if (m_step == OnbStep::ingredients && menu && menu->createIngredient.warm)
         warm = [home, orgId, w = menu->createIngredient.warm] { w(*home, orgId); };

@@ -1,5 +1,6 @@
 #include "admin/user_dialog.h"
 
+#include "admin/admin_form_host.h"
 #include "admin/data/admin_errors.h"
 #include "admin/data/roles_queries.h"
 #include "admin/data/user_form.h"
@@ -24,12 +25,6 @@
 namespace velto::admin {
 
 namespace {
-
-bool isPlatformSession(platform::ProviderContainer &container)
-{
-    const state::SessionValue session = container.read(state::currentSessionProvider);
-    return session && session->isPlatform();
-}
 
 QCoro::Task<pages::FormSaved> saveUser(std::shared_ptr<api::DashboardApi> api,
                                        std::optional<QString> userId, boost::json::object body,
@@ -108,12 +103,12 @@ pages::FormDialogSpec userFrame(const state::Translator &t, bool editing)
 UserDialog::UserDialog(platform::ProviderContainer &container, std::optional<api::UserPublic> user,
                        kit::DashOverlayRoute *route)
     : FormDialog(container, route,
-                 userForm(!user, !user && isPlatformSession(container),
+                 userForm(!user, !user && signedInAsPlatform(container),
                           accountOrgOf(container, user), accountBranchOf(container, user)),
                  userHost(container, user),
                  userFrame(container.read(state::tProvider), user.has_value()))
     , m_user(std::move(user))
-    , m_showOrg(!m_user && isPlatformSession(container))
+    , m_showOrg(!m_user && signedInAsPlatform(container))
     , m_orgId(accountOrgOf(container, m_user))
 {
     if (m_user)
