@@ -3,6 +3,7 @@
 #include "pages/confirm.h"
 #include "pages/form_view.h"
 
+#include "kit/buttons.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/forms/form_draft.h"
@@ -111,18 +112,35 @@ void FormPage::load(const boost::json::object &record)
     stateChanged();
 }
 
+FormPage::BarState FormPage::barState() const
+{
+    const state::FormDraft &held = draft();
+    const bool step = !m_stepPrompt.isEmpty();
+    BarState state;
+    // What the page holds beside the form (a picture picked for the save) is unsaved too.
+    state.dirty = held.dirty() || editsToLose();
+    state.saving = held.submitting();
+    state.isNew = step || held.isNew();
+    if (step && !state.dirty && !state.saving)
+        state.message = m_stepPrompt;
+    return state;
+}
+
 void FormPage::stateChanged()
 {
     if (!m_bar)
         return;
-    const state::FormDraft &held = draft();
-    const bool step = !m_stepPrompt.isEmpty();
-    const bool idle = !held.dirty() && !held.submitting();
-    m_bar->setState(step || held.isNew(), held.dirty(), held.submitting(),
-                    step && idle ? std::optional(m_stepPrompt) : std::nullopt);
+    const BarState state = barState();
+    m_guard->setDirty(state.dirty && !state.hidden);
+    if (state.hidden) {
+        m_bar->hide();
+        return;
+    }
+    m_bar->setState(state.isNew, state.dirty, state.saving, state.message);
+    if (state.saveHeld)
+        m_bar->saveButton()->setEnabled(false);
     if (barFloatsElsewhere() && !isVisible())
         m_bar->hide();
-    m_guard->setDirty(held.dirty());
 }
 
 void FormPage::finished(const QString &toast)

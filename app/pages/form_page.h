@@ -15,6 +15,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 namespace velto::shell {
 class DashLeaveGuard;
 } // namespace velto::shell
@@ -40,6 +42,20 @@ public:
 
     [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar.data(); }
     [[nodiscard]] shell::DashLeaveGuard *leaveGuard() const { return m_guard; }
+
+    // What the bar shows: a record not saved yet, edits unsaved (the leave guard asks while
+    // they stand), a save running, a status text of the page's own, and a save held back
+    // (a problem the page shows that a save would not get past). Hidden: no bar at all (a
+    // user who may only read).
+    struct BarState
+    {
+        bool isNew = false;
+        bool dirty = false;
+        bool saving = false;
+        std::optional<QString> message;
+        bool saveHeld = false;
+        bool hidden = false;
+    };
     // The record the page edits.
     void load(const boost::json::object &record);
 
@@ -47,6 +63,9 @@ protected:
     // The column the form stands in, for a page that adds widgets of its own.
     [[nodiscard]] QVBoxLayout *column() const { return m_column; }
     void stateChanged() override;
+    // The draft's state, widened by what the page holds beside it (`editsToLose`); a page that
+    // says more overrides it.
+    [[nodiscard]] virtual BarState barState() const;
     void finished(const QString &toast) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
