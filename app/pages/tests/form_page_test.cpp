@@ -6,10 +6,12 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/save_bar_end.h"
 
+#include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
+#include "shell/services.h"
 #include "state/forms/form_draft.h"
 
 #include "platform/widgets/providers.h"
@@ -150,6 +152,101 @@ TEST(FormPage, ItsBarHidesAndShowsWithThePageAndGoesWithIt)
     settle();
     // The bar has no meta-object of its own: found by its name.
     EXPECT_EQ(viewport->findChild<QWidget *>(QStringLiteral("dash-save-bar")), nullptr);
+}
+
+// A page holding an edit beside its form (a picture picked), saying what its bar says, holding
+// its save or showing no bar as its own state has it.
+class PageWithAPick final : public FormPage
+{
+public:
+    explicit PageWithAPick(platform::ProviderContainer &container)
+        : FormPage(container, spec(), host(), {}, nullptr)
+    {
+        load(boost::json::object{{"name", "Oak"}});
+    }
+
+    bool picked = false;
+    std::optional<QString> message;
+    bool held = false;
+    bool hidden = false;
+    void changedBeside() { stateChanged(); }
+
+protected:
+    [[nodiscard]] bool editsToLose() const override { return unsaved() || picked; }
+    void discarded() override { picked = false; }
+    [[nodiscard]] BarState barState() const override
+    {
+        BarState state = FormPage::barState();
+        state.message = message;
+        state.saveHeld = held;
+        state.hidden = hidden;
+        return state;
+    }
+
+private:
+    static state::FormSpec spec()
+    {
+        state::FormSpec form;
+        form.fields = {state::textField(kTallName, QStringLiteral("common.name"))};
+        return form;
+    }
+    static FormHostSpec host()
+    {
+        FormHostSpec spec;
+        spec.name = QStringLiteral("pick");
+        spec.save = [](std::shared_ptr<api::DashboardApi>,
+                       boost::json::object) -> QCoro::Task<FormSaved> { co_return FormSaved{}; };
+        return spec;
+    }
+};
+
+// What the page holds beside its form is unsaved to the bar and the leave guard alike, and goes
+// with a discard; the page's own words, a held save and a page without a bar are the bar's too.
+TEST(FormPage, AnEditBesideTheFormIsUnsavedUntilDiscarded)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *page = new PageWithAPick(*fixture.container);
+    window.setCentralWidget(page);
+    window.resize(700, 500);
+    window.show();
+    settle();
+    kit::DashSaveBar *bar = page->saveBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(page->leaveGuard()->dirty());
+
+    page->picked = true;
+    page->changedBeside();
+    settle();
+    EXPECT_FALSE(page->draft().dirty());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(page->leaveGuard()->dirty());
+
+    page->message = QStringLiteral("Fix the ladder first");
+    page->held = true;
+    page->changedBeside();
+    EXPECT_EQ(bar->message(), QStringLiteral("Fix the ladder first"));
+    EXPECT_FALSE(bar->saveButton()->isEnabled());
+    page->held = false;
+    page->changedBeside();
+    EXPECT_TRUE(bar->saveButton()->isEnabled());
+
+    bar->discardButton()->activate();
+    settle();
+    EXPECT_FALSE(page->picked);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(page->leaveGuard()->dirty());
+
+    // A page with no bar: nothing shows, and leaving never asks.
+    page->hidden = true;
+    page->picked = true;
+    page->changedBeside();
+    settle();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(page->leaveGuard()->dirty());
 }
 
 } // namespace

@@ -18,11 +18,14 @@
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
+#include "shell/services.h"
+#include "state/data/header_transport.h"
 #include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/sulvane_port.h"
 
+#include "api/exception.h"
 #include "platform/testing/run_task.h"
 
 #include <QApplication>
@@ -663,6 +666,152 @@ TEST(RulesPage, AViewLeftWhileItsCardsComeTakesItsFormWithIt)
         pages::testing::settle();
         EXPECT_EQ(formsAlive(), before);
     }
+}
+
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+void confirmRules(RulesHarness &h)
+{
+    ASSERT_NE(h.confirm(), nullptr);
+    h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
+    settleRules();
+}
+
+QString keyOf(const api::ApiRequest &request)
+{
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+        if (it.key().compare(state::kIdempotencyHeader, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+} // namespace
+
+// The service's refusal naming a rule stands under that rule's field, a pay-basis field too
+// (whose own problems the cards write there), and the same press again sends nothing until the
+// rule changes.
+TEST(RulesPage, ARefusedRuleStandsUnderItsFieldAndThePressWaitsForAChange)
+{
+    for (const char *key : {"limit_day_hours", "working_days_per_month"}) {
+        SCOPED_TRACE(key);
+        RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+        h.routes[QStringLiteral("PUT /staff/attendance/settings")]
+            = [key](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(
+                400, QStringLiteral("SETTING_OUT_OF_RANGE"), QStringLiteral("out of range"),
+                json::object{{"vars", {{"field", key}, {"min", 0}, {"max", 28}}}});
+        };
+        const QString field = QString::fromLatin1(key);
+        h.type(field, QStringLiteral("29"));
+        AttendanceRulesForm *form = h.view->rulesForm();
+        form->saveBar()->saveButton()->activate();
+        settleRules();
+        confirmRules(h);
+        ASSERT_EQ(h.puts().size(), 1u);
+        ASSERT_TRUE(form->draft().error(field));
+        const std::optional<QString> shown = form->form()->textField(field)->message();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(*shown, *form->draft().error(field));
+        EXPECT_EQ(form->draft().text(field), QStringLiteral("29"));
+        EXPECT_TRUE(form->edited());
+        // Refused as it stands: pressed again, nothing is asked or sent.
+        form->saveBar()->saveButton()->activate();
+        settleRules();
+        EXPECT_EQ(h.confirm(), nullptr);
+        EXPECT_EQ(h.puts().size(), 1u);
+        h.type(field, QStringLiteral("20"));
+        form->saveBar()->saveButton()->activate();
+        settleRules();
+        confirmRules(h);
+        EXPECT_EQ(h.puts().size(), 2u);
+    }
+}
+
+// A second press while the confirmation stands asks nothing more, and a confirmed save pressed
+// twice sends once.
+TEST(RulesPage, APressTwiceAsksOnceAndSendsOnce)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
+    AttendanceRulesForm *form = h.view->rulesForm();
+    form->save();
+    form->save();
+    settleRules();
+    ASSERT_NE(h.confirm(), nullptr);
+    EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("rules-confirm")).size(), 1);
+    h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
+    form->save();
+    form->saveBar()->saveButton()->activate();
+    settleRules();
+    EXPECT_EQ(h.confirm(), nullptr);
+    const auto bodies = h.puts();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].at("limit_day_hours").to_number<double>(), 9);
+}
+
+// A branch's handed-back rules are an edit of their own: the bar offers their discard and
+// leaving asks; discarding keeps the branch's rules.
+TEST(RulesPage, RulesHandedBackAreAnEditLeavingAsksAboutAndDiscardDrops)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    h.view->setScope(QStringLiteral("b1"));
+    settleRules();
+    AttendanceRulesForm *form = h.view->rulesForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->leaveGuard()->dirty());
+    h.view->toggleInherit(QStringLiteral("limit_day_hours"));
+    settleRules();
+    EXPECT_FALSE(form->draft().dirty());
+    EXPECT_TRUE(form->edited());
+    EXPECT_TRUE(form->leaveGuard()->dirty());
+    EXPECT_EQ(form->saveBar()->message(),
+              h.container->read(state::tProvider)(QStringLiteral("staff.rulesUnsaved")));
+    ASSERT_TRUE(form->saveBar()->discardButton()->isVisibleTo(&h.window));
+    form->saveBar()->discardButton()->activate();
+    settleRules();
+    EXPECT_TRUE(h.view->inherit().isEmpty());
+    EXPECT_FALSE(form->edited());
+    EXPECT_FALSE(form->leaveGuard()->dirty());
+    form->save();
+    settleRules();
+    EXPECT_TRUE(h.puts().empty());
+}
+
+// A save that got no answer is tried again under its key; the branch handing back one more rule
+// is another write, under a key of its own.
+TEST(RulesPage, ARetryKeepsItsKeyAndAnotherBodyTakesANewOne)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    h.routes[QStringLiteral("PUT /staff/attendance/settings")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(503, std::nullopt, QStringLiteral("busy"));
+    };
+    h.view->setScope(QStringLiteral("b1"));
+    settleRules();
+    AttendanceRulesForm *form = h.view->rulesForm();
+    // The branch's stored working days (0) would be refused before anything is sent.
+    h.type(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
+    h.view->toggleInherit(QStringLiteral("limit_day_hours"));
+    const auto press = [&] {
+        form->save();
+        settleRules();
+        confirmRules(h);
+    };
+    press();
+    press();
+    h.view->toggleInherit(QStringLiteral("working_days_per_month"));
+    press();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/attendance/settings"));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_FALSE(keyOf(sent[0]).isEmpty());
+    EXPECT_EQ(keyOf(sent[1]), keyOf(sent[0]));
+    EXPECT_NE(keyOf(sent[2]), keyOf(sent[0]));
+    EXPECT_EQ(bodyOf(sent[0]), bodyOf(sent[1]));
+    EXPECT_EQ(json::parse(bodyOf(sent[2])).at("inherit"),
+              json::parse(R"(["limit_day_hours","working_days_per_month"])"));
 }
 
 } // namespace velto::team
