@@ -1,5 +1,6 @@
 #include "admin/onboarding_page.h"
 
+#include "admin/data/admin_errors.h"
 #include "admin/onboarding_celebration.h"
 #include "admin/onboarding_identity.h"
 #include "admin/onboarding_navigator.h"
@@ -21,6 +22,7 @@
 #include "platform/async_value.h"
 #include "platform/future.h"
 #include "platform/provider_container.h"
+#include "shell/access_panels.h"
 #include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
@@ -414,6 +416,19 @@ void OnboardingPage::update()
     m_bar->setReadiness(readiness);
 
     if (orgId && read.hasError() && !read.isRetrying() && !read.isLoading() && !m_completed) {
+        // A refusal is not a failed load: asking again would be refused again.
+        const api::ApiException *failure = api::apiExceptionOf(read.error());
+        if (failure && failure->status() == 403) {
+            if (m_bodyKind != QLatin1String("refused")) {
+                m_bodyKind = QStringLiteral("refused");
+                // No readiness to show, and the top bar already carries the title.
+                m_bar->parentWidget()->hide();
+                showBody(shell::createRestricted(QString(), adminErrorText(read.error(), t), t,
+                                                 m_page, shell::RestrictedAt::Pane));
+            }
+            return;
+        }
+        m_bar->parentWidget()->show();
         if (m_bodyKind != QLatin1String("error")) {
             m_bodyKind = QStringLiteral("error");
             platform::ProviderContainer *home = &m_container;
@@ -423,6 +438,7 @@ void OnboardingPage::update()
         }
         return;
     }
+    m_bar->parentWidget()->show();
     if (!orgId || !status) {
         const QString kind = m_wide ? QStringLiteral("loading-wide") : QStringLiteral("loading");
         if (m_bodyKind != kind) {

@@ -228,7 +228,7 @@ void BookingSettingsDialog::buildForm()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     m_fields = form();
-    this->column()->replaceWidget(m_fields, m_form);
+    delete this->column()->replaceWidget(m_fields, m_form);
     for (const char *key : {"enabled", "require_otp"}) {
         const QString name = QLatin1String(key);
         kit::DashSwitchField *field = m_fields->switchField(name);

@@ -4,6 +4,9 @@
 #include "design/tokens/spacing.h"
 
 #include <QPainter>
+#include <QWidget>
+
+#include <vector>
 
 namespace velto::pages {
 
@@ -19,6 +22,39 @@ QSize FormPairRow::maximumSize() const
 Qt::Orientations FormPairRow::expandingDirections() const
 {
     return QBoxLayout::expandingDirections() & ~Qt::Vertical;
+}
+
+// Side by side the halves share the width alike: a box layout would widen the half whose
+// reason under it is the longer text, narrowing the other as the reason comes and goes.
+void FormPairRow::setGeometry(const QRect &rect)
+{
+    std::vector<QLayoutItem *> shown;
+    for (int i = 0; i < count(); ++i)
+        if (QLayoutItem *item = itemAt(i); !item->isEmpty())
+            shown.push_back(item);
+    const bool across = direction() == LeftToRight || direction() == RightToLeft;
+    if (!across || shown.size() < 2) {
+        QBoxLayout::setGeometry(rect);
+        return;
+    }
+    QLayout::setGeometry(rect);
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    const int gaps = spacing() * static_cast<int>(shown.size() - 1);
+    const int each = (area.width() - gaps) / static_cast<int>(shown.size());
+    const QWidget *parent = parentWidget();
+    const Qt::LayoutDirection reading = parent ? parent->layoutDirection() : Qt::LeftToRight;
+    const bool reversed = (direction() == RightToLeft) != (reading == Qt::RightToLeft);
+    int x = area.left();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        // The last half takes the pixel the division left over.
+        const int width = i + 1 == shown.size() ? area.right() + 1 - x : each;
+        const QRect cell(x, area.top(), width, area.height());
+        const QRect placed = reversed ? QRect(area.left() + area.right() - cell.right(), cell.top(),
+                                              cell.width(), cell.height())
+                                      : cell;
+        shown[i]->setGeometry(placed);
+        x += width + spacing();
+    }
 }
 
 void FormPanel::paintEvent(QPaintEvent *)

@@ -14,6 +14,7 @@ public:
     FormPairRow();
     [[nodiscard]] QSize maximumSize() const override;
     [[nodiscard]] Qt::Orientations expandingDirections() const override;
+    void setGeometry(const QRect &rect) override;
 };
 
 // A tinted panel with rounded corners under a field that stands apart from the others.

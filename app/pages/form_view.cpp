@@ -22,6 +22,7 @@
 #include "state/errors/request_error.h"
 #include "state/format/menu_text.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDate>
 #include <QHBoxLayout>
@@ -208,6 +209,86 @@ void FormView::showEvent(QShowEvent *event)
                     [](const auto &entry) { return entry.second.byWindow; }))
         kit::dashWatchWindow(this, this, m_window);
     arrange();
+}
+
+namespace {
+
+QWidget *focusTarget(QWidget *widget)
+{
+    while (widget->focusProxy())
+        widget = widget->focusProxy();
+    return widget;
+}
+
+// The widgets Tab stops at, in the order they stand in their layouts.
+void tabStops(QWidget *widget, const QWidget *view, std::vector<QWidget *> &out);
+
+void tabStops(QLayout *layout, const QWidget *view, std::vector<QWidget *> &out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            tabStops(widget, view, out);
+        else if (QLayout *inner = item->layout())
+            tabStops(inner, view, out);
+    }
+}
+
+void tabStops(QWidget *widget, const QWidget *view, std::vector<QWidget *> &out)
+{
+    if (!widget->isVisibleTo(view) || !widget->isEnabled())
+        return;
+    if (widget->focusProxy() || (widget->focusPolicy() & Qt::TabFocus)) {
+        QWidget *target = focusTarget(widget);
+        if ((target->focusPolicy() & Qt::TabFocus)
+            && std::find(out.begin(), out.end(), target) == out.end())
+            out.push_back(target);
+        return;
+    }
+    if (QLayout *layout = widget->layout()) {
+        tabStops(layout, view, out);
+        return;
+    }
+    for (QObject *child : widget->children())
+        if (auto *inner = qobject_cast<QWidget *>(child); inner && !inner->isWindow())
+            tabStops(inner, view, out);
+}
+
+} // namespace
+
+// Tab follows the form as it reads: its widgets are made in another order than they stand (an
+// editor given later, a pair placed side by side, a field's own parts).
+bool FormView::focusNextPrevChild(bool next)
+{
+    QWidget *current = QApplication::focusWidget();
+    if (!current || !isAncestorOf(current) || !layout())
+        return QWidget::focusNextPrevChild(next);
+    std::vector<QWidget *> stops;
+    tabStops(layout(), this, stops);
+    const auto at = std::find_if(stops.begin(), stops.end(), [current](QWidget *stop) {
+        return stop == current || stop->isAncestorOf(current);
+    });
+    if (at == stops.end())
+        return QWidget::focusNextPrevChild(next);
+    const auto index = at - stops.begin();
+    const auto to = next ? index + 1 : index - 1;
+    if (to >= 0 && to < static_cast<std::ptrdiff_t>(stops.size())) {
+        stops[static_cast<std::size_t>(to)]->setFocus(next ? Qt::TabFocusReason
+                                                           : Qt::BacktabFocusReason);
+        return true;
+    }
+    // Past the form's ends: on to the first stop outside it, as the window's chain has it.
+    for (QWidget *widget = next ? current->nextInFocusChain() : current->previousInFocusChain();
+         widget && widget != current;
+         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
+        if (widget == this || isAncestorOf(widget) || !(widget->focusPolicy() & Qt::TabFocus)
+            || !widget->isVisible() || !widget->isEnabled() || widget->focusProxy()
+            || widget->window() != window())
+            continue;
+        widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool FormView::eventFilter(QObject *watched, QEvent *event)

@@ -426,7 +426,7 @@ void OrvikaPage::rebuildHeader(const OrvikaState &state)
     auto *header = new kit::DashPageHeader(std::move(spec), false);
     header->setObjectName(QStringLiteral("orvika-header"));
     if (m_header) {
-        m_root->replaceWidget(m_header, header);
+        delete m_root->replaceWidget(m_header, header);
         m_header->deleteLater();
     } else {
         m_root->insertWidget(0, header);

@@ -65,6 +65,8 @@ QWidget *createRestricted(const QString &title, const std::optional<QString> &me
     heading->setObjectName(QStringLiteral("RestrictedHeading"));
     heading->setAccessibleName(texts.heading);
     heading->setAccessibleDescription(QStringLiteral("heading"));
+    // Where the page around already names itself, the panel adds no second title.
+    heading->setVisible(!texts.heading.isEmpty());
     layout->addWidget(heading);
     auto *empty = new kit::DashEmptyState(texts.title, texts.body, QStringLiteral("lock"), nullptr,
                                           false, panel);

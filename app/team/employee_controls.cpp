@@ -370,7 +370,7 @@ QList<api::Branch> staffBranches(const QList<api::Branch> &branches, const QStri
 {
     QList<api::Branch> kept;
     for (const api::Branch &branch : branches)
-        if (state::isSelling(branch) || held.contains(branch.id))
+        if ((state::isSelling(branch) && branch.isActive) || held.contains(branch.id))
             kept.append(branch);
     return kept;
 }

@@ -131,8 +131,9 @@ private:
 // read.
 [[nodiscard]] PhoneRule phoneRuleOf(platform::ProviderContainer &container);
 
-// The branches people work at (a warehouse keeps stock and has no staff of its own), and any the
-// person is already held at, so that it shows and can be unticked.
+// The branches people work at (a warehouse keeps stock and has no staff of its own; a closed
+// branch has none either), and any the person is already held at, so that it shows and can be
+// unticked.
 [[nodiscard]] QList<api::Branch> staffBranches(const QList<api::Branch> &branches,
                                                const QStringList &held);
 // The branches as the choices of a person's branches.

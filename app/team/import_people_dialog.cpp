@@ -441,7 +441,7 @@ void ImportPeopleDialog::pick()
     m_picking = true;
     apply();
     QList<std::pair<QString, QString>> branches;
-    for (const api::Branch &branch : m_branches)
+    for (const api::Branch &branch : staffBranches(m_branches, {}))
         branches.append({branch.id, branch.name});
     platform::runDetached(
         pickPeopleFile(QPointer<ImportPeopleDialog>(this), &m_container, std::move(branches)),

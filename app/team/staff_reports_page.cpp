@@ -102,7 +102,7 @@ void ReportTabView::setContent(ReportTabContent content, const ReportReadState &
         QWidget *cards = reportCards(std::move(content.cards), content.perRow);
         cards->setObjectName(QStringLiteral("report-cards"));
         if (m_cards) {
-            m_column->replaceWidget(m_cards, cards);
+            delete m_column->replaceWidget(m_cards, cards);
             delete m_cards;
         } else {
             m_column->insertWidget(0, cards);

@@ -364,6 +364,10 @@ protected:
                 signInWhenServiceReady(page, m_tour);
             else
                 QTimer::singleShot(0, [page] { signInAsOwner(page); });
+        } else if (!m_shot.isEmpty() && m_signingIn && signedInElsewhere()) {
+            // A picture waits for the first page painted after the sign-in, home or not (the
+            // platform user opens on another page).
+            done();
         } else if (m_home
                    && (name == QLatin1String("home-trend-chart")
                        || (watched->parent()
@@ -375,6 +379,13 @@ protected:
     }
 
 private:
+    static bool signedInElsewhere()
+    {
+        if (!g_window)
+            return false;
+        const auto *signIn = g_window->findChild<QWidget *>(QStringLiteral("DashSignInPage"));
+        return !signIn || !signIn->isVisible();
+    }
     // The form's part a painting widget belongs to, or nothing.
     static QString formPart(QObject *object)
     {

@@ -194,6 +194,39 @@ TEST(OnboardingPage, OpensOnTheFirstStepNotDoneWithTheReadinessAndTheTenSteps)
               1u);
 }
 
+// A refused status read says so, with no refresh that would be refused again; a read that
+// failed otherwise offers its refresh.
+TEST(OnboardingPage, ARefusedStatusReadIsARefusalNotALoadError)
+{
+    const struct
+    {
+        const char *name;
+        int status;
+        bool refused;
+    } rows[] = {
+        {"refused", 403, true},
+        {"not found", 404, false},
+    };
+    for (const auto &row : rows) {
+        OnbHarness h;
+        h.role = QStringLiteral("branch_manager");
+        h.intercept = [&](const api::ApiRequest &request) -> std::optional<api::ApiResponse> {
+            if (request.path.endsWith(QLatin1String("/onboarding")))
+                return api::ApiResponse{row.status, {}, QByteArrayLiteral(R"({"detail":"no"})")};
+            return std::nullopt;
+        };
+        h.open();
+        ASSERT_TRUE(onbWaitFor([&] {
+            return h.widget(QStringLiteral("Restricted"))
+                   || h.widget(QStringLiteral("onb-load-error"));
+        })) << row.name;
+        EXPECT_EQ(h.widget(QStringLiteral("Restricted")) != nullptr, row.refused) << row.name;
+        EXPECT_EQ(h.button(QStringLiteral("onb-retry")) != nullptr, !row.refused) << row.name;
+        EXPECT_FALSE(h.page->panel()) << row.name;
+        EXPECT_EQ(h.page->progress()->isVisibleTo(h.page), !row.refused) << row.name;
+    }
+}
+
 // The branch step opens the administration's own dialog; its record moves the step's count, and
 // the page shows the count the service reads again, never one it made up.
 TEST(OnboardingPage, TheBranchDialogsRecordMovesTheStepsCount)

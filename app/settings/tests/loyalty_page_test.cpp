@@ -407,8 +407,10 @@ TEST(LoyaltyPageTest, TheProgrammeFormWaitsForItsRecordBehindASkeleton)
         ASSERT_TRUE(h.page->pane());
         EXPECT_EQ(h.page->pane()->objectName(), QStringLiteral("loyalty-program-loading"));
         EXPECT_FALSE(h.programme());
-        settle();
-        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
+        // The form follows the page's first frame: on a loaded machine more than one turn on.
+        platform::testing::settleUntil([&] {
+            return !h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading"));
+        });
         if (fails) {
             EXPECT_FALSE(h.programme());
             ASSERT_TRUE(h.page->pane());

@@ -23,6 +23,7 @@
 
 #include "api/exception.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -248,6 +249,8 @@ TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
         QLineEdit *elsewhere
             = h.dialog->form()->textField(QStringLiteral("jobTitle"))->input()->lineEdit();
         ASSERT_TRUE(phone && elsewhere);
+        QWidget *name = h.dialog->form()->fieldWidget(QStringLiteral("name"));
+        ASSERT_NE(name, nullptr);
         // Passing through the field judges nothing.
         phone->setFocus();
         elsewhere->setFocus();
@@ -267,6 +270,8 @@ TEST(EmployeeDialog, ThePhoneSaysWhyItDoesNotReadOnceLeftOrWhole)
             field = field->parentWidget();
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(static_cast<kit::DashFormField *>(field)->message(), reason);
+        // A reason under one half of a pair leaves the halves alike: the other does not narrow.
+        EXPECT_LE(std::abs(name->width() - field->width()), 1);
         EXPECT_TRUE(h.puts().empty());
 
         type(phone, QStringLiteral("010 1234 5678"));
@@ -404,7 +409,9 @@ TEST(EmployeeDialog, ARefusalLandsUnderItsFieldAndOneSaveRunsAtATime)
 // of the branches stands under the chips, gone with the next tick.
 // Warehouses are not offered as a person's branches, except one the record already holds: it
 // shows, so what is saved is what the chips show, and can be unticked.
-TEST(EmployeeDialog, TheBranchChipsOfferAWarehouseOnlyWhenTheRecordHoldsIt)
+// Nobody works at a warehouse nor at a closed branch: neither is offered unless the record holds
+// it already, and then it can be unticked.
+TEST(EmployeeDialog, TheBranchChipsOfferAWarehouseOrAClosedBranchOnlyWhenTheRecordHoldsIt)
 {
     const char *branches = R"([
  {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
@@ -412,20 +419,27 @@ TEST(EmployeeDialog, TheBranchChipsOfferAWarehouseOnlyWhenTheRecordHoldsIt)
  {"id":"w1","org_id":"o1","name":"Obour","is_active":true,"kind":"warehouse","old_bill_hours":12,
   "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
  {"id":"w2","org_id":"o1","name":"Badr","is_active":true,"kind":"warehouse","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"c1","org_id":"o1","name":"Downtown","is_active":false,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"c2","org_id":"o1","name":"Zamalek","is_active":false,"kind":"branch","old_bill_hours":12,
   "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
-    std::string heldAtW1 = kMona;
+    std::string held = kMona;
     const std::string from = R"("branch_ids":["b1"])";
-    heldAtW1.replace(heldAtW1.find(from), from.size(), R"("branch_ids":["b1","w1"])");
-    EditHarness h(kEditor, heldAtW1, 1280, branches);
+    held.replace(held.find(from), from.size(), R"("branch_ids":["b1","w1","c1"])");
+    EditHarness h(kEditor, held, 1280, branches);
     auto *chips = h.dialog->findChild<pages::FormChoices *>();
     ASSERT_NE(chips, nullptr);
-    ASSERT_NE(chips->chip(QStringLiteral("b1")), nullptr);
-    ASSERT_NE(chips->chip(QStringLiteral("w1")), nullptr);
-    EXPECT_EQ(chips->chip(QStringLiteral("w2")), nullptr);
+    for (const char *id : {"b1", "w1", "c1"})
+        EXPECT_NE(chips->chip(QLatin1String(id)), nullptr) << id;
+    for (const char *id : {"w2", "c2"})
+        EXPECT_EQ(chips->chip(QLatin1String(id)), nullptr) << id;
     chips->chip(QStringLiteral("w1"))->activate();
+    chips->chip(QStringLiteral("c1"))->activate();
     settle();
     EXPECT_EQ(chips->ticked(), QStringList{QStringLiteral("b1")});
     EXPECT_NE(chips->chip(QStringLiteral("w1")), nullptr);
+    EXPECT_NE(chips->chip(QStringLiteral("c1")), nullptr);
 }
 
 TEST(EmployeeDialog, TheBranchesSendWhatTheChipsShowAndHoldTheirRefusal)
@@ -464,6 +478,43 @@ TEST(EmployeeDialog, TheBranchesSendWhatTheChipsShowAndHoldTheirRefusal)
     const std::optional<QString> checked = branches->field()->message();
     ASSERT_TRUE(checked.has_value());
     EXPECT_NE(*checked, *refused);
+}
+
+// Tab goes through the form as it reads, whatever order its widgets were made in (the phone's
+// own editor, the salary and the branch chips are given after the rest): from the name to the
+// phone beside it, then down line by line, never back up.
+TEST(EmployeeDialog, TabGoesThroughTheFormAsItReads)
+{
+    EditHarness h(kEditor);
+    ASSERT_NE(h.dialog, nullptr);
+    h.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    auto *view = h.dialog->findChild<pages::FormView *>();
+    ASSERT_NE(view, nullptr);
+    auto *name = view->findChild<QLineEdit *>();
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    settle();
+    std::vector<QWidget *> visited;
+    for (QWidget *at = QApplication::focusWidget();
+         at && view->isAncestorOf(at) && visited.size() < 60; at = QApplication::focusWidget()) {
+        visited.push_back(at);
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    ASSERT_GE(visited.size(), 10u);
+    QWidget *phone = view->fieldWidget(QStringLiteral("phone"));
+    ASSERT_NE(phone, nullptr);
+    EXPECT_TRUE(phone->isAncestorOf(visited[1]));
+    for (std::size_t i = 1; i < visited.size(); ++i) {
+        const QPoint before = visited[i - 1]->mapTo(view, QPoint());
+        const QPoint here = visited[i]->mapTo(view, QPoint());
+        const bool onward = here.y() > before.y() + 8
+                            || (std::abs(here.y() - before.y()) <= 8 && here.x() > before.x());
+        EXPECT_TRUE(onward) << i << " " << visited[i]->objectName().toStdString() << " after "
+                            << visited[i - 1]->objectName().toStdString();
+    }
+    // Out of the form's last field, on to the dialog's own buttons.
+    EXPECT_TRUE(QApplication::focusWidget() && !view->isAncestorOf(QApplication::focusWidget()));
 }
 
 } // namespace

@@ -143,12 +143,13 @@ struct ImportHarness : pages::testing::AreaFixture
                            std::shared_ptr<state::testing::MemoryFileGateway> gateway
                            = std::make_shared<state::testing::MemoryFileGateway>(),
                            std::shared_ptr<state::TillPort> till
-                           = std::make_shared<state::testing::LocalTillPort>())
+                           = std::make_shared<state::testing::LocalTillPort>(),
+                           const char *branches = kImportBranches)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
         , files(std::move(gateway))
     {
         capabilities = std::move(caps);
-        answer(QStringLiteral("GET /branches"), kImportBranches);
+        answer(QStringLiteral("GET /branches"), branches);
         routes[QStringLiteral("POST /staff/employees")] = [this](const api::ApiRequest &request) {
             for (const QString &phone : refused) {
                 if (bodyOf(request).find(phone.toStdString()) != std::string::npos)
@@ -395,6 +396,30 @@ TEST(ImportPeopleDialog, AnUnreadableFileChangesNothing)
     EXPECT_EQ(h.dialog->pendingCount(), 0);
     EXPECT_FALSE(h.dialog->runButton()->isActive());
     EXPECT_EQ(h.dialog->runButton()->label(), QStringLiteral("Add 0 people"));
+}
+
+// A person is matched only to a branch the employee dialogs offer: a warehouse or a closed
+// branch named in the file is no branch to work at.
+TEST(ImportPeopleDialog, AWarehouseOrAClosedBranchIsNoMatch)
+{
+    const char *branches = R"([
+ {"id":"b1","org_id":"o1","name":"Heliopolis","is_active":true,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"w1","org_id":"o1","name":"Obour","is_active":true,"kind":"warehouse","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"},
+ {"id":"c1","org_id":"o1","name":"Downtown","is_active":false,"kind":"branch","old_bill_hours":12,
+  "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+    ImportHarness h(kPayer, QStringLiteral("en"),
+                    std::make_shared<state::testing::MemoryFileGateway>(),
+                    std::make_shared<state::testing::LocalTillPort>(), branches);
+    h.pickText("people.csv", "Name,WhatsApp,Branch\n"
+                             "Omar,010 1234 5678,Heliopolis\n"
+                             "Mona,011 1234 5678,Obour\n"
+                             "Hany,012 1234 5678,Downtown\n");
+    ASSERT_TRUE(h.dialog->parse().has_value());
+    ASSERT_EQ(h.dialog->parse()->people.size(), 1);
+    EXPECT_EQ(h.dialog->parse()->people.front().branchId, QStringLiteral("b1"));
+    EXPECT_EQ(h.dialog->pendingCount(), 1);
 }
 
 // A file too large, one that cannot be read and one that is no spreadsheet are each told in the
