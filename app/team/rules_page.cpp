@@ -385,7 +385,8 @@ QString AttendanceRulesView::words(const RulesProblem &problem) const
 std::map<RulesField, RulesProblem> AttendanceRulesView::shownProblems() const
 {
     std::map<RulesField, RulesProblem> shown;
-    if (!m_rules)
+    // Nothing touched shows nothing: the rules are not read (the bar asks on every change).
+    if (!m_rules || m_touched.empty())
         return shown;
     for (const auto &[field, problem] : rulesProblems(rulesValuesOf(m_rules->draft())))
         if (m_touched.contains(field))
