@@ -48,6 +48,8 @@ pages::FormLinesSpec ingredientLinesSpec(const state::Translator &t,
     pages::FormLineFigure unit;
     unit.key = kUnitShown;
     unit.labelKey = QStringLiteral("recipes.unit");
+    // A word ("g", "pcs") at a set width beside the quantity: the page's text face.
+    unit.plain = true;
     unit.width = 56;
     unit.text
         = [t](const pages::FormLine &line) { return state::unitLabel(t, line.value(keys::unit)); };

@@ -2,7 +2,7 @@
 
 #include "kit/save_bar.h"
 #include "menu/data/menu_queries.h"
-#include "menu/data/studio_item_form.h"
+#include "menu/data/studio_form.h"
 #include "menu/data/studio_queries.h"
 #include "menu/data/studio_steps.h"
 #include "menu/studio_grid.h"
@@ -13,9 +13,10 @@
 #include "menu/studio_sizes.h"
 #include "menu/studio_steps.h"
 
-#include "pages/confirm.h"
+#include "pages/form_view.h"
 #include "platform/future.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_draft.h"
 
 #include "api/client/facade.h"
 #include "api/client/menu.h"
@@ -83,47 +84,78 @@ QWidget *studioDivider()
     return line;
 }
 
+pages::FormPageSpec studioPageSpec(const state::Translator &t)
+{
+    pages::FormPageSpec page;
+    page.texts.discard = t(QStringLiteral("menu.studio.discard"));
+    return page;
+}
+
 } // namespace
 
 MenuStudioPage::MenuStudioPage(platform::ProviderContainer &container,
                                std::shared_ptr<platform::widgets::PageNavigator> navigator,
                                QString itemId, QWidget *parent, std::optional<QString> tab)
-    : QWidget(parent)
-    , m_container(container)
+    : FormPage(container, studioForm(), studioHost(container),
+               studioPageSpec(container.read(state::tProvider)), parent)
     , m_navigator(std::move(navigator))
     , m_itemId(std::move(itemId))
-    , m_watcher(this, container, [this] { apply(); })
-    , m_itemForm(
-          std::make_unique<state::FormDraft>(studioItemForm(), container.read(state::tProvider)))
+    , m_writes(studioWrites(container.read(state::tProvider), m_itemId))
     , m_tab(std::move(tab))
 {
-    setObjectName(QStringLiteral("menu-studio-page"));
-    auto *content = new QWidget;
-    m_outer = new QVBoxLayout(content);
-    m_outer->setContentsMargins(0, 0, 0, 0);
-    m_leaveGuard
-        = new shell::DashLeaveGuard(content, pages::leavingQuestion(this, container), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_leaveGuard);
-    apply();
+    saveBar()->setObjectName(QStringLiteral("studio-save-bar"));
+    // The basics' fields stand in the item section; the sections show the rest.
+    m_nameField = form()->takeField(studioKeys::name);
+    m_descriptionField = form()->takeField(studioKeys::description);
+    m_activeField = form()->takeField(studioKeys::active);
+    for (QWidget *field : {m_nameField.data(), m_descriptionField.data(), m_activeField.data()}) {
+        field->setParent(this);
+        field->hide();
+    }
+    placeEditors();
+    form()->hide();
+    // The page's state (loading, failed, the studio) takes the column's height; the bar floats
+    // over the studio's end, which keeps room for it.
+    column()->setStretch(column()->count() - 1, 0);
+    column()->setContentsMargins(0, 0, 0, 0);
+    follow();
 }
 
 MenuStudioPage::~MenuStudioPage() = default;
 
+void MenuStudioPage::placeEditors()
+{
+    for (const QString &key :
+         {studioKeys::storedDescriptionAr, studioKeys::image, studioKeys::sizes, studioKeys::steps,
+          studioKeys::modifiers, studioKeys::options}) {
+        pages::FormEditor editor;
+        editor.widget = new QWidget;
+        editor.widget->hide();
+        editor.show = [this, key](const QVariant &) { showSection(key); };
+        editor.showError = [](const std::optional<QString> &) {};
+        form()->setEditor(key, std::move(editor));
+    }
+}
+
 void MenuStudioPage::showState(QWidget *view)
 {
+    // The basics' fields outlive the studio built around them.
+    for (QWidget *field : {m_nameField.data(), m_descriptionField.data(), m_activeField.data()})
+        if (field && !view->isAncestorOf(field)) {
+            field->hide();
+            field->setParent(this);
+        }
     if (m_stateView)
         m_stateView->deleteLater();
     m_stateView = view;
-    m_outer->addWidget(view);
+    column()->insertWidget(column()->count() - 1, view, 1);
 }
 
-void MenuStudioPage::apply()
+void MenuStudioPage::follow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     // The basics' messages follow a language switch.
-    m_itemForm->setTranslator(t);
+    draft().setTranslator(t);
     const std::optional<QString> orgId = m_watcher.watch(state::orgIdProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool canEdit = authz.can(kStudioEditItems);
@@ -145,7 +177,6 @@ void MenuStudioPage::apply()
                    + QString::number(canReadItems);
     if (stateKey != m_stateKey) {
         m_stateKey = stateKey;
-        m_bar = nullptr;
         m_scaffold = nullptr;
         m_itemSection = nullptr;
         m_grid = nullptr;
@@ -255,7 +286,7 @@ void MenuStudioPage::apply()
             m_scaffold->header()->titleLabel()->setText(title());
         m_inactive->setVisible(!m_studio->isActive);
     }
-    refresh();
+    markSections();
 }
 
 void MenuStudioPage::scrollToTab()
@@ -357,8 +388,9 @@ void MenuStudioPage::buildStudio()
     column->setSpacing(0);
     const QString unsaved = t(QStringLiteral("menu.studio.unsaved"));
 
-    m_itemSection = new StudioItemSection(m_container, *m_itemForm);
-    m_itemSection->setOnChanged([this] { itemChanged(); });
+    m_itemSection = new StudioItemSection(
+        m_container, *form(),
+        {m_nameField.data(), m_descriptionField.data(), m_activeField.data()});
     m_itemSection->setOnImagePicked(
         [this](kit::DashPickedFile file) { pickImage(std::move(file)); });
     m_itemSection->setOnImageRemoved([this] { removeImage(); });
@@ -415,261 +447,81 @@ void MenuStudioPage::buildStudio()
             QStringLiteral("preview"), t(QStringLiteral("modeling.preview.title")),
             t(QStringLiteral("modeling.preview.desc")), unsaved, m_previewPanel, false));
     }
-    // Room for the floating bar.
-    column->addSpacing(64);
+    column->addSpacing(kit::DashSaveBar::reservedHeight());
     column->addStretch(1);
 
     m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading);
     showState(m_scaffold);
 
-    m_bar = new kit::DashSaveBar(
-        this,
-        {{}, {}, {}, t(QStringLiteral("menu.studio.discard")), t(QStringLiteral("common.save"))},
-        [this] { discard(); }, [this] { save(); });
-    m_bar->setObjectName(QStringLiteral("studio-save-bar"));
-    m_bar->setState(false, false, false);
-
-    // A rebuilt page (language, rights) shows the drafts it already holds.
+    // A rebuilt page (language, rights) shows what the form holds.
     if (m_seededId) {
-        showImage();
-        m_grid->setBlocks(m_sizes, recipeDirtyKeys());
-        m_optionsSection->setRows(m_options);
-        m_stepsSection->setSteps(m_steps);
-        m_modifiersSection->setAttachments(m_modifiers);
+        m_shownSteps.clear();
+        m_shownModifiers.clear();
+        m_shownOptions.clear();
+        for (const QString &key : {studioKeys::image, studioKeys::sizes, studioKeys::steps,
+                                   studioKeys::modifiers, studioKeys::options})
+            showSection(key);
     }
 }
 
 void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
 {
-    const bool keepImage = !fresh && (m_pickedImage || m_removeImage);
-    const bool keepSizes = !fresh && sizesSectionDirty();
-    const bool keepSteps = !fresh && stepsDirty();
-    const bool keepModifiers = !fresh && modifiersDirty();
-    const bool keepOptions = !fresh && optionsDirty();
-
     if (fresh)
         m_storedDescriptionAr.reset();
-    ItemDraft item = toItemDraft(answer);
-    if (m_storedDescriptionAr) {
-        item.descriptionAr = *m_storedDescriptionAr;
-        item.savedDescriptionAr = m_storedDescriptionAr;
-    }
-    const GridBlocks sizes = toSizeBlocks(answer);
-    const QList<StepDraft> steps = toStepDrafts(answer, m_presets);
-    const QList<AttachDraft> modifiers = toAttachDrafts(answer);
-    const QList<OptionRow> options = toOptionRows(answer);
-
-    // The basics refill where the user has not typed; a fresh seed drops the typing.
-    m_seedItem = item;
-    if (fresh) {
-        m_itemForm->load(studioItemRecord(item));
-        m_itemForm->reset();
-    } else {
-        m_itemForm->loadKeepingEdits(studioItemRecord(item));
-    }
-    m_draft = studioItemOf(*m_itemForm, m_seedItem);
-    if (!keepImage)
-        dropStagedImage();
-    if (!keepSizes) {
-        m_sizes = sizes;
-        m_pristine.sizes = sizesSig(sizes);
-        m_pristine.recipes = recipeSigs(sizes);
-    }
-    if (!keepSteps) {
-        m_steps = steps;
-        m_pristine.steps = stepsSig(steps);
-        if (m_stepsSection)
-            m_stepsSection->setSteps(m_steps);
-    }
-    if (!keepModifiers) {
-        m_modifiers = modifiers;
-        m_pristine.modifiers = modifiersSig(modifiers);
-        if (m_modifiersSection)
-            m_modifiersSection->setAttachments(m_modifiers);
-    }
-    if (!keepOptions) {
-        m_options = options;
-        m_pristine.options = optionsSig(options);
-        if (m_optionsSection)
-            m_optionsSection->setRows(m_options);
-    }
+    const boost::json::object record
+        = studioRecord(answer, m_presets, m_storedDescriptionAr, ++m_seeds);
     m_seededId = answer.id;
-    if (m_grid)
-        m_grid->setBlocks(m_sizes, recipeDirtyKeys());
-    showImage();
-    refresh();
+    if (fresh) {
+        refill(record);
+        discard();
+    } else {
+        // Each section the user has not changed takes the newer answer; a changed one keeps its
+        // edits against the answer it was changed from.
+        (void)draft().loadKeepingEdits(record);
+    }
+    markSections();
 }
 
 void MenuStudioPage::seedArabicDescription(const QString &text)
 {
-    if (m_storedDescriptionAr == text || !m_seededId)
+    if (m_storedDescriptionAr == text || !m_seededId || !m_studio)
         return;
     const QString before = m_storedDescriptionAr.value_or(QString());
-    const QString key = QStringLiteral("description");
-    const bool arabicUntyped = m_itemForm->value(key).toStringList().value(1) == before;
+    const bool arabicUntyped
+        = draft().value(studioKeys::description).toStringList().value(1) == before;
     m_storedDescriptionAr = text;
-    m_seedItem.descriptionAr = text;
-    m_seedItem.savedDescriptionAr = text;
     // The baseline is what is stored, edited or not; untyped, the field shows it, beside English
     // typing too.
-    m_itemForm->loadKeepingEdits(studioItemRecord(m_seedItem));
+    (void)draft().loadKeepingEdits(
+        studioRecord(*m_studio, m_presets, m_storedDescriptionAr, ++m_seeds));
     if (arabicUntyped) {
-        QStringList both = m_itemForm->value(key).toStringList();
+        QStringList both = draft().value(studioKeys::description).toStringList();
         while (both.size() < 2)
             both << QString();
-        both[1] = text;
-        m_itemForm->assign(key, both);
+        if (both[1] != text) {
+            both[1] = text;
+            fill(studioKeys::description, both);
+        }
     }
-    m_draft = studioItemOf(*m_itemForm, m_seedItem);
-    refresh();
 }
 
-void MenuStudioPage::setDraft(ItemDraft draft)
+void MenuStudioPage::setItem(const ItemDraft &item)
 {
-    const QVariantMap values = studioItemValues(draft);
+    const QVariantMap values = studioItemValues(item);
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (m_itemForm->value(it.key()) != it.value())
-            m_itemForm->setValue(it.key(), it.value());
+        if (draft().value(it.key()) != it.value())
+            draft().setValue(it.key(), it.value());
     }
-    itemChanged();
 }
 
-void MenuStudioPage::itemChanged()
+void MenuStudioPage::changed(const QString &key)
 {
-    m_draft = studioItemOf(*m_itemForm, m_seedItem);
-    refresh();
+    (void)key;
+    markSections();
 }
 
-void MenuStudioPage::setSizes(GridBlocks sizes)
+void MenuStudioPage::markSections()
 {
-    m_sizes = std::move(sizes);
-    if (m_grid)
-        m_grid->setBlocks(m_sizes, recipeDirtyKeys());
-    refresh();
-}
-
-void MenuStudioPage::setOptions(QList<OptionRow> options)
-{
-    m_options = std::move(options);
-    refresh();
-}
-
-void MenuStudioPage::setSteps(QList<StepDraft> steps)
-{
-    m_steps = std::move(steps);
-    refresh();
-}
-
-void MenuStudioPage::setModifiers(QList<AttachDraft> modifiers)
-{
-    m_modifiers = std::move(modifiers);
-    refresh();
-}
-
-bool MenuStudioPage::itemFieldsDirty() const
-{
-    return m_seededId && m_itemForm->dirty();
-}
-
-bool MenuStudioPage::itemDirty() const
-{
-    return itemFieldsDirty() || (m_seededId && (m_pickedImage || m_removeImage));
-}
-
-void MenuStudioPage::pickImage(kit::DashPickedFile file)
-{
-    if (!m_pickedImage)
-        m_removeBeforePick = m_removeImage;
-    m_pickedImage = std::move(file);
-    m_removeImage = false;
-    showImage();
-    refresh();
-}
-
-void MenuStudioPage::removeImage()
-{
-    // A picked picture is only unpicked, back to what was staged before it (the stored picture or
-    // its removal); with nothing picked the stored one is removed.
-    if (m_pickedImage) {
-        m_pickedImage.reset();
-        m_removeImage = m_removeBeforePick;
-    } else {
-        m_removeImage = true;
-    }
-    m_removeBeforePick = false;
-    ++m_imageEpoch;
-    showImage();
-    refresh();
-}
-
-void MenuStudioPage::dropStagedImage()
-{
-    if (!m_pickedImage && !m_removeImage)
-        return;
-    ++m_imageEpoch;
-    m_pickedImage.reset();
-    m_removeImage = false;
-    m_removeBeforePick = false;
-}
-
-void MenuStudioPage::showImage()
-{
-    if (!m_itemSection || !m_studio)
-        return;
-    StudioImageState image;
-    image.epoch = m_imageEpoch;
-    if (m_pickedImage)
-        image.pickedBytes = m_pickedImage->bytes;
-    const bool group = m_studio->image.has_value();
-    if (!m_removeImage) {
-        image.url = studioImageUrl(m_studio->image, m_studio->imageUrl);
-        image.processing
-            = group && m_studio->image->as<api::AssetGroupRefProcessingGroupRef>() != nullptr;
-    }
-    image.removable = m_pickedImage || (!m_removeImage && (image.url || group));
-    m_itemSection->setImage(image);
-}
-
-bool MenuStudioPage::sizesDirty() const
-{
-    return m_seededId && sizesSig(m_sizes) != m_pristine.sizes;
-}
-
-QStringList MenuStudioPage::recipeDirtyKeys() const
-{
-    return m_seededId ? m_recipeSigs.dirtyKeys(m_sizes, m_pristine.recipes) : QStringList();
-}
-
-bool MenuStudioPage::sizesSectionDirty() const
-{
-    return sizesDirty() || !recipeDirtyKeys().isEmpty();
-}
-
-bool MenuStudioPage::stepsDirty() const
-{
-    return m_seededId && stepsSig(m_steps) != m_pristine.steps;
-}
-
-bool MenuStudioPage::modifiersDirty() const
-{
-    return m_seededId && modifiersSig(m_modifiers) != m_pristine.modifiers;
-}
-
-bool MenuStudioPage::optionsDirty() const
-{
-    return m_seededId && optionsSig(m_options) != m_pristine.options;
-}
-
-int MenuStudioPage::dirtyCount() const
-{
-    return int(itemDirty()) + int(sizesSectionDirty()) + int(stepsDirty()) + int(modifiersDirty())
-           + int(optionsDirty());
-}
-
-void MenuStudioPage::refresh()
-{
-    if (m_sizesSection)
-        m_sizesSection->setSizes(m_sizes, sizesSectionDirty());
     if (m_itemFrame && m_scaffold) {
         m_itemFrame->setDirty(itemDirty());
         m_sizesFrame->setDirty(sizesSectionDirty());
@@ -677,26 +529,25 @@ void MenuStudioPage::refresh()
         m_modifiersFrame->setDirty(modifiersDirty());
         m_optionsFrame->setDirty(optionsDirty());
     }
-    const int count = dirtyCount();
-    m_leaveGuard->setDirty(count > 0);
-    if (!m_bar)
+}
+
+void MenuStudioPage::stateChanged()
+{
+    FormPage::stateChanged();
+    if (!saveBar())
         return;
-    // The bar shows itself while there are edits to save.
+    // The bar counts the sections with edits to save.
+    const int count = dirtyCount();
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions counted;
     counted.count = count;
     counted.args["count"] = count;
-    m_bar->setState(false, count > 0, m_saving && count > 0,
-                    count > 0 ? std::optional(t(QStringLiteral("menu.studio.unsavedN"), counted))
-                              : std::nullopt);
-}
-
-void MenuStudioPage::discard()
-{
-    if (m_studio)
-        seed(*m_studio, true);
-    // The item's own read is asked again for its Arabic description.
-    m_container.invalidate(state::menuItemProvider(m_itemId));
+    saveBar()->setState(false, count > 0, busy() && count > 0,
+                        count > 0
+                            ? std::optional(t(QStringLiteral("menu.studio.unsavedN"), counted))
+                            : std::nullopt);
+    if (!isVisible())
+        saveBar()->hide();
 }
 
 void MenuStudioPage::duplicate()

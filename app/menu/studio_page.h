@@ -1,23 +1,20 @@
 // The item studio ("/menu/items/:itemId"): one menu item edited section by section (basics,
 // sizes with their recipes in one grid, preparation steps, attached modifier groups, the item's
-// own options) from one studio answer. The page
-// owns every draft and the baseline each section is compared with; a save sends one request per
-// unsaved section in a fixed order, each from the drafts taken when the save started, and moves
-// that section's baseline after its own request. A newer answer reseeds only clean sections (the
-// basics, a declared form, refill the fields the user has not typed in). Leaving with unsaved
-// sections asks first.
+// own options) from one studio answer. The page is a form page over the studio's declared form
+// (studio_form.h): the host holds every section's value against the answer, its save bar, the
+// leave guard and the save, one write per unsaved section in a fixed order (a retry sends only
+// what did not go through). A newer answer refills only the sections the user has not changed.
 #pragma once
 
 #include "menu/data/recipe_dirty.h"
-#include "menu/data/studio_drafts.h"
+#include "menu/data/studio_form.h"
 
 #include "api/client/menu_studio.h"
 #include "kit/uploader.h"
+#include "pages/form_page.h"
 #include "platform/widgets/page_navigator.h"
-#include "platform/widgets/providers.h"
 #include "state/i18n/strings.h"
 
-#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -28,22 +25,11 @@
 #include <memory>
 #include <optional>
 
-class QVBoxLayout;
-
 namespace velto::kit {
 class DashButton;
 class DashPageScaffold;
-class DashSaveBar;
 class DashStatusPill;
 } // namespace velto::kit
-
-namespace velto::shell {
-class DashLeaveGuard;
-} // namespace velto::shell
-
-namespace velto::state {
-class FormDraft;
-} // namespace velto::state
 
 namespace velto::menu {
 
@@ -58,17 +44,12 @@ class StudioSizesSection;
 
 class StudioSection;
 
-// What each section was last seeded or saved as.
-struct StudioPristine
-{
-    QString sizes;
-    QMap<QString, QString> recipes;
-    QString modifiers;
-    QString options;
-    QString steps;
-};
+// The studio's host (its name, stale paths, success and failure texts) and its writes
+// (studio_save.cpp).
+[[nodiscard]] pages::FormHostSpec studioHost(platform::ProviderContainer &container);
+[[nodiscard]] pages::FormSave studioWrites(const state::Translator &t, const QString &itemId);
 
-class MenuStudioPage : public QWidget
+class MenuStudioPage : public pages::FormPage
 {
 public:
     // `tab` ("basics", "sizes", "recipe", "steps", "modifiers", "options") names the section
@@ -79,15 +60,13 @@ public:
     ~MenuStudioPage() override;
 
     // The basics as a save sends them: the form's fields and the stored Arabic description.
-    [[nodiscard]] const ItemDraft &draft() const { return m_draft; }
-    [[nodiscard]] state::FormDraft &itemForm() const { return *m_itemForm; }
-    [[nodiscard]] const GridBlocks &sizes() const { return m_sizes; }
-    [[nodiscard]] const QList<OptionRow> &options() const { return m_options; }
-    [[nodiscard]] const QList<StepDraft> &steps() const { return m_steps; }
-    [[nodiscard]] const QList<AttachDraft> &modifiers() const { return m_modifiers; }
-    [[nodiscard]] const StudioPristine &pristine() const { return m_pristine; }
-    // The edits a section hands back; the basics' fields go into their form as the user's edits.
-    void setDraft(ItemDraft draft);
+    [[nodiscard]] ItemDraft item() const { return studioItemOf(draft()); }
+    [[nodiscard]] GridBlocks sizes() const;
+    [[nodiscard]] QList<OptionRow> options() const;
+    [[nodiscard]] QList<StepDraft> steps() const;
+    [[nodiscard]] QList<AttachDraft> modifiers() const;
+    // The edits a section hands back, as the user's.
+    void setItem(const ItemDraft &item);
     void setSizes(GridBlocks sizes);
     void setOptions(QList<OptionRow> options);
     void setSteps(QList<StepDraft> steps);
@@ -95,12 +74,10 @@ public:
     // The picture staged in the basics: a picked file waits for the save, as does a removal.
     void pickImage(kit::DashPickedFile file);
     void removeImage();
-    [[nodiscard]] const std::optional<kit::DashPickedFile> &pickedImage() const
-    {
-        return m_pickedImage;
-    }
-    [[nodiscard]] bool removingImage() const { return m_removeImage; }
+    [[nodiscard]] std::optional<kit::DashPickedFile> pickedImage() const;
+    [[nodiscard]] bool removingImage() const { return imageStage().remove; }
 
+    // Which sections differ from the answer, as the form tells.
     [[nodiscard]] bool itemDirty() const;
     [[nodiscard]] bool sizesSectionDirty() const;
     [[nodiscard]] bool optionsDirty() const;
@@ -108,10 +85,7 @@ public:
     [[nodiscard]] bool modifiersDirty() const;
     [[nodiscard]] QStringList recipeDirtyKeys() const;
     [[nodiscard]] int dirtyCount() const;
-    [[nodiscard]] bool saving() const { return m_saving; }
 
-    void save();
-    void discard();
     void duplicate();
     void goBack();
 
@@ -123,73 +97,64 @@ public:
     [[nodiscard]] StudioModifiersSection *modifiersSection() const { return m_modifiersSection; }
     [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
     [[nodiscard]] StudioPreviewPanel *previewPanel() const { return m_previewPanel; }
-    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar; }
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
+protected:
+    void follow() override;
+    void changed(const QString &key) override;
+    [[nodiscard]] bool prepare() override;
+    [[nodiscard]] std::optional<pages::FormSave> saving() override;
+    void stateChanged() override;
+
 private:
-    struct SaveJob;
-    static QCoro::Task<> runSave(QPointer<MenuStudioPage> self,
-                                 platform::ProviderContainer *container, SaveJob job);
-    // Inside the handler of a section's failed request.
-    static void saveFailed(const QPointer<MenuStudioPage> &self, const state::Translator &t,
-                           const QString &section);
-    static void saveEnded(const QPointer<MenuStudioPage> &self);
     static QCoro::Task<> runDuplicate(QPointer<MenuStudioPage> self,
                                       platform::ProviderContainer *container, QString itemId);
 
-    void apply();
     void scrollToTab();
     void seed(const api::StudioAggregate &answer, bool fresh);
     void seedArabicDescription(const QString &text);
     void buildStudio();
     void showState(QWidget *view);
-    // Drops a staged picture or removal and renews the picture control.
-    void dropStagedImage();
+    // Each section's editor on the form: a section shows what the form holds.
+    void placeEditors();
+    void showSection(const QString &key);
     void showImage();
-    void refresh();
-    void itemChanged();
-    [[nodiscard]] bool itemFieldsDirty() const;
-    [[nodiscard]] bool sizesDirty() const;
+    void markSections();
+    [[nodiscard]] StudioImageStage imageStage() const;
+    [[nodiscard]] StudioSizes sizesValue() const;
     [[nodiscard]] QString keepingQuery(const QString &path) const;
 
-    platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
     QString m_itemId;
-    platform::widgets::ProviderWatcher m_watcher;
+    pages::FormSave m_writes;
 
-    std::unique_ptr<state::FormDraft> m_itemForm;
-    ItemDraft m_draft;
-    std::optional<kit::DashPickedFile> m_pickedImage;
-    bool m_removeImage = false;
-    // The removal staged before the current pick, given back when the pick is removed.
-    bool m_removeBeforePick = false;
-    int m_imageEpoch = 0;
-    GridBlocks m_sizes;
-    QList<AttachDraft> m_modifiers;
-    QList<OptionRow> m_options;
-    QList<StepDraft> m_steps;
-    StudioPristine m_pristine;
     // Each column's recipe signature, worked out again only when its lines change.
-    mutable RecipeSigKeeper m_recipeSigs;
+    std::shared_ptr<RecipeSigKeeper> m_recipeSigs = std::make_shared<RecipeSigKeeper>();
     QList<api::RecipeStepPreset> m_presets;
     const void *m_presetsAnswer = nullptr;
-    // The item section as last seeded, and the stored Arabic description once the item is read.
-    ItemDraft m_seedItem;
     std::optional<QString> m_storedDescriptionAr;
     std::optional<QString> m_seededId;
     const void *m_answer = nullptr;
     std::optional<api::StudioAggregate> m_studio;
-    bool m_saving = false;
     std::optional<QString> m_tab;
     bool m_scrolledToTab = false;
     QString m_stateKey;
+    int m_imageEpoch = 0;
+    qint64 m_seeds = 0;
+    StudioImageStage m_shownImage;
+    // What each list section shows, by its signature: a section's own edit is not shown back.
+    QString m_shownSteps;
+    QString m_shownModifiers;
+    QString m_shownOptions;
 
-    QVBoxLayout *m_outer;
-    shell::DashLeaveGuard *m_leaveGuard = nullptr;
     QWidget *m_stateView = nullptr;
     kit::DashPageScaffold *m_scaffold = nullptr;
     kit::DashStatusPill *m_inactive = nullptr;
     QPointer<kit::DashButton> m_duplicate;
+    // The basics' fields of the form's own view, placed in the item section.
+    QPointer<QWidget> m_nameField;
+    QPointer<QWidget> m_descriptionField;
+    QPointer<QWidget> m_activeField;
     StudioSection *m_itemFrame = nullptr;
     StudioSection *m_sizesFrame = nullptr;
     StudioSection *m_stepsFrame = nullptr;
@@ -203,7 +168,6 @@ private:
     StudioModifiersSection *m_modifiersSection = nullptr;
     StudioMealSection *m_mealSection = nullptr;
     StudioPreviewPanel *m_previewPanel = nullptr;
-    kit::DashSaveBar *m_bar = nullptr;
 };
 
 } // namespace velto::menu

@@ -223,11 +223,12 @@ bool StudioSection::dirty() const
     return !m_pill->isHidden();
 }
 
-StudioItemSection::StudioItemSection(platform::ProviderContainer &container, state::FormDraft &form,
-                                     QWidget *parent)
+StudioItemSection::StudioItemSection(platform::ProviderContainer &container, pages::FormView &form,
+                                     StudioBasicsFields fields, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_draft(form)
+    , m_draft(form.draft())
+    , m_form(&form)
 {
     const state::Translator t = studioTranslator(container);
     setObjectName(QStringLiteral("studio-item-section"));
@@ -239,25 +240,28 @@ StudioItemSection::StudioItemSection(platform::ProviderContainer &container, sta
     m_imageColumn->setContentsMargins(0, 0, 0, 0);
     m_split->addWidget(imageBox, 0, Qt::AlignTop);
 
-    // A view rebuilt with the page takes over the page's draft and shows what it holds.
-    m_form = new pages::FormView(form, t, QStringLiteral("studio"));
-    m_form->setOnChanged([this](const QString &) {
-        if (m_onChanged)
-            m_onChanged();
-    });
+    // The page's form view holds the fields; the section places them.
+    auto *basics = new QWidget;
+    auto *column = new QVBoxLayout(basics);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(fields.name);
+    column->addWidget(fields.description);
+    fields.name->show();
+    fields.description->show();
     for (kit::DashTextField *field : {nameField()->english(), nameField()->arabic()})
         field->input()->setMaxLength(kMenuNameLength);
     for (kit::DashTextField *field : {descriptionField()->english(), descriptionField()->arabic()})
         field->setMultiline(3, 8);
-    m_split->addWidget(m_form, 1);
+    m_split->addWidget(basics, 1);
 
     m_lower = new QWidget;
     auto *lower = new QBoxLayout(QBoxLayout::LeftToRight, m_lower);
     lower->setContentsMargins(0, 0, 0, 0);
     lower->setSpacing(16);
     buildCategory(lower, t);
-    buildActive(lower);
-    static_cast<QVBoxLayout *>(m_form->layout())->addWidget(m_lower);
+    buildActive(lower, fields.active);
+    column->addWidget(m_lower);
     setCategories(std::nullopt, {}, t.language());
     buildImageControl();
 }
@@ -311,16 +315,17 @@ void StudioItemSection::buildCategory(QBoxLayout *lower, const state::Translator
         categoryField->setErrorText(error);
     };
     m_form->setEditor(QStringLiteral("category_id"), std::move(editor));
-    lower->addWidget(m_form->takeField(QStringLiteral("category_id")), 1);
+    lower->addWidget(categoryField, 1);
 }
 
 // The active switch beside its name and hint, lined up with the select.
-void StudioItemSection::buildActive(QBoxLayout *lower)
+void StudioItemSection::buildActive(QBoxLayout *lower, QWidget *active)
 {
     auto *activeBox = new QWidget;
     auto *activeRow = new QVBoxLayout(activeBox);
     activeRow->setContentsMargins(0, 24, 0, 0);
-    activeRow->addWidget(m_form->takeField(QStringLiteral("is_active")));
+    activeRow->addWidget(active);
+    active->show();
     activeRow->addStretch(1);
     m_active = m_form->switchField(QStringLiteral("is_active"))->toggle();
     m_active->setObjectName(QStringLiteral("studio-active"));
@@ -413,11 +418,6 @@ void StudioItemSection::buildImageControl()
     setRemoveRoutine();
     m_uploader->setImageUrl(imageToken());
     m_imageColumn->addWidget(m_uploader, 0, Qt::AlignTop);
-}
-
-void StudioItemSection::setOnChanged(std::function<void()> onChanged)
-{
-    m_onChanged = std::move(onChanged);
 }
 
 void StudioItemSection::setCategories(const std::optional<QString> &orgId,

@@ -131,15 +131,20 @@ struct StudioImageState
     bool removable = false;
 };
 
-// The basics: the page's item form (studio_item_form.h) and the item's picture.
+// The basics' fields of the page's form view (studio_form.h), placed in the section.
+struct StudioBasicsFields
+{
+    QWidget *name = nullptr;
+    QWidget *description = nullptr;
+    QWidget *active = nullptr;
+};
+
+// The basics: the page's form fields and the item's picture.
 class StudioItemSection : public QWidget
 {
 public:
-    StudioItemSection(platform::ProviderContainer &container, state::FormDraft &form,
-                      QWidget *parent = nullptr);
-
-    // Told after each change of the form.
-    void setOnChanged(std::function<void()> onChanged);
+    StudioItemSection(platform::ProviderContainer &container, pages::FormView &form,
+                      StudioBasicsFields fields, QWidget *parent = nullptr);
     // The section only stages a picked picture with the page; the page uploads it on save.
     void setOnImagePicked(std::function<void(kit::DashPickedFile)> onPicked);
     void setOnImageRemoved(std::function<void()> onRemoved);
@@ -163,7 +168,7 @@ protected:
 
 private:
     void buildCategory(QBoxLayout *lower, const state::Translator &t);
-    void buildActive(QBoxLayout *lower);
+    void buildActive(QBoxLayout *lower, QWidget *active);
     void newCategory();
     void buildImageControl();
     void setRemoveRoutine();
@@ -174,7 +179,6 @@ private:
     platform::ProviderContainer &m_container;
     state::FormDraft &m_draft;
     pages::FormView *m_form;
-    std::function<void()> m_onChanged;
     std::optional<QString> m_orgId;
     bool m_mayEdit = true;
     bool m_mayCreateCategory = true;

@@ -1,6 +1,7 @@
 // The item studio's recipe grid with 8 sizes of 60 ingredient rows, its rules answered by the
-// native library through the bridge, driven as the studio page drives it (each change handed back
-// with the columns whose recipe is unsaved). Two keystrokes into a column scrolled into view, each
+// native library through the bridge, driven as the studio page drives it (each change made the
+// form's value of the sizes, compared with the answer's, and handed back with the columns whose
+// recipe is unsaved). Two keystrokes into a column scrolled into view, each
 // timed from the key event until the window has painted what it changed (the layout and the
 // repaint it causes included; median of many keystrokes), the bare side timed the same way in the
 // same window:
@@ -21,6 +22,7 @@
 #include "menu/data/recipe_dirty.h"
 #include "menu/data/studio_costs.h"
 #include "menu/data/studio_drafts.h"
+#include "menu/data/studio_form.h"
 #include "menu/studio_grid.h"
 
 #include "pages/testing/area_fixture.h"
@@ -32,6 +34,7 @@
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 
 #include <QApplication>
@@ -72,13 +75,16 @@ qint64 typedPiastres(const QString &text)
 }
 
 // The grid's cost line of a known cost, as the grid writes it.
-QString costText(const state::DashFormat &format, qint64 piastres, bool estimated,
-                 std::optional<double> margin)
+QString costText(const state::DashFormat &format, const state::Translator &t, qint64 piastres,
+                 bool estimated, std::optional<double> margin)
 {
     QString text = (estimated ? QStringLiteral("≈ ") : QString())
                    + state::ltr(format.fmtMoney(state::Piastres(piastres)));
-    if (margin)
-        text += QStringLiteral(" · ") + state::ltr(format.fmtPercent(*margin));
+    if (margin) {
+        state::TranslateOptions named;
+        named.args["pct"] = state::ltr(format.fmtPercent(*margin)).toStdString();
+        text += QStringLiteral(" · ") + t(QStringLiteral("modeling.preview.margin"), named);
+    }
     return text;
 }
 
@@ -151,6 +157,28 @@ Keyed typeBoth(QLineEdit *field, BareCell *bare, const std::function<QString()> 
 
 } // namespace
 
+// As the page does: the new list becomes the form's value of the sizes, compared with the
+// answer's, and is handed back with its unsaved columns.
+void driveAsThePage(menu::StudioRecipeGrid *grid, const menu::GridBlocks &blocks)
+{
+    struct Held
+    {
+        menu::RecipeSigKeeper sigs;
+        QMap<QString, QString> saved;
+        QVariant answered;
+    };
+    auto held = std::make_shared<Held>();
+    held->saved = menu::recipeSigs(blocks);
+    held->answered
+        = QVariant::fromValue(menu::studioSizes(blocks, held->saved, false, 1, &held->sigs));
+    grid->setOnChanged([grid, held](menu::GridBlocks next) {
+        const QVariant value = QVariant::fromValue(
+            menu::studioSizes(std::move(next), held->saved, false, 1, &held->sigs));
+        const auto &sizes = *static_cast<const menu::StudioSizes *>(value.constData());
+        grid->setBlocks(sizes.blocks, value == held->answered ? QStringList() : sizes.dirtyRecipes);
+    });
+}
+
 int main(int argc, char **argv)
 {
     velto::bench::BenchWidgetApp app(argc, argv);
@@ -165,6 +193,7 @@ int main(int argc, char **argv)
     fixture.capabilities = QList<QString>{QStringLiteral("menu.items.edit")};
     fixture.start(QStringLiteral("en"), {state::catalogPortProvider.overrideWithValue(native)});
     const state::DashFormat format = fixture.container->read(state::formatProvider);
+    const state::Translator t = fixture.container->read(state::tProvider);
     QMainWindow window;
     platform::widgets::setProviderContainer(&window, fixture.container.get());
     window.resize(1280, 800);
@@ -197,12 +226,7 @@ int main(int argc, char **argv)
     }
 
     auto *grid = new menu::StudioRecipeGrid(*fixture.container);
-    menu::RecipeSigKeeper sigs;
-    const QMap<QString, QString> saved = menu::recipeSigs(blocks);
-    // As the page does: keep the new list and hand it back with its unsaved columns.
-    grid->setOnChanged([grid, &sigs, &saved](menu::GridBlocks next) {
-        grid->setBlocks(next, sigs.dirtyKeys(next, saved));
-    });
+    driveAsThePage(grid, blocks);
     window.setCentralWidget(grid);
     window.show();
     grid->setAccess(true, std::nullopt);
@@ -228,25 +252,27 @@ int main(int argc, char **argv)
         const QString &clean = text;
         const bool edited = clean != price;
         const qint64 cost = edited ? estimate.piastres : kSavedCost;
-        label->setText(costText(format, cost, edited, native->margin(typedPiastres(clean), cost)));
+        label->setText(
+            costText(format, t, cost, edited, native->margin(typedPiastres(clean), cost)));
         cell->setAutoFillBackground(edited);
     });
     const menu::GridLine &typed = lines[kRow];
-    auto *bareQuantity = new BareCell(typed.qty, [&](const QString &text, QLabel *label,
-                                                     QWidget *cell) {
-        // As the grid keeps it: the text as typed, read by the quantity kind.
-        const QString &clean = text;
-        const bool edited = clean != typed.qty;
-        qint64 cost = kSavedCost;
-        if (edited) {
-            QList<state::CostLine> now = converted;
-            now[kRow] = menu::recipeCostLine(*native, &*index.constFind(typed.ingredientId),
-                                             typed.unit, menu::quantityOrNaN(clean));
-            cost = native->recipeCost(now).piastres;
-        }
-        label->setText(costText(format, cost, edited, native->margin(typedPiastres(price), cost)));
-        cell->setAutoFillBackground(edited);
-    });
+    auto *bareQuantity
+        = new BareCell(typed.qty, [&](const QString &text, QLabel *label, QWidget *cell) {
+              // As the grid keeps it: the text as typed, read by the quantity kind.
+              const QString &clean = text;
+              const bool edited = clean != typed.qty;
+              qint64 cost = kSavedCost;
+              if (edited) {
+                  QList<state::CostLine> now = converted;
+                  now[kRow] = menu::recipeCostLine(*native, &*index.constFind(typed.ingredientId),
+                                                   typed.unit, menu::quantityOrNaN(clean));
+                  cost = native->recipeCost(now).piastres;
+              }
+              label->setText(
+                  costText(format, t, cost, edited, native->margin(typedPiastres(price), cost)));
+              cell->setAutoFillBackground(edited);
+          });
     bareColumn->addWidget(barePrice);
     bareColumn->addWidget(bareQuantity);
     // Above the grid, where it covers none of the grid's widgets.

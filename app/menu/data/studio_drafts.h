@@ -1,5 +1,5 @@
 // What the item studio edits: one immutable draft per section made from the studio answer (the
-// basics' fields on their declared form, studio_item_form.h), the signatures that tell a section
+// basics' fields on their declared form, studio_form.h), the signatures that tell a section
 // is unsaved, the bodies that save each section and the check
 // that runs before a save. Pure: no service call, no widget.
 #pragma once

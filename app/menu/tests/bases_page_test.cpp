@@ -10,6 +10,7 @@
 #include "api/client/menu.h"
 #include "api/exception.h"
 #include "api/transport.h"
+#include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
@@ -286,6 +287,14 @@ TEST(RecipeBasesPage, LinesForEverySizeOrOneSizeSaveAsShown)
     const QList<IngredientLine> shown
         = ingredientLinesOf(dialog->draft().value(QStringLiteral("lines")));
     ASSERT_EQ(shown.size(), held + 2);
+    // The unit beside a quantity is a word, in the page's text face, not the figures'.
+    QLabel *unit = nullptr;
+    for (auto *label : dialog->findChildren<QLabel *>())
+        if (label->objectName().endsWith(QLatin1String("-0-unit-shown")))
+            unit = label;
+    ASSERT_NE(unit, nullptr);
+    EXPECT_FALSE(unit->text().isEmpty());
+    EXPECT_EQ(unit->font(), design::DashType::body().font());
     EXPECT_EQ(shown[held - 1].ingredientId, added);
     dialog->save();
     settle();

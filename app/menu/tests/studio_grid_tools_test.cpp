@@ -749,7 +749,7 @@ TEST(StudioRecipeGrid, MilkAndBeanRowsNameTheAttachedGroupThatSwapsThem)
     h.page->setModifiers(modifiers);
     h.page->save();
     ASSERT_TRUE(testing::until([&] {
-        return !h.page->saving() && swapTexts(h).value(LineSource::Own) == QStringList{QString()};
+        return !h.page->busy() && swapTexts(h).value(LineSource::Own) == QStringList{QString()};
     }));
     EXPECT_EQ(swapTexts(h).value(LineSource::Base),
               QStringList{QStringLiteral("Swappable: Extras")});

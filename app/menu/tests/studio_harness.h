@@ -52,6 +52,8 @@ public:
     {
         const QString line = request.method + QLatin1Char(' ') + request.path;
         sent << line;
+        if (!line.startsWith(QLatin1String("GET ")))
+            bodies.emplace_back(line, request.body.value_or(boost::json::value()));
         if (request.isMultipart())
             files = request.files;
         if (!failing.isEmpty() && line.contains(failing))
@@ -79,6 +81,8 @@ public:
     // What the failing request throws; a plain 500 when none.
     std::optional<api::ApiException> refusal;
     QStringList sent;
+    // Each write with its body, in order.
+    std::vector<std::pair<QString, boost::json::value>> bodies;
     // The parts of the last multipart request.
     QList<api::ApiFilePart> files;
 
@@ -116,6 +120,11 @@ struct StudioHarness : testing::MenuFixture
         mock::inventory::registerIngredientCatalogMocks(*server, server->context().db());
         mock::menu::registerCatalogMenuMocks(*server, server->context().db(), rules);
         scope.orgId = mock::SeedIds::oakrunOrg();
+        // The page saves through the form host, which sends over the transport: through the
+        // failing one to the demo service.
+        AreaFixture::transport->handler = [failing = wire](const api::ApiRequest &request) {
+            return platform::testing::runTask(failing->send(request));
+        };
         open(language, {state::apiProvider.overrideWithValue(api),
                         state::catalogPortProvider.overrideWithValue(
                             std::shared_ptr<state::CatalogPort>(rules)),

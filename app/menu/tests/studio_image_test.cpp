@@ -97,7 +97,7 @@ TEST(StudioImage, SavingAPickUploadsItWithoutAPatchAndRenewsTheControl)
     const QString before = imageTestControl(h)->objectName();
     h.wire->sent.clear();
     h.page->save();
-    ASSERT_TRUE(testing::until([&] { return !h.page->saving(); }));
+    ASSERT_TRUE(testing::until([&] { return !h.page->busy(); }));
     settle();
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("PATCH")).size(), 0);
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("POST /uploads/menu-items/") + h.itemId).size(),
@@ -119,7 +119,7 @@ TEST(StudioImage, AFailedUploadKeepsThePickAndSaysWhichSection)
     imageTestPick(h, QStringLiteral("latte.png"), testing::redPicture("png"));
     h.wire->failing = QStringLiteral("/uploads/");
     h.page->save();
-    ASSERT_TRUE(testing::until([&] { return !h.page->saving(); }));
+    ASSERT_TRUE(testing::until([&] { return !h.page->busy(); }));
     EXPECT_TRUE(h.page->pickedImage().has_value());
     EXPECT_TRUE(h.page->itemDirty());
     ASSERT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
@@ -173,7 +173,7 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     EXPECT_FALSE(imageTestControl(h)->hasImage());
     h.wire->sent.clear();
     h.page->save();
-    ASSERT_TRUE(testing::until([&] { return !h.page->saving(); }));
+    ASSERT_TRUE(testing::until([&] { return !h.page->busy(); }));
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("PATCH")).size(), 1);
     EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("/uploads/")).isEmpty());
     const auto stored = row->if_contains("image_url");

@@ -58,7 +58,7 @@ TEST(StudioModifiers, TheAttachedGroupShowsEveryOptionOfferedAndSavesHeldBackOne
 
         h.wire->sent.clear();
         h.page->save();
-        ASSERT_TRUE(until([&] { return !h.page->saving(); }));
+        ASSERT_TRUE(until([&] { return !h.page->busy(); }));
         EXPECT_TRUE(h.wire->sent.contains(QStringLiteral("PUT /menu-items/") + h.itemId
                                           + QStringLiteral("/modifier-groups")));
         for (const api::ModifierGroupOut &group : h.stored().modifierGroups) {

@@ -259,11 +259,11 @@ TEST(MenuStudioPage, RenamingKeepsTheStoredArabicDescription)
     (void)platform::testing::runTask(h.api->menu().updateMenuItem(arabic, h.itemId));
     h.container->invalidate(state::menuItemProvider(h.itemId));
     settle();
-    EXPECT_EQ(h.page->draft().descriptionAr, QStringLiteral("قهوة بالحليب"));
+    EXPECT_EQ(h.page->item().descriptionAr, QStringLiteral("قهوة بالحليب"));
     EXPECT_EQ(h.page->dirtyCount(), 0);
-    ItemDraft renamed = h.page->draft();
+    ItemDraft renamed = h.page->item();
     renamed.name = QStringLiteral("Caffè Latte Grande");
-    h.page->setDraft(renamed);
+    h.page->setItem(renamed);
     h.page->save();
     settle();
     const api::MenuItemFull item = platform::testing::runTask(h.api->menu().getMenuItem(h.itemId));
@@ -275,9 +275,9 @@ TEST(MenuStudioPage, RenamingKeepsTheStoredArabicDescription)
 TEST(MenuStudioPage, AFailedSectionStaysDirtyWhileEarlierOnesAreSaved)
 {
     StudioHarness h;
-    ItemDraft renamed = h.page->draft();
+    ItemDraft renamed = h.page->item();
     renamed.name = QStringLiteral("Latte");
-    h.page->setDraft(renamed);
+    h.page->setItem(renamed);
     StudioHarness::type(h.page->grid()->priceInput(h.block(QStringLiteral("Regular"))->key),
                         QStringLiteral("70"));
     QList<OptionRow> options = h.page->options();
@@ -292,7 +292,7 @@ TEST(MenuStudioPage, AFailedSectionStaysDirtyWhileEarlierOnesAreSaved)
     h.wire->failing = QStringLiteral("/sizes");
     h.page->save();
     settle();
-    EXPECT_FALSE(h.page->saving());
+    EXPECT_FALSE(h.page->busy());
     EXPECT_FALSE(h.page->itemDirty());
     EXPECT_TRUE(h.page->sizesSectionDirty());
     EXPECT_TRUE(h.page->optionsDirty());
@@ -308,6 +308,45 @@ TEST(MenuStudioPage, AFailedSectionStaysDirtyWhileEarlierOnesAreSaved)
     EXPECT_EQ(h.page->dirtyCount(), 0);
     EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("PATCH")).isEmpty());
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("/options")).size(), 1);
+}
+
+// A save sends each changed section once, as its body's builder makes it from what the page
+// shows, the basics whole; a second press while it runs sends nothing more.
+TEST(MenuStudioPage, ASaveSendsEachChangedSectionOnceAsShownAndASecondPressNothing)
+{
+    StudioHarness h;
+    ItemDraft renamed = h.page->item();
+    renamed.name = QStringLiteral("Latte");
+    renamed.categoryId.clear();
+    h.page->setItem(renamed);
+    QList<OptionRow> options = h.page->options();
+    OptionRow extra;
+    extra.name = QStringLiteral(" Extra hot ");
+    extra.price = QStringLiteral("2.5");
+    options << extra;
+    h.page->setOptions(options);
+    const ItemDraft item = h.page->item();
+    h.wire->sent.clear();
+    h.wire->bodies.clear();
+    h.page->save();
+    h.page->save();
+    EXPECT_TRUE(h.page->busy());
+    h.page->saveBar()->saveButton()->activate();
+    settle();
+    std::vector<std::pair<QString, boost::json::value>> writes;
+    for (const auto &write : h.wire->bodies)
+        if (!write.first.endsWith(QLatin1String("/preview")))
+            writes.push_back(write);
+    ASSERT_EQ(writes.size(), 2U);
+    EXPECT_EQ(writes[0].first, QStringLiteral("PATCH /menu-items/") + h.itemId);
+    EXPECT_EQ(writes[0].second, itemPayload(item, false).toJson());
+    EXPECT_TRUE(writes[0].second.as_object().at("category_id").is_null());
+    EXPECT_EQ(writes[1].first,
+              QStringLiteral("PUT /menu-items/") + h.itemId + QStringLiteral("/options"));
+    EXPECT_EQ(writes[1].second, optionsPayload(options).toJson());
+    EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
+    EXPECT_EQ(h.page->dirtyCount(), 0);
+    EXPECT_EQ(h.stored().name, QStringLiteral("Latte"));
 }
 
 TEST(MenuStudioPage, AProblemStopsTheSaveBeforeAnyRequest)
@@ -497,9 +536,9 @@ TEST(MenuStudioPage, TheBasicsOfferOnlyWhatTheRightsAllow)
 TEST(MenuStudioPage, ABlankNameIsShownUnderItsFieldFocusedAndNothingIsSent)
 {
     StudioHarness h;
-    ItemDraft blank = h.page->draft();
+    ItemDraft blank = h.page->item();
     blank.name = QStringLiteral("   ");
-    h.page->setDraft(blank);
+    h.page->setItem(blank);
     h.page->save();
     settle();
     kit::DashTextField *english = h.page->itemSection()->nameField()->english();
@@ -509,7 +548,7 @@ TEST(MenuStudioPage, ABlankNameIsShownUnderItsFieldFocusedAndNothingIsSent)
     EXPECT_TRUE(h.wire->writes().isEmpty());
     // Typed again, the message goes.
     blank.name = QStringLiteral("Latte");
-    h.page->setDraft(blank);
+    h.page->setItem(blank);
     EXPECT_FALSE(english->message().has_value());
 }
 
@@ -522,9 +561,9 @@ TEST(MenuStudioPage, TheBasicsMessageFollowsALanguageSwitch)
         true);
     platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
     settle();
-    ItemDraft blank = h.page->draft();
+    ItemDraft blank = h.page->item();
     blank.name.clear();
-    h.page->setDraft(blank);
+    h.page->setItem(blank);
     h.page->save();
     settle();
     ASSERT_EQ(h.page->itemSection()->nameField()->english()->message(),
@@ -547,15 +586,15 @@ TEST(MenuStudioPage, ARefusalNamingTheNameShowsUnderItAndKeepsTheTyping)
     h.wire->refusal
         = api::ApiException(422, QStringLiteral("VALIDATION_ERROR"), QStringLiteral("taken"),
                             boost::json::object{{"vars", {{"field", "name"}}}});
-    ItemDraft renamed = h.page->draft();
+    ItemDraft renamed = h.page->item();
     renamed.name = QStringLiteral("Flat white");
-    h.page->setDraft(renamed);
+    h.page->setItem(renamed);
     h.page->save();
     settle();
     EXPECT_TRUE(h.page->itemSection()->nameField()->english()->message().has_value());
-    EXPECT_EQ(h.page->draft().name, QStringLiteral("Flat white"));
+    EXPECT_EQ(h.page->item().name, QStringLiteral("Flat white"));
     EXPECT_TRUE(h.page->itemDirty());
-    EXPECT_FALSE(h.page->saving());
+    EXPECT_FALSE(h.page->busy());
 }
 
 // A newer answer refills the basics' fields the user has not typed in and keeps the typed ones;
@@ -563,16 +602,12 @@ TEST(MenuStudioPage, ARefusalNamingTheNameShowsUnderItAndKeepsTheTyping)
 TEST(MenuStudioPage, ANewerAnswerRefillsUntypedBasicsAndLeavingAsksWhileUnsaved)
 {
     StudioHarness h;
-    // The guard has no meta-object of its own: a lookup by its type alone takes any widget.
-    shell::DashLeaveGuard *guard = nullptr;
-    for (QWidget *widget : h.page->findChildren<QWidget *>())
-        if ((guard = dynamic_cast<shell::DashLeaveGuard *>(widget)) != nullptr)
-            break;
+    shell::DashLeaveGuard *guard = h.page->leaveGuard();
     ASSERT_TRUE(guard);
     EXPECT_FALSE(guard->dirty());
-    ItemDraft renamed = h.page->draft();
+    ItemDraft renamed = h.page->item();
     renamed.name = QStringLiteral("Flat white");
-    h.page->setDraft(renamed);
+    h.page->setItem(renamed);
     EXPECT_TRUE(guard->dirty());
 
     api::UpdateMenuItemRequest elsewhere;
@@ -580,12 +615,12 @@ TEST(MenuStudioPage, ANewerAnswerRefillsUntypedBasicsAndLeavingAsksWhileUnsaved)
     (void)platform::testing::runTask(h.api->menu().updateMenuItem(elsewhere, h.itemId));
     h.container->invalidate(menuStudioProvider(h.itemId));
     settle();
-    EXPECT_EQ(h.page->draft().name, QStringLiteral("Flat white"));
-    EXPECT_EQ(h.page->draft().description, QStringLiteral("Steamed milk"));
+    EXPECT_EQ(h.page->item().name, QStringLiteral("Flat white"));
+    EXPECT_EQ(h.page->item().description, QStringLiteral("Steamed milk"));
     EXPECT_EQ(h.page->itemSection()->descriptionField()->english()->value(),
               QStringLiteral("Steamed milk"));
     // Only the typed name is unsaved: the description is what is stored now.
-    EXPECT_EQ(h.page->itemForm().dirtyCount(), 1);
+    EXPECT_EQ(h.page->draft().dirtyCount(), 1);
 
     h.page->discard();
     settle();

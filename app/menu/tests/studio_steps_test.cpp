@@ -110,7 +110,7 @@ TEST(StudioSteps, ANoteOverAPresetAndAMoveAreSavedInTheirOrder)
 
     h.wire->sent.clear();
     h.page->save();
-    ASSERT_TRUE(until([&] { return !h.page->saving(); }, 3000));
+    ASSERT_TRUE(until([&] { return !h.page->busy(); }, 3000));
     EXPECT_TRUE(h.wire->sent.contains(QStringLiteral("PUT /recipes/steps/") + h.itemId));
     const api::StudioAggregate stored = h.stored();
     ASSERT_EQ(stored.recipeSteps.size(), 3);
@@ -155,7 +155,7 @@ TEST(StudioSteps, ABlankCustomStepIsRefusedBeforeAnyRequest)
     typeInto(steps->cards()[3].titleAr, QStringLiteral("قلّب"));
     EXPECT_FALSE(steps->cards()[3].titleEn->message());
     h.page->save();
-    ASSERT_TRUE(until([&] { return !h.page->saving(); }, 3000));
+    ASSERT_TRUE(until([&] { return !h.page->busy(); }, 3000));
     const api::StudioAggregate stored = h.stored();
     ASSERT_EQ(stored.recipeSteps.size(), 4);
     EXPECT_EQ(stored.recipeSteps[3].nameAr, QStringLiteral("قلّب"));

@@ -1,7 +1,7 @@
 // The studio's drafts: made from a studio answer, their signatures, the bodies of each section
 // with exactly their explicit nulls, and the order of the checks before a save.
 #include "menu/data/studio_drafts.h"
-#include "menu/data/studio_item_form.h"
+#include "menu/data/studio_form.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -231,31 +231,78 @@ TEST(StudioDrafts, SignaturesCountWhatTheSaveSends)
     EXPECT_NE(optionsSig({row}), optionsSig({renamed}));
 }
 
-// The basics' form holds every field of the item as seeded, gives them back to the body's draft
-// with the stored Arabic description kept, and wants an English name.
-TEST(StudioDrafts, TheBasicsFormHoldsTheItemAndWantsAnEnglishName)
+// The studio's form holds the answer clean and sends nothing; each changed section is one member
+// of the body, whose typed request writes exactly what the section's builder writes (nested nulls
+// included); the basics go whole with the stored Arabic description; an edit undone is no edit.
+TEST(StudioDrafts, TheStudioFormSendsEachChangedSectionAsItsBuilderMakesIt)
 {
-    ItemDraft seeded;
-    seeded.name = QStringLiteral("Latte");
-    seeded.nameAr = QStringLiteral("لاتيه");
-    seeded.description = QStringLiteral("Milk");
-    seeded.descriptionAr = QStringLiteral("حليب");
-    seeded.categoryId = QStringLiteral("c1");
-    seeded.isActive = false;
-    seeded.savedDescriptionAr = QStringLiteral("حليب");
-    state::FormDraft form(studioItemForm(),
+    api::StudioAggregate answer;
+    answer.id = QStringLiteral("i1");
+    answer.name = QStringLiteral("Latte");
+    answer.nameTranslations = boost::json::object{{"ar", "لاتيه"}};
+    answer.description = QStringLiteral("Milk");
+    answer.categoryId = QStringLiteral("c1");
+    answer.isActive = true;
+    answer.sizes = {size("r", "Regular", 1200, 0, true, {line("milk", "180")})};
+    state::FormDraft form(studioForm(),
                           state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
                                             QStringLiteral("en")));
-    form.load(studioItemRecord(seeded));
+    form.load(studioRecord(answer, {}, QStringLiteral("حليب"), 1));
     EXPECT_FALSE(form.dirty());
-    const ItemDraft back = studioItemOf(form, seeded);
-    EXPECT_EQ(itemPayload(back, false).toJson(), itemPayload(seeded, false).toJson());
     EXPECT_TRUE(form.valid());
+    EXPECT_TRUE(form.body().empty());
+    EXPECT_EQ(studioItemOf(form).descriptionAr, QStringLiteral("حليب"));
 
-    form.setValue(QStringLiteral("name"), QStringList{QStringLiteral(" "), seeded.nameAr});
+    form.setValue(studioKeys::name, QStringList{QStringLiteral(" "), QStringLiteral("لاتيه")});
     EXPECT_FALSE(form.valid());
     EXPECT_EQ(form.firstCheckMessage(), QStringLiteral("common.requiredField"));
-    EXPECT_EQ(form.dirtyCount(), 1);
+    form.setValue(studioKeys::name, QStringList{QStringLiteral("Latte"), QStringLiteral("لاتيه")});
+    EXPECT_FALSE(form.dirty());
+
+    const QList<StepDraft> steps{step("custom", "Steam", "", " ", ""), step("preset", "pour")};
+    form.setValue(studioKeys::steps, QVariant::fromValue(studioSteps(steps, 1)));
+    QList<AttachDraft> groups{attach("g1"), attach("g2", QStringList{QStringLiteral("o1")})};
+    groups[0].max = std::nullopt;
+    form.setValue(studioKeys::modifiers, QVariant::fromValue(studioModifiers(groups, 1)));
+    OptionRow shot = option("Shot", "5");
+    shot.ingredientId = QStringLiteral("coffee");
+    shot.quantity = QStringLiteral("x");
+    form.setValue(studioKeys::options, QVariant::fromValue(studioOptions({shot}, 1)));
+    StudioSizes sizes = form.value(studioKeys::sizes).value<StudioSizes>();
+    GridBlocks blocks = sizes.blocks;
+    blocks << block("new-1", "Large ", "15", {GridLine{"milk", "240", "g", LineSource::Own}},
+                    false);
+    form.setValue(studioKeys::sizes,
+                  QVariant::fromValue(studioSizes(blocks, sizes.savedRecipes, false, 1)));
+    StudioImageStage removal;
+    removal.remove = true;
+    form.setValue(studioKeys::image, QVariant::fromValue(removal));
+
+    const boost::json::object sent = form.body();
+    EXPECT_EQ(sent.size(), 5U) << boost::json::serialize(sent);
+    EXPECT_EQ(body(studioStepsRequest(sent.at("steps").as_object())), body(stepsPayload(steps)));
+    EXPECT_EQ(body(studioModifiersRequest(sent.at("modifier_groups").as_object())),
+              body(modifiersPayload(groups)));
+    EXPECT_EQ(body(studioOptionsRequest(sent.at("options").as_object())),
+              body(optionsPayload({shot})));
+    EXPECT_EQ(body(studioSizesRequest(sent.at("sizes").as_object())), body(sizesPayload(blocks)));
+    // Only the new column's recipe is written, under its trimmed label.
+    const boost::json::array &recipes = sent.at("sizes").at("recipes").as_array();
+    ASSERT_EQ(recipes.size(), 1U);
+    EXPECT_EQ(recipes[0].at("label"), "Large");
+    EXPECT_EQ(recipes[0].at("lines"), body(recipePayload(blocks.back()->lines)).at("lines"));
+    // The picture's removal sends the whole item with "image_url" as null.
+    ItemDraft stored = toItemDraft(answer);
+    stored.descriptionAr = QStringLiteral("حليب");
+    stored.savedDescriptionAr = QStringLiteral("حليب");
+    EXPECT_EQ(body(studioItemRequest(sent.at("item").as_object())),
+              body(itemPayload(stored, true)));
+    EXPECT_TRUE(sent.at("item").as_object().at("image_url").is_null());
+
+    form.setValue(studioKeys::steps, QVariant::fromValue(studioSteps({}, 1)));
+    form.setValue(studioKeys::image, QVariant::fromValue(StudioImageStage{}));
+    EXPECT_FALSE(form.dirty(studioKeys::steps));
+    EXPECT_FALSE(form.body().contains("item"));
 }
 
 TEST(StudioDrafts, ItemBodySendsItsNullsAndKeepsAnUnknownArabicDescription)

@@ -21,7 +21,7 @@
 #include "menu/data/group_form.h"
 #include "menu/data/ingredient_writes.h"
 #include "menu/data/item_create.h"
-#include "menu/data/studio_item_form.h"
+#include "menu/data/studio_form.h"
 #include "offers/data/combo_draft.h"
 #include "offers/data/combo_settings_data.h"
 #include "offers/data/deal_draft.h"
@@ -115,7 +115,7 @@ const DeclaredForm kForms[] = {
     {"inventory delete category reassigning", [] { return inventory::deleteCategoryForm(true); }},
     {"inventory count start", [] { return inventory::countStartForm(); }},
     {"menu group", [] { return menu::groupForm(); }},
-    {"menu studio item", [] { return menu::studioItemForm(); }},
+    {"menu studio", [] { return menu::studioForm(); }},
     {"menu new ingredient",
      [] {
          return menu::newIngredientForm(
