@@ -8,8 +8,11 @@
 #include "inventory/data/stock_labels.h"
 #include "inventory/ingredient_dialog.h"
 
+#include "pages/confirm.h"
+#include "pages/form_page.h"
 #include "pages/form_view.h"
 
+#include "api/client/facade.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
@@ -18,13 +21,11 @@
 #include "kit/more_row.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
-#include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/catalog/ingredients.h"
 #include "state/errors/request_error.h"
 #include "state/format/dash_format.h"
-#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/i18n/strings.h"
 
@@ -71,18 +72,45 @@ QWidget *drawerBox(const QString &name, QVBoxLayout *&column, int spacing, QWidg
     return box;
 }
 
-QCoro::Task<> runParSave(QPointer<IngredientDrawer> drawer, platform::ProviderContainer *container,
-                         QString branchId, QString ingredientId, boost::json::object body)
+QCoro::Task<pages::FormSaved> sendParLevels(std::shared_ptr<api::DashboardApi> api,
+                                            QString branchId, QString ingredientId,
+                                            boost::json::object body)
 {
-    std::exception_ptr failure;
-    try {
-        auto saving = saveParLevels(container, branchId, ingredientId, std::move(body));
-        co_await saving;
-    } catch (...) {
-        failure = std::current_exception();
+    // The answer's row is read back by the stock list the save marks stale.
+    (void)co_await putParLevels(std::move(api), branchId, ingredientId, std::move(body));
+    co_return pages::FormSaved{};
+}
+
+// The branch's reorder levels of the ingredient, saved in place under the form page's bar.
+pages::FormPage *parLevelsForm(platform::ProviderContainer &container, const QString &branchId,
+                               const api::OrgIngredient &item)
+{
+    const state::Translator t = container.read(state::tProvider);
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("ingredient-drawer-par-form");
+    host.fieldPrefix = QStringLiteral("ingredient-drawer");
+    host.stale = stale::stock();
+    host.successText = t(QStringLiteral("common.savedChanges"));
+    host.save = [branchId, ingredientId = item.id](std::shared_ptr<api::DashboardApi> api,
+                                                   boost::json::object body) {
+        return sendParLevels(std::move(api), branchId, ingredientId, std::move(body));
+    };
+    pages::FormPageSpec page;
+    page.texts.unsaved = t(QStringLiteral("inventory.catalog.parsUnsaved"));
+    page.texts.allSaved = t(QStringLiteral("inventory.catalog.parsSaved"));
+    auto *form = new pages::FormPage(container, parForm(), std::move(host), std::move(page));
+    form->load(boost::json::object{{"par_min", nullptr}, {"par_max", nullptr}});
+    pages::FormView *view = form->form();
+    view->placeSideBySide({QStringLiteral("par_min"), QStringLiteral("par_max")}, 200);
+    for (const char *key : {"par_min", "par_max"}) {
+        view->setPlaceholder(QString::fromLatin1(key), state::kMissingText);
+        if (auto *field = view->textField(QString::fromLatin1(key)))
+            field->input()->setTextDirection(Qt::LeftToRight);
     }
-    if (drawer)
-        drawer->parsSaved(failure);
+    if (auto *min = view->textField(ingredientKeys::par_min))
+        min->setLabelNote(QStringLiteral("(") + unitLabel(t, item.unit) + QStringLiteral(")"));
+    form->saveBar()->setObjectName(QStringLiteral("ingredient-drawer-par-save"));
+    return form;
 }
 
 QCoro::Task<> runItemCount(QPointer<IngredientDrawer> drawer,
@@ -150,7 +178,7 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
         m_count->setObjectName(QStringLiteral("ingredient-drawer-count"));
         m_count->setIcon(QStringLiteral("clipboard-list"));
         m_count->setVariant(kit::DashButtonVariant::Primary);
-        m_count->setAction([this] { countThisItem(); });
+        m_count->setAction([this] { leaveThen([this] { countThisItem(); }); });
         hand->addWidget(m_count, 0, Qt::AlignLeading);
         column->addWidget(handBox);
 
@@ -158,30 +186,8 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
         QWidget *parBox = drawerBox(QStringLiteral("ingredient-drawer-pars"), parColumn, 8, body);
         parColumn->addWidget(drawerText(t(QStringLiteral("inventory.catalog.reorderLevels")),
                                         design::DashType::bodyMedium(), std::nullopt, parBox));
-        m_parDraft = std::make_unique<state::FormDraft>(parForm(), t);
-        m_parDraft->load(boost::json::object{{"par_min", nullptr}, {"par_max", nullptr}});
-        m_parForm = new pages::FormView(*m_parDraft, t, QStringLiteral("ingredient-drawer"));
-        m_parForm->placeSideBySide({QStringLiteral("par_min"), QStringLiteral("par_max")}, 200);
-        for (const char *key : {"par_min", "par_max"}) {
-            m_parForm->setPlaceholder(QString::fromLatin1(key), state::kMissingText);
-            if (auto *field = m_parForm->textField(QString::fromLatin1(key)))
-                field->input()->setTextDirection(Qt::LeftToRight);
-        }
-        if (auto *min = m_parForm->textField(ingredientKeys::par_min))
-            min->setLabelNote(QStringLiteral("(") + unitLabel(t, m_item.unit)
-                              + QStringLiteral(")"));
-        m_parForm->setOnChanged([this](const QString &) { refreshBar(); });
-        m_parForm->setOnSubmit([this] { savePars(); });
-        parColumn->addWidget(m_parForm);
-        parColumn->addSpacing(kit::DashSaveBar::reservedHeight());
-        m_saveBar = new kit::DashSaveBar(
-            parBox,
-            {t(QStringLiteral("inventory.catalog.parsUnsaved")),
-             t(QStringLiteral("common.forms.notSavedYet")),
-             t(QStringLiteral("inventory.catalog.parsSaved")),
-             t(QStringLiteral("common.forms.discard")), t(QStringLiteral("common.save"))},
-            [this] { m_parDraft->reset(); }, [this] { savePars(); });
-        m_saveBar->setObjectName(QStringLiteral("ingredient-drawer-par-save"));
+        m_pars = parLevelsForm(container, *m_branchId, m_item);
+        parColumn->addWidget(m_pars);
         column->addWidget(parBox);
 
         column->addWidget(drawerText(t(QStringLiteral("inventory.stockHistory")),
@@ -200,8 +206,10 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     edit->setIcon(QStringLiteral("pencil"));
     edit->setVariant(kit::DashButtonVariant::Outline);
     edit->setAction([this] {
-        if (m_route)
-            m_route->pop(QVariant(QString::fromLatin1(kDrawerEdit)));
+        leaveThen([this] {
+            if (m_route)
+                m_route->pop(QVariant(QString::fromLatin1(kDrawerEdit)));
+        });
     });
     edit->setOnIntent([this] { warmIngredientDialog(m_container, m_orgId); });
     auto *recipes = new kit::DashButton(t(QStringLiteral("inventory.viewRecipes")));
@@ -209,11 +217,13 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
     recipes->setIcon(QStringLiteral("chef-hat"));
     recipes->setVariant(kit::DashButtonVariant::Outline);
     recipes->setAction([this] {
-        const auto navigate = m_navigate;
-        if (m_route)
-            m_route->pop();
-        if (navigate)
-            navigate(QStringLiteral("/menu/recipes"));
+        leaveThen([this] {
+            const auto navigate = m_navigate;
+            if (m_route)
+                m_route->pop();
+            if (navigate)
+                navigate(QStringLiteral("/menu/recipes"));
+        });
     });
 
     kit::DashSurfaceSpec spec;
@@ -228,12 +238,20 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
         m_waste->setVariant(kit::DashButtonVariant::Outline);
         m_waste->setPressEnabled(false);
         m_waste->setAction([this] {
-            if (m_route)
-                m_route->pop(QVariant(QString::fromLatin1(kDrawerRecordWaste)));
+            leaveThen([this] {
+                if (m_route)
+                    m_route->pop(QVariant(QString::fromLatin1(kDrawerRecordWaste)));
+            });
         });
         spec.actions = {edit, m_waste, recipes};
     }
     m_surface = new kit::DashSurface(std::move(spec), route, this);
+    // Closing the drawer or leaving its page with levels typed and not saved asks first.
+    if (m_pars)
+        pages::guardLeavingWhile(
+            route, this,
+            [pars = QPointer<pages::FormPage>(m_pars)] { return pars && pars->unsaved(); }, t,
+            [pars = QPointer<pages::FormPage>(m_pars)] { return pars && pars->busy(); });
     m_surface->setObjectName(QStringLiteral("ingredient-drawer"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -242,6 +260,19 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
 }
 
 IngredientDrawer::~IngredientDrawer() = default;
+
+void IngredientDrawer::leaveThen(std::function<void()> leave)
+{
+    if (!m_pars || !m_pars->unsaved()) {
+        leave();
+        return;
+    }
+    const state::Translator t = m_container.read(state::tProvider);
+    pages::confirmThen(this, t(QStringLiteral("common.forms.leaveTitle")),
+                       t(QStringLiteral("common.forms.leaveBody")),
+                       t(QStringLiteral("common.forms.leave")),
+                       t(QStringLiteral("common.forms.keepEditing")), true, std::move(leave));
+}
 
 QString IngredientDrawer::costLine(const api::BranchStockRow *row) const
 {
@@ -299,8 +330,7 @@ void IngredientDrawer::apply()
     boost::json::object pair;
     pair["par_min"] = row && row->parMin ? boost::json::value(*row->parMin) : nullptr;
     pair["par_max"] = row && row->parMax ? boost::json::value(*row->parMax) : nullptr;
-    if (!m_parDraft->submitting())
-        m_parDraft->load(pair);
+    m_pars->load(pair);
     const auto counts = m_watcher.watch(stocktakesProvider(*m_branchId));
     m_openCount = false;
     if (counts.value()) {
@@ -308,7 +338,6 @@ void IngredientDrawer::apply()
             m_openCount = m_openCount || isOpenStocktake(count.status);
     }
     showHistory(m_watcher.watch(ingredientMovementsProvider(MovementsKey{*m_branchId, m_item.id})));
-    refreshBar();
 }
 
 void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMovement>> &movements)
@@ -411,35 +440,6 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
     if (rowsShown < rows.size())
         m_historyLayout->addWidget(new kit::DashMoreRow(
             state::moreRowsText(format, t, rows.size() - rowsShown), m_history));
-}
-
-void IngredientDrawer::refreshBar()
-{
-    if (!m_saveBar)
-        return;
-    m_saveBar->setState(false, m_parDraft->dirty(), m_parDraft->submitting());
-}
-
-void IngredientDrawer::savePars()
-{
-    if (!m_branchId || !m_parForm->submit())
-        return;
-    refreshBar();
-    platform::runDetached(runParSave(QPointer<IngredientDrawer>(this), &m_container, *m_branchId,
-                                     m_item.id, m_parDraft->body()),
-                          "save the par level");
-}
-
-void IngredientDrawer::parsSaved(std::exception_ptr failure)
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    if (failure) {
-        m_parForm->failed(failure);
-    } else {
-        m_parDraft->submitSucceeded();
-        kit::DashToast::success(this, t(QStringLiteral("common.savedChanges")));
-    }
-    refreshBar();
 }
 
 void IngredientDrawer::countThisItem()

@@ -1,7 +1,8 @@
 // The ingredient drawer: one catalogue ingredient and, with a branch chosen, that branch's stock of
-// it: the on-hand figure with a count of this one item, the reorder levels with their save bar,
-// and the latest movements. Its route finishes with "edit" when the user asks to edit the
-// ingredient, "recordWaste" to record its waste at the branch, else with nothing.
+// it: the on-hand figure with a count of this one item, the reorder levels (a form page saved in
+// place; leaving the drawer over unsaved levels asks first) and the latest movements. Its route
+// finishes with "edit" when the user asks to edit the ingredient, "recordWaste" to record its
+// waste at the branch, else with nothing.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
@@ -16,20 +17,15 @@
 #include <memory>
 #include <optional>
 
-namespace velto::state {
-class FormDraft;
-} // namespace velto::state
-
 namespace velto::kit {
 class DashButton;
 class DashOverlayRoute;
-class DashSaveBar;
 class DashSurface;
 class OnHandFigure;
 } // namespace velto::kit
 
 namespace velto::pages {
-class FormView;
+class FormPage;
 } // namespace velto::pages
 
 class QLabel;
@@ -51,21 +47,18 @@ public:
 
     [[nodiscard]] kit::DashSurface *surface() const { return m_surface; }
     [[nodiscard]] kit::OnHandFigure *onHand() const { return m_onHand; }
-    [[nodiscard]] pages::FormView *pars() const { return m_parForm; }
-    [[nodiscard]] state::FormDraft *parDraft() const { return m_parDraft.get(); }
-    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_saveBar; }
+    // The branch's reorder levels, saved in place; none without a branch.
+    [[nodiscard]] pages::FormPage *pars() const { return m_pars; }
     [[nodiscard]] QWidget *history() const { return m_history; }
     [[nodiscard]] kit::DashButton *wasteButton() const { return m_waste; }
-    void savePars();
     void countThisItem();
-    // The par save's end, told by its request.
-    void parsSaved(std::exception_ptr failure);
     void countEnded(std::exception_ptr failure, bool started);
 
 private:
     void apply();
+    // The drawer's actions that close it ask first while levels are typed and not saved.
+    void leaveThen(std::function<void()> leave);
     void showHistory(const platform::AsyncValue<QList<api::StockMovement>> &movements);
-    void refreshBar();
     [[nodiscard]] QString costLine(const api::BranchStockRow *row) const;
 
     platform::ProviderContainer &m_container;
@@ -80,9 +73,7 @@ private:
     QLabel *m_counted = nullptr;
     kit::DashButton *m_count = nullptr;
     kit::DashButton *m_waste = nullptr;
-    std::unique_ptr<state::FormDraft> m_parDraft;
-    pages::FormView *m_parForm = nullptr;
-    kit::DashSaveBar *m_saveBar = nullptr;
+    pages::FormPage *m_pars = nullptr;
     QWidget *m_history = nullptr;
     QVBoxLayout *m_historyLayout = nullptr;
     QString m_historyShown;

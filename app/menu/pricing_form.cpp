@@ -120,17 +120,10 @@ PricingForm::PricingForm(platform::ProviderContainer &container, PricingFormHook
                          QWidget *parent)
     : FormPage(
         container, pricingForm(), pricingHost(),
-        [&container, this] {
+        [&container] {
             const state::Translator t = container.read(state::tProvider);
             pages::FormPageSpec page;
             page.texts.discard = t(QStringLiteral("menu.pricing.discard"));
-            // Worded again only when the count changes: most keys keep it.
-            page.unsavedText
-                = [this, t, said = std::make_shared<std::pair<int, QString>>(-1, QString())] {
-                      if (const int count = unsavedCount(); count != said->first)
-                          *said = {count, unsavedText(t, count)};
-                      return said->second;
-                  };
             return page;
         }(),
         parent)
@@ -138,6 +131,18 @@ PricingForm::PricingForm(platform::ProviderContainer &container, PricingFormHook
 {
     column()->setSpacing(0);
     load(boost::json::object{{pricingKeys::cells.name().toStdString(), boost::json::array()}});
+}
+
+pages::FormPage::BarState PricingForm::barState() const
+{
+    BarState state = FormPage::barState();
+    if (!state.dirty)
+        return state;
+    // Worded again only when the count changes: most keys keep it.
+    if (const int count = unsavedCount(); count != m_said.first)
+        m_said = {count, unsavedText(m_container.read(state::tProvider), count)};
+    state.message = m_said.second;
+    return state;
 }
 
 void PricingForm::placeFrame(QWidget *frame)

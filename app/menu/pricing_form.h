@@ -63,6 +63,7 @@ protected:
     [[nodiscard]] bool prepare() override;
     [[nodiscard]] std::optional<pages::FormSave> saving() override;
     void reveal(const QString &key) override;
+    [[nodiscard]] BarState barState() const override;
     void failureTold(const QString &text) override;
     void finished(const QString &toast) override;
 
@@ -70,8 +71,9 @@ private:
     // Reads the draft's cells again when they changed; whether they did.
     bool readCells();
     PricingFormHooks m_hooks;
-    PricingEdits m_edits; // the draft's cells, read once a change
-    QVariantList m_told;  // the cells as the page made or was last told them
+    PricingEdits m_edits;                                  // the draft's cells, read once a change
+    mutable std::pair<int, QString> m_said{-1, QString()}; // the bar's count and its words
+    QVariantList m_told; // the cells as the page made or was last told them
     QList<PendingCell> m_pending;
     QString m_branchId;
     // The writes last sent and the cells they were made for, kept for a retry of the same.

@@ -3,6 +3,7 @@
 #include "pages/confirm.h"
 #include "pages/form_view.h"
 
+#include "kit/buttons.h"
 #include "kit/toast.h"
 #include "shell/services.h"
 #include "state/forms/form_draft.h"
@@ -34,7 +35,6 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
                    FormPageSpec page, QWidget *parent)
     : FormHost(container, std::move(form), std::move(host), parent)
     , m_stepPrompt(std::move(page.stepPrompt))
-    , m_unsavedText(std::move(page.unsavedText))
 {
     const state::Translator t = container.read(state::tProvider);
     auto *content = new QWidget;
@@ -112,24 +112,35 @@ void FormPage::load(const boost::json::object &record)
     stateChanged();
 }
 
+FormPage::BarState FormPage::barState() const
+{
+    const state::FormDraft &held = draft();
+    const bool step = !m_stepPrompt.isEmpty();
+    BarState state;
+    // What the page holds beside the form (a picture picked for the save) is unsaved too.
+    state.dirty = held.dirty() || editsToLose();
+    state.saving = held.submitting();
+    state.isNew = step || held.isNew();
+    if (step && !state.dirty && !state.saving)
+        state.message = m_stepPrompt;
+    return state;
+}
+
 void FormPage::stateChanged()
 {
     if (!m_bar)
         return;
-    const state::FormDraft &held = draft();
-    const bool step = !m_stepPrompt.isEmpty();
-    // What the page holds beside the form (a picture picked for the save) is unsaved too.
-    const bool dirty = held.dirty() || editsToLose();
-    const bool idle = !dirty && !held.submitting();
-    std::optional<QString> message;
-    if (step && idle)
-        message = m_stepPrompt;
-    else if (m_unsavedText && dirty)
-        message = m_unsavedText();
-    m_bar->setState(step || held.isNew(), dirty, held.submitting(), message);
+    const BarState state = barState();
+    m_guard->setDirty(state.dirty && !state.hidden);
+    if (state.hidden) {
+        m_bar->hide();
+        return;
+    }
+    m_bar->setState(state.isNew, state.dirty, state.saving, state.message);
+    if (state.saveHeld)
+        m_bar->saveButton()->setEnabled(false);
     if (barFloatsElsewhere() && !isVisible())
         m_bar->hide();
-    m_guard->setDirty(dirty);
 }
 
 void FormPage::finished(const QString &toast)

@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 namespace velto::shell {
 class DashLeaveGuard;
@@ -31,9 +32,6 @@ struct FormPageSpec
     // A wizard's step: always there to be saved (its save moves the wizard on), the bar saying
     // this while nothing is edited or saving. Empty for a page of its own.
     QString stepPrompt;
-    // What the bar says while there is something to save, asked on each change (a count of the
-    // edits); the texts' `unsaved` when none.
-    std::function<QString()> unsavedText;
 };
 
 class FormPage : public FormHost
@@ -45,6 +43,20 @@ public:
 
     [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar.data(); }
     [[nodiscard]] shell::DashLeaveGuard *leaveGuard() const { return m_guard; }
+
+    // What the bar shows: a record not saved yet, edits unsaved (the leave guard asks while
+    // they stand), a save running, a status text of the page's own, and a save held back
+    // (a problem the page shows that a save would not get past). Hidden: no bar at all (a
+    // user who may only read).
+    struct BarState
+    {
+        bool isNew = false;
+        bool dirty = false;
+        bool saving = false;
+        std::optional<QString> message;
+        bool saveHeld = false;
+        bool hidden = false;
+    };
     // The record the page edits.
     void load(const boost::json::object &record);
 
@@ -52,6 +64,9 @@ protected:
     // The column the form stands in, for a page that adds widgets of its own.
     [[nodiscard]] QVBoxLayout *column() const { return m_column; }
     void stateChanged() override;
+    // The draft's state, widened by what the page holds beside it (`editsToLose`); a page that
+    // says more overrides it.
+    [[nodiscard]] virtual BarState barState() const;
     void finished(const QString &toast) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -66,7 +81,6 @@ private:
     shell::DashLeaveGuard *m_guard = nullptr;
     QVBoxLayout *m_column = nullptr;
     QString m_stepPrompt;
-    std::function<QString()> m_unsavedText;
 };
 
 } // namespace velto::pages

@@ -456,6 +456,8 @@ void DashShell::applyLayout()
     }
     m_sidebar = nullptr;
     m_header = m_phoneBar = m_bottomBar = m_edge = m_drawer = nullptr;
+    // The holder of the pages left behind went with the rest: the next one left makes another.
+    m_leaving = nullptr;
     m_footer = nullptr;
     const QString path = normalizeRoutePathOf(m_state);
 

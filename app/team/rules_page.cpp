@@ -47,18 +47,40 @@ namespace {
 
 const QString kBusiness = QStringLiteral("__business__");
 
-QCoro::Task<> sendRules(QPointer<AttendanceRulesView> page, platform::ProviderContainer *container,
-                        json::object body, std::function<void(bool, std::exception_ptr)> done)
+QCoro::Task<pages::FormSaved> sendRulesBody(std::shared_ptr<api::DashboardApi> api,
+                                            json::object body)
 {
-    try {
-        (void)co_await saveAttendanceRules(*container, std::move(body));
-        if (page)
-            done(true, nullptr);
-    } catch (...) {
-        const auto error = std::current_exception();
-        if (page)
-            done(false, error);
-    }
+    // The reads marked stale bring the saved rules back, and with them the form's seed.
+    (void)co_await putAttendanceRules(std::move(api), std::move(body));
+    co_return pages::FormSaved{};
+}
+
+pages::FormHostSpec rulesHost(platform::ProviderContainer &container)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("rules-editor");
+    host.fieldPrefix = QStringLiteral("rules");
+    host.stale = stale::attendance();
+    const state::Translator t = container.read(state::tProvider);
+    host.successText = t(QStringLiteral("staff.rulesSaved"));
+    host.errorText
+        = [t, format = container.read(state::formatProvider)](const std::exception_ptr &failure) {
+              const TeamFieldLabel label
+                  = [t](const QString &field) { return std::optional(ruleLabel(field, t)); };
+              return teamErrorText(failure, t, format, label);
+          };
+    return host;
+}
+
+pages::FormPageSpec rulesBar(const state::Translator &t)
+{
+    pages::FormPageSpec page;
+    page.texts
+        = {t(QStringLiteral("staff.rulesUnsaved")), t(QStringLiteral("staff.rulesNotSavedYet")),
+           t(QStringLiteral("staff.rulesAllSaved")), t(QStringLiteral("staff.rulesDiscard")),
+           t(QStringLiteral("common.save"))};
+    page.style = kit::DashSaveBarStyle::Status;
+    return page;
 }
 
 QCoro::Task<> followSaved(QPointer<AttendanceRulesView> page,
@@ -97,7 +119,7 @@ AttendanceRulesView::AttendanceRulesView(
 {
     setObjectName(QStringLiteral("rules-view"));
     m_frame = new pages::FirstFrame(this, [this] {
-        if (!m_draft)
+        if (!m_rules)
             apply();
     });
     const state::Translator t = container.read(state::tProvider);
@@ -124,7 +146,6 @@ AttendanceRulesView::AttendanceRulesView(
     m_hostColumn = new QVBoxLayout(m_host);
     m_hostColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_host);
-    column->addSpacing(kit::DashSaveBar::reservedHeight());
     column->addStretch(1);
 
     kit::DashPageHeaderSpec header;
@@ -137,17 +158,6 @@ AttendanceRulesView::AttendanceRulesView(
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
 
-    m_saveBar = new kit::DashSaveBar(
-        this,
-        {t(QStringLiteral("staff.rulesUnsaved")), t(QStringLiteral("staff.rulesNotSavedYet")),
-         t(QStringLiteral("staff.rulesAllSaved")), t(QStringLiteral("staff.rulesDiscard")),
-         t(QStringLiteral("common.save"))},
-        [this] { discard(); }, [this] { save(); }, kit::DashSaveBarStyle::Status);
-    m_saveBar->setObjectName(QStringLiteral("rules-save-bar"));
-    m_saveBar->saveButton()->setObjectName(QStringLiteral("rules-save"));
-    m_saveBar->discardButton()->setObjectName(QStringLiteral("rules-discard"));
-    m_saveBar->hide();
-
     listenStaffRefreshFailure(m_watcher, this, staffAttendanceSettingsProvider);
     listenStaffRefreshFailure(m_watcher, this, rulesBranchesProvider);
     apply();
@@ -157,7 +167,7 @@ AttendanceRulesView::AttendanceRulesView(
 // yet has no parent that would take it with the view.
 AttendanceRulesView::~AttendanceRulesView()
 {
-    delete m_formBody;
+    delete m_rules;
 }
 
 AttendanceRulesView::Loaded AttendanceRulesView::loaded()
@@ -228,21 +238,21 @@ void AttendanceRulesView::apply()
     // Opened with the rules already read, the form is made once the page's first frame is out
     // (the window's frame request hands it on): that frame is under the page's entrance veil, and
     // the form stood between the click and it.
-    const bool heldForFrame = settings.value && !m_frame->passed() && !m_draft;
+    const bool heldForFrame = settings.value && !m_frame->passed() && !m_rules;
     const bool hidden = !settings.value || heldForFrame || (settings.error && !settings.retrying);
     if (settings.value && !heldForFrame) {
         const std::pair<std::optional<QString>, bool> pair{m_branchId, mayEdit};
         if (settings.value != m_seededFrom || m_seededFor != pair) {
-            if (m_seededFor != pair || !m_draft)
+            if (m_seededFor != pair || !m_rules)
                 seed(settings.value, mayEdit, true);
-            else if (!dirty() || m_justSaved)
+            else if (!m_rules->edited() || m_justSaved)
                 seed(settings.value, mayEdit, false);
             else {
                 // The fields the user changed stay as typed; the others follow the loaded rules,
                 // so a value changed elsewhere meanwhile is not sent back.
                 m_seededFrom = settings.value;
                 m_stored = RulesValues::from(settings.value->toJson());
-                m_draft->loadKeepingEdits(
+                m_rules->draft().loadKeepingEdits(
                     rulesRecord(settings.value->toJson(), !m_branchId && m_seededFor->second));
             }
         }
@@ -250,7 +260,7 @@ void AttendanceRulesView::apply()
     if (hidden) {
         const bool failed = settings.error && !settings.value && !settings.retrying;
         const QString state = QString::number(failed) + QString::number(settings.loading);
-        if (state != m_hiddenState || (m_body && m_body == m_formBody)) {
+        if (state != m_hiddenState || (m_body && m_body == m_rules)) {
             m_hiddenState = state;
             QWidget *body = nullptr;
             if (failed) {
@@ -274,23 +284,22 @@ void AttendanceRulesView::apply()
             }
             showBody(body);
         }
-        m_saveBar->hide();
         return;
     }
     m_hiddenState.clear();
     // The cards are brought up to date before a hidden form is shown: a field's text shown in a
     // shown form has Qt lay the whole form out again, once for each.
     refreshCards();
-    if (m_formBody && m_cardsBuilt > 0 && m_body != m_formBody)
-        showBody(m_formBody);
+    if (m_rules && m_cardsBuilt > 0 && m_body != m_rules)
+        showBody(m_rules);
 }
 
 void AttendanceRulesView::showBody(QWidget *body)
 {
     if (m_body && m_body != body) {
-        if (m_body == m_formBody) {
-            m_hostColumn->removeWidget(m_formBody);
-            m_formBody->hide();
+        if (m_body == m_rules) {
+            m_hostColumn->removeWidget(m_rules);
+            m_rules->hide();
         } else {
             m_body->deleteLater();
         }
@@ -305,11 +314,6 @@ void AttendanceRulesView::showBody(QWidget *body)
     body->show();
 }
 
-bool AttendanceRulesView::dirty() const
-{
-    return m_draft && (m_draft->dirty() || !m_inherit.isEmpty() || m_pinCover);
-}
-
 void AttendanceRulesView::seed(const StaffSettings &settings, bool mayEdit, bool rebuild)
 {
     const json::object record = settings->toJson();
@@ -321,35 +325,32 @@ void AttendanceRulesView::seed(const StaffSettings &settings, bool mayEdit, bool
     m_seededFor = std::pair{m_branchId, mayEdit};
     m_justSaved = false;
     const json::object shown = rulesRecord(record, !m_branchId && mayEdit);
-    if (rebuild || !m_draft) {
-        // The old cards and form view go before the draft they show.
-        delete m_formBody;
-        m_formBody = nullptr;
-        m_formColumn = nullptr;
+    if (rebuild || !m_rules) {
+        // The old cards and form go together.
+        delete m_rules;
+        m_rules = nullptr;
         m_nextCard = nullptr;
         m_cardsBuilt = 0;
         m_unshown.clear();
-        m_form = nullptr;
         m_ladder = nullptr;
         m_tierProblem = nullptr;
         m_preview = nullptr;
         m_branchCard = nullptr;
         m_moduleProblem = nullptr;
         m_coverTiles.clear();
-        m_draft
-            = std::make_unique<state::FormDraft>(rulesForm(), m_container.read(state::tProvider));
-        m_draft->load(shown);
+        m_rules = new AttendanceRulesForm(m_container, *this, !mayEdit);
+        m_rules->load(shown);
         buildForm(mayEdit);
     } else {
-        m_draft->reset();
-        m_draft->load(shown);
+        m_rules->discard();
+        m_rules->load(shown);
     }
 }
 
 PayExample AttendanceRulesView::example() const
 {
     PayExample sample = m_example;
-    const auto days = m_draft ? rulesValuesOf(*m_draft).workingDays : std::nullopt;
+    const auto days = m_rules ? rulesValuesOf(m_rules->draft()).workingDays : std::nullopt;
     sample.workingDays = days && std::isfinite(*days) ? *days : 0;
     return sample;
 }
@@ -384,9 +385,10 @@ QString AttendanceRulesView::words(const RulesProblem &problem) const
 std::map<RulesField, RulesProblem> AttendanceRulesView::shownProblems() const
 {
     std::map<RulesField, RulesProblem> shown;
-    if (!m_draft)
+    // Nothing touched shows nothing: the rules are not read (the bar asks on every change).
+    if (!m_rules || m_touched.empty())
         return shown;
-    for (const auto &[field, problem] : rulesProblems(rulesValuesOf(*m_draft)))
+    for (const auto &[field, problem] : rulesProblems(rulesValuesOf(m_rules->draft())))
         if (m_touched.contains(field))
             shown.emplace(field, problem);
     return shown;
@@ -416,27 +418,29 @@ void AttendanceRulesView::changed(const QString &key)
     refreshCards();
 }
 
-QString AttendanceRulesView::saveMessage() const
+bool AttendanceRulesView::neverSaved() const
+{
+    return !m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson());
+}
+
+QString AttendanceRulesView::barMessage(bool edited) const
 {
     const state::Translator t = m_container.read(state::tProvider);
     if (!shownProblems().empty())
         return t(QStringLiteral("staff.rulesFixFirst"));
-    if (dirty())
+    if (edited)
         return t(QStringLiteral("staff.rulesUnsaved"));
-    if (!m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson()))
+    if (neverSaved())
         return t(QStringLiteral("staff.rulesNotSavedYet"));
     return t(QStringLiteral("staff.rulesAllSaved"));
 }
 
-void AttendanceRulesView::discard()
+void AttendanceRulesView::besideDropped()
 {
-    if (!m_seededFrom)
-        return;
-    const bool mayEdit
-        = m_seededFor ? m_seededFor->second
-                      : m_container.read(state::authzProvider).can(QStringLiteral("hr.rules.edit"));
-    seed(m_seededFrom, mayEdit, false);
-    refreshCards();
+    m_inherit.clear();
+    m_pinCover = false;
+    m_touched.clear();
+    refreshBranchCard();
 }
 
 void AttendanceRulesView::toggleInherit(const QString &key)
@@ -447,6 +451,8 @@ void AttendanceRulesView::toggleInherit(const QString &key)
         m_inherit.append(key);
     refreshBranchCard();
     refreshCards();
+    if (m_rules)
+        m_rules->besideChanged();
 }
 
 void AttendanceRulesView::chooseCover(const QString &choice)
@@ -456,15 +462,16 @@ void AttendanceRulesView::chooseCover(const QString &choice)
         m_pinCover = false;
         if (overridden().contains(cover) && !m_inherit.contains(cover))
             m_inherit.append(cover);
-        m_draft->setValue(cover, m_stored.sulvane.coverPayMode);
+        m_rules->draft().setValue(cover, m_stored.sulvane.coverPayMode);
     } else {
         m_inherit.removeAll(cover);
         m_pinCover = !overridden().contains(cover);
         m_touched.insert(RulesField::Sulvane);
-        m_draft->setValue(cover, choice);
+        m_rules->draft().setValue(cover, choice);
     }
     refreshBranchCard();
     refreshCards();
+    m_rules->besideChanged();
 }
 
 void AttendanceRulesView::followBusiness()
@@ -510,13 +517,10 @@ void AttendanceRulesView::resumed()
     }
 }
 
-void AttendanceRulesView::save()
+std::optional<json::object> AttendanceRulesView::bodyToSend()
 {
-    if (!m_draft || m_saving)
-        return;
     const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    const RulesValues values = rulesValuesOf(*m_draft);
+    const RulesValues values = rulesValuesOf(m_rules->draft());
     const auto problems = rulesProblems(values);
     if (!problems.empty()) {
         for (RulesField field :
@@ -525,7 +529,7 @@ void AttendanceRulesView::save()
             m_touched.insert(field);
         refreshCards();
         kit::DashToast::error(this, words(problems.begin()->second));
-        return;
+        return std::nullopt;
     }
     std::optional<json::object> body;
     if (m_branchId)
@@ -534,57 +538,131 @@ void AttendanceRulesView::save()
                                      : QStringList{});
     else
         body = fullBody(values, BodyOptions{m_rosterRight, true, false}).body;
-    if (!body) {
+    if (!body)
         kit::DashToast::info(this, t(QStringLiteral("staff.rulesNothingChanged")));
-        return;
-    }
-    const auto send = [this, body = *body] {
-        m_saving = true;
-        refreshCards();
-        platform::runDetached(
-            sendRules(QPointer<AttendanceRulesView>(this), &m_container, body,
-                      [this](bool ok, std::exception_ptr error) {
-                          const state::Translator tt = m_container.read(state::tProvider);
-                          m_saving = false;
-                          if (!ok) {
-                              const TeamFieldLabel label = [tt](const QString &field) {
-                                  return std::optional(ruleLabel(field, tt));
-                              };
-                              kit::DashToast::error(
-                                  this,
-                                  teamErrorText(error, tt, m_container.read(state::formatProvider),
-                                                label));
-                              refreshCards();
-                              return;
-                          }
-                          m_justSaved = true;
-                          kit::DashToast::success(this, tt(QStringLiteral("staff.rulesSaved")));
-                          refreshCards();
-                      }),
-            "save the rules");
-    };
+    return body;
+}
+
+bool AttendanceRulesView::confirmFirst(std::function<void(bool confirmed)> answered)
+{
     // The first save of rules never saved goes straight through.
-    if (!m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson())) {
-        send();
-        return;
-    }
-    const auto changes = changedRules(values, m_stored, !m_branchId && m_rosterRight);
+    if (neverSaved())
+        return false;
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const auto changes
+        = changedRules(rulesValuesOf(m_rules->draft()), m_stored, !m_branchId && m_rosterRight);
     const auto lines = confirmLines(changes, m_inherit, m_branchId.has_value(), t, format);
-    if (lines.empty()) {
-        send();
-        return;
-    }
+    if (lines.empty())
+        return false;
     const QString title = m_branchId ? t(QStringLiteral("staff.rulesConfirmBranchTitle"),
                                          textArgs({{"name", branchName()}}))
                                      : t(QStringLiteral("staff.rulesConfirmTitle"));
     kit::DashOverlayRoute *route = showRulesConfirm(
         this, title, t(QStringLiteral("staff.rulesConfirmHint")), lines,
         t(QStringLiteral("staff.rulesConfirmSave")), t(QStringLiteral("common.cancel")));
-    QPointer<AttendanceRulesView> guard(this);
-    route->onFinished([guard, send](const std::optional<QVariant> &result) {
-        if (result && result->toBool() && guard)
-            send();
+    route->onFinished([answered = std::move(answered)](const std::optional<QVariant> &result) {
+        answered(result && result->toBool());
     });
+    return true;
+}
+
+AttendanceRulesForm::AttendanceRulesForm(platform::ProviderContainer &container,
+                                         AttendanceRulesView &view, bool readOnly)
+    : FormPage(container, rulesForm(), rulesHost(container),
+               rulesBar(container.read(state::tProvider)))
+    , m_view(view)
+    , m_readOnly(readOnly)
+{
+    saveBar()->setObjectName(QStringLiteral("rules-save-bar"));
+    saveBar()->saveButton()->setObjectName(QStringLiteral("rules-save"));
+    saveBar()->discardButton()->setObjectName(QStringLiteral("rules-discard"));
+    // The form view's fields are taken into the cards; the view itself stays out of sight.
+    form()->hide();
+}
+
+void AttendanceRulesForm::addCard(QWidget *card)
+{
+    // Before the column's closing stretch.
+    column()->insertWidget(column()->count() - 1, card);
+}
+
+bool AttendanceRulesForm::editsToLose() const
+{
+    return unsaved() || !m_view.m_inherit.isEmpty() || m_view.m_pinCover;
+}
+
+void AttendanceRulesForm::besideChanged()
+{
+    editedBeside();
+    stateChanged();
+}
+
+void AttendanceRulesForm::changed(const QString &key)
+{
+    m_view.changed(key);
+}
+
+void AttendanceRulesForm::discarded()
+{
+    m_view.besideDropped();
+}
+
+bool AttendanceRulesForm::prepare()
+{
+    if (m_readOnly || m_asking)
+        return false;
+    // The press the user confirmed: the body stands as it was asked about.
+    if (std::exchange(m_confirmed, false))
+        return m_body.has_value();
+    m_body = m_view.bodyToSend();
+    if (!m_body)
+        return false;
+    QPointer<AttendanceRulesForm> self(this);
+    m_asking = m_view.confirmFirst([self](bool confirmed) {
+        if (!self)
+            return;
+        self->m_asking = false;
+        if (!confirmed)
+            return;
+        self->m_confirmed = true;
+        self->save();
+        self->m_confirmed = false;
+    });
+    return !m_asking;
+}
+
+std::optional<pages::FormSave> AttendanceRulesForm::saving()
+{
+    if (!m_body)
+        return std::nullopt;
+    // The body is the page's, beside the draft's: another body is another submission.
+    if (*m_body != m_keyedBody) {
+        newSubmission();
+        m_keyedBody = *m_body;
+    }
+    return [body = *m_body](std::shared_ptr<api::DashboardApi> api, json::object) {
+        return sendRulesBody(std::move(api), body);
+    };
+}
+
+pages::FormPage::BarState AttendanceRulesForm::barState() const
+{
+    BarState state = FormPage::barState();
+    state.hidden = m_readOnly;
+    state.isNew = m_view.neverSaved();
+    state.message = m_view.barMessage(state.dirty);
+    // Other problems leave save on, to report them; a ladder problem holds it.
+    state.saveHeld = m_view.shownProblems().contains(RulesField::Tiers);
+    return state;
+}
+
+void AttendanceRulesForm::finished(const QString &toast)
+{
+    // The reload the save brings seeds the form again, whatever it holds beside it.
+    m_view.m_justSaved = true;
+    FormPage::finished(toast);
+    m_view.refreshCards();
 }
 
 QWidget *attendanceRulesPage(platform::ProviderContainer &container,

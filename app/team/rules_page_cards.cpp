@@ -18,7 +18,6 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/wrap_layout.h"
-#include "kit/save_bar.h"
 #include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 #include "state/scope/state.h"
@@ -62,8 +61,8 @@ const char *const kLimitKeys[]
 
 QWidget *AttendanceRulesView::take(const QString &key)
 {
-    QWidget *field = m_form->takeField(key);
-    if (auto *text = m_form->textField(key)) {
+    QWidget *field = m_rules->form()->takeField(key);
+    if (auto *text = m_rules->form()->textField(key)) {
         text->input()->setObjectName(QStringLiteral("rules-") + key);
         text->input()->setInputEnabled(!m_readOnly);
     }
@@ -73,7 +72,7 @@ QWidget *AttendanceRulesView::take(const QString &key)
 // A field this scope does not show stays alive, out of sight, so its value is kept.
 void AttendanceRulesView::park(const QString &key)
 {
-    QWidget *field = m_form->takeField(key);
+    QWidget *field = m_rules->form()->takeField(key);
     if (field) {
         field->setParent(m_parked);
         field->hide();
@@ -85,8 +84,8 @@ void AttendanceRulesView::buildModeEditors(bool rosterRight)
     const state::Translator t = m_container.read(state::tProvider);
     // The modes are the form's own segments; the gender rule is the roster's to change.
     for (const char *key : {"overtime_mode", "half_day_leave_counts"})
-        m_form->setFieldEnabled(QString::fromLatin1(key), !m_readOnly);
-    m_form->setFieldEnabled(QStringLiteral("gender_mode"), !m_readOnly && rosterRight);
+        m_rules->form()->setFieldEnabled(QString::fromLatin1(key), !m_readOnly);
+    m_rules->form()->setFieldEnabled(QStringLiteral("gender_mode"), !m_readOnly && rosterRight);
 
     TeamTimeRangeSpec spec;
     spec.startLabel = t(QStringLiteral("sulvane.nightStart"));
@@ -95,23 +94,23 @@ void AttendanceRulesView::buildModeEditors(bool rosterRight)
     spec.startKey = QStringLiteral("rules-night-start");
     spec.endKey = QStringLiteral("rules-night-end");
     spec.onChanged = [this](const QString &start, const QString &end) {
-        m_draft->setValue(QStringLiteral("night_start"), start);
-        m_draft->setValue(QStringLiteral("night_end"), end);
+        m_rules->draft().setValue(QStringLiteral("night_start"), start);
+        m_rules->draft().setValue(QStringLiteral("night_end"), end);
     };
     auto *night = new TeamTimeRangeField(m_container, std::move(spec));
     night->setFieldsEnabled(!m_readOnly);
     const auto showNight = [this, night](const QVariant &) {
-        night->setRange(m_draft->text(QStringLiteral("night_start")),
-                        m_draft->text(QStringLiteral("night_end")));
+        night->setRange(m_rules->draft().text(QStringLiteral("night_start")),
+                        m_rules->draft().text(QStringLiteral("night_end")));
     };
-    m_form->setEditor(
+    m_rules->form()->setEditor(
         QStringLiteral("night_start"),
         {stackedColumn(
              {night, rulesText(t(QStringLiteral("sulvane.nightUnconfirmed")), true, true)}, 6),
          showNight,
          {}});
-    m_form->setEditor(QStringLiteral("night_end"), {new QWidget, showNight, {}});
-    m_form->setEditor(QStringLiteral("cover_pay_mode"), {buildCoverTiles(), {}, {}});
+    m_rules->form()->setEditor(QStringLiteral("night_end"), {new QWidget, showNight, {}});
+    m_rules->form()->setEditor(QStringLiteral("cover_pay_mode"), {buildCoverTiles(), {}, {}});
 }
 
 QWidget *AttendanceRulesView::buildCoverTiles()
@@ -136,7 +135,7 @@ QWidget *AttendanceRulesView::buildCoverTiles()
             if (m_branchId)
                 chooseCover(value);
             else if (value != u"business")
-                m_draft->setValue(QStringLiteral("cover_pay_mode"), value);
+                m_rules->draft().setValue(QStringLiteral("cover_pay_mode"), value);
         });
         wrap->addWidget(tile);
         m_coverTiles[value] = tile;
@@ -215,7 +214,7 @@ QWidget *AttendanceRulesView::buildPoliciesCard()
 {
     const state::Translator t = m_container.read(state::tProvider);
     QWidget *excused = take(QStringLiteral("excused_time_paid_default"));
-    if (auto *toggle = m_form->switchField(QStringLiteral("excused_time_paid_default"))) {
+    if (auto *toggle = m_rules->form()->switchField(QStringLiteral("excused_time_paid_default"))) {
         toggle->toggle()->setObjectName(QStringLiteral("rules-excused"));
         toggle->setEnabled(!m_readOnly);
     }
@@ -336,20 +335,12 @@ void AttendanceRulesView::buildForm(bool mayEdit)
 {
     const state::Translator t = m_container.read(state::tProvider);
     m_readOnly = !mayEdit;
-    m_formBody = new QWidget;
-    m_formBody->setObjectName(QStringLiteral("rules-form"));
-    m_formColumn = new QVBoxLayout(m_formBody);
-    m_formColumn->setContentsMargins(0, 0, 0, 0);
-    m_formColumn->setSpacing(16);
-    m_form = new pages::FormView(*m_draft, t, QStringLiteral("rules"), m_formBody);
-    m_form->hide();
-    m_parked = new QWidget(m_formBody);
+    m_parked = new QWidget(m_rules);
     m_parked->hide();
-    m_form->setOnChanged([this](const QString &key) { changed(key); });
     // The cards come one a turn, the first screen's first, each once the loop has rested: made
     // and shown together, the whole form held the window for several frames. The skeleton stays
     // until the first card stands.
-    m_nextCard = new QTimer(m_formBody);
+    m_nextCard = new QTimer(m_rules);
     m_nextCard->setSingleShot(true);
     m_nextCard->setInterval(pages::kRestPause);
     // On the view, not the form's body: the body may stand in a page that outlives the view.
@@ -368,16 +359,15 @@ bool AttendanceRulesView::building() const
 void AttendanceRulesView::buildLadderCard()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_ladder = new pages::FormLines(*m_form, rulesKeys::tiers, t, ladderSpec());
+    m_ladder = new pages::FormLines(*m_rules->form(), rulesKeys::tiers, t, ladderSpec());
     m_ladder->setEditable(!m_readOnly);
     QWidget *ladder = take(rulesKeys::tiers.name());
     // What is wrong with the rungs together (a gap, an overlap) stands under them.
     m_tierProblem = rulesErrorLabel(QStringLiteral("rules-tier-problem"));
     m_tierProblem->hide();
     if (m_readOnly)
-        m_formColumn->addWidget(rulesNote(QStringLiteral("eye"),
-                                          t(QStringLiteral("staff.rulesReadOnly")), false,
-                                          QStringLiteral("rules-read-only")));
+        m_rules->addCard(rulesNote(QStringLiteral("eye"), t(QStringLiteral("staff.rulesReadOnly")),
+                                   false, QStringLiteral("rules-read-only")));
     const json::object record = m_seededFrom ? m_seededFrom->toJson() : json::object();
     if (!m_branchId && !rulesEverSaved(record)) {
         QString note = t(QStringLiteral("sulvane.rulesFirstTitle"));
@@ -385,13 +375,13 @@ void AttendanceRulesView::buildLadderCard()
             note += u'\n' + t(QStringLiteral("staff.rulesSuggested"));
         m_firstUse = rulesNote(QStringLiteral("alert-triangle"), note, true,
                                QStringLiteral("rules-first-use"));
-        m_formColumn->addWidget(m_firstUse);
+        m_rules->addCard(m_firstUse);
     }
     if (m_branchId)
-        m_formColumn->addWidget(buildBranchCard());
-    m_formColumn->addWidget(rulesCardFrame(
-        t(QStringLiteral("staff.lateLadder")), t(QStringLiteral("staff.lateLadderHint")), QString(),
-        {ladder, m_tierProblem}, QStringLiteral("rules-ladder")));
+        m_rules->addCard(buildBranchCard());
+    m_rules->addCard(rulesCardFrame(t(QStringLiteral("staff.lateLadder")),
+                                    t(QStringLiteral("staff.lateLadderHint")), QString(),
+                                    {ladder, m_tierProblem}, QStringLiteral("rules-ladder")));
 }
 
 bool AttendanceRulesView::buildNext()
@@ -399,8 +389,8 @@ bool AttendanceRulesView::buildNext()
     // Each card is made in one turn and shown in the next: made and shown at once, the ladder's
     // or the module's card alone held the window past a frame.
     // The first card takes the skeleton's place, unless the rules went away meanwhile.
-    if (m_cardsBuilt > 0 && m_unshown.empty() && m_body != m_formBody && m_hiddenState.isEmpty()) {
-        showBody(m_formBody);
+    if (m_cardsBuilt > 0 && m_unshown.empty() && m_body != m_rules && m_hiddenState.isEmpty()) {
+        showBody(m_rules);
         return true;
     }
     if (!m_unshown.empty()) {
@@ -408,7 +398,7 @@ bool AttendanceRulesView::buildNext()
             if (!card)
                 continue;
             // At the width it will have: shown at another, it is laid out twice.
-            card->resize(m_formBody->width(), card->height());
+            card->resize(m_rules->width(), card->height());
             card->show();
         }
         return m_cardsBuilt < 4;
@@ -444,14 +434,14 @@ bool AttendanceRulesView::buildNext()
     }
     for (QWidget *card : cards) {
         card->hide();
-        m_formColumn->addWidget(card);
+        m_rules->addCard(card);
         m_unshown.emplace_back(card);
     }
     if (m_cardsBuilt == 4) {
         // Shown by the cards' refresh when there is a problem to tell.
         m_moduleProblem = rulesErrorLabel(QStringLiteral("rules-module-problem"));
         m_moduleProblem->hide();
-        m_formColumn->addWidget(m_moduleProblem);
+        m_rules->addCard(m_moduleProblem);
     }
     // Brought up to date while hidden: a text set in a shown card lays the form out again.
     refreshCards();
@@ -461,7 +451,7 @@ bool AttendanceRulesView::buildNext()
 void AttendanceRulesView::refreshCards()
 {
     // Nothing shows before the ladder's card stands.
-    if (!m_draft || !m_form || !m_ladder)
+    if (!m_rules || !m_ladder)
         return;
     // Saved once, the rules are no longer waiting for their first save: the form is kept, its
     // note goes.
@@ -470,7 +460,7 @@ void AttendanceRulesView::refreshCards()
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const auto pay = m_container.read(state::sulvanePortProvider);
-    const RulesValues values = rulesValuesOf(*m_draft);
+    const RulesValues values = rulesValuesOf(m_rules->draft());
     const auto shown = shownProblems();
     const auto problem = [&](RulesField field) -> std::optional<QString> {
         const auto found = shown.find(field);
@@ -485,19 +475,24 @@ void AttendanceRulesView::refreshCards()
         m_preview->setLadder(values.tiers, sample);
     const double days
         = values.absenceDays && std::isfinite(*values.absenceDays) ? *values.absenceDays : 0;
-    m_form->setDescription(QStringLiteral("absence_deduction_days"),
-                           t(QStringLiteral("staff.absenceExample"),
-                             textArgs({{"amount", format.fmtMoney(state::Piastres::nearest(
-                                                      dayPiastres(*pay, sample, days)))}})));
+    m_rules->form()->setDescription(
+        QStringLiteral("absence_deduction_days"),
+        t(QStringLiteral("staff.absenceExample"),
+          textArgs({{"amount", format.fmtMoney(
+                                   state::Piastres::nearest(dayPiastres(*pay, sample, days)))}})));
     const std::pair<const char *, RulesField> basis[]
         = {{"working_days_per_month", RulesField::WorkingDays},
            {"absence_deduction_days", RulesField::AbsenceDays},
            {"auto_checkout_buffer_minutes", RulesField::AutoBuffer}};
+    // A problem the page finds stands under its field, else the service's refusal of it.
     for (const auto &[key, field] : basis)
-        if (auto *text = m_form->textField(QString::fromLatin1(key)))
-            text->setErrorText(problem(field));
+        if (auto *text = m_rules->form()->textField(QString::fromLatin1(key))) {
+            const std::optional<QString> shownProblem = problem(field);
+            text->setErrorText(shownProblem ? shownProblem
+                                            : m_rules->draft().error(QString::fromLatin1(key)));
+        }
     const auto rate = [&](const char *key, const std::optional<double> &value) {
-        m_form->setDescription(
+        m_rules->form()->setDescription(
             QString::fromLatin1(key),
             t(QStringLiteral("sulvane.rateExample"),
               textArgs({{"n", value && std::isfinite(*value) ? state::jsNumberString(*value)
@@ -520,16 +515,7 @@ void AttendanceRulesView::refreshCards()
     for (const auto &[mode, tile] : m_coverTiles)
         tile->setChipSelected(mode == current);
 
-    m_saveBar->setVisible(!m_readOnly);
-    if (!m_readOnly) {
-        const bool neverSaved
-            = !m_branchId && m_seededFrom && !rulesEverSaved(m_seededFrom->toJson());
-        m_saveBar->setState(neverSaved, dirty(), m_saving, saveMessage());
-        // Other problems leave save on, to report them; a ladder problem holds it.
-        if (problem(RulesField::Tiers))
-            m_saveBar->saveButton()->setEnabled(false);
-        m_saveBar->raise();
-    }
+    m_rules->refreshBar();
 }
 
 } // namespace velto::team

@@ -115,14 +115,12 @@ QCoro::Task<api::OrgIngredient> saveIngredient(platform::ProviderContainer *cont
     co_return *saved;
 }
 
-QCoro::Task<> saveParLevels(platform::ProviderContainer *container, QString branchId,
-                            QString ingredientId, json::object body)
+QCoro::Task<api::BranchStockRow> putParLevels(std::shared_ptr<api::DashboardApi> api,
+                                              QString branchId, QString ingredientId,
+                                              json::object body)
 {
-    const state::StaleMarker marks(*container, stale::stock());
-    const auto api = container->read(state::apiProvider);
     auto request = state::requestOf<api::SetParRequest>(body);
-    (void)co_await api->inventory().setParLevels(std::move(request), branchId, ingredientId);
-    marks();
+    co_return co_await api->inventory().setParLevels(std::move(request), branchId, ingredientId);
 }
 
 QCoro::Task<bool> startItemCount(platform::ProviderContainer *container, QString branchId,

@@ -1,10 +1,12 @@
 // The ingredient's writes: saving the catalogue item from its form's body (making a new category
 // on the way, and for a new item each branch's pars after it exists), a branch's pars, and a count
-// of one item. Each marks every stock read stale once the service took it; a save that fails after
-// it made a category or an item marks them stale too, so lists show what was made.
+// of one item. Each but the pars (whose form host marks them) marks every stock read stale once
+// the service took it; a save that fails after it made a category or an item marks them stale
+// too, so lists show what was made.
 #pragma once
 
 #include "api/client/inventory_catalog.h"
+#include "api/client/inventory_stock.h"
 
 #include "platform/provider_container.h"
 
@@ -16,6 +18,10 @@
 
 #include <memory>
 #include <optional>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
 
 namespace velto::inventory {
 
@@ -53,9 +59,11 @@ struct IngredientSave
 saveIngredient(platform::ProviderContainer *container, IngredientSave save,
                std::shared_ptr<IngredientSaveMemory> memory);
 
-// The par form's body ("par_min", "par_max", each a number or null).
-[[nodiscard]] QCoro::Task<> saveParLevels(platform::ProviderContainer *container, QString branchId,
-                                          QString ingredientId, boost::json::object body);
+// The par form's body ("par_min", "par_max", each a number or null), sent through `api` (the
+// form host's, which carries its submission's key); the caller marks the stock stale.
+[[nodiscard]] QCoro::Task<api::BranchStockRow> putParLevels(std::shared_ptr<api::DashboardApi> api,
+                                                            QString branchId, QString ingredientId,
+                                                            boost::json::object body);
 
 // A count of this one ingredient, unless the branch already has an open count (`openCount`);
 // answers whether one was started.

@@ -5,6 +5,7 @@
 
 #include "inventory/ingredient_drawer.h"
 
+#include "pages/form_page.h"
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/many_rows.h"
@@ -15,11 +16,18 @@
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
 #include "kit/on_hand_figure.h"
+#include "kit/overlays.h"
+#include "kit/save_bar.h"
 #include "kit/select.h"
 #include "kit/table.h"
+#include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
+
+#include "api/exception.h"
+#include "inventory/data/inventory_queries.h"
 
 #include <QMainWindow>
 #include <QScrollBar>
@@ -266,31 +274,153 @@ TEST(IngredientsPage, CountingOneItemStartsACountOnlyWithoutAnOpenOne)
     }
 }
 
-TEST(IngredientsPage, TheDrawersParsSendBothLevelsAndRefuseUnreadableText)
+IngredientDrawer *openedDrawer(Harness &h, const QString &id = QStringLiteral("oat"))
+{
+    h.page->openDrawer(id);
+    settle();
+    return static_cast<IngredientDrawer *>(
+        h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host")));
+}
+
+const QString kOatPar = QStringLiteral("/inventory/branches/b1/stock/oat/par");
+
+// Unreadable text sends nothing; both levels always go, cleared ones as null, and a double press
+// of the bar's save sends once.
+TEST(IngredientsPage, TheDrawersParsSendBothLevelsOnceAndRefuseUnreadableText)
 {
     Harness h;
-    h.answer(QStringLiteral("PUT /inventory/branches/b1/stock/oat/par"),
-             stockJson("oat", -350, true, true));
-    h.page->openDrawer(QStringLiteral("oat"));
-    settle();
-    auto *drawer = static_cast<IngredientDrawer *>(
-        h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host")));
-    ASSERT_TRUE(drawer);
+    h.answer(QStringLiteral("PUT ") + kOatPar, stockJson("oat", -350, true, true));
+    IngredientDrawer *drawer = openedDrawer(h);
+    ASSERT_TRUE(drawer && drawer->pars());
+    pages::FormPage *pars = drawer->pars();
     // The stock row's levels fill the fields.
-    EXPECT_EQ(drawer->parDraft()->text(QStringLiteral("par_min")), QStringLiteral("4000"));
-    drawer->parDraft()->setValue(QStringLiteral("par_min"), QStringLiteral("5-"));
-    drawer->savePars();
+    EXPECT_EQ(pars->draft().text(QStringLiteral("par_min")), QStringLiteral("4000"));
+    EXPECT_EQ(pars->draft().text(QStringLiteral("par_max")), QStringLiteral("9000"));
+    pars->draft().setValue(QStringLiteral("par_min"), QStringLiteral("5-"));
+    pars->save();
     settle();
-    const QString path = QStringLiteral("/inventory/branches/b1/stock/oat/par");
-    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), path).empty());
-    EXPECT_TRUE(drawer->parDraft()->error(QStringLiteral("par_min")));
-    drawer->parDraft()->setValue(QStringLiteral("par_min"), QString());
-    drawer->parDraft()->setValue(QStringLiteral("par_max"), QString());
-    drawer->savePars();
+    EXPECT_TRUE(h.sent(QStringLiteral("PUT"), kOatPar).empty());
+    EXPECT_TRUE(pars->draft().error(QStringLiteral("par_min")));
+    pars->draft().setValue(QStringLiteral("par_min"), QString());
+    pars->draft().setValue(QStringLiteral("par_max"), QString());
     settle();
-    const auto sent = h.sent(QStringLiteral("PUT"), path);
+    ASSERT_TRUE(pars->saveBar()->isVisible());
+    pars->saveBar()->saveButton()->activate();
+    pars->saveBar()->saveButton()->activate();
+    settle();
+    const auto sent = h.sent(QStringLiteral("PUT"), kOatPar);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(pages::testing::bodyOf(sent.front()), R"({"par_max":null,"par_min":null})");
+    EXPECT_FALSE(pars->draft().dirty());
+    // The stock read again shows what was saved.
+    EXPECT_GE(h.sent(QStringLiteral("GET"), QStringLiteral("/inventory/branches/b1/stock")).size(),
+              2u);
+}
+
+// The service's refusal naming a level stands under that field, and the same press again sends
+// nothing until the level changes.
+TEST(IngredientsPage, ARefusedParLevelStandsUnderItsField)
+{
+    Harness h;
+    h.routes[QStringLiteral("PUT ") + kOatPar] = [](const api::ApiRequest &) {
+        throw api::ApiException(422, QStringLiteral("PAR_RANGE"),
+                                QStringLiteral("The maximum is below the minimum"),
+                                boost::json::object{{"vars", {{"field", "par_max"}}}});
+        return state::testing::jsonAnswer("{}");
+    };
+    IngredientDrawer *drawer = openedDrawer(h);
+    ASSERT_TRUE(drawer && drawer->pars());
+    pages::FormPage *pars = drawer->pars();
+    pars->draft().setValue(QStringLiteral("par_max"), QStringLiteral("10"));
+    pars->save();
+    settle();
+    ASSERT_EQ(h.sent(QStringLiteral("PUT"), kOatPar).size(), 1u);
+    const std::optional<QString> error = pars->draft().error(QStringLiteral("par_max"));
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->isEmpty());
+    EXPECT_FALSE(pars->draft().error(QStringLiteral("par_min")));
+    EXPECT_EQ(pars->draft().text(QStringLiteral("par_max")), QStringLiteral("10"));
+    pars->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), kOatPar).size(), 1u);
+}
+
+bool pressShown(Harness &h, const char *labelKey)
+{
+    const QString label = h.container->read(state::tProvider)(QString::fromLatin1(labelKey));
+    for (kit::DashButton *button : h.window.findChildren<kit::DashButton *>())
+        if (button->isVisible() && button->label() == label) {
+            button->activate();
+            settle();
+            return true;
+        }
+    return false;
+}
+
+// Closing the drawer, or any of its actions that take it away, with levels typed and not saved
+// asks first; staying keeps the typing, leaving goes.
+TEST(IngredientsPage, LeavingTheDrawerWithTypedLevelsAsksFirst)
+{
+    for (const char *way : {"dismiss", "ingredient-drawer-edit", "ingredient-drawer-recipes"}) {
+        SCOPED_TRACE(way);
+        const auto leave = [way](Harness &h, kit::DashOverlayRoute *route) {
+            if (QLatin1String(way) == QLatin1String("dismiss"))
+                route->dismiss();
+            else
+                h.window.findChild<kit::DashButton *>(QString::fromLatin1(way))->activate();
+            settle();
+        };
+        {
+            // Untouched, it goes at once.
+            Harness h;
+            ASSERT_TRUE(openedDrawer(h));
+            QPointer<kit::DashOverlayRoute> route(h.page->drawerRoute());
+            ASSERT_TRUE(route);
+            leave(h, route);
+            EXPECT_TRUE(!route || route->isFinished());
+        }
+        Harness h;
+        IngredientDrawer *drawer = openedDrawer(h);
+        ASSERT_TRUE(drawer && drawer->pars());
+        QPointer<kit::DashOverlayRoute> route(h.page->drawerRoute());
+        ASSERT_TRUE(route);
+        drawer->pars()->draft().setValue(QStringLiteral("par_min"), QStringLiteral("12"));
+        settle();
+        leave(h, route);
+        ASSERT_TRUE(route && !route->isFinished());
+        ASSERT_TRUE(pressShown(h, "common.forms.keepEditing"));
+        ASSERT_TRUE(route && !route->isFinished());
+        EXPECT_EQ(drawer->pars()->draft().text(QStringLiteral("par_min")), QStringLiteral("12"));
+        leave(h, route);
+        ASSERT_TRUE(pressShown(h, "common.forms.leave"));
+        EXPECT_TRUE(!route || route->isFinished());
+        EXPECT_TRUE(h.sent(QStringLiteral("PUT"), kOatPar).empty());
+    }
+}
+
+// A newer stock row while a level is typed keeps the typing; untouched, the fields follow it.
+TEST(IngredientsPage, ANewerStockRowKeepsTheTypedLevel)
+{
+    Harness h;
+    IngredientDrawer *drawer = openedDrawer(h);
+    ASSERT_TRUE(drawer && drawer->pars());
+    pages::FormPage *pars = drawer->pars();
+    const auto newerRow = [&h](int parMin) {
+        std::string row = stockJson("oat", -350, true, true);
+        row.replace(row.find("\"par_min\":4000"), 14, "\"par_min\":" + std::to_string(parMin));
+        h.answer(QStringLiteral("GET /inventory/branches/b1/stock"), "[" + row + "]");
+        h.container->invalidate(branchStockProvider(QStringLiteral("b1")));
+        settle();
+    };
+    newerRow(4500);
+    EXPECT_EQ(pars->draft().text(QStringLiteral("par_min")), QStringLiteral("4500"));
+    pars->draft().setValue(QStringLiteral("par_min"), QStringLiteral("12"));
+    newerRow(5000);
+    EXPECT_EQ(pars->draft().text(QStringLiteral("par_min")), QStringLiteral("12"));
+    EXPECT_TRUE(pars->unsaved());
+    // Discarding goes back to the newer row, not the one the typing started from.
+    pars->discard();
+    EXPECT_EQ(pars->draft().text(QStringLiteral("par_min")), QStringLiteral("5000"));
 }
 
 } // namespace ingredients_tests

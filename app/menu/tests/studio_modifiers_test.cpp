@@ -120,10 +120,12 @@ TEST(StudioModifiers, AttachingAndDetachingChangeTheListInOrder)
         return loaded.value() != nullptr;
     }));
     QString candidate;
+    // The page answers its list by value: one copy, its begin and end alike.
+    const QList<AttachDraft> shown = h.page->modifiers();
     for (const api::GroupOut &group : groups) {
-        const bool attached
-            = std::any_of(h.page->modifiers().begin(), h.page->modifiers().end(),
-                          [&](const AttachDraft &d) { return d.groupId == group.id; });
+        const bool attached = std::any_of(shown.begin(), shown.end(), [&](const AttachDraft &d) {
+            return d.groupId == group.id;
+        });
         if (group.isActive && !group.isItemOptions.value_or(false) && !attached) {
             candidate = group.id;
             break;

@@ -1,6 +1,5 @@
 // A form page as the scrolling body of its page: its save bar floats over what is seen of the
-// page, wherever the form is scrolled, hides and shows with the page, and goes with it; what the
-// page holds beside its form counts as unsaved until discarded.
+// page, wherever the form is scrolled, hides and shows with the page, and goes with it.
 #include "pages/form_page.h"
 #include "pages/form_view.h"
 
@@ -12,10 +11,10 @@
 #include "kit/form_fields.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
+#include "shell/services.h"
 #include "state/forms/form_draft.h"
 
 #include "platform/widgets/providers.h"
-#include "shell/services.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -37,8 +36,8 @@ const state::FormKey<QString> kTallName{"name"};
 class ScrolledTallForm final : public FormPage
 {
 public:
-    explicit ScrolledTallForm(platform::ProviderContainer &container, FormPageSpec page = {})
-        : FormPage(container, spec(), host(), std::move(page))
+    explicit ScrolledTallForm(platform::ProviderContainer &container)
+        : FormPage(container, spec(), host())
     {
         auto *end = new QWidget;
         end->setObjectName(QStringLiteral("tall-end"));
@@ -73,12 +72,12 @@ struct ScrolledFormPage : pages::testing::AreaFixture
     ScrolledTallForm *form = nullptr;
     kit::DashPageScaffold *scaffold = nullptr;
 
-    explicit ScrolledFormPage(int height, FormPageSpec spec = {})
+    explicit ScrolledFormPage(int height)
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
         start();
         platform::widgets::setProviderContainer(&window, container.get());
-        form = new ScrolledTallForm(*container, std::move(spec));
+        form = new ScrolledTallForm(*container);
         kit::DashPageHeaderSpec header;
         header.title = QStringLiteral("Tall");
         scaffold = new kit::DashPageScaffold(std::move(header), form);
@@ -155,51 +154,33 @@ TEST(FormPage, ItsBarHidesAndShowsWithThePageAndGoesWithIt)
     EXPECT_EQ(viewport->findChild<QWidget *>(QStringLiteral("dash-save-bar")), nullptr);
 }
 
-// A page that counts its edits says so in its bar, asked again on each change; one that does not
-// says the forms' common words.
-TEST(FormPage, ItsBarSaysThePagesOwnWordsWhileThereIsSomethingToSave)
-{
-    FormPageSpec counted;
-    ScrolledTallForm *held = nullptr;
-    counted.unsavedText
-        = [&held] { return QStringLiteral("%1 typed").arg(held->draft().value(kTallName).size()); };
-    ScrolledFormPage page(420, std::move(counted));
-    held = page.form;
-    page.edit();
-    EXPECT_EQ(page.form->saveBar()->message(), QStringLiteral("4 typed"));
-    page.edit();
-    EXPECT_EQ(page.form->saveBar()->message(), QStringLiteral("5 typed"));
-
-    ScrolledFormPage plain(420);
-    plain.edit();
-    EXPECT_EQ(plain.form->saveBar()->message(), QStringLiteral("Unsaved changes"));
-}
-
-// A page holding something of its own beside its form (a file picked for the save).
-class HoldingForm final : public FormPage
+// A page holding an edit beside its form (a picture picked), saying what its bar says, holding
+// its save or showing no bar as its own state has it.
+class PageWithAPick final : public FormPage
 {
 public:
-    explicit HoldingForm(platform::ProviderContainer &container)
-        : FormPage(container, spec(), host())
+    explicit PageWithAPick(platform::ProviderContainer &container)
+        : FormPage(container, spec(), host(), {}, nullptr)
     {
         load(boost::json::object{{"name", "Oak"}});
     }
 
-    void hold()
-    {
-        held = true;
-        stateChanged();
-    }
-
+    bool picked = false;
+    std::optional<QString> message;
     bool held = false;
-    int discards = 0;
+    bool hidden = false;
+    void changedBeside() { stateChanged(); }
 
 protected:
-    [[nodiscard]] bool editsToLose() const override { return unsaved() || held; }
-    void discarded() override
+    [[nodiscard]] bool editsToLose() const override { return unsaved() || picked; }
+    void discarded() override { picked = false; }
+    [[nodiscard]] BarState barState() const override
     {
-        held = false;
-        ++discards;
+        BarState state = FormPage::barState();
+        state.message = message;
+        state.saveHeld = held;
+        state.hidden = hidden;
+        return state;
     }
 
 private:
@@ -212,40 +193,60 @@ private:
     static FormHostSpec host()
     {
         FormHostSpec spec;
-        spec.name = QStringLiteral("holding");
+        spec.name = QStringLiteral("pick");
+        spec.save = [](std::shared_ptr<api::DashboardApi>,
+                       boost::json::object) -> QCoro::Task<FormSaved> { co_return FormSaved{}; };
         return spec;
     }
 };
 
-// What the page holds beside its form is unsaved as an edit is: the bar offers it and leaving
-// asks; the bar's discard drops it with the form's edits.
-TEST(FormPage, WhatThePageHoldsBesideTheFormIsUnsavedUntilDiscarded)
+// What the page holds beside its form is unsaved to the bar and the leave guard alike, and goes
+// with a discard; the page's own words, a held save and a page without a bar are the bar's too.
+TEST(FormPage, AnEditBesideTheFormIsUnsavedUntilDiscarded)
 {
     pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
     fixture.start();
     QMainWindow window;
     platform::widgets::setProviderContainer(&window, fixture.container.get());
-    auto *form = new HoldingForm(*fixture.container);
-    window.setCentralWidget(form);
+    auto *page = new PageWithAPick(*fixture.container);
+    window.setCentralWidget(page);
     window.resize(700, 500);
     window.show();
     settle();
-    EXPECT_FALSE(form->saveBar()->isVisible());
-    EXPECT_FALSE(form->leaveGuard()->dirty());
+    kit::DashSaveBar *bar = page->saveBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(page->leaveGuard()->dirty());
 
-    form->hold();
+    page->picked = true;
+    page->changedBeside();
     settle();
-    EXPECT_FALSE(form->draft().dirty());
-    EXPECT_TRUE(form->saveBar()->isVisible());
-    EXPECT_TRUE(form->saveBar()->saveButton()->isEnabled());
-    EXPECT_TRUE(form->leaveGuard()->dirty());
+    EXPECT_FALSE(page->draft().dirty());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(page->leaveGuard()->dirty());
 
-    form->saveBar()->discardButton()->activate();
+    page->message = QStringLiteral("Fix the ladder first");
+    page->held = true;
+    page->changedBeside();
+    EXPECT_EQ(bar->message(), QStringLiteral("Fix the ladder first"));
+    EXPECT_FALSE(bar->saveButton()->isEnabled());
+    page->held = false;
+    page->changedBeside();
+    EXPECT_TRUE(bar->saveButton()->isEnabled());
+
+    bar->discardButton()->activate();
     settle();
-    EXPECT_EQ(form->discards, 1);
-    EXPECT_FALSE(form->held);
-    EXPECT_FALSE(form->saveBar()->isVisible());
-    EXPECT_FALSE(form->leaveGuard()->dirty());
+    EXPECT_FALSE(page->picked);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(page->leaveGuard()->dirty());
+
+    // A page with no bar: nothing shows, and leaving never asks.
+    page->hidden = true;
+    page->picked = true;
+    page->changedBeside();
+    settle();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(page->leaveGuard()->dirty());
 }
 
 } // namespace

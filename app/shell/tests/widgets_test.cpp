@@ -647,6 +647,34 @@ TEST_F(ShellWidgetTest, FrameMadeOutsideAWindowBuildsTheBarsOfItsWindowOnce)
     }
 }
 
+// The page left behind waits in a holder the frame made; the frame switching between its wide and
+// phone bars threw that holder away with them, and the next page change put the page it left
+// into the holder gone.
+TEST_F(ShellWidgetTest, APageLeftAfterTheBarsSwitchedHasAPlaceToWait)
+{
+    fixture.visible = [](const state::NavLeaf &) { return true; };
+    fixture.start(velto::state::testing::makeSession("u1", "org_admin", QStringLiteral("o1")));
+    platform::widgets::RouteState state;
+    state.location = platform::Location::parse(QStringLiteral("/orders"));
+    auto *w = host(1280);
+    auto *shell = new DashShell(*fixture.container, state, w);
+    shell->resize(w->size());
+    w->show();
+    shell->showPage(new QWidget, state);
+    shell->showPage(new QWidget, state);
+    velto::shell::testing::settle();
+    w->resize(700, 800);
+    shell->resize(w->size());
+    velto::shell::testing::settle();
+    ASSERT_TRUE(shell->isPhoneLayout());
+    QPointer<QWidget> left(shell->page());
+    auto *next = new QWidget;
+    shell->showPage(next, state);
+    EXPECT_EQ(shell->page(), next);
+    ASSERT_TRUE(left);
+    EXPECT_FALSE(left->isVisible());
+}
+
 // The share of a rectangle's pixels drawn exactly in `color`.
 double shareOf(const QImage &image, const QRect &area, const QColor &color)
 {

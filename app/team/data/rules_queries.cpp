@@ -38,10 +38,9 @@ const platform::Family<platform::FutureProvider<StaffSettings>, QString>
 const platform::FutureProvider<QList<api::BranchRules>> rulesBranchesProvider{
     "rulesBranchesProvider", loadBranchRules, platform::kAutoDispose};
 
-QCoro::Task<api::AttendanceSettings> saveAttendanceRules(platform::ProviderContainer &container,
-                                                         boost::json::object body)
+QCoro::Task<api::AttendanceSettings> putAttendanceRules(std::shared_ptr<api::DashboardApi> api,
+                                                        boost::json::object body)
 {
-    const state::StaleMarker attendanceStale(container, stale::attendance());
     auto request = state::requestOf<api::PutAttendanceSettingsRequest>(body);
     // A rung's "to_minutes": null (an open end sent as such) is kept through the request model,
     // which would otherwise leave the key out.
@@ -54,8 +53,14 @@ QCoro::Task<api::AttendanceSettings> saveAttendanceRules(platform::ProviderConta
                 (*request.lateDeductionTiers)[i].explicitNulls.append(QStringLiteral("to_minutes"));
         }
     }
-    const auto api = container.read(state::apiProvider);
-    auto saved = co_await api->staff().putAttendanceSettings(std::move(request));
+    co_return co_await api->staff().putAttendanceSettings(std::move(request));
+}
+
+QCoro::Task<api::AttendanceSettings> saveAttendanceRules(platform::ProviderContainer &container,
+                                                         boost::json::object body)
+{
+    const state::StaleMarker attendanceStale(container, stale::attendance());
+    auto saved = co_await putAttendanceRules(container.read(state::apiProvider), std::move(body));
     attendanceStale();
     co_return saved;
 }

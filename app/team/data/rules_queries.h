@@ -15,6 +15,12 @@
 
 #include <boost/json/object.hpp>
 
+#include <memory>
+
+namespace velto::api {
+class DashboardApi;
+} // namespace velto::api
+
 namespace velto::platform {
 class ProviderContainer;
 }
@@ -31,9 +37,12 @@ extern const platform::Family<platform::FutureProvider<StaffSettings>, QString>
 // Each branch's name and the rules it overrides.
 extern const platform::FutureProvider<QList<api::BranchRules>> rulesBranchesProvider;
 
-// Sends a rules body (the organisation's, or a branch's with its "branch_id"); answers the
-// settings the service saved. A body the request cannot carry (a fractional bound) fails as a
-// decoding failure before anything is sent.
+// Sends a rules body (the organisation's, or a branch's with its "branch_id") through `api`;
+// answers the settings the service saved. A body the request cannot carry (a fractional bound)
+// fails as a decoding failure before anything is sent.
+[[nodiscard]] QCoro::Task<api::AttendanceSettings>
+putAttendanceRules(std::shared_ptr<api::DashboardApi> api, boost::json::object body);
+// The same through the app's service, marking the attendance reads stale once it is taken.
 [[nodiscard]] QCoro::Task<api::AttendanceSettings>
 saveAttendanceRules(platform::ProviderContainer &container, boost::json::object body);
 // The branch follows the organisation's rules again.

@@ -18,11 +18,14 @@
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
+#include "shell/services.h"
+#include "state/data/header_transport.h"
 #include "state/i18n/providers.h"
 #include "state/ports/sulvane.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/sulvane_port.h"
 
+#include "api/exception.h"
 #include "platform/testing/run_task.h"
 
 #include <QApplication>
@@ -156,8 +159,8 @@ struct RulesHarness : pages::testing::AreaFixture
     }
     void type(const QString &key, const QString &text)
     {
-        view->form()->textField(key)->setValue(text);
-        view->draft()->setValue(key, text);
+        view->rulesForm()->form()->textField(key)->setValue(text);
+        view->rulesForm()->draft().setValue(key, text);
         settleRules();
     }
     [[nodiscard]] QWidget *confirm() const
@@ -173,7 +176,7 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         SCOPED_TRACE(language.toStdString());
         RulesHarness h(kRulesOwner, settingsJson(false), language);
-        ASSERT_NE(h.view->draft(), nullptr);
+        ASSERT_NE(h.view->rulesForm(), nullptr);
         // A warning note, its warning icon beside the words.
         QWidget *first = h.find<QWidget>(QStringLiteral("rules-first-use"));
         ASSERT_NE(first, nullptr);
@@ -197,11 +200,11 @@ TEST(RulesPage, NeverSavedRulesShowTheSuggestedLadderPricedAndSaveWithoutAsking)
         // The preview starts at 20 minutes, caught by the second rung.
         EXPECT_EQ(h.view->preview()->selectedSample(), 1);
         EXPECT_TRUE(h.view->preview()->resultText().contains(QStringLiteral("100.00")));
-        EXPECT_EQ(h.view->saveMessage(),
+        EXPECT_EQ(h.view->rulesForm()->saveBar()->message(),
                   h.container->read(state::tProvider)(QStringLiteral("staff.rulesNotSavedYet")));
-        EXPECT_FALSE(h.view->dirty());
+        EXPECT_FALSE(h.view->rulesForm()->edited());
 
-        h.view->save();
+        h.view->rulesForm()->save();
         settleRules();
         EXPECT_EQ(h.confirm(), nullptr);
         const auto bodies = h.puts();
@@ -310,11 +313,11 @@ TEST(RulesPage, ReopenedWithTheRulesReadTheFormFollowsTheFirstFrame)
     auto *view = dynamic_cast<AttendanceRulesView *>(
         page->findChild<QWidget *>(QStringLiteral("rules-view")));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->draft(), nullptr);
+    EXPECT_EQ(view->rulesForm(), nullptr);
     EXPECT_NE(again.findChild<QWidget *>(QStringLiteral("rules-skeleton")), nullptr);
     again.show();
     settleRules();
-    ASSERT_NE(view->draft(), nullptr);
+    ASSERT_NE(view->rulesForm(), nullptr);
     const QWidget *skeleton = again.findChild<QWidget *>(QStringLiteral("rules-skeleton"));
     EXPECT_TRUE(!skeleton || !skeleton->isVisibleTo(&again));
     const QStringList cards{QStringLiteral("rules-ladder"), QStringLiteral("rules-preview"),
@@ -330,34 +333,37 @@ TEST(RulesPage, ReopenedWithTheRulesReadTheFormFollowsTheFirstFrame)
         below = card->y();
     }
     EXPECT_EQ(view->ladder()->rowCount(), 2);
-    EXPECT_TRUE(view->saveBar()->isVisibleTo(&again));
-    auto *days = view->form()->textField(QStringLiteral("working_days_per_month"));
+    EXPECT_TRUE(view->rulesForm()->saveBar()->isVisibleTo(&again));
+    auto *days = view->rulesForm()->form()->textField(QStringLiteral("working_days_per_month"));
     ASSERT_NE(days, nullptr);
     EXPECT_TRUE(days->isVisibleTo(&again));
     days->setValue(QStringLiteral("26"));
-    view->draft()->setValue(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
+    view->rulesForm()->draft().setValue(QStringLiteral("working_days_per_month"),
+                                        QStringLiteral("26"));
     settleRules();
-    EXPECT_TRUE(view->dirty());
+    EXPECT_TRUE(view->rulesForm()->edited());
 }
 
 TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
 {
     RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
-    EXPECT_TRUE(h.view->dirty());
+    EXPECT_TRUE(h.view->rulesForm()->edited());
 
     // Someone else lowers the week's limit meanwhile. The reload keeps the typed day limit and
     // takes the week's from the service; keeping the whole form sent the old 48 back.
     h.business = settingsJson(true, R"({"limit_week_hours":40.0})", kLadder);
     h.container->invalidate(staffAttendanceSettingsProvider);
     settleRules();
-    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_day_hours")), QStringLiteral("9"));
-    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_week_hours")), QStringLiteral("40"));
-    EXPECT_EQ(h.view->form()->textField(QStringLiteral("limit_week_hours"))->value(),
+    EXPECT_EQ(h.view->rulesForm()->draft().text(QStringLiteral("limit_day_hours")),
+              QStringLiteral("9"));
+    EXPECT_EQ(h.view->rulesForm()->draft().text(QStringLiteral("limit_week_hours")),
               QStringLiteral("40"));
-    EXPECT_TRUE(h.view->dirty());
+    EXPECT_EQ(h.view->rulesForm()->form()->textField(QStringLiteral("limit_week_hours"))->value(),
+              QStringLiteral("40"));
+    EXPECT_TRUE(h.view->rulesForm()->edited());
 
-    h.view->save();
+    h.view->rulesForm()->save();
     settleRules();
     ASSERT_NE(h.confirm(), nullptr);
     auto *label = h.confirm()->findChild<QLabel *>(QStringLiteral("rules-confirm-label-0"));
@@ -378,7 +384,7 @@ TEST(RulesPage, ASavedOrganisationConfirmsItsChangesAndKeepsEditsOverAReload)
     h.business = settingsJson(true, R"({"limit_day_hours":9.0,"limit_week_hours":40.0})", kLadder);
     h.container->invalidate(staffAttendanceSettingsProvider);
     settleRules();
-    EXPECT_FALSE(h.view->dirty());
+    EXPECT_FALSE(h.view->rulesForm()->edited());
 }
 
 TEST(RulesPage, AnEditTypedBackToTheLoadedValueFollowsTheNextReload)
@@ -391,30 +397,33 @@ TEST(RulesPage, AnEditTypedBackToTheLoadedValueFollowsTheNextReload)
     h.container->invalidate(staffAttendanceSettingsProvider);
     settleRules();
     // The day limit is no edit any more, so it takes the new 7; the rest limit stays as typed.
-    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_day_hours")), QStringLiteral("7"));
-    EXPECT_EQ(h.view->draft()->text(QStringLiteral("limit_rest_hours")), QStringLiteral("11"));
-    EXPECT_TRUE(h.view->dirty());
+    EXPECT_EQ(h.view->rulesForm()->draft().text(QStringLiteral("limit_day_hours")),
+              QStringLiteral("7"));
+    EXPECT_EQ(h.view->rulesForm()->draft().text(QStringLiteral("limit_rest_hours")),
+              QStringLiteral("11"));
+    EXPECT_TRUE(h.view->rulesForm()->edited());
 }
 
 TEST(RulesPage, ALadderProblemHoldsSaveWhileOtherProblemsAreReportedOnSave)
 {
     RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
     h.type(QStringLiteral("working_days_per_month"), QStringLiteral("0"));
-    EXPECT_TRUE(h.view->saveBar()->saveButton()->isEnabled());
-    h.view->save();
+    EXPECT_TRUE(h.view->rulesForm()->saveBar()->saveButton()->isEnabled());
+    h.view->rulesForm()->save();
     settleRules();
     EXPECT_TRUE(h.puts().empty());
     EXPECT_TRUE(h.view->shownProblems().contains(RulesField::WorkingDays));
-    EXPECT_EQ(h.view->saveMessage(),
+    EXPECT_EQ(h.view->rulesForm()->saveBar()->message(),
               h.container->read(state::tProvider)(QStringLiteral("staff.rulesFixFirst")));
 
-    QVariantList rungs = h.view->draft()->value(QStringLiteral("late_deduction_tiers")).toList();
+    QVariantList rungs
+        = h.view->rulesForm()->draft().value(QStringLiteral("late_deduction_tiers")).toList();
     QVariantMap second = rungs[1].toMap();
     second[QStringLiteral("from_minutes")] = QStringLiteral("10");
     rungs[1] = second;
-    h.view->draft()->setValue(QStringLiteral("late_deduction_tiers"), rungs);
+    h.view->rulesForm()->draft().setValue(QStringLiteral("late_deduction_tiers"), rungs);
     settleRules();
-    EXPECT_FALSE(h.view->saveBar()->saveButton()->isEnabled());
+    EXPECT_FALSE(h.view->rulesForm()->saveBar()->saveButton()->isEnabled());
     auto *problem = h.find<QLabel>(QStringLiteral("rules-tier-problem"));
     ASSERT_NE(problem, nullptr);
     EXPECT_FALSE(problem->text().isEmpty());
@@ -423,8 +432,8 @@ TEST(RulesPage, ALadderProblemHoldsSaveWhileOtherProblemsAreReportedOnSave)
 TEST(RulesPage, AViewerSeesTheRulesReadOnly)
 {
     RulesHarness h(kViewer, settingsJson(true, {}, kLadder));
-    ASSERT_NE(h.view->draft(), nullptr);
-    EXPECT_FALSE(h.view->saveBar()->isVisible());
+    ASSERT_NE(h.view->rulesForm(), nullptr);
+    EXPECT_FALSE(h.view->rulesForm()->saveBar()->isVisible());
     pages::FormLines *ladder = h.view->ladder();
     ASSERT_NE(ladder->addButton(), nullptr);
     EXPECT_FALSE(ladder->addButton()->isVisible());
@@ -452,8 +461,9 @@ TEST(RulesPage, RungsAddedChangedAndRemovedSaveAsShown)
     ASSERT_EQ(ladder->rowCount(), 3);
     const state::FormKey<QString> kind("kind");
     const auto line = [&](int index) {
-        return h.view->draft()
-            ->value(QStringLiteral("late_deduction_tiers"))
+        return h.view->rulesForm()
+            ->draft()
+            .value(QStringLiteral("late_deduction_tiers"))
             .toList()
             .at(index)
             .toMap();
@@ -471,14 +481,14 @@ TEST(RulesPage, RungsAddedChangedAndRemovedSaveAsShown)
     settleRules();
     ASSERT_EQ(ladder->rowCount(), 2);
     EXPECT_EQ(line(0).value(QStringLiteral("kind")).toString(), QStringLiteral("day_fraction"));
-    EXPECT_TRUE(h.view->dirty());
-    h.view->save();
+    EXPECT_TRUE(h.view->rulesForm()->edited());
+    h.view->rulesForm()->save();
     settleRules();
-    ASSERT_NE(h.confirm(), nullptr) << h.view->saveMessage().toStdString();
+    ASSERT_NE(h.confirm(), nullptr) << h.view->rulesForm()->saveBar()->message().toStdString();
     h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
     settleRules();
     const auto bodies = h.puts();
-    ASSERT_EQ(bodies.size(), 1u) << h.view->saveMessage().toStdString();
+    ASSERT_EQ(bodies.size(), 1u) << h.view->rulesForm()->saveBar()->message().toStdString();
     const json::array &sent = bodies[0].at("late_deduction_tiers").as_array();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent.at(0).at("kind"), "day_fraction");
@@ -498,7 +508,7 @@ TEST(RulesPage, TheLastLineShowsAboveTheSaveBarAtTheEnd)
             h.window.resize(width, 600);
             settleRules();
             h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
-            ASSERT_TRUE(h.view->dirty());
+            ASSERT_TRUE(h.view->rulesForm()->edited());
             pages::testing::scrollToEnd(*h.view);
             settleRules();
             auto *scaffold = h.view->findChild<kit::DashPageScaffold *>();
@@ -506,7 +516,7 @@ TEST(RulesPage, TheLastLineShowsAboveTheSaveBarAtTheEnd)
             auto *last = h.find<QWidget>(QStringLiteral("rules-gender_mode"));
             ASSERT_NE(last, nullptr);
             pages::testing::expectEndAboveSaveBar(*scaffold->scrollArea()->widget(), h.window,
-                                                  *h.view->saveBar(), *last);
+                                                  *h.view->rulesForm()->saveBar(), *last);
         }
     }
 }
@@ -530,7 +540,7 @@ TEST(RulesPage, TheMixedShiftsRuleIsNamedOnceWithItsHintUnderIt)
         const auto hints = shown(t(QStringLiteral("sulvane.genderHint")));
         ASSERT_EQ(titles.size(), 1U);
         ASSERT_EQ(hints.size(), 1U);
-        auto *segments = h.view->form()->segments(QStringLiteral("gender_mode"));
+        auto *segments = h.view->rulesForm()->form()->segments(QStringLiteral("gender_mode"));
         ASSERT_NE(segments, nullptr);
         const auto top
             = [&](const QWidget *widget) { return widget->mapTo(&h.window, QPoint()).y(); };
@@ -563,7 +573,7 @@ TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
     EXPECT_FALSE(startDay && startDay->isVisible());
 
     // Nothing changed: nothing sent.
-    h.view->save();
+    h.view->rulesForm()->save();
     settleRules();
     EXPECT_TRUE(h.puts().empty());
 
@@ -571,7 +581,7 @@ TEST(RulesPage, ABranchSendsItsChangesAndTheRulesItHandsBack)
     h.type(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
     h.type(QStringLiteral("limit_week_hours"), QStringLiteral("44"));
     h.view->toggleInherit(QStringLiteral("limit_day_hours"));
-    h.view->save();
+    h.view->rulesForm()->save();
     settleRules();
     ASSERT_NE(h.confirm(), nullptr);
     h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
@@ -597,7 +607,7 @@ TEST(RulesPage, ABranchCoverChoiceFollowsOrPinsTheMode)
     // The same mode as the business, chosen, is sent pinned.
     h.view->chooseCover(QStringLiteral("minute_rate"));
     settleRules();
-    h.view->save();
+    h.view->rulesForm()->save();
     settleRules();
     if (h.confirm())
         h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
@@ -614,7 +624,7 @@ TEST(RulesPage, AViewLeftWhileItsCardsComeTakesItsFormWithIt)
     const auto formsAlive = [] {
         int alive = 0;
         for (const QWidget *widget : QApplication::allWidgets())
-            alive += widget->objectName() == u"rules-form";
+            alive += widget->objectName() == u"rules-editor";
         return alive;
     };
     struct LeavePoint
@@ -625,10 +635,12 @@ TEST(RulesPage, AViewLeftWhileItsCardsComeTakesItsFormWithIt)
     };
     const LeavePoint points[] = {
         {"before its first card stands",
-         [](const AttendanceRulesView &view, const QWidget &) { return view.draft() != nullptr; }},
+         [](const AttendanceRulesView &view, const QWidget &) {
+             return view.rulesForm() != nullptr;
+         }},
         {"with its first cards shown",
          [](const AttendanceRulesView &view, const QWidget &window) {
-             const auto *body = window.findChild<QWidget *>(QStringLiteral("rules-form"));
+             const auto *body = window.findChild<QWidget *>(QStringLiteral("rules-editor"));
              return body && body->isVisibleTo(&window) && view.building();
          }},
     };
@@ -654,6 +666,152 @@ TEST(RulesPage, AViewLeftWhileItsCardsComeTakesItsFormWithIt)
         pages::testing::settle();
         EXPECT_EQ(formsAlive(), before);
     }
+}
+
+} // namespace velto::team
+
+namespace velto::team {
+namespace {
+
+void confirmRules(RulesHarness &h)
+{
+    ASSERT_NE(h.confirm(), nullptr);
+    h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
+    settleRules();
+}
+
+QString keyOf(const api::ApiRequest &request)
+{
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+        if (it.key().compare(state::kIdempotencyHeader, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+} // namespace
+
+// The service's refusal naming a rule stands under that rule's field, a pay-basis field too
+// (whose own problems the cards write there), and the same press again sends nothing until the
+// rule changes.
+TEST(RulesPage, ARefusedRuleStandsUnderItsFieldAndThePressWaitsForAChange)
+{
+    for (const char *key : {"limit_day_hours", "working_days_per_month"}) {
+        SCOPED_TRACE(key);
+        RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+        h.routes[QStringLiteral("PUT /staff/attendance/settings")]
+            = [key](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(
+                400, QStringLiteral("SETTING_OUT_OF_RANGE"), QStringLiteral("out of range"),
+                json::object{{"vars", {{"field", key}, {"min", 0}, {"max", 28}}}});
+        };
+        const QString field = QString::fromLatin1(key);
+        h.type(field, QStringLiteral("29"));
+        AttendanceRulesForm *form = h.view->rulesForm();
+        form->saveBar()->saveButton()->activate();
+        settleRules();
+        confirmRules(h);
+        ASSERT_EQ(h.puts().size(), 1u);
+        ASSERT_TRUE(form->draft().error(field));
+        const std::optional<QString> shown = form->form()->textField(field)->message();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(*shown, *form->draft().error(field));
+        EXPECT_EQ(form->draft().text(field), QStringLiteral("29"));
+        EXPECT_TRUE(form->edited());
+        // Refused as it stands: pressed again, nothing is asked or sent.
+        form->saveBar()->saveButton()->activate();
+        settleRules();
+        EXPECT_EQ(h.confirm(), nullptr);
+        EXPECT_EQ(h.puts().size(), 1u);
+        h.type(field, QStringLiteral("20"));
+        form->saveBar()->saveButton()->activate();
+        settleRules();
+        confirmRules(h);
+        EXPECT_EQ(h.puts().size(), 2u);
+    }
+}
+
+// A second press while the confirmation stands asks nothing more, and a confirmed save pressed
+// twice sends once.
+TEST(RulesPage, APressTwiceAsksOnceAndSendsOnce)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    h.type(QStringLiteral("limit_day_hours"), QStringLiteral("9"));
+    AttendanceRulesForm *form = h.view->rulesForm();
+    form->save();
+    form->save();
+    settleRules();
+    ASSERT_NE(h.confirm(), nullptr);
+    EXPECT_EQ(h.window.findChildren<QWidget *>(QStringLiteral("rules-confirm")).size(), 1);
+    h.confirm()->findChild<kit::DashButton *>(QStringLiteral("rules-confirm-save"))->activate();
+    form->save();
+    form->saveBar()->saveButton()->activate();
+    settleRules();
+    EXPECT_EQ(h.confirm(), nullptr);
+    const auto bodies = h.puts();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].at("limit_day_hours").to_number<double>(), 9);
+}
+
+// A branch's handed-back rules are an edit of their own: the bar offers their discard and
+// leaving asks; discarding keeps the branch's rules.
+TEST(RulesPage, RulesHandedBackAreAnEditLeavingAsksAboutAndDiscardDrops)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    h.view->setScope(QStringLiteral("b1"));
+    settleRules();
+    AttendanceRulesForm *form = h.view->rulesForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->leaveGuard()->dirty());
+    h.view->toggleInherit(QStringLiteral("limit_day_hours"));
+    settleRules();
+    EXPECT_FALSE(form->draft().dirty());
+    EXPECT_TRUE(form->edited());
+    EXPECT_TRUE(form->leaveGuard()->dirty());
+    EXPECT_EQ(form->saveBar()->message(),
+              h.container->read(state::tProvider)(QStringLiteral("staff.rulesUnsaved")));
+    ASSERT_TRUE(form->saveBar()->discardButton()->isVisibleTo(&h.window));
+    form->saveBar()->discardButton()->activate();
+    settleRules();
+    EXPECT_TRUE(h.view->inherit().isEmpty());
+    EXPECT_FALSE(form->edited());
+    EXPECT_FALSE(form->leaveGuard()->dirty());
+    form->save();
+    settleRules();
+    EXPECT_TRUE(h.puts().empty());
+}
+
+// A save that got no answer is tried again under its key; the branch handing back one more rule
+// is another write, under a key of its own.
+TEST(RulesPage, ARetryKeepsItsKeyAndAnotherBodyTakesANewOne)
+{
+    RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder));
+    h.routes[QStringLiteral("PUT /staff/attendance/settings")]
+        = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(503, std::nullopt, QStringLiteral("busy"));
+    };
+    h.view->setScope(QStringLiteral("b1"));
+    settleRules();
+    AttendanceRulesForm *form = h.view->rulesForm();
+    // The branch's stored working days (0) would be refused before anything is sent.
+    h.type(QStringLiteral("working_days_per_month"), QStringLiteral("26"));
+    h.view->toggleInherit(QStringLiteral("limit_day_hours"));
+    const auto press = [&] {
+        form->save();
+        settleRules();
+        confirmRules(h);
+    };
+    press();
+    press();
+    h.view->toggleInherit(QStringLiteral("working_days_per_month"));
+    press();
+    const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/staff/attendance/settings"));
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_FALSE(keyOf(sent[0]).isEmpty());
+    EXPECT_EQ(keyOf(sent[1]), keyOf(sent[0]));
+    EXPECT_NE(keyOf(sent[2]), keyOf(sent[0]));
+    EXPECT_EQ(bodyOf(sent[0]), bodyOf(sent[1]));
+    EXPECT_EQ(json::parse(bodyOf(sent[2])).at("inherit"),
+              json::parse(R"(["limit_day_hours","working_days_per_month"])"));
 }
 
 } // namespace velto::team
