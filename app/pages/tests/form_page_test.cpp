@@ -32,12 +32,29 @@ using pages::testing::settle;
 
 const state::FormKey<QString> kTallName{"name"};
 
+// A form of one name, whose save answers at once.
+state::FormSpec nameForm()
+{
+    state::FormSpec form;
+    form.fields = {state::textField(kTallName, QStringLiteral("common.name"))};
+    return form;
+}
+
+FormHostSpec savingHost(const QString &name)
+{
+    FormHostSpec spec;
+    spec.name = name;
+    spec.save = [](std::shared_ptr<api::DashboardApi>,
+                   boost::json::object) -> QCoro::Task<FormSaved> { co_return FormSaved{}; };
+    return spec;
+}
+
 // A form far taller than the window: its one field first, a long end under it.
 class ScrolledTallForm final : public FormPage
 {
 public:
     explicit ScrolledTallForm(platform::ProviderContainer &container)
-        : FormPage(container, spec(), host())
+        : FormPage(container, nameForm(), savingHost(QStringLiteral("tall")))
     {
         auto *end = new QWidget;
         end->setObjectName(QStringLiteral("tall-end"));
@@ -48,22 +65,6 @@ public:
     }
 
     QWidget *last = nullptr;
-
-private:
-    static state::FormSpec spec()
-    {
-        state::FormSpec form;
-        form.fields = {state::textField(kTallName, QStringLiteral("common.name"))};
-        return form;
-    }
-    static FormHostSpec host()
-    {
-        FormHostSpec spec;
-        spec.name = QStringLiteral("tall");
-        spec.save = [](std::shared_ptr<api::DashboardApi>,
-                       boost::json::object) -> QCoro::Task<FormSaved> { co_return FormSaved{}; };
-        return spec;
-    }
 };
 
 struct ScrolledFormPage : pages::testing::AreaFixture
@@ -160,7 +161,7 @@ class PageWithAPick final : public FormPage
 {
 public:
     explicit PageWithAPick(platform::ProviderContainer &container)
-        : FormPage(container, spec(), host(), {}, nullptr)
+        : FormPage(container, nameForm(), savingHost(QStringLiteral("pick")), {}, nullptr)
     {
         load(boost::json::object{{"name", "Oak"}});
     }
@@ -181,22 +182,6 @@ protected:
         state.saveHeld = held;
         state.hidden = hidden;
         return state;
-    }
-
-private:
-    static state::FormSpec spec()
-    {
-        state::FormSpec form;
-        form.fields = {state::textField(kTallName, QStringLiteral("common.name"))};
-        return form;
-    }
-    static FormHostSpec host()
-    {
-        FormHostSpec spec;
-        spec.name = QStringLiteral("pick");
-        spec.save = [](std::shared_ptr<api::DashboardApi>,
-                       boost::json::object) -> QCoro::Task<FormSaved> { co_return FormSaved{}; };
-        return spec;
     }
 };
 
