@@ -16,6 +16,7 @@
 #include "kit/equal_row.h"
 #include "pages/address_panel.h"
 #include "pages/confirm.h"
+#include "pages/first_frame.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
 #include "selling/phone_rule.h"
@@ -262,6 +263,8 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
         const bool mayCreate = spec.parameter == QLatin1String("edit");
         // A parameter naming no loaded user opens nothing and stays until the list has it.
         spec.record = [this, mayCreate](const QString &value) {
+            if (editorsHeld())
+                return pages::AddressRecord::Loading;
             if (mayCreate && value == QLatin1String("new"))
                 return pages::AddressRecord::Present;
             if (!m_users)
@@ -282,9 +285,22 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     m_access = panel("access", [this](const std::optional<api::UserPublic> &user) {
         return user ? showPersonAccessSheet(this, m_container, *user) : nullptr;
     });
+    // An editor the address names opens after the page's first frame: made in the same run, the
+    // page and a sheet of the whole capability catalogue held the window past a frame.
+    // Only the editors are read again then: the list's rows stay as they are.
+    m_firstFrame = new pages::FirstFrame(this, [this] {
+        m_edit->sync();
+        m_branches->sync();
+        m_access->sync();
+    });
     m_navigator->onChangedHere(this, [this] { apply(); });
     m_list->start();
     apply();
+}
+
+bool UsersPage::editorsHeld() const
+{
+    return m_firstFrame && !m_firstFrame->passed();
 }
 
 UsersPage::~UsersPage() = default;

@@ -26,6 +26,7 @@ class DashOverlayRoute;
 } // namespace velto::kit
 
 namespace velto::pages {
+class FirstFrame;
 class ListExport;
 class AddressPanel;
 template<typename Row, typename Key, typename Answer> class ListPage;
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] const api::UserPublic *shownRow(int row) const;
     [[nodiscard]] kit::DashButton *newButton() const { return m_new; }
     [[nodiscard]] QWidget *statGrid() const { return m_frame.stats; }
+    // Whether an editor the address names waits for the page's first frame.
+    [[nodiscard]] bool editorsHeld() const;
     // The open editor of a parameter ("edit", "branches", "access"), or null.
     [[nodiscard]] kit::DashOverlayRoute *editor(const QString &parameter) const;
     // The workbook the export writes.
@@ -83,6 +86,7 @@ private:
     std::unique_ptr<pages::AddressPanel> m_edit;
     std::unique_ptr<pages::AddressPanel> m_branches;
     std::unique_ptr<pages::AddressPanel> m_access;
+    pages::FirstFrame *m_firstFrame = nullptr;
     std::optional<QString> m_orgId;
     std::optional<QList<api::UserPublic>> m_users;
     bool m_canReadAccess = false;

@@ -323,8 +323,9 @@ AnswerTextPool::AnswerTextPool(std::size_t bodySize)
     : m_pooled(bodySize <= kPooledBodyMax)
     , m_outer(t_answerTextPool)
 {
-    // About one slot per 64 bytes of answer, between 64 and 4096 (256 KB).
-    std::size_t count = 64;
+    // About one slot per 64 bytes of answer, between 8 and 4096 (256 KB): a small answer, read
+    // at every reload of a page, zeroed 4 KB of slots it had no texts for.
+    std::size_t count = 8;
     while (count < 4096 && count * 64 < bodySize)
         count *= 2;
     m_slots = std::make_unique<Slot[]>(count);

@@ -8,6 +8,7 @@
 #include "design/tokens/colors.h"
 #include "kit/display.h"
 #include "kit/page.h"
+#include "pages/first_frame.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
@@ -91,6 +92,9 @@ HomePage::HomePage(platform::ProviderContainer &container, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
+    // Filled in the page's first turn, the strip (its figures fitted at sizes whose fonts load
+    // then) stood with the shell and the page's build between the sign-in and the first frame.
+    m_firstFrame = new pages::FirstFrame(this, [this] { update(); });
     update();
 }
 
@@ -136,11 +140,13 @@ void HomePage::update()
         m_nudge->setBody(nullptr);
     }
 
-    m_kpis->setData(
-        data, t,
-        [till = m_container.read(state::tillPortProvider)](state::Piastres revenue, qint64 orders) {
-            return state::Piastres(till->averageTicket(revenue.value(), orders));
-        });
+    const bool framed = m_firstFrame->passed();
+    if (framed)
+        m_kpis->setData(data, t,
+                        [till = m_container.read(state::tillPortProvider)](state::Piastres revenue,
+                                                                           qint64 orders) {
+                            return state::Piastres(till->averageTicket(revenue.value(), orders));
+                        });
     if (!scope.branchId || (m_tills && m_tills->branchId() != *scope.branchId)) {
         delete m_tills;
         m_tills = nullptr;
@@ -157,7 +163,8 @@ void HomePage::update()
         if (const auto key = HomeKeys::orgRange(scope))
             container.invalidate(homeComparisonProvider(*key));
     };
-    m_kpis->setSavedNote(savedNoteText(data.kpiSavedAt(), t, format), retry, retryStrip);
+    if (framed)
+        m_kpis->setSavedNote(savedNoteText(data.kpiSavedAt(), t, format), retry, retryStrip);
     m_trend->setScope(scope);
     m_payments->setSavedNote(savedNoteText(data.kpiSavedAt(), t, format), retry, retryStrip);
     m_payments->setData(data);

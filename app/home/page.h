@@ -17,6 +17,10 @@ namespace velto::kit {
 class DashPageScaffold;
 }
 
+namespace velto::pages {
+class FirstFrame;
+}
+
 namespace velto::home {
 
 class HomeBranchPerformanceCard;
@@ -83,6 +87,8 @@ private:
     HomeBranchPerformanceCard *m_branches = nullptr;
     HomeMarginWatchCard *m_margin = nullptr;
     HomeDeliverySection *m_delivery = nullptr;
+    // The strip's figures wait for the page's first frame, which its entrance shows none of.
+    pages::FirstFrame *m_firstFrame = nullptr;
     bool m_wide = false;
     bool m_arranged = false;
 };

@@ -412,6 +412,21 @@ QWidget *DashEditableCardGrid::buildCard(int index)
         menu->setWidth(VeltoSize::menu);
         menu->setAlign(DashPopoverAlign::End);
         more->setAction([menu] { menu->controller()->toggle(); });
+        DashPopoverController *controller = menu->controller();
+        connect(controller, &DashPopoverController::changed, this, [this, controller] {
+            if (controller->isOpen()) {
+                m_openMenu = controller;
+                return;
+            }
+            if (m_openMenu == controller)
+                m_openMenu = nullptr;
+            // After the chosen row's action, which may read the rows its card was made from.
+            if (m_rebuildDue)
+                QTimer::singleShot(0, this, [this] {
+                    if (m_rebuildDue)
+                        rebuildBody();
+                });
+        });
         top->addWidget(more, 0, Qt::AlignTop);
     }
     column->addLayout(top);
@@ -462,6 +477,11 @@ QWidget *DashEditableCardGrid::buildCard(int index)
 
 void DashEditableCardGrid::rebuildBody()
 {
+    // A card's open menu stays open: its rows act on the record the card was made from, and the
+    // cards are made again once it closes.
+    m_rebuildDue = m_openMenu && m_openMenu->isOpen();
+    if (m_rebuildDue)
+        return;
     // A hidden card holding the keyboard makes Qt pass it on to the next field, and a scroll area
     // around the grid scrolls there (a flipped switch moved the page rows down): the grid takes
     // the keyboard first, which moves nothing.
@@ -579,7 +599,8 @@ void DashEditableCardGrid::place(bool all, bool withRowAhead)
     int y = 0;
     for (std::size_t start = 0; start < m_cards.size(); start += std::size_t(m_columns)) {
         const std::size_t end = std::min(m_cards.size(), start + std::size_t(m_columns));
-        if (m_records && !m_cards[end - 1] && y <= reach) {
+        // Cards due to be made again make no more of the rows they were made from.
+        if (m_records && !m_rebuildDue && !m_cards[end - 1] && y <= reach) {
             for (std::size_t i = start; i < end; ++i) {
                 if (m_cards[i])
                     continue;

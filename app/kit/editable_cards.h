@@ -31,6 +31,7 @@ class DashSearchInput;
 class DashPagination;
 class DashOverlayRoute;
 struct DashMenuItem;
+class DashPopoverController;
 
 enum class DashEditableType { Text, Money, Select, Boolean };
 
@@ -248,6 +249,9 @@ private:
     QWidget *m_body;
     // One slot a record (null until made), else the placeholders or the empty state.
     std::vector<QWidget *> m_cards;
+    // The card menu open now, and whether the cards wait for it to close to be made again.
+    QPointer<DashPopoverController> m_openMenu;
+    bool m_rebuildDue = false;
     bool m_records = false;
     // The height an unmade card is given: the last made row's.
     int m_estimate = 0;

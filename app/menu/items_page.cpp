@@ -12,6 +12,7 @@
 #include "menu/menu_controls.h"
 
 #include "pages/confirm.h"
+#include "pages/first_frame.h"
 #include "pages/list_export.h"
 #include "state/errors/request_error.h"
 
@@ -169,11 +170,26 @@ MenuItemsPage::MenuItemsPage(platform::ProviderContainer &container,
     connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
             [this] {
                 m_itemCardsKey.reset();
+                m_addonCardsKey.reset();
+                m_categoryCardsKey.reset();
                 m_tabsKey.reset();
                 if (m_tabs)
                     apply();
             });
+    // The cards in view are a few hundred widgets to make, show and lay out: made in the run
+    // after the page's first frame, they never stand in one run with the page's own build. The
+    // add-ons' and categories' grids are made again only for what they show, so this later run
+    // leaves a card's open menu, the keyboard and the scroll where they are.
+    m_frame = new pages::FirstFrame(this, [this] {
+        if (m_tabs)
+            apply();
+    });
     apply();
+}
+
+bool MenuItemsPage::cardsHeld() const
+{
+    return m_frame && !m_frame->passed();
 }
 
 MenuItemsPage::~MenuItemsPage()
@@ -590,12 +606,14 @@ void MenuItemsPage::applyItems(const state::Translator &t, const CatalogState &c
                        + m_branchId.value_or(QString());
     for (const api::BranchMenuOverride &row : std::as_const(m_itemOverrides))
         cardsKey += QLatin1Char('|') + row.menuItemId + (row.isAvailable ? u'1' : u'0');
+    // Until the page's first frame is out its cards wait, shown as loading.
+    const bool held = cardsHeld();
     // The count first: the grid rebuilds its cards from the rows of the new count.
-    if (m_itemCardsKey != cardsKey) {
+    if (m_itemCardsKey != cardsKey && !held) {
         m_itemCardsKey = cardsKey;
         m_itemsGrid->setItems(int(m_items.size()));
     }
-    m_itemsGrid->setLoading(!m_lastPage && !catalog.hasError());
+    m_itemsGrid->setLoading(held || (!m_lastPage && !catalog.hasError()));
     showEmpty(
         m_itemsGrid, m_itemsEmpty, catalog.error(), !m_lastPage && catalog.hasError(),
         catalog.isLoading(), [this] { m_container.invalidate(menuCatalogProvider(query())); },
@@ -649,8 +667,23 @@ void MenuItemsPage::applyAddons(const state::Translator &t, const AddonsState &a
           });
     int addonPages = 1;
     m_addons = clientPage(foundAddons, m_gridPage, &addonPages);
+    // Made again only for what the cards show: an answer the add-ons do not show (the catalogue's,
+    // the categories') made them all again and closed a card's open menu.
+    QString cardsKey = QString::number(quintptr(allAddons.constData()), 16) + QLatin1Char('|')
+                       + QString::number(allAddons.size()) + QLatin1Char('|')
+                       + QString::number(quintptr(m_addonCosts.constData()), 16) + QLatin1Char('|')
+                       + QString::number(m_addonCosts.size()) + QLatin1Char('|')
+                       + m_addonTypeFilter.value_or(QString()) + QLatin1Char('|') + m_gridSearch
+                       + QLatin1Char('|') + QString::number(std::min(m_gridPage, addonPages - 1))
+                       + QLatin1Char('|') + m_branchId.value_or(QString());
+    for (const api::BranchAddonOverride &row : std::as_const(m_addonOverrides))
+        cardsKey += QLatin1Char('|') + row.addonItemId + (row.isAvailable ? u'1' : u'0')
+                    + (row.priceOverride ? QString::number(row.priceOverride->value()) : QString());
     // The count first: the grid rebuilds its cards from the rows of the new count.
-    m_addonsGrid->setItems(int(m_addons.size()));
+    if (m_addonCardsKey != cardsKey) {
+        m_addonCardsKey = cardsKey;
+        m_addonsGrid->setItems(int(m_addons.size()));
+    }
     m_addonsGrid->setLoading(!addons.value() && !addons.hasError());
     showEmpty(
         m_addonsGrid, m_addonsEmpty, addons.error(), !addons.value() && addons.hasError(),
@@ -670,8 +703,15 @@ void MenuItemsPage::applyCategories(const state::Translator &t, const Categories
           });
     int categoryPages = 1;
     m_categoriesShown = clientPage(foundCategories, m_gridPage, &categoryPages);
+    const QString cardsKey = QString::number(quintptr(m_allCategories.constData()), 16)
+                             + QLatin1Char('|') + QString::number(m_allCategories.size())
+                             + QLatin1Char('|') + m_gridSearch + QLatin1Char('|')
+                             + QString::number(std::min(m_gridPage, categoryPages - 1));
     // The count first: the grid rebuilds its cards from the rows of the new count.
-    m_categoriesGrid->setItems(int(m_categoriesShown.size()));
+    if (m_categoryCardsKey != cardsKey) {
+        m_categoryCardsKey = cardsKey;
+        m_categoriesGrid->setItems(int(m_categoriesShown.size()));
+    }
     m_categoriesGrid->setLoading(!categories.value() && !categories.hasError());
     showEmpty(
         m_categoriesGrid, m_categoriesEmpty, categories.error(),

@@ -41,6 +41,7 @@ class DashRememberedState;
 } // namespace velto::state
 
 namespace velto::pages {
+class FirstFrame;
 class ListExport;
 } // namespace velto::pages
 
@@ -59,6 +60,8 @@ public:
     ~MenuItemsPage() override;
 
     [[nodiscard]] MenuTab tab() const { return m_tab; }
+    // Whether the items' cards still wait for the page's first frame.
+    [[nodiscard]] bool cardsHeld() const;
     void setTab(MenuTab tab);
     [[nodiscard]] MenuCatalogQuery query() const;
     [[nodiscard]] kit::DashTabStrip *tabs() const { return m_tabs; }
@@ -136,6 +139,7 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::unique_ptr<state::DashRememberedState> m_memory;
+    pages::FirstFrame *m_frame = nullptr;
 
     QString m_orgId;
     std::optional<QString> m_shape;
@@ -191,8 +195,10 @@ private:
     QWidget *m_doneReordering = nullptr;
     CategoryReorderList *m_reorderList = nullptr;
     std::optional<QString> m_categoryOptionsKey;
-    // What the items grid's cards were made from.
+    // What each grid's cards were made from.
     std::optional<QString> m_itemCardsKey;
+    std::optional<QString> m_addonCardsKey;
+    std::optional<QString> m_categoryCardsKey;
     // The tab strip's labels and open tab as last given.
     std::optional<QString> m_tabsKey;
     // What each grid's empty place shows now.

@@ -285,6 +285,8 @@ void MenuItemsPage::build(bool hasOrg)
         m_content->deleteLater();
     m_tabs = nullptr;
     m_itemsGrid = m_addonsGrid = m_categoriesGrid = nullptr;
+    m_addonCardsKey.reset();
+    m_categoryCardsKey.reset();
     m_addonTypeSelect = nullptr;
     m_addonTypeHolder = nullptr;
     m_addonTypesKey.reset();

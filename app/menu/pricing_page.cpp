@@ -1,15 +1,12 @@
 #include "menu/pricing_page.h"
 
-#include "kit/save_bar.h"
 #include "menu/data/price_text.h"
-#include "menu/data/pricing_save.h"
 #include "menu/data/studio_queries.h"
 #include "menu/menu_controls.h"
 #include "menu/pricing_cell.h"
+#include "menu/pricing_form.h"
 
-#include "platform/future.h"
 #include "platform/provider.h"
-#include "shell/services.h"
 #include "state/errors/request_error.h"
 
 #include "kit/breakpoints.h"
@@ -45,8 +42,6 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include <QCoroTask>
-
 #include <algorithm>
 #include <cmath>
 
@@ -56,8 +51,6 @@ namespace {
 
 // The matrix's width at scale 1.
 constexpr int kMatrixWidth = 1056;
-// Room under the last row so the floating bar never covers it.
-constexpr int kBarRoom = 64;
 
 const QString kItems = QStringLiteral("items");
 const QString kAddons = QStringLiteral("addons");
@@ -73,37 +66,6 @@ const platform::Provider<std::shared_ptr<LastPricingPage>> lastPricingPageProvid
     "menuLastPricingPageProvider",
     [](const platform::Ref &) { return std::make_shared<LastPricingPage>(); }};
 
-QCoro::Task<> finishPricingSave(QPointer<PricingPage> page, QPointer<QWidget> host,
-                                platform::ProviderContainer *container, QList<PendingCell> pending,
-                                QString branchId,
-                                std::function<void(const QList<PricingCellResult> &)> settle)
-{
-    const state::Translator t = container->read(state::tProvider);
-    const int total = int(pending.size());
-    const QList<PricingCellResult> results
-        = co_await sendPricingCells(*container, std::move(pending), std::move(branchId));
-    if (page)
-        settle(results);
-    if (!host)
-        co_return;
-    const auto failed = std::find_if(results.begin(), results.end(),
-                                     [](const PricingCellResult &r) { return bool(r.error); });
-    if (failed == results.end()) {
-        state::TranslateOptions count;
-        count.count = total;
-        count.args["count"] = total;
-        kit::DashToast::success(host, t(QStringLiteral("menu.pricing.savedN"), count));
-        co_return;
-    }
-    const int failures = int(std::count_if(
-        results.begin(), results.end(), [](const PricingCellResult &r) { return bool(r.error); }));
-    state::TranslateOptions counts;
-    counts.args["ok"] = total - failures;
-    counts.args["failed"] = failures;
-    kit::DashToast::error(host, t(QStringLiteral("menu.pricing.savedPartial"), counts),
-                          state::requestErrorText(failed->error, t));
-}
-
 } // namespace
 
 PricingPage::PricingPage(platform::ProviderContainer &container, QWidget *parent)
@@ -112,15 +74,14 @@ PricingPage::PricingPage(platform::ProviderContainer &container, QWidget *parent
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("menu-pricing-page"));
-    // Leaving the page (or switching the language, which builds it anew) with unsaved prices
+    m_outer = new QVBoxLayout(this);
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    // The scaffold's body, kept across its rebuilds: the bar floats over the scaffold's viewport,
+    // and leaving the page (or switching the language, which builds it anew) with unsaved prices
     // asks first.
-    m_contentHost = new QWidget;
-    auto *host = new QVBoxLayout(m_contentHost);
-    host->setContentsMargins(0, 0, 0, 0);
-    // Placed by hand rather than by a layout of the page's: the floating bar is the page's child
-    // too, and a child shown or hidden in a widget with a layout lays out the page and every
-    // layout above it up to the window, on each key that adds the first edit or undoes the last.
-    m_leaveGuard = makeLeaveGuard(m_contentHost);
+    m_form = new PricingForm(container, PricingFormHooks{[this](bool reset) { formChanged(reset); },
+                                                         [this] { return pendingSave(); },
+                                                         [this] { revealRefused(); }});
     m_memory = std::make_unique<state::DashRememberedState>(
         container,
         state::DashRememberedState::Page{
@@ -157,6 +118,10 @@ PricingPage::PricingPage(platform::ProviderContainer &container, QWidget *parent
 PricingPage::~PricingPage()
 {
     m_alive.reset();
+    // The form, the scaffold's body, tells the page of its changes: it goes while the page still
+    // stands.
+    delete m_content;
+    m_form = nullptr;
 }
 
 void PricingPage::remember()
@@ -201,28 +166,31 @@ void PricingPage::toggle(const QString &itemId)
 void PricingPage::set(const PricingColumn &column, const PricingTarget &target,
                       std::optional<bool> available, std::optional<QString> price)
 {
-    m_drafts.set(column, target, available, std::move(price));
+    PricingEdits edits = m_form->edits();
+    m_typing.set(edits, column, target, available, std::move(price));
+    m_form->edit(edits);
     if (auto found = m_cells.find(pricingCellKey(column, target.targetId)); found != m_cells.end())
         refreshCell(*found);
     refreshHeads(&target.targetId);
-    refreshBar();
 }
 
 void PricingPage::clear(const PricingColumn &column, const PricingTarget &target)
 {
-    m_drafts.clear(column, target);
+    PricingEdits edits = m_form->edits();
+    m_typing.clear(edits, column, target);
+    m_form->edit(edits);
     if (auto found = m_cells.find(pricingCellKey(column, target.targetId)); found != m_cells.end())
         refreshCell(*found);
     refreshHeads(&target.targetId);
-    refreshBar();
 }
 
-void PricingPage::discard()
+void PricingPage::formChanged(bool reset)
 {
-    if (m_drafts.count() == 0 && m_drafts.clearedKeys().isEmpty())
-        return;
-    m_drafts.discard();
-    refreshDrafts();
+    // A discard or a save puts every cell back; a refusal shown goes with any change.
+    if (reset)
+        m_typing.forget();
+    if (reset || m_refusalsShown)
+        refreshDrafts();
 }
 
 AddonOverrideMaps PricingPage::addonOverrides(const QString &branchId, bool watch)
@@ -242,51 +210,53 @@ AddonOverrideMaps PricingPage::addonOverrides(const QString &branchId, bool watc
     return addonOverrideMaps(valueOf(branchAddonOverridesProvider(branchId)), channels);
 }
 
-void PricingPage::save()
+std::optional<std::pair<QList<PendingCell>, QString>> PricingPage::pendingSave()
 {
     if (!m_branchId)
-        return;
+        return std::nullopt;
     const QString branchId = *m_branchId;
     const state::Translator t = m_container.read(state::tProvider);
+    PricingEdits edits = m_form->edits();
     const QList<PendingCell> pending
-        = m_drafts.pending(addonOverrides(branchId, false), t.language());
-    if (m_drafts.keepOnly(pending))
-        refreshDrafts();
+        = m_targets.pending(edits, addonOverrides(branchId, false), t.language());
+    if (edits.keepOnly(pending))
+        m_form->trim(edits);
     if (pending.isEmpty())
-        return;
+        return std::nullopt;
     if (const std::optional<PendingCell> invalid = firstInvalidCell(pending)) {
         // Each refused price says why under its cell; the toast names the first.
         for (const PendingCell &entry : pending) {
             const QString typed = entry.draft.price.trimmed();
             const state::TypedAmount price = readPrice(typed);
-            if (PricingCellControl *control = cell(entry.key); control && !typed.isEmpty())
-                control->setError(price.ok() ? std::nullopt
-                                             : std::optional<QString>(t(QString::fromLatin1(
-                                                 state::amountRefusalKey(price.refusal)))));
+            if (!typed.isEmpty() && !price.ok())
+                m_form->refuse(entry.key,
+                               t(QString::fromLatin1(state::amountRefusalKey(price.refusal))));
         }
+        refreshDrafts();
         state::TranslateOptions named;
         named.args["name"] = invalid->label.toStdString();
         kit::DashToast::error(this, t(QStringLiteral("menu.pricing.invalidPriceFor"), named));
         revealCell(invalid->key);
-        return;
+        return std::nullopt;
     }
-    m_saving = true;
-    refreshBar();
-    QPointer<PricingPage> self(this);
-    platform::runDetached(finishPricingSave(self, QPointer<QWidget>(window()), &m_container,
-                                            pending, branchId,
-                                            [self](const QList<PricingCellResult> &results) {
-                                                if (self)
-                                                    self->finishSave(results);
-                                            }),
-                          "save the prices");
+    return std::pair(pending, branchId);
 }
 
-void PricingPage::finishSave(const QList<PricingCellResult> &results)
+void PricingPage::revealRefused()
 {
-    m_saving = false;
-    m_drafts.settle(results);
     refreshDrafts();
+    for (const QVariant &entry : m_form->edits().entries()) {
+        const QString key = entry.toMap().value(pricingCellKeys::cell.name()).toString();
+        if (m_form->refusal(key)) {
+            revealCell(key);
+            return;
+        }
+    }
+}
+
+kit::DashSaveBar *PricingPage::unsavedBar() const
+{
+    return m_form->saveBar();
 }
 
 PricingCellControl *PricingPage::cell(const QString &key) const
@@ -339,7 +309,6 @@ double PricingPage::widthFactor() const
 void PricingPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_leaveGuard->setGeometry(rect());
     const bool phone = kit::DashBreakpoints::isPhoneWidth(window()->width());
     const double factor = std::round(widthFactor() * 20) / 20;
     if (phone != m_phone || (!m_phone && std::abs(factor - m_factor) > 0.001))
@@ -355,12 +324,8 @@ QString PricingPage::sizeText(const api::SizeOut &size) const
 void PricingPage::build(bool hasOrg)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    if (m_content)
-        m_content->deleteLater();
-    if (m_bar)
-        m_bar->deleteLater();
-    m_bar = nullptr;
-    m_barState.reset();
+    if (m_frame)
+        m_frame->deleteLater();
     m_toolbar = nullptr;
     m_tabs = nullptr;
     m_search = nullptr;
@@ -372,8 +337,8 @@ void PricingPage::build(bool hasOrg)
     m_cells.clear();
     m_heads.clear();
 
-    auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
+    m_frame = new QWidget;
+    auto *column = new QVBoxLayout(m_frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
@@ -453,25 +418,24 @@ void PricingPage::build(bool hasOrg)
             }
         });
         column->addWidget(m_pager, 0, Qt::AlignHCenter);
-        // Room for the floating bar, kept whether it shows or not: its showing and hiding lays
-        // nothing out.
-        column->addSpacing(kBarRoom);
     }
     column->addStretch(1);
-    m_content = new kit::DashPageScaffold(std::move(header), body);
-    m_contentHost->layout()->addWidget(m_content);
-    if (hasOrg) {
-        m_bar = new kit::DashSaveBar(
-            this,
-            {{},
-             {},
-             {},
-             t(QStringLiteral("menu.pricing.discard")),
-             t(QStringLiteral("common.save"))},
-            [this] { discard(); }, [this] { save(); });
-        m_bar->setObjectName(QStringLiteral("menu-unsaved-bar"));
-        m_bar->setState(false, false, false);
-    }
+    m_form->placeFrame(m_frame);
+    // The scaffold holds only the title and subtitle: a new width keeps it, and the form in it.
+    if (m_content && m_scaffoldLanguage == t.language())
+        return;
+    m_scaffoldLanguage = t.language();
+    // The form moves to the new scaffold; its bar leaves the old one's viewport before it goes,
+    // and floats over the new one's once shown.
+    if (kit::DashSaveBar *bar = m_form->saveBar())
+        bar->setHost(m_form);
+    kit::DashPageScaffold *old = m_content;
+    m_content = new kit::DashPageScaffold(std::move(header), m_form);
+    m_outer->addWidget(m_content);
+    if (old)
+        old->deleteLater();
+    if (isVisible())
+        m_content->show();
 }
 
 void PricingPage::setBody(QWidget *body, const QString &state)
@@ -514,9 +478,9 @@ void PricingPage::apply()
         }
         build(orgId.has_value());
     }
-    // A change of branch drops every draft.
+    // A change of branch drops every edit.
     if (m_branchSeen && *m_branchSeen != branchId)
-        m_drafts.discard();
+        m_form->discard();
     m_branchSeen = branchId;
     m_branchId = branchId;
     if (!orgId) {
@@ -535,7 +499,6 @@ void PricingPage::apply()
     if (!branches.value()) {
         if (m_bodyState != QStringLiteral("pricing-loading"))
             showMessage(QStringLiteral("pricing-loading"), new kit::DashListLoadingRow);
-        refreshBar();
         return;
     }
     if (!branchId) {
@@ -544,7 +507,6 @@ void PricingPage::apply()
                         new kit::DashEmptyState(t(QStringLiteral("menu.pricing.pickBranchTitle")),
                                                 t(QStringLiteral("menu.pricing.pickBranchHint")),
                                                 QStringLiteral("store")));
-        refreshBar();
         return;
     }
     QString branchName;
@@ -562,7 +524,6 @@ void PricingPage::apply()
         applyItems(*branchId);
     else
         applyAddons(*branchId, maps);
-    refreshBar();
 }
 
 void PricingPage::applyItems(const QString &branchId)
@@ -629,7 +590,7 @@ void PricingPage::applyItems(const QString &branchId)
                     targets << target;
                     row.sizes << ShownSize{size, target};
                 }
-                m_drafts.rememberItem(item.id, row.name, targets);
+                m_targets.rememberItem(item.id, row.name, targets);
                 row.state = row.sizes.isEmpty() ? ItemState::NoSizes : ItemState::Sizes;
             } else if (studio.hasError() && !studio.isLoading()) {
                 row.state = ItemState::Failed;
@@ -700,7 +661,7 @@ void PricingPage::applyAddons(const QString &branchId, const AddonOverrideMaps &
         return;
     }
     for (const api::AddonItem &addon : data->data)
-        m_drafts.rememberAddon(addon);
+        m_targets.rememberAddon(addon);
     if (data->data.isEmpty()) {
         if (m_bodyState != QStringLiteral("pricing-no-addons"))
             showMessage(QStringLiteral("pricing-no-addons"),

@@ -1,12 +1,13 @@
 // The pricing and availability page: for the branch in the scope, the price and availability of
 // every menu item size and every add-on in store and in each of the four order channels. Edits
-// stay drafts, counted in a floating bar, until they are saved or discarded. Items and add-ons
+// are the page's form (pricing_form.h), counted in its floating bar, until they are saved or
+// discarded. Items and add-ons
 // have a tab each with its own search and pages; a matrix with a pinned first column on wide
 // windows, cards on a phone. Cell controls are kept by cell key and updated in place: a
 // keystroke touches its cell, its item's head and the bar, and rebuilds nothing.
 #pragma once
 
-#include "menu/data/pricing_drafts.h"
+#include "menu/data/pricing_edits.h"
 #include "menu/data/pricing_queries.h"
 
 #include "platform/widgets/providers.h"
@@ -27,14 +28,11 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashPagination;
+class DashPageScaffold;
 class DashSaveBar;
 class DashSearchInput;
 class DashSegmentedControl;
 } // namespace velto::kit
-
-namespace velto::shell {
-class DashLeaveGuard;
-} // namespace velto::shell
 
 namespace velto::state {
 class DashRememberedState;
@@ -43,6 +41,7 @@ class DashRememberedState;
 namespace velto::menu {
 
 class PricingCellControl;
+class PricingForm;
 class PricingItemHead;
 class PricingMatrixCell;
 
@@ -67,10 +66,8 @@ public:
     void set(const PricingColumn &column, const PricingTarget &target,
              std::optional<bool> available, std::optional<QString> price);
     void clear(const PricingColumn &column, const PricingTarget &target);
-    void discard();
-    void save();
-    [[nodiscard]] const PricingDrafts &drafts() const { return m_drafts; }
-    [[nodiscard]] bool saving() const { return m_saving; }
+    // The edits and their save bar; none without an organisation.
+    [[nodiscard]] PricingForm *form() const { return m_form; }
 
     // What is on screen, for tests and the benchmark.
     [[nodiscard]] PricingCellControl *cell(const QString &key) const;
@@ -80,7 +77,7 @@ public:
     // The keys of the cells and the ids of the items and add-ons shown now.
     [[nodiscard]] QStringList cellKeys() const { return m_cells.keys(); }
     [[nodiscard]] QStringList shownIds() const { return m_heads.keys(); }
-    [[nodiscard]] kit::DashSaveBar *unsavedBar() const { return m_bar; }
+    [[nodiscard]] kit::DashSaveBar *unsavedBar() const;
     [[nodiscard]] QWidget *toolbar() const { return m_toolbar; }
     [[nodiscard]] kit::DashPagination *pager() const { return m_pager; }
     [[nodiscard]] kit::DashSearchInput *searchInput() const { return m_search; }
@@ -92,11 +89,7 @@ public:
     // The size pills' texts of an open item, in order.
     [[nodiscard]] QStringList sizeLabels(const QString &itemId) const;
 
-    [[nodiscard]] QSize sizeHint() const override;
-    [[nodiscard]] QSize minimumSizeHint() const override;
-
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -152,16 +145,21 @@ private:
     // The toolbar's key to the cells' tints (pricing_views.cpp, with the matrix and the cards).
     static QWidget *legend(const state::Translator &t);
     void retarget(const QList<ShownItem> *items, const QList<ShownAddon> *addons);
-    // After an edit: the cells' drafts and tones, the heads' marks and the bar.
+    // After a change of the edits: the cells' drafts, tones and refusals, and the heads' marks.
     void refreshDrafts();
-    [[nodiscard]] shell::DashLeaveGuard *makeLeaveGuard(QWidget *child);
+    // The cells the form's next save sends: none when there is nothing to send or a price does
+    // not read (each refused under its cell, the first named and given the keyboard).
+    [[nodiscard]] std::optional<std::pair<QList<PendingCell>, QString>> pendingSave();
+    void formChanged(bool reset);
+    void revealRefused();
+    [[nodiscard]] PricingDraft draftFor(const PricingColumn &column,
+                                        const PricingTarget &target) const;
+    [[nodiscard]] bool anyUnsaved(const QList<PricingTarget> &targets) const;
     // A cell on screen is scrolled to and takes the keyboard; one not shown stays as it is.
     void revealCell(const QString &key);
     void refreshCell(CellRef &ref);
     // With a target, only the heads holding it: a key changes one cell.
     void refreshHeads(const QString *ofTarget = nullptr);
-    void refreshBar();
-    void finishSave(const QList<PricingCellResult> &results);
     [[nodiscard]] AddonOverrideMaps addonOverrides(const QString &branchId, bool watch);
     [[nodiscard]] double widthFactor() const;
     [[nodiscard]] QString sizeText(const api::SizeOut &size) const;
@@ -180,14 +178,17 @@ private:
     QString m_itemsSearch;
     int m_addonsPage = 0;
     QString m_addonsSearch;
-    PricingDrafts m_drafts;
+    PricingForm *m_form = nullptr;
+    PricingTyping m_typing;
+    PricingTargets m_targets;
+    bool m_refusalsShown = false;
     QSet<QString> m_openItems;
     QString m_madeIn; // the language the page was made in
-    bool m_saving = false;
     std::optional<api::PaginatedMenuItems> m_lastItemsPage;
     std::optional<api::PaginatedAddonItems> m_lastAddonsPage;
 
-    QWidget *m_content = nullptr;
+    kit::DashPageScaffold *m_content = nullptr;
+    QString m_scaffoldLanguage;
     QWidget *m_toolbar = nullptr;
     kit::DashSegmentedControl *m_tabs = nullptr;
     kit::DashSearchInput *m_search = nullptr;
@@ -198,20 +199,9 @@ private:
     QString m_bodyState;
     QString m_bodyShape;
     kit::DashPagination *m_pager = nullptr;
-    kit::DashSaveBar *m_bar = nullptr;
-    struct BarState
-    {
-        int count = 0;
-        bool shown = false;
-        bool saving = false;
-        bool operator==(const BarState &) const = default;
-    };
-    std::optional<BarState> m_barState; // what the bar was last told; none before it is
-    shell::DashLeaveGuard *m_leaveGuard = nullptr;
-    QSize m_hintSeen; // the content's size wishes last passed up
-    QSize m_leastSeen;
     bool m_canEdit = false;
-    QWidget *m_contentHost = nullptr;
+    QVBoxLayout *m_outer = nullptr;
+    QWidget *m_frame = nullptr; // the toolbar, the body and the pager, in the form's column
     QHash<QString, CellRef> m_cells;
     QHash<QString, HeadRef> m_heads;
     QHash<QString, QStringList> m_sizeLabels;

@@ -3,9 +3,9 @@
 #include "menu/pricing_page.h"
 
 #include "kit/save_bar.h"
-#include "menu/data/pricing_save.h"
 #include "menu/data/studio_queries.h"
 #include "menu/pricing_cell.h"
+#include "menu/pricing_form.h"
 
 #include "pages/confirm.h"
 #include "shell/services.h"
@@ -462,9 +462,11 @@ void PricingPage::refreshCell(CellRef &ref)
     if (!ref.control)
         return;
     const ResolvedCell resolved = ref.target.resolve(ref.column);
-    const PricingDraft draft = m_drafts.draftFor(ref.column, ref.target);
+    const PricingDraft draft = draftFor(ref.column, ref.target);
     const bool dirty = isDirtyCell(draft, resolved);
     ref.control->setState(resolved, draft, dirty, m_currency);
+    if (m_refusalsShown)
+        ref.control->setError(m_form->refusal(pricingCellKey(ref.column, ref.target.targetId)));
     if (ref.frame) {
         const design::VeltoColors &colors = design::VeltoTheme::of(this).colors();
         QColor tone = ref.tone;
@@ -483,21 +485,40 @@ void PricingPage::refreshHeads(const QString *ofTarget)
         if (!ref.head)
             continue;
         const QList<PricingTarget> *targets
-            = ref.item ? m_drafts.itemTargets(it.key()) : &ref.targets;
+            = ref.item ? m_targets.itemTargets(it.key()) : &ref.targets;
         if (ofTarget && (!targets || std::none_of(targets->begin(), targets->end(), [&](auto &t) {
                 return t.targetId == *ofTarget;
             })))
             continue;
-        ref.head->setDirty(targets && m_drafts.anyDirty(*targets));
+        ref.head->setDirty(targets && anyUnsaved(*targets));
     }
 }
 
 void PricingPage::refreshDrafts()
 {
+    // A refusal stands under its cell until the edits change: every cell says it or clears it.
+    const bool refusals = m_form->draft().firstEntryError(pricingKeys::cells).has_value();
+    m_refusalsShown = m_refusalsShown || refusals;
     for (CellRef &ref : m_cells)
         refreshCell(ref);
+    m_refusalsShown = refusals;
     refreshHeads();
-    refreshBar();
+}
+
+PricingDraft PricingPage::draftFor(const PricingColumn &column, const PricingTarget &target) const
+{
+    return m_typing.draftFor(m_form->edits(), column, target);
+}
+
+bool PricingPage::anyUnsaved(const QList<PricingTarget> &targets) const
+{
+    for (const PricingTarget &target : targets) {
+        for (const PricingColumn &column : pricingColumns()) {
+            if (m_form->unsaved(pricingCellKey(column, target.targetId)))
+                return true;
+        }
+    }
+    return false;
 }
 
 void PricingPage::revealCell(const QString &key)
@@ -509,59 +530,6 @@ void PricingPage::revealCell(const QString &key)
         if (auto *scroll = qobject_cast<QScrollArea *>(up))
             scroll->ensureWidgetVisible(control);
     control->priceField()->focusEditor(Qt::OtherFocusReason);
-}
-
-shell::DashLeaveGuard *PricingPage::makeLeaveGuard(QWidget *child)
-{
-    return new shell::DashLeaveGuard(child, pages::leavingQuestion(this, m_container), this);
-}
-
-QSize PricingPage::sizeHint() const
-{
-    return m_leaveGuard->sizeHint();
-}
-
-QSize PricingPage::minimumSizeHint() const
-{
-    return m_leaveGuard->minimumSizeHint();
-}
-
-bool PricingPage::event(QEvent *event)
-{
-    // Posted when the content's size wishes may have changed, and when the bar shows or hides,
-    // which changes none: only a real change is passed up.
-    if (event->type() == QEvent::LayoutRequest) {
-        const QSize hint = m_leaveGuard->sizeHint();
-        const QSize least = m_leaveGuard->minimumSizeHint();
-        if (hint != m_hintSeen || least != m_leastSeen) {
-            m_hintSeen = hint;
-            m_leastSeen = least;
-            updateGeometry();
-        }
-    }
-    return QWidget::event(event);
-}
-
-void PricingPage::refreshBar()
-{
-    if (!m_bar)
-        return;
-    const int count = m_drafts.count();
-    m_leaveGuard->setDirty(count > 0);
-    // The bar shows itself while there are edits to save.
-    const bool shown = count > 0 && m_branchId.has_value();
-    // A key that keeps the count tells the bar nothing new.
-    const BarState state{count, shown, m_saving && shown};
-    if (m_barState == state)
-        return;
-    m_barState = state;
-    const state::Translator t = m_container.read(state::tProvider);
-    state::TranslateOptions options;
-    options.count = count;
-    options.args["count"] = count;
-    m_bar->setState(false, shown, m_saving && shown,
-                    shown ? std::optional(t(QStringLiteral("menu.pricing.unsavedN"), options))
-                          : std::nullopt);
 }
 
 } // namespace velto::menu

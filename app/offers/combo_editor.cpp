@@ -3,24 +3,16 @@
 
 #include "offers/combo_form.h"
 #include "offers/combo_price_check.h"
-#include "offers/combo_slot_specs.h"
-#include "offers/data/combo_economics.h"
 #include "offers/data/combo_queries.h"
-#include "offers/data/combo_slot_lines.h"
 #include "offers/data/combo_validation.h"
 #include "offers/data/deal_queries.h"
-#include "offers/sale_window_lines.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
-#include "kit/fields.h"
 #include "kit/page.h"
-#include "kit/save_bar.h"
-#include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
-#include "pages/form_view.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/authz/authz.h"
@@ -35,15 +27,23 @@
 #include <QCoroTask>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace velto::offers {
 
 namespace {
 
-const QString kEditRight = QStringLiteral("menu.combos.edit");
-constexpr int kEconomicsWaitMs = 450;
+QScrollArea *comboScroller(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    return scroll;
+}
 
 } // namespace
 
@@ -55,26 +55,11 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
     , m_navigator(std::move(navigator))
     , m_watcher(this, container, [this] { apply(); })
     , m_comboId(std::move(comboId))
-    , m_formDraft(std::make_unique<state::FormDraft>(comboForm(), container.read(state::tProvider)))
     , m_menu(std::make_shared<MenuOptions>())
-    , m_econTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("combo-editor"));
-    // Leaving the page with unsaved edits asks first.
-    auto *content = new QWidget;
-    m_layout = new QVBoxLayout(content);
+    m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_leaveGuard
-        = new shell::DashLeaveGuard(content, pages::leavingQuestion(this, m_container), this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_leaveGuard);
-    m_econTimer->setSingleShot(true);
-    m_econTimer->setInterval(kEconomicsWaitMs);
-    connect(m_econTimer, &QTimer::timeout, this, [this] {
-        m_econBody = draft().economicsBody(*m_formDraft);
-        refreshPriceCheck();
-    });
     apply();
 }
 
@@ -85,49 +70,18 @@ bool ComboEditor::isNew() const
     return m_comboId == QLatin1String("new");
 }
 
-bool ComboEditor::dirty() const
-{
-    return m_pendingImage.has_value() || m_formDraft->dirty();
-}
-
-bool ComboEditor::saving() const
-{
-    return m_formDraft->submitting();
-}
-
 QString ComboEditor::title() const
 {
+    if (m_form)
+        return m_form->title();
     const state::Translator t = m_container.read(state::tProvider);
-    const QString name = m_formDraft->text(QStringLiteral("name")).trimmed();
-    if (!name.isEmpty())
-        return name;
-    return t(isNew() ? QStringLiteral("combos.new") : QStringLiteral("combos.untitled"));
-}
-
-QString ComboEditor::statusText() const
-{
-    const state::Translator t = m_container.read(state::tProvider);
-    if (dirty())
-        return t(QStringLiteral("combos.unsaved"));
-    return t(isNew() ? QStringLiteral("combos.notSavedYet") : QStringLiteral("combos.allSaved"));
+    return t(isNew() ? QStringLiteral("combos.new") : QStringLiteral("combos.title"));
 }
 
 QString ComboEditor::backPath() const
 {
     return m_container.read(state::dashListMemoryProvider)
         ->backTarget(comboListPath() + QLatin1Char('/') + m_comboId, comboListPath());
-}
-
-ComboDraft ComboEditor::draft() const
-{
-    return comboDraftOf(*m_formDraft);
-}
-
-void ComboEditor::fillSizeLines()
-{
-    // Filled in, not typed: a blank extra is no edit, and an amount typed or saved stays.
-    (void)m_formDraft->assign(slotKeys::slotList,
-                              withSizeLines(m_formDraft->value(slotKeys::slotList), *m_menu));
 }
 
 bool ComboEditor::takeMenu(const MenuOptions &options)
@@ -151,14 +105,14 @@ bool ComboEditor::takeMenu(const MenuOptions &options)
 
 void ComboEditor::apply()
 {
-    const state::Translator t = m_watcher.watch(state::tProvider);
-    m_formDraft->setTranslator(t);
+    (void)m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
-    m_canEdit = authz.can(kEditRight);
-    m_branchId = m_watcher.watch(state::currentScopeProvider).branchId;
+    m_canEdit = authz.can(comboEditRight());
+    (void)m_watcher.watch(state::currentScopeProvider);
     const bool menuArrived = takeMenu(m_watcher.watch(menuOptionsProvider));
     (void)m_watcher.watch(state::formatProvider);
 
+    bool newer = false;
     if (!isNew()) {
         const auto answer = m_watcher.watch(comboProvider(m_comboId));
         const api::Combo *combo = answer.value();
@@ -166,64 +120,24 @@ void ComboEditor::apply()
             buildSkeleton();
             return;
         }
-        if (!combo || (answer.hasError() && !answer.isLoading())) {
-            if (!combo || !m_seededId) {
-                buildLoadError(answer.error(), answer.isLoading());
-                return;
-            }
+        // A failed refresh of a combo already shown keeps the form.
+        if (!combo || (answer.hasError() && !answer.isLoading() && !m_form)) {
+            buildLoadError(answer.error(), answer.isLoading());
+            return;
         }
-        if (combo) {
-            if (m_seededId && *m_seededId == combo->id) {
-                if (combo != m_loaded.value()) {
-                    m_loaded = answer;
-                    // With nothing unsaved, the page is made again for the newer record (its
-                    // picture too).
-                    if (!dirty()) {
-                        m_frameSignature.clear();
-                        m_formDraft->reset();
-                    }
-                    // The form (windows too) refills while untouched and keeps its typing
-                    // otherwise; the slots likewise, compared with the newer record.
-                    loadOfferRecord(*m_formDraft, combo->toJson(), t);
-                    fillSizeLines();
-                    m_econBody = draft().economicsBody(*m_formDraft);
-                }
-            } else {
-                seed(*combo);
-                m_loaded = answer;
-                m_frameSignature.clear();
-            }
+        if (combo != m_loaded.value()) {
+            m_loaded = answer;
+            newer = true;
         }
     }
-    if (menuArrived) {
-        fillSizeLines();
-        m_slotsShown.clear();
-    }
-    buildForm();
-}
-
-void ComboEditor::seed(const api::Combo &combo)
-{
-    m_formDraft->reset();
-    m_formDraft->load(combo.toJson());
-    fillSizeLines();
-    m_pendingImage.reset();
-    m_seededId = combo.id;
-    m_econTimer->stop();
-    m_econBody = draft().economicsBody(*m_formDraft);
-}
-
-void ComboEditor::discard()
-{
-    const api::Combo *combo = m_loaded.value();
-    if (!combo)
-        return;
-    m_econTimer->stop();
-    seed(*combo);
-    ++m_imageTick;
-    m_showErrors = false;
-    m_frameSignature.clear();
-    buildForm();
+    const bool made = buildForm();
+    if (!made && newer)
+        m_form->take(*m_loaded.value());
+    if (!made && menuArrived)
+        m_form->menuChanged();
+    m_form->refreshEditors();
+    m_form->refreshPriceCheck();
+    refreshHeader();
 }
 
 void ComboEditor::goBack()
@@ -231,10 +145,12 @@ void ComboEditor::goBack()
     m_navigator->go(backPath());
 }
 
-void ComboEditor::setPendingImage(std::optional<kit::DashPickedFile> file)
+void ComboEditor::deleted()
 {
-    m_pendingImage = std::move(file);
-    refresh();
+    // Gone from the service: its edits are no longer worth asking about.
+    if (m_form)
+        m_form->discard();
+    goBack();
 }
 
 void ComboEditor::setFrame(QWidget *frame)
@@ -285,20 +201,92 @@ void ComboEditor::buildLoadError(std::exception_ptr error, bool retrying)
     setFrame(new kit::DashPageScaffold(std::move(header), panel, kit::DashPageWidth::Full));
 }
 
-void ComboEditor::formChanged()
+bool ComboEditor::buildForm()
 {
-    m_econTimer->start();
-    refresh();
+    const state::Translator t = m_container.read(state::tProvider);
+    const QString signature = QStringLiteral("form|%1|%2").arg(t.language()).arg(m_canEdit);
+    if (m_frameSignature == signature && m_form)
+        return false;
+    m_frameSignature = signature;
+    // A form made again (other words, other rights) keeps the typing and the place the user was
+    // at instead of jumping to the top.
+    const int keptScroll = m_mainScroll && m_form ? m_mainScroll->verticalScrollBar()->value() : 0;
+    QPointer<ComboForm> before = m_form;
+    auto *form = new ComboForm(m_container, m_navigator, m_comboId, m_menu, m_canEdit);
+    if (const api::Combo *combo = m_loaded.value())
+        form->take(*combo);
+    if (before)
+        form->takeEdits(*before);
+    form->setOnShown([this] { refreshHeader(); });
+    m_form = form;
+
+    kit::DashPageHeaderSpec header = formHeader();
+    QWidget *body = buildColumns();
+    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, true);
+    m_scaffold->setObjectName(QStringLiteral("combo-frame"));
+    setFrame(m_scaffold);
+    // The form made before is gone with its frame; it asks nothing from now on.
+    if (before)
+        before->setOnShown({});
+    arrange(true);
+    if (keptScroll > 0)
+        comboScrollBackTo(m_mainScroll->verticalScrollBar(), keptScroll);
+    return true;
 }
 
-void ComboEditor::refresh()
+kit::DashPageHeaderSpec ComboEditor::formHeader()
 {
-    if (!m_scaffold)
+    const state::Translator t = m_container.read(state::tProvider);
+    m_pills = new QWidget;
+    m_pills->setObjectName(QStringLiteral("combo-pills"));
+    auto *pillRow = new QHBoxLayout(m_pills);
+    pillRow->setContentsMargins(0, 0, 0, 0);
+    pillRow->setSpacing(6);
+
+    kit::DashPageHeaderSpec header;
+    header.title = title();
+    header.subtitleWidget = m_pills;
+    header.onBack = [this] { goBack(); };
+    header.onBackIntent = [this] { warmCombosList(m_container); };
+    m_delete = nullptr;
+    if (!isNew() && m_canEdit) {
+        m_delete = new kit::DashButton(t(QStringLiteral("common.delete")));
+        m_delete->setObjectName(QStringLiteral("combo-delete"));
+        m_delete->setIcon(QStringLiteral("trash-2"));
+        m_delete->setVariant(kit::DashButtonVariant::OutlineDanger);
+        m_delete->setButtonSize(kit::DashButtonSize::Compact);
+        m_delete->setAction([this] { remove(); });
+        header.actions = {m_delete};
+    }
+    return header;
+}
+
+QWidget *ComboEditor::buildColumns()
+{
+    auto *sideBox = new QWidget;
+    auto *sideColumn = new QVBoxLayout(sideBox);
+    sideColumn->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    sideColumn->addStretch(1);
+    // The form scrolls in the sections' column: its save bar floats over that column, clear of
+    // its scrollbar and of the price check beside it.
+    m_mainScroll = comboScroller(m_form);
+    m_sideScroll = comboScroller(sideBox);
+    m_sideScroll->setFixedWidth(320);
+    auto *body = new QWidget;
+    auto *columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(24);
+    columns->addWidget(m_mainScroll, 1);
+    columns->addWidget(m_sideScroll, 0);
+    return body;
+}
+
+void ComboEditor::refreshHeader()
+{
+    if (!m_scaffold || !m_form)
         return;
     const state::Translator t = m_container.read(state::tProvider);
     m_scaffold->setTitle(title());
-
-    // Pills.
     while (QLayoutItem *item = m_pills->layout()->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -308,112 +296,14 @@ void ComboEditor::refresh()
         badge->setAccessibleName(text);
         m_pills->layout()->addWidget(badge);
     };
-    pill(t(isFixedDraft(draft().slots_) ? QStringLiteral("combos.fixedBundle")
-                                        : QStringLiteral("combos.mealDeal")),
+    pill(t(isFixedDraft(m_form->slotsDraft().slots_) ? QStringLiteral("combos.fixedBundle")
+                                                     : QStringLiteral("combos.mealDeal")),
          design::DashTone::Info);
-    if (!m_formDraft->flag(QStringLiteral("active")))
+    if (!m_form->draft().flag(comboKeys::active.name()))
         pill(t(QStringLiteral("common.inactive")), design::DashTone::Neutral);
     if (!m_canEdit)
         pill(t(QStringLiteral("combos.readOnly")), design::DashTone::Neutral);
     static_cast<QHBoxLayout *>(m_pills->layout())->addStretch(1);
-
-    // The form's fields with an error are marks the first-invalid scroll finds, in form order.
-    for (const state::FormField &field : m_formDraft->spec().fields)
-        if (QWidget *widget = m_formView->fieldWidget(field.key))
-            markInvalid(widget, m_formDraft->error(field.key).has_value());
-    refreshEditors();
-    refreshPriceCheck();
-    refreshBar();
-}
-
-void ComboEditor::refreshEditors()
-{
-    const MenuOptions options = m_container.read(menuOptionsProvider);
-    const state::Translator t = m_container.read(state::tProvider);
-
-    // The category select follows the menu's categories.
-    QStringList categoryKey{t.language()};
-    for (const auto &[id, name] : options.categories())
-        categoryKey << id << name;
-    const QString categorySignature = categoryKey.join(QChar(0x1f));
-    if (categorySignature != m_categorySignature) {
-        m_categorySignature = categorySignature;
-        std::vector<kit::DashOption> choices{
-            kit::dashOption(QString(), t(QStringLiteral("combos.noCategory")))};
-        for (const auto &[id, name] : options.categories())
-            choices.push_back(kit::dashOption(id, name));
-        m_formView->setOptions(QStringLiteral("category"), std::move(choices));
-    }
-
-    // The lines' choices follow the menu; they are given again only when it changed.
-    const QString slotsShown = m_menuSignature + QChar(0x1e) + t.language();
-    if (slotsShown != m_slotsShown) {
-        m_slotsShown = slotsShown;
-        setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
-        m_slotLines->refresh();
-    }
-    m_slotLines->setEditable(m_canEdit);
-    // Only a refusal of the list itself (no slot) marks the section: a line's stands under its
-    // field, which the form view brings into sight.
-    markInvalid(m_slotsBox, m_formDraft->error(slotKeys::slotList).has_value()
-                                && !m_formDraft->firstEntryError(slotKeys::slotList));
-    setWindowBranches(*m_windowLines, options.branches(), t);
-    m_windowLines->setEditable(m_canEdit);
-    markInvalid(m_windowsBox, m_formDraft->error(QStringLiteral("windows")).has_value());
-}
-
-void ComboEditor::refreshPriceCheck()
-{
-    if (!m_priceCheck)
-        return;
-    const state::Translator t = m_container.read(state::tProvider);
-    const MenuOptions options = m_container.read(menuOptionsProvider);
-    QString scope;
-    if (!m_branchId)
-        scope = t(QStringLiteral("combos.econ.orgPrices"));
-    else
-        scope = options.branchName(m_branchId).value_or(QStringLiteral("—"));
-    const std::optional<QString> key
-        = m_econBody ? std::optional(comboEconomicsKey(*m_econBody, m_branchId)) : std::nullopt;
-    const ComboDraft shown = draft();
-    const QList<SlotDraft> slotList = shown.slots_;
-    m_priceCheck->check(
-        key, !key && shown.figuresRefused(*m_formDraft), scope,
-        [options](const QString &id) { return options.itemName(id); },
-        [slotList](const QString &id) -> std::optional<QString> {
-            for (const SlotDraft &slot : slotList) {
-                if (slot.id && *slot.id == id && !slot.name.isEmpty())
-                    return slot.name;
-            }
-            return std::nullopt;
-        });
-}
-
-void ComboEditor::refreshBar()
-{
-    m_leaveGuard->setDirty(m_canEdit && !m_deleted && dirty());
-    if (m_saveBar)
-        m_saveBar->setState(isNew(), dirty(), saving());
-}
-
-bool ComboEditor::guardsLeaving() const
-{
-    return m_leaveGuard->dirty();
-}
-
-kit::DashButton *ComboEditor::saveButton() const
-{
-    return m_saveBar ? m_saveBar->saveButton() : nullptr;
-}
-
-kit::DashButton *ComboEditor::discardButton() const
-{
-    return m_saveBar ? m_saveBar->discardButton() : nullptr;
-}
-
-QWidget *ComboEditor::saveBar() const
-{
-    return m_saveBar;
 }
 
 void ComboEditor::resizeEvent(QResizeEvent *event)
@@ -424,7 +314,7 @@ void ComboEditor::resizeEvent(QResizeEvent *event)
 
 void ComboEditor::arrange(bool rebuilt)
 {
-    if (!m_scaffold || !m_priceCheck)
+    if (!m_scaffold || !m_form)
         return;
     const bool wide = width() >= kWideBreak;
     // A rebuilt form holds the price check in neither column yet.
@@ -432,58 +322,25 @@ void ComboEditor::arrange(bool rebuilt)
         m_wide = wide;
         m_sideScroll->setVisible(wide);
         auto *sideColumn = static_cast<QVBoxLayout *>(m_sideScroll->widget()->layout());
+        ComboPriceCheck *check = m_form->priceCheck();
         if (wide) {
-            m_sections->removeWidget(m_priceCheck);
-            sideColumn->insertWidget(0, m_priceCheck);
+            m_form->holdPriceCheck(false);
+            sideColumn->insertWidget(0, check);
         } else {
-            sideColumn->removeWidget(m_priceCheck);
-            // Before the closing room at the end of the sections.
-            m_sections->insertWidget(m_sections->count() - 1, m_priceCheck);
+            sideColumn->removeWidget(check);
+            m_form->holdPriceCheck(true);
         }
-        m_priceCheck->show();
+        check->show();
     }
-}
-
-void ComboEditor::submit()
-{
-    const bool canEditNow = m_container.read(state::authzProvider).can(kEditRight);
-    if (!canEditNow || saving() || !m_formView)
-        return;
-    if (!isNew() && !dirty())
-        return;
-    m_showErrors = true;
-    // The form's checks show under its fields, the slots' under theirs; a second press while a
-    // save runs sends nothing.
-    if (!m_formView->submit()) {
-        const state::Translator t = m_container.read(state::tProvider);
-        kit::DashToast::error(this, t(QStringLiteral("combos.fixErrors")));
-        refresh();
-        // The form view brought its first refusal into sight; the marks of the fields beside it
-        // (the windows, a slot list without a slot) are found next.
-        if (m_formDraft->firstError() != slotKeys::slotList.name()
-            || !m_formDraft->firstEntryError(slotKeys::slotList)) {
-            QPointer<ComboEditor> self(this);
-            QTimer::singleShot(0, this, [self] {
-                if (self)
-                    scrollToFirstInvalid(self);
-            });
-        }
-        return;
-    }
-    refresh();
-    platform::runDetached(runComboSave(QPointer<ComboEditor>(this), &m_container, m_navigator,
-                                       comboToastContext(this), m_comboId,
-                                       draft().toWire(*m_formDraft), draft(), m_pendingImage),
-                          "save the combo");
 }
 
 void ComboEditor::remove()
 {
-    if (isNew() || !m_canEdit)
+    if (isNew() || !m_canEdit || !m_form)
         return;
     const state::Translator t = m_container.read(state::tProvider);
     state::TranslateOptions options;
-    options.args["name"] = m_formDraft->text(QStringLiteral("name")).toStdString();
+    options.args["name"] = m_form->draft().text(comboKeys::name.name()).toStdString();
     pages::confirmThen(this, t(QStringLiteral("combos.deleteTitle"), options),
                        t(QStringLiteral("combos.deleteBody")), t(QStringLiteral("common.delete")),
                        t(QStringLiteral("common.cancel")), true, [this] {

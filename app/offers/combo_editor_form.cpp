@@ -1,39 +1,37 @@
-// Building the combo editor's form: its header, the general fields and picture, the slots and
-// windows editors, the links to branch prices and channels, the two columns and the save bar.
+// The combo's form on the form host: its sections (the general fields and picture, the slots and
+// windows editors, the links to branch prices and channels), the marks of its refusals, the live
+// price check it feeds, and its save: the combo, then the picture picked for it.
 #include "offers/combo_editor.h"
 #include "offers/combo_editor_steps.h"
 
 #include "offers/combo_form.h"
 #include "offers/combo_price_check.h"
 #include "offers/combo_slot_specs.h"
+#include "offers/data/combo_economics.h"
 #include "offers/data/combo_queries.h"
 #include "offers/data/combo_slot_lines.h"
 #include "offers/sale_window_lines.h"
 
-#include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
-#include "kit/foundation/number_text.h"
 #include "kit/icon.h"
-#include "kit/page.h"
-#include "kit/save_bar.h"
 #include "kit/select.h"
-#include "pages/business_day.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "pages/image_pick.h"
 #include "shell/services.h"
+#include "state/authz/state.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,7 +39,7 @@ namespace velto::offers {
 
 namespace {
 
-constexpr int kComboBottomRoom = 96;
+constexpr int kEconomicsWaitMs = 450;
 
 QWidget *comboSection(const QString &title, const QString &description, QWidget *child)
 {
@@ -64,18 +62,7 @@ QWidget *comboSection(const QString &title, const QString &description, QWidget 
     return box;
 }
 
-QScrollArea *comboScroller(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    return scroll;
-}
-
-// A titled card with a hint beside a trailing widget (the active switch, a link's arrow).
+// A titled card with a hint beside a trailing widget (a link's arrow).
 QWidget *comboTitledRow(const QString &title, const QString &hint, QWidget *trailing)
 {
     auto *inner = new QWidget;
@@ -91,128 +78,135 @@ QWidget *comboTitledRow(const QString &title, const QString &hint, QWidget *trai
     return inner;
 }
 
+pages::FormHostSpec comboHost()
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("combo-form");
+    host.fieldPrefix = QStringLiteral("combo");
+    host.stale = stale::offers();
+    return host;
+}
+
+pages::FormPageSpec comboPage(const state::Translator &t, bool isNew, bool canEdit)
+{
+    pages::FormPageSpec page;
+    page.texts = {t(QStringLiteral("combos.unsaved")), t(QStringLiteral("combos.notSavedYet")),
+                  t(QStringLiteral("combos.allSaved")), t(QStringLiteral("combos.discard")),
+                  t(isNew ? QStringLiteral("combos.create") : QStringLiteral("common.save"))};
+    // An editor's bar always says where the combo stands; a reader has nothing to save.
+    page.style = canEdit ? kit::DashSaveBarStyle::Status : kit::DashSaveBarStyle::WhileDirty;
+    return page;
+}
+
 } // namespace
 
-void ComboEditor::buildForm()
+ComboForm::ComboForm(platform::ProviderContainer &container,
+                     std::shared_ptr<platform::widgets::PageNavigator> navigator, QString comboId,
+                     std::shared_ptr<const MenuOptions> menu, bool canEdit, QWidget *parent)
+    : FormPage(
+        container, comboForm(), comboHost(),
+        comboPage(container.read(state::tProvider), comboId == QLatin1String("new"), canEdit),
+        parent)
+    , m_navigator(std::move(navigator))
+    , m_comboId(std::move(comboId))
+    , m_menu(std::move(menu))
+    , m_canEdit(canEdit)
+    , m_econTimer(new QTimer(this))
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const QString signature
-        = QStringLiteral("form|%1|%2|%3").arg(t.language()).arg(m_canEdit).arg(m_imageTick);
-    if (m_frameSignature == signature) {
-        refresh();
-        return;
-    }
-    m_frameSignature = signature;
-    // A form made again for the same combo (a save, a discard, a newer record) keeps the place
-    // the user was at instead of jumping to the top.
-    const int keptScroll
-        = m_scaffold && m_mainScroll ? m_mainScroll->verticalScrollBar()->value() : 0;
-    m_slotsShown.clear();
-    m_categorySignature.clear();
-    delete m_saveBar;
-    m_saveBar = nullptr;
-
-    kit::DashPageHeaderSpec header = formHeader();
-    m_general = buildGeneral();
+    const state::Translator t = container.read(state::tProvider);
+    // A refused slot is named by the form as it stands when the refusal comes.
+    m_spec.errorText = [self = QPointer<ComboForm>(this), t](const std::exception_ptr &failure) {
+        return comboErrorText(failure, self ? self->slotsDraft() : ComboDraft::empty(), t);
+    };
+    m_econTimer->setSingleShot(true);
+    m_econTimer->setInterval(kEconomicsWaitMs);
+    connect(m_econTimer, &QTimer::timeout, this, [this] {
+        m_econBody = slotsDraft().economicsBody(draft());
+        refreshPriceCheck();
+    });
+    saveBar()->setObjectName(QStringLiteral("combo-save-bar"));
+    QVBoxLayout *sections = column();
+    sections->setContentsMargins(0, 0, 8, kit::DashSaveBar::reservedHeight());
+    sections->setSpacing(28);
+    sections->removeWidget(form());
+    QWidget *general = buildGeneral();
     buildEditors();
-    QWidget *body = buildColumns(buildLinks());
-    m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, true);
-    m_scaffold->setObjectName(QStringLiteral("combo-form"));
-    setFrame(m_scaffold);
-    buildSaveBar();
-
-    arrange(true);
-    refresh();
-    if (keptScroll > 0)
-        comboScrollBackTo(m_mainScroll->verticalScrollBar(), keptScroll);
+    // Before the stretch that closes the column.
+    int at = sections->count() - 1;
+    sections->insertWidget(at++,
+                           comboSection(t(QStringLiteral("combos.sections.general")), {}, general));
+    sections->insertWidget(at++, comboSection(t(QStringLiteral("combos.sections.slots")),
+                                              t(QStringLiteral("combos.sections.slotsDesc")),
+                                              m_slotsBox));
+    sections->insertWidget(at++, comboSection(t(QStringLiteral("combos.sections.availability")),
+                                              t(QStringLiteral("combos.sections.availabilityDesc")),
+                                              m_windowsBox));
+    sections->insertWidget(
+        at, comboSection(t(QStringLiteral("combos.sections.branches")), {}, buildLinks()));
+    m_priceCheck = new ComboPriceCheck(container);
+    menuChanged();
+    m_econBody = slotsDraft().economicsBody(draft());
 }
 
-kit::DashPageHeaderSpec ComboEditor::formHeader()
+ComboDraft ComboForm::slotsDraft() const
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    m_pills = new QWidget;
-    m_pills->setObjectName(QStringLiteral("combo-pills"));
-    auto *pillRow = new QHBoxLayout(m_pills);
-    pillRow->setContentsMargins(0, 0, 0, 0);
-    pillRow->setSpacing(6);
-
-    kit::DashPageHeaderSpec header;
-    header.title = title();
-    header.subtitleWidget = m_pills;
-    header.onBack = [this] { goBack(); };
-    header.onBackIntent = [this] { warmCombosList(m_container); };
-    m_delete = nullptr;
-    if (!isNew() && m_canEdit) {
-        m_delete = new kit::DashButton(t(QStringLiteral("common.delete")));
-        m_delete->setObjectName(QStringLiteral("combo-delete"));
-        m_delete->setIcon(QStringLiteral("trash-2"));
-        m_delete->setVariant(kit::DashButtonVariant::OutlineDanger);
-        m_delete->setButtonSize(kit::DashButtonSize::Compact);
-        m_delete->setAction([this] { remove(); });
-        header.actions = {m_delete};
-    }
-    return header;
+    return comboDraftOf(draft());
 }
 
-QWidget *ComboEditor::buildGeneral()
+QString ComboForm::title() const
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_formView = new pages::FormView(*m_formDraft, t, QStringLiteral("combo"));
-    if (const std::optional<QDate> today = pages::businessToday(m_container))
-        m_formView->setToday(*today);
+    const QString name = draft().text(comboKeys::name.name()).trimmed();
+    if (!name.isEmpty())
+        return name;
+    return t(isNew() ? QStringLiteral("combos.new") : QStringLiteral("combos.untitled"));
+}
+
+QString ComboForm::currentPath() const
+{
+    return comboListPath() + QLatin1Char('/') + m_comboId;
+}
+
+QWidget *ComboForm::buildGeneral()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    pages::FormView *view = form();
     const int pairs = FieldGrid::kBreak;
-    m_formView->placeSideBySide({QStringLiteral("name"), QStringLiteral("name-ar")}, pairs);
-    m_formView->placeSideBySide({QStringLiteral("price"), QStringLiteral("category")}, pairs);
-    m_formView->placeSideBySide({QStringLiteral("description"), QStringLiteral("description-ar")},
-                                pairs);
+    view->placeSideBySide({QStringLiteral("name"), QStringLiteral("name-ar")}, pairs);
+    view->placeSideBySide({QStringLiteral("price"), QStringLiteral("category")}, pairs);
+    view->placeSideBySide({QStringLiteral("description"), QStringLiteral("description-ar")}, pairs);
     // The inputs carry the field's name too, for assistive tools and tests that type into them.
     for (const char *key : {"name", "name-ar", "price", "description", "description-ar"}) {
-        kit::DashTextInput *input = m_formView->textField(QLatin1String(key))->input();
+        kit::DashTextInput *input = view->textField(QLatin1String(key))->input();
         input->setObjectName(QStringLiteral("combo-") + QLatin1String(key));
         input->setInputEnabled(m_canEdit);
     }
     for (const char *key : {"description", "description-ar"}) {
-        kit::DashTextInput *input = m_formView->textField(QLatin1String(key))->input();
+        kit::DashTextInput *input = view->textField(QLatin1String(key))->input();
         input->setMaxLines(2);
         input->setMaximumHeight(84);
     }
     // After the lines: more than one makes the input's editor again.
     for (const char *key : {"name-ar", "description-ar"})
-        m_formView->textField(QLatin1String(key))->input()->setTextDirection(Qt::RightToLeft);
-    m_formView->textField(QStringLiteral("price"))->input()->setMono(true);
-    m_formView->setFieldEnabled(QStringLiteral("category"), m_canEdit);
-    m_formView->setFieldEnabled(QStringLiteral("active"), m_canEdit);
-    m_formView->setOnChanged([this](const QString &) { formChanged(); });
-    m_formView->setOnSubmit([this] { submit(); });
+        view->textField(QLatin1String(key))->input()->setTextDirection(Qt::RightToLeft);
+    view->textField(QStringLiteral("price"))->input()->setMono(true);
+    view->setFieldEnabled(QStringLiteral("category"), m_canEdit);
+    view->setFieldEnabled(QStringLiteral("active"), m_canEdit);
 
     auto *fields = new QWidget;
     auto *fieldColumn = new QVBoxLayout(fields);
     fieldColumn->setContentsMargins(0, 0, 0, 0);
     fieldColumn->setSpacing(12);
-    fieldColumn->addWidget(m_formView);
+    fieldColumn->addWidget(view);
     // The active switch in a card of its own, as the page's other switches.
     fieldColumn->addWidget(
-        new kit::DashCard(m_formView->takeField(QStringLiteral("active")), nullptr, 12));
+        new kit::DashCard(view->takeField(QStringLiteral("active")), nullptr, 12));
 
-    m_uploader = new kit::DashImageUploader;
-    m_uploader->setObjectName(QStringLiteral("combo-image-%1").arg(m_imageTick));
-    m_uploader->setHint(t(QStringLiteral("combos.imageHint")));
-    m_uploader->setUploaderEnabled(m_canEdit);
-    if (const api::Combo *loaded = m_loaded.value(); loaded && loaded->imageUrl)
-        m_uploader->setImageUrl(*loaded->imageUrl);
-    m_uploader->setOnPick(pages::imagePicker(m_container, this));
-    // The picture waits for the next save; until then the uploader shows the picked bytes.
-    m_uploader->setOnUpload(
-        [this](kit::DashPickedFile file,
-               std::function<void(std::optional<QString>, std::exception_ptr)> done) {
-            setPendingImage(std::move(file));
-            done(std::nullopt, nullptr);
-        });
     m_imageBox = new QWidget;
     auto *imageColumn = new QVBoxLayout(m_imageBox);
     imageColumn->setContentsMargins(0, 0, 0, 0);
-    imageColumn->addWidget(m_uploader, 0, Qt::AlignTop);
     imageColumn->addStretch(1);
+    buildUploader();
     auto *general = new BreakBox(kImageBreak);
     auto *generalRow = new QBoxLayout(QBoxLayout::LeftToRight, general);
     generalRow->setContentsMargins(0, 0, 0, 0);
@@ -227,27 +221,47 @@ QWidget *ComboEditor::buildGeneral()
     return general;
 }
 
-void ComboEditor::buildEditors()
+// The uploader shows the record's picture, or the one picked for the next save; made again once
+// the pick is saved or dropped.
+void ComboForm::buildUploader()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    delete m_uploader;
+    m_uploader = new kit::DashImageUploader;
+    m_uploader->setObjectName(QStringLiteral("combo-image-%1").arg(m_imageTick++));
+    m_uploader->setHint(t(QStringLiteral("combos.imageHint")));
+    m_uploader->setUploaderEnabled(m_canEdit);
+    if (m_record && m_record->imageUrl)
+        m_uploader->setImageUrl(*m_record->imageUrl);
+    m_uploader->setOnPick(pages::imagePicker(m_container, this));
+    m_uploader->setOnUpload(
+        [this](kit::DashPickedFile file,
+               std::function<void(std::optional<QString>, std::exception_ptr)> done) {
+            setPendingImage(std::move(file));
+            done(std::nullopt, nullptr);
+        });
+    static_cast<QVBoxLayout *>(m_imageBox->layout())->insertWidget(0, m_uploader, 0, Qt::AlignTop);
+}
+
+void ComboForm::buildEditors()
 {
     const state::Translator t = m_container.read(state::tProvider);
     m_slotLines
-        = new pages::FormLines(*m_formView, slotKeys::slotList, t,
+        = new pages::FormLines(*form(), slotKeys::slotList, t,
                                comboSlotLines(t, m_menu, m_container.read(state::formatProvider)));
     m_slotsBox = new QWidget;
     auto *slotsColumn = new QVBoxLayout(m_slotsBox);
     slotsColumn->setContentsMargins(0, 0, 0, 0);
-    slotsColumn->addWidget(m_formView->takeField(slotKeys::slotList.name()));
+    slotsColumn->addWidget(form()->takeField(slotKeys::slotList.name()));
     // The windows are the form's lines, shown in a section of their own.
-    m_windowLines = new pages::FormLines(*m_formView, saleWindowsKeys::windows,
-                                         m_container.read(state::tProvider),
-                                         saleWindowLines(m_container.read(state::tProvider)));
+    m_windowLines = new pages::FormLines(*form(), saleWindowsKeys::windows, t, saleWindowLines(t));
     m_windowsBox = new QWidget;
     auto *windowsColumn = new QVBoxLayout(m_windowsBox);
     windowsColumn->setContentsMargins(0, 0, 0, 0);
-    windowsColumn->addWidget(m_formView->takeField(QStringLiteral("windows")));
+    windowsColumn->addWidget(form()->takeField(QStringLiteral("windows")));
 }
 
-QWidget *ComboEditor::buildLinks()
+QWidget *ComboForm::buildLinks()
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *links = new QWidget;
@@ -274,54 +288,224 @@ QWidget *ComboEditor::buildLinks()
     return links;
 }
 
-QWidget *ComboEditor::buildColumns(QWidget *links)
+void ComboForm::holdPriceCheck(bool inSections)
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    auto *sectionsBox = new QWidget;
-    m_sections = new QVBoxLayout(sectionsBox);
-    m_sections->setContentsMargins(0, 0, 8, 0);
-    m_sections->setSpacing(28);
-    m_sections->addWidget(
-        comboSection(t(QStringLiteral("combos.sections.general")), {}, m_general));
-    m_sections->addWidget(comboSection(t(QStringLiteral("combos.sections.slots")),
-                                       t(QStringLiteral("combos.sections.slotsDesc")), m_slotsBox));
-    m_sections->addWidget(comboSection(t(QStringLiteral("combos.sections.availability")),
-                                       t(QStringLiteral("combos.sections.availabilityDesc")),
-                                       m_windowsBox));
-    m_sections->addWidget(comboSection(t(QStringLiteral("combos.sections.branches")), {}, links));
-    m_priceCheck = new ComboPriceCheck(m_container);
-    m_sections->addSpacing(kComboBottomRoom);
-
-    auto *sideBox = new QWidget;
-    auto *sideColumn = new QVBoxLayout(sideBox);
-    sideColumn->setContentsMargins(0, 0, 0, kComboBottomRoom);
-    sideColumn->addStretch(1);
-    m_mainScroll = comboScroller(sectionsBox);
-    m_sideScroll = comboScroller(sideBox);
-    m_sideScroll->setFixedWidth(320);
-    auto *body = new QWidget;
-    auto *columns = new QHBoxLayout(body);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(24);
-    columns->addWidget(m_mainScroll, 1);
-    columns->addWidget(m_sideScroll, 0);
-    return body;
+    QVBoxLayout *sections = column();
+    const int at = sections->indexOf(m_priceCheck);
+    if (inSections && at < 0)
+        // Before the stretch that closes the column.
+        sections->insertWidget(sections->count() - 1, m_priceCheck);
+    else if (!inSections && at >= 0)
+        sections->removeWidget(m_priceCheck);
 }
 
-// The kit's save bar, always showing its status, for editors only.
-void ComboEditor::buildSaveBar()
+void ComboForm::take(const api::Combo &combo)
 {
-    if (!m_canEdit)
+    const bool first = !m_record;
+    m_record = combo;
+    const QString windows = saleWindowsKeys::windows.name();
+    const bool windowsEdited = draft().dirty(windows);
+    // Nothing unsaved: the newer record is the form's as a whole, its picture too.
+    if (!first && !editsToLose() && !draft().dirty()) {
+        discard();
+        buildUploader();
+    }
+    load(combo.toJson());
+    // An edited form keeps its typing; windows left as they were take the newer record's.
+    if (!first && !windowsEdited && draft().touched()) {
+        state::FormDraft newer(draft().spec(), m_container.read(state::tProvider));
+        newer.load(combo.toJson());
+        fill(windows, newer.value(windows));
+    }
+    fillSizeLines();
+    m_econTimer->stop();
+    m_econBody = slotsDraft().economicsBody(draft());
+    if (first)
+        buildUploader();
+    refreshPriceCheck();
+}
+
+void ComboForm::takeEdits(const ComboForm &from)
+{
+    for (const state::FormField &field : from.draft().spec().fields)
+        if (from.draft().dirty(field.key))
+            (void)draft().setValue(field.key, from.draft().value(field.key));
+    if (from.m_pendingImage)
+        setPendingImage(from.m_pendingImage);
+}
+
+void ComboForm::menuChanged()
+{
+    fillSizeLines();
+    // The lines' choices follow the menu; they are given again only when it changed.
+    setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
+    m_slotLines->refresh();
+    refreshEditors();
+}
+
+void ComboForm::fillSizeLines()
+{
+    // Filled in, not typed: a blank extra is no edit, and an amount typed or saved stays.
+    fill(slotKeys::slotList, withSizeLines(draft().value(slotKeys::slotList), *m_menu));
+}
+
+void ComboForm::setPendingImage(std::optional<kit::DashPickedFile> file)
+{
+    m_pendingImage = std::move(file);
+    // The picture is the user's change beside the form: a refusal no longer holds the press.
+    editedBeside();
+    stateChanged();
+}
+
+bool ComboForm::editsToLose() const
+{
+    return unsaved() || m_pendingImage.has_value();
+}
+
+void ComboForm::discarded()
+{
+    m_econTimer->stop();
+    fillSizeLines();
+    m_econBody = slotsDraft().economicsBody(draft());
+    if (m_pendingImage) {
+        m_pendingImage.reset();
+        buildUploader();
+    }
+    refreshPriceCheck();
+}
+
+void ComboForm::changed(const QString &key)
+{
+    (void)key;
+    // The check asks once the typing pauses; a refused figure shows at once.
+    m_econTimer->start();
+    refreshPriceCheck();
+}
+
+void ComboForm::stateChanged()
+{
+    FormPage::stateChanged();
+    markRefusals();
+    if (m_onShown)
+        m_onShown();
+}
+
+void ComboForm::markRefusals()
+{
+    if (!m_slotsBox)
         return;
+    // The form's fields with an error are marks the first-invalid scroll finds, in form order.
+    for (const state::FormField &field : draft().spec().fields)
+        if (QWidget *widget = form()->fieldWidget(field.key))
+            markInvalid(widget, draft().error(field.key).has_value());
+    // Only a refusal of the list itself (no slot) marks the section: a line's stands under its
+    // field, which the form view brings into sight.
+    markInvalid(m_slotsBox, draft().error(slotKeys::slotList).has_value()
+                                && !draft().firstEntryError(slotKeys::slotList));
+    markInvalid(m_windowsBox, draft().error(saleWindowsKeys::windows.name()).has_value());
+}
+
+void ComboForm::reveal(const QString &key)
+{
+    markRefusals();
+    // The form view brings a field's refusal into sight; the marks of the sections beside it
+    // (the windows, a slot list without a slot) are found next.
+    if (key == slotKeys::slotList.name() && draft().firstEntryError(slotKeys::slotList))
+        return;
+    QTimer::singleShot(0, this, [self = QPointer<ComboForm>(this)] {
+        if (self)
+            scrollToFirstInvalid(self);
+    });
+}
+
+void ComboForm::refreshEditors()
+{
+    const MenuOptions &options = *m_menu;
     const state::Translator t = m_container.read(state::tProvider);
-    // Over the sections' column, clear of its scrollbar and of the price check beside it.
-    m_saveBar = new kit::DashSaveBar(
-        m_mainScroll,
-        {t(QStringLiteral("combos.unsaved")), t(QStringLiteral("combos.notSavedYet")),
-         t(QStringLiteral("combos.allSaved")), t(QStringLiteral("combos.discard")),
-         t(isNew() ? QStringLiteral("combos.create") : QStringLiteral("common.save"))},
-        [this] { discard(); }, [this] { submit(); }, kit::DashSaveBarStyle::Status);
-    m_saveBar->setObjectName(QStringLiteral("combo-save-bar"));
+    // The category select follows the menu's categories.
+    QStringList categoryKey{t.language()};
+    for (const auto &[id, name] : options.categories())
+        categoryKey << id << name;
+    const QString categorySignature = categoryKey.join(QChar(0x1f));
+    if (categorySignature != m_categorySignature) {
+        m_categorySignature = categorySignature;
+        std::vector<kit::DashOption> choices{
+            kit::dashOption(QString(), t(QStringLiteral("combos.noCategory")))};
+        for (const auto &[id, name] : options.categories())
+            choices.push_back(kit::dashOption(id, name));
+        form()->setOptions(QStringLiteral("category"), std::move(choices));
+    }
+    m_slotLines->setEditable(m_canEdit);
+    setWindowBranches(*m_windowLines, options.branches(), t);
+    m_windowLines->setEditable(m_canEdit);
+    markRefusals();
+}
+
+void ComboForm::refreshPriceCheck()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const MenuOptions &options = *m_menu;
+    const std::optional<QString> branchId = m_container.read(state::currentScopeProvider).branchId;
+    const QString scope = branchId ? options.branchName(branchId).value_or(QStringLiteral("—"))
+                                   : t(QStringLiteral("combos.econ.orgPrices"));
+    const std::optional<QString> key
+        = m_econBody ? std::optional(comboEconomicsKey(*m_econBody, branchId)) : std::nullopt;
+    const ComboDraft shown = slotsDraft();
+    const QList<SlotDraft> slotList = shown.slots_;
+    MenuOptions menu = options;
+    m_priceCheck->check(
+        key, !key && shown.figuresRefused(draft()), scope,
+        [menu](const QString &id) { return menu.itemName(id); },
+        [slotList](const QString &id) -> std::optional<QString> {
+            for (const SlotDraft &slot : slotList) {
+                if (slot.id && *slot.id == id && !slot.name.isEmpty())
+                    return slot.name;
+            }
+            return std::nullopt;
+        });
+}
+
+bool ComboForm::prepare()
+{
+    // The right may have gone since the form was made; an edit with nothing changed sends nothing.
+    if (!m_container.read(state::authzProvider).can(comboEditRight()))
+        return false;
+    if (!isNew() && !draft().dirty() && !editsToLose())
+        return false;
+    // The page is gone when a created combo is opened at its own address: the window tells.
+    m_spec.toastFallback = comboToastContext(this);
+    return true;
+}
+
+std::optional<pages::FormSave> ComboForm::saving()
+{
+    ComboSaving run;
+    run.container = &m_container;
+    run.navigator = m_navigator;
+    run.toasts = comboToastContext(this);
+    run.comboId = m_comboId;
+    run.openedAt = currentPath();
+    run.write = slotsDraft().toWire(draft());
+    run.image = m_pendingImage;
+    return pages::FormSave(
+        [run = std::move(run)](std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+            return saveCombo(std::move(api), run);
+        });
+}
+
+void ComboForm::finished(const QString &toast)
+{
+    // The picture went with the save (or its failure was told): the uploader starts again.
+    if (m_pendingImage) {
+        m_pendingImage.reset();
+        buildUploader();
+    }
+    fillSizeLines();
+    m_econTimer->stop();
+    m_econBody = slotsDraft().economicsBody(draft());
+    refreshPriceCheck();
+    FormPage::finished(toast);
+    stateChanged();
 }
 
 } // namespace velto::offers

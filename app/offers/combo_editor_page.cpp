@@ -21,6 +21,11 @@ QString comboListPath()
     return QStringLiteral("/menu/combos");
 }
 
+QString comboEditRight()
+{
+    return QStringLiteral("menu.combos.edit");
+}
+
 QWidget *comboSkeletonBody()
 {
     auto *body = new QWidget;

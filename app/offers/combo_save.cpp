@@ -1,5 +1,4 @@
-// The combo editor's save and delete: they run on after the editor has gone, and reach its state
-// through one friend while it stands.
+// The combo editor's save and delete: they run on after the editor has gone.
 #include "offers/combo_editor.h"
 #include "offers/combo_editor_steps.h"
 
@@ -23,99 +22,47 @@
 
 namespace velto::offers {
 
-// The editor's save and delete reach its state through this one friend.
-class ComboSave
+QCoro::Task<pages::FormSaved> saveCombo(std::shared_ptr<api::DashboardApi> api, ComboSaving run)
 {
-public:
-    static void saved(ComboEditor &editor, const api::Combo &combo, bool created)
-    {
-        editor.m_formDraft->submitSucceeded(combo.toJson());
-        editor.seed(combo);
-        if (!created) {
-            editor.m_loaded = editor.m_container.read(comboProvider(editor.m_comboId));
+    const state::Translator t = run.container->read(state::tProvider);
+    const bool created = run.comboId == QLatin1String("new");
+    api::Combo saved;
+    if (created)
+        saved = co_await api->menu().createCombo(run.write);
+    else
+        saved = co_await api->menu().updateCombo(run.write, run.comboId);
+    if (run.image) {
+        api::UploadImageMultipart upload;
+        upload.file.filename = run.image->name;
+        upload.file.bytes = run.image->bytes;
+        upload.file.contentType = run.image->mimeType;
+        // A request of its own, not a retry of the combo's: the app's client, without its key.
+        const auto uploads = run.container->read(state::apiProvider);
+        try {
+            (void)co_await uploads->uploads().uploadMenuItemImage(saved.id, std::move(upload));
+        } catch (...) {
+            state::TranslateOptions options;
+            options.args["error"] = state::errorMessage(std::current_exception(), t).toStdString();
+            if (run.toasts)
+                kit::DashToast::error(run.toasts, t(QStringLiteral("combos.imageFailed"), options));
         }
-        ++editor.m_imageTick;
-        editor.m_showErrors = false;
-        editor.buildForm();
     }
-    static void done(ComboEditor &editor) { editor.refreshBar(); }
-    // A refusal meant for a general field shows under it; answers whether one took it.
-    static bool failed(ComboEditor &editor, const std::exception_ptr &failure)
-    {
-        const std::optional<QString> placed = editor.m_formDraft->submitFailed(failure);
-        if (placed && editor.m_formView)
-            editor.m_formView->focusField(*placed);
-        editor.refresh();
-        return placed.has_value();
+    pages::FormSaved done;
+    done.record = saved.toJson();
+    state::TranslateOptions named;
+    named.args["name"] = saved.name.toStdString();
+    done.toast
+        = created ? t(QStringLiteral("combos.created")) : t(QStringLiteral("combos.saved"), named);
+    if (created) {
+        const QString path = comboListPath() + QLatin1Char('/') + saved.id;
+        done.after
+            = [container = run.container, navigator = run.navigator, path, from = run.openedAt] {
+                  container->read(state::dashListMemoryProvider)
+                      ->openedFrom(path, state::DashLocation::parse(from));
+                  navigator->go(path);
+              };
     }
-    static QString currentPath(const ComboEditor &editor)
-    {
-        return comboListPath() + QLatin1Char('/') + editor.m_comboId;
-    }
-    // A deleted combo leaves without asking about its edits.
-    static void goBack(ComboEditor &editor)
-    {
-        editor.m_deleted = true;
-        editor.refreshBar();
-        editor.goBack();
-    }
-};
-
-QCoro::Task<> runComboSave(QPointer<ComboEditor> self, platform::ProviderContainer *container,
-                           std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                           QPointer<QWidget> toasts, QString comboId, api::ComboWrite write,
-                           ComboDraft draft, std::optional<kit::DashPickedFile> image)
-{
-    const state::Translator t = container->read(state::tProvider);
-    const auto api = container->read(state::apiProvider);
-    const bool created = comboId == QLatin1String("new");
-    try {
-        api::Combo saved;
-        if (created) {
-            saved = co_await api->menu().createCombo(write);
-        } else {
-            saved = co_await api->menu().updateCombo(write, comboId);
-        }
-        if (image) {
-            api::UploadImageMultipart upload;
-            upload.file.filename = image->name;
-            upload.file.bytes = image->bytes;
-            upload.file.contentType = image->mimeType;
-            try {
-                (void)co_await api->uploads().uploadMenuItemImage(saved.id, std::move(upload));
-            } catch (...) {
-                state::TranslateOptions options;
-                options.args["error"]
-                    = state::errorMessage(std::current_exception(), t).toStdString();
-                if (toasts)
-                    kit::DashToast::error(toasts, t(QStringLiteral("combos.imageFailed"), options));
-            }
-        }
-        if (self)
-            ComboSave::saved(*self, saved, created);
-        if (toasts) {
-            state::TranslateOptions named;
-            named.args["name"] = saved.name.toStdString();
-            kit::DashToast::success(toasts, created ? t(QStringLiteral("combos.created"))
-                                                    : t(QStringLiteral("combos.saved"), named));
-        }
-        state::markStale(*container, stale::offers());
-        if (created && self) {
-            const QString path = comboListPath() + QLatin1Char('/') + saved.id;
-            container->read(state::dashListMemoryProvider)
-                ->openedFrom(path, state::DashLocation::parse(ComboSave::currentPath(*self)));
-            ComboSave::done(*self);
-            navigator->go(path);
-            co_return;
-        }
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        const bool placed = self && ComboSave::failed(*self, failure);
-        if (!placed && toasts)
-            kit::DashToast::error(toasts, comboErrorText(failure, draft, t));
-    }
-    if (self)
-        ComboSave::done(*self);
+    co_return done;
 }
 
 QCoro::Task<> runComboDelete(QPointer<ComboEditor> self, platform::ProviderContainer *container,
@@ -134,7 +81,7 @@ QCoro::Task<> runComboDelete(QPointer<ComboEditor> self, platform::ProviderConta
     if (toasts)
         kit::DashToast::success(toasts, t(QStringLiteral("combos.deleted")));
     if (self)
-        ComboSave::goBack(*self);
+        self->deleted();
 }
 
 QString comboErrorText(std::exception_ptr error, const ComboDraft &draft,

@@ -9,6 +9,7 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
 #include "state/authz/state.h"
@@ -151,6 +152,9 @@ ComboSettingsForm::ComboSettingsForm(platform::ProviderContainer &container, QSt
                                           design::DashType::small(), inside));
     card->setChild(inside);
     column()->insertWidget(column()->count() - 1, card);
+    // The branches' selects come after the page's first frame: made with the form, they kept the
+    // open past a frame. Until then their card shows its loading lines.
+    m_firstFrame = new pages::FirstFrame(this, [this] { showBranches(); });
     ComboSettingsForm::follow();
 }
 
@@ -233,6 +237,7 @@ void ComboSettingsForm::showBranches()
         return;
     const state::Translator t = m_container.read(state::tProvider);
     const platform::AsyncValue<state::BranchList> &branches = m_branchList;
+    const bool framed = m_firstFrame && m_firstFrame->passed();
     const bool phone = kit::DashBreakpoints::isPhone(this);
     QStringList saving(m_saving.cbegin(), m_saving.cend());
     saving << QStringList(m_awaitingReload.cbegin(), m_awaitingReload.cend());
@@ -240,6 +245,8 @@ void ComboSettingsForm::showBranches()
     QString shape = t.language() + (phone ? QStringLiteral("|phone|") : QStringLiteral("|wide|"))
                     + (m_narrow ? QStringLiteral("narrow|") : QString())
                     + saving.join(QLatin1Char(','));
+    if (!framed)
+        shape += QStringLiteral("|first-frame");
     if (m_settings)
         shape += QString::fromStdString(boost::json::serialize(m_settings->toJson()));
     if (const state::BranchList *list = branches.value())
@@ -259,8 +266,8 @@ void ComboSettingsForm::showBranches()
     rows->setSpacing(0);
     m_branchBox->addWidget(body);
     const state::BranchList *list = branches.value();
-    if (!list || !m_settings) {
-        if (list || !branches.hasError() || branches.isLoading()) {
+    if (!framed || !list || !m_settings) {
+        if (!framed || list || !branches.hasError() || branches.isLoading()) {
             QWidget *loading = kit::dashSkeleton(std::nullopt, 56, 12, body);
             loading->setObjectName(QStringLiteral("cmb-branches-loading"));
             rows->addWidget(loading);

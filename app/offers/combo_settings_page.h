@@ -22,6 +22,10 @@ namespace velto::kit {
 class DashSelect;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FirstFrame;
+} // namespace velto::pages
+
 namespace velto::offers {
 
 class ComboSettingsForm : public pages::FormPage
@@ -54,6 +58,7 @@ private:
     bool m_reloadSeen = false;
     platform::AsyncValue<state::BranchList> m_branchList;
     bool m_narrow = false;
+    pages::FirstFrame *m_firstFrame = nullptr;
     QVBoxLayout *m_branchBox = nullptr;
     QPointer<QWidget> m_branchBody;
     std::optional<QString> m_branchShape;

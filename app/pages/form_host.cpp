@@ -450,6 +450,7 @@ void FormHost::discard()
     m_focused = false;
     m_userEdited = false;
     m_userKeys.clear();
+    discarded();
     stateChanged();
 }
 

@@ -253,6 +253,9 @@ protected:
     virtual void follow() {}
     // A field changed (by the user, by fill or by a newer record).
     virtual void changed(const QString &key) { (void)key; }
+    // The form went back to the record (discard): a host holding state of its own beside the
+    // form drops it too.
+    virtual void discarded() {}
     // What leaving would lose: the user's unsaved edits, or more for a host that holds state of
     // its own beside the form (its override adds to `unsaved()`).
     [[nodiscard]] virtual bool editsToLose() const { return unsaved(); }

@@ -397,6 +397,8 @@ void FormLines::addLine()
     QVariantMap values;
     if (m_spec.newLine) {
         values = m_spec.newLine(lines);
+        if (values.isEmpty())
+            return;
     } else if (m_field && m_field->subForm) {
         for (const state::FormField &entry : m_field->subForm->fields)
             values.insert(entry.key, entry.initial.isNull() ? entry.emptyValue() : entry.initial);
@@ -523,7 +525,8 @@ void FormLines::removeLine(int index)
 {
     QVariantList lines = current();
     if (m_spec.fixed || !m_editable || index < 0 || index >= lines.size()
-        || lines.size() <= m_spec.keepAtLeast)
+        || lines.size() <= m_spec.keepAtLeast
+        || (m_spec.removable && !m_spec.removable(FormLine(index, lines[index].toMap()))))
         return;
     lines.removeAt(index);
     setLines(std::move(lines));

@@ -137,8 +137,11 @@ struct FormLinesSpec
     // No remove button while the list holds this many lines or fewer.
     int keepAtLeast = 0;
     // A new line's values, knowing the lines already there; the entry form's initial values
-    // when none.
+    // when none. Answering no values adds no line (the hook has told the user why).
     std::function<QVariantMap(const QVariantList &lines)> newLine;
+    // Whether the line has a remove button (a link of the shop's own among fixed modules); every
+    // line when none.
+    std::function<bool(const FormLine &line)> removable;
     // Several kinds of line, each its own button, in place of the one "Add line".
     std::vector<FormLineAdd> adds;
     // Lines are added by choosing, in a searchable select under them, one of this entry's

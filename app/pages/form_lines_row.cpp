@@ -133,6 +133,12 @@ QVariant weekdayMaskValue(const state::FormField &entry, qint64 mask)
 
 namespace {
 
+// The line offers its remove button: more lines than the list keeps, and a line the list lets go.
+bool removeShown(const FormLinesSpec &spec, const FormLine &line, int count)
+{
+    return count > spec.keepAtLeast && (!spec.removable || spec.removable(line));
+}
+
 // Short names, 0 Sunday.
 constexpr const char *kDayKeys[7]
     = {"common.weekdays.sun", "common.weekdays.mon", "common.weekdays.tue", "common.weekdays.wed",
@@ -342,9 +348,13 @@ QWidget *FormLines::buildEntry(Row &row, int index, const state::FormField &entr
     text->input()->setLabel(m_t(entry.labelKey));
     if (!entry.look.placeholderKey.isEmpty())
         text->input()->setPlaceholder(m_t(entry.look.placeholderKey));
+    else if (!entry.look.placeholderText.isEmpty())
+        text->input()->setPlaceholder(entry.look.placeholderText);
     const bool figures = entry.kind != FieldKind::Text;
     if (figures)
         text->input()->setTextDirection(Qt::LeftToRight);
+    else if (entry.look.direction)
+        text->input()->setTextDirection(*entry.look.direction);
     const std::function<bool(const QString &)> accepts = typingFilter(entry);
     const state::FormField *declared = &entry;
     QPointer<kit::DashTextField> shown(text);
@@ -637,7 +647,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
                                    Qt::AlignVCenter);
     }
     if (row.remove)
-        setVisibleIfChanged(row.remove, m_editable && count > m_spec.keepAtLeast);
+        setVisibleIfChanged(row.remove, m_editable && removeShown(m_spec, line, count));
     if (row.up) {
         setVisibleIfChanged(row.up, m_editable);
         row.up->setEnabled(line.index() > 0);

@@ -34,6 +34,7 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
                    FormPageSpec page, QWidget *parent)
     : FormHost(container, std::move(form), std::move(host), parent)
     , m_stepPrompt(std::move(page.stepPrompt))
+    , m_unsavedText(std::move(page.unsavedText))
 {
     const state::Translator t = container.read(state::tProvider);
     auto *content = new QWidget;
@@ -117,12 +118,18 @@ void FormPage::stateChanged()
         return;
     const state::FormDraft &held = draft();
     const bool step = !m_stepPrompt.isEmpty();
-    const bool idle = !held.dirty() && !held.submitting();
-    m_bar->setState(step || held.isNew(), held.dirty(), held.submitting(),
-                    step && idle ? std::optional(m_stepPrompt) : std::nullopt);
+    // What the page holds beside the form (a picture picked for the save) is unsaved too.
+    const bool dirty = held.dirty() || editsToLose();
+    const bool idle = !dirty && !held.submitting();
+    std::optional<QString> message;
+    if (step && idle)
+        message = m_stepPrompt;
+    else if (m_unsavedText && dirty)
+        message = m_unsavedText();
+    m_bar->setState(step || held.isNew(), dirty, held.submitting(), message);
     if (barFloatsElsewhere() && !isVisible())
         m_bar->hide();
-    m_guard->setDirty(held.dirty());
+    m_guard->setDirty(dirty);
 }
 
 void FormPage::finished(const QString &toast)

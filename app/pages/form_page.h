@@ -15,6 +15,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace velto::shell {
 class DashLeaveGuard;
 } // namespace velto::shell
@@ -29,6 +31,9 @@ struct FormPageSpec
     // A wizard's step: always there to be saved (its save moves the wizard on), the bar saying
     // this while nothing is edited or saving. Empty for a page of its own.
     QString stepPrompt;
+    // What the bar says while there is something to save, asked on each change (a count of the
+    // edits); the texts' `unsaved` when none.
+    std::function<QString()> unsavedText;
 };
 
 class FormPage : public FormHost
@@ -61,6 +66,7 @@ private:
     shell::DashLeaveGuard *m_guard = nullptr;
     QVBoxLayout *m_column = nullptr;
     QString m_stepPrompt;
+    std::function<QString()> m_unsavedText;
 };
 
 } // namespace velto::pages

@@ -16,6 +16,7 @@
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "kit/uploader.h"
+#include "pages/first_frame.h"
 #include "pages/form_image.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
@@ -325,6 +326,7 @@ BrandPage::BrandPage(QWidget *parent)
     setObjectName(QStringLiteral("brand-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    m_frame = new pages::FirstFrame(this, [this] { update(); });
     update();
 }
 
@@ -344,7 +346,7 @@ void BrandPage::update()
     // The service refuses uploads and link changes without this right (a branch manager).
     const bool editable = !authz.loaded() || authz.can(QStringLiteral("org.settings.edit"));
     setLayoutDirection(t.textDirection());
-    if (waiting) {
+    if (waiting || !m_frame->passed()) {
         if (!m_builtSkeleton) {
             delete m_content;
             m_content = skeleton(t, this);

@@ -24,7 +24,11 @@ class QVBoxLayout;
 
 namespace velto::kit {
 class DashPageScaffold;
-} // namespace velto::kit
+}
+
+namespace velto::pages {
+class FirstFrame;
+} // namespace velto::pages
 
 namespace velto::settings {
 
@@ -120,6 +124,9 @@ private:
     bool m_builtRecord = false;
     std::optional<bool> m_builtEditable;
     std::optional<QString> m_builtSlug;
+    // Until the page's first frame is out the skeleton holds the form's place: made before it,
+    // the form held that frame back.
+    pages::FirstFrame *m_frame = nullptr;
     platform::widgets::ProviderWatcher m_watcher;
 };
 

@@ -6,24 +6,25 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
-#include "kit/controls.h"
 #include "kit/display.h"
-#include "kit/fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
+#include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/data/query_cache.h"
 #include "state/errors/request_error.h"
+#include "state/forms/form_draft.h"
 #include "state/forms/social_links.h"
 #include "state/i18n/providers.h"
+
+#include "api/client/facade.h"
 
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 
 #include <boost/json/serialize.hpp>
 
@@ -31,26 +32,43 @@ namespace velto::settings {
 
 namespace {
 
-namespace linkKeys {
-inline constexpr state::FormKey<bool> show_cover{"show_cover"};
-inline constexpr state::FormKey<bool> show_branches{"show_branches"};
-} // namespace linkKeys
+const QStringList kTaglines = {linksKeys::taglineEn.name(), linksKeys::taglineAr.name()};
+const QStringList kTitles = {linksItemKeys::titleEn.name(), linksItemKeys::titleAr.name()};
 
-const QStringList kTaglines = {QStringLiteral("tagline_en"), QStringLiteral("tagline_ar")};
-const QStringList kAboutFields
-    = {QStringLiteral("tagline_en"), QStringLiteral("tagline_ar"), QStringLiteral("show_cover")};
-
-QCoro::Task<> runLinksPageSave(QPointer<LinksEditor> editor, platform::ProviderContainer *container,
-                               QString orgId, api::LinksPageInput body, int version)
+QCoro::Task<pages::FormSaved> putLinksPage(std::shared_ptr<api::DashboardApi> api, QString orgId,
+                                           api::LinksPageInput input)
 {
-    std::exception_ptr failure;
-    try {
-        (void)co_await saveLinksPage(*container, orgId, std::move(body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (editor)
-        editor->saveEnded(failure, version);
+    // The answer is not read: the settings come back through the stale read.
+    (void)co_await api->orgs().putLinksPage(orgId, std::move(input));
+    co_return pages::FormSaved{};
+}
+
+pages::FormHostSpec linksHost(platform::ProviderContainer &container, const QString &orgId)
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("links-editor");
+    host.fieldPrefix = QStringLiteral("links");
+    host.stale = stale::linksPage(orgId);
+    host.successText
+        = container.read(state::tProvider)(QStringLiteral("settings.links.editor.saved"));
+    return host;
+}
+
+api::LinksPageItem itemOfLine(const pages::FormLine &line)
+{
+    return linksItemsOf({line.values()}).front();
+}
+
+bool customLine(const pages::FormLine &line)
+{
+    return line.value(linksItemKeys::kind) == QLatin1String("custom");
+}
+
+// A title's place in what is kept: its link, by id (a module has no title to type).
+QString titleSlot(const QVariantMap &line, int index, const QString &key)
+{
+    const QString id = line.value(linksItemKeys::id.name()).toString();
+    return (id.isEmpty() ? QString::number(index) : id) + u'|' + key;
 }
 
 QCoro::Task<> openAddress(QPointer<QWidget> context, platform::ProviderContainer *container,
@@ -88,11 +106,6 @@ QCoro::Task<> showLinksQr(QPointer<LinksEditor> editor, platform::ProviderContai
         button->setLoading(false);
 }
 
-QString itemKey(const api::LinksPageItem &item)
-{
-    return QStringLiteral("links-item-") + item.id.value_or(item.kind.value());
-}
-
 // A card with an optional title and subtitle over its children.
 QWidget *linksCard(const QString &name, const QString &title, const QString &subtitle,
                    QVBoxLayout *&content, QWidget *parent)
@@ -117,360 +130,323 @@ QWidget *linksCard(const QString &name, const QString &title, const QString &sub
     return card;
 }
 
-kit::DashTextInput *linkInput(const QString &name, const QString &label, const QString &value,
-                              Qt::LayoutDirection direction, QWidget *parent)
-{
-    auto *input = new kit::DashTextInput(value, parent);
-    input->setObjectName(name);
-    input->setLabel(label);
-    input->setPlaceholder(label);
-    input->setTextDirection(direction);
-    return input;
-}
-
 } // namespace
 
-state::FormSpec linksPageForm()
-{
-    state::FormSpec spec;
-    const auto text = [](const char *key, const char *label) {
-        // Cut as typed by the editor rather than checked: a longer text the service sent shows
-        // whole (a field limit would cut it on screen while the form held it all).
-        return state::textField(QString::fromLatin1(key), QString::fromLatin1(label))
-            .untrimmed()
-            .notSent()
-            .readWith([key](const boost::json::object &record) -> QVariant {
-                const boost::json::value *value = record.if_contains(key);
-                return value && value->is_string() ? QString::fromUtf8(
-                           value->get_string().data(), qsizetype(value->get_string().size()))
-                                                   : QString();
-            });
-    };
-    spec.fields = {
-        text("tagline_en", "settings.links.editor.taglineEn"),
-        text("tagline_ar", "settings.links.editor.taglineAr"),
-        state::switchField(linkKeys::show_cover, QStringLiteral("settings.links.editor.cover"))
-            .notSent(),
-        state::switchField(linkKeys::show_branches, QStringLiteral("settings.links.editor.visit"))
-            .notSent(),
-    };
-    for (state::FormField &field : state::socialLinksForm().fields)
-        spec.fields.push_back(std::move(field));
-    return spec;
-}
-
 LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
-                         api::LinksPageSettings settings, const state::Translator &t, QWidget *host,
-                         QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                         api::LinksPageSettings settings, bool editable, QWidget *parent)
+    : FormPage(container, linksPageForm(), linksHost(container, orgId), {}, parent)
     , m_orgId(std::move(orgId))
     , m_settings(std::move(settings))
-    , m_t(t)
-    , m_draft(linksPageForm(), t)
+    , m_loadedSocial(std::make_shared<boost::json::object>(m_settings.socialLinks))
+    , m_t(container.read(state::tProvider))
+    , m_editable(editable)
 {
     setObjectName(QStringLiteral("links-editor-") + m_orgId);
-    m_draft.load(m_settings.toJson());
-    seedLists(m_settings);
-    const design::VeltoColors &c = design::VeltoTheme::of(parent).colors();
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
-    m_form = new pages::FormView(m_draft, t, QStringLiteral("links"));
-    for (const QString &key : kTaglines)
-        m_taglines[key] = m_draft.text(key);
-    m_form->setOnChanged([this](const QString &key) { formChanged(key); });
-    m_form->setOnSubmit([this] { save(); });
-
-    column->addWidget(addressCard());
+    m_spec.save = [org = m_orgId, loaded = m_loadedSocial](std::shared_ptr<api::DashboardApi> api,
+                                                           boost::json::object body) {
+        return putLinksPage(std::move(api), org, linksInputOf(body, *loaded));
+    };
+    m_loading = true;
+    load(m_settings.toJson());
+    m_loading = false;
+    rememberTexts();
+    const state::Translator &t = m_t;
+    QVBoxLayout *page = column();
+    page->removeWidget(form());
+    page->setSpacing(24);
+    int at = 0;
+    page->insertWidget(at++, addressCard());
 
     QVBoxLayout *about = nullptr;
-    column->addWidget(linksCard(QStringLiteral("links-about"),
-                                t(QStringLiteral("settings.links.editor.about")),
-                                t(QStringLiteral("settings.links.editor.aboutHint")), about, this));
-    for (const QString &key : kAboutFields)
-        about->addWidget(m_form->takeField(key));
-    m_form->setDescription(linkKeys::show_cover,
+    page->insertWidget(at++, linksCard(QStringLiteral("links-about"),
+                                       t(QStringLiteral("settings.links.editor.about")),
+                                       t(QStringLiteral("settings.links.editor.aboutHint")), about,
+                                       this));
+    about->addWidget(form()->takeField(linksKeys::taglineEn));
+    about->addWidget(form()->takeField(linksKeys::taglineAr));
+    about->addWidget(form()->takeField(linksKeys::showCover));
+    form()->setDescription(linksKeys::showCover,
                            t(m_settings.cardImageUrl
                                  ? QStringLiteral("settings.links.editor.coverHint")
                                  : QStringLiteral("settings.links.editor.coverNone")));
 
     QVBoxLayout *buttons = nullptr;
-    column->addWidget(linksCard(
-        QStringLiteral("links-buttons"), t(QStringLiteral("settings.links.editor.buttons")),
-        t(QStringLiteral("settings.links.editor.buttonsHint")), buttons, this));
-    m_itemsBox = new QVBoxLayout;
-    m_itemsBox->setSpacing(8);
-    buttons->addLayout(m_itemsBox);
-    auto *add = new kit::DashButton(t(QStringLiteral("settings.links.editor.addLink")), this);
-    add->setObjectName(QStringLiteral("links-add"));
-    add->setIcon(QStringLiteral("plus"));
-    add->setAction([this] { addLink(); });
-    buttons->addWidget(add, 0, Qt::AlignLeading);
+    page->insertWidget(at++, linksCard(QStringLiteral("links-buttons"),
+                                       t(QStringLiteral("settings.links.editor.buttons")),
+                                       t(QStringLiteral("settings.links.editor.buttonsHint")),
+                                       buttons, this));
+    // The lines stand where their fields' frames stand; they are made after the page's first
+    // frame, the buttons' first and the branches' after the next.
+    QWidget *itemsFrame = form()->takeField(linksKeys::items);
+    itemsFrame->hide();
+    buttons->addWidget(itemsFrame);
 
     QVBoxLayout *socials = nullptr;
-    column->addWidget(linksCard(QStringLiteral("links-socials"),
-                                t(QStringLiteral("orgs.socialLinks")),
-                                t(QStringLiteral("orgs.socialLinksHint")), socials, this));
+    m_socialsCard
+        = linksCard(QStringLiteral("links-socials"), t(QStringLiteral("orgs.socialLinks")),
+                    t(QStringLiteral("orgs.socialLinksHint")), socials, this);
+    // Below the fold: shown once the page's first frames are out.
+    m_socialsCard->hide();
+    page->insertWidget(at++, m_socialsCard);
     const auto &platforms = state::socialPlatforms();
-    for (std::size_t i = 0; i < platforms.size(); i += 2)
-        m_form->placeSideBySide(
+    for (std::size_t i = 0; i + 1 < platforms.size(); i += 2)
+        form()->placeSideBySide(
             {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
             600);
     for (const auto &platform : platforms)
-        m_form->setPlaceholder(QString::fromLatin1(platform.key),
+        form()->setPlaceholder(QString::fromLatin1(platform.key),
                                QString::fromLatin1(platform.example));
-    socials->addWidget(m_form);
+    socials->addWidget(form());
 
     QVBoxLayout *visit = nullptr;
-    column->addWidget(linksCard(QStringLiteral("links-visit"), {}, {}, visit, this));
-    QWidget *showBranches = m_form->takeField(linkKeys::show_branches);
-    showBranches->setObjectName(QStringLiteral("links-show-branches"));
-    m_form->setDescription(linkKeys::show_branches,
+    m_visitCard = linksCard(QStringLiteral("links-visit"), {}, {}, visit, this);
+    m_visitCard->hide();
+    page->insertWidget(at++, m_visitCard);
+    QWidget *showBranchesField = form()->takeField(linksKeys::showBranches);
+    showBranchesField->setObjectName(QStringLiteral("links-show-branches"));
+    form()->setDescription(linksKeys::showBranches,
                            t(QStringLiteral("settings.links.editor.visitHint")));
-    visit->addWidget(showBranches);
-    m_branchesFrame = new QWidget(this);
-    m_branchesBox = new QVBoxLayout(m_branchesFrame);
-    m_branchesBox->setContentsMargins(0, 0, 0, 0);
-    m_branchesBox->setSpacing(10);
-    visit->addWidget(m_branchesFrame);
-    (void)c;
+    visit->addWidget(showBranchesField);
+    QWidget *branchesFrame = form()->takeField(linksKeys::branches);
+    branchesFrame->hide();
+    visit->addWidget(branchesFrame);
+    showBranches();
 
-    buildItems();
-    buildBranches();
-    m_bar = new kit::DashSaveBar(
-        host,
-        {t(QStringLiteral("common.forms.unsaved")), t(QStringLiteral("common.forms.notSavedYet")),
-         t(QStringLiteral("common.forms.allSaved")), t(QStringLiteral("common.forms.discard")),
-         t(QStringLiteral("common.save"))},
-        [this] { discard(); }, [this] { save(); });
-    m_bar->setObjectName(QStringLiteral("links-save"));
-    refreshBar();
-}
-
-// The bar floats over the page, not the editor: it goes with the editor.
-LinksEditor::~LinksEditor()
-{
-    delete m_bar;
-}
-
-void LinksEditor::formChanged(const QString &key)
-{
-    for (const QString &tagline : kTaglines) {
-        const QString now = m_draft.text(tagline);
-        QString &before = m_taglines[tagline];
-        if (key.isEmpty()) {
-            before = now;
-            continue;
-        }
-        if (key != tagline || before == now)
-            continue;
-        const QString kept = typedLimit(before, now, kTaglineMax);
-        before = kept;
-        // The form takes the cut text, and the field shows what the form holds.
-        if (kept != now)
-            return (void)m_draft.setValue(tagline, kept);
+    // Without the right to change the organisation's settings nothing here can change.
+    if (!m_editable) {
+        setEnabled(false);
+        saveBar()->hide();
     }
-    refreshBar();
+    m_linesLater = new pages::FirstFrame(this, [this] { buildLines(); });
 }
 
-void LinksEditor::seedLists(const api::LinksPageSettings &settings)
+void LinksEditor::buildLines()
 {
-    m_items = settings.items;
-    m_branches.clear();
-    for (const auto &branch : settings.branches)
-        m_branches.push_back(LinksBranchDraft::of(branch));
-    m_listsDirty = false;
+    // One part a frame: together they would hold the page's first frame back.
+    switch (m_parts++) {
+    case 0:
+        m_items = new pages::FormLines(*form(), linksKeys::items, m_t, itemsSpec());
+        m_items->setEditable(m_editable);
+        break;
+    case 1:
+        m_socialsCard->show();
+        break;
+    default:
+        m_branches = new pages::FormLines(*form(), linksKeys::branches, m_t, branchesSpec());
+        m_branches->setEditable(m_editable);
+        m_branchesBox = m_branches;
+        showBranches();
+        m_visitCard->show();
+        return;
+    }
+    m_linesLater->deleteLater();
+    m_linesLater = new pages::FirstFrame(this, [this] { buildLines(); });
 }
 
-void LinksEditor::load(const api::LinksPageSettings &settings)
+pages::FormLinesSpec LinksEditor::itemsSpec()
+{
+    pages::FormLinesSpec spec;
+    spec.heading = false; // the card's title names the list
+    spec.boxed = true;
+    spec.reorderable = true;
+    spec.addLabel = m_t(QStringLiteral("settings.links.editor.addLink"));
+    spec.rows = {{linksItemKeys::visible.name()},
+                 {linksItemKeys::titleEn.name(), linksItemKeys::titleAr.name()},
+                 {linksItemKeys::url.name()}};
+    spec.narrowBelow = 360;
+    spec.narrowRows = {{linksItemKeys::visible.name()},
+                       {linksItemKeys::titleEn.name()},
+                       {linksItemKeys::titleAr.name()},
+                       {linksItemKeys::url.name()}};
+    spec.newLine = [this](const QVariantList &) { return newLink(); };
+    // The modules stay: only the shop's own links are removed.
+    spec.removable = customLine;
+    spec.visible = [](const pages::FormLine &line, const QString &key) {
+        return customLine(line) || key == linksItemKeys::visible;
+    };
+    // A module the service says is off shows off and cannot be switched on.
+    spec.enabled = [this](const pages::FormLine &line, const QString &key) {
+        return key != linksItemKeys::visible
+               || !linksModuleOff(m_settings.modules, line.value(linksItemKeys::kind));
+    };
+    spec.label = [this](const pages::FormLine &line, const QString &) {
+        return linksRowTitle(itemOfLine(line), m_t);
+    };
+    spec.hint = [this](const pages::FormLine &line, const QString &) {
+        const api::LinksPageItem item = itemOfLine(line);
+        return linksRowSubtitle(item, moduleStatusOf(m_settings.modules, item.kind.value()), m_t);
+    };
+    // The stored flag goes back as it was until the switch is flipped.
+    spec.derive = [](pages::FormLine &line, const QString &changed) {
+        if (changed == linksItemKeys::visible)
+            line.set(linksItemKeys::sentVisible, line.value(linksItemKeys::visible)
+                                                     ? QStringLiteral("true")
+                                                     : QStringLiteral("false"));
+    };
+    return spec;
+}
+
+pages::FormLinesSpec LinksEditor::branchesSpec()
+{
+    pages::FormLinesSpec spec;
+    spec.heading = false;
+    spec.boxed = true;
+    spec.fixed = true;
+    spec.rows = {{linksBranchKeys::visible.name()}, {linksBranchKeys::mapsUrl.name()}};
+    spec.label = [](const pages::FormLine &line, const QString &) {
+        return line.value(linksBranchKeys::name);
+    };
+    spec.hint = [](const pages::FormLine &line, const QString &) {
+        return line.value(linksBranchKeys::address);
+    };
+    // A hidden branch's maps link waits until the branch shows again.
+    spec.enabled = [](const pages::FormLine &line, const QString &key) {
+        return key != linksBranchKeys::mapsUrl || line.value(linksBranchKeys::visible);
+    };
+    return spec;
+}
+
+QVariantMap LinksEditor::newLink()
+{
+    const auto random = m_container.read(handoff::secureRandomProvider);
+    const std::optional<api::LinksPageItem> link = newCustomLink(random);
+    if (!link) {
+        kit::DashToast::error(this, m_t(QStringLiteral("settings.links.editor.noRandom")));
+        return {};
+    }
+    return linksItemLine(*link);
+}
+
+void LinksEditor::loadSettings(const api::LinksPageSettings &settings)
 {
     if (boost::json::serialize(settings.toJson()) == boost::json::serialize(m_settings.toJson()))
         return;
-    const api::LinksPageSettings previous = std::exchange(m_settings, settings);
-    m_draft.load(settings.toJson());
-    if (!m_listsDirty) {
-        seedLists(settings);
-    } else {
-        boost::json::array before;
-        boost::json::array after;
-        for (const auto &item : previous.items)
-            before.push_back(item.toJson());
-        for (const auto &item : settings.items)
-            after.push_back(item.toJson());
-        if (before == after)
-            return refreshBar();
-        m_items = settings.items;
-    }
-    buildItems();
-    buildBranches();
-    refreshBar();
+    m_settings = settings;
+    *m_loadedSocial = m_settings.socialLinks;
+    // What the user changed keeps its typing; every other field follows the record, so a change
+    // made elsewhere is not sent back.
+    m_loading = true;
+    (void)draft().loadKeepingEdits(m_settings.toJson());
+    m_loading = false;
+    stateChanged();
+    rememberTexts();
+    form()->setDescription(linksKeys::showCover,
+                           m_t(m_settings.cardImageUrl
+                                   ? QStringLiteral("settings.links.editor.coverHint")
+                                   : QStringLiteral("settings.links.editor.coverNone")));
+    // The modules' states may have changed with the same lines.
+    if (m_items)
+        m_items->refresh();
 }
 
 void LinksEditor::takeEdits(const LinksEditor &from)
 {
     if (from.m_orgId != m_orgId)
         return;
-    for (const state::FormField &field : linksPageForm().fields)
-        if (from.m_draft.dirty(field.key))
-            m_draft.setValue(field.key, from.m_draft.value(field.key));
-    if (from.m_listsDirty) {
-        m_items = from.m_items;
-        m_branches = from.m_branches;
-        m_listsDirty = true;
-        m_editVersion = from.m_editVersion;
-        buildItems();
-        buildBranches();
-    }
-    refreshBar();
+    for (const state::FormField &field : from.draft().spec().fields)
+        if (from.draft().dirty(field.key))
+            (void)draft().setValue(field.key, from.draft().value(field.key));
+    rememberTexts();
 }
 
-bool LinksEditor::dirty() const
+QList<api::LinksPageItem> LinksEditor::items() const
 {
-    return m_draft.dirty() || m_listsDirty;
+    return linksItemsOf(draft().value(linksKeys::items));
 }
 
-void LinksEditor::edited()
+std::vector<LinksBranchDraft> LinksEditor::branches() const
 {
-    m_listsDirty = true;
-    ++m_editVersion;
-    refreshBar();
+    return linksBranchesOf(draft().value(linksKeys::branches));
 }
 
-void LinksEditor::refreshBar()
+void LinksEditor::rememberTexts()
 {
-    if (m_bar)
-        m_bar->setState(false, m_editable && dirty(), m_saving);
-    if (m_branchesFrame)
-        m_branchesFrame->setVisible(m_draft.value(linkKeys::show_branches) && !m_branches.empty());
-}
-
-void LinksEditor::discard()
-{
-    m_draft.reset();
-    seedLists(m_settings);
-    m_showRules = false;
-    buildItems();
-    buildBranches();
-    refreshBar();
-}
-
-void LinksEditor::addLink()
-{
-    const auto random = m_container.read(handoff::secureRandomProvider);
-    auto link = newCustomLink(random);
-    if (!link) {
-        kit::DashToast::error(this, m_t(QStringLiteral("settings.links.editor.noRandom")));
-        return;
-    }
-    m_items.append(std::move(*link));
-    edited();
-    buildItems();
-}
-
-void LinksEditor::moveItem(int index, int delta)
-{
-    const int target = index + delta;
-    if (index >= 0 && index < m_items.size() && target >= 0 && target < m_items.size())
-        m_items.swapItemsAt(index, target);
-    edited();
-    buildItems();
-}
-
-void LinksEditor::removeItem(int index)
-{
-    if (index < 0 || index >= m_items.size())
-        return;
-    m_items.removeAt(index);
-    edited();
-    buildItems();
-}
-
-void LinksEditor::patchItem(int index, api::LinksPageItem item)
-{
-    if (index < 0 || index >= m_items.size())
-        return;
-    m_items[index] = std::move(item);
-    edited();
-    const api::LinksPageItem &now = m_items[index];
-    const QString key = itemKey(now);
-    if (auto *title = findChild<QLabel *>(key + QStringLiteral("-title")))
-        title->setText(linksRowTitle(now, m_t));
-    if (auto *subtitle = findChild<QLabel *>(key + QStringLiteral("-subtitle")))
-        subtitle->setText(
-            linksRowSubtitle(now, moduleStatusOf(m_settings.modules, now.kind.value()), m_t));
-    if (auto *url = findChild<kit::DashTextInput *>(key + QStringLiteral("-url")))
-        url->setInvalid(linkUrlInvalid(now.url.value_or(QString()))
-                        || (m_showRules && linksCustomProblem({now})));
-}
-
-void LinksEditor::setBranch(int index, LinksBranchDraft branch)
-{
-    if (index < 0 || index >= int(m_branches.size()))
-        return;
-    m_branches[std::size_t(index)] = std::move(branch);
-    edited();
-    const LinksBranchDraft &now = m_branches[std::size_t(index)];
-    if (auto *maps = findChild<kit::DashTextInput *>(QStringLiteral("links-maps-") + now.id)) {
-        maps->setInputEnabled(now.visible);
-        maps->setInvalid(linkUrlInvalid(now.mapsUrl));
+    m_kept.clear();
+    for (const QString &key : kTaglines)
+        m_kept[key] = draft().text(key);
+    const QVariantList lines = draft().value(linksKeys::items);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QVariantMap line = lines[i].toMap();
+        for (const QString &key : kTitles)
+            m_kept[titleSlot(line, i, key)] = line.value(key).toString();
     }
 }
 
-void LinksEditor::setEditable(bool editable)
+void LinksEditor::keepLimits(const QString &key)
 {
-    m_editable = editable;
-    setEnabled(editable);
-    refreshBar();
-}
-
-void LinksEditor::save()
-{
-    if (m_saving || !m_editable)
-        return;
-    if (!m_draft.valid()) {
-        (void)m_form->submit();
+    if (kTaglines.contains(key)) {
+        const QString now = draft().text(key);
+        QString &before = m_kept[key];
+        if (before == now)
+            return;
+        const QString kept = typedLimit(before, now, kTaglineMax);
+        before = kept;
+        // The form takes the cut text, and the field shows what the form holds.
+        if (kept != now)
+            (void)draft().setValue(key, kept);
         return;
     }
-    if (linksCustomProblem(m_items) || linksMapsProblem(m_branches)) {
-        m_showRules = true;
-        buildItems();
+    if (key != linksKeys::items)
+        return;
+    QVariantList lines = draft().value(linksKeys::items);
+    bool cut = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        QVariantMap line = lines[i].toMap();
+        for (const QString &title : kTitles) {
+            const QString now = line.value(title).toString();
+            QString &before = m_kept[titleSlot(line, i, title)];
+            if (before == now)
+                continue;
+            const QString kept = typedLimit(before, now, kLinkTitleMax);
+            before = kept;
+            if (kept != now) {
+                line.insert(title, kept);
+                cut = true;
+            }
+        }
+        lines[i] = line;
+    }
+    if (cut)
+        (void)draft().setValue(linksKeys::items, lines);
+}
+
+void LinksEditor::changed(const QString &key)
+{
+    if (m_loading)
+        return;
+    keepLimits(key);
+    if (key.isEmpty() || key == linksKeys::showBranches || key == linksKeys::branches)
+        showBranches();
+}
+
+void LinksEditor::showBranches()
+{
+    if (m_branchesBox)
+        m_branchesBox->setVisible(draft().value(linksKeys::showBranches)
+                                  && !draft().value(linksKeys::branches).isEmpty());
+}
+
+void LinksEditor::stateChanged()
+{
+    FormPage::stateChanged();
+    // Nothing here can be saved without the right to change the organisation's settings.
+    if (!m_editable && saveBar())
+        saveBar()->hide();
+}
+
+bool LinksEditor::prepare()
+{
+    if (!m_editable)
+        return false;
+    // A social link that does not read says so under its own field, and only that.
+    bool socialsRead = true;
+    for (const auto &platform : state::socialPlatforms())
+        socialsRead = socialsRead
+                      && state::socialLinkValid(draft().text(QString::fromLatin1(platform.key)));
+    if (socialsRead && (linksCustomProblem(items()) || linksMapsProblem(branches())))
         kit::DashToast::error(this, m_t(QStringLiteral("settings.links.editor.fixLinks")));
-        return;
-    }
-    if (!m_form->submit())
-        return;
-    state::SocialForm social;
-    for (const auto &platform : state::socialPlatforms()) {
-        const QString key = QString::fromLatin1(platform.key);
-        social[key] = m_draft.text(key);
-    }
-    api::LinksPageInput body = linksSaveBody(
-        m_branches, m_items, m_settings.socialLinks, m_draft.value(linkKeys::show_branches),
-        m_draft.value(linkKeys::show_cover), social, m_draft.text(QStringLiteral("tagline_ar")),
-        m_draft.text(QStringLiteral("tagline_en")));
-    m_saving = true;
-    refreshBar();
-    platform::runDetached(
-        runLinksPageSave(this, &m_container, m_orgId, std::move(body), m_editVersion),
-        "save the links page");
-}
-
-void LinksEditor::saveEnded(const std::exception_ptr &failure, int version)
-{
-    m_saving = false;
-    if (failure) {
-        if (!m_form->failed(failure))
-            kit::DashToast::error(this, state::requestErrorText(failure, m_t));
-        refreshBar();
-        return;
-    }
-    m_draft.submitSucceeded();
-    if (version == m_editVersion)
-        m_listsDirty = false;
-    m_showRules = false;
-    kit::DashToast::success(this, m_t(QStringLiteral("settings.links.editor.saved")));
-    refreshBar();
+    // The host then shows each refusal under its field.
+    return true;
 }
 
 QWidget *LinksEditor::addressCard()
@@ -524,190 +500,6 @@ QWidget *LinksEditor::addressCard()
     row->addStretch(1);
     content->addLayout(row);
     return card;
-}
-
-void LinksEditor::buildItems()
-{
-    // Later: the press that asked for the rebuild may come from a row being replaced.
-    while (QLayoutItem *old = m_itemsBox->takeAt(0)) {
-        if (QWidget *row = old->widget()) {
-            row->hide();
-            row->setObjectName(QString());
-            row->deleteLater();
-        }
-        delete old;
-    }
-    for (int i = 0; i < m_items.size(); ++i)
-        m_itemsBox->addWidget(itemRow(i));
-}
-
-QWidget *LinksEditor::itemRow(int index)
-{
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    const api::LinksPageItem &item = m_items[index];
-    const QString key = itemKey(item);
-    const auto status = moduleStatusOf(m_settings.modules, item.kind.value());
-    const bool off = status && !status->available;
-    const bool custom = isCustomLink(item);
-    auto *block = new QWidget(this);
-    block->setObjectName(key);
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(12);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(12);
-    auto *arrows = new QVBoxLayout;
-    arrows->setSpacing(0);
-    auto *up = new kit::DashIconButton(QStringLiteral("arrow-up"),
-                                       m_t(QStringLiteral("settings.links.editor.up")), block);
-    up->setObjectName(key + QStringLiteral("-up"));
-    up->setVariant(kit::DashButtonVariant::Ghost);
-    up->setPressEnabled(index > 0);
-    up->setAction([this, index] { moveItem(index, -1); });
-    auto *down = new kit::DashIconButton(QStringLiteral("arrow-down"),
-                                         m_t(QStringLiteral("settings.links.editor.down")), block);
-    down->setObjectName(key + QStringLiteral("-down"));
-    down->setVariant(kit::DashButtonVariant::Ghost);
-    down->setPressEnabled(index + 1 < m_items.size());
-    down->setAction([this, index] { moveItem(index, 1); });
-    arrows->addWidget(up);
-    arrows->addWidget(down);
-    row->addLayout(arrows);
-    auto *words = new QVBoxLayout;
-    words->setSpacing(2);
-    const QString title = linksRowTitle(item, m_t);
-    QLabel *titleLabel = kit::plainTextLabel(title, design::DashType::bodyMedium(), c.text, block);
-    titleLabel->setObjectName(key + QStringLiteral("-title"));
-    QLabel *subtitle = kit::plainTextLabel(linksRowSubtitle(item, status, m_t),
-                                           design::DashType::small(), c.textMuted, block);
-    subtitle->setObjectName(key + QStringLiteral("-subtitle"));
-    words->addStretch(1);
-    words->addWidget(titleLabel);
-    words->addWidget(subtitle);
-    words->addStretch(1);
-    row->addLayout(words, 1);
-    if (custom) {
-        auto *remove = new kit::DashIconButton(
-            QStringLiteral("trash-2"), m_t(QStringLiteral("settings.links.editor.remove")), block);
-        remove->setObjectName(key + QStringLiteral("-remove"));
-        remove->setVariant(kit::DashButtonVariant::Ghost);
-        remove->setAction([this, index] { removeItem(index); });
-        row->addWidget(remove);
-    }
-    auto *shown = new kit::DashSwitch(block);
-    shown->setObjectName(key + QStringLiteral("-visible"));
-    shown->setValue(item.visible != false && !off);
-    shown->setControlEnabled(!off);
-    shown->setLabel(textWith(m_t, QStringLiteral("settings.links.editor.show"), "name", title));
-    shown->setOnChanged([this, index](bool on) {
-        api::LinksPageItem next = m_items[index];
-        next.visible = on;
-        patchItem(index, std::move(next));
-    });
-    row->addWidget(shown);
-    column->addLayout(row);
-    if (!custom)
-        return block;
-    const bool showRule = m_showRules && linksCustomProblem({item});
-    auto *titles = new QHBoxLayout;
-    titles->setSpacing(8);
-    const auto titleInput = [&](bool arabic) {
-        const std::optional<QString> &value = arabic ? item.titleAr : item.titleEn;
-        auto *input = linkInput(
-            key + (arabic ? QStringLiteral("-title-ar") : QStringLiteral("-title-en")),
-            m_t(arabic ? QStringLiteral("settings.links.editor.titleAr")
-                       : QStringLiteral("settings.links.editor.titleEn")),
-            value.value_or(QString()), arabic ? Qt::RightToLeft : Qt::LeftToRight, block);
-        input->setInvalid(showRule && !arabic
-                          && item.titleEn.value_or(QString()).trimmed().isEmpty());
-        input->setOnChanged([this, index, arabic, input](const QString &typed) {
-            api::LinksPageItem next = m_items[index];
-            std::optional<QString> &field = arabic ? next.titleAr : next.titleEn;
-            const QString kept = typedLimit(field.value_or(QString()), typed, kLinkTitleMax);
-            if (kept != typed)
-                input->setValue(kept);
-            field = kept;
-            patchItem(index, std::move(next));
-        });
-        input->setOnSubmitted([this](const QString &) { save(); });
-        return input;
-    };
-    titles->addWidget(titleInput(false), 1);
-    titles->addWidget(titleInput(true), 1);
-    column->addLayout(titles);
-    auto *url = linkInput(key + QStringLiteral("-url"), QStringLiteral("https://"),
-                          item.url.value_or(QString()), Qt::LeftToRight, block);
-    url->setInvalid(linkUrlInvalid(item.url.value_or(QString()))
-                    || (showRule && !state::isHttpsUrl(item.url.value_or(QString()).trimmed())));
-    url->setOnChanged([this, index](const QString &typed) {
-        api::LinksPageItem next = m_items[index];
-        next.url = typed;
-        patchItem(index, std::move(next));
-    });
-    url->setOnSubmitted([this](const QString &) { save(); });
-    column->addWidget(url);
-    return block;
-}
-
-void LinksEditor::buildBranches()
-{
-    // Later: the press that asked for the rebuild may come from a row being replaced.
-    while (QLayoutItem *old = m_branchesBox->takeAt(0)) {
-        if (QWidget *row = old->widget()) {
-            row->hide();
-            row->setObjectName(QString());
-            row->deleteLater();
-        }
-        delete old;
-    }
-    for (int i = 0; i < int(m_branches.size()); ++i)
-        m_branchesBox->addWidget(branchRow(i));
-    refreshBar();
-}
-
-QWidget *LinksEditor::branchRow(int index)
-{
-    const design::VeltoColors &c = design::VeltoTheme::of(this).colors();
-    const LinksBranchDraft &branch = m_branches[std::size_t(index)];
-    auto *block = new QWidget(this);
-    block->setObjectName(QStringLiteral("links-branch-") + branch.id);
-    auto *column = new QVBoxLayout(block);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
-    auto *row = new QHBoxLayout;
-    auto *words = new QVBoxLayout;
-    words->setSpacing(2);
-    words->addWidget(
-        kit::plainTextLabel(branch.name, design::DashType::bodyMedium(), c.text, block));
-    if (!branch.address.value_or(QString()).isEmpty())
-        words->addWidget(
-            kit::plainTextLabel(*branch.address, design::DashType::small(), c.textMuted, block));
-    row->addLayout(words, 1);
-    auto *shown = new kit::DashSwitch(block);
-    shown->setObjectName(QStringLiteral("links-branch-visible-") + branch.id);
-    shown->setValue(branch.visible);
-    shown->setLabel(
-        textWith(m_t, QStringLiteral("settings.links.editor.show"), "name", branch.name));
-    shown->setOnChanged([this, index](bool on) {
-        LinksBranchDraft next = m_branches[std::size_t(index)];
-        next.visible = on;
-        setBranch(index, std::move(next));
-    });
-    row->addWidget(shown);
-    column->addLayout(row);
-    auto *maps = linkInput(QStringLiteral("links-maps-") + branch.id,
-                           m_t(QStringLiteral("settings.links.editor.maps")), branch.mapsUrl,
-                           Qt::LeftToRight, block);
-    maps->setInputEnabled(branch.visible);
-    maps->setInvalid(linkUrlInvalid(branch.mapsUrl));
-    maps->setOnChanged([this, index](const QString &typed) {
-        LinksBranchDraft next = m_branches[std::size_t(index)];
-        next.mapsUrl = typed;
-        setBranch(index, std::move(next));
-    });
-    maps->setOnSubmitted([this](const QString &) { save(); });
-    column->addWidget(maps);
-    return block;
 }
 
 } // namespace velto::settings

@@ -5,6 +5,7 @@
 
 #include "kit/display.h"
 #include "kit/page.h"
+#include "kit/save_bar.h"
 #include "settings/setup_note.h"
 
 #include "state/authz/state.h"
@@ -84,7 +85,7 @@ void LinksPage::update()
         m_builtShape = shape;
         build(t, orgId, settings, value.isRetrying(), value.error());
     } else if (settings && m_editor) {
-        m_editor->load(*settings);
+        m_editor->loadSettings(*settings);
     }
 }
 
@@ -95,7 +96,7 @@ void LinksPage::build(const state::Translator &t, const std::optional<QString> &
     const int offset = scrollOffsetOf(m_content);
     // The editor goes with the old content; what was typed in it must not.
     std::unique_ptr<LinksEditor> previous;
-    if (m_editor && m_editor->dirty()) {
+    if (m_editor && m_editor->draft().dirty()) {
         previous.reset(m_editor.data());
         previous->setParent(nullptr);
     }
@@ -139,8 +140,7 @@ void LinksPage::build(const state::Translator &t, const std::optional<QString> &
             note->setObjectName(QStringLiteral("links-read-only"));
             column->addWidget(note);
         }
-        m_editor = new LinksEditor(m_watcher.container(), *orgId, *settings, t, this, this);
-        m_editor->setEditable(m_editable);
+        m_editor = new LinksEditor(m_watcher.container(), *orgId, *settings, m_editable, this);
         if (previous)
             m_editor->takeEdits(*previous);
         m_preview = new LinksPreview(*orgId, this);

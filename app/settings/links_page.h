@@ -1,23 +1,25 @@
 // The page at "/settings/links": the organisation's public links page edited in five cards (its
 // address, the taglines and cover, the buttons, the social links, the branches to visit) over one
-// declared form and the save bar, beside or above the preview of the published page.
+// declared form on the form host, beside or above the preview of the published page.
 #pragma once
 
-#include "settings/data/links.h"
+#include "settings/data/links_form.h"
 
 #include "settings/links_preview.h"
 
-#include "kit/save_bar.h"
-
+#include "pages/form_lines.h"
+#include "pages/form_page.h"
 #include "platform/widgets/providers.h"
-#include "state/forms/form_draft.h"
 #include "state/i18n/strings.h"
+
+#include <boost/json/object.hpp>
 
 #include <QPointer>
 #include <QWidget>
 
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,82 +27,65 @@ class QBoxLayout;
 class QVBoxLayout;
 
 namespace velto::pages {
-class FormView;
+class FirstFrame;
 } // namespace velto::pages
 
 namespace velto::settings {
 
-// The taglines, the two switches and the social links; the buttons and branches are the page's
-// own lists.
-[[nodiscard]] state::FormSpec linksPageForm();
-
-class LinksEditor : public QWidget
+// The editor over the page's one form (taglines, switches, social links, the buttons and the
+// branches as lines) on the form host, with its save bar, leave guard and one PUT.
+class LinksEditor : public pages::FormPage
 {
 public:
     LinksEditor(platform::ProviderContainer &container, QString orgId,
-                api::LinksPageSettings settings, const state::Translator &t, QWidget *host,
-                QWidget *parent = nullptr);
-    ~LinksEditor() override;
+                api::LinksPageSettings settings, bool editable, QWidget *parent = nullptr);
 
-    // Newer settings: the same ones change nothing; with unsaved edits only the buttons follow
-    // (when they changed); otherwise everything is seeded again.
-    void load(const api::LinksPageSettings &settings);
+    // Newer settings: the same ones change nothing; else the host refills what is not edited.
+    void loadSettings(const api::LinksPageSettings &settings);
     // Takes over what was typed in an editor made again for a new language.
     void takeEdits(const LinksEditor &from);
-    void save();
-    void discard();
-    // Without the right to change the organisation's settings nothing here can change.
-    void setEditable(bool editable);
     [[nodiscard]] bool editable() const { return m_editable; }
-    // The end of a save: its failure, or none, and the edit count when it was sent.
-    void saveEnded(const std::exception_ptr &failure, int version);
 
-    void addLink();
-    void moveItem(int index, int delta);
-    void removeItem(int index);
-    void patchItem(int index, api::LinksPageItem item);
-    void setBranch(int index, LinksBranchDraft branch);
-
-    [[nodiscard]] bool dirty() const;
-    [[nodiscard]] bool saving() const { return m_saving; }
-    [[nodiscard]] state::FormDraft &draft() { return m_draft; }
-    [[nodiscard]] pages::FormView *form() const { return m_form; }
-    [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar; }
-    [[nodiscard]] const QList<api::LinksPageItem> &items() const { return m_items; }
-    [[nodiscard]] const std::vector<LinksBranchDraft> &branches() const { return m_branches; }
+    [[nodiscard]] pages::FormLines *itemLines() const { return m_items; }
+    [[nodiscard]] pages::FormLines *branchLines() const { return m_branches; }
+    [[nodiscard]] QList<api::LinksPageItem> items() const;
+    [[nodiscard]] std::vector<LinksBranchDraft> branches() const;
     [[nodiscard]] const QString &orgId() const { return m_orgId; }
 
+protected:
+    void changed(const QString &key) override;
+    [[nodiscard]] bool prepare() override;
+    void stateChanged() override;
+
 private:
-    void seedLists(const api::LinksPageSettings &settings);
-    void edited();
-    void refreshBar();
-    void buildItems();
-    void buildBranches();
-    [[nodiscard]] QWidget *itemRow(int index);
-    [[nodiscard]] QWidget *branchRow(int index);
+    [[nodiscard]] pages::FormLinesSpec itemsSpec();
+    [[nodiscard]] pages::FormLinesSpec branchesSpec();
+    [[nodiscard]] QVariantMap newLink();
+    // The lines and the cards under the fold, one a frame after the page's first.
+    void buildLines();
     [[nodiscard]] QWidget *addressCard();
+    // Cuts what was just typed into a tagline or a link's title to its limit.
+    void keepLimits(const QString &key);
+    void rememberTexts();
+    void showBranches();
 
-    void formChanged(const QString &key);
-
-    platform::ProviderContainer &m_container;
     QString m_orgId;
-    // Each tagline as last kept, what the next keystroke is cut against.
-    std::map<QString, QString> m_taglines;
     api::LinksPageSettings m_settings;
+    // What the save patches the social links against: the settings last loaded.
+    std::shared_ptr<boost::json::object> m_loadedSocial;
     state::Translator m_t;
-    state::FormDraft m_draft;
-    pages::FormView *m_form = nullptr;
-    QPointer<kit::DashSaveBar> m_bar;
-    QList<api::LinksPageItem> m_items;
-    std::vector<LinksBranchDraft> m_branches;
-    bool m_listsDirty = false;
-    bool m_saving = false;
-    bool m_showRules = false;
     bool m_editable = true;
-    int m_editVersion = 0;
-    QVBoxLayout *m_itemsBox = nullptr;
-    QVBoxLayout *m_branchesBox = nullptr;
-    QWidget *m_branchesFrame = nullptr;
+    bool m_loading = false;
+    // The texts as last kept, what the next keystroke is cut against: the taglines by key, the
+    // links' titles by link id and key.
+    std::map<QString, QString> m_kept;
+    pages::FormLines *m_items = nullptr;
+    pages::FormLines *m_branches = nullptr;
+    QWidget *m_branchesBox = nullptr;
+    QWidget *m_socialsCard = nullptr;
+    QWidget *m_visitCard = nullptr;
+    QPointer<pages::FirstFrame> m_linesLater;
+    int m_parts = 0;
 };
 
 class LinksPage : public QWidget

@@ -5,6 +5,7 @@
 #include "kit/buttons.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
+#include "pages/paced_timer.h"
 #include "platform/future.h"
 #include "state/data/core_providers.h"
 #include "state/errors/request_error.h"
@@ -13,6 +14,7 @@
 #include "api/client/facade.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -220,6 +222,9 @@ LoyaltyBirthdayPreview::LoyaltyBirthdayPreview(platform::ProviderContainer &cont
     m_timer.setSingleShot(true);
     m_timer.setInterval(kBirthdayPreviewDelayMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { ask(); });
+    m_show.setSingleShot(true);
+    m_show.setInterval(pages::kRestPause);
+    pages::pacedOn(&m_show, this, [this] { showPreview(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -248,9 +253,22 @@ void LoyaltyBirthdayPreview::ask()
                                             if (self->m_key != key)
                                                 return;
                                             self->m_preview = std::move(preview);
-                                            self->showPreview();
+                                            // A run of its own for the lines' fonts, one for
+                                            // their layout: both in one held the window past a
+                                            // frame.
+                                            self->measurePreview();
+                                            self->m_show.start();
                                         }),
                           "preview the loyalty pass");
+}
+
+void LoyaltyBirthdayPreview::measurePreview() const
+{
+    if (!m_preview)
+        return;
+    const QFontMetricsF metrics(design::DashType::body().font().resolve(font()));
+    (void)metrics.horizontalAdvance(m_preview->en);
+    (void)metrics.horizontalAdvance(m_preview->ar);
 }
 
 void LoyaltyBirthdayPreview::showPreview()

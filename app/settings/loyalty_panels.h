@@ -58,6 +58,9 @@ public:
 
 private:
     void ask();
+    // Loads the fonts the preview's lines need beyond the page's own (an emoji's, found by a search
+    // of the system's fonts), so laying the lines out in the turn after does not wait on it.
+    void measurePreview() const;
     void showPreview();
 
     platform::ProviderContainer &m_container;
@@ -65,6 +68,7 @@ private:
     std::optional<QString> m_key;
     std::optional<api::BirthdayPreview> m_preview;
     QTimer m_timer;
+    QTimer m_show;
 };
 
 } // namespace velto::settings

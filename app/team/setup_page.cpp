@@ -17,6 +17,7 @@
 #include "kit/foundation/press.h"
 #include "kit/icon.h"
 #include "kit/page.h"
+#include "pages/first_frame.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/stale_paths.h"
@@ -273,6 +274,10 @@ TeamSetupView::TeamSetupView(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
+    m_framed = new pages::FirstFrame(this, [this] {
+        if (m_progress.loaded)
+            showStep();
+    });
     apply();
 }
 
@@ -492,7 +497,6 @@ void TeamSetupView::showStep()
     if (!m_content || !m_current)
         return;
     const state::Translator t = m_container.read(state::tProvider);
-    const state::Authz authz = m_container.read(state::authzProvider);
     const SetupStep current = *m_current;
     const int position = int(current) + 1;
     m_stepper->show(current, m_progress);
@@ -504,18 +508,7 @@ void TeamSetupView::showStep()
     m_title->setText(t(QString::fromLatin1(setupStepTexts(current).title)));
     m_hint->setText(t(QString::fromLatin1(setupStepTexts(current).hint)));
 
-    const QList<api::Branch> branches = m_data.branches ? *m_data.branches : QList<api::Branch>();
-    QString branchesSignature;
-    for (const api::Branch &branch : branches)
-        branchesSignature += branch.id + u'\x1f' + branch.name + u'\x1e';
-    m_branches->setBranches(branches, authz.can(QStringLiteral("branches.edit")));
-    m_people->setEmployees(m_data.employees ? *m_data.employees : QList<api::Employee>(),
-                           authz.can(QStringLiteral("hr.staff.create")));
-    m_shifts->setShifts(
-        m_data.workShifts ? *m_data.workShifts : QList<api::WorkShift>(),
-        [this](const std::optional<QString> &id) { return branchName(id); },
-        authz.can(QStringLiteral("hr.schedule.create")), branchesSignature);
-    m_rules->setSettings(m_data.settings, authz.can(QStringLiteral("hr.roster.settings")));
+    fillSteps(current);
     for (const SetupStep step : kSetupSteps)
         m_stepBodies[std::size_t(step)]->setVisible(step == current);
 
@@ -535,6 +528,32 @@ void TeamSetupView::showStep()
         m_next->setVariant(done ? kit::DashButtonVariant::Primary
                                 : kit::DashButtonVariant::Outline);
     }
+}
+
+void TeamSetupView::fillSteps(SetupStep current)
+{
+    const state::Authz authz = m_container.read(state::authzProvider);
+    // Before the first frame only the step on screen; the others come with the next pass.
+    const bool all = m_framed->passed();
+    const auto due = [&](SetupStep step) { return all || step == current; };
+    if (due(SetupStep::Branches))
+        m_branches->setBranches(m_data.branches ? *m_data.branches : QList<api::Branch>(),
+                                authz.can(QStringLiteral("branches.edit")));
+    if (due(SetupStep::Employees))
+        m_people->setEmployees(m_data.employees ? *m_data.employees : QList<api::Employee>(),
+                               authz.can(QStringLiteral("hr.staff.create")));
+    if (due(SetupStep::Shifts)) {
+        QString branchesSignature;
+        if (m_data.branches)
+            for (const api::Branch &branch : *m_data.branches)
+                branchesSignature += branch.id + u'\x1f' + branch.name + u'\x1e';
+        m_shifts->setShifts(
+            m_data.workShifts ? *m_data.workShifts : QList<api::WorkShift>(),
+            [this](const std::optional<QString> &id) { return branchName(id); },
+            authz.can(QStringLiteral("hr.schedule.create")), branchesSignature);
+    }
+    if (due(SetupStep::Rules))
+        m_rules->setSettings(m_data.settings, authz.can(QStringLiteral("hr.roster.settings")));
 }
 
 void TeamSetupView::choose(SetupStep step)

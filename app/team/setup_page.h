@@ -26,6 +26,10 @@ namespace velto::kit {
 class DashButton;
 }
 
+namespace velto::pages {
+class FirstFrame;
+}
+
 namespace velto::team {
 
 class SetupBranchesStep;
@@ -56,6 +60,7 @@ private:
     void showBody(QWidget *body);
     [[nodiscard]] QWidget *buildContent();
     void showStep();
+    void fillSteps(state::SetupStep current);
     [[nodiscard]] QString branchName(const std::optional<QString> &id) const;
 
     platform::ProviderContainer &m_container;
@@ -87,6 +92,8 @@ private:
     SetupShiftsStep *m_shifts = nullptr;
     SetupRulesStep *m_rules = nullptr;
     std::array<QWidget *, 4> m_stepBodies{};
+    // The steps not shown are filled once the page's first frame is out.
+    pages::FirstFrame *m_framed = nullptr;
 };
 
 // The page behind the team page gate: shown to users who may edit the rules.

@@ -1,16 +1,23 @@
 // 10,000 capability checks and refusal-text lookups spread over 8 threads, read while a writer
 // swaps the signed-in session as fast as it can (and flips its online flag between swaps), next to
 // the same reads with no writer. The session and the locale sit under reader-writer locks held only
-// to copy, so the writer should cost the readers well under 2x.
+// to copy, so the writer should cost the readers well under 2x. Every answer is checked against
+// the one a lone reader gets (every session the writer signs in grants the same rights): a wrong
+// one stops the row and the program exits non-zero.
 #include "core/ledger/store_open.h"
 #include "core/outbox/refusals.h"
 #include "core/session/core.h"
 #include "core/store/outbox_ops.h"
 
+#include "common/benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -32,6 +39,8 @@ SessionState bench_session(int generation)
     state.snapshot.branch_id = "branch-1";
     state.snapshot.currency_code = "EGP";
     state.token = "token-" + std::to_string(generation);
+    // Without it the rows below are ignored for the built-in waiter's rights.
+    state.snapshot.permissions_loaded = true;
     for (const char *resource : {"orders", "refunds", "tills", "floor", "inventory"})
         for (const char *action : {"read", "create", "void"})
             state.permissions.push_back({resource, action, true});
@@ -75,6 +84,31 @@ struct FacadeBench
 
 FacadeBench *g_bench = nullptr;
 
+constexpr std::string_view kSettlePayload
+    = R"({"request":{"discount_type":"percentage","discount_value":15}})";
+
+// What a lone reader is told, by locale: the answers under the writer must be these.
+struct Expected
+{
+    std::string arabic;
+    std::string english;
+
+    [[nodiscard]] const std::string *refusal(std::string_view locale) const
+    {
+        if (locale == "ar")
+            return &arabic;
+        if (locale == "en")
+            return &english;
+        return nullptr;
+    }
+};
+
+Expected expected_answers()
+{
+    return {velto::core::refusal_message("ar", "void_order", 404, ""),
+            velto::core::refusal_message("en", "void_order", 404, "")};
+}
+
 void start_without_writer(const benchmark::State &)
 {
     g_bench = new FacadeBench(false);
@@ -93,14 +127,32 @@ void reads(benchmark::State &state)
 {
     Core &core = *g_bench->core;
     const int per_thread = kLookups / kReaders;
+    const Expected expected = expected_answers();
+    if (expected.arabic.empty() || expected.english.empty()
+        || expected.arabic == expected.english) {
+        state.SkipWithError("the refusal text is not translated");
+        return;
+    }
+    const char *wrong = nullptr;
     for (auto _ : state) {
-        for (int i = 0; i < per_thread; ++i) {
-            benchmark::DoNotOptimize(core.has_permission("orders", i % 2 ? "void" : "discount"));
-            benchmark::DoNotOptimize(velto::core::op_required_cap(
-                "settle_open_ticket",
-                R"({"request":{"discount_type":"percentage","discount_value":15}})"));
-            benchmark::DoNotOptimize(
-                velto::core::refusal_message(core.locale(), "void_order", 404, ""));
+        for (int i = 0; i < per_thread && !wrong; ++i) {
+            const bool voids = i % 2 != 0;
+            if (core.has_permission("orders", voids ? "void" : "discount") != voids)
+                wrong = "a capability check read another answer";
+            const std::optional<std::string_view> cap
+                = velto::core::op_required_cap("settle_open_ticket", kSettlePayload);
+            if (cap != std::optional<std::string_view>("orders.discount.manual_percent"))
+                wrong = "the settle's discount needs another capability";
+            const std::string locale = core.locale();
+            const std::string text = velto::core::refusal_message(locale, "void_order", 404, "");
+            const std::string *want = expected.refusal(locale);
+            if (!want || text != *want)
+                wrong = "a refusal text is not its locale's";
+            benchmark::DoNotOptimize(text.data());
+        }
+        if (wrong) {
+            state.SkipWithError(wrong);
+            break;
         }
     }
     state.SetItemsProcessed(state.iterations() * per_thread);
@@ -125,4 +177,7 @@ BENCHMARK(reads)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return velto::bench::runBenchmarks(argc, argv);
+}

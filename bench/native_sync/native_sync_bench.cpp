@@ -6,6 +6,8 @@
 //   (which finds nothing to remove here, after the same lookup). Next to it the
 //   bare loop: the same bodies parsed whole, each row's id and seq read with direct member
 //   lookups and inserted with one prepared statement into sync_rows, one transaction per page.
+//   Both write each row's text from its parsed value (the apply stores the canonical text, keys
+//   sorted; the bare loop serialises it as it came, the cheaper of the two).
 //   Each run starts from a fresh store; medians over the runs. Target: apply_vs_bare at most 2.
 //   heap_growth_kib is the most heap in use after any page minus after the tenth (glibc's
 //   mallinfo2, the store's page cache included): near zero when memory is flat in the number of

@@ -96,6 +96,9 @@ struct UsersHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        // The editor the address names opens after the page's first frame.
+        platform::testing::settleUntil([this] { return !page->editorsHeld(); });
+        settle();
     }
     [[nodiscard]] QString text(const QString &key) const
     {

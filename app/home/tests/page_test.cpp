@@ -450,6 +450,28 @@ TEST(HomePageTest, FiguresOfTheOrganisation)
     EXPECT_TRUE(harness.page->findChild<QWidget *>(QStringLiteral("home-trend-chart")));
 }
 
+// The strip's figures, fitted at sizes whose fonts load as they are first fitted, wait for the
+// page's first frame: built with its answers in, the page shows none until its window paints it.
+TEST(HomePageTest, TheStripFillsOnlyOnceThePageHasHadItsFirstFrame)
+{
+    PageHarness harness;
+    harness.start(QStringLiteral("en"));
+    platform::widgets::setProviderContainer(&harness.window, harness.container.get());
+    harness.window.resize(1280, 900);
+    harness.page = new HomePage(*harness.container, &harness.window);
+    harness.window.setCentralWidget(harness.page);
+    test::settle();
+    EXPECT_GE(harness.count(QStringLiteral("/reports/orgs/o1/comparison")), 1);
+    EXPECT_EQ(harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>(), nullptr);
+
+    harness.window.show();
+    test::settle();
+    const auto *strip = harness.page->kpiStrip()->findChild<kit::DashLedgerStrip *>();
+    ASSERT_TRUE(strip);
+    ASSERT_FALSE(strip->cards().empty());
+    EXPECT_EQ(strip->cards()[0]->spec().value, 120000.0);
+}
+
 // The cards built in the same turn as the strip, whose answers come with theirs, and made that
 // turn's frame late: the strip shows its figures at once, the others their placeholders, and
 // they build one after another in turns of their own, the cards below the fold last; the

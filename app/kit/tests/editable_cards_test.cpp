@@ -6,6 +6,7 @@
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
 #include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/popover.h"
 #include "kit/foundation/press.h"
 #include "kit/overlays.h"
 
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -657,6 +659,54 @@ TEST(EditableCardGrid, CardsMadeAgainMoveNoScrollWhenOneHeldTheKeyboard)
     QApplication::processEvents();
     EXPECT_EQ(scroll.verticalScrollBar()->value(), 200);
     EXPECT_EQ(scroll.focusWidget(), grid);
+}
+
+// Records that change while a card's menu is open leave that menu open, its rows acting on the
+// record it was opened on; the cards are made again, at the new count, once it closes.
+TEST(EditableCardGrid, AnOpenCardMenuStaysOpenUntilItClosesAndTheCardsAreMadeAgainThen)
+{
+    QWidget window;
+    window.resize(1000, 700);
+    auto *column = new QVBoxLayout(&window);
+    std::vector<int> chosen;
+    DashEditableGridSpec spec = namedItems();
+    spec.menuItems = [&chosen](int index) {
+        DashMenuItem row;
+        row.label = QString("Open %1").arg(index);
+        row.onTap = [&chosen, index] { chosen.push_back(index); };
+        return std::vector<DashMenuItem>{row};
+    };
+    auto *grid = new DashEditableCardGrid(spec);
+    column->addWidget(grid);
+    grid->setItems(6);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_GE(grid->madeCards().size(), 2u);
+    QPointer<QWidget> second = grid->madeCards()[1];
+    auto *more = second->findChild<DashPressable *>("dashEditableCardMenu");
+    ASSERT_TRUE(more);
+    auto *menu = more->findChild<DashMenu *>();
+    ASSERT_TRUE(menu);
+    more->activate();
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->controller()->isOpen());
+
+    for (int count : {6, 3}) {
+        grid->setItems(count);
+        grid->setLoading(false);
+        QApplication::processEvents();
+        EXPECT_TRUE(second) << "the open menu's card went at " << count;
+        EXPECT_TRUE(menu->controller()->isOpen()) << "closed at " << count;
+    }
+    ASSERT_TRUE(second);
+    ASSERT_FALSE(menu->items().empty());
+    menu->items().front().onTap();
+    menu->controller()->close();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(grid->cards().size(), 3u);
+    EXPECT_FALSE(second && second->isVisible()) << "the card of the old rows still shows";
 }
 
 TEST(EditableCardGrid, CardsShowMoneyInTheScopeOfTheirWindow)

@@ -108,6 +108,9 @@ struct ItemsHarness : testing::MenuFixture
             beforePage(*this);
         page = new MenuItemsPage(*container, navigator, &window);
         show(page);
+        // The items' cards are made after the page's first frame.
+        platform::testing::settleUntil([this] { return !page->cardsHeld(); });
+        settle();
     }
     [[nodiscard]] int itemIndex(const QString &name) const
     {
@@ -210,6 +213,44 @@ TEST(MenuItemsPage, CardsAreMadeAgainOnlyWhenWhatTheyShowChanges)
 
 // An add-on's type is shown in words ("Coffee", "Extra"), as the studio names it, never as the
 // stored word ("coffee_type", "extra").
+// The card menu a user opened stays open while answers arrive: one the add-ons do not show (the
+// catalogue, the categories, the items' cards made after the first frame) made every add-on card
+// again and closed it; one they show waits for it to close.
+TEST(MenuItemsPage, AnOpenCardMenuStaysOpenWhileAnswersArrive)
+{
+    ItemsHarness h;
+    h.page->setTab(MenuTab::Addons);
+    settle();
+    kit::DashEditableCardGrid *grid = h.page->addonsGrid();
+    ASSERT_FALSE(grid->madeCards().empty());
+    QPointer<QWidget> card = grid->madeCards().front();
+    auto *more = card->findChild<kit::DashPressable *>(QStringLiteral("dashEditableCardMenu"));
+    ASSERT_NE(more, nullptr);
+    auto *menu = more->findChild<kit::DashMenu *>();
+    ASSERT_NE(menu, nullptr);
+    more->activate();
+    settle();
+    ASSERT_TRUE(menu->controller()->isOpen());
+    const QString orgId = *h.scope.orgId;
+
+    h.container->invalidate(menuCatalogProvider(h.page->query()));
+    h.container->invalidate(menuCategoriesProvider(orgId));
+    settle();
+    ASSERT_TRUE(card) << "the add-on cards were made again";
+    EXPECT_TRUE(menu->controller()->isOpen());
+    EXPECT_EQ(grid->madeCards().front(), card.data());
+
+    // New costs: the cards show them once the menu has closed.
+    h.container->invalidate(addonCostsProvider(orgId));
+    settle();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(menu->controller()->isOpen());
+    menu->controller()->close();
+    settle();
+    ASSERT_FALSE(grid->madeCards().empty());
+    EXPECT_NE(grid->madeCards().front(), card.data());
+}
+
 TEST(MenuItemsPage, AnAddonsTypeShowsInWords)
 {
     ItemsHarness h;

@@ -5,6 +5,7 @@
 #include "kit/save_bar.h"
 #include "menu/menu_controls.h"
 #include "menu/pricing_cell.h"
+#include "menu/pricing_form.h"
 #include "menu/pricing_page.h"
 #include "menu/tests/menu_fixture.h"
 
@@ -47,6 +48,19 @@ const PricingColumn kInStore{};
 const PricingColumn kOutside{QStringLiteral("outside")};
 const PricingColumn kPickup{QStringLiteral("pickup")};
 
+// The fixture's transport handing every request to the logged demo service.
+struct ToService : state::testing::FakeTransport
+{
+    explicit ToService(api::ApiTransportPtr service)
+        : service(std::move(service))
+    {}
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        return service->send(std::move(request));
+    }
+    api::ApiTransportPtr service;
+};
+
 struct PricingHarness : testing::MenuFixture
 {
     menu::testing::SaveService service;
@@ -64,6 +78,8 @@ struct PricingHarness : testing::MenuFixture
             capabilities = std::move(caps);
         scope.orgId = withOrg ? std::optional(mock::SeedIds::oakrunOrg()) : std::nullopt;
         scope.branchId = mock::SeedIds::heliopolis();
+        // The form's saves go through the transport, under their idempotency keys.
+        transport = std::make_shared<ToService>(service.api->transport());
         api::Branch heliopolis;
         heliopolis.id = mock::SeedIds::heliopolis();
         heliopolis.name = QStringLiteral("Heliopolis");
@@ -178,14 +194,14 @@ TEST(PricingPage, AnEditMarksItsCellItsItemAndTheBarUntilTypedBack)
     h.page->toggle(h.latte);
     settle();
     EXPECT_TRUE(h.page->itemHead(h.latte)->dirty());
-    EXPECT_EQ(h.page->drafts().count(), 1);
+    EXPECT_EQ(h.page->form()->unsavedCount(), 1);
     h.page->toggle(h.latte);
     settle();
     EXPECT_EQ(h.priceEdit(kPickup, h.regular)->text(), QStringLiteral("99"));
 
     // Emptied again: the channel sets no price of its own, as stored.
     h.type(kPickup, h.regular, QString());
-    EXPECT_EQ(h.page->drafts().count(), 0);
+    EXPECT_EQ(h.page->form()->unsavedCount(), 0);
     EXPECT_FALSE(h.page->unsavedBar()->isVisible());
     EXPECT_FALSE(h.page->itemHead(h.latte)->dirty());
 }
@@ -198,7 +214,7 @@ TEST(PricingPage, ACellRetypedToItsStoredAmountIsNoEditAndKeepsItsText)
     h.page->toggle(h.latte);
     settle();
     h.type(kInStore, h.regular, QStringLiteral("40"));
-    h.page->save();
+    h.page->form()->save();
     settle();
     ASSERT_EQ(h.priceEdit(kInStore, h.regular)->text(), QStringLiteral("40"));
     const QColor changed = design::VeltoTheme::of(h.page).colors().warningSoft;
@@ -217,11 +233,11 @@ TEST(PricingPage, ACellRetypedToItsStoredAmountIsNoEditAndKeepsItsText)
         EXPECT_EQ(h.page->unsavedBar()->isVisible(), c.dirty);
         EXPECT_EQ(h.page->itemHead(h.latte)->dirty(), c.dirty);
         EXPECT_EQ(h.toneOf(kInStore, h.regular) == changed, c.dirty);
-        EXPECT_EQ(h.page->drafts().count(), c.dirty ? 1 : 0);
+        EXPECT_EQ(h.page->form()->unsavedCount(), c.dirty ? 1 : 0);
     }
     // "40.5" sent as typed through "40." is 40.50 pounds.
     h.type(kInStore, h.regular, QStringLiteral("40.5"));
-    h.page->save();
+    h.page->form()->save();
     settle();
     const QString body = h.service.writeBodies().last();
     EXPECT_NE(body.indexOf(QStringLiteral("\"price\":4050")), -1) << body.toStdString();
@@ -273,8 +289,8 @@ TEST(PricingPage, SavingStoresEveryPendingCellAndDropsTheirDrafts)
     h.page->unsavedBar()->saveButton()->activate();
     settle();
     EXPECT_EQ(h.puts(), QStringList(3, QStringLiteral("PUT /menu-price-overrides")));
-    EXPECT_EQ(h.page->drafts().count(), 0);
-    EXPECT_FALSE(h.page->saving());
+    EXPECT_EQ(h.page->form()->unsavedCount(), 0);
+    EXPECT_FALSE(h.page->form()->busy());
     EXPECT_FALSE(h.page->unsavedBar()->isVisible());
     ASSERT_EQ(h.toasts().size(), 1u);
     EXPECT_EQ(h.toasts().front().second, QStringLiteral("3 prices saved"));
@@ -304,7 +320,7 @@ TEST(PricingPage, ACellTakesOnlyWhatCanBecomeAPrice)
         h.type(kInStore, h.regular, QString::fromLatin1(c.typed));
         EXPECT_EQ(h.priceEdit(kInStore, h.regular)->text(), QString::fromLatin1(c.shown));
     }
-    h.page->save();
+    h.page->form()->save();
     settle();
     ASSERT_EQ(h.puts(), QStringList{QStringLiteral("PUT /menu-price-overrides")});
     const QString body = h.service.writeBodies().front();
@@ -318,10 +334,10 @@ TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
     settle();
     h.type(kInStore, h.regular, QStringLiteral("40"));
     h.type(kInStore, h.large, QStringLiteral("1,2"));
-    h.page->save();
+    h.page->form()->save();
     settle();
     EXPECT_TRUE(h.puts().isEmpty());
-    EXPECT_EQ(h.page->drafts().count(), 2);
+    EXPECT_EQ(h.page->form()->unsavedCount(), 2);
     ASSERT_EQ(h.toasts().size(), 1u);
     EXPECT_EQ(h.toasts().front().first, kit::DashToastKind::Error);
     EXPECT_EQ(h.toasts().front().second, QString::fromUtf8("Check the price of Caffè Latte"));
@@ -350,7 +366,7 @@ TEST(PricingPage, TheFirstUnreadablePriceTakesTheKeyboard)
     h.priceEdit(kInStore, h.regular)->setFocus(Qt::OtherFocusReason);
     settle();
     ASSERT_FALSE(large->priceField()->isAncestorOf(QApplication::focusWidget()));
-    h.page->save();
+    h.page->form()->save();
     settle();
     EXPECT_TRUE(large->priceField()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_TRUE(h.puts().isEmpty());
@@ -367,13 +383,125 @@ TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)
         return request.method == QStringLiteral("PUT")
                && request.body->as_object().at("target_id") == h.large.toStdString().c_str();
     };
-    h.page->save();
+    h.page->form()->save();
     settle();
-    EXPECT_EQ(h.page->drafts().count(), 1);
-    EXPECT_TRUE(h.page->drafts().drafts().contains(pricingCellKey(kInStore, h.large)));
+    EXPECT_EQ(h.page->form()->unsavedCount(), 1);
+    EXPECT_TRUE(h.page->form()->unsaved(pricingCellKey(kInStore, h.large)));
     EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("1 unsaved change"));
     ASSERT_EQ(h.toasts().size(), 1u);
     EXPECT_EQ(h.toasts().front().second, QStringLiteral("1 saved, 1 failed"));
+    // The failure stands under its own cell only.
+    PricingCellControl *large = h.page->cell(pricingCellKey(kInStore, h.large));
+    PricingCellControl *regular = h.page->cell(pricingCellKey(kInStore, h.regular));
+    ASSERT_TRUE(large && regular);
+    EXPECT_TRUE(large->errorLabel()->isVisibleTo(large));
+    EXPECT_EQ(large->errorLabel()->text(), QStringLiteral("Service unavailable"));
+    EXPECT_FALSE(regular->errorLabel()->isVisibleTo(regular));
+
+    // The retry sends the failed cell alone.
+    const qsizetype before = h.service.writeBodies().size();
+    h.page->unsavedBar()->saveButton()->activate();
+    settle();
+    const QStringList retried = h.service.writeBodies().mid(before);
+    ASSERT_EQ(retried.size(), 1);
+    EXPECT_NE(retried.front().indexOf(h.large), -1) << retried.front().toStdString();
+    EXPECT_EQ(h.page->form()->unsavedCount(), 0);
+    EXPECT_FALSE(h.page->unsavedBar()->isVisible());
+}
+
+// What each cell sends: a price of the branch's own, a channel hidden, and a channel's own price
+// removed, each one request with its body as the service reads it.
+TEST(PricingPage, EachCellSendsItsOwnOverrideBody)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kOutside, h.regular, QStringLiteral("44"));
+    h.page->form()->save();
+    settle();
+    ASSERT_EQ(h.service.writeBodies().size(), 1);
+    h.service.log.clear();
+    h.service.bodies.clear();
+
+    h.type(kInStore, h.regular, QStringLiteral("40.5"));
+    h.page->cell(pricingCellKey(kPickup, h.large))->eyeButton()->activate();
+    settle(4);
+    h.page->cell(pricingCellKey(kOutside, h.regular))->clearButton()->activate();
+    settle(4);
+    h.page->form()->save();
+    settle();
+    const QString branch = mock::SeedIds::heliopolis();
+    const auto body = [&](const QString &target, const char *rest) {
+        return QStringLiteral("{\"branch_id\":\"%1\",").arg(branch)
+               + QString::fromLatin1(rest).arg(target);
+    };
+    EXPECT_EQ(h.puts(), (QStringList{QStringLiteral("PUT /menu-price-overrides"),
+                                     QStringLiteral("DELETE /menu-price-overrides"),
+                                     QStringLiteral("PUT /menu-price-overrides")}));
+    EXPECT_EQ(
+        h.service.writeBodies(),
+        (QStringList{body(h.regular, "\"channel\":null,\"is_available\":null,\"price\":4050,"
+                                     "\"scope\":\"branch\",\"target_id\":\"%1\","
+                                     "\"target_type\":\"menu_item_size\"}"),
+                     body(h.regular, "\"channel\":\"outside\",\"is_available\":null,"
+                                     "\"price\":null,\"scope\":\"branch_channel\","
+                                     "\"target_id\":\"%1\",\"target_type\":\"menu_item_size\"}"),
+                     body(h.large, "\"channel\":\"pickup\",\"is_available\":false,"
+                                   "\"price\":null,\"scope\":\"branch_channel\","
+                                   "\"target_id\":\"%1\",\"target_type\":\"menu_item_size\"}")}));
+}
+
+// A second press while the save runs sends nothing, and a cell typed meanwhile stays an edit.
+TEST(PricingPage, ASecondPressSendsNothingAndTypingMeanwhileStays)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kInStore, h.regular, QStringLiteral("40"));
+    bool held = true;
+    h.service.hold = [&held](const api::ApiRequest &request) {
+        return held && request.method != QStringLiteral("GET");
+    };
+    h.page->unsavedBar()->saveButton()->activate();
+    settle();
+    h.page->form()->save();
+    h.page->unsavedBar()->saveButton()->activate();
+    settle();
+    h.type(kInStore, h.large, QStringLiteral("52"));
+    EXPECT_TRUE(h.page->form()->busy());
+    held = false;
+    QTest::qWait(20);
+    settle();
+    EXPECT_EQ(h.puts(), QStringList{QStringLiteral("PUT /menu-price-overrides")});
+    EXPECT_FALSE(h.page->form()->busy());
+    EXPECT_FALSE(h.page->form()->unsaved(pricingCellKey(kInStore, h.regular)));
+    EXPECT_TRUE(h.page->form()->unsaved(pricingCellKey(kInStore, h.large)));
+    EXPECT_EQ(h.priceEdit(kInStore, h.large)->text(), QStringLiteral("52"));
+    EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("1 unsaved change"));
+}
+
+// Someone else stores a price while a cell is being typed in: the typing stays and the stored
+// price shows in the cell nobody edited.
+TEST(PricingPage, ANewerStoredPriceKeepsTheTypingAndShowsElsewhere)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kInStore, h.regular, QStringLiteral("41"));
+    api::PriceOverrideRequest elsewhere;
+    elsewhere.branchId = mock::SeedIds::heliopolis();
+    elsewhere.scope = QStringLiteral("branch");
+    elsewhere.targetId = h.large;
+    elsewhere.targetType = QStringLiteral("menu_item_size");
+    elsewhere.price = api::Piastres(6100);
+    (void)h.service.run(h.service.api->menu().putPriceOverride(elsewhere));
+    h.container->invalidate(menuStudioProvider(h.latte));
+    settle();
+    EXPECT_EQ(h.priceEdit(kInStore, h.regular)->text(), QStringLiteral("41"));
+    EXPECT_TRUE(h.page->form()->unsaved(pricingCellKey(kInStore, h.regular)));
+    EXPECT_EQ(h.priceEdit(kInStore, h.large)->text(), QStringLiteral("61"));
+    EXPECT_FALSE(h.page->form()->unsaved(pricingCellKey(kInStore, h.large)));
+    EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("1 unsaved change"));
 }
 
 TEST(PricingPage, AOneSizeItemShowsTheOneSizeLabel)
@@ -542,7 +670,7 @@ TEST(PricingPage, WithoutAnOrganisationOnlyThePickStateShows)
     PricingHarness h(QStringLiteral("en"), 1280, false);
     EXPECT_EQ(h.page->bodyState(), QStringLiteral("pricing-pick-org"));
     EXPECT_EQ(h.page->toolbar(), nullptr);
-    EXPECT_EQ(h.page->unsavedBar(), nullptr);
+    EXPECT_FALSE(h.page->unsavedBar()->isVisible());
 }
 
 TEST(PricingPage, APhoneShowsCardsWhoseCellsEditTheSameDrafts)
@@ -552,7 +680,7 @@ TEST(PricingPage, APhoneShowsCardsWhoseCellsEditTheSameDrafts)
     h.page->toggle(h.latte);
     settle();
     h.type(kOutside, h.regular, QStringLiteral("44"));
-    EXPECT_EQ(h.page->drafts().count(), 1);
+    EXPECT_EQ(h.page->form()->unsavedCount(), 1);
     EXPECT_EQ(h.toneOf(kOutside, h.regular), design::VeltoTheme::of(h.page).colors().warningSoft);
     EXPECT_TRUE(h.page->unsavedBar()->isVisible());
 }
@@ -591,7 +719,7 @@ TEST(PricingPage, LeavingWithUnsavedPricesAsksFirst)
     EXPECT_EQ(leave(false), std::make_pair(std::optional(true), false));
     h.type(kPickup, h.regular, QStringLiteral("99"));
     EXPECT_EQ(leave(false), std::make_pair(std::optional(false), true));
-    EXPECT_EQ(h.page->drafts().count(), 1);
+    EXPECT_EQ(h.page->form()->unsavedCount(), 1);
     EXPECT_EQ(leave(true), std::make_pair(std::optional(true), true));
     // Typed back, nothing is unsaved: leaving asks nothing.
     h.type(kPickup, h.regular, QString());
@@ -615,7 +743,7 @@ TEST(PricingPage, WithoutTheRightToEditPricesTheCellsOnlyShow)
         EXPECT_EQ(cell->priceField()->isEnabled(), canEdit);
         EXPECT_EQ(cell->eyeButton()->isEnabled(), canEdit);
         h.type(kInStore, h.regular, QStringLiteral("41"));
-        EXPECT_EQ(h.page->drafts().count(), canEdit ? 1 : 0);
+        EXPECT_EQ(h.page->form()->unsavedCount(), canEdit ? 1 : 0);
         EXPECT_EQ(h.page->unsavedBar()->isVisible(), canEdit);
     }
 }

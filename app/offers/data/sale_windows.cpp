@@ -109,19 +109,6 @@ QVariantMap newSaleWindow()
     return entry;
 }
 
-void loadOfferRecord(state::FormDraft &draft, const json::object &record,
-                     const state::Translator &translator)
-{
-    const QString key = QStringLiteral("windows");
-    const bool edited = draft.dirty(key);
-    draft.load(record);
-    if (edited || !draft.touched())
-        return;
-    state::FormDraft newer(draft.spec(), translator);
-    newer.load(record);
-    draft.assign(key, newer.value(key));
-}
-
 QList<api::SaleWindow> saleWindowsOf(const QVariant &entries)
 {
     QList<api::SaleWindow> out;

@@ -47,11 +47,6 @@ inline constexpr state::FormKey<QString> valid_to{"valid_to"};
 [[nodiscard]] state::FormField saleWindowsField();
 // A new window: every day, all day, every branch.
 [[nodiscard]] QVariantMap newSaleWindow();
-// A newer record into an offer's form: an untouched form refills and an edited one keeps its
-// typing, as every form does, but untouched windows take the newer record's, as the slots and
-// pools beside them do, so a save does not send back windows changed elsewhere.
-void loadOfferRecord(state::FormDraft &draft, const boost::json::object &record,
-                     const state::Translator &translator);
 // The windows as the service's write models take them.
 [[nodiscard]] QList<api::SaleWindow> saleWindowsOf(const QVariant &entries);
 

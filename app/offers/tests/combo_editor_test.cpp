@@ -27,8 +27,10 @@
 #include "kit/foundation/scroll_ancestor.h"
 #include "kit/overlays.h"
 #include "platform/future.h"
+#include "platform/testing/run_task.h"
 #include "shell/services.h"
 #include "state/catalog/menu_items.h"
+#include "state/data/header_transport.h"
 #include "state/format/dash_format.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
@@ -124,7 +126,7 @@ struct EditorHarness : pages::testing::AreaFixture
     QString id;
 
     explicit EditorHarness(QString comboId, QList<QString> caps = kEditor,
-                           const QString &language = QStringLiteral("en"))
+                           const QString &language = QStringLiteral("en"), bool live = false)
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("offers")))
         , navigator(std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/combos/")
                                                                     + comboId))
@@ -143,6 +145,11 @@ struct EditorHarness : pages::testing::AreaFixture
         };
         answer(QStringLiteral("POST /combos"), comboJson("k9", "Brunch", 12000));
         answer(QStringLiteral("DELETE /menu-items/k1"), "{}");
+        answer(QStringLiteral("POST /uploads/menu-items/k1"),
+               R"({"url":"https://img.test/k1.png"})");
+        answer(QStringLiteral("POST /uploads/menu-items/k9"),
+               R"({"url":"https://img.test/k9.png"})");
+        liveLanguage = live;
         start(language);
         window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
         platform::widgets::setProviderContainer(&window, container.get());
@@ -177,17 +184,24 @@ struct EditorHarness : pages::testing::AreaFixture
     }
 };
 
+// Whether the page holds something unsaved (its form's edits or a picked picture), as its leave
+// guard sees it.
+bool holdsEdits(ComboEditor *editor)
+{
+    return editor->comboForm()->leaveGuard()->dirty();
+}
+
 // The slots given to the form as a page would, not typed.
 void setSlots(ComboEditor *editor, const ComboDraft &draft)
 {
-    (void)editor->form().setValue(slotKeys::slotList, slotLinesOf(draft.slots_));
+    (void)editor->comboForm()->draft().setValue(slotKeys::slotList, slotLinesOf(draft.slots_));
     settle();
 }
 
 // The lines of a slot's choices.
 pages::FormLines *choiceLinesOf(ComboEditor *editor, int slot = 0)
 {
-    return editor->slotLines()->innerLines(slot, slotKeys::choices);
+    return editor->comboForm()->slotLines()->innerLines(slot, slotKeys::choices);
 }
 
 // Replaces a line field's text as a user would.
@@ -208,22 +222,23 @@ TEST(ComboEditorTest, ANewComboCanBeSavedAtOnceAndItsStatusFollowsTheDraftNotThe
     EditorHarness h(QStringLiteral("new"));
     ComboEditor *editor = h.open();
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->statusText(), h.t("combos.notSavedYet"));
-    EXPECT_TRUE(editor->saveButton()->isEnabled());
-    EXPECT_FALSE(editor->discardButton()->isVisible());
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.notSavedYet"));
+    EXPECT_TRUE(editor->comboForm()->saveBar()->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->comboForm()->saveBar()->discardButton()->isVisible());
     EXPECT_FALSE(editor->deleteButton());
     EXPECT_EQ(editor->title(), h.t("combos.new"));
 
     h.type(QStringLiteral("combo-name"), QStringLiteral("B"));
-    EXPECT_EQ(editor->statusText(), h.t("combos.unsaved"));
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.unsaved"));
     EXPECT_EQ(editor->title(), QStringLiteral("B"));
-    EXPECT_FALSE(editor->discardButton()->isVisible()); // never on a new combo
+    EXPECT_FALSE(
+        editor->comboForm()->saveBar()->discardButton()->isVisible()); // never on a new combo
 
     h.type(QStringLiteral("combo-name"), QStringLiteral("   "));
     EXPECT_EQ(editor->title(), h.t("combos.new"));
-    EXPECT_EQ(editor->statusText(), h.t("combos.unsaved"));
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.unsaved"));
     h.type(QStringLiteral("combo-name"), QString());
-    EXPECT_EQ(editor->statusText(), h.t("combos.notSavedYet"));
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.notSavedYet"));
 }
 
 TEST(ComboEditorTest, ALoadedComboIsCleanUntilEditedOrGivenAPicture)
@@ -232,23 +247,23 @@ TEST(ComboEditorTest, ALoadedComboIsCleanUntilEditedOrGivenAPicture)
     ComboEditor *editor = h.open();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->title(), QStringLiteral("Lunch"));
-    EXPECT_EQ(editor->statusText(), h.t("combos.allSaved"));
-    EXPECT_FALSE(editor->saveButton()->isEnabled());
-    EXPECT_FALSE(editor->discardButton()->isVisible());
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.allSaved"));
+    EXPECT_FALSE(editor->comboForm()->saveBar()->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->comboForm()->saveBar()->discardButton()->isVisible());
     EXPECT_TRUE(editor->deleteButton());
 
-    editor->setPendingImage(kit::DashPickedFile{QByteArray("png"), QStringLiteral("a.png"),
-                                                QStringLiteral("image/png")});
-    EXPECT_TRUE(editor->dirty());
-    EXPECT_TRUE(editor->saveButton()->isEnabled());
-    EXPECT_TRUE(editor->discardButton()->isVisible());
-    editor->setPendingImage(std::nullopt);
-    EXPECT_FALSE(editor->dirty());
+    editor->comboForm()->setPendingImage(kit::DashPickedFile{
+        QByteArray("png"), QStringLiteral("a.png"), QStringLiteral("image/png")});
+    EXPECT_TRUE(holdsEdits(editor));
+    EXPECT_TRUE(editor->comboForm()->saveBar()->saveButton()->isEnabled());
+    EXPECT_TRUE(editor->comboForm()->saveBar()->discardButton()->isVisible());
+    editor->comboForm()->setPendingImage(std::nullopt);
+    EXPECT_FALSE(holdsEdits(editor));
 
     h.type(QStringLiteral("combo-name"), QStringLiteral("Lunchx"));
-    EXPECT_TRUE(editor->dirty());
+    EXPECT_TRUE(holdsEdits(editor));
     h.type(QStringLiteral("combo-name"), QStringLiteral("Lunch"));
-    EXPECT_FALSE(editor->dirty());
+    EXPECT_FALSE(holdsEdits(editor));
 }
 
 TEST(ComboEditorTest, ARefreshReplacesAnUntouchedFormAndWaitsForADiscardOtherwise)
@@ -260,20 +275,24 @@ TEST(ComboEditorTest, ARefreshReplacesAnUntouchedFormAndWaitsForADiscardOtherwis
     h.combo = comboJson("k1", "Lunch v2", 9000);
     h.container->invalidate(comboProvider(QStringLiteral("k1")));
     settle();
-    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunch v2"));
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("name")),
+              QStringLiteral("Lunch v2"));
 
     h.type(QStringLiteral("combo-description"), QStringLiteral("with fries"));
     h.combo = comboJson("k1", "Lunch v3", 9000);
     h.container->invalidate(comboProvider(QStringLiteral("k1")));
     settle();
-    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunch v2"));
-    EXPECT_EQ(editor->form().text(QStringLiteral("description")), QStringLiteral("with fries"));
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("name")),
+              QStringLiteral("Lunch v2"));
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("description")),
+              QStringLiteral("with fries"));
 
-    editor->discard();
+    editor->comboForm()->discard();
     settle();
-    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunch v3"));
-    EXPECT_TRUE(editor->form().text(QStringLiteral("description")).isEmpty());
-    EXPECT_FALSE(editor->dirty());
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("name")),
+              QStringLiteral("Lunch v3"));
+    EXPECT_TRUE(editor->comboForm()->draft().text(QStringLiteral("description")).isEmpty());
+    EXPECT_FALSE(holdsEdits(editor));
     auto *name = h.page->findChild<kit::DashTextInput *>(QStringLiteral("combo-name"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), QStringLiteral("Lunch v3"));
@@ -295,12 +314,14 @@ TEST(ComboEditorTest, ANewerRecordsWindowsReplaceUntouchedOnesBesideTyping)
     h.combo = newer;
     h.container->invalidate(comboProvider(QStringLiteral("k1")));
     settle();
-    EXPECT_EQ(editor->form().text(QStringLiteral("description")), QStringLiteral("with fries"));
-    const QVariantList windows = editor->form().value(QStringLiteral("windows")).toList();
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("description")),
+              QStringLiteral("with fries"));
+    const QVariantList windows
+        = editor->comboForm()->draft().value(QStringLiteral("windows")).toList();
     ASSERT_EQ(windows.size(), 1);
     EXPECT_EQ(windows[0].toMap().value(QStringLiteral("weekdays")).toString(),
               QStringLiteral("65"));
-    EXPECT_FALSE(editor->form().dirty(QStringLiteral("windows")));
+    EXPECT_FALSE(editor->comboForm()->draft().dirty(QStringLiteral("windows")));
     EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("combo-windows-row-0")));
 }
 
@@ -309,17 +330,17 @@ TEST(ComboEditorTest, SavingSendsOnlyAValidChangedDraft)
     {
         EditorHarness h(QStringLiteral("k1"));
         ComboEditor *editor = h.open();
-        editor->submit();
+        editor->comboForm()->save();
         settle();
-        EXPECT_FALSE(editor->showErrors());
+        EXPECT_FALSE(editor->comboForm()->draft().firstError());
         EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).empty());
     }
     {
         EditorHarness h(QStringLiteral("new"));
         ComboEditor *editor = h.open();
-        editor->submit();
+        editor->comboForm()->save();
         settle();
-        EXPECT_TRUE(editor->showErrors());
+        EXPECT_EQ(editor->comboForm()->draft().firstError(), QStringLiteral("name"));
         EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos")).empty());
         QWidget *first = firstInvalid(h.page);
         ASSERT_TRUE(first);
@@ -361,26 +382,26 @@ TEST(ComboEditorTest, LeavingWithEditsAsksFirstAndKeepingThemStaysWithTheTyping)
     EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(true), false));
 
     h.type(QStringLiteral("combo-name"), QStringLiteral("Lunchx"));
-    EXPECT_TRUE(editor->guardsLeaving());
+    EXPECT_TRUE(editor->comboForm()->leaveGuard()->dirty());
     EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(false), true));
-    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunchx"));
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("name")), QStringLiteral("Lunchx"));
     EXPECT_EQ(leaveEditor(h, true), std::make_pair(std::optional(true), true));
 
     // Saved, the edits are no longer at stake.
-    editor->submit();
+    editor->comboForm()->save();
     settle();
-    EXPECT_FALSE(editor->guardsLeaving());
+    EXPECT_FALSE(editor->comboForm()->leaveGuard()->dirty());
     EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(true), false));
 
     // A slot's edit alone is at stake too, and a discard takes it back.
-    editor->slotLines()->removeButton(0)->activate();
+    editor->comboForm()->slotLines()->removeButton(0)->activate();
     settle();
-    EXPECT_TRUE(editor->guardsLeaving());
+    EXPECT_TRUE(editor->comboForm()->leaveGuard()->dirty());
     EXPECT_EQ(leaveEditor(h, false), std::make_pair(std::optional(false), true));
-    editor->discard();
+    editor->comboForm()->discard();
     settle();
-    EXPECT_FALSE(editor->guardsLeaving());
-    EXPECT_EQ(editor->slotLines()->rowCount(), 1);
+    EXPECT_FALSE(editor->comboForm()->leaveGuard()->dirty());
+    EXPECT_EQ(editor->comboForm()->slotLines()->rowCount(), 1);
 }
 
 TEST(ComboEditorTest, ADeletedComboGoesBackWithoutAskingAboutItsEdits)
@@ -388,7 +409,7 @@ TEST(ComboEditorTest, ADeletedComboGoesBackWithoutAskingAboutItsEdits)
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
     h.type(QStringLiteral("combo-name"), QStringLiteral("Lunchx"));
-    ASSERT_TRUE(editor->guardsLeaving());
+    ASSERT_TRUE(editor->comboForm()->leaveGuard()->dirty());
     editor->remove();
     settle();
     auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
@@ -396,7 +417,7 @@ TEST(ComboEditorTest, ADeletedComboGoesBackWithoutAskingAboutItsEdits)
     static_cast<kit::DashButton *>(confirm->confirmButton())->activate();
     settle();
     ASSERT_FALSE(h.navigator->visited.empty());
-    EXPECT_FALSE(editor->guardsLeaving());
+    EXPECT_FALSE(editor->comboForm()->leaveGuard()->dirty());
 }
 
 TEST(ComboEditorTest, AnEditedComboIsReplacedAndCleanAfterwards)
@@ -404,16 +425,17 @@ TEST(ComboEditorTest, AnEditedComboIsReplacedAndCleanAfterwards)
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
     h.type(QStringLiteral("combo-price"), QStringLiteral("95"));
-    editor->submit();
+    editor->comboForm()->save();
     settle();
     const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1"));
     ASSERT_EQ(puts.size(), 1u);
     const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
     EXPECT_EQ(body.at("price").to_number<qint64>(), 9500);
-    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Lunch special"));
-    EXPECT_EQ(editor->statusText(), h.t("combos.allSaved"));
-    EXPECT_FALSE(editor->showErrors());
-    EXPECT_FALSE(editor->saving());
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("name")),
+              QStringLiteral("Lunch special"));
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.allSaved"));
+    EXPECT_FALSE(editor->comboForm()->draft().firstError());
+    EXPECT_FALSE(editor->comboForm()->busy());
 }
 
 TEST(ComboEditorTest, ACreatedComboOpensAtItsOwnPathAndGoesBackToTheList)
@@ -423,13 +445,13 @@ TEST(ComboEditorTest, ACreatedComboOpensAtItsOwnPathAndGoesBackToTheList)
         ->openedFrom(QStringLiteral("/menu/combos/new"),
                      state::DashLocation::parse(QStringLiteral("/menu/combos?q=box")));
     ComboEditor *editor = h.open();
-    editor->form().setValue(QStringLiteral("name"), QStringLiteral("Brunch"));
-    editor->form().setValue(QStringLiteral("price"), QStringLiteral("120"));
-    ComboDraft draft = editor->draft();
+    editor->comboForm()->draft().setValue(QStringLiteral("name"), QStringLiteral("Brunch"));
+    editor->comboForm()->draft().setValue(QStringLiteral("price"), QStringLiteral("120"));
+    ComboDraft draft = editor->comboForm()->slotsDraft();
     draft.slots_[0].name = QStringLiteral("Side");
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i2");
     setSlots(editor, draft);
-    editor->submit();
+    editor->comboForm()->save();
     settle();
     ASSERT_EQ(h.sent(QStringLiteral("POST"), QStringLiteral("/combos")).size(), 1u);
     ASSERT_FALSE(h.navigator->visited.empty());
@@ -448,12 +470,12 @@ TEST(ComboEditorTest, ARefusedSaveKeepsTheDraftAndNamesTheSlot)
     };
     ComboEditor *editor = h.open();
     h.type(QStringLiteral("combo-price"), QStringLiteral("95"));
-    editor->submit();
+    editor->comboForm()->save();
     settle();
-    EXPECT_EQ(editor->form().text(QStringLiteral("price")), QStringLiteral("95"));
-    EXPECT_TRUE(editor->dirty());
-    EXPECT_FALSE(editor->saving());
-    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("price")), QStringLiteral("95"));
+    EXPECT_TRUE(holdsEdits(editor));
+    EXPECT_FALSE(editor->comboForm()->busy());
+    EXPECT_TRUE(editor->comboForm()->saveBar()->saveButton()->isEnabled());
 }
 
 // A refusal naming a general field shows under that field and leaves the draft to correct; a
@@ -467,19 +489,85 @@ TEST(ComboEditorTest, ARefusalNamingAFieldShowsUnderItAndOneSaveRunsAtATime)
     };
     ComboEditor *editor = h.open();
     h.type(QStringLiteral("combo-name"), QStringLiteral("Brunch"));
-    editor->submit();
-    editor->submit();
+    editor->comboForm()->save();
+    editor->comboForm()->save();
     settle();
     EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).size(), 1u);
-    kit::DashTextField *name = editor->formView()->textField(QStringLiteral("name"));
+    kit::DashTextField *name = editor->comboForm()->form()->textField(QStringLiteral("name"));
     ASSERT_TRUE(name);
     EXPECT_TRUE(name->message().has_value());
-    EXPECT_EQ(editor->form().text(QStringLiteral("name")), QStringLiteral("Brunch"));
-    EXPECT_FALSE(editor->saving());
-    EXPECT_TRUE(editor->dirty());
-    // Typing again takes the refusal away.
+    EXPECT_EQ(editor->comboForm()->draft().text(QStringLiteral("name")), QStringLiteral("Brunch"));
+    EXPECT_FALSE(editor->comboForm()->busy());
+    EXPECT_TRUE(holdsEdits(editor));
+    // The same form again would be refused again: the press sends nothing.
+    editor->comboForm()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).size(), 1u);
+    // Typing again takes the refusal away, and the next press sends.
     h.type(QStringLiteral("combo-name"), QStringLiteral("Brunch box"));
-    EXPECT_FALSE(editor->formView()->textField(QStringLiteral("name"))->message().has_value());
+    EXPECT_FALSE(
+        editor->comboForm()->form()->textField(QStringLiteral("name"))->message().has_value());
+    editor->comboForm()->save();
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).size(), 2u);
+}
+
+// A picture picked for the save is sent after the combo, as a request of its own: the combo's
+// retry key is not the picture's. Saved, the picture is no longer held; discarded, it goes too.
+TEST(ComboEditorTest, APickedPictureGoesAfterTheComboAndDiscardDropsIt)
+{
+    const kit::DashPickedFile png{QByteArray("png"), QStringLiteral("a.png"),
+                                  QStringLiteral("image/png")};
+    EditorHarness h(QStringLiteral("k1"));
+    ComboEditor *editor = h.open();
+    ComboForm *form = editor->comboForm();
+    form->setPendingImage(png);
+    settle();
+    ASSERT_TRUE(holdsEdits(editor));
+    form->discard();
+    settle();
+    EXPECT_FALSE(form->pendingImage());
+    EXPECT_FALSE(holdsEdits(editor));
+
+    form->setPendingImage(png);
+    settle();
+    form->save();
+    form->save();
+    settle();
+    const auto puts = h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1"));
+    const auto uploads = h.sent(QStringLiteral("POST"), QStringLiteral("/uploads/menu-items/k1"));
+    ASSERT_EQ(puts.size(), 1u);
+    ASSERT_EQ(uploads.size(), 1u);
+    const QString comboKey = puts[0].headers.value(state::kIdempotencyHeader);
+    EXPECT_FALSE(comboKey.isEmpty());
+    EXPECT_NE(uploads[0].headers.value(state::kIdempotencyHeader), comboKey);
+    EXPECT_FALSE(form->pendingImage());
+    EXPECT_FALSE(holdsEdits(editor));
+}
+
+// The page made again in the other language keeps what was typed and the picture picked, and
+// still asks before leaving them.
+TEST(ComboEditorTest, ALanguageSwitchKeepsTheTypingAndThePicture)
+{
+    EditorHarness h(QStringLiteral("k1"), kEditor, QStringLiteral("en"), true);
+    ComboEditor *editor = h.open();
+    h.type(QStringLiteral("combo-name"), QStringLiteral("Lunch box"));
+    editor->comboForm()->setPendingImage(kit::DashPickedFile{
+        QByteArray("png"), QStringLiteral("a.png"), QStringLiteral("image/png")});
+    settle();
+    const QPointer<ComboForm> before = editor->comboForm();
+    platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+    settle();
+    ComboForm *form = editor->comboForm();
+    ASSERT_TRUE(form);
+    EXPECT_NE(form, before.data());
+    EXPECT_EQ(form->draft().text(QStringLiteral("name")), QStringLiteral("Lunch box"));
+    EXPECT_TRUE(form->pendingImage());
+    EXPECT_TRUE(holdsEdits(editor));
+    EXPECT_EQ(form->saveBar()->message(), h.t("combos.unsaved"));
+    auto *name = h.page->findChild<kit::DashTextInput *>(QStringLiteral("combo-name"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Lunch box"));
 }
 
 // The price field takes what reads as an amount: a paste with letters leaves it as it was, and
@@ -491,15 +579,15 @@ TEST(ComboEditorTest, ThePriceFieldRefusesWhatIsNoAmount)
     h.type(QStringLiteral("combo-price"), QStringLiteral("12,555abc-"));
     auto *price = h.page->findChild<kit::DashTextInput *>(QStringLiteral("combo-price"));
     ASSERT_TRUE(price);
-    EXPECT_EQ(price->text(), editor->form().text(QStringLiteral("price")));
+    EXPECT_EQ(price->text(), editor->comboForm()->draft().text(QStringLiteral("price")));
     // Typed as a paste: the test keyboard has no Arabic keys.
     auto *line = qobject_cast<QLineEdit *>(price->editor());
     ASSERT_TRUE(line);
     line->selectAll();
     line->insert(QStringLiteral("١٢٫٥"));
     settle();
-    EXPECT_EQ(editor->form().piastres(QStringLiteral("price")), 1250);
-    EXPECT_EQ(price->text(), editor->form().text(QStringLiteral("price")));
+    EXPECT_EQ(editor->comboForm()->draft().piastres(QStringLiteral("price")), 1250);
+    EXPECT_EQ(price->text(), editor->comboForm()->draft().text(QStringLiteral("price")));
 }
 
 TEST(ComboSaveErrorTextTest, TheRefusedSlotIsNamedByTheDraft)
@@ -567,14 +655,14 @@ TEST(ComboEditorTest, WithoutTheEditRightTheFormIsReadOnly)
     EditorHarness h(QStringLiteral("k1"), {QStringLiteral("menu.items.read")});
     ComboEditor *editor = h.open();
     ASSERT_TRUE(editor);
-    EXPECT_FALSE(editor->saveBar());
+    EXPECT_FALSE(editor->comboForm()->saveBar()->isVisible());
     EXPECT_FALSE(editor->deleteButton());
     QStringList pills;
     for (auto *badge : editor->pills()->findChildren<kit::DashBadge *>())
         pills << badge->accessibleName();
     EXPECT_TRUE(pills.contains(h.t("combos.readOnly"))) << pills.join(u',').toStdString();
     // No slot or choice to add, remove or move, no line field taking input.
-    pages::FormLines *lines = editor->slotLines();
+    pages::FormLines *lines = editor->comboForm()->slotLines();
     EXPECT_FALSE(lines->editable());
     EXPECT_FALSE(lines->addButton()->isVisible());
     EXPECT_FALSE(lines->removeButton(0)->isVisible());
@@ -665,15 +753,16 @@ TEST(ComboPriceCheckTest, ARefusedFigureLeavesTheCheckUnworkedOut)
 
     EditorHarness h(QStringLiteral("new"));
     ComboEditor *editor = h.open();
-    ComboDraft draft = editor->draft();
+    ComboDraft draft = editor->comboForm()->slotsDraft();
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
     draft.slots_[0].max = QStringLiteral("11");
     setSlots(editor, draft);
     h.type(QStringLiteral("combo-price"), QStringLiteral("90"));
     QTest::qWait(600);
     settle();
-    EXPECT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::Refused);
-    EXPECT_TRUE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-refused")));
+    EXPECT_EQ(editor->comboForm()->priceCheck()->shown(), ComboPriceCheck::Shown::Refused);
+    EXPECT_TRUE(
+        editor->comboForm()->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-refused")));
     EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics")).empty());
 }
 
@@ -681,8 +770,8 @@ TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterThe
 {
     EditorHarness h(QStringLiteral("new"));
     ComboEditor *editor = h.open();
-    EXPECT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::NeedsInput);
-    ComboDraft draft = editor->draft();
+    EXPECT_EQ(editor->comboForm()->priceCheck()->shown(), ComboPriceCheck::Shown::NeedsInput);
+    ComboDraft draft = editor->comboForm()->slotsDraft();
     draft.slots_[0].choices[0].menuItemId = QStringLiteral("i1");
     setSlots(editor, draft);
     for (const char *typed : {"9", "90", "90.5"}) {
@@ -698,27 +787,29 @@ TEST(ComboPriceCheckTest, ANewComboAsksNothingUntilItCanBePricedThenOnceAfterThe
     EXPECT_EQ(body.at("price").to_number<qint64>(), 9050);
     EXPECT_EQ(body.at("branch_id").as_string(), "b1");
     EXPECT_FALSE(body.contains("description")); // nulls are left out
-    EXPECT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::Figures);
+    EXPECT_EQ(editor->comboForm()->priceCheck()->shown(), ComboPriceCheck::Shown::Figures);
 }
 
 TEST(ComboPriceCheckTest, TheFiguresTakeTheirTonesAndTheWarningsTheirNames)
 {
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
-    ASSERT_EQ(editor->priceCheck()->shown(), ComboPriceCheck::Shown::Figures);
+    ASSERT_EQ(editor->comboForm()->priceCheck()->shown(), ComboPriceCheck::Shown::Figures);
     const auto value = [&](const char *name) -> QLabel * {
-        return editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-value-")
-                                                         + QLatin1String(name));
+        return editor->comboForm()->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-value-")
+                                                                      + QLatin1String(name));
     };
     const design::VeltoColors &c = design::VeltoTheme::current().colors();
     ASSERT_TRUE(value("saving"));
     EXPECT_EQ(value("saving")->palette().color(QPalette::WindowText), c.warning); // 0 saved
     EXPECT_EQ(value("margin")->palette().color(QPalette::WindowText), c.warning); // 0.1 < 0.25
     EXPECT_NE(value("marginWorst")->palette().color(QPalette::WindowText), c.warning);
-    EXPECT_FALSE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-second-list")));
-    EXPECT_FALSE(editor->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-second-cost")));
-    const auto warnings
-        = editor->priceCheck()->findChildren<QWidget *>(QStringLiteral("econ-warning"));
+    EXPECT_FALSE(
+        editor->comboForm()->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-second-list")));
+    EXPECT_FALSE(
+        editor->comboForm()->priceCheck()->findChild<QLabel *>(QStringLiteral("econ-second-cost")));
+    const auto warnings = editor->comboForm()->priceCheck()->findChildren<QWidget *>(
+        QStringLiteral("econ-warning"));
     ASSERT_EQ(warnings.size(), 2);
 
     const state::Translator t = h.container->read(state::tProvider);
@@ -759,7 +850,7 @@ TEST(ComboSlotLinesTest, MovesRemovalsAndTitlesFollowTheList)
 {
     EditorHarness h(QStringLiteral("new"));
     ComboEditor *editor = h.open();
-    ComboDraft draft = editor->draft();
+    ComboDraft draft = editor->comboForm()->slotsDraft();
     draft.slots_.push_back(SlotDraft::empty());
     draft.slots_.push_back(SlotDraft::empty());
     draft.slots_[0].name = QStringLiteral("A");
@@ -770,7 +861,7 @@ TEST(ComboSlotLinesTest, MovesRemovalsAndTitlesFollowTheList)
     draft.slots_[2].min = QString();
     draft.slots_[2].max = QString();
     setSlots(editor, draft);
-    pages::FormLines *lines = editor->slotLines();
+    pages::FormLines *lines = editor->comboForm()->slotLines();
     ASSERT_EQ(lines->rowCount(), 3);
     // A blank name is titled by its place.
     state::TranslateOptions two;
@@ -788,19 +879,19 @@ TEST(ComboSlotLinesTest, MovesRemovalsAndTitlesFollowTheList)
 
     lines->moveUpButton(1)->activate();
     settle();
-    ASSERT_EQ(editor->draft().slots_.size(), 3);
-    EXPECT_EQ(editor->draft().slots_[0].max, QStringLiteral("3"));
-    EXPECT_EQ(editor->draft().slots_[1].name, QStringLiteral("A"));
+    ASSERT_EQ(editor->comboForm()->slotsDraft().slots_.size(), 3);
+    EXPECT_EQ(editor->comboForm()->slotsDraft().slots_[0].max, QStringLiteral("3"));
+    EXPECT_EQ(editor->comboForm()->slotsDraft().slots_[1].name, QStringLiteral("A"));
 
     for (int i = 0; i < 3; ++i) {
-        editor->slotLines()->removeButton(0)->activate();
+        editor->comboForm()->slotLines()->removeButton(0)->activate();
         settle();
     }
-    EXPECT_TRUE(editor->draft().slots_.isEmpty());
-    editor->slotLines()->addButton()->activate();
+    EXPECT_TRUE(editor->comboForm()->slotsDraft().slots_.isEmpty());
+    editor->comboForm()->slotLines()->addButton()->activate();
     settle();
-    ASSERT_EQ(editor->draft().slots_.size(), 1);
-    EXPECT_EQ(editor->draft().slots_[0].choices.size(), 1);
+    ASSERT_EQ(editor->comboForm()->slotsDraft().slots_.size(), 1);
+    EXPECT_EQ(editor->comboForm()->slotsDraft().slots_[0].choices.size(), 1);
 }
 
 // The note under a slot's fields says the range it reads, or why it reads none: "Pick 3 to 1"
@@ -825,19 +916,19 @@ TEST(ComboSlotLinesTest, TheNoteSaysTheRangeOrWhyItIsNone)
         {u"1", u"x", "Enter a number"},
     };
     for (const auto &row : rows) {
-        ComboDraft draft = editor->draft();
+        ComboDraft draft = editor->comboForm()->slotsDraft();
         draft.slots_[0].min = QString::fromUtf16(row.min);
         draft.slots_[0].max = QString::fromUtf16(row.max);
         setSlots(editor, draft);
-        EXPECT_TRUE(
-            editor->slotLines()->markLabel(0)->text().startsWith(QString::fromUtf8(row.said)))
-            << editor->slotLines()->markLabel(0)->text().toStdString();
+        EXPECT_TRUE(editor->comboForm()->slotLines()->markLabel(0)->text().startsWith(
+            QString::fromUtf8(row.said)))
+            << editor->comboForm()->slotLines()->markLabel(0)->text().toStdString();
     }
 
     // Typed, a letter never shows and the comma stays to be named.
-    typeInto(editor->slotLines()->field(0, slotKeys::min), QStringLiteral("2x,5"));
-    EXPECT_EQ(editor->draft().slots_[0].min, QStringLiteral("2,5"));
-    EXPECT_TRUE(editor->slotLines()->markLabel(0)->text().startsWith(
+    typeInto(editor->comboForm()->slotLines()->field(0, slotKeys::min), QStringLiteral("2x,5"));
+    EXPECT_EQ(editor->comboForm()->slotsDraft().slots_[0].min, QStringLiteral("2,5"));
+    EXPECT_TRUE(editor->comboForm()->slotLines()->markLabel(0)->text().startsWith(
         QStringLiteral("Use a point for decimals")));
 }
 
@@ -847,7 +938,7 @@ TEST(ComboSlotLinesTest, SizeLinesFollowWhatTheChoiceNames)
 {
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
-    EXPECT_FALSE(editor->dirty());
+    EXPECT_FALSE(holdsEdits(editor));
     pages::FormLines *choices = choiceLinesOf(editor);
     ASSERT_TRUE(choices);
     pages::FormLines *sizes = choices->innerLines(0, choiceKeys::sizes);
@@ -863,10 +954,10 @@ TEST(ComboSlotLinesTest, SizeLinesFollowWhatTheChoiceNames)
     typeInto(choices->field(0, choiceKeys::surcharge), QStringLiteral("5"));
     typeInto(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(1, sizeKeys::surcharge),
              QStringLiteral("10"));
-    ChoiceDraft typed = editor->draft().slots_[0].choices[0];
+    ChoiceDraft typed = editor->comboForm()->slotsDraft().slots_[0].choices[0];
     ASSERT_EQ(typed.sizeSurcharges.size(), 1);
     EXPECT_EQ(typed.sizeSurcharges[0].label, QStringLiteral("Large"));
-    EXPECT_TRUE(editor->dirty());
+    EXPECT_TRUE(holdsEdits(editor));
 
     // Large included: its extra goes, Small and Regular are the others.
     auto *included = qobject_cast<kit::DashSelectField *>(
@@ -874,7 +965,7 @@ TEST(ComboSlotLinesTest, SizeLinesFollowWhatTheChoiceNames)
     ASSERT_TRUE(included);
     ASSERT_TRUE(pages::testing::choose(included->select(), QStringLiteral("Large")));
     settle();
-    typed = editor->draft().slots_[0].choices[0];
+    typed = editor->comboForm()->slotsDraft().slots_[0].choices[0];
     EXPECT_TRUE(typed.sizeSurcharges.isEmpty());
     EXPECT_EQ(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->rowCount(), 2);
     EXPECT_EQ(choiceLinesOf(editor)
@@ -888,7 +979,7 @@ TEST(ComboSlotLinesTest, SizeLinesFollowWhatTheChoiceNames)
     ASSERT_TRUE(target);
     target->segments().at(1)->activate();
     settle();
-    const ChoiceDraft switched = editor->draft().slots_[0].choices[0];
+    const ChoiceDraft switched = editor->comboForm()->slotsDraft().slots_[0].choices[0];
     EXPECT_EQ(switched.target, ChoiceTarget::Category);
     EXPECT_EQ(switched.surcharge, QStringLiteral("5"));
     EXPECT_EQ(switched.id, QStringLiteral("ch1"));
@@ -910,17 +1001,18 @@ TEST(ComboSlotLinesTest, FillingTheSizesKeepsSavedAmountsAndIsNoEdit)
     h.answer(QStringLiteral("GET /menu-items"), "[]");
     ComboEditor *editor = h.open();
     EXPECT_EQ(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->rowCount(), 2);
-    EXPECT_FALSE(editor->dirty());
+    EXPECT_FALSE(holdsEdits(editor));
 
     h.answer(QStringLiteral("GET /menu-items"), kItems);
     h.container->invalidate(state::menuOptionItemsProvider);
     settle();
-    EXPECT_FALSE(editor->dirty());
+    EXPECT_FALSE(holdsEdits(editor));
     pages::FormLines *sizes = choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes);
     ASSERT_EQ(sizes->rowCount(), 2);
     EXPECT_EQ(sizes->figureText(0, QStringLiteral("size")), QStringLiteral("Regular"));
     // Kept in the menu's order of the sizes, which is the order the next save sends them in.
-    const QList<SizeSurchargeDraft> kept = editor->draft().slots_[0].choices[0].sizeSurcharges;
+    const QList<SizeSurchargeDraft> kept
+        = editor->comboForm()->slotsDraft().slots_[0].choices[0].sizeSurcharges;
     ASSERT_EQ(kept.size(), 2);
     EXPECT_EQ(kept[0].label, QStringLiteral("Regular"));
     EXPECT_EQ(kept[0].surcharge, QStringLiteral("3"));
@@ -945,20 +1037,21 @@ TEST(ComboSlotLinesTest, TheLinesSendTheBodyTheDraftsMade)
     typeInto(choiceLinesOf(editor)->field(0, choiceKeys::surcharge), QStringLiteral("5"));
     typeInto(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(1, sizeKeys::surcharge),
              QStringLiteral("10"));
-    editor->slotLines()->addButton()->activate();
+    editor->comboForm()->slotLines()->addButton()->activate();
     settle();
-    typeInto(editor->slotLines()->field(1, slotKeys::name), QStringLiteral("Drink"));
+    typeInto(editor->comboForm()->slotLines()->field(1, slotKeys::name), QStringLiteral("Drink"));
     auto *item = qobject_cast<kit::DashSelectField *>(
         choiceLinesOf(editor, 1)->field(0, choiceKeys::item));
     ASSERT_TRUE(item);
     ASSERT_TRUE(pages::testing::choose(item->select(), QStringLiteral("i2")));
     settle();
-    editor->slotLines()->moveUpButton(1)->activate();
+    editor->comboForm()->slotLines()->moveUpButton(1)->activate();
     settle();
-    const boost::json::value expected = api::writeModel(before.toWire(editor->form()));
+    const boost::json::value expected
+        = api::writeModel(before.toWire(editor->comboForm()->draft()));
     // A second press while the save runs sends nothing.
-    editor->submit();
-    editor->submit();
+    editor->comboForm()->save();
+    editor->comboForm()->save();
     settle();
     const auto sent = h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1"));
     ASSERT_EQ(sent.size(), 1u);
@@ -974,11 +1067,11 @@ TEST(ComboSlotLinesTest, ARefusedExtraStandsUnderItsSize)
     ComboEditor *editor = h.open();
     typeInto(choiceLinesOf(editor)->innerLines(0, choiceKeys::sizes)->field(0, sizeKeys::surcharge),
              QStringLiteral("-3"));
-    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+    QScrollArea *scroll = kit::enclosingScrollArea(editor->comboForm()->slotLines());
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(0);
     settle();
-    editor->submit();
+    editor->comboForm()->save();
     settle();
     EXPECT_TRUE(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).empty());
     kit::DashFormField *extra
@@ -1001,7 +1094,7 @@ TEST(ComboSlotLinesTest, AChoiceSaysWhatItBringsOrWhyNot)
 {
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
-    ComboDraft draft = editor->draft();
+    ComboDraft draft = editor->comboForm()->slotsDraft();
     draft.slots_[0].choices[0].target = ChoiceTarget::Category;
     draft.slots_[0].choices[0].menuItemId.clear();
     draft.slots_[0].choices[0].categoryId = QStringLiteral("c1");
@@ -1055,21 +1148,22 @@ TEST(ComboEditorTest, TheLastLineShowsAboveTheSaveBarAtTheEnd)
             h.window.resize(width, 600);
             ComboEditor *editor = h.open();
             ASSERT_TRUE(editor);
-            editor->form().setValue(QStringLiteral("name"), QStringLiteral("Lunch special"));
+            editor->comboForm()->draft().setValue(QStringLiteral("name"),
+                                                  QStringLiteral("Lunch special"));
             settle();
-            ASSERT_TRUE(editor->dirty());
-            QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+            ASSERT_TRUE(holdsEdits(editor));
+            QScrollArea *scroll = kit::enclosingScrollArea(editor->comboForm()->slotLines());
             ASSERT_TRUE(scroll && scroll->widget());
             pages::testing::scrollToEnd(*editor);
             settle();
             ASSERT_GT(scroll->verticalScrollBar()->value(), 0);
-            const bool wide = editor->priceCheck()->parentWidget() != scroll->widget();
+            const bool wide = !scroll->widget()->isAncestorOf(editor->comboForm()->priceCheck());
             QWidget *last
                 = wide ? editor->findChild<QWidget *>(QStringLiteral("combo-link-channels"))
-                       : editor->priceCheck();
+                       : editor->comboForm()->priceCheck();
             ASSERT_NE(last, nullptr);
             EXPECT_EQ(wide, width == 1280);
-            auto *bar = dynamic_cast<kit::DashSaveBar *>(editor->saveBar());
+            auto *bar = dynamic_cast<kit::DashSaveBar *>(editor->comboForm()->saveBar());
             ASSERT_NE(bar, nullptr);
             pages::testing::expectEndAboveSaveBar(*scroll->widget(), h.window, *bar, *last);
         }
@@ -1082,19 +1176,19 @@ TEST(ComboEditorTest, ASaveKeepsTheFormsScroll)
     EditorHarness h(QStringLiteral("k1"));
     h.window.resize(1280, 500);
     ComboEditor *editor = h.open();
-    QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+    QScrollArea *scroll = kit::enclosingScrollArea(editor->comboForm()->slotLines());
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     settle();
     const int before = scroll->verticalScrollBar()->value();
     ASSERT_GT(before, 0);
-    editor->form().setValue(QStringLiteral("name"), QStringLiteral("Lunch special"));
-    editor->submit();
+    editor->comboForm()->draft().setValue(QStringLiteral("name"), QStringLiteral("Lunch special"));
+    editor->comboForm()->save();
     settle();
-    ASSERT_FALSE(editor->dirty());
+    ASSERT_FALSE(holdsEdits(editor));
     ASSERT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/combos/k1")).size(), 1u);
     // The form may be made again; the place stays.
-    QScrollArea *after = kit::enclosingScrollArea(editor->slotLines());
+    QScrollArea *after = kit::enclosingScrollArea(editor->comboForm()->slotLines());
     ASSERT_TRUE(after);
     EXPECT_EQ(after->verticalScrollBar()->value(), before);
 }
@@ -1109,19 +1203,20 @@ TEST(ComboEditorTest, ThePressedSaveBarButtonKeepsTheFormsScroll)
         EditorHarness h(QStringLiteral("k1"));
         h.window.resize(1280, 500);
         ComboEditor *editor = h.open();
-        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->comboForm()->slotLines());
         ASSERT_TRUE(scroll);
         scroll->verticalScrollBar()->setValue(120);
         settle();
         ASSERT_EQ(scroll->verticalScrollBar()->value(), 120);
         h.type(QStringLiteral("combo-description-ar"), QStringLiteral("Two plates"));
-        ASSERT_TRUE(editor->dirty());
-        kit::DashButton *button = saving ? editor->saveButton() : editor->discardButton();
+        ASSERT_TRUE(holdsEdits(editor));
+        kit::DashButton *button = saving ? editor->comboForm()->saveBar()->saveButton()
+                                         : editor->comboForm()->saveBar()->discardButton();
         ASSERT_TRUE(button);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         settle();
-        ASSERT_FALSE(editor->dirty());
-        QScrollArea *after = kit::enclosingScrollArea(editor->slotLines());
+        ASSERT_FALSE(holdsEdits(editor));
+        QScrollArea *after = kit::enclosingScrollArea(editor->comboForm()->slotLines());
         ASSERT_TRUE(after);
         EXPECT_EQ(after->verticalScrollBar()->value(), 120);
     }
@@ -1136,7 +1231,7 @@ TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
         settle();
         ASSERT_EQ(editor->width(), width);
         EXPECT_EQ(editor->wide(), wide) << width;
-        EXPECT_EQ(editor->priceCheck()->isVisibleTo(editor), true) << width;
+        EXPECT_EQ(editor->comboForm()->priceCheck()->isVisibleTo(editor), true) << width;
     }
 }
 
@@ -1149,9 +1244,9 @@ TEST(ComboEditorTest, TheSaveBarLeavesTheSectionsScrollbarClear)
         EditorHarness h(QStringLiteral("k1"));
         h.window.resize(width, 500);
         ComboEditor *editor = h.open();
-        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->comboForm()->slotLines());
         ASSERT_TRUE(scroll);
-        QWidget *bar = editor->saveBar();
+        QWidget *bar = editor->comboForm()->saveBar();
         ASSERT_TRUE(bar);
         QScrollBar *rail = scroll->verticalScrollBar();
         ASSERT_TRUE(rail->isVisible());
@@ -1213,7 +1308,7 @@ TEST(ComboEditorTest, AtPhoneWidthEveryFieldLiesInsideTheColumn)
         ComboEditor *editor = h.open();
         ASSERT_TRUE(editor);
         settle();
-        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->comboForm()->slotLines());
         ASSERT_TRUE(scroll);
         QWidget *view = scroll->viewport();
         EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
@@ -1260,18 +1355,18 @@ TEST(ComboSlotLinesTest, AChoicesErrorShowsWhole)
         EditorHarness h(QStringLiteral("k1"));
         h.window.resize(width, 800);
         ComboEditor *editor = h.open();
-        ComboDraft draft = editor->draft();
+        ComboDraft draft = editor->comboForm()->slotsDraft();
         draft.slots_[0].choices.push_back(ChoiceDraft::empty());
         setSlots(editor, draft);
         settle();
-        editor->submit();
+        editor->comboForm()->save();
         settle();
         QTest::qWait(400);
         settle();
         const QString expected
             = h.container->read(state::tProvider)(QStringLiteral("combos.errors.choiceTarget"));
         QLabel *error = nullptr;
-        for (QLabel *label : editor->slotLines()->findChildren<QLabel *>())
+        for (QLabel *label : editor->comboForm()->slotLines()->findChildren<QLabel *>())
             if (label->text() == expected && label->isVisible())
                 error = label;
         ASSERT_TRUE(error) << "no choice error shown";
@@ -1292,7 +1387,7 @@ TEST(ComboSlotLinesTest, TypingInAChoiceAndAnExtraKeepsTheFieldTheFocusAndTheScr
         h.window.resize(width, 420);
         ComboEditor *editor = h.open();
         ASSERT_TRUE(editor);
-        QScrollArea *scroll = kit::enclosingScrollArea(editor->slotLines());
+        QScrollArea *scroll = kit::enclosingScrollArea(editor->comboForm()->slotLines());
         ASSERT_TRUE(scroll);
         const auto fieldOf = [editor](bool extra) -> kit::DashFormField * {
             pages::FormLines *choices = choiceLinesOf(editor);
@@ -1335,7 +1430,7 @@ TEST(ComboSlotLinesTest, TypingInAChoiceAndAnExtraKeepsTheFieldTheFocusAndTheScr
             EXPECT_EQ(fieldOf(extra), field);
             EXPECT_EQ(h.window.focusWidget(), line.data());
             EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
-            const ChoiceDraft choice = editor->draft().slots_[0].choices[0];
+            const ChoiceDraft choice = editor->comboForm()->slotsDraft().slots_[0].choices[0];
             if (extra) {
                 ASSERT_EQ(choice.sizeSurcharges.size(), 1);
                 EXPECT_EQ(choice.sizeSurcharges[0].surcharge, typed);

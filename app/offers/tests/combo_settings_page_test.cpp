@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -73,7 +74,18 @@ struct ComboSettingsHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        settleBranches();
         return page->form();
+    }
+    // The branches' selects follow the form's first frame: waits until their card no longer
+    // shows its loading lines.
+    void settleBranches() const
+    {
+        settle();
+        platform::testing::settleUntil([this] {
+            return !page->form()
+                   || !page->findChild<QWidget *>(QStringLiteral("cmb-branches-loading"));
+        });
     }
     [[nodiscard]] QStringList labels() const
     {
@@ -291,6 +303,34 @@ TEST(ComboSettingsPageTest, TypingOutlivesABranchWritesReloadAndALanguageSwitch)
     ASSERT_TRUE(h.page->form());
     EXPECT_EQ(h.page->form()->draft().text(QStringLiteral("min_margin")), QStringLiteral("30"));
     EXPECT_TRUE(h.page->form()->unsaved());
+}
+
+// The page's first frame shows the form with the branches' card still loading; the selects come
+// after it, and what was typed meanwhile keeps its value and its focus.
+TEST(ComboSettingsPageTest, TheBranchesFollowTheFirstFrameAndTypingMeanwhileStays)
+{
+    ComboSettingsHarness h;
+    h.start();
+    platform::widgets::setProviderContainer(&h.window, h.container.get());
+    h.window.resize(1280, 900);
+    h.page = new ComboSettingsPage(&h.window);
+    h.window.setCentralWidget(h.page);
+    h.window.show();
+    platform::testing::settleUntil(
+        [&h] { return h.page->form() != nullptr && h.page->form()->isVisible(); });
+    ComboSettingsForm *form = h.page->form();
+    ASSERT_FALSE(form->cell(mock::SeedIds::zamalek(), ComboChannel::Qr));
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("cmb-branches-loading")));
+    QLineEdit *margin = form->form()->textField(QStringLiteral("min_margin"))->input()->lineEdit();
+    margin->setFocus();
+    margin->selectAll();
+    QTest::keyClicks(margin, QStringLiteral("40"));
+    ASSERT_EQ(h.window.focusWidget(), margin);
+    h.settleBranches();
+    ASSERT_EQ(h.page->form(), form);
+    EXPECT_TRUE(form->cell(mock::SeedIds::zamalek(), ComboChannel::Qr));
+    EXPECT_EQ(form->draft().text(QStringLiteral("min_margin")), QStringLiteral("40"));
+    EXPECT_EQ(h.window.focusWidget(), margin);
 }
 
 TEST(ComboSettingsPageTest, AReaderSeesTheNoteAndCanChangeNothing)

@@ -261,6 +261,35 @@ TEST(FormLines, LinesComeGoAndMoveWithTheirOwnValues)
     EXPECT_EQ(record.lines->removeButton(0), nullptr);
     record.lines->addLine();
     EXPECT_EQ(record.lines->rowCount(), 1);
+
+    // Only the lines the hook names removable have the button, and only they go; a new line the
+    // hook answers nothing for is not added.
+    FormLinesSpec some;
+    some.removable = [](const FormLine &line) { return line.value(lineKeys::item) == "lid"; };
+    bool minted = false;
+    some.newLine = [&minted](const QVariantList &) {
+        return minted ? orderLine(QStringLiteral("lid"), QStringLiteral("1"), "0.10")
+                      : QVariantMap();
+    };
+    Harness mixed(std::move(some));
+    mixed.draft.setValue(orderKeys::lines, QVariantList{orderLine("milk", "1", "2.50"),
+                                                        orderLine("lid", "2", "0.20")});
+    settle();
+    EXPECT_FALSE(mixed.lines->removeButton(0)->isVisibleTo(mixed.lines));
+    EXPECT_TRUE(mixed.lines->removeButton(1)->isVisibleTo(mixed.lines));
+    mixed.lines->removeLine(0);
+    EXPECT_EQ(mixed.lines->rowCount(), 2);
+    mixed.lines->addLine();
+    EXPECT_EQ(mixed.lines->rowCount(), 2);
+    EXPECT_EQ(mixed.draft.value(orderKeys::lines).size(), 2);
+    minted = true;
+    mixed.lines->addLine();
+    settle();
+    ASSERT_EQ(mixed.lines->rowCount(), 3);
+    EXPECT_TRUE(mixed.lines->removeButton(2)->isVisibleTo(mixed.lines));
+    mixed.lines->removeButton(1)->activate();
+    settle();
+    EXPECT_EQ(mixed.lines->rowCount(), 2);
 }
 
 // A figure the grammar refuses stays and is refused under its own field once a save is tried; a
@@ -703,6 +732,45 @@ TEST(FormLines, ShownTextsHoldTheScreensStartEdgeAndStandLevelWithTheInputs)
             }
         }
     }
+}
+
+namespace linkKeys {
+inline constexpr state::FormKey<QVariantList> links{"links"};
+inline constexpr state::FormKey<QString> url{"url"};
+inline constexpr state::FormKey<QString> title{"title"};
+} // namespace linkKeys
+
+// A text entry declared left to right (an address) reads so on an Arabic screen, with the
+// placeholder it declares as it is.
+TEST(FormLines, ATextEntryKeepsItsDeclaredDirectionAndPlaceholder)
+{
+    auto link = std::make_shared<state::FormSpec>();
+    link->fields = {
+        state::textField(linkKeys::url, QStringLiteral("common.name"))
+            .leftToRight()
+            .placeholderAsIs(QStringLiteral("https://")),
+        state::textField(linkKeys::title, QStringLiteral("common.type")),
+    };
+    state::FormSpec form;
+    form.fields = {state::subFormsField(linkKeys::links, QStringLiteral("common.details"), link)};
+    QMainWindow window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    state::FormDraft draft(form, english());
+    auto *view = new FormView(draft, english(), QStringLiteral("links"));
+    window.setCentralWidget(view);
+    draft.loadNew();
+    auto *lines = new FormLines(*view, linkKeys::links, english());
+    window.show();
+    lines->addLine();
+    settle();
+    const auto input = [lines](const state::FormKey<QString> &key) {
+        auto *field = dynamic_cast<kit::DashTextField *>(lines->field(0, key));
+        return field ? field->input()->lineEdit() : nullptr;
+    };
+    ASSERT_TRUE(input(linkKeys::url) && input(linkKeys::title));
+    EXPECT_EQ(input(linkKeys::url)->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(input(linkKeys::url)->placeholderText(), QStringLiteral("https://"));
+    EXPECT_EQ(input(linkKeys::title)->layoutDirection(), Qt::RightToLeft);
 }
 
 } // namespace form_lines_tests

@@ -1,11 +1,13 @@
 // A form page as the scrolling body of its page: its save bar floats over what is seen of the
-// page, wherever the form is scrolled, hides and shows with the page, and goes with it.
+// page, wherever the form is scrolled, hides and shows with the page, and goes with it; what the
+// page holds beside its form counts as unsaved until discarded.
 #include "pages/form_page.h"
 #include "pages/form_view.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/save_bar_end.h"
 
+#include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/page.h"
@@ -13,6 +15,7 @@
 #include "state/forms/form_draft.h"
 
 #include "platform/widgets/providers.h"
+#include "shell/services.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -34,8 +37,8 @@ const state::FormKey<QString> kTallName{"name"};
 class ScrolledTallForm final : public FormPage
 {
 public:
-    explicit ScrolledTallForm(platform::ProviderContainer &container)
-        : FormPage(container, spec(), host())
+    explicit ScrolledTallForm(platform::ProviderContainer &container, FormPageSpec page = {})
+        : FormPage(container, spec(), host(), std::move(page))
     {
         auto *end = new QWidget;
         end->setObjectName(QStringLiteral("tall-end"));
@@ -70,12 +73,12 @@ struct ScrolledFormPage : pages::testing::AreaFixture
     ScrolledTallForm *form = nullptr;
     kit::DashPageScaffold *scaffold = nullptr;
 
-    explicit ScrolledFormPage(int height)
+    explicit ScrolledFormPage(int height, FormPageSpec spec = {})
         : AreaFixture(pages::testing::bundledAreaStrings())
     {
         start();
         platform::widgets::setProviderContainer(&window, container.get());
-        form = new ScrolledTallForm(*container);
+        form = new ScrolledTallForm(*container, std::move(spec));
         kit::DashPageHeaderSpec header;
         header.title = QStringLiteral("Tall");
         scaffold = new kit::DashPageScaffold(std::move(header), form);
@@ -150,6 +153,99 @@ TEST(FormPage, ItsBarHidesAndShowsWithThePageAndGoesWithIt)
     settle();
     // The bar has no meta-object of its own: found by its name.
     EXPECT_EQ(viewport->findChild<QWidget *>(QStringLiteral("dash-save-bar")), nullptr);
+}
+
+// A page that counts its edits says so in its bar, asked again on each change; one that does not
+// says the forms' common words.
+TEST(FormPage, ItsBarSaysThePagesOwnWordsWhileThereIsSomethingToSave)
+{
+    FormPageSpec counted;
+    ScrolledTallForm *held = nullptr;
+    counted.unsavedText
+        = [&held] { return QStringLiteral("%1 typed").arg(held->draft().value(kTallName).size()); };
+    ScrolledFormPage page(420, std::move(counted));
+    held = page.form;
+    page.edit();
+    EXPECT_EQ(page.form->saveBar()->message(), QStringLiteral("4 typed"));
+    page.edit();
+    EXPECT_EQ(page.form->saveBar()->message(), QStringLiteral("5 typed"));
+
+    ScrolledFormPage plain(420);
+    plain.edit();
+    EXPECT_EQ(plain.form->saveBar()->message(), QStringLiteral("Unsaved changes"));
+}
+
+// A page holding something of its own beside its form (a file picked for the save).
+class HoldingForm final : public FormPage
+{
+public:
+    explicit HoldingForm(platform::ProviderContainer &container)
+        : FormPage(container, spec(), host())
+    {
+        load(boost::json::object{{"name", "Oak"}});
+    }
+
+    void hold()
+    {
+        held = true;
+        stateChanged();
+    }
+
+    bool held = false;
+    int discards = 0;
+
+protected:
+    [[nodiscard]] bool editsToLose() const override { return unsaved() || held; }
+    void discarded() override
+    {
+        held = false;
+        ++discards;
+    }
+
+private:
+    static state::FormSpec spec()
+    {
+        state::FormSpec form;
+        form.fields = {state::textField(kTallName, QStringLiteral("common.name"))};
+        return form;
+    }
+    static FormHostSpec host()
+    {
+        FormHostSpec spec;
+        spec.name = QStringLiteral("holding");
+        return spec;
+    }
+};
+
+// What the page holds beside its form is unsaved as an edit is: the bar offers it and leaving
+// asks; the bar's discard drops it with the form's edits.
+TEST(FormPage, WhatThePageHoldsBesideTheFormIsUnsavedUntilDiscarded)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *form = new HoldingForm(*fixture.container);
+    window.setCentralWidget(form);
+    window.resize(700, 500);
+    window.show();
+    settle();
+    EXPECT_FALSE(form->saveBar()->isVisible());
+    EXPECT_FALSE(form->leaveGuard()->dirty());
+
+    form->hold();
+    settle();
+    EXPECT_FALSE(form->draft().dirty());
+    EXPECT_TRUE(form->saveBar()->isVisible());
+    EXPECT_TRUE(form->saveBar()->saveButton()->isEnabled());
+    EXPECT_TRUE(form->leaveGuard()->dirty());
+
+    form->saveBar()->discardButton()->activate();
+    settle();
+    EXPECT_EQ(form->discards, 1);
+    EXPECT_FALSE(form->held);
+    EXPECT_FALSE(form->saveBar()->isVisible());
+    EXPECT_FALSE(form->leaveGuard()->dirty());
 }
 
 } // namespace

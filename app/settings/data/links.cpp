@@ -363,14 +363,4 @@ bool linkOpensOutside(const QString &href)
            || scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
 }
 
-QCoro::Task<api::LinksPageSettings> saveLinksPage(platform::ProviderContainer &container,
-                                                  QString orgId, api::LinksPageInput body)
-{
-    const state::StaleMarker marked(container, stale::linksPage(orgId));
-    const auto api = container.read(state::apiProvider);
-    api::LinksPageSettings saved = co_await api->orgs().putLinksPage(orgId, std::move(body));
-    marked();
-    co_return saved;
-}
-
 } // namespace velto::settings

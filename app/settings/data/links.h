@@ -120,8 +120,4 @@ moduleStatusOf(const QList<api::LinksModuleStatus> &modules, const QString &kind
 // A web, e-mail or phone link: what the app's link opener opens (anything else is shown as text).
 [[nodiscard]] bool linkOpensOutside(const QString &href);
 
-// Sends the whole page; the stale marks go once the service took it.
-[[nodiscard]] QCoro::Task<api::LinksPageSettings>
-saveLinksPage(platform::ProviderContainer &container, QString orgId, api::LinksPageInput body);
-
 } // namespace velto::settings

@@ -105,6 +105,8 @@ TEST(SettingsAreaTest, ALanguageSwitchKeepsTheBrandPageItsTypedLinksAndItsPlace)
     SettingsShell *frame = h.show(QStringLiteral("/settings/brand"));
     ASSERT_TRUE(frame);
     QPointer<BrandPage> page = dynamic_cast<BrandPage *>(frame->page());
+    // The form comes once the page's first frame is out and the loop has waited.
+    (void)QTest::qWaitFor([&page] { return page && page->form(); }, 2000);
     ASSERT_TRUE(page && page->form());
     QLineEdit *line
         = page->form()->form()->textField(QStringLiteral("tiktok"))->input()->lineEdit();
@@ -165,7 +167,7 @@ TEST(SettingsAreaTest, ALanguageSwitchKeepsTheLinksPageAndItsTypedTagline)
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->page(), page.data());
         ASSERT_TRUE(page && page->editor());
-        EXPECT_EQ(page->editor()->dirty(), typed);
+        EXPECT_EQ(page->editor()->draft().dirty(), typed);
         EXPECT_EQ(tagline()->text(), typed ? QStringLiteral("Roasted daily") : QString());
         // What was not typed still shows what the service holds.
         for (const char *key : {"show_branches", "show_cover"}) {

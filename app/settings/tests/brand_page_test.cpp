@@ -65,6 +65,13 @@ struct BrandHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        // The form comes once the page's first frame is out and the loop has waited.
+        (void)QTest::qWaitFor([this] { return !loading(); }, 2000);
+        settle();
+    }
+    [[nodiscard]] bool loading() const
+    {
+        return page->findChild<QWidget *>(QStringLiteral("brand-loading")) != nullptr;
     }
     void type(const char *key, const QString &text) const
     {

@@ -1,7 +1,8 @@
 // The links page against a recording service: the save of the whole page in one PUT with what it
-// makes stale, saves held back by a malformed link (and by a second press), the buttons' order,
-// a reload while unsaved edits are kept, who may see or change the page, and the published page
-// in the preview, whose links open only when the app's opener would open them.
+// makes stale, saves held back by a malformed link with its reason under it (and by a second
+// press), a refusal under its field, the buttons' order, a newer record while unsaved edits are
+// kept, leaving with edits, who may see or change the page, and the published page in the
+// preview, whose links open only when the app's opener would open them.
 #include "settings/links_page.h"
 #include "settings/links_preview.h"
 #include "settings/links_preview_frame.h"
@@ -15,7 +16,10 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
+#include "kit/save_bar.h"
+#include "kit/toast.h"
 #include "mock/settings/qr_png.h"
+#include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "settings/handoff/credentials.h"
 #include "shell/services.h"
@@ -101,6 +105,8 @@ struct LinksHarness : pages::testing::AreaFixture
                            QStringLiteral("links-preview-loading"));
             },
             2000);
+        // The lines come after the page's first frames.
+        (void)QTest::qWaitFor([this] { return !editor() || editor()->branchLines(); }, 2000);
         settle();
     }
     [[nodiscard]] LinksEditor *editor() const { return page->editor(); }
@@ -167,139 +173,317 @@ TEST(LinksPageTest, ThePreviewStandsBesideTheFormFromAWindowOf1280WithRoomForBot
     }
 }
 
+// The bytes of every new link's id, so a body names it exactly.
+platform::Override fixedRandom()
+{
+    return handoff::secureRandomProvider.overrideWithValue(
+        handoff::SecureRandomFill([](unsigned char *out, std::size_t size) {
+            std::fill(out, out + size, static_cast<unsigned char>(0x11));
+            return true;
+        }));
+}
+
+kit::DashTextInput *lineInput(pages::FormLines *lines, int row, const state::FormKey<QString> &key)
+{
+    auto *field = lines ? dynamic_cast<kit::DashTextField *>(lines->field(row, key)) : nullptr;
+    return field ? field->input() : nullptr;
+}
+
+kit::DashSwitch *lineSwitch(pages::FormLines *lines, int row, const state::FormKey<bool> &key)
+{
+    auto *field = lines ? dynamic_cast<kit::DashSwitchField *>(lines->field(row, key)) : nullptr;
+    return field ? field->toggle() : nullptr;
+}
+
+bool toastSaid(LinksHarness &h, const char *key)
+{
+    const QString text = h.container->read(state::tProvider)(QString::fromLatin1(key));
+    if (auto *layer = kit::DashToastLayer::of(h.page, false))
+        for (const auto &entry : layer->entries())
+            if (entry->title == text)
+                return true;
+    return false;
+}
+
+void pressSave(LinksHarness &h)
+{
+    ASSERT_TRUE(h.editor()->saveBar() && h.editor()->saveBar()->saveButton());
+    h.editor()->saveBar()->saveButton()->activate();
+}
+
+// Every button goes back as it is unless changed: a module the service says is off keeps its
+// stored flag, a module without a flag sends none, a flipped switch sends its side, and a new
+// link its minted id with its texts trimmed.
 TEST(LinksPageTest, OneSaveSendsTheWholePageAndMarksItsReadsStale)
 {
     for (const char *language : {"en", "ar"}) {
         SCOPED_TRACE(language);
         LinksHarness h;
+        boost::json::object settings = boost::json::parse(kSettings).as_object();
+        settings["items"].as_array()[1].as_object().erase("visible");
+        h.answer(QStringLiteral("GET /orgs/o1/links-page"), boost::json::serialize(settings));
+        h.extra = {fixedRandom()};
         h.open(QString::fromLatin1(language));
         ASSERT_TRUE(h.editor());
         state::testing::StaleLog stale(*h.container);
+        pages::FormLines *items = h.editor()->itemLines();
         h.typeInto(h.editor()->form()->textField(QStringLiteral("tagline_ar"))->input(),
                    QStringLiteral(" محمص "));
-        h.typeInto(h.input(QStringLiteral("links-maps-b1")), QStringLiteral("   "));
+        h.typeInto(lineInput(h.editor()->branchLines(), 0, linksBranchKeys::mapsUrl),
+                   QStringLiteral("   "));
+        kit::DashSwitch *book = lineSwitch(items, 4, linksItemKeys::visible);
+        ASSERT_TRUE(book);
+        book->activate();
+        items->addLine();
         settle();
-        EXPECT_TRUE(h.editor()->dirty());
-        h.editor()->save();
-        h.editor()->save();
+        h.typeInto(lineInput(items, 5, linksItemKeys::titleEn), QStringLiteral(" Press "));
+        h.typeInto(lineInput(items, 5, linksItemKeys::url),
+                   QStringLiteral("https://oakrun.coffee/press "));
+        settle();
+        EXPECT_TRUE(h.editor()->draft().dirty());
+        // A second press while the first runs sends nothing.
+        pressSave(h);
+        pressSave(h);
         settle();
         const auto puts = h.puts();
         ASSERT_EQ(puts.size(), 1u);
-        EXPECT_EQ(boost::json::parse(bodyOf(puts[0])), boost::json::parse(R"({
+        EXPECT_EQ(bodyOf(puts[0]), boost::json::serialize(boost::json::parse(R"({
             "branches":[{"branch_id":"b1","maps_url":null,"visible":true},
                         {"branch_id":"b2","maps_url":null,"visible":false}],
-            "items":[{"kind":"order","visible":true},{"kind":"menu","visible":true},
+            "items":[{"kind":"order","visible":true},{"kind":"menu"},
               {"id":"l1","kind":"custom","title_ar":"ضيافة","title_en":"Catering",
                "url":"https://oakrun.coffee/catering","visible":true},
-              {"kind":"rewards","visible":true},{"kind":"book","visible":false}],
+              {"kind":"rewards","visible":true},{"kind":"book","visible":true},
+              {"id":"11111111-1111-4111-9111-111111111111","kind":"custom","title_ar":null,
+               "title_en":"Press","url":"https://oakrun.coffee/press","visible":true}],
             "show_branches":true,"show_cover":true,
             "social_links":{"instagram":"https://instagram.com/oakrun"},
-            "tagline_ar":"محمص","tagline_en":"Roasted every morning."})"));
+            "tagline_ar":"محمص","tagline_en":"Roasted every morning."})")));
         for (const char *path : {"/orgs/o1/links-page", "/public/orgs/links", "org-brand"})
             EXPECT_EQ(stale.marksOf(QString::fromLatin1(path)), 1) << path;
-        EXPECT_FALSE(h.editor()->dirty());
+        EXPECT_FALSE(h.editor()->draft().dirty());
+        EXPECT_FALSE(h.editor()->leaveGuard()->dirty());
     }
 }
 
-TEST(LinksPageTest, AMalformedLinkHoldsTheSave)
+// What breaks a link's rule stands under its own field and sends nothing; a broken link also
+// says so in a toast, a social link only under itself.
+TEST(LinksPageTest, AMalformedLinkHoldsTheSaveWithItsReasonUnderIt)
 {
     const struct
     {
         const char *name;
-        std::function<void(LinksHarness &)> edit;
+        std::function<kit::DashFormField *(LinksHarness &)> edit;
+        bool toast;
     } rows[] = {
-        {"a new link without a title", [](LinksHarness &h) { h.editor()->addLink(); }},
+        {"a new link without a title",
+         [](LinksHarness &h) {
+             h.editor()->itemLines()->addLine();
+             settle();
+             h.typeInto(lineInput(h.editor()->itemLines(), 5, linksItemKeys::url),
+                        QStringLiteral("https://oakrun.coffee/new"));
+             return h.editor()->itemLines()->field(5, linksItemKeys::titleEn);
+         },
+         true},
         {"a custom link over plain http",
          [](LinksHarness &h) {
-             h.typeInto(h.input(QStringLiteral("links-item-l1-url")),
+             h.typeInto(lineInput(h.editor()->itemLines(), 2, linksItemKeys::url),
                         QStringLiteral("http://oakrun.coffee"));
-         }},
+             return h.editor()->itemLines()->field(2, linksItemKeys::url);
+         },
+         true},
+        {"a custom link with a space in its address",
+         [](LinksHarness &h) {
+             h.typeInto(lineInput(h.editor()->itemLines(), 2, linksItemKeys::url),
+                        QStringLiteral("https://oakrun.coffee/a b"));
+             return h.editor()->itemLines()->field(2, linksItemKeys::url);
+         },
+         true},
         // A hidden branch's maps link is checked too.
         {"a hidden branch's maps link without a scheme",
          [](LinksHarness &h) {
-             LinksBranchDraft maadi = h.editor()->branches()[1];
-             maadi.mapsUrl = QStringLiteral("maps.app/m");
-             h.editor()->setBranch(1, maadi);
-         }},
+             QVariantList branches = h.editor()->draft().value(linksKeys::branches);
+             QVariantMap maadi = branches[1].toMap();
+             maadi.insert(QStringLiteral("maps_url"), QStringLiteral("maps.app/m"));
+             branches[1] = maadi;
+             (void)h.editor()->draft().setValue(linksKeys::branches, branches);
+             return h.editor()->branchLines()->field(1, linksBranchKeys::mapsUrl);
+         },
+         true},
         {"a social link without a scheme",
          [](LinksHarness &h) {
              h.typeInto(h.editor()->form()->textField(QStringLiteral("x"))->input(),
                         QStringLiteral("x.com/oakrun"));
-         }},
+             return static_cast<kit::DashFormField *>(
+                 h.editor()->form()->textField(QStringLiteral("x")));
+         },
+         false},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         LinksHarness h;
         h.open();
         ASSERT_TRUE(h.editor());
-        row.edit(h);
+        kit::DashFormField *field = row.edit(h);
+        ASSERT_TRUE(field);
         settle();
-        h.editor()->save();
+        EXPECT_FALSE(field->invalid());
+        pressSave(h);
         settle();
         EXPECT_TRUE(h.puts().empty());
-        EXPECT_TRUE(h.editor()->dirty());
+        EXPECT_TRUE(field->invalid());
+        EXPECT_EQ(toastSaid(h, "settings.links.editor.fixLinks"), row.toast);
+        EXPECT_TRUE(h.editor()->draft().dirty());
     }
 }
 
-TEST(LinksPageTest, ButtonsMoveWithinTheListAndANewLinkGoesLast)
+// A refusal that names a field stands under it; the same press then sends nothing until the
+// form changes, and what was typed stays.
+TEST(LinksPageTest, ARefusedSaveStandsUnderItsFieldAndWaitsForAChange)
+{
+    LinksHarness h;
+    int refusals = 1;
+    const pages::testing::Route saved = h.routes[QStringLiteral("PUT /orgs/o1/links-page")];
+    h.routes[QStringLiteral("PUT /orgs/o1/links-page")]
+        = [&refusals, saved](const api::ApiRequest &request) -> api::ApiResponse {
+        if (refusals-- > 0)
+            throw api::ApiException(400, QStringLiteral("VALIDATION"),
+                                    QStringLiteral("A tagline can be at most 160 characters"),
+                                    boost::json::object{{"vars", {{"field", "tagline_en"}}}});
+        return saved(request);
+    };
+    h.open();
+    ASSERT_TRUE(h.editor());
+    h.typeInto(h.editor()->form()->textField(QStringLiteral("tagline_en"))->input(),
+               QStringLiteral("Mine"));
+    settle();
+    pressSave(h);
+    settle();
+    EXPECT_TRUE(h.editor()->refused());
+    EXPECT_EQ(h.editor()->draft().error(linksKeys::taglineEn),
+              std::optional<QString>(QStringLiteral("A tagline can be at most 160 characters")));
+    EXPECT_TRUE(h.editor()->form()->textField(QStringLiteral("tagline_en"))->invalid());
+    pressSave(h);
+    settle();
+    EXPECT_EQ(h.puts().size(), 1u);
+    EXPECT_TRUE(h.editor()->draft().dirty());
+    h.typeInto(h.editor()->form()->textField(QStringLiteral("tagline_en"))->input(),
+               QStringLiteral("Mine!"));
+    settle();
+    pressSave(h);
+    settle();
+    EXPECT_EQ(h.puts().size(), 2u);
+    EXPECT_FALSE(h.editor()->draft().dirty());
+}
+
+TEST(LinksPageTest, ButtonsMoveWithinTheListAndOnlyTheShopsOwnAreRemoved)
 {
     LinksHarness h;
     h.open();
     ASSERT_TRUE(h.editor());
+    pages::FormLines *lines = h.editor()->itemLines();
     const auto kinds = [&h] {
         std::vector<QString> out;
         for (const auto &item : h.editor()->items())
             out.push_back(item.kind.value());
         return out;
     };
-    auto *up = h.page->findChild<kit::DashIconButton *>(QStringLiteral("links-item-order-up"));
-    auto *down = h.page->findChild<kit::DashIconButton *>(QStringLiteral("links-item-book-down"));
-    ASSERT_TRUE(up && down);
-    EXPECT_FALSE(up->isActive());
-    EXPECT_FALSE(down->isActive());
-    h.editor()->moveItem(0, -1);
-    EXPECT_EQ(kinds().front(), QStringLiteral("order"));
-    h.editor()->moveItem(2, -1);
+    ASSERT_EQ(lines->rowCount(), 5);
+    EXPECT_FALSE(lines->moveUpButton(0)->isEnabled());
+    EXPECT_FALSE(lines->moveDownButton(4)->isEnabled());
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(lines->removeButton(row)->isVisibleTo(lines), row == 2) << row;
+    lines->removeLine(0);
+    EXPECT_EQ(kinds().size(), 5u);
+    lines->moveUpButton(2)->activate();
+    settle();
     EXPECT_EQ(kinds(), (std::vector<QString>{"order", "custom", "menu", "rewards", "book"}));
-    h.editor()->addLink();
+    lines->addLine();
+    settle();
     EXPECT_EQ(kinds().back(), QStringLiteral("custom"));
-    EXPECT_EQ(h.editor()->items().back().titleEn, QString());
+    EXPECT_EQ(h.editor()->items().back().titleEn, std::nullopt);
+    EXPECT_TRUE(h.editor()->saveBar()->isVisible());
+    EXPECT_TRUE(lines->removeButton(5)->isVisibleTo(lines));
     // A module the service says is off shows off and cannot be switched on.
-    auto *rewards
-        = h.page->findChild<kit::DashSwitch *>(QStringLiteral("links-item-rewards-visible"));
+    kit::DashSwitch *rewards = lineSwitch(lines, 3, linksItemKeys::visible);
     ASSERT_TRUE(rewards);
     EXPECT_FALSE(rewards->value());
+    EXPECT_FALSE(rewards->isActive());
 
     LinksHarness none;
     none.extra = {handoff::secureRandomProvider.overrideWithValue(
         handoff::SecureRandomFill([](unsigned char *, std::size_t) { return false; }))};
     none.open();
-    none.editor()->addLink();
+    none.editor()->itemLines()->addLine();
+    settle();
     EXPECT_EQ(none.editor()->items().size(), 5);
+    EXPECT_FALSE(none.editor()->draft().dirty());
 }
 
-TEST(LinksPageTest, ANewerPageKeepsUnsavedEditsAndTakesOnlyTheButtons)
+// A newer record while the user types: what was edited stays, the rest follows the record.
+TEST(LinksPageTest, ANewerPageKeepsUnsavedEditsAndTakesTheRest)
 {
     LinksHarness h;
     h.open();
     ASSERT_TRUE(h.editor());
     h.typeInto(h.editor()->form()->textField(QStringLiteral("tagline_en"))->input(),
                QStringLiteral("Mine"));
-    LinksBranchDraft maadi = h.editor()->branches()[1];
-    maadi.visible = true;
-    h.editor()->setBranch(1, maadi);
+    lineSwitch(h.editor()->branchLines(), 1, linksBranchKeys::visible)->activate();
     settle();
     api::LinksPageSettings newer
         = api::LinksPageSettings::fromJson(boost::json::parse(kSettings).as_object());
     newer.items.removeAt(2);
     newer.taglineEn = QStringLiteral("Theirs");
-    h.editor()->load(newer);
+    newer.taglineAr = QStringLiteral("لهم");
+    h.editor()->loadSettings(newer);
+    settle();
     EXPECT_EQ(h.editor()->items().size(), 4);
     EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_en")), QStringLiteral("Mine"));
+    EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_ar")), QStringLiteral("لهم"));
     EXPECT_TRUE(h.editor()->branches()[1].visible);
+    EXPECT_TRUE(h.editor()->leaveGuard()->dirty());
 }
 
-TEST(LinksPageTest, TaglinesAreCutAsTypedAndTheFieldShowsWhatTheFormHolds)
+// Leaving with edits asks first; staying keeps the typing, leaving drops it.
+TEST(LinksPageTest, LeavingWithEditsAsksFirst)
+{
+    LinksHarness h;
+    h.window.setProperty(shell::kPageKeyProperty, QStringLiteral("/settings/links"));
+    h.open();
+    ASSERT_TRUE(h.editor());
+    h.editor()->leaveGuard()->syncRegistration();
+    EXPECT_FALSE(h.editor()->leaveGuard()->dirty());
+    h.typeInto(lineInput(h.editor()->itemLines(), 2, linksItemKeys::titleEn),
+               QStringLiteral("Events"));
+    settle();
+    ASSERT_TRUE(h.editor()->leaveGuard()->dirty());
+    for (const char *answer : {"common.forms.keepEditing", "common.forms.leave"}) {
+        SCOPED_TRACE(answer);
+        std::optional<bool> leave;
+        const auto ask = [](std::shared_ptr<shell::DashLeaveGuards> guards,
+                            std::optional<bool> *into) -> QCoro::Task<void> {
+            *into = co_await guards->leave(QStringLiteral("/settings/links"));
+        };
+        auto asking = ask(h.container->read(shell::dashLeaveGuardsProvider), &leave);
+        settle();
+        ASSERT_FALSE(leave.has_value());
+        const QString label = h.container->read(state::tProvider)(QString::fromLatin1(answer));
+        kit::DashButton *press = nullptr;
+        for (auto *button : h.window.findChildren<kit::DashButton *>())
+            if (button->isVisible() && button->label() == label)
+                press = button;
+        ASSERT_TRUE(press);
+        press->activate();
+        settle();
+        const bool leaving = QString::fromLatin1(answer).endsWith(QLatin1String("leave"));
+        ASSERT_EQ(leave, std::optional<bool>(leaving));
+        EXPECT_EQ(h.editor()->items()[2].titleEn,
+                  leaving ? QStringLiteral("Catering") : QStringLiteral("Events"));
+    }
+    EXPECT_TRUE(h.puts().empty());
+}
+
+TEST(LinksPageTest, TaglinesAndTitlesAreCutAsTypedAndTheFieldShowsWhatTheFormHolds)
 {
     LinksHarness h;
     const QString sent(170, QLatin1Char('s'));
@@ -335,7 +519,18 @@ TEST(LinksPageTest, TaglinesAreCutAsTypedAndTheFieldShowsWhatTheFormHolds)
     EXPECT_EQ(h.editor()->draft().text(QStringLiteral("tagline_en")), sent.left(160));
     EXPECT_EQ(field("tagline_en")->text(), sent.left(160));
 
-    h.editor()->save();
+    // A link's title: a paste keeps its first 60, and a pair cut in half is not kept.
+    kit::DashTextInput *title = lineInput(h.editor()->itemLines(), 2, linksItemKeys::titleEn);
+    h.typeInto(title, QString(70, QLatin1Char('t')));
+    settle();
+    EXPECT_EQ(h.editor()->items()[2].titleEn, QString(60, QLatin1Char('t')));
+    EXPECT_EQ(title->text(), QString(60, QLatin1Char('t')));
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // two code units
+    h.typeInto(title, QString(59, QLatin1Char('t')) + pair);
+    settle();
+    EXPECT_EQ(h.editor()->items()[2].titleEn, QString(59, QLatin1Char('t')));
+
+    pressSave(h);
     settle();
     const auto puts = h.puts();
     ASSERT_EQ(puts.size(), 1u);
@@ -374,7 +569,10 @@ TEST(LinksPageTest, WhoMaySeeAndChangeThePage)
         ASSERT_TRUE(h.editor());
         EXPECT_EQ(h.page->findChild<QWidget *>(QStringLiteral("links-read-only")) != nullptr,
                   !row.editable);
+        EXPECT_EQ(h.editor()->itemLines()->editable(), row.editable);
         h.editor()->draft().setValue(QStringLiteral("tagline_en"), QStringLiteral("New"));
+        settle();
+        EXPECT_EQ(h.editor()->saveBar()->isVisible(), row.editable);
         h.editor()->save();
         settle();
         EXPECT_EQ(h.puts().size(), row.editable ? 1u : 0u);

@@ -15,6 +15,7 @@
 #include "state/testing/sulvane_port.h"
 
 #include "platform/clock.h"
+#include "platform/testing/run_task.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -261,6 +262,33 @@ TEST(SetupWizard, FooterFollowsTheStepAndItsProgress)
     EXPECT_TRUE(h.shown(QStringLiteral("setup-back")));
     h.press(QStringLiteral("setup-back"));
     EXPECT_EQ(*h.view->current(), state::SetupStep::Shifts);
+}
+
+// The steps off screen are filled once the page's first frame is out: a step moved to before
+// that shows its own list, and the others have theirs once the page has settled.
+TEST(SetupWizard, EveryStepHasItsListBeforeAndAfterTheFirstFrame)
+{
+    SetupHarness h(
+        setupListJson({setupBranchJson("b1", "Maadi")}), setupListJson({setupEmployeeJson(1)}),
+        setupListJson({setupShiftJson("s1", "09:00:00", "17:00:00")}), setupSettingsJson(false));
+    // A second view over the same loaded reads, not yet shown: ready at once, no frame yet.
+    QWidget holder;
+    platform::widgets::setProviderContainer(&holder, h.container.get());
+    auto *early = new TeamSetupView(
+        *h.container,
+        std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/setup")), &holder);
+    ASSERT_TRUE(early->current());
+    EXPECT_EQ(*early->current(), state::SetupStep::Branches);
+    early->choose(state::SetupStep::Employees);
+    EXPECT_NE(early->findChild<QWidget *>(QStringLiteral("setup-people-chips")), nullptr);
+    holder.show();
+    EXPECT_EQ(early->findChild<QWidget *>(QStringLiteral("setup-shift-s1")), nullptr);
+    // The page settles: its frame out and the loop rested.
+    EXPECT_NO_THROW(platform::testing::settleUntil(
+        [early] {
+            return early->findChild<QWidget *>(QStringLiteral("setup-shift-s1")) != nullptr;
+        },
+        std::chrono::milliseconds(3000)));
 }
 
 TEST(SetupWizard, BackArrowPointsBackwardsInEachDirection)
