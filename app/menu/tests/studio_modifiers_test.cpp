@@ -120,10 +120,11 @@ TEST(StudioModifiers, AttachingAndDetachingChangeTheListInOrder)
         return loaded.value() != nullptr;
     }));
     QString candidate;
+    // One list: begin and end of two copies would walk past either.
+    const QList<AttachDraft> held = h.page->modifiers();
     for (const api::GroupOut &group : groups) {
-        const bool attached
-            = std::any_of(h.page->modifiers().begin(), h.page->modifiers().end(),
-                          [&](const AttachDraft &d) { return d.groupId == group.id; });
+        const bool attached = std::any_of(
+            held.begin(), held.end(), [&](const AttachDraft &d) { return d.groupId == group.id; });
         if (group.isActive && !group.isItemOptions.value_or(false) && !attached) {
             candidate = group.id;
             break;
