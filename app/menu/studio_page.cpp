@@ -244,7 +244,9 @@ void MenuStudioPage::follow()
         if (m_previewPanel && !first)
             m_previewPanel->setStudio(*answer);
         seed(*answer, m_seededId != answer->id);
-        scrollToTab();
+        // The route's section may be one built after the first frame.
+        if (built())
+            scrollToTab();
     }
     if (const api::MenuItemFull *full = item.value())
         seedArabicDescription(state::arOf(boost::json::value(full->descriptionTranslations)));
@@ -527,6 +529,8 @@ void MenuStudioPage::buildNextSection()
     markSections();
     if (!m_laterSections.empty())
         m_sectionTimer->start();
+    else if (m_answer)
+        scrollToTab();
 }
 
 void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
