@@ -14,6 +14,7 @@
 #include "menu/studio_steps.h"
 
 #include "pages/form_view.h"
+#include "pages/paced_timer.h"
 #include "platform/future.h"
 #include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
@@ -186,6 +187,10 @@ void MenuStudioPage::follow()
         m_modifiersSection = nullptr;
         m_mealSection = nullptr;
         m_previewPanel = nullptr;
+        m_stepsFrame = nullptr;
+        m_modifiersFrame = nullptr;
+        m_optionsFrame = nullptr;
+        m_laterSections.clear();
         if (stateKey == u"error") {
             kit::DashPageHeaderSpec header;
             header.title = t(QStringLiteral("menu.studio.itemTitle"));
@@ -239,7 +244,9 @@ void MenuStudioPage::follow()
         if (m_previewPanel && !first)
             m_previewPanel->setStudio(*answer);
         seed(*answer, m_seededId != answer->id);
-        scrollToTab();
+        // The route's section may be one built after the first frame.
+        if (built())
+            scrollToTab();
     }
     if (const api::MenuItemFull *full = item.value())
         seedArabicDescription(state::arOf(boost::json::value(full->descriptionTranslations)));
@@ -270,6 +277,7 @@ void MenuStudioPage::follow()
                 identity = loaded.value();
             }
         }
+        m_ingredients = ingredients;
         // The answer object changes with every fetch of the catalogue.
         if (m_grid)
             m_grid->setIngredients(ingredients, qint64(reinterpret_cast<quintptr>(identity)));
@@ -409,49 +417,12 @@ void MenuStudioPage::buildStudio()
     column->addWidget(m_sizesFrame);
     column->addWidget(studioDivider());
 
-    m_stepsSection = new StudioStepsSection(m_container);
-    m_stepsSection->setOnChanged([this](QList<StepDraft> steps) { setSteps(std::move(steps)); });
-    m_stepsFrame = new StudioSection(
-        QStringLiteral("steps"), t(QStringLiteral("menu.studio.sections.stepsTitle")),
-        t(QStringLiteral("menu.studio.sections.stepsDesc")), unsaved, m_stepsSection, false);
-    column->addWidget(m_stepsFrame);
-    column->addWidget(studioDivider());
-
-    m_modifiersSection = new StudioModifiersSection(m_container, m_navigator);
-    m_modifiersSection->setOnChanged(
-        [this](QList<AttachDraft> modifiers) { setModifiers(std::move(modifiers)); });
-    m_modifiersFrame = new StudioSection(
-        QStringLiteral("modifiers"), t(QStringLiteral("menu.studio.tabs.modifiers")),
-        t(QStringLiteral("menu.studio.modifiers.desc")), unsaved, m_modifiersSection, false);
-    column->addWidget(m_modifiersFrame);
-    column->addWidget(studioDivider());
-
-    m_optionsSection = new StudioOptionsSection(m_container);
-    m_optionsSection->setOnChanged([this](QList<OptionRow> rows) { setOptions(std::move(rows)); });
-    m_optionsFrame = new StudioSection(
-        QStringLiteral("options"), t(QStringLiteral("menu.studio.tabs.options")),
-        t(QStringLiteral("menu.studio.options.desc")), unsaved, m_optionsSection, false);
-    column->addWidget(m_optionsFrame);
-    column->addWidget(studioDivider());
-
-    // The meal link saves on its own and never counts as unsaved.
-    m_mealSection = new StudioMealSection(m_container, m_navigator, m_itemId);
-    m_mealSection->setCategoryId(m_studio->categoryId);
-    column->addWidget(new StudioSection(
-        QStringLiteral("meal"), t(QStringLiteral("menu.studio.meal.title")),
-        t(QStringLiteral("menu.studio.meal.desc")), unsaved, m_mealSection, false));
-    if (m_container.read(state::authzProvider).can(QStringLiteral("menu.items.read"))) {
-        column->addWidget(studioDivider());
-        m_previewPanel = new StudioPreviewPanel(m_container, *m_studio);
-        column->addWidget(new StudioSection(
-            QStringLiteral("preview"), t(QStringLiteral("modeling.preview.title")),
-            t(QStringLiteral("modeling.preview.desc")), unsaved, m_previewPanel, false));
-    }
     column->addSpacing(kit::DashSaveBar::reservedHeight());
     column->addStretch(1);
 
     m_scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading);
     showState(m_scaffold);
+    queueLaterSections(column);
 
     // A rebuilt page (language, rights) shows what the form holds.
     if (m_seededId) {
@@ -462,6 +433,104 @@ void MenuStudioPage::buildStudio()
                                    studioKeys::modifiers, studioKeys::options})
             showSection(key);
     }
+}
+
+void MenuStudioPage::queueLaterSections(QVBoxLayout *column)
+{
+    // Each is placed before the save bar's room and the closing stretch.
+    const auto place
+        = [column](QWidget *widget) { column->insertWidget(column->count() - 2, widget); };
+    const QString unsaved
+        = m_container.read(state::tProvider)(QStringLiteral("menu.studio.unsaved"));
+    m_sectionColumn = column;
+    m_laterSections.clear();
+    m_laterSections.push_back([this, place, unsaved] {
+        const state::Translator t = m_container.read(state::tProvider);
+        m_stepsSection = new StudioStepsSection(m_container);
+        m_stepsSection->setOnChanged(
+            [this](QList<StepDraft> steps) { setSteps(std::move(steps)); });
+        m_stepsSection->setReadOnly(
+            !m_container.read(state::authzProvider).can(kStudioEditRecipes));
+        m_stepsFrame = new StudioSection(
+            QStringLiteral("steps"), t(QStringLiteral("menu.studio.sections.stepsTitle")),
+            t(QStringLiteral("menu.studio.sections.stepsDesc")), unsaved, m_stepsSection, false);
+        place(m_stepsFrame);
+        place(studioDivider());
+        m_shownSteps.clear();
+        if (m_seededId)
+            showSection(studioKeys::steps);
+    });
+    m_laterSections.push_back([this, place, unsaved] {
+        const state::Translator t = m_container.read(state::tProvider);
+        m_modifiersSection = new StudioModifiersSection(m_container, m_navigator);
+        m_modifiersSection->setOnChanged(
+            [this](QList<AttachDraft> modifiers) { setModifiers(std::move(modifiers)); });
+        m_modifiersFrame = new StudioSection(
+            QStringLiteral("modifiers"), t(QStringLiteral("menu.studio.tabs.modifiers")),
+            t(QStringLiteral("menu.studio.modifiers.desc")), unsaved, m_modifiersSection, false);
+        place(m_modifiersFrame);
+        place(studioDivider());
+        m_shownModifiers.clear();
+        if (m_seededId)
+            showSection(studioKeys::modifiers);
+    });
+    m_laterSections.push_back([this, place, unsaved] {
+        const state::Translator t = m_container.read(state::tProvider);
+        m_optionsSection = new StudioOptionsSection(m_container);
+        m_optionsSection->setOnChanged(
+            [this](QList<OptionRow> rows) { setOptions(std::move(rows)); });
+        m_optionsSection->setIngredients(m_ingredients);
+        m_optionsSection->setReadOnly(
+            !m_container.read(state::authzProvider).can(kStudioEditItems));
+        m_optionsFrame = new StudioSection(
+            QStringLiteral("options"), t(QStringLiteral("menu.studio.tabs.options")),
+            t(QStringLiteral("menu.studio.options.desc")), unsaved, m_optionsSection, false);
+        place(m_optionsFrame);
+        place(studioDivider());
+        m_shownOptions.clear();
+        if (m_seededId)
+            showSection(studioKeys::options);
+    });
+    m_laterSections.push_back([this, place, unsaved] {
+        const state::Translator t = m_container.read(state::tProvider);
+        // The meal link saves on its own and never counts as unsaved.
+        m_mealSection = new StudioMealSection(m_container, m_navigator, m_itemId);
+        m_mealSection->setCategoryId(m_studio->categoryId);
+        place(new StudioSection(QStringLiteral("meal"), t(QStringLiteral("menu.studio.meal.title")),
+                                t(QStringLiteral("menu.studio.meal.desc")), unsaved, m_mealSection,
+                                false));
+    });
+    if (m_container.read(state::authzProvider).can(QStringLiteral("menu.items.read")))
+        m_laterSections.push_back([this, place, unsaved] {
+            const state::Translator t = m_container.read(state::tProvider);
+            place(studioDivider());
+            m_previewPanel = new StudioPreviewPanel(m_container, *m_studio);
+            place(new StudioSection(
+                QStringLiteral("preview"), t(QStringLiteral("modeling.preview.title")),
+                t(QStringLiteral("modeling.preview.desc")), unsaved, m_previewPanel, false));
+        });
+    std::reverse(m_laterSections.begin(), m_laterSections.end());
+    if (!m_sectionTimer) {
+        m_sectionTimer = new QTimer(this);
+        m_sectionTimer->setSingleShot(true);
+        m_sectionTimer->setInterval(pages::kRestPause);
+        pages::pacedOn(m_sectionTimer, this, [this] { buildNextSection(); });
+    }
+    m_sectionTimer->start();
+}
+
+void MenuStudioPage::buildNextSection()
+{
+    if (m_laterSections.empty() || !m_sectionColumn)
+        return;
+    const std::function<void()> build = std::move(m_laterSections.back());
+    m_laterSections.pop_back();
+    build();
+    markSections();
+    if (!m_laterSections.empty())
+        m_sectionTimer->start();
+    else if (m_answer)
+        scrollToTab();
 }
 
 void MenuStudioPage::seed(const api::StudioAggregate &answer, bool fresh)
@@ -525,9 +594,11 @@ void MenuStudioPage::markSections()
     if (m_itemFrame && m_scaffold) {
         m_itemFrame->setDirty(itemDirty());
         m_sizesFrame->setDirty(sizesSectionDirty());
-        m_stepsFrame->setDirty(stepsDirty());
-        m_modifiersFrame->setDirty(modifiersDirty());
-        m_optionsFrame->setDirty(optionsDirty());
+        for (auto [frame, dirty] :
+             {std::pair{m_stepsFrame, stepsDirty()}, std::pair{m_modifiersFrame, modifiersDirty()},
+              std::pair{m_optionsFrame, optionsDirty()}})
+            if (frame)
+                frame->setDirty(dirty);
     }
 }
 

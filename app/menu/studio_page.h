@@ -9,6 +9,7 @@
 #include "menu/data/recipe_dirty.h"
 #include "menu/data/studio_form.h"
 
+#include "api/client/inventory_catalog.h"
 #include "api/client/menu_studio.h"
 #include "kit/uploader.h"
 #include "pages/form_page.h"
@@ -20,10 +21,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include <QCoroTask>
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+class QTimer;
+class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
@@ -97,6 +104,8 @@ public:
     [[nodiscard]] StudioModifiersSection *modifiersSection() const { return m_modifiersSection; }
     [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
     [[nodiscard]] StudioPreviewPanel *previewPanel() const { return m_previewPanel; }
+    // Whether the studio stands with every section (they come over the first turns).
+    [[nodiscard]] bool built() const { return m_grid && m_laterSections.empty(); }
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
 protected:
@@ -114,6 +123,9 @@ private:
     void seed(const api::StudioAggregate &answer, bool fresh);
     void seedArabicDescription(const QString &text);
     void buildStudio();
+    // The sections below the fold, built one a rest after the page's first frame.
+    void queueLaterSections(QVBoxLayout *column);
+    void buildNextSection();
     void showState(QWidget *view);
     // Each section's editor on the form: a section shows what the form holds.
     void placeEditors();
@@ -168,6 +180,11 @@ private:
     StudioModifiersSection *m_modifiersSection = nullptr;
     StudioMealSection *m_mealSection = nullptr;
     StudioPreviewPanel *m_previewPanel = nullptr;
+    QPointer<QVBoxLayout> m_sectionColumn;
+    std::vector<std::function<void()>> m_laterSections;
+    QTimer *m_sectionTimer = nullptr;
+    // The catalogue's ingredients as last read, for the options built after it.
+    QList<api::OrgIngredient> m_ingredients;
 };
 
 } // namespace velto::menu

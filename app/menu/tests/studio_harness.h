@@ -139,6 +139,8 @@ struct StudioHarness : testing::MenuFixture
                                                                     + itemId);
         page = new MenuStudioPage(*container, navigator, itemId);
         show(page);
+        // The sections below the fold come after the first frame.
+        until([this] { return page->built(); });
     }
     [[nodiscard]] api::StudioAggregate stored() const
     {

@@ -631,4 +631,37 @@ TEST(MenuStudioPage, ANewerAnswerRefillsUntypedBasicsAndLeavingAsksWhileUnsaved)
 }
 
 } // namespace
+// The sections below the fold come after the first frame: a price typed before they come keeps
+// its text and its field, and they all come.
+TEST(MenuStudioPage, SectionsBuiltLateKeepTyping)
+{
+    StudioHarness h;
+    // The harness's own page goes first, and the focus it holds with it.
+    h.window.setCentralWidget(new QWidget);
+    settle();
+    auto *page = new MenuStudioPage(*h.container, h.navigator, h.itemId);
+    h.window.setCentralWidget(page);
+    h.window.show();
+    ASSERT_NE(page->grid(), nullptr);
+    EXPECT_EQ(page->stepsSection(), nullptr);
+    EXPECT_EQ(page->previewPanel(), nullptr);
+    const SizeBlock *regular = nullptr;
+    for (const GridBlockPtr &b : page->sizes())
+        if (b->label == QStringLiteral("Regular"))
+            regular = &sizeOf(b);
+    ASSERT_NE(regular, nullptr);
+    QLineEdit *price = page->grid()->priceInput(regular->key)->lineEdit();
+    price->selectAll();
+    price->insert(QStringLiteral("77"));
+    settle();
+    ASSERT_NE(page->stepsSection(), nullptr);
+    ASSERT_NE(page->modifiersSection(), nullptr);
+    ASSERT_NE(page->optionsSection(), nullptr);
+    ASSERT_NE(page->mealSection(), nullptr);
+    EXPECT_NE(page->previewPanel(), nullptr);
+    EXPECT_EQ(price->text(), QStringLiteral("77"));
+    EXPECT_EQ(page->grid()->priceInput(regular->key)->lineEdit(), price);
+    EXPECT_EQ(page->dirtyCount(), 1);
+}
+
 } // namespace velto::menu
