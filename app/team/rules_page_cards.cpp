@@ -370,7 +370,9 @@ void AttendanceRulesView::buildLadderCard()
                                    false, QStringLiteral("rules-read-only")));
     const json::object record = m_seededFrom ? m_seededFrom->toJson() : json::object();
     if (!m_branchId && !rulesEverSaved(record)) {
-        QString note = t(QStringLiteral("sulvane.rulesFirstTitle"));
+        // One who may only read cannot save them: the note says whom to ask.
+        QString note = t(m_readOnly ? QStringLiteral("staff.rulesNotSetAsk")
+                                    : QStringLiteral("sulvane.rulesFirstTitle"));
         if (!m_readOnly && storedTiers(record).empty())
             note += u'\n' + t(QStringLiteral("staff.rulesSuggested"));
         m_firstUse = rulesNote(QStringLiteral("alert-triangle"), note, true,

@@ -446,6 +446,13 @@ TEST(RulesPage, AViewerSeesTheRulesReadOnly)
     ASSERT_NE(from, nullptr);
     ASSERT_NE(from->editor(), nullptr);
     EXPECT_FALSE(from->editor()->isEnabled());
+
+    // Rules never saved: the note asks the owner, it does not tell the viewer to save.
+    RulesHarness never(kViewer, settingsJson(false));
+    auto *words = never.find<QLabel>(QStringLiteral("rules-first-use-text"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(),
+              never.container->read(state::tProvider)(QStringLiteral("staff.rulesNotSetAsk")));
 }
 
 // The rungs are edited on their lines: an added rung starts after the last, a new kind starts
