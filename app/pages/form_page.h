@@ -15,7 +15,6 @@
 
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 namespace velto::shell {
