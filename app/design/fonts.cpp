@@ -1,8 +1,5 @@
 #include "design/fonts.h"
 
-#include "design/font_set.h"
-
-#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -200,13 +197,7 @@ void loadRemainingVeltoFontsInBackground()
 {
     if (!QGuiApplication::instance())
         return;
-    std::thread([] {
-        if (ensureVeltoFonts())
-            // The font set is the UI thread's: Qt's font cache is per thread.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [] { resolveFontSetInTurns(); },
-                Qt::QueuedConnection);
-    }).detach();
+    std::thread([] { (void)ensureVeltoFonts(); }).detach();
 }
 
 QString lucideFamily()

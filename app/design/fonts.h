@@ -27,8 +27,7 @@ void loadVeltoFontsInBackground();
 
 // Registers the rest (the mono faces) on a side thread, for after the first screen has painted:
 // each registration makes the font database start over, which the first screen's text would
-// otherwise wait for. A mono style asked before then registers them on the asking thread. Then
-// resolves the app's font set on the application's thread, a font per turn (font_set.h).
+// otherwise wait for. A mono style asked before then registers them on the asking thread.
 void loadRemainingVeltoFontsInBackground();
 
 // Whether the sans faces and the icon font have registered, on whichever thread; never waits.

@@ -1,5 +1,7 @@
 // Build step: unpacks a bundled WOFF font into the plain font the program registers, so that
-// start-up neither inflates it nor holds a copy.
+// start-up neither inflates it nor holds a copy, with the direction marks the face lacks mapped to
+// its invisible glyph.
+#include "design/sfnt_marks.h"
 #include "design/woff.h"
 
 #include <QFile>
@@ -17,7 +19,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const QByteArray sfnt = velto::design::sfntFromWoff(in.readAll());
+    const QByteArray sfnt
+        = velto::design::sfntWithDirectionMarks(velto::design::sfntFromWoff(in.readAll()));
     if (sfnt.isEmpty()) {
         std::fprintf(stderr, "%s is not a WOFF 1.0 font\n", argv[1]);
         return 1;
