@@ -1,5 +1,8 @@
 #include "design/fonts.h"
 
+#include "design/mono_fallback.h"
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -197,7 +200,13 @@ void loadRemainingVeltoFontsInBackground()
 {
     if (!QGuiApplication::instance())
         return;
-    std::thread([] { (void)ensureVeltoFonts(); }).detach();
+    std::thread([] {
+        if (ensureVeltoFonts())
+            // On the application's thread: Qt's font cache is per thread.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { resolveMonoFallbacksInTurns(); },
+                Qt::QueuedConnection);
+    }).detach();
 }
 
 QString lucideFamily()

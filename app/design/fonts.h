@@ -27,7 +27,8 @@ void loadVeltoFontsInBackground();
 
 // Registers the rest (the mono faces) on a side thread, for after the first screen has painted:
 // each registration makes the font database start over, which the first screen's text would
-// otherwise wait for. A mono style asked before then registers them on the asking thread.
+// otherwise wait for. A mono style asked before then registers them on the asking thread. Then
+// resolves the mono fonts' Arabic fallback on the application's thread (mono_fallback.h).
 void loadRemainingVeltoFontsInBackground();
 
 // Whether the sans faces and the icon font have registered, on whichever thread; never waits.

@@ -92,7 +92,8 @@ std::optional<quint16> invisibleGlyph(const std::vector<Table> &tables)
         || loca->size() < (qsizetype(glyphs) + 1) * (longOffsets ? 4 : 2))
         return std::nullopt;
     const auto offset = [&](quint16 glyph) {
-        return longOffsets ? u32(*loca, qsizetype(glyph) * 4) : 2u * u16(*loca, qsizetype(glyph) * 2);
+        return longOffsets ? u32(*loca, qsizetype(glyph) * 4)
+                           : 2u * u16(*loca, qsizetype(glyph) * 2);
     };
     for (quint16 glyph = 1; glyph < glyphs; ++glyph) {
         const quint16 advance = u16(*hmtx, qsizetype(std::min(glyph, quint16(metrics - 1))) * 4);
@@ -113,7 +114,8 @@ std::optional<std::map<quint16, quint16>> readFormat4(const QByteArray &cmap, qs
     const qsizetype starts = ends + qsizetype(segments) * 2 + 2;
     const qsizetype deltas = starts + qsizetype(segments) * 2;
     const qsizetype ranges = deltas + qsizetype(segments) * 2;
-    if (segments == 0 || at + length > cmap.size() || ranges + qsizetype(segments) * 2 > at + length)
+    if (segments == 0 || at + length > cmap.size()
+        || ranges + qsizetype(segments) * 2 > at + length)
         return std::nullopt;
     std::map<quint16, quint16> mapped;
     for (quint16 s = 0; s < segments; ++s) {
@@ -228,9 +230,9 @@ std::optional<QByteArray> cmapWithMarks(const QByteArray &cmap, quint16 invisibl
         const quint16 format = u16(cmap, offset);
         if (format != 4) {
             // Formats that carry their length in 16 bits (0, 2, 4, 6) or 32 (8 and up).
-            const quint32 length = format < 8 ? u16(cmap, offset + 2)
+            const quint32 length = format < 8                             ? u16(cmap, offset + 2)
                                    : qsizetype(offset) + 8 <= cmap.size() ? u32(cmap, offset + 4)
-                                                                         : 0;
+                                                                          : 0;
             if (length == 0 || quint64(offset) + length > quint64(cmap.size()))
                 return std::nullopt;
             rewritten[offset] = cmap.mid(offset, length);

@@ -10,8 +10,8 @@
 namespace velto::design {
 
 // The characters mapped.
-inline constexpr char16_t kDirectionMarks[] = {0x061C, 0x200E, 0x200F, 0x2066,
-                                               0x2067, 0x2068, 0x2069};
+inline constexpr char16_t kDirectionMarks[]
+    = {0x061C, 0x200E, 0x200F, 0x2066, 0x2067, 0x2068, 0x2069};
 
 // The plain TrueType font with every direction mark its character map lacks mapped, in each
 // format 4 subtable, to its first empty glyph of no advance; the font as it is when it maps them

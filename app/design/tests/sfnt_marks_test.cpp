@@ -2,6 +2,8 @@
 #include "design/sfnt_marks.h"
 #include "design/tokens/typography.h"
 
+#include "font_matches.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QRawFont>
@@ -9,25 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <dlfcn.h>
 #include <map>
 #include <optional>
-
-// Counts the system font configuration's matches: Qt's calls come to this definition first,
-// which hands each on to the library's.
-namespace {
-std::atomic<int> g_matches{0};
-}
-
-extern "C" __attribute__((visibility("default"))) void *FcFontMatch(void *config, void *pattern,
-                                                                     void *result)
-{
-    using Match = void *(*)(void *, void *, void *);
-    static const auto next = reinterpret_cast<Match>(dlsym(RTLD_NEXT, "FcFontMatch"));
-    ++g_matches;
-    return next ? next(config, pattern, result) : nullptr;
-}
 
 using namespace velto::design;
 
@@ -112,7 +97,8 @@ QByteArray fontWith(const QByteArray &subtable, quint16 secondAdvance)
     }
     cmap += subtable;
     const std::vector<std::pair<const char *, QByteArray>> tables
-        = {{"cmap", cmap}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}};
+        = {{"cmap", cmap}, {"head", head}, {"hhea", hhea},
+           {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}};
     QByteArray font;
     put32(font, 0x00010000);
     put16(font, quint16(tables.size()));
@@ -220,13 +206,15 @@ TEST(DirectionMarks, TheBundledFacesDrawTheMarksInvisiblyAndAskTheSystemForNoOth
     // Figures and names in isolates and marks, in the sans and the mono faces: once the faces'
     // own engines are loaded (by the same text without the marks), the marks need no other face.
     const QString arabic = QString::fromUtf8("\u0627\u0644\u0645\u062E\u0632\u0648\u0646");
-    for (const VeltoTextStyle *style : {&DashType::body(), &DashType::mono(), &VeltoType::numXl()}) {
+    for (const VeltoTextStyle *style :
+         {&DashType::body(), &DashType::mono(), &VeltoType::numXl()}) {
         const QFontMetricsF metrics(style->font());
         (void)metrics.horizontalAdvance(arabic + QStringLiteral(" EGP 12 kg"));
-        g_matches = 0;
-        const QString marked = QString::fromUtf8("\u200F") + arabic + QString::fromUtf8(" \u2066EGP 12\u2069 \u2067")
-                               + arabic + QString::fromUtf8("\u2069 \u2068kg\u2069\u200E\u061C");
+        font_test::resetFontMatches();
+        const QString marked = QString::fromUtf8("\u200F") + arabic
+                               + QString::fromUtf8(" \u2066EGP 12\u2069 \u2067") + arabic
+                               + QString::fromUtf8("\u2069 \u2068kg\u2069\u200E\u061C");
         EXPECT_GT(metrics.horizontalAdvance(marked), 0);
-        EXPECT_EQ(g_matches.load(), 0) << style->family.toStdString() << " " << style->size;
+        EXPECT_EQ(font_test::fontMatches(), 0) << style->family.toStdString() << " " << style->size;
     }
 }
