@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace velto::design {
@@ -45,6 +46,19 @@ void put32(QByteArray &data, quint32 value)
     uchar b[4];
     qToBigEndian(value, b);
     data.append(reinterpret_cast<const char *>(b), 4);
+}
+
+// The largest power of two at most count, and its logarithm: the binary search fields of a
+// font's table directory and of a format 4 subtable.
+std::pair<quint16, quint16> searchRange(quint16 count)
+{
+    quint16 power = 1;
+    quint16 log = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++log;
+    }
+    return {power, log};
 }
 
 std::optional<std::vector<Table>> readTables(const QByteArray &sfnt)
@@ -167,12 +181,7 @@ std::optional<QByteArray> writeFormat4(const std::map<quint16, quint16> &mapped,
     }
     segments.push_back({0xFFFF, 0xFFFF, true});
     const auto count = quint16(segments.size());
-    quint16 power = 1;
-    quint16 log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
+    const auto [power, log] = searchRange(count);
     QByteArray ends, starts, deltas, ranges, glyphArray;
     for (quint16 s = 0; s < count; ++s) {
         const Segment &segment = segments[s];
@@ -288,12 +297,7 @@ quint32 checksum(const QByteArray &data)
 QByteArray writeSfnt(quint32 flavor, std::vector<Table> tables)
 {
     const auto count = quint16(tables.size());
-    quint16 power = 1;
-    quint16 log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
+    const auto [power, log] = searchRange(count);
     // The whole font's sum is made with the head table's adjustment at zero.
     for (Table &table : tables)
         if (table.tag == tagOf("head") && table.bytes.size() >= 12)
