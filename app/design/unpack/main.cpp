@@ -19,10 +19,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const QByteArray sfnt
-        = velto::design::sfntWithDirectionMarks(velto::design::sfntFromWoff(in.readAll()));
-    if (sfnt.isEmpty()) {
+    const QByteArray plain = velto::design::sfntFromWoff(in.readAll());
+    if (plain.isEmpty()) {
         std::fprintf(stderr, "%s is not a WOFF 1.0 font\n", argv[1]);
+        return 1;
+    }
+    const QByteArray sfnt = velto::design::sfntWithDirectionMarks(plain);
+    if (sfnt.isEmpty()) {
+        std::fprintf(stderr, "%s holds a malformed font table\n", argv[1]);
         return 1;
     }
     QFile out(QString::fromLocal8Bit(argv[2]));
