@@ -10,8 +10,10 @@
 #include "mock/admin/register.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
+#include "platform/future.h"
 #include "platform/testing/run_task.h"
 #include "platform/widgets/providers.h"
+#include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -110,6 +112,22 @@ struct BuilderHarness : pages::testing::AreaFixture
     [[nodiscard]] kit::DashConfirmDialog *confirmation() const
     {
         return window.findChild<kit::DashConfirmDialog *>();
+    }
+    // Leaves the page through the shell's guards; answers what leaving answered.
+    std::optional<bool> leave(std::optional<bool> press)
+    {
+        auto guards = container->read(shell::dashLeaveGuardsProvider);
+        auto answer = std::make_shared<std::optional<bool>>();
+        platform::runDetached(
+            [](std::shared_ptr<shell::DashLeaveGuards> g,
+               std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+                *out = co_await g->leave(QStringLiteral("/branch-setup"));
+            }(guards, answer),
+            "leave the page");
+        pages::testing::settle();
+        if (press)
+            this->answer(*press);
+        return *answer;
     }
     // Answers the open confirmation: leave (confirm) or stay.
     void answer(bool leave) const
