@@ -389,7 +389,11 @@ TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)
     EXPECT_TRUE(h.page->form()->unsaved(pricingCellKey(kInStore, h.large)));
     EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("1 unsaved change"));
     ASSERT_EQ(h.toasts().size(), 1u);
+    EXPECT_EQ(h.toasts().front().first, kit::DashToastKind::Error);
     EXPECT_EQ(h.toasts().front().second, QStringLiteral("1 saved, 1 failed"));
+    // Told once, with the reason the first failed cell gave.
+    EXPECT_EQ(kit::DashToastLayer::of(&h.window, false)->entries().front()->description,
+              QStringLiteral("Service unavailable"));
     // The failure stands under its own cell only.
     PricingCellControl *large = h.page->cell(pricingCellKey(kInStore, h.large));
     PricingCellControl *regular = h.page->cell(pricingCellKey(kInStore, h.regular));
