@@ -23,7 +23,6 @@
 #include "kit/page.h"
 #include "kit/toast.h"
 #include "mock/branch_plan.h"
-#include "platform/future.h"
 #include "shell/services.h"
 #include "state/branch_plan/edits.h"
 #include "state/branch_plan/wire.h"

@@ -10,10 +10,8 @@
 #include "mock/admin/register.h"
 #include "mock/seed_ids.h"
 #include "mock/server.h"
-#include "platform/future.h"
 #include "platform/testing/run_task.h"
 #include "platform/widgets/providers.h"
-#include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -116,15 +114,8 @@ struct BuilderHarness : pages::testing::AreaFixture
     // Leaves the page through the shell's guards; answers what leaving answered.
     std::optional<bool> leave(std::optional<bool> press)
     {
-        auto guards = container->read(shell::dashLeaveGuardsProvider);
-        auto answer = std::make_shared<std::optional<bool>>();
-        platform::runDetached(
-            [](std::shared_ptr<shell::DashLeaveGuards> g,
-               std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-                *out = co_await g->leave(QStringLiteral("/branch-setup"));
-            }(guards, answer),
-            "leave the page");
-        pages::testing::settle();
+        const auto answer
+            = pages::testing::leaveThroughGuards(*container, QStringLiteral("/branch-setup"));
         if (press)
             this->answer(*press);
         return *answer;

@@ -7,7 +7,6 @@
 
 #include "kit/display.h"
 #include "pages/form_page.h"
-#include "platform/future.h"
 #include "shell/services.h"
 
 #include <QLabel>
