@@ -21,6 +21,7 @@
 #include "kit/more_row.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
+#include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/catalog/ingredients.h"
@@ -98,6 +99,9 @@ pages::FormPage *parLevelsForm(platform::ProviderContainer &container, const QSt
     pages::FormPageSpec page;
     page.texts.unsaved = t(QStringLiteral("inventory.catalog.parsUnsaved"));
     page.texts.allSaved = t(QStringLiteral("inventory.catalog.parsSaved"));
+    // The bar floats over the drawer's viewport; the drawer's column keeps its room at its end,
+    // under the history, not inside the levels' box.
+    page.keepsRoom = false;
     auto *form = new pages::FormPage(container, parForm(), std::move(host), std::move(page));
     form->load(boost::json::object{{"par_min", nullptr}, {"par_max", nullptr}});
     pages::FormView *view = form->form();
@@ -200,6 +204,9 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
         column->addWidget(m_history);
     }
     column->addStretch(1);
+    // The levels' bar floats over the drawer's end: the history's last line clears it.
+    if (m_pars)
+        column->addSpacing(kit::DashSaveBar::reservedHeight());
 
     auto *edit = new kit::DashButton(t(QStringLiteral("common.edit")));
     edit->setObjectName(QStringLiteral("ingredient-drawer-edit"));

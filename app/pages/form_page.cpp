@@ -44,7 +44,8 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     const state::Translator t = container.read(state::tProvider);
     auto *content = new QWidget;
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 0, 0, page.bar ? kit::DashSaveBar::reservedHeight() : 0);
+    m_column->setContentsMargins(
+        0, 0, 0, page.bar && page.keepsRoom ? kit::DashSaveBar::reservedHeight() : 0);
     m_column->setSpacing(16);
     buildForm(m_column);
     m_column->addStretch(1);

@@ -9,6 +9,7 @@
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/many_rows.h"
+#include "pages/testing/save_bar_end.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
@@ -30,6 +31,7 @@
 #include "inventory/data/inventory_queries.h"
 
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -446,6 +448,38 @@ TEST(IngredientsPage, AHistoryOfAHundredThousandMovementsShowsTheFirstAndTellsTh
     ASSERT_TRUE(drawer);
     ASSERT_TRUE(drawer->history());
     pages::testing::expectFirstRowsAndTheRestTold(*drawer->history(), QStringLiteral("movement-m"));
+}
+
+// The levels' bar stood at the drawer's bottom over the history while the room kept for it stood
+// empty under the levels. It floats over the drawer's viewport, the levels' box ends at its fields
+// and the history's end clears the bar once scrolled to.
+TEST(IngredientsPage, TheLevelsBarFloatsOverTheDrawerAndNoRoomStandsEmptyUnderTheLevels)
+{
+    for (const auto &[language, width] : std::vector<std::pair<QString, int>>{
+             {QStringLiteral("en"), 1280}, {QStringLiteral("ar"), 700}}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language, true, true, width);
+        IngredientDrawer *drawer = openedDrawer(h);
+        ASSERT_TRUE(drawer && drawer->pars());
+        pages::FormPage *pars = drawer->pars();
+        pars->draft().setValue(QStringLiteral("par_min"), QStringLiteral("5"));
+        settle();
+        kit::DashSaveBar *bar = pars->saveBar();
+        ASSERT_TRUE(bar->isVisible());
+        auto *scroll = drawer->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(bar->parentWidget(), scroll->viewport());
+        const QWidget *levels
+            = drawer->findChild<QWidget *>(QStringLiteral("ingredient-drawer-pars"));
+        const QWidget *field = pars->form()->textField(QStringLiteral("par_min"));
+        ASSERT_TRUE(levels && field);
+        const int fieldEnd = field->mapTo(levels, QPoint(0, field->height())).y();
+        EXPECT_LT(levels->height() - fieldEnd, kit::DashSaveBar::reservedHeight());
+        pages::testing::scrollToEnd(h.window);
+        settle();
+        pages::testing::expectEndAboveSaveBar(*scroll->widget(), h.window, *bar,
+                                              *drawer->history());
+    }
 }
 
 } // namespace ingredients_tests

@@ -326,6 +326,20 @@ TEST(ReceiveDialog, TheOrderedUnitIsInTheDialogsLanguage)
     const QString all = texts.join(u'|');
     EXPECT_TRUE(all.contains(QStringLiteral("كجم"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("kg"))) << all.toStdString();
+    // The figure in the figures' face, its unit a word in the text face beside it.
+    const QLabel *figure = nullptr;
+    const QLabel *unit = nullptr;
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->objectName().endsWith(QLatin1String("-0-ordered")))
+            figure = label;
+        if (label->objectName().endsWith(QLatin1String("-0-orderedUnit")))
+            unit = label;
+    }
+    ASSERT_TRUE(figure && unit);
+    EXPECT_FALSE(figure->text().contains(QStringLiteral("كجم"))) << figure->text().toStdString();
+    EXPECT_EQ(figure->font(), design::DashType::mono().font());
+    EXPECT_EQ(unit->text(), QStringLiteral("كجم"));
+    EXPECT_EQ(unit->font(), design::DashType::body().font());
 }
 
 TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
