@@ -347,6 +347,8 @@ TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
     EXPECT_TRUE(large->errorLabel()->isVisibleTo(large));
     EXPECT_EQ(large->errorLabel()->text(), QStringLiteral("Use a point for decimals"));
     EXPECT_FALSE(regular->errorLabel()->isVisibleTo(regular));
+    // The row keeps its height: the reason takes the caption's place, the price is not squeezed.
+    EXPECT_EQ(large->priceField()->height(), regular->priceField()->height());
     h.type(kInStore, h.large, QStringLiteral("1.2"));
     EXPECT_FALSE(large->errorLabel()->isVisibleTo(large));
 }
