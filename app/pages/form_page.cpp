@@ -39,7 +39,7 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     const state::Translator t = container.read(state::tProvider);
     auto *content = new QWidget;
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    m_column->setContentsMargins(0, 0, 0, page.keepsRoom ? kit::DashSaveBar::reservedHeight() : 0);
     m_column->setSpacing(16);
     buildForm(m_column);
     m_column->addStretch(1);

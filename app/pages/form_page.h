@@ -31,6 +31,10 @@ struct FormPageSpec
     // A wizard's step: always there to be saved (its save moves the wizard on), the bar saying
     // this while nothing is edited or saving. Empty for a page of its own.
     QString stepPrompt;
+    // The form's column keeps the bar's room at its end. A form standing among more in its scroll
+    // area (a drawer's levels above its history) keeps none: that column keeps it at its own
+    // end, under the last of what scrolls, so no room stands empty under the fields.
+    bool keepsRoom = true;
 };
 
 class FormPage : public FormHost

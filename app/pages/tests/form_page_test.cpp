@@ -234,5 +234,50 @@ TEST(FormPage, AnEditBesideTheFormIsUnsavedUntilDiscarded)
     EXPECT_FALSE(page->leaveGuard()->dirty());
 }
 
+// A form standing among more in its scroll area (a drawer's levels above its history) keeps no
+// room under its fields; the column it stands in keeps it at its end, and the bar floats over the
+// viewport, clear of the last line once scrolled to the end.
+TEST(FormPage, AFormAmongMoreKeepsNoRoomOfItsOwnAndItsBarFloatsOverTheViewport)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    FormPageSpec spec;
+    spec.keepsRoom = false;
+    auto *form = new FormPage(*fixture.container, nameForm(), savingHost(QStringLiteral("among")),
+                              std::move(spec));
+    form->load(boost::json::object{{"name", "Oak"}});
+    column->addWidget(form);
+    auto *after = new QWidget;
+    after->setFixedHeight(900);
+    column->addWidget(after);
+    column->addSpacing(kit::DashSaveBar::reservedHeight());
+    scroll->setWidget(content);
+    window.setCentralWidget(scroll);
+    window.resize(700, 420);
+    window.show();
+    settle();
+
+    QLineEdit *line = form->form()->textField(kTallName)->input()->lineEdit();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("s"));
+    settle();
+    kit::DashSaveBar *bar = form->saveBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->parentWidget(), scroll->viewport());
+    // No empty room under the field: what follows the form starts right after it.
+    const QWidget *field = form->form()->textField(kTallName);
+    const int fieldEnd = field->mapTo(content, QPoint(0, field->height())).y();
+    EXPECT_LT(after->y() - fieldEnd, kit::DashSaveBar::reservedHeight());
+    pages::testing::scrollToEnd(window);
+    settle();
+    pages::testing::expectEndAboveSaveBar(*content, window, *bar, *after);
+}
+
 } // namespace
 } // namespace velto::pages
