@@ -323,8 +323,8 @@ void IngredientDrawer::apply()
     const double onHand = row ? row->onHand : 0;
     // Nothing on hand (or below zero) leaves nothing to waste.
     m_waste->setPressEnabled(onHand > 0);
-    m_onHand->setValue(kit::dashFigure(quantityText(format, t, onHand, m_item.unit)),
-                       isBelowZero(onHand), t(QStringLiteral("inventory.catalog.belowZero")));
+    m_onHand->setValue(kit::dashFigure(format.fmtNumber(onHand)), isBelowZero(onHand),
+                       t(QStringLiteral("inventory.catalog.belowZero")), unitLabel(t, m_item.unit));
     if (row && row->lastCountedAt) {
         state::TranslateOptions options;
         options.args["when"]
@@ -424,12 +424,11 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         end->setSpacing(2);
         state::NumberOptions signedNumber;
         signedNumber.signDisplay = state::SignDisplay::ExceptZero;
-        QString quantity = quantityText(format, t, movement.quantity, movement.unit, signedNumber);
-        quantity = kit::dashFigure(quantity);
-        auto *qty = drawerText(quantity, design::DashType::mono(),
-                               movement.quantity < 0 ? colours.danger : colours.success, row);
+        auto *qty = new kit::OnHandFigure(row);
         qty->setObjectName(QStringLiteral("movement-qty-") + movement.id);
-        qty->setAlignment(Qt::AlignTrailing);
+        qty->setColor(movement.quantity < 0 ? colours.danger : colours.success);
+        qty->setValue(kit::dashFigure(format.fmtNumber(movement.quantity, signedNumber)), false,
+                      QString(), unitLabel(t, movement.unit));
         end->addWidget(qty);
         auto *balance
             = drawerText(kit::dashFigure(format.fmtNumber(movement.balanceAfter)),

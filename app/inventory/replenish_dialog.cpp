@@ -45,9 +45,6 @@ constexpr int kReplenishDialogWidth = 2048 / 3 + 48;
 constexpr int kReplenishFigureWidth = 48;
 constexpr int kReplenishUnitWidth = 40;
 constexpr int kTableMinWidth = 530;
-constexpr int kFigureWidth = 80;
-constexpr int kSendWidth = 96;
-constexpr int kTickWidth = 44;
 
 ReplenishmentKey suggestionKey(const QString &branchId, const QString &warehouseId)
 {

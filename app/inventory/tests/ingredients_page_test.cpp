@@ -11,10 +11,14 @@
 #include "pages/testing/many_rows.h"
 #include "pages/testing/save_bar_end.h"
 
+#include "design/clipped_text.h"
+#include "design/theme.h"
+
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
@@ -430,6 +434,65 @@ TEST(IngredientsPage, ANewerStockRowKeepsTheTypedLevel)
 
 namespace velto::inventory {
 namespace ingredients_tests {
+
+// A quantity read "4,000 ml" in one monospace label in the list's stock columns, the drawer's
+// figure and its history: each figure keeps the figures' face, its unit beside it is a word in the
+// language's text, and neither is cut.
+TEST(IngredientsPage, AQuantitysUnitIsAWordBesideItsFigureInTheListAndTheDrawer)
+{
+    const auto expectWhole = [](const kit::OnHandFigure *figure, const QString &unit) {
+        EXPECT_EQ(figure->unit(), unit);
+        EXPECT_FALSE(figure->figure().contains(unit)) << figure->figure().toStdString();
+        EXPECT_FALSE(figure->text()->isCut()) << figure->figure().toStdString();
+        EXPECT_FALSE(figure->unitText()->isCut()) << figure->figure().toStdString();
+    };
+    const struct
+    {
+        const char *language;
+        int width;
+        QString unit;
+    } cases[] = {
+        {"en", 993, QStringLiteral("ml")},
+        {"ar", 700, QStringLiteral("مل")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.language);
+        Harness h(QString::fromLatin1(row.language), true, true, row.width);
+        h.answer(QStringLiteral("GET /inventory/branches/b1/movements"),
+                 R"([{"balance_after":-350,"below_zero":true,"branch_id":"b1",)"
+                 R"("created_at":"2026-05-01T09:30:00Z","id":"m1","ingredient_name":"Oat",)"
+                 R"("movement_type":"waste","org_ingredient_id":"oat","quantity":-20,)"
+                 R"("unit":"ml","unit_cost":12}])");
+        QStringList shown;
+        // Not a QObject of its own: findChildren would not tell it from any widget.
+        for (const QWidget *each : h.page->table()->findChildren<QWidget *>()) {
+            const auto *figure = dynamic_cast<const kit::OnHandFigure *>(each);
+            if (!figure || !figure->isVisible())
+                continue;
+            shown << kit::dashFigureInner(figure->figure());
+            expectWhole(figure, row.unit);
+        }
+        // The on-hand figures and the reorder point's.
+        EXPECT_TRUE(shown.contains(QStringLiteral("30,000"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("4,000"))) << shown.join(u'|').toStdString();
+
+        h.page->openDrawer(QStringLiteral("oat"));
+        settle();
+        auto *drawer = static_cast<IngredientDrawer *>(
+            h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host")));
+        ASSERT_TRUE(drawer);
+        ASSERT_TRUE(drawer->onHand());
+        expectWhole(drawer->onHand(), row.unit);
+        EXPECT_TRUE(drawer->onHand()->belowZero());
+        auto *moved = dynamic_cast<kit::OnHandFigure *>(
+            drawer->findChild<QWidget *>(QStringLiteral("movement-qty-m1")));
+        ASSERT_TRUE(moved);
+        expectWhole(moved, row.unit);
+        EXPECT_TRUE(kit::dashFigureInner(moved->figure()).endsWith(QStringLiteral("20")));
+        EXPECT_FALSE(moved->belowZero());
+        EXPECT_EQ(moved->text()->color(), design::VeltoTheme::of(drawer).colors().danger);
+    }
+}
 
 // A history of 100,000 movements made a row of widgets each inside the drawer.
 TEST(IngredientsPage, AHistoryOfAHundredThousandMovementsShowsTheFirstAndTellsTheRest)
