@@ -1,7 +1,5 @@
 // Build step: unpacks a bundled WOFF font into the plain font the program registers, so that
-// start-up neither inflates it nor holds a copy, with the direction marks the face lacks mapped to
-// its invisible glyph.
-#include "design/sfnt_marks.h"
+// start-up neither inflates it nor holds a copy.
 #include "design/woff.h"
 
 #include <QFile>
@@ -19,14 +17,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;
     }
-    const QByteArray plain = velto::design::sfntFromWoff(in.readAll());
-    if (plain.isEmpty()) {
-        std::fprintf(stderr, "%s is not a WOFF 1.0 font\n", argv[1]);
-        return 1;
-    }
-    const QByteArray sfnt = velto::design::sfntWithDirectionMarks(plain);
+    const QByteArray sfnt = velto::design::sfntFromWoff(in.readAll());
     if (sfnt.isEmpty()) {
-        std::fprintf(stderr, "%s holds a malformed font table\n", argv[1]);
+        std::fprintf(stderr, "%s is not a WOFF 1.0 font\n", argv[1]);
         return 1;
     }
     QFile out(QString::fromLocal8Bit(argv[2]));
