@@ -12,8 +12,31 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace velto::settings {
+
+namespace {
+
+// A chosen item's chip in a bordered box with rounded corners. Painted: a style sheet on each
+// chip had its label and button polished and measured through the style sheet's rules.
+class ItemChip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(design::VeltoTheme::of(this).colors().border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+} // namespace
 
 EligibleItemsControl::EligibleItemsControl(platform::ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
@@ -104,17 +127,40 @@ void EligibleItemsControl::update()
 void EligibleItemsControl::showChips()
 {
     const state::Translator t = m_watcher.container().read(state::tProvider);
+    const auto removeName = [&t](const QString &name) {
+        state::TranslateOptions args;
+        args.args["item"] = name.toStdString();
+        return t(QStringLiteral("staffPool.itemRemove"), args);
+    };
+    // The same chips with other names (the menu's answer came, another language): renamed in
+    // place rather than made again.
+    const QString chipsFor = t.language()
+                             + (m_enabled ? QStringLiteral("|on|") : QStringLiteral("|off|"))
+                             + m_ids.join(QLatin1Char(','));
+    if (chipsFor == m_chipsFor) {
+        for (const QString &id : m_ids) {
+            const QString name = staffPoolItemName(m_items, id);
+            if (auto *label = m_chips->findChild<QLabel *>(QStringLiteral("spl-chip-name-") + id))
+                label->setText(name);
+            if (auto *remove
+                = m_chips->findChild<QWidget *>(QStringLiteral("spl-chip-remove-") + id))
+                remove->setAccessibleName(removeName(name));
+        }
+        return;
+    }
+    m_chipsFor = chipsFor;
     for (QWidget *chip : m_chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         delete chip;
     m_chips->setVisible(!m_ids.isEmpty());
     for (const QString &id : m_ids) {
         const QString name = staffPoolItemName(m_items, id);
-        auto *chip = new QWidget(m_chips);
+        auto *chip = new ItemChip(m_chips);
         chip->setObjectName(QStringLiteral("spl-chip-") + id);
         auto *row = new QHBoxLayout(chip);
         row->setContentsMargins(8, 2, 8, 2);
         row->setSpacing(4);
         QLabel *label = kit::styledLabel(name, design::DashType::smallStrong(), chip);
+        label->setObjectName(QStringLiteral("spl-chip-name-") + id);
         label->setTextFormat(Qt::PlainText);
         row->addWidget(label);
         auto *remove = new kit::DashButton({}, chip);
@@ -122,16 +168,10 @@ void EligibleItemsControl::showChips()
         remove->setVariant(kit::DashButtonVariant::Ghost);
         remove->setButtonSize(kit::DashButtonSize::Compact);
         remove->setIcon(QStringLiteral("x"));
-        state::TranslateOptions args;
-        args.args["item"] = name.toStdString();
-        remove->setAccessibleName(t(QStringLiteral("staffPool.itemRemove"), args));
+        remove->setAccessibleName(removeName(name));
         remove->setPressEnabled(m_enabled);
         remove->setAction([this, id] { toggle(id); });
         row->addWidget(remove);
-        chip->setAttribute(Qt::WA_StyledBackground);
-        chip->setStyleSheet(
-            QStringLiteral("#%1 { border: 1px solid %2; border-radius: 8px; }")
-                .arg(chip->objectName(), design::VeltoTheme::of(this).colors().border.name()));
         m_chips->layout()->addWidget(chip);
     }
 }

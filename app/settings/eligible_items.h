@@ -54,6 +54,7 @@ private:
     kit::DashPopover *m_popover = nullptr;
     QWidget *m_chips = nullptr;
     std::optional<QString> m_shape;
+    QString m_chipsFor; // the language, whether on, and the ids the chips were made for
 };
 
 } // namespace velto::settings

@@ -18,6 +18,9 @@
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace velto::settings {
 
@@ -42,6 +45,7 @@ void QrPage::build(const state::Translator &t)
     delete m_content;
     m_tables = nullptr;
     m_placeForm = nullptr;
+    m_later.clear();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -58,12 +62,24 @@ void QrPage::build(const state::Translator &t)
         column->addWidget(section(t(QStringLiteral("settings.qr.section.org")), body, org));
         QVBoxLayout *branch = nullptr;
         column->addWidget(section(t(QStringLiteral("settings.qr.section.branch")), body, branch));
-        for (const QrKindInfo &info : qrKinds())
-            (info.orgWide ? org : branch)->addWidget(kindCard(info, t));
         QVBoxLayout *tables = nullptr;
         column->addWidget(section(t(QStringLiteral("settings.qr.section.tables")), body, tables));
-        m_tables = new QrTableCodes(m_branchId, this);
-        tables->addWidget(m_tables);
+        // Under their headings, one piece a rest after the page's first frame: the kinds' cards
+        // (the in-mall one with its place form alone), then the tables. Made with the page, they
+        // held the open's run past a frame.
+        const auto cards = [this, t](QVBoxLayout *into, std::vector<QrKind> kinds) {
+            return [this, t, into, kinds = std::move(kinds)] {
+                for (const QrKind kind : kinds)
+                    into->addWidget(kindCard(qrKindInfo(kind), t));
+            };
+        };
+        m_later = {cards(org, {QrKind::OrgOrder, QrKind::OrgBooking}),
+                   cards(branch, {QrKind::BranchOrder, QrKind::BranchBooking}),
+                   cards(branch, {QrKind::BranchOrderInMall}), [this, tables] {
+                       m_tables = new QrTableCodes(m_branchId, this);
+                       tables->addWidget(m_tables);
+                   }};
+        std::reverse(m_later.begin(), m_later.end());
     }
     column->addStretch(1);
     auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
@@ -71,6 +87,20 @@ void QrPage::build(const state::Translator &t)
     m_content = scaffold;
     m_outer->addWidget(scaffold);
     refreshCards();
+    if (m_frame->passed() && !m_later.empty())
+        m_laterTimer->start();
+}
+
+void QrPage::buildLater()
+{
+    if (m_later.empty())
+        return;
+    const std::function<void()> piece = std::move(m_later.back());
+    m_later.pop_back();
+    piece();
+    refreshCards();
+    if (!m_later.empty())
+        m_laterTimer->start();
 }
 
 QWidget *QrPage::optionsBar(const state::Translator &t)

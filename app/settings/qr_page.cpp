@@ -13,7 +13,9 @@
 #include "kit/page.h"
 #include "kit/select.h"
 #include "kit/toast.h"
+#include "pages/first_frame.h"
 #include "pages/form_view.h"
+#include "pages/paced_timer.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/scope/state.h"
@@ -27,6 +29,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -130,12 +133,21 @@ QrTableCodes::QrTableCodes(std::optional<QString> branchId, QWidget *parent)
     update();
 }
 
+int QrTableCodes::columnsWanted() const
+{
+    const int width = window()->width();
+    if (m_builtShape.endsWith(QLatin1String("loading")))
+        return width >= 640 ? 4 : 2;
+    if (m_builtShape.endsWith(QLatin1String("listed")) && !m_codes.empty())
+        return width >= 1024 ? 4 : width >= 640 ? 3 : 2;
+    return 0;
+}
+
 void QrTableCodes::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int width = window()->width();
-    const int columns = width >= 1024 ? 4 : width >= 640 ? 3 : 2;
-    if (m_builtColumns && columns != m_builtColumns)
+    // Only what stands in columns is made again, and only for another count of them.
+    if (columnsWanted() != m_builtColumns)
         rebuild(m_watcher.container().read(state::tProvider));
 }
 
@@ -187,8 +199,7 @@ void QrTableCodes::rebuild(const state::Translator &t)
     content->addLayout(head);
     content->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.tables.description")),
                                            design::DashType::body(), c.textMuted, shown));
-    const int width = window()->width();
-    m_builtColumns = width >= 1024 ? 4 : width >= 640 ? 3 : 2;
+    m_builtColumns = columnsWanted();
     if (m_builtShape.endsWith(QLatin1String("pick"))) {
         content->addWidget(kit::plainTextLabel(t(QStringLiteral("settings.qr.tables.pickBranch")),
                                                design::DashType::body(), c.textMuted, shown));
@@ -200,7 +211,7 @@ void QrTableCodes::rebuild(const state::Translator &t)
         auto *grid = new QGridLayout(tiles);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setSpacing(8);
-        const int across = width >= 640 ? 4 : 2;
+        const int across = m_builtColumns;
         for (int i = 0; i < 4; ++i)
             grid->addWidget(kit::dashSkeleton(std::nullopt, 80, 12, tiles), i / across, i % across);
         for (int column = 0; column < across; ++column)
@@ -355,6 +366,11 @@ QrPage::QrPage(QWidget *parent)
     m_place.loadNew();
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    m_laterTimer = new QTimer(this);
+    m_laterTimer->setSingleShot(true);
+    m_laterTimer->setInterval(pages::kRestPause);
+    pages::pacedOn(m_laterTimer, this, [this] { buildLater(); });
+    m_frame = new pages::FirstFrame(this, [this] { buildLater(); });
     update();
 }
 

@@ -17,7 +17,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -25,6 +27,7 @@ class DashButton;
 } // namespace velto::kit
 
 namespace velto::pages {
+class FirstFrame;
 class FormView;
 } // namespace velto::pages
 
@@ -55,6 +58,9 @@ private:
     void update();
     void rebuild(const state::Translator &t);
     void setPrinting(bool printing);
+    // How many across what is shown stands at this window's width: the codes' grid, the loading
+    // tiles; zero for what does not depend on it.
+    [[nodiscard]] int columnsWanted() const;
 
     std::optional<QString> m_branchId;
     QList<api::BranchTable> m_tables;
@@ -95,6 +101,7 @@ protected:
 private:
     void update();
     void build(const state::Translator &t);
+    void buildLater();
     void refreshCards();
     void arrangeResults();
     [[nodiscard]] bool available(QrKind kind) const;
@@ -106,6 +113,10 @@ private:
     QVBoxLayout *m_outer = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QrTableCodes> m_tables;
+    // The kinds' cards and the tables, made one piece a rest once the page's first frame is out.
+    std::vector<std::function<void()>> m_later;
+    pages::FirstFrame *m_frame = nullptr;
+    QTimer *m_laterTimer = nullptr;
     bool m_card = true;
     int m_dpi = 600;
     std::map<QrKind, api::QrResponse> m_answers;

@@ -14,6 +14,7 @@
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
+#include "pages/first_frame.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
 #include "state/authz/state.h"
@@ -237,6 +238,7 @@ StaffPoolPage::StaffPoolPage(QWidget *parent)
     setObjectName(QStringLiteral("spl-page"));
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
+    m_frame = new pages::FirstFrame(this, [this] { update(); });
     update();
 }
 
@@ -261,7 +263,8 @@ void StaffPoolPage::update()
         settings = m_watcher.watch(staffPoolSettingsProvider(branch));
         shape += *orgId + QLatin1Char('|') + branch
                  + (canEdit ? QStringLiteral("|edit") : QStringLiteral("|read"))
-                 + (settings.hasValue()                            ? QStringLiteral("|form")
+                 + (settings.hasValue()
+                        ? (m_frame->passed() ? QStringLiteral("|form") : QStringLiteral("|loading"))
                     : settings.hasError() && !settings.isLoading() ? QStringLiteral("|failed")
                                                                    : QStringLiteral("|loading"));
     }
@@ -274,10 +277,11 @@ void StaffPoolPage::update()
         for (const state::FormField &field : m_form->draft().spec().fields)
             if (m_form->draft().dirty(field.key))
                 typed.insert(field.key, m_form->draft().value(field.key));
-    delete m_content.data();
+    delete m_shown.data();
     m_form = nullptr;
     const QString title = t(QStringLiteral("staffPool.settingsTitle"));
     if (shape.endsWith(QLatin1String("restricted"))) {
+        delete m_content.data();
         m_content = new SetupRefusalPane({title, t(QStringLiteral("common.restrictedTitle")),
                                           t(QStringLiteral("staffPool.noAccess")),
                                           QStringLiteral("lock"), QStringLiteral("spl-restricted")},
@@ -317,12 +321,25 @@ void StaffPoolPage::update()
             m_form->draft().setValue(at.key(), at.value());
         body = m_form;
     }
-    kit::DashPageHeaderSpec header;
-    header.title = title;
-    header.subtitle = t(QStringLiteral("staffPool.settingsSubtitle"));
-    m_content = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
-                                          false, this);
-    m_outer->addWidget(m_content);
+    m_shown = body;
+    // The page's frame stays while what it holds changes: made again with the form, its header
+    // was measured and its entrance played a second time in the run that made the form.
+    if (!m_holder || m_holderLanguage != t.language()) {
+        delete m_content.data();
+        m_holder = new QWidget;
+        auto *holding = new QVBoxLayout(m_holder);
+        holding->setContentsMargins(0, 0, 0, 0);
+        holding->addWidget(body);
+        kit::DashPageHeaderSpec header;
+        header.title = title;
+        header.subtitle = t(QStringLiteral("staffPool.settingsSubtitle"));
+        m_content = new kit::DashPageScaffold(std::move(header), m_holder,
+                                              kit::DashPageWidth::Reading, false, this);
+        m_holderLanguage = t.language();
+        m_outer->addWidget(m_content);
+        return;
+    }
+    m_holder->layout()->addWidget(body);
 }
 
 } // namespace velto::settings

@@ -21,6 +21,10 @@ namespace velto::kit {
 class DashButton;
 } // namespace velto::kit
 
+namespace velto::pages {
+class FirstFrame;
+} // namespace velto::pages
+
 namespace velto::settings {
 
 class EligibleItemsControl;
@@ -74,7 +78,13 @@ private:
     platform::widgets::ProviderWatcher m_watcher;
     QVBoxLayout *m_outer = nullptr;
     QPointer<QWidget> m_content;
+    // Inside the page's scaffold: what the page shows now (a skeleton, the form, a failure).
+    QPointer<QWidget> m_holder;
+    QString m_holderLanguage;
+    QPointer<QWidget> m_shown;
     QPointer<StaffPoolSettingsForm> m_form;
+    // The form is made once the page's first frame is out: with the frame it held the open's run.
+    pages::FirstFrame *m_frame = nullptr;
     std::optional<QString> m_built;
 };
 

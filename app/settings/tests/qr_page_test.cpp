@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,10 @@ struct QrHarness : pages::testing::AreaFixture
         page = new QrPage(&window);
         window.setCentralWidget(page);
         window.show();
+        settle();
+        // The kinds' cards and the tables come one piece a rest after the page's first frame.
+        if (scope.orgId)
+            (void)QTest::qWaitFor([this] { return page->tables() != nullptr; }, 2000);
         settle();
     }
     [[nodiscard]] std::vector<api::ApiRequest> gets(const QString &path) const
@@ -360,17 +365,80 @@ TEST(QrPageTest, TheTablesLoadAsFourTiles)
         h.start();
         platform::widgets::setProviderContainer(&h.window, h.container.get());
         h.window.resize(width, 900);
-        // Looked at before the tables' answer, which comes in a later turn.
-        auto *page = new QrPage(&h.window);
-        h.window.setCentralWidget(page);
+        auto *host = new QWidget(&h.window);
+        h.window.setCentralWidget(host);
         h.window.show();
-        auto *tiles = page->findChild<QWidget *>(QStringLiteral("qr-tables-loading"));
+        // Looked at before the tables' answer, which comes in a later turn.
+        auto *tables = new QrTableCodes(QStringLiteral("b1"), host);
+        auto *tiles = tables->findChild<QWidget *>(QStringLiteral("qr-tables-loading"));
         ASSERT_TRUE(tiles);
         auto *grid = qobject_cast<QGridLayout *>(tiles->layout());
         ASSERT_TRUE(grid);
         EXPECT_EQ(grid->count(), 4);
         EXPECT_EQ(grid->columnCount(), width >= 640 ? 4 : 2);
     }
+}
+
+// The kinds' cards and the tables wait for the page's first frame: a page not yet shown holds its
+// options and headings only; once shown and painted, every card and the tables come.
+TEST(QrPageTest, TheCardsAndTablesComeAfterThePagesFirstFrame)
+{
+    QrHarness h;
+    h.start();
+    platform::widgets::setProviderContainer(&h.window, h.container.get());
+    h.window.resize(1280, 900);
+    h.page = new QrPage(&h.window);
+    h.window.setCentralWidget(h.page);
+    settle();
+    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-options")));
+    EXPECT_FALSE(h.page->tables());
+    for (const QrKindInfo &info : qrKinds())
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("qr-kind-")
+                                                  + QString::fromLatin1(info.name)))
+            << info.name;
+
+    h.window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&h] { return h.page->tables() != nullptr; }, 2000));
+    for (const QrKindInfo &info : qrKinds())
+        EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("qr-kind-")
+                                                 + QString::fromLatin1(info.name)))
+            << info.name;
+}
+
+// A new width makes the tables' section again only where what it shows stands in columns, and
+// only for another count of them: the make button keeps its focus across a resize, while the
+// codes' grid goes from four across to three.
+TEST(QrPageTest, AResizeRemakesTheTablesOnlyForAnotherCountOfColumns)
+{
+    QrHarness h;
+    h.open();
+    QPointer<kit::DashButton> make
+        = h.page->findChild<kit::DashButton *>(QStringLiteral("qr-tables-make"));
+    ASSERT_TRUE(make);
+    make->setFocus();
+    h.window.resize(700, 900);
+    settle();
+    EXPECT_TRUE(make);
+    EXPECT_TRUE(make && make->hasFocus());
+
+    h.window.resize(1280, 900);
+    settle();
+    h.page->tables()->makeAll();
+    settle();
+    // The columns of the grid that holds the first table's tile.
+    const auto columns = [&h] {
+        auto *tile = h.page->findChild<QWidget *>(QStringLiteral("qr-table-t1"));
+        if (!tile)
+            return 0;
+        for (QGridLayout *grid : tile->parentWidget()->findChildren<QGridLayout *>())
+            if (grid->indexOf(tile) >= 0)
+                return grid->columnCount();
+        return 0;
+    };
+    EXPECT_EQ(columns(), 4);
+    h.window.resize(700, 900);
+    settle();
+    EXPECT_EQ(columns(), 3);
 }
 
 TEST(QrPageTest, AFailingTableShowsNoneOfTheNewCodes)

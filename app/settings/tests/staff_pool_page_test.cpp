@@ -9,6 +9,7 @@
 
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
+#include "kit/page.h"
 #include "kit/save_bar.h"
 #include "state/forms/form_draft.h"
 
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTest>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -109,7 +111,14 @@ struct StaffPoolHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        // The form comes once the page's first frame is out and the loop has waited.
+        (void)QTest::qWaitFor([this] { return !loading(); }, 2000);
+        settle();
         return page->form();
+    }
+    [[nodiscard]] bool loading() const
+    {
+        return page->findChild<QWidget *>(QStringLiteral("spl-loading")) != nullptr;
     }
     [[nodiscard]] std::vector<json::value> puts() const
     {
@@ -340,6 +349,32 @@ TEST(StaffPoolPageTest, AReaderCanChangeNothing)
     EXPECT_FALSE(remove->isActive());
     form->items()->toggle(americano);
     EXPECT_FALSE(form->draft().dirty());
+}
+
+// The form waits for the page's first frame: with the settings in before the window shows, the
+// page holds its skeleton; once shown and painted, the form takes the skeleton's place in the same
+// page frame, its heading not made again.
+TEST(StaffPoolPageTest, TheFormComesAfterThePagesFirstFrameInTheSamePageFrame)
+{
+    StaffPoolHarness h;
+    h.start(QStringLiteral("en"));
+    platform::widgets::setProviderContainer(&h.window, h.container.get());
+    h.window.resize(1280, 900);
+    h.page = new StaffPoolPage(&h.window);
+    h.window.setCentralWidget(h.page);
+    settle();
+    EXPECT_EQ(h.sent(QStringLiteral("GET"), QStringLiteral("/staff-pool/settings")).size(), 1U);
+    EXPECT_FALSE(h.page->form());
+    EXPECT_TRUE(h.loading());
+    const QPointer<kit::DashPageScaffold> frame = h.page->findChild<kit::DashPageScaffold *>();
+    ASSERT_TRUE(frame);
+
+    h.window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&h] { return h.page->form() != nullptr; }, 2000));
+    EXPECT_FALSE(h.loading());
+    EXPECT_TRUE(frame);
+    EXPECT_TRUE(frame->isAncestorOf(h.page->form()));
+    EXPECT_EQ(h.page->findChildren<kit::DashPageScaffold *>().size(), 1);
 }
 
 TEST(StaffPoolPageTest, AUserWithoutEitherRightIsRefused)
