@@ -62,6 +62,7 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
     , m_spec(std::move(spec))
     , m_field(view.draft().spec().field(m_key))
 {
+    m_narrow = m_spec.startWidth > 0 && m_spec.startWidth < m_spec.narrowBelow;
     build();
     QPointer<FormLines> self(this);
     FormEditor editor;

@@ -161,7 +161,19 @@ struct EditorHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        awaitLines();
         return page->editor();
+    }
+    // The slots' and the windows' lines come after the form's first frames.
+    void awaitLines() const
+    {
+        (void)QTest::qWaitFor(
+            [this] {
+                const ComboEditor *editor = page->editor();
+                return !editor || !editor->comboForm() || editor->comboForm()->windowLines();
+            },
+            2000);
+        settle();
     }
     // Replaces the field's text as a user would: select all, delete, type.
     void type(const QString &name, const QString &text)
