@@ -94,6 +94,9 @@ FormLines::FormLines(FormLines &outer, int index, const state::FormField &entry,
     , m_field(&entry)
 {
     setObjectName(outer.objectName() + u'-' + QString::number(index) + u'-' + entry.key);
+    // A narrow line gives its cell little room: the lines inside start narrow too, as its layout
+    // will most likely find them.
+    m_narrow = outer.m_narrow && m_spec.narrowBelow > 0;
     build();
     nameParts();
     // The outer line shows these lines' values once it is shown.
