@@ -32,6 +32,7 @@ class Translator;
 } // namespace velto::state
 
 namespace velto::pages {
+class FirstFrame;
 class FormLines;
 } // namespace velto::pages
 
@@ -88,7 +89,9 @@ public:
         return m_econBody;
     }
     [[nodiscard]] QString title() const;
+    // The slots' and the windows' lines; none until made, after the form's first frame.
     [[nodiscard]] pages::FormLines *slotLines() const { return m_slotLines; }
+    [[nodiscard]] pages::FormLines *windowLines() const { return m_windowLines; }
     [[nodiscard]] ComboPriceCheck *priceCheck() const { return m_priceCheck; }
     [[nodiscard]] kit::DashImageUploader *uploader() const { return m_uploader; }
     [[nodiscard]] bool imageBeside() const { return m_imageBeside; }
@@ -105,7 +108,9 @@ protected:
 
 private:
     [[nodiscard]] QWidget *buildGeneral();
-    void buildEditors();
+    // The slots' lines, then the windows', one part a frame after the form's first.
+    void buildLines();
+    [[nodiscard]] QWidget *linesBox();
     [[nodiscard]] QWidget *buildLinks();
     void buildUploader();
     void fillSizeLines();
@@ -132,6 +137,8 @@ private:
     pages::FormLines *m_windowLines = nullptr;
     QWidget *m_windowsBox = nullptr;
     ComboPriceCheck *m_priceCheck = nullptr;
+    pages::FirstFrame *m_linesLater = nullptr;
+    int m_linesMade = 0;
 };
 
 class ComboEditor : public QWidget

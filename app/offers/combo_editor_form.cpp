@@ -18,6 +18,7 @@
 #include "kit/form_fields.h"
 #include "kit/icon.h"
 #include "kit/select.h"
+#include "pages/first_frame.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
 #include "pages/image_pick.h"
@@ -130,7 +131,10 @@ ComboForm::ComboForm(platform::ProviderContainer &container,
     sections->setSpacing(28);
     sections->removeWidget(form());
     QWidget *general = buildGeneral();
-    buildEditors();
+    // The slots and the windows stand below the general fields: their lines come once the form's
+    // first frame is out, in boxes that hold their place until then.
+    m_slotsBox = linesBox();
+    m_windowsBox = linesBox();
     // Before the stretch that closes the column.
     int at = sections->count() - 1;
     sections->insertWidget(at++,
@@ -146,6 +150,7 @@ ComboForm::ComboForm(platform::ProviderContainer &container,
     m_priceCheck = new ComboPriceCheck(container);
     menuChanged();
     m_econBody = slotsDraft().economicsBody(draft());
+    m_linesLater = new pages::FirstFrame(this, [this] { buildLines(); });
 }
 
 ComboDraft ComboForm::slotsDraft() const
@@ -243,22 +248,48 @@ void ComboForm::buildUploader()
     static_cast<QVBoxLayout *>(m_imageBox->layout())->insertWidget(0, m_uploader, 0, Qt::AlignTop);
 }
 
-void ComboForm::buildEditors()
+QWidget *ComboForm::linesBox()
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new kit::DashSkeleton(288, 20));
+    return box;
+}
+
+void ComboForm::buildLines()
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_slotLines
-        = new pages::FormLines(*form(), slotKeys::slotList, t,
-                               comboSlotLines(t, m_menu, m_container.read(state::formatProvider)));
-    m_slotsBox = new QWidget;
-    auto *slotsColumn = new QVBoxLayout(m_slotsBox);
-    slotsColumn->setContentsMargins(0, 0, 0, 0);
-    slotsColumn->addWidget(form()->takeField(slotKeys::slotList.name()));
-    // The windows are the form's lines, shown in a section of their own.
-    m_windowLines = new pages::FormLines(*form(), saleWindowsKeys::windows, t, saleWindowLines(t));
-    m_windowsBox = new QWidget;
-    auto *windowsColumn = new QVBoxLayout(m_windowsBox);
-    windowsColumn->setContentsMargins(0, 0, 0, 0);
-    windowsColumn->addWidget(form()->takeField(QStringLiteral("windows")));
+    // The lines stand where their box's placeholder stood.
+    const auto place = [this](QWidget *box, const QString &key) {
+        QLayout *column = box->layout();
+        while (QLayoutItem *item = column->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        column->addWidget(form()->takeField(key));
+    };
+    // One part a frame: together they would hold the form's next frame back.
+    if (m_linesMade++ == 0) {
+        pages::FormLinesSpec slotSpec
+            = comboSlotLines(t, m_menu, m_container.read(state::formatProvider));
+        slotSpec.startWidth = m_slotsBox->width();
+        m_slotLines = new pages::FormLines(*form(), slotKeys::slotList, t, std::move(slotSpec));
+        place(m_slotsBox, slotKeys::slotList.name());
+        setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
+        m_slotLines->refresh();
+        m_linesLater->deleteLater();
+        m_linesLater = new pages::FirstFrame(this, [this] { buildLines(); });
+    } else {
+        pages::FormLinesSpec windows = saleWindowLines(t);
+        windows.startWidth = m_windowsBox->width();
+        m_windowLines
+            = new pages::FormLines(*form(), saleWindowsKeys::windows, t, std::move(windows));
+        place(m_windowsBox, saleWindowsKeys::windows.name());
+        m_linesLater->deleteLater();
+        m_linesLater = nullptr;
+    }
+    refreshEditors();
 }
 
 QWidget *ComboForm::buildLinks()
@@ -338,8 +369,10 @@ void ComboForm::menuChanged()
 {
     fillSizeLines();
     // The lines' choices follow the menu; they are given again only when it changed.
-    setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
-    m_slotLines->refresh();
+    if (m_slotLines) {
+        setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
+        m_slotLines->refresh();
+    }
     refreshEditors();
 }
 
@@ -435,9 +468,12 @@ void ComboForm::refreshEditors()
             choices.push_back(kit::dashOption(id, name));
         form()->setOptions(QStringLiteral("category"), std::move(choices));
     }
-    m_slotLines->setEditable(m_canEdit);
-    setWindowBranches(*m_windowLines, options.branches(), t);
-    m_windowLines->setEditable(m_canEdit);
+    if (m_slotLines)
+        m_slotLines->setEditable(m_canEdit);
+    if (m_windowLines) {
+        setWindowBranches(*m_windowLines, options.branches(), t);
+        m_windowLines->setEditable(m_canEdit);
+    }
     markRefusals();
 }
 

@@ -61,9 +61,12 @@ void ComboEditorPage::apply()
 {
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const state::Translator t = m_watcher.watch(state::tProvider);
-    const state::GateView view
-        = state::gateView(authz, authz.canAny({QStringLiteral("menu.items.read")}));
     const bool isNew = m_comboId == QLatin1String("new");
+    // A new combo is for a user who may make one: its address alone opens no form whose save is
+    // refused.
+    const bool mayMake = !isNew || authz.can(comboEditRight());
+    const state::GateView view
+        = state::gateView(authz, authz.canAny({QStringLiteral("menu.items.read")}) && mayMake);
     if (view == state::GateView::Content) {
         if (m_panel) {
             delete m_panel;
@@ -97,7 +100,12 @@ void ComboEditorPage::apply()
         panel->setObjectName(QStringLiteral("combo-access-error"));
         break;
     case state::GateView::Restricted:
-        panel = shell::createRestricted(title, t(QStringLiteral("combos.noAccess")), t, this);
+        // The panel's own words for a reader refused a new combo, as for any page they may not use.
+        panel = shell::createRestricted(title,
+                                        authz.canAny({QStringLiteral("menu.items.read")})
+                                            ? std::nullopt
+                                            : std::optional(t(QStringLiteral("combos.noAccess"))),
+                                        t, this);
         panel->setObjectName(QStringLiteral("combo-restricted"));
         break;
     default: {

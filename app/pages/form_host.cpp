@@ -638,7 +638,7 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
     }
     m_refused = isRefusal(failure);
     m_refusedKey.clear();
-    if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
+    if (const std::optional<QString> placed = m_draft->submitFailed(failure, m_spec.errorText)) {
         m_refusedKey = *placed;
         pointAt(*placed);
     } else if (const FormWritesFailed *failed = writesFailedOf(failure);

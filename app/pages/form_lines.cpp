@@ -62,6 +62,7 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
     , m_spec(std::move(spec))
     , m_field(view.draft().spec().field(m_key))
 {
+    m_narrow = m_spec.startWidth > 0 && m_spec.startWidth < m_spec.narrowBelow;
     build();
     QPointer<FormLines> self(this);
     FormEditor editor;
@@ -93,6 +94,9 @@ FormLines::FormLines(FormLines &outer, int index, const state::FormField &entry,
     , m_field(&entry)
 {
     setObjectName(outer.objectName() + u'-' + QString::number(index) + u'-' + entry.key);
+    // A narrow line gives its cell little room: the lines inside start narrow too, as its layout
+    // will most likely find them.
+    m_narrow = outer.m_narrow && m_spec.narrowBelow > 0;
     build();
     nameParts();
     // The outer line shows these lines' values once it is shown.

@@ -166,6 +166,9 @@ struct FormLinesSpec
     // Narrower than this, each line stands in a box with its title, its cells in `narrowRows`.
     int narrowBelow = 0;
     std::vector<QStringList> narrowRows;
+    // The width the lines will stand at, when the page knows it (lines made into a form already
+    // on screen): they start narrow or wide for it rather than being made again once laid out.
+    int startWidth = 0;
     // A line's fields say why they do not read as they are typed, not only once a save is tried.
     bool checksAsTyped = false;
     // Entry selects that take a search.

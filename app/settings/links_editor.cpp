@@ -7,6 +7,7 @@
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/form_fields.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "pages/first_frame.h"
@@ -165,10 +166,7 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
     about->addWidget(form()->takeField(linksKeys::taglineEn));
     about->addWidget(form()->takeField(linksKeys::taglineAr));
     about->addWidget(form()->takeField(linksKeys::showCover));
-    form()->setDescription(linksKeys::showCover,
-                           t(m_settings.cardImageUrl
-                                 ? QStringLiteral("settings.links.editor.coverHint")
-                                 : QStringLiteral("settings.links.editor.coverNone")));
+    showCoverHint();
 
     QVBoxLayout *buttons = nullptr;
     page->insertWidget(at++, linksCard(QStringLiteral("links-buttons"),
@@ -204,8 +202,9 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
     page->insertWidget(at++, m_visitCard);
     QWidget *showBranchesField = form()->takeField(linksKeys::showBranches);
     showBranchesField->setObjectName(QStringLiteral("links-show-branches"));
-    form()->setDescription(linksKeys::showBranches,
-                           t(QStringLiteral("settings.links.editor.visitHint")));
+    form()
+        ->switchField(linksKeys::showBranches)
+        ->setHint(t(QStringLiteral("settings.links.editor.visitHint")));
     visit->addWidget(showBranchesField);
     QWidget *branchesFrame = form()->takeField(linksKeys::branches);
     branchesFrame->hide();
@@ -330,13 +329,19 @@ void LinksEditor::loadSettings(const api::LinksPageSettings &settings)
     m_loading = false;
     stateChanged();
     rememberTexts();
-    form()->setDescription(linksKeys::showCover,
-                           m_t(m_settings.cardImageUrl
-                                   ? QStringLiteral("settings.links.editor.coverHint")
-                                   : QStringLiteral("settings.links.editor.coverNone")));
+    showCoverHint();
     // The modules' states may have changed with the same lines.
     if (m_items)
         m_items->refresh();
+}
+
+// The switch's hint follows the record: the card image the cover shows, or where to upload one.
+void LinksEditor::showCoverHint()
+{
+    form()
+        ->switchField(linksKeys::showCover)
+        ->setHint(m_t(m_settings.cardImageUrl ? QStringLiteral("settings.links.editor.coverHint")
+                                              : QStringLiteral("settings.links.editor.coverNone")));
 }
 
 void LinksEditor::takeEdits(const LinksEditor &from)

@@ -67,6 +67,7 @@ private:
     // Cuts what was just typed into a tagline or a link's title to its limit.
     void keepLimits(const QString &key);
     void rememberTexts();
+    void showCoverHint();
     void showBranches();
 
     QString m_orgId;

@@ -161,7 +161,19 @@ struct EditorHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        awaitLines();
         return page->editor();
+    }
+    // The slots' and the windows' lines come after the form's first frames.
+    void awaitLines() const
+    {
+        (void)QTest::qWaitFor(
+            [this] {
+                const ComboEditor *editor = page->editor();
+                return !editor || !editor->comboForm() || editor->comboForm()->windowLines();
+            },
+            2000);
+        settle();
     }
     // Replaces the field's text as a user would: select all, delete, type.
     void type(const QString &name, const QString &text)
@@ -673,13 +685,35 @@ TEST(ComboEditorTest, WithoutTheEditRightTheFormIsReadOnly)
     EXPECT_FALSE(choices->field(0, choiceKeys::surcharge)->findChild<QLineEdit *>()->isEnabled());
 }
 
-TEST(ComboEditorTest, WithoutTheMenuRightTheEditorIsNotShown)
+// Without the menu right no editor shows; without the edit right a new combo is refused at its
+// address rather than offered as a form whose save would be refused.
+TEST(ComboEditorTest, WithoutTheRightTheEditorIsNotShown)
 {
-    EditorHarness h(QStringLiteral("k1"), {});
-    h.open();
-    EXPECT_FALSE(h.page->editor());
-    EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("combo-restricted")));
-    EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/combos/k1")).empty());
+    const struct
+    {
+        const char *name;
+        const char *id;
+        QList<QString> caps;
+        const char *title;
+    } rows[] = {
+        {"no menu right, a combo", "k1", {}, "combos.title"},
+        {"no menu right, a new combo", "new", {}, "combos.new"},
+        {"reader, a new combo", "new", {QStringLiteral("menu.items.read")}, "combos.new"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EditorHarness h(QString::fromLatin1(row.id), row.caps);
+        h.open();
+        EXPECT_FALSE(h.page->editor());
+        QWidget *panel = h.page->findChild<QWidget *>(QStringLiteral("combo-restricted"));
+        ASSERT_TRUE(panel);
+        QStringList texts;
+        for (const QLabel *label : panel->findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(h.t(row.title))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/combos/k1")).empty());
+        EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics")).empty());
+    }
 }
 
 TEST(ComboPriceCheckTest, TheKeyIsThePricedPartAndTheBranch)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -212,6 +213,37 @@ TEST(FormLinesInner, EachLineShowsItsOwnInnerLinesFromTheDraft)
     // The extras are the record's: none added or removed.
     EXPECT_FALSE(h.sizes(0, 0)->addButton()->isVisible());
     EXPECT_EQ(h.sizes(0, 0)->removeButton(0), nullptr);
+}
+
+// Lines inside a narrow line start narrow: laid out there, they are not made again.
+TEST(FormLinesInner, InsideANarrowLineTheInnerLinesStartNarrow)
+{
+    FormLinesSpec choices;
+    choices.narrowBelow = 4000;
+    FormLinesSpec spec;
+    spec.boxed = true;
+    spec.narrowBelow = 4000;
+    spec.startWidth = 900;
+    spec.inner = {FormInnerLines::of(keys::choices, std::move(choices))};
+    QMainWindow window;
+    state::FormDraft draft{slotsForm(), english()};
+    auto *view = new FormView(draft, english(), QStringLiteral("combo"));
+    window.setCentralWidget(view);
+    window.resize(900, 900);
+    draft.load(
+        json::parse(R"({"slots":[{"name":"Main","choices":[{"item":"tea"}]}]})").as_object());
+    auto *lines = new FormLines(*view, keys::slotList, english(), std::move(spec));
+    FormLines *inner = lines->innerLines(0, keys::choices);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->narrow());
+    const QPointer<QWidget> made
+        = inner->findChild<QWidget *>(inner->objectName() + QStringLiteral("-row-0"));
+    ASSERT_TRUE(made);
+    window.show();
+    settle();
+    EXPECT_TRUE(inner->narrow());
+    EXPECT_EQ(inner->findChild<QWidget *>(inner->objectName() + QStringLiteral("-row-0")),
+              made.data());
 }
 
 // Adding, removing and moving a slot's choices follow the outer lines' rules, change only that

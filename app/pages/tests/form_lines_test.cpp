@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStyle>
 #include <QTest>
 
@@ -638,6 +639,33 @@ TEST(FormLines, LinesArrivingOnScreenLayTheWindowOutOnce)
             EXPECT_EQ(lines->sizeHint().height(), empty);
         }
     }
+}
+
+// Lines made into a form already on screen, told the width they will stand at, make their rows
+// for it once: laid out at that width they are not made again.
+TEST(FormLines, LinesToldTheirWidthMakeTheirRowsForItOnce)
+{
+    QMainWindow window;
+    state::FormDraft draft(orderForm(), english());
+    auto *view = new FormView(draft, english(), QStringLiteral("po"));
+    window.setCentralWidget(view);
+    window.resize(600, 900);
+    draft.loadNew();
+    draft.setValue(orderKeys::lines,
+                   QVariantList{orderLine(QStringLiteral("milk"), QStringLiteral("1"), "2.50")});
+    window.show();
+    settle();
+    FormLinesSpec spec = orderLines(std::make_shared<Catalog>());
+    spec.narrowBelow = 800;
+    spec.startWidth = view->width();
+    auto *lines = new FormLines(*view, orderKeys::lines, english(), std::move(spec));
+    EXPECT_TRUE(lines->narrow());
+    const QPointer<QWidget> made = lines->findChild<QWidget *>(QStringLiteral("po-lines-row-0"));
+    ASSERT_TRUE(made);
+    settle();
+    EXPECT_TRUE(lines->narrow());
+    EXPECT_EQ(lines->findChild<QWidget *>(QStringLiteral("po-lines-row-0")), made.data());
+    EXPECT_TRUE(made->isVisibleTo(&window));
 }
 
 // A refusal stands under a range's start: its end stays level with the start, not centred

@@ -579,6 +579,47 @@ TEST(LinksPageTest, WhoMaySeeAndChangeThePage)
     }
 }
 
+// The page's switches say under their titles what they do; the cover's follows whether the
+// organisation has a card image to show.
+TEST(LinksPageTest, TheSwitchesSayWhatTheyDoUnderTheirTitles)
+{
+    const auto shownHint = [](const kit::DashSwitchField *field) {
+        for (const QLabel *label : field->findChildren<QLabel *>())
+            if (label->isVisible() && label->text() == field->hint() && !label->text().isEmpty())
+                return field->hint().toStdString();
+        return std::string();
+    };
+    LinksHarness h;
+    h.open();
+    ASSERT_TRUE(h.editor());
+    const pages::FormView *form = h.editor()->form();
+    EXPECT_EQ(shownHint(form->switchField(linksKeys::showBranches)),
+              "Each branch with its address, directions and phone.");
+
+    api::LinksPageSettings settings
+        = api::LinksPageSettings::fromJson(boost::json::parse(kSettings).as_object());
+    const struct
+    {
+        const char *name;
+        std::optional<QString> cardImage;
+        const char *hint;
+    } rows[] = {
+        {"no card image", std::nullopt,
+         "Upload a card image on the Brand page to use it as the cover."},
+        {"a card image", QStringLiteral("https://cdn.example/card.png"),
+         "Your card image across the top of the page."},
+        {"the image removed", std::nullopt,
+         "Upload a card image on the Brand page to use it as the cover."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        settings.cardImageUrl = row.cardImage;
+        h.editor()->loadSettings(settings);
+        settle();
+        EXPECT_EQ(shownHint(form->switchField(linksKeys::showCover)), row.hint);
+    }
+}
+
 TEST(LinksPageTest, TheQrButtonAsksAgainAfterAFailure)
 {
     LinksHarness h;

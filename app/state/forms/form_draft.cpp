@@ -666,7 +666,9 @@ bool FormDraft::beginSubmit()
     return true;
 }
 
-std::optional<QString> FormDraft::submitFailed(const std::exception_ptr &failure)
+std::optional<QString>
+FormDraft::submitFailed(const std::exception_ptr &failure,
+                        const std::function<QString(const std::exception_ptr &)> &wording)
 {
     m_submitting = false;
     std::optional<QString> placed;
@@ -686,11 +688,14 @@ std::optional<QString> FormDraft::submitFailed(const std::exception_ptr &failure
                 vars && vars->is_object())
                 options.args = vars->get_object();
         QString messageKey = QStringLiteral("errors.codes.") + code;
+        bool rowKey = false;
         for (const FormRefusal &row : m_spec.refusals) {
             if (row.code == code && m_spec.field(row.fieldKey)) {
                 placed = row.fieldKey;
-                if (!row.messageKey.isEmpty())
+                if (!row.messageKey.isEmpty()) {
                     messageKey = row.messageKey;
+                    rowKey = true;
+                }
                 break;
             }
         }
@@ -706,8 +711,9 @@ std::optional<QString> FormDraft::submitFailed(const std::exception_ptr &failure
                     placed = field->key;
         }
         if (placed && !inEntry)
-            m_refusals.insert(*placed, m_t.exists(messageKey) ? m_t(messageKey, options)
-                                                              : refusal->message());
+            m_refusals.insert(*placed, wording && !rowKey       ? wording(failure)
+                                       : m_t.exists(messageKey) ? m_t(messageKey, options)
+                                                                : refusal->message());
     }
     if (!placed)
         placed = firstField;

@@ -167,8 +167,12 @@ public:
     bool beginSubmit();
     [[nodiscard]] bool submitting() const { return m_submitting; }
     // The save failed. A refusal meant for a field is shown under it and answered with its key;
-    // any other failure answers none and the caller tells it.
-    std::optional<QString> submitFailed(const std::exception_ptr &failure);
+    // any other failure answers none and the caller tells it. `wording`, when given, words a
+    // refusal that names its field (the area's own text of the failure, naming the field by its
+    // label) where no refusal row gives the text.
+    std::optional<QString>
+    submitFailed(const std::exception_ptr &failure,
+                 const std::function<QString(const std::exception_ptr &)> &wording = {});
     // The save went through: the saved record (or, without one, the values sent) is the record.
     void submitSucceeded(const std::optional<boost::json::object> &saved = std::nullopt);
 

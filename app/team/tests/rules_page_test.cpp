@@ -737,6 +737,66 @@ TEST(RulesPage, ARefusedRuleStandsUnderItsFieldAndThePressWaitsForAChange)
     }
 }
 
+// A range the service refuses reads as a sentence naming the rule by its label and its bounds,
+// whatever the service's own text says, in either language.
+TEST(RulesPage, ARangeRefusalNamesTheRuleByItsLabel)
+{
+    const struct
+    {
+        const char *name;
+        const char *language;
+        const char *field;
+        json::object vars;
+        const char *typed;
+        const char *text;
+    } rows[] = {
+        {"orders, en",
+         "en",
+         "orders_per_staff",
+         {{"min", 1}, {"max", 1000}, {"field", "orders_per_staff"}},
+         "1001",
+         "Orders per staff member must be between 1 and 1000."},
+        {"orders, ar",
+         "ar",
+         "orders_per_staff",
+         {{"min", 1}, {"max", 1000}, {"field", "orders_per_staff"}},
+         "1001",
+         "يجب أن يكون الطلبات لكل موظف بين 1 و1000."},
+        {"lower bound left out",
+         "en",
+         "working_days_per_month",
+         {{"min", 0},
+          {"max", 31},
+          {"min_inclusive", false},
+          {"max_inclusive", true},
+          {"field", "working_days_per_month"}},
+         "40",
+         "Working days per month must be more than 0 and at most 31."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RulesHarness h(kRulesOwner, settingsJson(true, {}, kLadder),
+                       QString::fromLatin1(row.language));
+        h.routes[QStringLiteral("PUT /staff/attendance/settings")]
+            = [&row](const api::ApiRequest &) -> api::ApiResponse {
+            throw api::ApiException(400, QStringLiteral("SETTING_OUT_OF_RANGE"),
+                                    QString::fromLatin1(row.field)
+                                        + QStringLiteral(" must be from 1 and up to 1000"),
+                                    json::object{{"error", "out of range"}, {"vars", row.vars}});
+        };
+        const QString field = QString::fromLatin1(row.field);
+        h.type(field, QString::fromLatin1(row.typed));
+        AttendanceRulesForm *form = h.view->rulesForm();
+        form->saveBar()->saveButton()->activate();
+        settleRules();
+        confirmRules(h);
+        ASSERT_EQ(h.puts().size(), 1u);
+        const std::optional<QString> shown = form->form()->textField(field)->message();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->toStdString(), row.text);
+    }
+}
+
 // A second press while the confirmation stands asks nothing more, and a confirmed save pressed
 // twice sends once.
 TEST(RulesPage, APressTwiceAsksOnceAndSendsOnce)
