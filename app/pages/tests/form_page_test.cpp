@@ -9,13 +9,16 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "shell/services.h"
 #include "state/forms/form_draft.h"
 
+#include "platform/future.h"
 #include "platform/widgets/providers.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -277,6 +280,99 @@ TEST(FormPage, AFormAmongMoreKeepsNoRoomOfItsOwnAndItsBarFloatsOverTheViewport)
     pages::testing::scrollToEnd(window);
     settle();
     pages::testing::expectEndAboveSaveBar(*content, window, *bar, *after);
+}
+
+// A page whose own header offers its save (a canvas) and holds its edits beside an empty form:
+// no bar and no room kept for one, yet the guard asks in the page's words, and the page's own
+// question (another record chosen in place) is that same question.
+class CanvasPage final : public FormPage
+{
+public:
+    explicit CanvasPage(platform::ProviderContainer &container)
+        : FormPage(container, state::FormSpec{}, savingHost(QStringLiteral("canvas")), [] {
+            FormPageSpec page;
+            page.bar = false;
+            page.leaveTitleKey = QStringLiteral("builder.leaveTitle");
+            page.leaveBodyKey = QStringLiteral("builder.leaveBody");
+            return page;
+        }())
+    {}
+
+    bool moved = false;
+    int dropped = 0;
+    void move()
+    {
+        moved = true;
+        stateChanged();
+    }
+    [[nodiscard]] int roomKept() const { return column()->contentsMargins().bottom(); }
+
+protected:
+    [[nodiscard]] bool editsToLose() const override { return moved; }
+    void discarded() override
+    {
+        moved = false;
+        ++dropped;
+    }
+};
+
+TEST(FormPage, APageSavingFromItsOwnHeaderHasNoBarButItsGuardAsksInItsWords)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *page = new CanvasPage(*fixture.container);
+    window.setCentralWidget(page);
+    window.resize(700, 500);
+    window.show();
+    settle();
+    EXPECT_EQ(page->saveBar(), nullptr);
+    EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("dash-save-bar")), nullptr);
+    EXPECT_EQ(page->roomKept(), 0);
+    const state::Translator t = fixture.container->read(state::tProvider);
+    const auto ask = [page] {
+        auto answer = std::make_shared<std::optional<bool>>();
+        platform::runDetached(
+            [](QPointer<CanvasPage> on, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+                *out = co_await on->confirmLeave();
+            }(page, answer),
+            "ask before leaving");
+        settle();
+        return answer;
+    };
+    const auto question = [&window] { return window.findChild<kit::DashConfirmDialog *>(); };
+    const auto press = [&question](bool leave) {
+        auto *button = leave ? question()->confirmButton() : question()->cancelButton();
+        static_cast<kit::DashButton *>(button)->activate();
+        settle();
+    };
+
+    // Nothing to lose: no question.
+    EXPECT_EQ(*ask(), std::optional(true));
+    EXPECT_EQ(question(), nullptr);
+
+    page->move();
+    EXPECT_TRUE(page->leaveGuard()->dirty());
+    const auto stayed = ask();
+    ASSERT_NE(question(), nullptr);
+    QStringList texts;
+    for (const QLabel *label : question()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(t(QStringLiteral("builder.leaveTitle"))))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(t(QStringLiteral("builder.leaveBody"))));
+    press(false);
+    EXPECT_EQ(*stayed, std::optional(false));
+    EXPECT_TRUE(page->moved);
+    EXPECT_EQ(page->dropped, 0);
+
+    const auto left = ask();
+    press(true);
+    EXPECT_EQ(*left, std::optional(true));
+    EXPECT_FALSE(page->moved);
+    EXPECT_EQ(page->dropped, 1);
+    EXPECT_FALSE(page->leaveGuard()->dirty());
 }
 
 } // namespace
