@@ -9,6 +9,7 @@
 #include "kit/display.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/l10n.h"
+#include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/stats.h"
@@ -295,10 +296,18 @@ private:
         row->setText(0, 0,
                      {line.ingredientName, &design::DashType::bodyMedium(), CountInk::Text, false});
         row->setText(0, 1, {line.categoryName, &design::DashType::small(), CountInk::Muted, false});
-        const QString book = quantityText(format, t, line.bookQty, line.unit);
-        row->setText(1, 0,
-                     {book, &design::DashType::mono(), CountInk::Text,
-                      kit::dashParagraphDirectionOf(book) != Qt::RightToLeft});
+        // The book stock's figure in the figures' face, its unit a word beside it; made once per
+        // row as the pill is.
+        auto *book = dynamic_cast<kit::OnHandFigure *>(
+            row->findChild<QWidget *>(QStringLiteral("variance-book"), Qt::FindDirectChildrenOnly));
+        if (!book) {
+            book = new kit::OnHandFigure(row);
+            book->setObjectName(QStringLiteral("variance-book"));
+            row->setCellWidget(1, book);
+        }
+        book->setValue(kit::dashFigure(format.fmtNumber(line.bookQty)), false, QString(),
+                       unitLabel(t, line.unit));
+        row->placeWidgets();
         row->setText(
             2, 0,
             figure(line.countedQty ? format.fmtNumber(*line.countedQty) : state::kMissingText));

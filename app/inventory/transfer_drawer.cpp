@@ -7,6 +7,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 #include "platform/future.h"
@@ -64,10 +65,14 @@ design::VeltoClippedText *drawerLabel(const QString &text, const design::VeltoTe
     return label;
 }
 
-QString amountText(const state::DashFormat &format, const state::Translator &t, double quantity,
-                   const QString &unit)
+// A line's quantity: the figure in the figures' face, its unit a word beside it, at the end.
+kit::OnHandFigure *amountFigure(const state::DashFormat &format, const state::Translator &t,
+                                double quantity, const QString &unit, QWidget *parent)
 {
-    return quantityText(format, t, quantity, unit);
+    auto *figure = new kit::OnHandFigure(parent);
+    figure->setValue(kit::dashFigure(format.fmtNumber(quantity)), false, QString(),
+                     unitLabel(t, unit));
+    return figure;
 }
 
 QCoro::Task<> sendDispatch(QPointer<TransferDrawer> drawer, platform::ProviderContainer *container,
@@ -265,20 +270,17 @@ void TransferDrawer::addLines(const state::Translator &t, const state::DashForma
             drawerLabel(line.ingredientName, design::DashType::bodyMedium(), name));
         if (line.note && !line.note->isEmpty())
             nameColumn->addWidget(drawerLabel(*line.note, design::DashType::small(), name, true));
-        auto *sent = drawerLabel(amountText(format, t, line.qtySent, line.unit),
-                                 design::DashType::mono(), lines);
-        sent->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        auto *sent = amountFigure(format, t, line.qtySent, line.unit, lines);
+        sent->setObjectName(QStringLiteral("transfer-line-sent-") + line.id);
         QWidget *got = nullptr;
         if (received) {
             got = new QWidget(lines);
             auto *gotColumn = new QVBoxLayout(got);
             gotColumn->setContentsMargins(0, 0, 0, 0);
             gotColumn->setSpacing(2);
-            auto *figure
-                = drawerLabel(amountText(format, t, line.qtyReceived.value_or(0), line.unit),
-                              design::DashType::mono(), got);
-            figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-            gotColumn->addWidget(figure);
+            auto *figure = amountFigure(format, t, line.qtyReceived.value_or(0), line.unit, got);
+            figure->setObjectName(QStringLiteral("transfer-line-got-") + line.id);
+            gotColumn->addWidget(figure, 0, Qt::AlignTrailing);
             if (line.qtyReceived && std::fabs(*line.qtyReceived - line.qtySent) > 1e-9) {
                 const double difference = *line.qtyReceived - line.qtySent;
                 state::NumberOptions signedNumber;

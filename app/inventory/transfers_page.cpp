@@ -13,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/table.h"
@@ -226,6 +227,30 @@ differenceColumns(platform::ProviderContainer &container, QWidget *page)
     difference.numeric = true;
     difference.flex = 0;
     difference.minWidth = 128;
+    // The figure in the figures' face, its unit a word beside it; the text above sorts and exports.
+    const auto differenceFigure = [format](const Row &row) {
+        state::NumberOptions signedNumber;
+        signedNumber.signDisplay = state::SignDisplay::ExceptZero;
+        return kit::dashFigure(format().fmtNumber(row.difference, signedNumber));
+    };
+    difference.fitContentUpTo = 200;
+    difference.cellWidth = [differenceFigure, tr](const Row &row, QWidget *) {
+        return kit::OnHandFigure::lineWidth(differenceFigure(row), unitLabel(tr(), row.unit));
+    };
+    difference.createCell = [](QWidget *parent) {
+        QWidget *cell = rowCell(parent);
+        cell->layout()->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        return cell;
+    };
+    difference.bindCell
+        = [differenceFigure, tr](QWidget *cell, const Row &row, const kit::DashCellContext &) {
+              kit::dashClearCell(cell);
+              auto *figure = new kit::OnHandFigure(cell);
+              figure->setObjectName(QStringLiteral("transfer-difference-") + row.transferId + u'-'
+                                    + row.orgIngredientId);
+              figure->setValue(differenceFigure(row), false, QString(), unitLabel(tr(), row.unit));
+              cell->layout()->addWidget(figure);
+          };
     columns.push_back(difference);
 
     pages::ListColumn<Row> value;

@@ -7,8 +7,11 @@
 #include "design/theme.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace velto::kit {
 
@@ -23,7 +26,21 @@ design::VeltoTextStyle unitStyleOf(const design::VeltoTextStyle &figure)
     return style;
 }
 
+constexpr int kUnitGap = 4;
+
 } // namespace
+
+double OnHandFigure::lineWidth(const QString &figure, const QString &unit, bool belowZero,
+                               const design::VeltoTextStyle &style)
+{
+    const design::VeltoTextStyle shown
+        = belowZero ? design::DashType::monoStrong().withSize(style.size) : style;
+    const double number = std::ceil(QFontMetricsF(shown.font()).horizontalAdvance(figure)) + 1;
+    if (unit.isEmpty())
+        return number;
+    return number + kUnitGap
+           + std::ceil(QFontMetricsF(unitStyleOf(shown).font()).horizontalAdvance(unit)) + 1;
+}
 
 OnHandFigure::OnHandFigure(QWidget *parent)
     : QWidget(parent)
@@ -36,7 +53,7 @@ OnHandFigure::OnHandFigure(QWidget *parent)
     // unit after it at the left, as a quantity reads there.
     auto *line = new QHBoxLayout(m_line);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    line->setSpacing(kUnitGap);
     line->addWidget(m_text);
     line->addWidget(m_unit);
     m_unit->hide();

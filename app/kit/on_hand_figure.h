@@ -36,6 +36,11 @@ public:
     // The colour of a quantity not below zero (a movement in or out); none is the theme's text.
     void setColor(std::optional<QColor> colour);
     void setAlignment(Qt::Alignment alignment);
+    // The width the figure and its unit take on their line at `style` (below zero at its strong
+    // weight), reckoned without making one: for a column fitted to its cells.
+    [[nodiscard]] static double
+    lineWidth(const QString &figure, const QString &unit, bool belowZero = false,
+              const design::VeltoTextStyle &style = design::DashType::mono());
 
     [[nodiscard]] QString figure() const { return m_figure; }
     [[nodiscard]] QString unit() const { return m_unitText; }

@@ -396,50 +396,64 @@ void InvLowStockTab::apply()
         columns.push_back(
             figureTextColumn("branch", t(QStringLiteral("reports.inventory.report.branchName")), 1,
                              120, [rows](int r) { return rows->at(r).branchName; }));
-    kit::DashColumn onHand = figureTextColumn(
-        "onHand", t(QStringLiteral("reports.inventory.report.onHand")), 1, 120,
-        [rows, qtyText](int r) { return qtyText(rows->at(r).onHand, rows->at(r).unit); }, true);
-    // Wide enough for a figure below zero and its pill, where a row has one.
-    onHand.fitContentUpTo = 200;
     const QString belowZero = t(QStringLiteral("reports.inventory.report.belowZero"));
-    // The figure over its pill below zero.
-    onHand.cellWidth = [rows, qtyText, belowZero](int r, QWidget *) {
-        const api::LowStockRow &row = rows->at(r);
-        const QString figure = qtyText(row.onHand, row.unit);
-        if (row.onHand >= 0)
-            return kit::dashTextWidth(figure, design::DashType::mono());
-        return std::max(kit::dashTextWidth(figure, design::DashType::monoStrong().withSize(
-                                                       design::DashType::mono().size)),
-                        double(kit::DashStatusPill::sizeFor(belowZero, true).width()));
+    // A quantity's column: its text (figure and unit) sorts, searches and exports; the cell shows
+    // the figure in the figures' face and its unit as a word beside it, measured without one.
+    const auto quantityColumn = [&](const char *key, const QString &label,
+                                    double (*of)(const api::LowStockRow &), bool marksBelowZero) {
+        kit::DashColumn column = figureTextColumn(
+            key, label, 1, 120,
+            [rows, qtyText, of](int r) { return qtyText(of(rows->at(r)), rows->at(r).unit); },
+            true);
+        const auto figureOf
+            = [format](double v) { return kit::dashFigure(invQtyNumber(format, v)); };
+        const auto unitOf = [t](const QString &unit) { return state::unitLabel(t, unit); };
+        column.fitContentUpTo = 200;
+        // The figure over its pill below zero.
+        column.cellWidth = [rows, of, figureOf, unitOf, belowZero, marksBelowZero](int r,
+                                                                                   QWidget *) {
+            const api::LowStockRow &row = rows->at(r);
+            const bool below = marksBelowZero && of(row) < 0;
+            const double line
+                = kit::OnHandFigure::lineWidth(figureOf(of(row)), unitOf(row.unit), below);
+            if (!below)
+                return line;
+            return std::max(line, double(kit::DashStatusPill::sizeFor(belowZero, true).width()));
+        };
+        column.createCell = [](QWidget *parent) {
+            auto *cell = new QWidget(parent);
+            auto *line = new QHBoxLayout(cell);
+            line->setContentsMargins(0, 0, 0, 0);
+            line->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            return cell;
+        };
+        column.bindCell = [rows, of, figureOf, unitOf, belowZero, marksBelowZero,
+                           name = column.key](QWidget *cell, int r, const kit::DashCellContext &) {
+            kit::dashClearCell(cell);
+            const api::LowStockRow &row = rows->at(r);
+            auto *figure = new kit::OnHandFigure(cell);
+            figure->setObjectName(QStringLiteral("low-stock-") + name + u'-' + row.branchId + u'-'
+                                  + row.orgIngredientId);
+            figure->setValue(figureOf(of(row)), marksBelowZero && of(row) < 0, belowZero,
+                             unitOf(row.unit));
+            // Dense, so the figure and its pill fit one table row.
+            if (figure->pill()) {
+                figure->pill()->setDense(true);
+                figure->layout()->setSpacing(2);
+            }
+            cell->layout()->addWidget(figure);
+        };
+        return column;
     };
-    onHand.createCell = [](QWidget *parent) {
-        auto *cell = new QWidget(parent);
-        auto *line = new QHBoxLayout(cell);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        return cell;
-    };
-    onHand.bindCell
-        = [rows, qtyText, belowZero](QWidget *cell, int r, const kit::DashCellContext &) {
-              kit::dashClearCell(cell);
-              const api::LowStockRow &row = rows->at(r);
-              auto *figure = new kit::OnHandFigure(cell);
-              figure->setValue(qtyText(row.onHand, row.unit), row.onHand < 0, belowZero);
-              // Dense, so the figure and its pill fit one table row.
-              if (figure->pill()) {
-                  figure->pill()->setDense(true);
-                  figure->layout()->setSpacing(2);
-              }
-              cell->layout()->addWidget(figure);
-          };
-    columns.push_back(std::move(onHand));
-    columns.push_back(figureTextColumn(
-        "par", t(QStringLiteral("reports.inventory.report.reorderPoint")), 1, 120,
-        [rows, qtyText](int r) { return qtyText(rows->at(r).parMin, rows->at(r).unit); }, true));
-    columns.push_back(figureTextColumn(
-        "suggested", t(QStringLiteral("reports.inventory.report.suggested")), 1, 120,
-        [rows, qtyText](int r) { return qtyText(rows->at(r).suggestedQty, rows->at(r).unit); },
-        true));
+    columns.push_back(quantityColumn(
+        "onHand", t(QStringLiteral("reports.inventory.report.onHand")),
+        [](const api::LowStockRow &row) { return row.onHand; }, true));
+    columns.push_back(quantityColumn(
+        "par", t(QStringLiteral("reports.inventory.report.reorderPoint")),
+        [](const api::LowStockRow &row) { return row.parMin; }, false));
+    columns.push_back(quantityColumn(
+        "suggested", t(QStringLiteral("reports.inventory.report.suggested")),
+        [](const api::LowStockRow &row) { return row.suggestedQty; }, false));
     columns.push_back(figureTextColumn(
         "supplier", t(QStringLiteral("reports.inventory.report.supplier")), 1, 120,
         [rows](int r) { return rows->at(r).supplierName.value_or(QStringLiteral("—")); }));

@@ -1,15 +1,19 @@
 // The stock counts page against a recording service: a branch's counts with their scope and
 // progress, the first-run card of a branch that never finished one, and every branch's counts
 // without a branch, in both directions.
+#include "inventory/count_dialogs.h"
 #include "inventory/counts_page.h"
 
 #include "pages/testing/area_fixture.h"
 
 #include "kit/buttons.h"
 
+#include "design/clipped_text.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/on_hand_figure.h"
 #include "kit/table.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
@@ -150,6 +154,58 @@ TEST(CountsPage, AFinishShowsWholeInBothLanguagesAt1280)
                               + 2 * design::VeltoSpace::lg;
         EXPECT_GE(grid->widths().widths.at(at), needed) << text.toStdString();
         EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    }
+}
+
+// The variance report's book stock read "12,500 g" in one monospace text: the figure keeps the
+// figures' face and its unit beside it is a word in the language's text, neither cut, on every
+// row as rows are made and filled.
+TEST(CountsPage, AVarianceReportsBookStockShowsItsUnitAsAWordBesideTheFigure)
+{
+    const struct
+    {
+        const char *language;
+        int width;
+        QString grams;
+        QString pieces;
+    } cases[] = {
+        {"en", 1280, QStringLiteral("g"), QStringLiteral("pcs")},
+        {"ar", 700, QStringLiteral("جم"), QStringLiteral("قطعة")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        Harness h("[" + countJson("s1", "finalized", "full", "Karim Adel") + "]",
+                  QString::fromLatin1(c.language), true, c.width);
+        h.answer(QStringLiteral("GET /stocktakes/s1/variance-report"),
+                 R"({"stocktake_id":"s1","net_variance_value":-5000,"total_overage_value":0,)"
+                 R"("total_shrinkage_value":5000,"unknown_cost_count":0,)"
+                 R"("variance_threshold_pct":5,"rows":[)"
+                 R"({"org_ingredient_id":"beans","ingredient_name":"Espresso beans",)"
+                 R"("category_name":"Coffee","unit":"g","book_qty":12500,"opening_qty":12500,)"
+                 R"("counted_qty":12000,"variance":-500,"variance_value":-5000,)"
+                 R"("is_flagged":true,"variance_reason":"miscount","unit_cost":10},)"
+                 R"({"org_ingredient_id":"cups","ingredient_name":"Cups",)"
+                 R"("category_name":"Packaging","unit":"pcs","book_qty":240,"opening_qty":240,)"
+                 R"("counted_qty":240,"variance":0,"variance_value":0,"is_flagged":false}]})");
+        showVarianceReport(h.page, *h.container, QStringLiteral("s1"));
+        for (int i = 0; i < 3; ++i)
+            settle();
+        for (const auto &[id, number, unit] :
+             {std::tuple{"beans", "12,500", c.grams}, std::tuple{"cups", "240", c.pieces}}) {
+            SCOPED_TRACE(id);
+            QWidget *row = h.window.findChild<QWidget *>(QStringLiteral("variance-row-")
+                                                         + QLatin1String(id));
+            ASSERT_TRUE(row);
+            auto *book = dynamic_cast<kit::OnHandFigure *>(
+                row->findChild<QWidget *>(QStringLiteral("variance-book")));
+            ASSERT_TRUE(book);
+            EXPECT_EQ(kit::dashFigureInner(book->figure()), QString::fromLatin1(number));
+            EXPECT_EQ(book->unit(), unit);
+            EXPECT_TRUE(book->isVisible());
+            EXPECT_FALSE(book->text()->isCut());
+            EXPECT_FALSE(book->unitText()->isCut());
+            EXPECT_GE(book->width(), book->sizeHint().width());
+        }
     }
 }
 

@@ -6,9 +6,12 @@
 #include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
 
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
+#include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "state/ports/catalog.h"
 #include "state/session/state.h"
@@ -129,6 +132,18 @@ TEST(TransferDrawer, AReceivedTransferShowsWhatArrivedTheDifferenceAndTheTransit
     // Short by half a litre at 20 pounds each: a loss; the exact line shows no difference.
     EXPECT_TRUE(h.named(QStringLiteral("transfer-line-diff-l1")));
     EXPECT_FALSE(h.named(QStringLiteral("transfer-line-diff-l2")));
+    // What was sent and what arrived: each figure with its unit a word beside it, neither cut.
+    for (const auto &[name, number] :
+         {std::pair{"transfer-line-sent-l1", "10"}, std::pair{"transfer-line-got-l1", "9.5"}}) {
+        SCOPED_TRACE(name);
+        auto *figure = dynamic_cast<kit::OnHandFigure *>(h.named(QString::fromLatin1(name)));
+        ASSERT_TRUE(figure);
+        EXPECT_EQ(kit::dashFigureInner(figure->figure()), QString::fromLatin1(number));
+        EXPECT_EQ(figure->unit(), QStringLiteral("ml"));
+        EXPECT_TRUE(figure->isVisible());
+        EXPECT_FALSE(figure->text()->isCut());
+        EXPECT_FALSE(figure->unitText()->isCut());
+    }
     EXPECT_TRUE(h.named(QStringLiteral("transfer-transit-value")));
     EXPECT_TRUE(h.named(QStringLiteral("transfer-note")));
     EXPECT_TRUE(h.named(QStringLiteral("transfer-stamp-created")));

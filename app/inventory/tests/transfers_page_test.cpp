@@ -9,7 +9,11 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/on_hand_figure.h"
 #include "kit/table.h"
+#include "kit/table_sort.h"
+
+#include "design/clipped_text.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
@@ -126,6 +130,49 @@ TEST(TransfersPage, TheDifferencesTabHasItsOwnTableAndNoDirection)
     h.choose("tab", 0);
     EXPECT_EQ(h.page->direction(), QStringLiteral("outgoing"));
     EXPECT_TRUE(h.segments("dir")->isVisible());
+}
+
+// A difference read "-150 ml" in one monospace text: the figure keeps the figures' face with its
+// sign, its unit beside it is a word in the language's text, neither cut at either width, and the
+// cell's text keeps both for sorting and export.
+TEST(TransfersPage, ADifferencesUnitIsAWordBesideItsFigure)
+{
+    const struct
+    {
+        const char *language;
+        int width;
+        QString unit;
+    } cases[] = {
+        {"en", 1280, QStringLiteral("ml")},
+        {"ar", 700, QStringLiteral("مل")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        Harness h(QString::fromLatin1(c.language));
+        h.answer(QStringLiteral("GET /inventory/orgs/o1/transfer-differences"),
+                 R"([{"transfer_id":"t5","reference":"TR-5","received_at":"2026-05-06T11:30:00Z",)"
+                 R"("source_branch_name":"Maadi","destination_branch_name":"Zamalek",)"
+                 R"("org_ingredient_id":"milk","ingredient_name":"Oat milk","difference":-150,)"
+                 R"("qty_sent":2000,"qty_received":1850,"unit":"ml","value_difference":-3000,)"
+                 R"("unit_cost":20,"note":null}])");
+        h.window.resize(c.width, 800);
+        h.choose("tab", 6);
+        settle();
+        auto *figure = dynamic_cast<kit::OnHandFigure *>(
+            h.window.findChild<QWidget *>(QStringLiteral("transfer-difference-t5-milk")));
+        ASSERT_TRUE(figure);
+        EXPECT_EQ(kit::dashFigureValue(figure->figure()), -150);
+        EXPECT_EQ(figure->unit(), c.unit);
+        EXPECT_TRUE(figure->isVisible());
+        EXPECT_FALSE(figure->text()->isCut());
+        EXPECT_FALSE(figure->unitText()->isCut());
+        QString text;
+        for (const kit::DashColumn *column : h.page->differencesTable()->visibleColumns())
+            if (column->key == u"difference")
+                text = column->value(0);
+        EXPECT_TRUE(text.contains(QStringLiteral("150"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.unit)) << text.toStdString();
+    }
 }
 
 TEST(TransfersPage, TheTabAndDirectionAreRememberedAcrossOpenings)

@@ -312,6 +312,10 @@ TEST(OnHandFigure, TheUnitIsAWordAfterItsFigure)
         const double mono = advance(VeltoType::numLg(), unit);
         ASSERT_GT(std::abs(sans - mono), 2);
         EXPECT_NEAR(word->sizeHint().width(), std::ceil(sans) + 1, 1);
+        // A column fitted to its cells reckons the line as the figure lays it out.
+        EXPECT_EQ(
+            int(OnHandFigure::lineWidth(figure->figure(), unit, row.below, VeltoType::numLg())),
+            number->parentWidget()->sizeHint().width());
         const QRect at = number->geometry();
         const QRect after = word->geometry();
         if (row.direction == Qt::LeftToRight)

@@ -103,12 +103,26 @@ const platform::Family<FinFuture<api::PoLeadTimeReport>, InvPeriodKey> invLeadTi
 const platform::Family<FinFuture<QList<api::LowStockRow>>, InvLowStockKey> invLowStockProvider{
     "invLowStockProvider", loadLowStock, platform::kAutoDispose};
 
-QString invQty(const state::DashFormat &format, const state::Translator &t, const QString &unit,
-               double value)
+namespace {
+
+state::NumberOptions invQtyOptions()
 {
     state::NumberOptions options;
     options.maxDp = 3;
-    return state::quantityText(format, t, value, unit, options);
+    return options;
+}
+
+} // namespace
+
+QString invQty(const state::DashFormat &format, const state::Translator &t, const QString &unit,
+               double value)
+{
+    return state::quantityText(format, t, value, unit, invQtyOptions());
+}
+
+QString invQtyNumber(const state::DashFormat &format, double value)
+{
+    return format.fmtNumber(value, invQtyOptions());
 }
 
 QString invShrinkageReason(const state::Translator &t, const QString &code)

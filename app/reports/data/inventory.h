@@ -74,6 +74,8 @@ extern const platform::Family<FinFuture<QList<api::LowStockRow>>, InvLowStockKey
 // The number in the format's digits (at most three decimals), a space, and the unit's label.
 [[nodiscard]] QString invQty(const state::DashFormat &format, const state::Translator &t,
                              const QString &unit, double value);
+// The number alone, as invQty writes it, for a figure shown beside its unit's word.
+[[nodiscard]] QString invQtyNumber(const state::DashFormat &format, double value);
 
 // "unexplained" is worded as "other"; a code without words shows as it came.
 [[nodiscard]] QString invShrinkageReason(const state::Translator &t, const QString &code);

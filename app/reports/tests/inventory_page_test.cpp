@@ -13,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
 #include "kit/on_hand_figure.h"
 #include "kit/table.h"
 #include "kit/tabs.h"
@@ -433,6 +434,49 @@ TEST(InventoryReportsPage, AFailedReadShowsItsMessageWithARetry)
     for (const QLabel *label : error->findChildren<QLabel *>())
         shown = shown || label->text().contains(QStringLiteral("Stock store down"));
     EXPECT_TRUE(shown);
+}
+
+// The low-stock quantities read "1.5 L" in one monospace text: each figure keeps the figures' face
+// and its unit beside it is a word in the language's text, neither cut, while the cell's text
+// keeps both for sorting and export.
+TEST(InventoryReportsPage, LowStockQuantitiesShowTheirUnitAsAWordBesideTheFigure)
+{
+    const struct
+    {
+        const char *language;
+        int width;
+        QString unit;
+    } cases[] = {
+        {"en", 1280, QStringLiteral("L")},
+        {"ar", 700, QStringLiteral("لتر")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        InvHarness h;
+        h.open(QString::fromLatin1(c.language), c.width);
+        h.page->report()->selectTab(InvTabs::lowStock);
+        for (int i = 0; i < 3; ++i)
+            settle();
+        for (const auto &[column, number] :
+             {std::pair{"onHand", "1.5"}, std::pair{"par", "4"}, std::pair{"suggested", "6"}}) {
+            SCOPED_TRACE(column);
+            auto *figure = dynamic_cast<kit::OnHandFigure *>(h.window.findChild<QWidget *>(
+                QStringLiteral("low-stock-") + QLatin1String(column) + QStringLiteral("-b1-oat")));
+            ASSERT_TRUE(figure);
+            EXPECT_EQ(kit::dashFigureInner(figure->figure()), QString::fromLatin1(number));
+            EXPECT_EQ(figure->unit(), c.unit);
+            EXPECT_TRUE(figure->unitText()->isVisible());
+            EXPECT_FALSE(figure->text()->isCut());
+            EXPECT_FALSE(figure->unitText()->isCut());
+            EXPECT_EQ(h.cell(1, QString::fromLatin1(column)),
+                      QString::fromLatin1(number) + u' ' + c.unit);
+        }
+        // Nothing left is not below zero: no pill beside the figure.
+        auto *out = dynamic_cast<kit::OnHandFigure *>(
+            h.window.findChild<QWidget *>(QStringLiteral("low-stock-onHand-b1-milk")));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->pill(), nullptr);
+    }
 }
 
 TEST(InventoryReportsPage, InArabicTheWordsAreArabicAndFiguresStayLeftToRight)
