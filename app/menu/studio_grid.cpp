@@ -8,6 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/select.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
@@ -59,7 +60,7 @@ QString StudioRecipeGrid::navigationKey(int row, const QString &blockKey)
 QLabel *StudioRecipeGrid::gridText(const QString &text, const design::VeltoTextStyle &style,
                                    bool muted, QWidget *near)
 {
-    auto *label = new QLabel(text);
+    auto *label = new kit::DashLabel(text);
     label->setFont(style.font());
     label->setWordWrap(true);
     alignAtStart(label, near);

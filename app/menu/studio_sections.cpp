@@ -77,7 +77,7 @@ private:
 } // namespace
 
 StudioHint::StudioHint(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+    : kit::DashLabel(text, parent)
 {
     setWordWrap(true);
     setFont(design::DashType::small().font());
