@@ -345,6 +345,11 @@ void MenuStudioPage::scrollToTab()
     QTimer::singleShot(0, this, [attempt] { (*attempt)(60, -1, -1); });
 }
 
+bool MenuStudioPage::built() const
+{
+    return m_grid && m_grid->built() && m_laterSections.empty();
+}
+
 QString MenuStudioPage::title() const
 {
     if (!m_studio)
