@@ -665,4 +665,30 @@ TEST(MenuStudioPage, SectionsBuiltLateKeepTyping)
     EXPECT_EQ(page->dirtyCount(), 1);
 }
 
+// The active switch and its hint stand beside the category only where the basics' column gives
+// the hint room; on a narrow window they stand under it, clear of the category field.
+TEST(MenuStudioPage, TheActiveSwitchStandsBesideTheCategoryOnlyWhereItsHintHasRoom)
+{
+    StudioHarness h;
+    const struct
+    {
+        int width;
+        bool beside;
+    } cases[] = {{1280, true}, {700, false}, {1280, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        h.window.resize(c.width, 900);
+        testing::settleGrids();
+        StudioItemSection *basics = h.page->itemSection();
+        ASSERT_NE(basics, nullptr);
+        const QWidget *category = basics->categorySelect();
+        const QWidget *active = basics->activeSwitch()->parentWidget();
+        const QRect categoryRect(category->mapTo(&h.window, QPoint(0, 0)), category->size());
+        const QRect activeRect(active->mapTo(&h.window, QPoint(0, 0)), active->size());
+        EXPECT_FALSE(categoryRect.intersects(activeRect));
+        EXPECT_EQ(activeRect.top() < categoryRect.bottom(), c.beside);
+        EXPECT_LE(activeRect.right(), basics->mapTo(&h.window, QPoint(basics->width(), 0)).x());
+    }
+}
+
 } // namespace velto::menu
