@@ -608,6 +608,8 @@ void StudioRecipeGrid::finishBuild()
     m_whenBuilt.clear();
     for (const std::function<void()> &then : waiting)
         then();
+    if (m_onBuilt)
+        m_onBuilt();
 }
 
 bool StudioRecipeGrid::onKey(int row, const QString &blockKey, QKeyEvent *event)

@@ -54,6 +54,8 @@ public:
     StudioRecipeGrid(platform::ProviderContainer &container, QWidget *parent = nullptr);
 
     void setOnChanged(std::function<void(GridBlocks)> onChanged);
+    // Told each time a build stands with its last row.
+    void setOnBuilt(std::function<void()> onBuilt) { m_onBuilt = std::move(onBuilt); }
     // The whole list; inactive sizes are kept out of sight and handed back untouched.
     void setBlocks(const GridBlocks &blocks, const QStringList &recipeDirtyKeys);
     // A new list or revision costs every estimate again.
@@ -145,6 +147,7 @@ private:
 
     platform::ProviderContainer &m_container;
     std::function<void(GridBlocks)> m_onChanged;
+    std::function<void()> m_onBuilt;
     GridBlocks m_blocks;
     QStringList m_dirtyKeys;
     QList<api::OrgIngredient> m_ingredients;

@@ -35,6 +35,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -689,6 +691,36 @@ TEST(MenuStudioPage, TheActiveSwitchStandsBesideTheCategoryOnlyWhereItsHintHasRo
         EXPECT_EQ(activeRect.top() < categoryRect.bottom(), c.beside);
         EXPECT_LE(activeRect.right(), basics->mapTo(&h.window, QPoint(basics->width(), 0)).x());
     }
+}
+
+// The route's section is scrolled to once the grid and every section below the fold stand, so
+// the rows and sections built after it do not push it away.
+TEST(MenuStudioPage, TheRoutesSectionIsScrolledToOnceEverySectionStands)
+{
+    StudioHarness h;
+    h.window.setCentralWidget(new QWidget);
+    testing::settleGrids();
+    auto *page = new MenuStudioPage(*h.container, h.navigator, h.itemId, nullptr,
+                                    QStringLiteral("options"));
+    h.window.setCentralWidget(page);
+    h.window.show();
+    ASSERT_TRUE(testing::until([&] { return page->built(); }));
+    QScrollArea *scroll = nullptr;
+    QWidget *section = nullptr;
+    ASSERT_TRUE(testing::until([&] {
+        for (auto *area : page->findChildren<QScrollArea *>()) {
+            QWidget *found = area->widget() ? area->widget()->findChild<QWidget *>(
+                                 QStringLiteral("studio-section-options"))
+                                            : nullptr;
+            if (found) {
+                scroll = area;
+                section = found;
+            }
+        }
+        return scroll && section && scroll->verticalScrollBar()->value() > 0
+               && section->mapTo(scroll->widget(), QPoint(0, 0)).y()
+                      == scroll->verticalScrollBar()->value();
+    }));
 }
 
 } // namespace velto::menu
