@@ -8,7 +8,10 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/fields.h"
+#include "kit/foundation/styled_label.h"
+#include "kit/more_row.h"
 #include "kit/select.h"
+#include "pages/paced_timer.h"
 #include "state/format/dash_format.h"
 #include "state/format/menu_text.h"
 #include "state/i18n/providers.h"
@@ -59,7 +62,7 @@ QString StudioRecipeGrid::navigationKey(int row, const QString &blockKey)
 QLabel *StudioRecipeGrid::gridText(const QString &text, const design::VeltoTextStyle &style,
                                    bool muted, QWidget *near)
 {
-    auto *label = new QLabel(text);
+    auto *label = new kit::DashLabel(text);
     label->setFont(style.font());
     label->setWordWrap(true);
     alignAtStart(label, near);
@@ -114,6 +117,15 @@ StudioRecipeGrid::StudioRecipeGrid(platform::ProviderContainer &container, QWidg
     m_noLines = gridText(t(QStringLiteral("modeling.grid.noLines")), design::DashType::small(),
                          true, this);
     column->addWidget(m_noLines);
+    m_more = gridText(QString(), design::DashType::small(), true, this);
+    m_more->setObjectName(QStringLiteral("studio-grid-more"));
+    m_more->hide();
+    column->addWidget(m_more);
+
+    m_buildTimer = new QTimer(this);
+    m_buildTimer->setSingleShot(true);
+    m_buildTimer->setInterval(pages::kRestPause);
+    pages::pacedOn(m_buildTimer, this, [this] { buildStep(); });
 
     m_add = new kit::DashSelect({}, t(QStringLiteral("modeling.grid.addIngredient")));
     m_add->setObjectName(QStringLiteral("studio-add-ingredient"));
@@ -145,7 +157,8 @@ void StudioRecipeGrid::setOnChanged(std::function<void(GridBlocks)> onChanged)
 
 bool StudioRecipeGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_table && event->type() == QEvent::LayoutRequest)
+    // A build under way fits the table once, when its last row stands.
+    if (watched == m_table && event->type() == QEvent::LayoutRequest && !m_building)
         fitHeight(false);
     return QWidget::eventFilter(watched, event);
 }
@@ -154,12 +167,18 @@ void StudioRecipeGrid::setBlocks(const GridBlocks &blocks, const QStringList &re
 {
     m_blocks = blocks;
     m_dirtyKeys = recipeDirtyKeys;
-    if (!updateInPlace())
+    // A build under way starts again from these blocks.
+    if (m_building || !updateInPlace())
         rebuild();
 }
 
 void StudioRecipeGrid::setIngredients(const QList<api::OrgIngredient> &ingredients, qint64 revision)
 {
+    // The page hands the catalogue in on every change it follows: the same answer again changes
+    // nothing.
+    if (m_ingredientsRevision && *m_ingredientsRevision == revision && revision != 0)
+        return;
+    m_ingredientsRevision = revision;
     m_ingredients = ingredients;
     m_index = indexIngredients(ingredients);
     m_costs.setCatalogue(&m_index, revision);
@@ -258,20 +277,21 @@ void StudioRecipeGrid::addIngredientRow(const QString &ingredientId)
     if (shown.isEmpty())
         return;
     const QString firstKey = shown.first()->key;
-    QPointer<StudioRecipeGrid> self(this);
-    QTimer::singleShot(0, this, [self, firstKey] {
-        if (!self)
-            return;
-        // The lowest editable row of the first column.
+    // Once the row stands: the lowest editable row of the first column.
+    const auto focusLast = [this, firstKey] {
         int best = -1;
-        for (auto it = self->m_navigable.constBegin(); it != self->m_navigable.constEnd(); ++it) {
+        for (auto it = m_navigable.constBegin(); it != m_navigable.constEnd(); ++it) {
             const int row = it.key().section(QLatin1Char('|'), 0, 0).toInt();
             if (it.key().section(QLatin1Char('|'), 1) == firstKey && row > best)
                 best = row;
         }
         if (best >= 0)
-            self->m_navigable.value(navigationKey(best, firstKey))->focusEditor();
-    });
+            m_navigable.value(navigationKey(best, firstKey))->focusEditor();
+    };
+    if (m_building)
+        m_whenBuilt.push_back(focusLast);
+    else
+        focusLast();
 }
 
 QWidget *StudioRecipeGrid::cell(const QString &id, const std::function<QWidget *()> &make)
@@ -361,14 +381,14 @@ bool StudioRecipeGrid::updateInPlace()
                     continue;
                 const auto row = m_rowIndex.constFind(lineSourceName(line.source) + QLatin1Char(':')
                                                       + line.ingredientId);
-                if (row == m_rowIndex.constEnd())
+                if (row == m_rowIndex.constEnd() || *row >= m_rowsShown)
                     continue;
                 m_rows[*row].cells.insert(key, line.qty);
                 if (!labelled)
                     typed << qMakePair(*row, c);
             }
             // A renamed size names every input of its column anew.
-            for (int r = 0; labelled && r < int(m_rows.size()); ++r)
+            for (int r = 0; labelled && r < m_rowsShown; ++r)
                 typed << qMakePair(r, c);
         }
         QWidget *header = m_cells.value(QStringLiteral("header|") + key);
@@ -427,16 +447,61 @@ void StudioRecipeGrid::fitHeight(bool settleCells)
 
 void StudioRecipeGrid::rebuild()
 {
-    const Pass now = pass();
+    m_building = true;
+    m_nextRow = -1;
+    if (!m_buildTimer->isActive())
+        m_buildTimer->start();
+}
+
+void StudioRecipeGrid::buildStep()
+{
+    if (!m_building)
+        return;
+    if (m_nextRow < 0)
+        beginBuild();
+    const Pass &now = *m_pass;
+    const int columns = int(now.shown.size());
+    // About as many cells as a frame's budget makes and lays out.
+    constexpr int kCellsABatch = 48;
+    int cells = 0;
+    for (; m_nextRow < m_rowsShown && cells < kCellsABatch; ++m_nextRow) {
+        const int r = m_nextRow;
+        QWidget *name = nameCell(r, now);
+        place(name, r + 2, 0);
+        m_used << name;
+        for (int c = 0; c < columns; ++c) {
+            QWidget *quantity = quantityCell(r, c, now);
+            place(quantity, r + 2, c + 1);
+            m_used << quantity;
+        }
+        if (m_rows[r].source == LineSource::Own && !now.locked) {
+            QWidget *remove = removeCell(r, now);
+            place(remove, r + 2, columns + 1);
+            m_used << remove;
+        }
+        cells += columns + 1;
+    }
+    if (m_nextRow < m_rowsShown) {
+        m_buildTimer->start();
+        return;
+    }
+    finishBuild();
+}
+
+void StudioRecipeGrid::beginBuild()
+{
+    m_pass = pass();
+    const Pass &now = *m_pass;
     const GridBlocks &shown = now.shown;
     const state::Translator &t = now.t;
-    const bool locked = now.locked;
     m_rows = buildGridRows(shown);
+    m_rowsShown = int(kit::dashRowsShown(m_rows.size()));
     m_rowIndex.clear();
     for (int r = 0; r < m_rows.size(); ++r)
         m_rowIndex.insert(m_rows[r].rowKey, r);
     m_navigable.clear();
-    QSet<QWidget *> used;
+    m_used.clear();
+    m_nextRow = 0;
 
     if (m_followed) {
         state::TranslateOptions named;
@@ -447,7 +512,7 @@ void StudioRecipeGrid::rebuild()
 
     const auto put = [&](QWidget *widget, int row, int column) {
         place(widget, row, column);
-        used << widget;
+        m_used << widget;
     };
     // Header row.
     put(cell(QStringLiteral("head"),
@@ -467,18 +532,20 @@ void StudioRecipeGrid::rebuild()
         put(headerCell(c, now, true), 0, c + 1);
         put(priceCell(c, now, true), 1, c + 1);
     }
+}
 
-    // Ingredient rows.
-    for (int r = 0; r < m_rows.size(); ++r) {
-        put(nameCell(r, now), r + 2, 0);
-        for (int c = 0; c < int(shown.size()); ++c)
-            put(quantityCell(r, c, now), r + 2, c + 1);
-        if (m_rows[r].source == LineSource::Own && !locked)
-            put(removeCell(r, now), r + 2, int(shown.size()) + 1);
-    }
-
+void StudioRecipeGrid::finishBuild()
+{
+    const Pass &now = *m_pass;
+    const GridBlocks &shown = now.shown;
+    const state::Translator &t = now.t;
+    const bool locked = now.locked;
+    const auto put = [&](QWidget *widget, int row, int column) {
+        place(widget, row, column);
+        m_used << widget;
+    };
     // Cost row.
-    const int costRow = int(m_rows.size()) + 2;
+    const int costRow = m_rowsShown + 2;
     put(cell(QStringLiteral("cost-label"),
              [&] {
                  return gridText(t(QStringLiteral("modeling.grid.cost")),
@@ -505,7 +572,7 @@ void StudioRecipeGrid::rebuild()
 
     // Drop what this build did not use.
     for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (used.contains(it.value())) {
+        if (m_used.contains(it.value())) {
             ++it;
             continue;
         }
@@ -517,6 +584,7 @@ void StudioRecipeGrid::rebuild()
         it.value()->deleteLater();
         it = m_cells.erase(it);
     }
+    m_used.clear();
 
     QSet<QString> ownIds;
     for (const GridRow &row : m_rows) {
@@ -526,9 +594,22 @@ void StudioRecipeGrid::rebuild()
     m_add->setOptions(ingredientOptions(m_ingredients, t, ownIds));
     m_add->setVisible(!locked);
     m_noLines->setVisible(m_rows.isEmpty());
+    const qsizetype hidden = m_rows.size() - m_rowsShown;
+    if (hidden > 0)
+        m_more->setText(state::moreRowsText(now.format, t, hidden));
+    m_more->setVisible(hidden > 0);
     m_built = shown;
     m_builtDirty = m_dirtyKeys;
+    m_building = false;
+    m_nextRow = -1;
     fitHeight(true);
+    m_pass.reset();
+    const std::vector<std::function<void()>> waiting = std::move(m_whenBuilt);
+    m_whenBuilt.clear();
+    for (const std::function<void()> &then : waiting)
+        then();
+    if (m_onBuilt)
+        m_onBuilt();
 }
 
 bool StudioRecipeGrid::onKey(int row, const QString &blockKey, QKeyEvent *event)

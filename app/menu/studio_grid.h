@@ -3,7 +3,9 @@
 // linked) shown shaded. Cells are kept by id and updated in place, so the focused input keeps its
 // caret through every keystroke; an edit that keeps the grid's shape (the same columns and the
 // same lines in each) sets only the cells and figures of the columns it changed, and the grid is
-// built again only when its shape changes. Up, Down, Enter and Shift+Enter move within a column.
+// built again only when its shape changes, once for however many changes came meanwhile, a batch of
+// rows a rest after the page's turn, the table fitted once its last row stands. Up, Down, Enter and
+// Shift+Enter move within a column. The rows shown stop at the kit's row cap; the rest are told.
 #pragma once
 
 #include "menu/data/studio_costs.h"
@@ -23,11 +25,13 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QScrollArea;
+class QTimer;
 
 namespace velto::design {
 struct VeltoTextStyle;
@@ -50,6 +54,8 @@ public:
     StudioRecipeGrid(platform::ProviderContainer &container, QWidget *parent = nullptr);
 
     void setOnChanged(std::function<void(GridBlocks)> onChanged);
+    // Told each time a build stands with its last row.
+    void setOnBuilt(std::function<void()> onBuilt) { m_onBuilt = std::move(onBuilt); }
     // The whole list; inactive sizes are kept out of sight and handed back untouched.
     void setBlocks(const GridBlocks &blocks, const QStringList &recipeDirtyKeys);
     // A new list or revision costs every estimate again.
@@ -83,6 +89,8 @@ public:
     [[nodiscard]] kit::DashButton *addSizeButton() const { return m_addSize; }
     // Cells made since the grid was built: updates reuse them.
     [[nodiscard]] int cellsMade() const { return m_made; }
+    // Whether the cells show the last blocks handed in (a build waits for a rest, row by row).
+    [[nodiscard]] bool built() const { return !m_building; }
     [[nodiscard]] ColumnCosts &costs() { return m_costs; }
     // Adds a row of the ingredient to every shown column, as the add select does.
     void addIngredientRow(const QString &ingredientId);
@@ -102,7 +110,13 @@ private:
         bool locked = false;
     };
     [[nodiscard]] Pass pass() const;
+    // Asks for the grid to be built again from its inputs, once, after the loop has rested.
     void rebuild();
+    // One batch of the build: the header rows first, then rows up to a batch of cells, then the
+    // cost row and the fit.
+    void buildStep();
+    void beginBuild();
+    void finishBuild();
     // False when the shown blocks are not of the shape last built.
     bool updateInPlace();
     // settleCells: lays out the cells' own layouts first (after a build).
@@ -133,9 +147,11 @@ private:
 
     platform::ProviderContainer &m_container;
     std::function<void(GridBlocks)> m_onChanged;
+    std::function<void()> m_onBuilt;
     GridBlocks m_blocks;
     QStringList m_dirtyKeys;
     QList<api::OrgIngredient> m_ingredients;
+    std::optional<qint64> m_ingredientsRevision;
     IngredientIndex m_index;
     ColumnCosts m_costs;
     QString m_packagingShown;
@@ -161,6 +177,16 @@ private:
     QHash<QString, kit::DashTextInput *> m_navigable;
     QLabel *m_banner;
     QLabel *m_noLines;
+    QLabel *m_more;
+    QTimer *m_buildTimer;
+    // A build asked for or under way; the rows placed so far (-1: it starts anew).
+    bool m_building = false;
+    int m_nextRow = -1;
+    int m_rowsShown = 0;
+    std::optional<Pass> m_pass;
+    QSet<QWidget *> m_used;
+    // What waits for the build to stand (the focus of an added row).
+    std::vector<std::function<void()>> m_whenBuilt;
     kit::DashSelect *m_add;
     kit::DashButton *m_addSize = nullptr;
     int m_made = 0;

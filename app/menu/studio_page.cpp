@@ -345,6 +345,11 @@ void MenuStudioPage::scrollToTab()
     QTimer::singleShot(0, this, [attempt] { (*attempt)(60, -1, -1); });
 }
 
+bool MenuStudioPage::built() const
+{
+    return m_grid && m_grid->built() && m_laterSections.empty();
+}
+
 QString MenuStudioPage::title() const
 {
     if (!m_studio)
@@ -411,6 +416,11 @@ void MenuStudioPage::buildStudio()
     m_sizesSection = new StudioSizesSection(m_container, m_navigator, m_itemId);
     m_grid = m_sizesSection->grid();
     m_grid->setOnChanged([this](GridBlocks blocks) { setSizes(std::move(blocks)); });
+    // The route's section has its place once the grid and every section stand.
+    m_grid->setOnBuilt([this] {
+        if (m_answer && built())
+            scrollToTab();
+    });
     m_sizesFrame = new StudioSection(
         QStringLiteral("sizes"), t(QStringLiteral("menu.studio.sections.sizesTitle")),
         t(QStringLiteral("menu.studio.sections.sizesDesc")), unsaved, m_sizesSection, false);
@@ -529,7 +539,7 @@ void MenuStudioPage::buildNextSection()
     markSections();
     if (!m_laterSections.empty())
         m_sectionTimer->start();
-    else if (m_answer)
+    else if (m_answer && built())
         scrollToTab();
 }
 

@@ -105,7 +105,7 @@ public:
     [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
     [[nodiscard]] StudioPreviewPanel *previewPanel() const { return m_previewPanel; }
     // Whether the studio stands with every section (they come over the first turns).
-    [[nodiscard]] bool built() const { return m_grid && m_laterSections.empty(); }
+    [[nodiscard]] bool built() const;
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
 protected:

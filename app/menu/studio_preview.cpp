@@ -8,6 +8,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
 #include "state/format/dash_format.h"
@@ -35,7 +36,7 @@ constexpr int kPreviewPauseMs = 300;
 
 QLabel *previewText(const QString &text, const QColor &color, const QFont &font)
 {
-    auto *label = new QLabel(text);
+    auto *label = new kit::DashLabel(text);
     label->setWordWrap(true);
     label->setFont(font);
     QPalette palette = label->palette();
@@ -149,7 +150,7 @@ QWidget *StudioPreviewPanel::row(const QString &label, bool required, QWidget *c
     QString text = previewLead(rtl) + state::isolate(label).toHtmlEscaped();
     if (required)
         text += QStringLiteral(" <span style=\"color:%1\">*</span>").arg(colors.danger.name());
-    auto *caption = new QLabel(text);
+    auto *caption = new kit::DashLabel(text);
     caption->setTextFormat(Qt::RichText);
     previewAtStart(caption, rtl);
     caption->setFont(design::DashType::smallMedium().font());
@@ -460,7 +461,7 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
                          deduction.skipped ? QStringLiteral("<s>") + line + QStringLiteral("</s>")
                                            : line,
                          colors.textMuted.name(), tagSize, from.toHtmlEscaped());
-        auto *what = new QLabel(html);
+        auto *what = new kit::DashLabel(html);
         what->setObjectName(QStringLiteral("preview-deduction"));
         what->setTextFormat(Qt::RichText);
         what->setWordWrap(true);

@@ -41,6 +41,10 @@ namespace {
 namespace sectionKeys {} // namespace sectionKeys
 
 constexpr int kStudioWide = 640;
+// The category and the active switch stand side by side only where the basics' column gives the
+// switch's hint room for its words (a narrow window's column would cut an Arabic hint's line
+// against the category field).
+constexpr int kStudioLowerRowWide = 560;
 
 state::Translator studioTranslator(platform::ProviderContainer &container)
 {
@@ -77,7 +81,7 @@ private:
 } // namespace
 
 StudioHint::StudioHint(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+    : kit::DashLabel(text, parent)
 {
     setWordWrap(true);
     setFont(design::DashType::small().font());
@@ -473,9 +477,13 @@ void StudioItemSection::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // The window's width decides, as the bilingual fields do.
     const bool wide = !window() || window()->width() >= kStudioWide;
-    static_cast<QBoxLayout *>(m_lower->layout())
-        ->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_split->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The basics' column: beside the picture on a wide window, else the section's width.
+    const QWidget *image = m_imageColumn->parentWidget();
+    const int basics = wide ? width() - image->sizeHint().width() - m_split->spacing() : width();
+    static_cast<QBoxLayout *>(m_lower->layout())
+        ->setDirection(wide && basics >= kStudioLowerRowWide ? QBoxLayout::LeftToRight
+                                                             : QBoxLayout::TopToBottom);
 }
 
 StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &container, QWidget *parent)

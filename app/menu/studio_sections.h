@@ -10,6 +10,7 @@
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu.h"
 #include "kit/foundation/press.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/uploader.h"
 #include "platform/provider_container.h"
 #include "state/i18n/strings.h"
@@ -50,7 +51,7 @@ class FormDraft;
 namespace velto::menu {
 
 // A short muted hint line.
-class StudioHint : public QLabel
+class StudioHint : public kit::DashLabel
 {
 public:
     explicit StudioHint(const QString &text, QWidget *parent = nullptr);

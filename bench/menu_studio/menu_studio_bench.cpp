@@ -26,6 +26,7 @@
 #include "menu/studio_grid.h"
 
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 
 #include "bridge_client/bridge_ports.h"
 #include "bridge_client/bridge_runtime.h"
@@ -232,6 +233,8 @@ int main(int argc, char **argv)
     grid->setAccess(true, std::nullopt);
     grid->setIngredients(ingredients, 1);
     grid->setBlocks(blocks, {});
+    // The grid builds a batch of rows a rest.
+    platform::testing::settleUntil([&] { return grid->built(); });
     QApplication::processEvents();
 
     const QString columnKey = blocks[kColumn]->key;

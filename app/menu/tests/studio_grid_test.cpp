@@ -7,11 +7,14 @@
 #include "menu/data/studio_costs.h"
 #include "menu/studio_column_menu.h"
 #include "menu/studio_grid.h"
+#include "menu/tests/grid_settle.h"
 #include "menu/tests/menu_fixture.h"
 
 #include "kit/fields.h"
 #include "kit/foundation/popover.h"
+#include "kit/more_row.h"
 #include "state/data/core_providers.h"
+#include "state/i18n/providers.h"
 #include "state/testing/catalog_port.h"
 
 #include <QLabel>
@@ -22,8 +25,6 @@
 
 namespace velto::menu {
 namespace {
-
-using pages::testing::settle;
 
 GridLine line(const char *ingredient, const char *qty, LineSource source = LineSource::Own)
 {
@@ -77,13 +78,14 @@ struct GridHarness : testing::MenuFixture
         grid->setIngredients(ingredients, 1);
         grid->setBlocks(blocks, {});
         show(grid);
+        testing::settleGrids();
     }
     // Typed as keys would be, so the field reports an edit.
     static void type(kit::DashTextInput *input, const QString &text)
     {
         input->lineEdit()->selectAll();
         input->lineEdit()->insert(text);
-        settle();
+        testing::settleGrids();
     }
     // The cost line the grid shows for an estimate of the lines at the price.
     [[nodiscard]] QString estimateText(const QList<GridLine> &lines, qint64 price) const
@@ -179,7 +181,7 @@ TEST(StudioRecipeGrid, TheColumnMenusHandBackTheEditsMadeSinceTheyWereSet)
         }
     }
     ASSERT_TRUE(moved);
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.blocks.size(), 2);
     EXPECT_EQ(h.blocks[0]->key, QStringLiteral("l"));
     EXPECT_EQ(h.blocks[1]->lines[0].qty, QStringLiteral("250"));
@@ -217,7 +219,7 @@ TEST(StudioRecipeGrid, RowsASaveBringsKeepTheCostRowInSight)
     h.blocks = after;
     h.savedSigs = recipeSigs(after);
     h.grid->setBlocks(after, {});
-    settle();
+    testing::settleGrids();
     auto *scroll = h.grid->findChild<QScrollArea *>();
     ASSERT_NE(scroll, nullptr);
     for (const char *key : {"s", "l"}) {
@@ -261,7 +263,7 @@ TEST(StudioRecipeGrid, AKeyThatRecostsAColumnLaysOutNoTableAndShowsTheCostWhole)
         blocks[0]->lines, QStringLiteral("50"), QStringLiteral("s"), QStringLiteral("50"),
         SavedCost{true, api::Piastres(1000)});
     GridHarness h(blocks);
-    settle();
+    testing::settleGrids();
     auto *scroll = h.grid->findChild<QScrollArea *>();
     ASSERT_NE(scroll, nullptr);
     auto *cost = h.grid->findChild<QLabel *>(QStringLiteral("studio-cell-cost|s"));
@@ -338,6 +340,38 @@ TEST(StudioRecipeGrid, APriceTheItemDialogRefusesIsRefusedUnderItsCell)
         // What the cell says is what the save refuses.
         EXPECT_EQ(*c.refusal == 0, !priceRefusalKey(sizeOf(h.blocks.first()).price).has_value());
     }
+}
+
+// A recipe longer than the rows a window lays out in a frame shows its first rows and tells the
+// rest; the cost still counts every line.
+TEST(StudioRecipeGrid, ARecipePastTheRowCapShowsItsFirstRowsAndCostsThemAll)
+{
+    GridHarness h({saved("s", {line("milk", "200")})});
+    constexpr int kLines = int(kit::kDashRowsShownAtMost) + 10;
+    QList<api::OrgIngredient> many;
+    QList<GridLine> lines;
+    for (int i = 0; i < kLines; ++i) {
+        const QByteArray id = "i" + QByteArray::number(i);
+        many << ingredient(id.constData(), 10 + i);
+        lines << GridLine{QString::fromLatin1(id), QStringLiteral("5"), QStringLiteral("g"),
+                          LineSource::Own};
+    }
+    h.ingredients = many;
+    h.grid->setIngredients(many, 2);
+    h.blocks = {sizeOf(h.blocks[0]).withLines(lines)};
+    // Unsaved, so the column shows its estimate of the lines.
+    h.grid->setBlocks(h.blocks, {QStringLiteral("s")});
+    testing::settleGrids();
+    const QString last = QStringLiteral("own:i%1").arg(kit::kDashRowsShownAtMost - 1);
+    const QString past = QStringLiteral("own:i%1").arg(kit::kDashRowsShownAtMost);
+    EXPECT_NE(h.grid->quantityInput(last, QStringLiteral("s")), nullptr);
+    EXPECT_EQ(h.grid->quantityInput(past, QStringLiteral("s")), nullptr);
+    auto *more = h.grid->findChild<QLabel *>(QStringLiteral("studio-grid-more"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isVisible());
+    EXPECT_EQ(more->text(), state::moreRowsText(h.container->read(state::formatProvider),
+                                                h.container->read(state::tProvider), 10));
+    EXPECT_EQ(h.grid->costText(QStringLiteral("s")), h.estimateText(lines, 5000));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "menu/studio_grid.h"
 #include "menu/studio_recipe_link.h"
 #include "menu/studio_sizes.h"
+#include "menu/tests/grid_settle.h"
 #include "menu/tests/studio_harness.h"
 
 #include "kit/buttons.h"
@@ -28,7 +29,6 @@
 namespace velto::menu {
 namespace {
 
-using pages::testing::settle;
 using testing::StudioHarness;
 
 GridLine own(const char *ingredient, const char *qty)
@@ -184,11 +184,11 @@ TEST(StudioColumnMenu, EntriesFollowThePlaceOfTheColumnAndTheLock)
     // The trigger opens the list with the rows of the inputs it holds now.
     h.setInputs(three, 1, true);
     h.menu->trigger()->activate();
-    settle();
+    testing::settleGrids();
     ASSERT_TRUE(h.menu->menu()->isShown());
     EXPECT_EQ(h.menu->menu()->surface()->findChildren<kit::DashPressable *>().size(), 3);
     h.menu->menu()->controller()->close();
-    settle();
+    testing::settleGrids();
 
     // Removing the only column leaves no column.
     h.setInputs(one, 0);
@@ -235,7 +235,7 @@ TEST(StudioColumnMenu, CopyFromListsTheOtherSizesAndReplacesOnlyOwnLines)
 
     // Choosing "Copy from" opens the list of sources once the menu has closed.
     h.entry("modeling.grid.copyFrom").onTap();
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.menu->copyMenu()->controller()->isOpen());
     h.menu->copyMenu()->controller()->close();
 
@@ -300,7 +300,7 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     h.setInputs(blocks, 0);
 
     h.entry("modeling.grid.scale").onTap();
-    settle();
+    testing::settleGrids();
     StudioScaleDialog *dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->from(), QStringLiteral("s"));
@@ -316,7 +316,7 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     for (const auto &[bad, reason] : refused) {
         StudioHarness::type(dialog->factorField()->input(), QString::fromLatin1(bad));
         dialog->apply();
-        settle();
+        testing::settleGrids();
         EXPECT_EQ(dialog->factorError(), h.text(reason)) << bad;
         EXPECT_EQ(dialog->factorField()->message(), h.text(reason)) << bad;
         EXPECT_EQ(h.dialog(), dialog);
@@ -326,7 +326,7 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     // A double press applies once.
     dialog->apply();
     dialog->apply();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.dialog(), nullptr);
     ASSERT_EQ(h.changes.size(), 1u);
     // Blank and unreadable quantities and the rule's line stay as they were.
@@ -336,39 +336,39 @@ TEST(StudioColumnMenu, TheScaleDialogScalesOwnLinesOrCopiesAnotherSize)
     // Another size as the source copies its own lines at the factor.
     h.setInputs(blocks, 0);
     h.entry("modeling.grid.scale").onTap();
-    settle();
+    testing::settleGrids();
     dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
     kit::DashSelect *from = dialog->fromField()->select();
     from->trigger()->activate();
-    settle();
+    testing::settleGrids();
     ASSERT_NE(from->openList(), nullptr);
     from->openList()->findChildren<kit::DashPressable *>()[1]->activate();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(dialog->from(), QStringLiteral("l"));
     StudioHarness::type(dialog->factorField()->input(), QStringLiteral("1.5"));
     dialog->apply();
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.changes.size(), 2u);
     EXPECT_EQ(quantities(h.changes.back(), "s"), (QStringList{"milk=15", "dust=0.001", "cup=1"}));
 
     // Closing without applying leaves the blocks alone.
     h.entry("modeling.grid.scale").onTap();
-    settle();
+    testing::settleGrids();
     ASSERT_NE(h.dialog(), nullptr);
     h.menu->scaleRoute()->pop();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.changes.size(), 2u);
 
     // With a factor typed, Cancel asks before dropping it and applies nothing.
     h.entry("modeling.grid.scale").onTap();
-    settle();
+    testing::settleGrids();
     dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
     StudioHarness::type(dialog->factorField()->input(), QStringLiteral("3"));
     QPointer<StudioScaleDialog> asking(dialog);
     dialog->cancelButton()->activate();
-    settle();
+    testing::settleGrids();
     // The question stands over the dialog, which stays open behind it.
     ASSERT_TRUE(asking);
     EXPECT_FALSE(h.menu->scaleRoute()->isFinished());
@@ -389,7 +389,7 @@ TEST(StudioColumnMenu, TheScaleDialogNamesSizesAsTheGridDoes)
                             sizeBlock("l", "Large", {}), sizeBlock("x", "Venti", {})};
     h.setInputs(blocks, 0);
     h.entry("modeling.grid.scale").onTap();
-    settle();
+    testing::settleGrids();
     StudioScaleDialog *dialog = h.dialog();
     ASSERT_NE(dialog, nullptr);
     QStringList labels;
@@ -406,7 +406,7 @@ TEST(StudioColumnMenu, TheScaleDialogNamesSizesAsTheGridDoes)
         titled = titled || label->text() == title;
     EXPECT_TRUE(titled) << title.toStdString();
     h.menu->scaleRoute()->pop();
-    settle();
+    testing::settleGrids();
 }
 
 // The first own row of the page's grid.
@@ -433,7 +433,7 @@ TEST(StudioRecipeGrid, TheColumnMenuMovesAndScalesThePageSizes)
         if (item.icon == u"arrow-right")
             item.onTap();
     }
-    settle();
+    testing::settleGrids();
     ASSERT_GE(h.page->sizes().size(), 2);
     EXPECT_EQ(h.page->sizes()[0]->key, large);
     EXPECT_EQ(h.page->sizes()[1]->key, regular);
@@ -484,7 +484,7 @@ void followLatte(StudioHarness &h, const QString &copyId)
         = boost::json::string(mock::MenuSeedIds::item(u"latte").toStdString());
     ASSERT_GT(mock::menu::CatalogMenuData(db, *h.rules).rebuildItem(copyId), 0);
     state::markStale(*h.container, stale::studio());
-    settle();
+    testing::settleGrids();
 }
 
 TEST(StudioRecipeLinkBar, AFollowedRecipeIsNamedLockedAndCanBeUnlinked)
@@ -524,12 +524,12 @@ TEST(StudioRecipeLinkBar, AFollowedRecipeIsNamedLockedAndCanBeUnlinked)
         << banner->text().toStdString();
 
     bar->unlinkButton()->activate();
-    settle();
+    testing::settleGrids();
     kit::DashButton *confirm = confirmButton(h);
     ASSERT_NE(confirm, nullptr);
     h.wire->sent.clear();
     confirm->activate();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("DELETE")).size(), 1);
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
     // Read again: the item has its own recipe, the latte's lines now its own, and nothing to tell.
@@ -549,9 +549,9 @@ TEST(StudioRecipeLinkBar, AFailedUnlinkKeepsTheLink)
     ASSERT_NE(bar->unlinkButton(), nullptr);
     h.wire->failing = QStringLiteral("DELETE");
     bar->unlinkButton()->activate();
-    settle();
+    testing::settleGrids();
     confirmButton(h)->activate();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
     EXPECT_EQ(bar->linkTexts(), QStringList{QStringLiteral("Caffè Latte")});
 }
@@ -581,11 +581,11 @@ TEST(StudioBasePicker, AppliesOrClearsTheBaseOnEverySavedSize)
     // The current choice sends nothing.
     h.wire->sent.clear();
     picker->choose(espresso);
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("/base")).isEmpty());
 
     picker->choose(QStringLiteral("__none"));
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("PUT /menu-item-sizes/")).size(), 2);
     EXPECT_TRUE(toasted(h, "modeling.base.cleared"));
     for (const api::SizeOut &size : h.stored().sizes)
@@ -602,11 +602,11 @@ TEST(StudioBasePicker, AppliesOrClearsTheBaseOnEverySavedSize)
     (void)platform::testing::runTask(
         h.api->menu().putSizeBase(one, *h.block(QStringLiteral("Regular"))->id));
     state::markStale(*h.container, stale::studio());
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(picker->select()->value().toString(), QStringLiteral("__mixed"));
     h.wire->sent.clear();
     picker->choose(QStringLiteral("__mixed"));
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("/base")).isEmpty());
 }
 
@@ -634,12 +634,12 @@ TEST(StudioBasePicker, TheSaveFirstNoteNeverMovesTheGrid)
         const int before = gridTop();
         StudioHarness::type(h.page->grid()->priceInput(h.block(QStringLiteral("Regular"))->key),
                             QStringLiteral("77"));
-        settle();
+        testing::settleGrids();
         ASSERT_FALSE(picker->saveFirstHint()->isHidden());
         EXPECT_GT(picker->saveFirstHint()->height(), 0);
         EXPECT_EQ(gridTop(), before);
         h.page->discard();
-        settle();
+        testing::settleGrids();
         ASSERT_TRUE(picker->saveFirstHint()->isHidden());
         EXPECT_EQ(gridTop(), before);
     }
@@ -652,7 +652,7 @@ TEST(StudioBasePicker, AFailedSizeStopsTheRestAndStillReloads)
     h.wire->failing = QStringLiteral("/base");
     h.wire->sent.clear();
     picker->choose(QStringLiteral("__none"));
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("/base")).size(), 1);
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
     EXPECT_FALSE(picker->busy());
@@ -670,7 +670,7 @@ QString milkWithoutCost(StudioHarness &h)
         return {};
     (*row)["cost_per_unit"] = nullptr;
     state::markStale(*h.container, stale::ingredientCosts(*h.scope.orgId));
-    settle();
+    testing::settleGrids();
     return rowKey;
 }
 
@@ -682,7 +682,7 @@ TEST(StudioFixCostButton, SavesTheTypedCostAndGoesOnceTheCostIsKnown)
     StudioFixCostButton *fix = h.page->grid()->fixCostButton(rowKey);
     ASSERT_NE(fix, nullptr);
     fix->activate();
-    settle();
+    testing::settleGrids();
     ASSERT_NE(fix->costInput(), nullptr);
     EXPECT_TRUE(fix->costInput()->focused());
 
@@ -690,7 +690,7 @@ TEST(StudioFixCostButton, SavesTheTypedCostAndGoesOnceTheCostIsKnown)
     h.wire->sent.clear();
     StudioHarness::type(fix->costInput(), QStringLiteral("abc"));
     fix->saveButton()->activate();
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("PATCH")).isEmpty());
     EXPECT_TRUE(toasted(h, "menu.studio.recipe.invalidCost"));
 
@@ -698,7 +698,7 @@ TEST(StudioFixCostButton, SavesTheTypedCostAndGoesOnceTheCostIsKnown)
     h.wire->failing = QStringLiteral("PATCH");
     StudioHarness::type(fix->costInput(), QStringLiteral("0.004"));
     fix->saveButton()->activate();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 2);
     EXPECT_FALSE(fix->busy());
     EXPECT_TRUE(fix->popover()->isShown());
@@ -708,7 +708,7 @@ TEST(StudioFixCostButton, SavesTheTypedCostAndGoesOnceTheCostIsKnown)
     h.wire->failing.clear();
     QPointer<StudioFixCostButton> guard(fix);
     fix->saveButton()->activate();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("PATCH /inventory/orgs/")).size(), 2);
     QString ingredientId;
     (void)firstOwnRow(h.page->sizes(), &ingredientId);

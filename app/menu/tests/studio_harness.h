@@ -4,6 +4,7 @@
 #pragma once
 
 #include "menu/studio_page.h"
+#include "menu/tests/grid_settle.h"
 #include "menu/tests/menu_fixture.h"
 
 #include "api/client/facade.h"
@@ -159,7 +160,7 @@ struct StudioHarness : testing::MenuFixture
         input->lineEdit()->selectAll();
         // Typed as keys would be, so the field reports an edit.
         input->lineEdit()->insert(text);
-        pages::testing::settle();
+        settleGrids();
     }
 };
 

@@ -19,7 +19,6 @@
 namespace velto::menu {
 namespace {
 
-using pages::testing::settle;
 using testing::StudioHarness;
 
 kit::DashImageUploader *imageTestControl(StudioHarness &h)
@@ -33,7 +32,7 @@ void imageTestPick(StudioHarness &h, const QString &name, const QByteArray &byte
     h.files->picks.push_back(state::PickedFile{name, bytes});
     imageTestControl(h)->choose();
     ASSERT_TRUE(testing::until([&] { return h.page->pickedImage().has_value(); }));
-    settle();
+    testing::settleGrids();
 }
 
 QWidget *imageTestStaged(StudioHarness &h)
@@ -67,7 +66,7 @@ TEST(StudioImage, APickIsPreviewedUntilSavedAndUndecodableBytesShowTheGlyph)
         ASSERT_NE(preview, nullptr);
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(imageTestControl(h), &enter);
-        settle();
+        testing::settleGrids();
         ASSERT_EQ(imageTestStaged(h), preview);
         EXPECT_TRUE(preview->isVisible());
         const QImage drawn = preview->grab().toImage();
@@ -98,7 +97,7 @@ TEST(StudioImage, SavingAPickUploadsItWithoutAPatchAndRenewsTheControl)
     h.wire->sent.clear();
     h.page->save();
     ASSERT_TRUE(testing::until([&] { return !h.page->busy(); }));
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("PATCH")).size(), 0);
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("POST /uploads/menu-items/") + h.itemId).size(),
               1);
@@ -135,7 +134,7 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     imageTestPick(h, QStringLiteral("latte.png"), testing::redPicture("png"));
     ASSERT_FALSE(imageTestControl(h)->removeButton()->isHidden());
     imageTestControl(h)->remove();
-    settle();
+    testing::settleGrids();
     EXPECT_FALSE(h.page->pickedImage().has_value());
     EXPECT_FALSE(h.page->removingImage());
     EXPECT_EQ(h.page->dirtyCount(), 0);
@@ -153,12 +152,12 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     // A pick over it, removed: the stored picture shows again and stays.
     imageTestPick(h, QStringLiteral("other.png"), testing::redPicture("png"));
     imageTestControl(h)->remove();
-    settle();
+    testing::settleGrids();
     EXPECT_FALSE(h.page->pickedImage().has_value());
     EXPECT_FALSE(h.page->removingImage());
     EXPECT_EQ(imageTestControl(h)->address(), address);
     imageTestControl(h)->remove();
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.page->removingImage());
     EXPECT_EQ(h.page->dirtyCount(), 1);
     EXPECT_FALSE(imageTestControl(h)->hasImage());
@@ -166,7 +165,7 @@ TEST(StudioImage, RemovingUnpicksAPickOrClearsTheStoredPicture)
     imageTestPick(h, QStringLiteral("other.png"), testing::redPicture("png"));
     EXPECT_FALSE(h.page->removingImage());
     imageTestControl(h)->remove();
-    settle();
+    testing::settleGrids();
     EXPECT_FALSE(h.page->pickedImage().has_value());
     EXPECT_TRUE(h.page->removingImage());
     EXPECT_EQ(h.page->dirtyCount(), 1);
@@ -187,11 +186,11 @@ TEST(StudioImage, DiscardDropsThePickAndAReloadKeepsIt)
     imageTestPick(h, QStringLiteral("latte.png"), testing::redPicture("png"));
     // A newer answer leaves the staged picture alone.
     h.container->invalidate(menuStudioProvider(h.itemId));
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.page->pickedImage().has_value());
     const QString before = imageTestControl(h)->objectName();
     h.page->discard();
-    settle();
+    testing::settleGrids();
     EXPECT_FALSE(h.page->pickedImage().has_value());
     EXPECT_NE(imageTestControl(h)->objectName(), before);
     EXPECT_FALSE(imageTestControl(h)->hasImage());

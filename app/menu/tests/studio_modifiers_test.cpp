@@ -18,7 +18,6 @@
 namespace velto::menu {
 namespace {
 
-using pages::testing::settle;
 using testing::StudioHarness;
 using testing::until;
 
@@ -49,7 +48,7 @@ TEST(StudioModifiers, TheAttachedGroupShowsEveryOptionOfferedAndSavesHeldBackOne
         const QString second = milk.groupOptions[1].optionId;
         EXPECT_TRUE(chipOffered(card, first));
         card.chips.value(first)->activate();
-        settle();
+        testing::settleGrids();
         EXPECT_FALSE(chipOffered(section->cards().front(), first));
         EXPECT_TRUE(h.page->modifiersDirty());
         ASSERT_TRUE(h.page->modifiers().front().includedOptionIds.has_value());
@@ -99,7 +98,7 @@ TEST(StudioModifiers, CountFieldsTakeDigitsAndAnEmptyMaximumMeansNoLimit)
     StudioHarness::type(min, QStringLiteral("2"));
     h.wire->sent.clear();
     h.page->save();
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.wire->writes().isEmpty()) << h.wire->writes().join(u' ').toStdString();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
 }
@@ -134,17 +133,17 @@ TEST(StudioModifiers, AttachingAndDetachingChangeTheListInOrder)
     ASSERT_FALSE(candidate.isEmpty());
     section->attachPicker()->setValue(QVariant());
     section->attach(candidate);
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.page->modifiers().size(), before + 1);
     EXPECT_EQ(h.page->modifiers().back().groupId, candidate);
     EXPECT_FALSE(h.page->modifiers().back().includedOptionIds.has_value());
     EXPECT_EQ(section->cards().size(), before + 1);
     // An attached group is not offered again; an id no longer listed attaches nothing.
     section->attach(QStringLiteral("no-such-group"));
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.page->modifiers().size(), before + 1);
     section->cards().front().detach->activate();
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.page->modifiers().size(), before);
     EXPECT_EQ(h.page->modifiers().back().groupId, candidate);
 }
@@ -182,7 +181,7 @@ TEST(StudioModifiers, OnlyThoseWhoMayEditItemsChangeTheGroups)
         EXPECT_FALSE(card.min->lineEdit()->isEnabled());
         card.required->activate();
         card.chips.first()->activate();
-        settle();
+        testing::settleGrids();
         EXPECT_FALSE(h.page->modifiersDirty());
     }
 }

@@ -35,13 +35,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 namespace velto::menu {
 namespace {
 
-using pages::testing::settle;
 using testing::StudioHarness;
 
 TEST(MenuStudioPage, SeedsTheItemAndShowsItsSizesWithCosts)
@@ -68,7 +69,7 @@ TEST(MenuStudioPage, ANewSizesEstimateIsTheCostItShowsOnceSaved)
     StudioHarness h;
     const qsizetype before = h.page->sizes().size();
     h.page->grid()->addSizeButton()->activate();
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.page->sizes().size(), before + 1);
     const QString key = h.page->sizes().back()->key;
     StudioHarness::type(h.page->grid()->labelInput(key), QStringLiteral("Small"));
@@ -85,7 +86,7 @@ TEST(MenuStudioPage, ANewSizesEstimateIsTheCostItShowsOnceSaved)
     ASSERT_TRUE(estimate.startsWith(QStringLiteral("≈ "))) << estimate.toStdString();
 
     h.page->save();
-    settle();
+    testing::settleGrids();
     const SizeBlock *saved = h.block(QStringLiteral("Small"));
     ASSERT_NE(saved, nullptr);
     ASSERT_TRUE(saved->id.has_value());
@@ -142,19 +143,19 @@ TEST(MenuStudioPage, ArrowsAndEnterMoveWithinAColumnInBothDirections)
         kit::DashTextInput *first = grid->quantityInput(firstOwn, key);
         ASSERT_TRUE(price && first);
         price->focusEditor();
-        settle();
+        testing::settleGrids();
         QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
         QApplication::sendEvent(price->lineEdit(), &down);
-        settle();
+        testing::settleGrids();
         EXPECT_TRUE(first->focused());
         QKeyEvent back(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
         QApplication::sendEvent(first->lineEdit(), &back);
-        settle();
+        testing::settleGrids();
         EXPECT_TRUE(price->focused());
         // Up from the price row goes nowhere.
         QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
         QApplication::sendEvent(price->lineEdit(), &up);
-        settle();
+        testing::settleGrids();
         EXPECT_TRUE(price->focused());
     }
 }
@@ -193,14 +194,14 @@ TEST(MenuStudioPage, SavingSendsOnlyTheDirtySectionsAndKeepsAnInactiveSize)
                                          before.sizes.first().recipe.first().unit};
     (void)platform::testing::runTask(h.api->menu().putSizeRecipe(recipe, jumboId));
     state::markStale(*h.container, stale::studio());
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.page->sizes().size(), before.sizes.size() + 1);
 
     StudioHarness::type(h.page->grid()->priceInput(h.block(QStringLiteral("Regular"))->key),
                         QStringLiteral("61"));
     h.wire->sent.clear();
     h.page->save();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
     EXPECT_EQ(h.page->dirtyCount(), 0);
     EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("PATCH")).isEmpty());
@@ -233,7 +234,7 @@ TEST(MenuStudioPage, ARenamedSizeKeepsItsRecipe)
     ASSERT_GT(lines, 0);
     StudioHarness::type(h.page->grid()->labelInput(large->key), QStringLiteral("Grande"));
     h.page->save();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Success), 1);
     bool found = false;
     for (const api::SizeOut &size : h.stored().sizes) {
@@ -258,14 +259,14 @@ TEST(MenuStudioPage, RenamingKeepsTheStoredArabicDescription)
     arabic.descriptionTranslations = text;
     (void)platform::testing::runTask(h.api->menu().updateMenuItem(arabic, h.itemId));
     h.container->invalidate(state::menuItemProvider(h.itemId));
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.page->item().descriptionAr, QStringLiteral("قهوة بالحليب"));
     EXPECT_EQ(h.page->dirtyCount(), 0);
     ItemDraft renamed = h.page->item();
     renamed.name = QStringLiteral("Caffè Latte Grande");
     h.page->setItem(renamed);
     h.page->save();
-    settle();
+    testing::settleGrids();
     const api::MenuItemFull item = platform::testing::runTask(h.api->menu().getMenuItem(h.itemId));
     EXPECT_EQ(item.name, QStringLiteral("Caffè Latte Grande"));
     EXPECT_EQ(state::arOf(boost::json::value(item.descriptionTranslations)),
@@ -291,7 +292,7 @@ TEST(MenuStudioPage, AFailedSectionStaysDirtyWhileEarlierOnesAreSaved)
 
     h.wire->failing = QStringLiteral("/sizes");
     h.page->save();
-    settle();
+    testing::settleGrids();
     EXPECT_FALSE(h.page->busy());
     EXPECT_FALSE(h.page->itemDirty());
     EXPECT_TRUE(h.page->sizesSectionDirty());
@@ -304,7 +305,7 @@ TEST(MenuStudioPage, AFailedSectionStaysDirtyWhileEarlierOnesAreSaved)
     h.wire->failing.clear();
     h.wire->sent.clear();
     h.page->save();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.page->dirtyCount(), 0);
     EXPECT_TRUE(h.wire->sent.filter(QStringLiteral("PATCH")).isEmpty());
     EXPECT_EQ(h.wire->sent.filter(QStringLiteral("/options")).size(), 1);
@@ -332,7 +333,7 @@ TEST(MenuStudioPage, ASaveSendsEachChangedSectionOnceAsShownAndASecondPressNothi
     h.page->save();
     EXPECT_TRUE(h.page->busy());
     h.page->saveBar()->saveButton()->activate();
-    settle();
+    testing::settleGrids();
     std::vector<std::pair<QString, boost::json::value>> writes;
     for (const auto &write : h.wire->bodies)
         if (!write.first.endsWith(QLatin1String("/preview")))
@@ -356,7 +357,7 @@ TEST(MenuStudioPage, AProblemStopsTheSaveBeforeAnyRequest)
                         QStringLiteral(" Regular "));
     h.wire->sent.clear();
     h.page->save();
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.wire->writes().isEmpty()) << h.wire->writes().join(u' ').toStdString();
     ASSERT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
     EXPECT_EQ(h.toasts().back().second, QStringLiteral("Two sizes are both called Regular"));
@@ -520,7 +521,7 @@ TEST(MenuStudioPage, TheBasicsOfferOnlyWhatTheRightsAllow)
         // A page made again over the answer already read (a language switch) builds before its
         // header does: shown then, the button stood as a window of its own.
         auto *again = new MenuStudioPage(*h.container, h.navigator, h.itemId);
-        settle();
+        testing::settleGrids();
         for (const QWidget *top : QApplication::topLevelWidgets()) {
             EXPECT_FALSE(top->isVisible() && top->objectName() == u"studio-duplicate");
         }
@@ -540,7 +541,7 @@ TEST(MenuStudioPage, ABlankNameIsShownUnderItsFieldFocusedAndNothingIsSent)
     blank.name = QStringLiteral("   ");
     h.page->setItem(blank);
     h.page->save();
-    settle();
+    testing::settleGrids();
     kit::DashTextField *english = h.page->itemSection()->nameField()->english();
     EXPECT_EQ(english->message(), QStringLiteral("This field is required"));
     EXPECT_TRUE(english->isAncestorOf(QApplication::focusWidget()));
@@ -560,16 +561,16 @@ TEST(MenuStudioPage, TheBasicsMessageFollowsALanguageSwitch)
         QList<QString>{QStringLiteral("menu.items.read"), QStringLiteral("menu.items.edit")}, {},
         true);
     platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
-    settle();
+    testing::settleGrids();
     ItemDraft blank = h.page->item();
     blank.name.clear();
     h.page->setItem(blank);
     h.page->save();
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.page->itemSection()->nameField()->english()->message(),
               QStringLiteral("This field is required"));
     platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
-    settle();
+    testing::settleGrids();
     ASSERT_TRUE(h.page->itemSection());
     EXPECT_EQ(h.page->itemSection()->nameField()->english()->message(),
               h.container->read(state::tProvider)(QStringLiteral("common.requiredField")));
@@ -590,7 +591,7 @@ TEST(MenuStudioPage, ARefusalNamingTheNameShowsUnderItAndKeepsTheTyping)
     renamed.name = QStringLiteral("Flat white");
     h.page->setItem(renamed);
     h.page->save();
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.page->itemSection()->nameField()->english()->message().has_value());
     EXPECT_EQ(h.page->item().name, QStringLiteral("Flat white"));
     EXPECT_TRUE(h.page->itemDirty());
@@ -614,7 +615,7 @@ TEST(MenuStudioPage, ANewerAnswerRefillsUntypedBasicsAndLeavingAsksWhileUnsaved)
     elsewhere.description = QStringLiteral("Steamed milk");
     (void)platform::testing::runTask(h.api->menu().updateMenuItem(elsewhere, h.itemId));
     h.container->invalidate(menuStudioProvider(h.itemId));
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.page->item().name, QStringLiteral("Flat white"));
     EXPECT_EQ(h.page->item().description, QStringLiteral("Steamed milk"));
     EXPECT_EQ(h.page->itemSection()->descriptionField()->english()->value(),
@@ -623,7 +624,7 @@ TEST(MenuStudioPage, ANewerAnswerRefillsUntypedBasicsAndLeavingAsksWhileUnsaved)
     EXPECT_EQ(h.page->draft().dirtyCount(), 1);
 
     h.page->discard();
-    settle();
+    testing::settleGrids();
     EXPECT_FALSE(h.page->itemDirty());
     EXPECT_FALSE(guard->dirty());
     EXPECT_EQ(h.page->itemSection()->nameField()->english()->value(),
@@ -638,7 +639,7 @@ TEST(MenuStudioPage, SectionsBuiltLateKeepTyping)
     StudioHarness h;
     // The harness's own page goes first, and the focus it holds with it.
     h.window.setCentralWidget(new QWidget);
-    settle();
+    testing::settleGrids();
     auto *page = new MenuStudioPage(*h.container, h.navigator, h.itemId);
     h.window.setCentralWidget(page);
     h.window.show();
@@ -650,10 +651,12 @@ TEST(MenuStudioPage, SectionsBuiltLateKeepTyping)
         if (b->label == QStringLiteral("Regular"))
             regular = &sizeOf(b);
     ASSERT_NE(regular, nullptr);
+    // The grid's rows come a batch a rest too.
+    ASSERT_TRUE(testing::until([&] { return page->grid()->built(); }));
     QLineEdit *price = page->grid()->priceInput(regular->key)->lineEdit();
     price->selectAll();
     price->insert(QStringLiteral("77"));
-    settle();
+    testing::settleGrids();
     ASSERT_NE(page->stepsSection(), nullptr);
     ASSERT_NE(page->modifiersSection(), nullptr);
     ASSERT_NE(page->optionsSection(), nullptr);
@@ -662,6 +665,62 @@ TEST(MenuStudioPage, SectionsBuiltLateKeepTyping)
     EXPECT_EQ(price->text(), QStringLiteral("77"));
     EXPECT_EQ(page->grid()->priceInput(regular->key)->lineEdit(), price);
     EXPECT_EQ(page->dirtyCount(), 1);
+}
+
+// The active switch and its hint stand beside the category only where the basics' column gives
+// the hint room; on a narrow window they stand under it, clear of the category field.
+TEST(MenuStudioPage, TheActiveSwitchStandsBesideTheCategoryOnlyWhereItsHintHasRoom)
+{
+    StudioHarness h;
+    const struct
+    {
+        int width;
+        bool beside;
+    } cases[] = {{1280, true}, {700, false}, {1280, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        h.window.resize(c.width, 900);
+        testing::settleGrids();
+        StudioItemSection *basics = h.page->itemSection();
+        ASSERT_NE(basics, nullptr);
+        const QWidget *category = basics->categorySelect();
+        const QWidget *active = basics->activeSwitch()->parentWidget();
+        const QRect categoryRect(category->mapTo(&h.window, QPoint(0, 0)), category->size());
+        const QRect activeRect(active->mapTo(&h.window, QPoint(0, 0)), active->size());
+        EXPECT_FALSE(categoryRect.intersects(activeRect));
+        EXPECT_EQ(activeRect.top() < categoryRect.bottom(), c.beside);
+        EXPECT_LE(activeRect.right(), basics->mapTo(&h.window, QPoint(basics->width(), 0)).x());
+    }
+}
+
+// The route's section is scrolled to once the grid and every section below the fold stand, so
+// the rows and sections built after it do not push it away.
+TEST(MenuStudioPage, TheRoutesSectionIsScrolledToOnceEverySectionStands)
+{
+    StudioHarness h;
+    h.window.setCentralWidget(new QWidget);
+    testing::settleGrids();
+    auto *page = new MenuStudioPage(*h.container, h.navigator, h.itemId, nullptr,
+                                    QStringLiteral("options"));
+    h.window.setCentralWidget(page);
+    h.window.show();
+    ASSERT_TRUE(testing::until([&] { return page->built(); }));
+    QScrollArea *scroll = nullptr;
+    QWidget *section = nullptr;
+    ASSERT_TRUE(testing::until([&] {
+        for (auto *area : page->findChildren<QScrollArea *>()) {
+            QWidget *found = area->widget() ? area->widget()->findChild<QWidget *>(
+                                 QStringLiteral("studio-section-options"))
+                                            : nullptr;
+            if (found) {
+                scroll = area;
+                section = found;
+            }
+        }
+        return scroll && section && scroll->verticalScrollBar()->value() > 0
+               && section->mapTo(scroll->widget(), QPoint(0, 0)).y()
+                      == scroll->verticalScrollBar()->value();
+    }));
 }
 
 } // namespace velto::menu

@@ -17,7 +17,6 @@
 namespace velto::menu {
 namespace {
 
-using pages::testing::settle;
 using testing::StudioHarness;
 using testing::until;
 
@@ -50,7 +49,7 @@ TEST(StudioPreview, DefaultsAreAskedForOnceKnownAndABurstMakesOneRequest)
             EXPECT_TRUE(panel->queryKey().body.contains(option));
         // Nothing further is pending once the defaults match.
         ASSERT_TRUE(until([&] { return !panel->pending(); }));
-        settle();
+        testing::settleGrids();
         EXPECT_EQ(previewRequests(h), 2);
         EXPECT_TRUE(panel->priceLabel()->text().contains(QStringLiteral(" = ")));
 
@@ -61,14 +60,14 @@ TEST(StudioPreview, DefaultsAreAskedForOnceKnownAndABurstMakesOneRequest)
         // for three. Each tap builds the rows again, its button too.
         for (int i = 0; i < 3; ++i)
             buttonIn(panel, "preview-increase")->activate();
-        settle();
+        testing::settleGrids();
         EXPECT_EQ(panel->selection().quantity, 4);
         ASSERT_TRUE(until([&] { return previewRequests(h) == 3; }));
         ASSERT_TRUE(
             until([&] { return panel->priceLabel()->text().contains(QStringLiteral("× 4")); }));
         EXPECT_TRUE(buttonIn(panel, "preview-decrease")->isActive());
         ASSERT_TRUE(until([&] { return !panel->pending(); }));
-        settle();
+        testing::settleGrids();
         EXPECT_EQ(previewRequests(h), 3);
     }
 }
@@ -90,7 +89,7 @@ TEST(StudioPreview, LinesStartAtTheReadingEdgeAndKeepTheirFiguresOnOneLine)
             return !panel->findChildren<QLabel *>(QStringLiteral("preview-deduction")).isEmpty()
                    && !panel->pending();
         }));
-        settle();
+        testing::settleGrids();
         const QList<QLabel *> lines
             = panel->findChildren<QLabel *>(QStringLiteral("preview-deduction"));
         for (QLabel *line : lines) {

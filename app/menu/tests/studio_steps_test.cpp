@@ -25,7 +25,6 @@
 namespace velto::menu {
 namespace {
 
-using pages::testing::settle;
 using testing::until;
 
 const QList<QString> kStepEditor{QStringLiteral("menu.items.read"),
@@ -101,9 +100,9 @@ TEST(StudioSteps, ANoteOverAPresetAndAMoveAreSavedInTheirOrder)
     EXPECT_EQ(h.page->dirtyCount(), 1);
     // The last step first.
     steps->cards()[2].up->activate();
-    settle();
+    testing::settleGrids();
     steps->cards()[1].up->activate();
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.page->steps().size(), 3);
     EXPECT_EQ(h.page->steps()[0].presetSlug, QStringLiteral("pour-latte-art"));
     EXPECT_EQ(h.page->steps()[2].note, QStringLiteral("Stop at 65 °C  "));
@@ -136,14 +135,14 @@ TEST(StudioSteps, ABlankCustomStepIsRefusedBeforeAnyRequest)
     StudioStepsSection *steps = stepsOf(h);
     ASSERT_TRUE(until([&] { return steps->cards().size() == 3; }, 2000));
     steps->customButton()->activate();
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(steps->cards().size(), 4);
     EXPECT_EQ(h.page->steps().back().kind, QStringLiteral("custom"));
     // Notes alone are not a title.
     typeInto(steps->cards()[3].noteEn, QStringLiteral("Only a note"));
     h.wire->sent.clear();
     h.page->save();
-    settle();
+    testing::settleGrids();
     EXPECT_TRUE(h.wire->writes().isEmpty()) << h.wire->writes().join(u' ').toStdString();
     EXPECT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
     // Told under the step's title too, and only there.
@@ -167,7 +166,7 @@ TEST(StudioSteps, RemovingTheMiddleStepKeepsTheOthersInOrder)
     StudioStepsSection *steps = stepsOf(h);
     ASSERT_TRUE(until([&] { return steps->cards().size() == 3; }, 2000));
     steps->cards()[1].remove->activate();
-    settle();
+    testing::settleGrids();
     ASSERT_EQ(h.page->steps().size(), 2);
     EXPECT_EQ(h.page->steps()[0].presetSlug, QStringLiteral("pull-espresso"));
     EXPECT_EQ(h.page->steps()[1].presetSlug, QStringLiteral("pour-latte-art"));
@@ -217,9 +216,9 @@ TEST(StudioSteps, ThePickerAddsAPresetOrACustomStepAndClosingAddsNothing)
     EXPECT_FALSE(h.page->steps()[4].presetSlug.has_value());
 
     kit::DashOverlayRoute *route = showStepPicker(h.page, *h.container);
-    settle();
+    testing::settleGrids();
     route->pop();
-    settle();
+    testing::settleGrids();
     EXPECT_EQ(h.page->steps().size(), 5);
     design::DashMotion::followPlatform();
 }
@@ -304,7 +303,7 @@ TEST(StudioTab, TheRoutesTabScrollsToItsSectionOnceAndOtherWordsNowhere)
         auto *page = new MenuStudioPage(*h.container, h.navigator, h.itemId, nullptr, tab);
         h.show(page);
         ASSERT_TRUE(until([&] { return page->stepsSection() && studioScroll(page); }));
-        settle();
+        testing::settleGrids();
         QScrollArea *scroll = studioScroll(page);
         if (section.isEmpty()) {
             EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
@@ -323,7 +322,7 @@ TEST(StudioTab, TheRoutesTabScrollsToItsSectionOnceAndOtherWordsNowhere)
         h.container->invalidate(menuStudioProvider(h.itemId));
         ASSERT_TRUE(
             until([&] { return !h.container->read(menuStudioProvider(h.itemId)).isLoading(); }));
-        settle();
+        testing::settleGrids();
         EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
     }
 }
@@ -337,7 +336,7 @@ TEST(StudioSteps, ThePickersCustomStepStandsAtTheStartAndCloseAtTheEnd)
         StudioHarness h(QStringLiteral("Caffè Latte"), language, kStepEditor);
         const qsizetype before = h.page->steps().size();
         kit::DashOverlayRoute *route = showStepPicker(h.page, *h.container);
-        settle();
+        testing::settleGrids();
         QWidget *top = h.topSurface();
         ASSERT_NE(top, nullptr);
         QWidget *custom = top->findChild<QWidget *>(QStringLiteral("step-picker-custom"));
@@ -357,7 +356,7 @@ TEST(StudioSteps, ThePickersCustomStepStandsAtTheStartAndCloseAtTheEnd)
         EXPECT_EQ(custom->mapTo(top, QPoint()).y(), close->mapTo(top, QPoint()).y());
         QPointer<kit::DashOverlayRoute> alive(route);
         close->activate();
-        settle();
+        testing::settleGrids();
         EXPECT_TRUE(!alive || alive->isFinished());
         EXPECT_EQ(h.page->steps().size(), before);
     }

@@ -71,6 +71,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -501,6 +502,15 @@ protected:
             items = pressableItems(*surface);
         }
         std::vector<QPointer<kit::DashPressable>> named;
+        // What a page builds a batch a rest after its first frame (a grid's rows) may stand a few
+        // rests after the page's reads have settled.
+        if (!row && !cell && !opening.opener.empty()) {
+            try {
+                platform::testing::settleUntil(
+                    [&] { return !shownOpeners(pageSlot(), opening.opener).empty(); }, kPageSettle);
+            } catch (const std::runtime_error &) {
+            }
+        }
         if (!row && !cell)
             for (kit::DashPressable *pressable :
                  opening.opener.empty() ? std::vector<kit::DashPressable *>{headerPrimary()}
