@@ -292,19 +292,13 @@ void RolesPage::applyDetail()
 {
     const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoColors::of(this);
-    QString header;
+    std::optional<HeaderShown> header;
     if (m_chosen)
-        header = QStringList{t.language(),
-                             m_chosen->id,
-                             roleName(*m_chosen, t.language()),
-                             m_chosen->kind,
-                             QString::number(m_chosen->editable),
-                             QString::number(m_chosen->isSystem),
-                             QString::number(m_chosen->members),
-                             QString::number(m_canManage)}
-                     .join(QLatin1Char('\x1f'));
+        header = HeaderShown{t.language(),       m_chosen->id,      m_chosen->nameEn,
+                             m_chosen->nameAr,   m_chosen->kind,    m_chosen->editable,
+                             m_chosen->isSystem, m_chosen->members, m_canManage};
     if (header != m_headerShown) {
-        m_headerShown = header;
+        m_headerShown = std::move(header);
         clearHostLayout(m_header);
         if (m_chosen) {
             const api::RoleView &role = *m_chosen;

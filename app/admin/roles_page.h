@@ -100,7 +100,21 @@ private:
         [[nodiscard]] bool operator==(const ListShown &other) const;
     };
     ListShown m_listShown;
-    QString m_headerShown;
+    // What the chosen role's header last showed, compared field by field on each reload.
+    struct HeaderShown
+    {
+        QString language;
+        QString id;
+        QString nameEn;
+        QString nameAr;
+        QString kind;
+        bool editable = false;
+        bool isSystem = false;
+        qint64 members = 0;
+        bool canManage = false;
+        [[nodiscard]] bool operator==(const HeaderShown &) const = default;
+    };
+    std::optional<HeaderShown> m_headerShown;
     QString m_capsShown;
     std::map<QString, GrantControl *> m_controls;
     // What the controls last showed: the chosen role's grants, whether they may be changed and

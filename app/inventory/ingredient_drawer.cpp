@@ -21,6 +21,7 @@
 #include "kit/more_row.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
+#include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/catalog/ingredients.h"
@@ -98,6 +99,9 @@ pages::FormPage *parLevelsForm(platform::ProviderContainer &container, const QSt
     pages::FormPageSpec page;
     page.texts.unsaved = t(QStringLiteral("inventory.catalog.parsUnsaved"));
     page.texts.allSaved = t(QStringLiteral("inventory.catalog.parsSaved"));
+    // The bar floats over the drawer's viewport; the drawer's column keeps its room at its end,
+    // under the history, not inside the levels' box.
+    page.keepsRoom = false;
     auto *form = new pages::FormPage(container, parForm(), std::move(host), std::move(page));
     form->load(boost::json::object{{"par_min", nullptr}, {"par_max", nullptr}});
     pages::FormView *view = form->form();
@@ -200,6 +204,9 @@ IngredientDrawer::IngredientDrawer(platform::ProviderContainer &container, QStri
         column->addWidget(m_history);
     }
     column->addStretch(1);
+    // The levels' bar floats over the drawer's end: the history's last line clears it.
+    if (m_pars)
+        column->addSpacing(kit::DashSaveBar::reservedHeight());
 
     auto *edit = new kit::DashButton(t(QStringLiteral("common.edit")));
     edit->setObjectName(QStringLiteral("ingredient-drawer-edit"));
@@ -316,8 +323,8 @@ void IngredientDrawer::apply()
     const double onHand = row ? row->onHand : 0;
     // Nothing on hand (or below zero) leaves nothing to waste.
     m_waste->setPressEnabled(onHand > 0);
-    m_onHand->setValue(kit::dashFigure(quantityText(format, t, onHand, m_item.unit)),
-                       isBelowZero(onHand), t(QStringLiteral("inventory.catalog.belowZero")));
+    m_onHand->setValue(kit::dashFigure(format.fmtNumber(onHand)), isBelowZero(onHand),
+                       t(QStringLiteral("inventory.catalog.belowZero")), unitLabel(t, m_item.unit));
     if (row && row->lastCountedAt) {
         state::TranslateOptions options;
         options.args["when"]
@@ -417,12 +424,11 @@ void IngredientDrawer::showHistory(const platform::AsyncValue<QList<api::StockMo
         end->setSpacing(2);
         state::NumberOptions signedNumber;
         signedNumber.signDisplay = state::SignDisplay::ExceptZero;
-        QString quantity = quantityText(format, t, movement.quantity, movement.unit, signedNumber);
-        quantity = kit::dashFigure(quantity);
-        auto *qty = drawerText(quantity, design::DashType::mono(),
-                               movement.quantity < 0 ? colours.danger : colours.success, row);
+        auto *qty = new kit::OnHandFigure(row);
         qty->setObjectName(QStringLiteral("movement-qty-") + movement.id);
-        qty->setAlignment(Qt::AlignTrailing);
+        qty->setColor(movement.quantity < 0 ? colours.danger : colours.success);
+        qty->setValue(kit::dashFigure(format.fmtNumber(movement.quantity, signedNumber)), false,
+                      QString(), unitLabel(t, movement.unit));
         end->addWidget(qty);
         auto *balance
             = drawerText(kit::dashFigure(format.fmtNumber(movement.balanceAfter)),

@@ -138,6 +138,23 @@ catalogColumns(platform::ProviderContainer &container)
     return columns;
 }
 
+// A quantity's cell: its figure and unit at the cell's end.
+QWidget *quantityCell(QWidget *parent)
+{
+    auto *cell = new QWidget(parent);
+    auto *layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    return cell;
+}
+
+void setMissingQuantity(QWidget *cell, const kit::DashCellContext &context)
+{
+    setCellText(cell, state::kMissingText, design::DashType::body(),
+                cellColours(cell, context).textMuted);
+    cell->layout()->itemAt(0)->setAlignment(Qt::AlignTrailing);
+}
+
 // The branch's stock columns, shown with a branch: on hand, reorder point and status.
 void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns,
                      platform::ProviderContainer &container, const StockOf &stockOf,
@@ -155,27 +172,19 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
     onHand.shownWhen = branchShown;
     // The figure over its pill, both at the cell's end, so neither is cut when space is short.
     onHand.numeric = true;
-    onHand.createCell = [](QWidget *parent) {
-        auto *cell = new QWidget(parent);
-        auto *layout = new QVBoxLayout(cell);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        return cell;
-    };
+    onHand.createCell = quantityCell;
     onHand.bindCell = [stockOf, tr, format](QWidget *cell, const api::OrgIngredient &row,
                                             const kit::DashCellContext &context) {
         kit::dashClearCell(cell);
         const api::BranchStockRow *stock = stockOf(row.id);
         if (!stock) {
-            setCellText(cell, state::kMissingText, design::DashType::body(),
-                        cellColours(cell, context).textMuted);
-            cell->layout()->itemAt(0)->setAlignment(Qt::AlignTrailing);
+            setMissingQuantity(cell, context);
             return;
         }
         auto *figure = new kit::OnHandFigure(cell);
-        figure->setValue(kit::dashFigure(quantityText(format(), tr(), stock->onHand, stock->unit)),
-                         isBelowZero(stock->onHand),
-                         tr()(QStringLiteral("inventory.catalog.belowZero")));
+        figure->setValue(
+            kit::dashFigure(format().fmtNumber(stock->onHand)), isBelowZero(stock->onHand),
+            tr()(QStringLiteral("inventory.catalog.belowZero")), unitLabel(tr(), stock->unit));
         if (figure->pill())
             figure->pill()->setObjectName(QStringLiteral("ingredient-below-zero-") + row.id);
         cell->layout()->addWidget(figure);
@@ -190,6 +199,20 @@ void addStockColumns(std::vector<pages::ListColumn<api::OrgIngredient>> &columns
         if (!stock || !stock->parMin)
             return state::kMissingText;
         return kit::dashFigure(quantityText(format(), tr(), *stock->parMin, stock->unit));
+    };
+    par.createCell = quantityCell;
+    par.bindCell = [stockOf, tr, format](QWidget *cell, const api::OrgIngredient &row,
+                                         const kit::DashCellContext &context) {
+        kit::dashClearCell(cell);
+        const api::BranchStockRow *stock = stockOf(row.id);
+        if (!stock || !stock->parMin) {
+            setMissingQuantity(cell, context);
+            return;
+        }
+        auto *figure = new kit::OnHandFigure(cell);
+        figure->setValue(kit::dashFigure(format().fmtNumber(*stock->parMin)), false, QString(),
+                         unitLabel(tr(), stock->unit));
+        cell->layout()->addWidget(figure);
     };
     par.searchable = false;
     par.numeric = true;

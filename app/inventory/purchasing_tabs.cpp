@@ -12,6 +12,7 @@
 #include "kit/display.h"
 #include "kit/foundation/l10n.h"
 #include "kit/more_row.h"
+#include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/table.h"
 #include "kit/table_cells.h"
@@ -721,18 +722,19 @@ void ReorderTab::apply()
             auto *name = new design::VeltoClippedText(line.ingredientName);
             name->setTextStyle(design::DashType::bodyMedium());
             grid->addWidget(name, row, 0);
-            auto *onHand
-                = new QLabel(kit::dashFigure(quantityText(format, t, line.onHand, line.unit)));
-            onHand->setFont(design::DashType::mono().font());
-            onHand->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-            QPalette danger = onHand->palette();
-            danger.setColor(QPalette::WindowText, colours.danger);
-            onHand->setPalette(danger);
+            const QString unit = unitLabel(t, line.unit);
+            // Short of its reorder point, so in the danger colour whether or not below zero.
+            auto *onHand = new kit::OnHandFigure;
+            onHand->setObjectName(QStringLiteral("reorder-on-hand-") + line.orgIngredientId);
+            onHand->setColor(colours.danger);
+            onHand->setValue(kit::dashFigure(format.fmtNumber(line.onHand)), false, QString(),
+                             unit);
             grid->addWidget(onHand, row, 1);
-            auto *suggested = new QLabel(
-                kit::dashFigure(quantityText(format, t, line.suggestedQty, line.unit)));
-            suggested->setFont(design::DashType::monoStrong().font());
-            suggested->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            auto *suggested = new kit::OnHandFigure;
+            suggested->setObjectName(QStringLiteral("reorder-suggested-") + line.orgIngredientId);
+            suggested->setTextStyle(design::DashType::monoStrong());
+            suggested->setValue(kit::dashFigure(format.fmtNumber(line.suggestedQty)), false,
+                                QString(), unit);
             grid->addWidget(suggested, row, 2);
             ++row;
         }

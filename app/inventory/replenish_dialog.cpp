@@ -39,10 +39,12 @@ namespace velto::inventory {
 
 namespace {
 
-constexpr int kTableMinWidth = 480;
-constexpr int kFigureWidth = 80;
-constexpr int kSendWidth = 96;
-constexpr int kTickWidth = 44;
+// Wide enough that every column gets its share past its heading beside the set widths, so the
+// lines' columns stand level from line to line.
+constexpr int kReplenishDialogWidth = 2048 / 3 + 48;
+constexpr int kReplenishFigureWidth = 48;
+constexpr int kReplenishUnitWidth = 40;
+constexpr int kTableMinWidth = 530;
 
 ReplenishmentKey suggestionKey(const QString &branchId, const QString &warehouseId)
 {
@@ -90,18 +92,24 @@ pages::FormLinesSpec replenishLines(platform::ProviderContainer &container,
     spec.checksAsTyped = true;
     spec.narrowBelow = kTableMinWidth + 40;
     spec.rows = {{replenishLineKeys::ticked.name(), QStringLiteral("name"),
-                  QStringLiteral("onHand"), QStringLiteral("coming"), QStringLiteral("inWarehouse"),
-                  replenishLineKeys::quantity.name()}};
-    spec.narrowRows
-        = {{QStringLiteral("onHand"), QStringLiteral("coming"), QStringLiteral("inWarehouse")},
-           {replenishLineKeys::ticked.name(), replenishLineKeys::quantity.name()}};
+                  QStringLiteral("onHand"), QStringLiteral("onHandUnit"), QStringLiteral("coming"),
+                  QStringLiteral("inWarehouse"), replenishLineKeys::quantity.name()}};
+    spec.narrowRows = {{QStringLiteral("onHand"), QStringLiteral("onHandUnit"),
+                        QStringLiteral("coming"), QStringLiteral("inWarehouse")},
+                       {replenishLineKeys::ticked.name(), replenishLineKeys::quantity.name()}};
     spec.figures = {
         {QStringLiteral("name"), QStringLiteral("inventory.transfers.ingredient"),
          figure([](const api::ReplenishmentRow &row) { return row.ingredientName; }), true},
+        // At a set width, so its unit stands beside it.
         {QStringLiteral("onHand"), QStringLiteral("inventory.transfers.branchOnHand"),
-         figure([format, t](const api::ReplenishmentRow &row) {
-             return kit::dashFigure(quantityText(format, t, row.onHand, row.unit));
-         })},
+         figure([format](const api::ReplenishmentRow &row) {
+             return kit::dashFigure(format.fmtNumber(row.onHand));
+         }),
+         false, kReplenishFigureWidth},
+        // The unit beside the figure is a word: the page's text face at a set width.
+        {QStringLiteral("onHandUnit"), QString(),
+         figure([t](const api::ReplenishmentRow &row) { return state::unitLabel(t, row.unit); }),
+         true, kReplenishUnitWidth},
         {QStringLiteral("coming"), QStringLiteral("inventory.transfers.coming"),
          figure([format](const api::ReplenishmentRow &row) {
              return kit::dashFigure(format.fmtNumber(row.inTransit + row.openInbound));
@@ -367,7 +375,7 @@ kit::DashOverlayRoute *showReplenishDialog(QWidget *context, platform::ProviderC
         [&container, warehouse, branches](kit::DashOverlayRoute *route) {
             return new ReplenishDialog(container, route, warehouse, branches);
         },
-        2048 / 3);
+        kReplenishDialogWidth);
 }
 
 } // namespace velto::inventory

@@ -7,36 +7,69 @@
 #include "design/theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace velto::kit {
 
+namespace {
+
+// The unit is a word: the text face, at the figure's size and weight so the pair reads as one.
+design::VeltoTextStyle unitStyleOf(const design::VeltoTextStyle &figure)
+{
+    design::VeltoTextStyle style = design::DashType::body().withSize(figure.size);
+    style.weight = figure.weight;
+    style.height = figure.height;
+    return style;
+}
+
+} // namespace
+
 OnHandFigure::OnHandFigure(QWidget *parent)
     : QWidget(parent)
-    , m_text(new design::VeltoClippedText(QString(), this))
+    , m_line(new QWidget(this))
+    , m_text(new design::VeltoClippedText(QString(), m_line))
+    , m_unit(new design::VeltoClippedText(QString(), m_line))
     , m_style(design::DashType::mono())
 {
+    // The figure then its unit in the line's direction: in Arabic the number at the right, its
+    // unit after it at the left, as a quantity reads there.
+    auto *line = new QHBoxLayout(m_line);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    line->addWidget(m_text);
+    line->addWidget(m_unit);
+    m_unit->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    layout->addWidget(m_text, 0, Qt::AlignTrailing);
+    layout->addWidget(m_line, 0, Qt::AlignTrailing);
     refresh();
 }
 
-void OnHandFigure::setValue(const QString &figure, bool belowZero, const QString &belowZeroText)
+void OnHandFigure::setValue(const QString &figure, bool belowZero, const QString &belowZeroText,
+                            const QString &unit)
 {
-    if (m_figure == figure && m_below == belowZero && m_pillText == belowZeroText)
+    if (m_figure == figure && m_below == belowZero && m_pillText == belowZeroText
+        && m_unitText == unit)
         return;
     m_figure = figure;
     m_below = belowZero;
     m_pillText = belowZeroText;
+    m_unitText = unit;
     refresh();
 }
 
 void OnHandFigure::setTextStyle(const design::VeltoTextStyle &style)
 {
     m_style = style;
+    refresh();
+}
+
+void OnHandFigure::setColor(std::optional<QColor> colour)
+{
+    m_colour = colour;
     refresh();
 }
 
@@ -60,14 +93,16 @@ void OnHandFigure::refresh()
     // isolated number, so the unit reads after the number.
     m_text->setTextDirection(dashParagraphDirectionOf(m_figure).value_or(Qt::LeftToRight));
     m_text->setText(m_figure);
-    if (m_below) {
-        const design::VeltoTextStyle strong = design::DashType::monoStrong().withSize(m_style.size);
-        m_text->setTextStyle(strong);
-        m_text->setColor(design::VeltoTheme::of(this).colors().danger);
-    } else {
-        m_text->setTextStyle(m_style);
-        m_text->setColor(std::nullopt);
-    }
+    m_unit->setText(m_unitText);
+    m_unit->setVisible(!m_unitText.isEmpty());
+    const design::VeltoTextStyle style
+        = m_below ? design::DashType::monoStrong().withSize(m_style.size) : m_style;
+    const std::optional<QColor> colour
+        = m_below ? std::optional<QColor>(design::VeltoTheme::of(this).colors().danger) : m_colour;
+    m_text->setTextStyle(style);
+    m_text->setColor(colour);
+    m_unit->setTextStyle(unitStyleOf(style));
+    m_unit->setColor(colour);
     if (m_pill && (!m_below || m_pillShown != m_pillText)) {
         delete m_pill;
         m_pill = nullptr;

@@ -67,6 +67,9 @@ public:
         palette.setColor(QPalette::Base, colors.canvas);
         setPalette(palette);
         DashSurfaceScope::set(this, mode);
+        // A panel or a full screen fills all of itself: what changes in it repaints it alone,
+        // not the barrier, the shadows and the page under it too.
+        setAttribute(Qt::WA_OpaquePaintEvent, mode != DashSurfaceMode::Dialog);
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(VeltoSpace::hairline, VeltoSpace::hairline, VeltoSpace::hairline,
                                    VeltoSpace::hairline);

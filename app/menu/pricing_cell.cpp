@@ -298,6 +298,7 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
     m_hint->setObjectName(QStringLiteral("pricing-hint-") + key);
     m_mark->setObjectName(QStringLiteral("pricing-mark-") + key);
     column->addWidget(caption);
+    m_captionRow = caption;
     m_error = new QLabel;
     m_error->setObjectName(QStringLiteral("pricing-error-") + key);
     m_error->setWordWrap(true);
@@ -312,6 +313,8 @@ PricingCellControl::PricingCellControl(const QString &key, bool large, PricingCe
 void PricingCellControl::setError(const std::optional<QString> &error)
 {
     m_error->setText(error.value_or(QString()));
+    // The row keeps its height: the reason stands where the caption was, not squeezing the price.
+    m_captionRow->setVisible(!error.has_value());
     m_error->setVisible(error.has_value());
     m_price->setInvalid(error.has_value());
 }

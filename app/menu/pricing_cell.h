@@ -92,6 +92,7 @@ private:
     kit::DashIconButton *m_clear;
     PricingCaption *m_hint = nullptr;
     QLabel *m_error = nullptr;
+    QWidget *m_captionRow = nullptr;
     PricingInheritMark *m_mark = nullptr;
     bool m_large = false;
     bool m_own = false;

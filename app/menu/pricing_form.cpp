@@ -3,8 +3,6 @@
 #include "menu/data/menu_queries.h"
 
 #include "api/client/menu.h"
-#include "kit/toast.h"
-#include "state/errors/request_error.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 
@@ -57,7 +55,7 @@ QString unsavedText(const state::Translator &t, int count)
 }
 
 QCoro::Task<pages::FormSaved> sendCell(std::shared_ptr<api::DashboardApi> api, PendingCell cell,
-                                       QString branchId)
+                                       QString branchId, QPointer<PricingForm> form)
 {
     // A cell that needs no request is stored as it is.
     if (const std::optional<CellPlan> plan = planCell(cell, branchId)) {
@@ -66,52 +64,29 @@ QCoro::Task<pages::FormSaved> sendCell(std::shared_ptr<api::DashboardApi> api, P
         else
             co_await api->menu().deletePriceOverride(plan->request);
     }
+    // Stored, whatever the other cells of the save do.
+    if (form)
+        form->wentThrough(cell.key, cell.draft);
     co_return pages::FormSaved{};
 }
 
-// The cells' writes, then the count of what was stored; a save that failed for some cells tells
-// how many went through, with the first failure's reason.
-QCoro::Task<pages::FormSaved> savePricing(pages::FormSave writes, QList<PendingCell> cells,
-                                          QPointer<PricingForm> form, state::Translator t,
-                                          std::shared_ptr<api::DashboardApi> api,
-                                          boost::json::object body)
-{
-    const int total = int(cells.size());
-    try {
-        pages::FormSaved saved = co_await writes(std::move(api), body);
-        state::TranslateOptions count;
-        count.count = total;
-        count.args["count"] = total;
-        saved.toast = t(QStringLiteral("menu.pricing.savedN"), count);
-        saved.record
-            = boost::json::object{{pricingKeys::cells.name().toStdString(), boost::json::array()}};
-        if (form)
-            form->keepAfterSave(body);
-        co_return saved;
-    } catch (const pages::FormWritesFailed &failed) {
-        if (form) {
-            QHash<QString, PricingDraft> through;
-            for (const PendingCell &cell : cells)
-                through.insert(cell.key, cell.draft);
-            for (const pages::FormWritesFailed::Failure &one : failed.failures)
-                through.remove(cells[qsizetype(one.index)].key);
-            form->wentThrough(through);
-            state::TranslateOptions counts;
-            counts.args["ok"] = total - int(failed.failures.size());
-            counts.args["failed"] = int(failed.failures.size());
-            kit::DashToast::error(form, t(QStringLiteral("menu.pricing.savedPartial"), counts),
-                                  state::requestErrorText(failed.failures.front().failure, t));
-        }
-        throw;
-    }
-}
-
-pages::FormHostSpec pricingHost()
+pages::FormHostSpec pricingHost(const state::Translator &t)
 {
     pages::FormHostSpec spec;
     spec.name = QStringLiteral("menu-pricing-form");
     spec.stale = stale::pricingOverrides();
+    spec.writesFailedTitle = [t](std::size_t saved, std::size_t failed) {
+        state::TranslateOptions counts;
+        counts.args["ok"] = saved;
+        counts.args["failed"] = failed;
+        return t(QStringLiteral("menu.pricing.savedPartial"), counts);
+    };
     return spec;
+}
+
+boost::json::object noCells()
+{
+    return {{pricingKeys::cells.name().toStdString(), boost::json::array()}};
 }
 
 } // namespace
@@ -119,7 +94,7 @@ pages::FormHostSpec pricingHost()
 PricingForm::PricingForm(platform::ProviderContainer &container, PricingFormHooks hooks,
                          QWidget *parent)
     : FormPage(
-        container, pricingForm(), pricingHost(),
+        container, pricingForm(), pricingHost(container.read(state::tProvider)),
         [&container] {
             const state::Translator t = container.read(state::tProvider);
             pages::FormPageSpec page;
@@ -130,7 +105,7 @@ PricingForm::PricingForm(platform::ProviderContainer &container, PricingFormHook
     , m_hooks(std::move(hooks))
 {
     column()->setSpacing(0);
-    load(boost::json::object{{pricingKeys::cells.name().toStdString(), boost::json::array()}});
+    load(noCells());
 }
 
 pages::FormPage::BarState PricingForm::barState() const
@@ -198,15 +173,15 @@ void PricingForm::refuse(const QString &key, const QString &reason)
         draft().refuse(pricingKeys::cells.name(), reason, index, pricingCellKeys::price.name());
 }
 
-void PricingForm::wentThrough(const QHash<QString, PricingDraft> &sent)
+void PricingForm::wentThrough(const QString &key, const PricingDraft &sent)
 {
-    for (auto it = sent.begin(); it != sent.end(); ++it)
-        m_through.insert(it.key(), *it);
+    m_through.insert(key, sent);
 }
 
-void PricingForm::keepAfterSave(const boost::json::object &body)
+QVariantList PricingForm::keptAfterSave() const
 {
     // What changed while the save ran stays an edit once the sent ones are settled.
+    const boost::json::object &body = m_sentBody;
     PricingEdits kept;
     for (const QVariant &entry : m_edits.entries()) {
         const QString key = entry.toMap().value(pricingCellKeys::cell.name()).toString();
@@ -216,7 +191,7 @@ void PricingForm::keepAfterSave(const boost::json::object &body)
         if (!sent || *sent != boost::json::value(cellMember(draft, cleared)))
             kept.put(key, draft, cleared);
     }
-    m_keep = kept.entries();
+    return kept.entries();
 }
 
 bool PricingForm::readCells()
@@ -275,9 +250,9 @@ std::optional<pages::FormSave> PricingForm::saving()
             pages::FormWrite write;
             write.members = {cell.key};
             write.label = cell.label;
-            write.send = [cell, branchId = m_branchId](std::shared_ptr<api::DashboardApi> api,
-                                                       boost::json::object) {
-                return sendCell(std::move(api), cell, branchId);
+            write.send = [cell, branchId = m_branchId, form = QPointer<PricingForm>(this)](
+                             std::shared_ptr<api::DashboardApi> api, boost::json::object) {
+                return sendCell(std::move(api), cell, branchId, form);
             };
             write.field = pricingKeys::cells.name();
             write.entry = m_edits.indexOf(cell.key);
@@ -287,11 +262,14 @@ std::optional<pages::FormSave> PricingForm::saving()
         m_writes = pages::severalWrites(std::move(writes), pages::FormWritesMode::EachOnItsOwn);
         m_writesFor = cells;
     }
-    return [writes = *m_writes, cells = m_pending, form = QPointer<PricingForm>(this),
-            t = m_container.read(state::tProvider)](std::shared_ptr<api::DashboardApi> api,
-                                                    boost::json::object body) {
-        return savePricing(writes, cells, form, t, std::move(api), std::move(body));
-    };
+    state::TranslateOptions count;
+    count.count = int(m_pending.size());
+    count.args["count"] = int(m_pending.size());
+    m_spec.successText
+        = m_container.read(state::tProvider)(QStringLiteral("menu.pricing.savedN"), count);
+    // The body the host sends next: what the cells held then, for the edits made meanwhile.
+    m_sentBody = draft().body();
+    return m_writes;
 }
 
 void PricingForm::reveal(const QString &key)
@@ -303,8 +281,7 @@ void PricingForm::reveal(const QString &key)
 
 void PricingForm::failureTold(const QString &text)
 {
-    // Cells refused one by one say why under themselves, and the save has told how many went
-    // through.
+    // Cells refused one by one say why under themselves; the host's field names none of them.
     if (!draft().firstEntryError(pricingKeys::cells))
         FormPage::failureTold(text);
 }
@@ -312,10 +289,13 @@ void PricingForm::failureTold(const QString &text)
 void PricingForm::finished(const QString &toast)
 {
     FormPage::finished(toast);
+    const QVariantList kept = keptAfterSave();
     m_writes.reset();
     m_through.clear();
-    if (!m_keep.isEmpty())
-        draft().setValue(pricingKeys::cells, std::exchange(m_keep, {}));
+    // The stored cells are no edits any more; those changed meanwhile still are.
+    refill(noCells());
+    if (!kept.isEmpty())
+        draft().setValue(pricingKeys::cells, kept);
 }
 
 } // namespace velto::menu

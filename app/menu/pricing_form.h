@@ -53,9 +53,8 @@ public:
     // Puts the reason under the cell until the edits change.
     void refuse(const QString &key, const QString &reason);
 
-    // The save's end, told by the save itself while the form lives.
-    void wentThrough(const QHash<QString, PricingDraft> &sent);
-    void keepAfterSave(const boost::json::object &body);
+    // A cell's write went through, as it was sent (told by the write while the form lives).
+    void wentThrough(const QString &key, const PricingDraft &sent);
 
 protected:
     void changed(const QString &key) override;
@@ -70,6 +69,8 @@ protected:
 private:
     // Reads the draft's cells again when they changed; whether they did.
     bool readCells();
+    // The cells changed while the last save ran, to stay edits once it went through.
+    [[nodiscard]] QVariantList keptAfterSave() const;
     PricingFormHooks m_hooks;
     PricingEdits m_edits;                                  // the draft's cells, read once a change
     mutable std::pair<int, QString> m_said{-1, QString()}; // the bar's count and its words
@@ -79,10 +80,10 @@ private:
     // The writes last sent and the cells they were made for, kept for a retry of the same.
     std::optional<pages::FormSave> m_writes;
     QStringList m_writesFor;
-    // Cells stored by a save that failed for others, as they were sent.
+    // Cells stored by the save running or one that failed for others, as they were sent.
     QHash<QString, PricingDraft> m_through;
-    // Edits made while the save ran, kept once it went through.
-    QVariantList m_keep;
+    // The body of the save last sent.
+    boost::json::object m_sentBody;
 };
 
 } // namespace velto::menu

@@ -33,6 +33,8 @@ namespace velto::pages {
 namespace {
 
 using FailureWording = std::function<QString(const std::exception_ptr &)>;
+// Tells, on the widget given, the writes of their own that failed.
+using WritesFailedTeller = std::function<void(QWidget *on, const FormWritesFailed &failed)>;
 
 // The submission's key on every request that does not carry a key of its own (a write of an
 // `EachOnItsOwn` list does).
@@ -108,18 +110,30 @@ std::pair<std::exception_ptr, std::size_t> stoppedFailure(std::exception_ptr fai
     }
 }
 
-// Each write that failed with its reason, one a line; a single failure's own text otherwise.
-QString failureTextOf(const std::exception_ptr &failure, const state::Translator &t)
+// The one toast of writes of their own where some failed: how many stand saved and how many
+// failed, and why the first failed (named when it stands under no field).
+void tellWritesFailed(QWidget *on, const FormWritesFailed &failed,
+                      const std::function<QString(std::size_t, std::size_t)> &title,
+                      const FailureWording &wording, const state::Translator &t)
 {
-    const FormWritesFailed *failed = writesFailedOf(failure);
-    if (!failed)
-        return state::requestErrorText(failure, t);
-    QStringList lines;
-    for (const FormWritesFailed::Failure &one : failed->failures) {
-        const QString reason = state::requestErrorText(one.failure, t);
-        lines.append(one.label.isEmpty() ? reason : one.label + QStringLiteral(": ") + reason);
+    const FormWritesFailed::Failure &first = failed.failures.front();
+    QString reason = wording(first.failure);
+    if (first.field.isEmpty() && !first.label.isEmpty()) {
+        state::TranslateOptions named;
+        named.args["field"] = first.label.toStdString();
+        named.args["reason"] = reason.toStdString();
+        reason = t(QStringLiteral("common.forms.fieldRefused"), named);
     }
-    return lines.join(QLatin1Char('\n'));
+    QString heading;
+    if (title) {
+        heading = title(failed.saved, failed.failures.size());
+    } else {
+        state::TranslateOptions counts;
+        counts.args["ok"] = failed.saved;
+        counts.args["failed"] = failed.failures.size();
+        heading = t(QStringLiteral("common.forms.savedPartial"), counts);
+    }
+    kit::DashToast::error(on, heading, reason);
 }
 
 QCoro::Task<> runSave(QPointer<FormHost> host, state::StaleMarker stale,
@@ -127,7 +141,7 @@ QCoro::Task<> runSave(QPointer<FormHost> host, state::StaleMarker stale,
                       boost::json::object body, QString successText,
                       QPointer<QWidget> toastFallback,
                       std::function<bool(const std::exception_ptr &)> staleAfter,
-                      FailureWording failureText)
+                      FailureWording failureText, WritesFailedTeller tellWrites)
 {
     FormSaved saved;
     std::exception_ptr failure;
@@ -147,8 +161,10 @@ QCoro::Task<> runSave(QPointer<FormHost> host, state::StaleMarker stale,
             stale();
         if (host)
             host->saveFailed(failure);
-        else if ((failed || through > 0) && toastFallback)
+        else if (failed && !failed->failures.empty() && toastFallback)
             // Some were saved: which were not is still the user's to know.
+            tellWrites(toastFallback.data(), *failed);
+        else if (through > 0 && toastFallback)
             kit::DashToast::error(toastFallback.data(), failureText(failure));
         co_return;
     }
@@ -253,12 +269,14 @@ QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
     for (const FormWrite &write : held->writes)
         named << write.members;
     FormWritesFailed failed;
+    std::size_t taking = 0; // the writes this body holds a part of
     for (std::size_t index = 0; index < held->writes.size(); ++index) {
         const FormWrite &write = held->writes[index];
         const bool own = held->mode == FormWritesMode::EachOnItsOwn || write.apart;
         const boost::json::object part = membersOf(body, write.members, named);
         if (!write.members.isEmpty() && part.empty())
             continue;
+        ++taking;
         if (held->sent[index] && *held->sent[index] == part)
             continue;
         std::shared_ptr<api::DashboardApi> sending = api;
@@ -299,8 +317,10 @@ QCoro::Task<FormSaved> saveSeveral(std::shared_ptr<SaveWrites> held,
             held->afters.push_back(std::move(saved.after));
     }
     // What went through stays sent and gathered for the retry of the rest.
-    if (!failed.failures.empty())
+    if (!failed.failures.empty()) {
+        failed.saved = taking - failed.failures.size();
         throw failed;
+    }
     FormSaved out = std::move(all);
     if (!held->afters.empty())
         out.after = [afters = std::move(held->afters)] {
@@ -489,11 +509,16 @@ void FormHost::save()
     stateChanged();
     auto api = std::make_shared<api::DashboardApi>(std::make_shared<IdempotencyKeyTransport>(
         m_container.read(state::transportProvider), m_key));
-    platform::runDetached(runSave(QPointer<FormHost>(this),
-                                  state::StaleMarker(m_container, m_spec.stale), std::move(api),
-                                  std::move(*save), std::move(body), m_spec.successText,
-                                  m_spec.toastFallback, m_spec.staleAfter, failureText()),
-                          "save the form");
+    platform::runDetached(
+        runSave(
+            QPointer<FormHost>(this), state::StaleMarker(m_container, m_spec.stale), std::move(api),
+            std::move(*save), std::move(body), m_spec.successText, m_spec.toastFallback,
+            m_spec.staleAfter, failureText(),
+            [title = m_spec.writesFailedTitle, wording = failureText(),
+             t = m_container.read(state::tProvider)](QWidget *on, const FormWritesFailed &failed) {
+                tellWritesFailed(on, failed, title, wording, t);
+            }),
+        "save the form");
 }
 
 bool FormHost::writeField(FieldWrite write)
@@ -573,14 +598,20 @@ void FormHost::fieldReadEnded(const QString &key, const QString &text,
     stateChanged();
 }
 
-void FormHost::pointAt(const QString &key)
+bool FormHost::focusOn(const QString &key)
 {
     reveal(key);
     QWidget *widget = m_form->fieldWidget(key);
-    if (widget && widget->isVisibleTo(this)) {
-        m_form->focusField(key);
+    if (!widget || !widget->isVisibleTo(this))
+        return false;
+    m_form->focusField(key);
+    return true;
+}
+
+void FormHost::pointAt(const QString &key)
+{
+    if (focusOn(key))
         return;
-    }
     // Nowhere to be seen: the failure names the field with its reason.
     const state::FormField *field = m_draft->spec().field(key);
     const std::optional<QString> error = m_draft->error(key);
@@ -610,33 +641,41 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
     if (const std::optional<QString> placed = m_draft->submitFailed(failure)) {
         m_refusedKey = *placed;
         pointAt(*placed);
-    } else if (const std::optional<QString> under = placeWriteFailures(failure)) {
-        m_refusedKey = *under;
-        pointAt(*under);
+    } else if (const FormWritesFailed *failed = writesFailedOf(failure);
+               failed && !failed->failures.empty()) {
+        // The toast has named the first failure already: its field only takes the focus.
+        if (const std::optional<QString> under = placeWriteFailures(*failed)) {
+            m_refusedKey = *under;
+            (void)focusOn(*under);
+        }
     } else {
         failureTold(failureText()(failure));
     }
     stateChanged();
 }
 
-std::optional<QString> FormHost::placeWriteFailures(const std::exception_ptr &failure)
+std::optional<QString> FormHost::placeWriteFailures(const FormWritesFailed &failed)
 {
-    const FormWritesFailed *failed = writesFailedOf(failure);
-    if (!failed || failed->failures.empty())
-        return std::nullopt;
-    for (const FormWritesFailed::Failure &one : failed->failures)
-        if (one.field.isEmpty() || !m_draft->spec().field(one.field))
-            return std::nullopt;
-    // Each reason under its own field; the same press again is refused again until one changes.
+    // Each reason under its own field. When every one stands under one, the same press again
+    // is refused again until one changes.
+    const FailureWording wording = failureText();
+    std::optional<QString> first;
     bool refused = true;
     m_filling = true;
-    for (const FormWritesFailed::Failure &one : failed->failures) {
-        m_draft->refuse(one.field, failureText()(one.failure), one.entry, one.entryField);
+    for (const FormWritesFailed::Failure &one : failed.failures) {
         refused = refused && isRefusal(one.failure);
+        if (one.field.isEmpty() || !m_draft->spec().field(one.field)) {
+            refused = false;
+            continue;
+        }
+        m_draft->refuse(one.field, wording(one.failure), one.entry, one.entryField);
+        first = first.value_or(one.field);
     }
     m_filling = false;
     m_refused = refused;
-    return failed->failures.front().field;
+    tellWritesFailed(this, failed, m_spec.writesFailedTitle, wording,
+                     m_container.read(state::tProvider));
+    return first;
 }
 
 std::function<QString(const std::exception_ptr &)> FormHost::failureText() const
@@ -644,7 +683,7 @@ std::function<QString(const std::exception_ptr &)> FormHost::failureText() const
     if (m_spec.errorText)
         return m_spec.errorText;
     return [t = m_container.read(state::tProvider)](const std::exception_ptr &failure) {
-        return failureTextOf(failure, t);
+        return state::requestErrorText(failure, t);
     };
 }
 

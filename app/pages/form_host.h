@@ -119,15 +119,17 @@ public:
     };
     std::vector<Failure> failures;
     std::size_t through = 0; // writes of this press that went through
+    std::size_t saved = 0;   // writes of the save that stand saved, by this press or an earlier
 
     [[nodiscard]] const char *what() const noexcept override { return "writes failed"; }
 };
 
 // A save of several writes, in order (a retry resends only what did not go through). The saved
 // record gathers the writes' records (a later write's members over an earlier's); the last
-// toast, route answer and after stand. A failure the host tells names each write that failed
-// with its reason, once, and a write that names its field has its reason under it; writes that
-// went through mark the stale paths even so.
+// toast, route answer and after stand. When writes of their own failed, a write that names its
+// field has its reason under it, and the host tells once how many stand saved and how many
+// failed, with the first failure's reason; writes that went through mark the stale paths even
+// so.
 [[nodiscard]] FormSave severalWrites(std::vector<FormWrite> writes,
                                      FormWritesMode mode = FormWritesMode::StopAtFailure);
 
@@ -190,6 +192,9 @@ struct FormHostSpec
     QPointer<QWidget> toastFallback;
     // The fields checked as they are typed and left.
     std::vector<FormTypedCheck> typedChecks;
+    // The words of the one toast that tells a save of writes of their own where some failed,
+    // from how many stand saved and how many failed; the forms' own when none.
+    std::function<QString(std::size_t saved, std::size_t failed)> writesFailedTitle;
 };
 
 class FormHost : public QWidget
@@ -307,9 +312,11 @@ protected:
     FormHostSpec m_spec;
 
 private:
-    // The writes of their own that failed, each under the field it names: the first field, or
-    // none when one names none (the host tells the failure).
-    std::optional<QString> placeWriteFailures(const std::exception_ptr &failure);
+    // The writes of their own that failed, each under the field it names, and the one toast
+    // that counts them; the first field that took one, if any.
+    std::optional<QString> placeWriteFailures(const FormWritesFailed &failed);
+    // Brings the field into view with the focus; false when it cannot be seen.
+    bool focusOn(const QString &key);
     [[nodiscard]] const FormTypedCheck *typedCheck(const QString &key) const;
     // The user changed the field, or left it (the focus went from `old` to `now`).
     void typedChanged(const QString &key);

@@ -29,6 +29,11 @@ QCoro::Task<bool> leaveDropping(std::function<QCoro::Task<bool>()> ask, QPointer
     co_return leave;
 }
 
+QCoro::Task<bool> nothingToLose()
+{
+    co_return true;
+}
+
 } // namespace
 
 FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form, FormHostSpec host,
@@ -39,16 +44,18 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     const state::Translator t = container.read(state::tProvider);
     auto *content = new QWidget;
     m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    m_column->setContentsMargins(
+        0, 0, 0, page.bar && page.keepsRoom ? kit::DashSaveBar::reservedHeight() : 0);
     m_column->setSpacing(16);
     buildForm(m_column);
     m_column->addStretch(1);
-    m_guard = new shell::DashLeaveGuard(
-        content,
-        [ask = leavingQuestion(this, container), self = QPointer<FormPage>(this)] {
-            return leaveDropping(ask, self);
-        },
-        this);
+    auto ask = page.leaveTitleKey.isEmpty()
+                   ? leavingQuestion(this, container)
+                   : leavingQuestion(this, container, page.leaveTitleKey, page.leaveBodyKey);
+    m_leave = [ask = std::move(ask), self = QPointer<FormPage>(this)] {
+        return leaveDropping(ask, self);
+    };
+    m_guard = new shell::DashLeaveGuard(content, m_leave, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_guard);
@@ -62,9 +69,17 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     fillUnset(texts.allSaved, "common.forms.allSaved");
     fillUnset(texts.discard, "common.forms.discard");
     fillUnset(texts.save, "common.save");
-    m_bar = new kit::DashSaveBar(
-        this, std::move(texts), [this] { discard(); }, [this] { save(); }, page.style);
+    if (page.bar)
+        m_bar = new kit::DashSaveBar(
+            this, std::move(texts), [this] { discard(); }, [this] { save(); }, page.style);
     stateChanged();
+}
+
+QCoro::Task<bool> FormPage::confirmLeave()
+{
+    if (!m_guard->dirty())
+        return nothingToLose();
+    return m_leave();
 }
 
 FormPage::~FormPage()
@@ -128,10 +143,12 @@ FormPage::BarState FormPage::barState() const
 
 void FormPage::stateChanged()
 {
-    if (!m_bar)
+    if (!m_guard)
         return;
     const BarState state = barState();
     m_guard->setDirty(state.dirty && !state.hidden);
+    if (!m_bar)
+        return;
     if (state.hidden) {
         m_bar->hide();
         return;

@@ -15,6 +15,9 @@
 
 #include <QPointer>
 
+#include <QCoroTask>
+
+#include <functional>
 #include <optional>
 
 namespace velto::shell {
@@ -31,6 +34,16 @@ struct FormPageSpec
     // A wizard's step: always there to be saved (its save moves the wizard on), the bar saying
     // this while nothing is edited or saving. Empty for a page of its own.
     QString stepPrompt;
+    // The form's column keeps the bar's room at its end. A form standing among more in its scroll
+    // area (a drawer's levels above its history) keeps none: that column keeps it at its own
+    // end, under the last of what scrolls, so no room stands empty under the fields.
+    bool keepsRoom = true;
+    // The leave question's title and body keys; the forms' own when empty.
+    QString leaveTitleKey;
+    QString leaveBodyKey;
+    // False for a page whose own header offers its save and discard (a canvas): no bar, and no
+    // room kept for one; the leave guard asks all the same.
+    bool bar = true;
 };
 
 class FormPage : public FormHost
@@ -42,6 +55,9 @@ public:
 
     [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar.data(); }
     [[nodiscard]] shell::DashLeaveGuard *leaveGuard() const { return m_guard; }
+    // The leave guard's question asked by the page itself (another record chosen in place):
+    // true at once with nothing to lose; leaving drops the edits.
+    [[nodiscard]] QCoro::Task<bool> confirmLeave();
 
     // What the bar shows: a record not saved yet, edits unsaved (the leave guard asks while
     // they stand), a save running, a status text of the page's own, and a save held back
@@ -79,6 +95,7 @@ private:
     QPointer<kit::DashSaveBar> m_bar;
     shell::DashLeaveGuard *m_guard = nullptr;
     QVBoxLayout *m_column = nullptr;
+    std::function<QCoro::Task<bool>()> m_leave;
     QString m_stepPrompt;
 };
 

@@ -284,40 +284,6 @@ QCoro::Task<pages::FormSaved> createPerson(QPointer<ImportPeopleDialog> dialog,
 
 namespace {
 
-// Rows named in the failure text before the rest are only counted.
-constexpr std::size_t kFailedRowsNamed = 3;
-
-// How many of the file's people are in, and which rows failed and why (the first few named).
-QString failedText(const std::exception_ptr &failure, const state::Translator &t,
-                   const state::DashFormat &format, std::size_t total)
-{
-    const pages::FormWritesFailed *failed = nullptr;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const pages::FormWritesFailed &writes) {
-        failed = &writes;
-    } catch (...) {
-        return teamErrorText(failure, t, format);
-    }
-    QStringList rows;
-    for (std::size_t at = 0; at < failed->failures.size() && at < kFailedRowsNamed; ++at) {
-        const pages::FormWritesFailed::Failure &one = failed->failures[at];
-        rows.append(t(QStringLiteral("sulvane.importFailedRow"),
-                      textArgs({{"row", isolated(one.label)},
-                                {"reason", teamErrorText(one.failure, t, format)}})));
-    }
-    if (failed->failures.size() > kFailedRowsNamed)
-        rows.append(
-            t(QStringLiteral("sulvane.importFailedMore"),
-              textArgs({{"n", QString::number(failed->failures.size() - kFailedRowsNamed)}})));
-    // Every pending person was tried: those not failed are in.
-    const std::size_t added = total - std::min(total, failed->failures.size());
-    return t(QStringLiteral("sulvane.importSomeFailed"),
-             textArgs({{"added", QString::number(added)},
-                       {"total", QString::number(total)},
-                       {"rows", rows.join(t(QStringLiteral("sulvane.importRowsJoin")))}}));
-}
-
 pages::FormHostSpec importHost(QPointer<QWidget> opener)
 {
     pages::FormHostSpec spec;
@@ -495,6 +461,7 @@ std::optional<pages::FormSave> ImportPeopleDialog::saving()
         std::vector<pages::FormWrite> writes;
         const QPointer<ImportPeopleDialog> self(this);
         const bool mayPay = m_mayPay;
+        const state::Translator t = m_container.read(state::tProvider);
         for (qsizetype index = 0; index < parse->people.size(); ++index) {
             const int row = parse->people[index].row;
             if (m_results.value(row).ok)
@@ -504,7 +471,8 @@ std::optional<pages::FormSave> ImportPeopleDialog::saving()
                                                            boost::json::object) {
                                   return createPerson(self, parse, index, mayPay, std::move(api));
                               },
-                              QString::number(row)});
+                              t(QStringLiteral("sulvane.importRow"),
+                                textArgs({{"row", isolated(QString::number(row))}}))});
         }
         if (m_writes)
             releaseOnPool(std::move(*m_writes));
@@ -518,8 +486,14 @@ std::optional<pages::FormSave> ImportPeopleDialog::saving()
     m_spec.successText
         = t(QStringLiteral("sulvane.importDone"),
             textArgs({{"added", QString::number(total)}, {"total", QString::number(total)}}));
-    m_spec.errorText = [t, format, total](const std::exception_ptr &failure) {
-        return failedText(failure, t, format, total);
+    m_spec.errorText = [t, format](const std::exception_ptr &failure) {
+        return teamErrorText(failure, t, format);
+    };
+    // Every pending person was tried: those not failed are in.
+    m_spec.writesFailedTitle = [t, total](std::size_t, std::size_t failed) {
+        const std::size_t added = total - std::min(total, failed);
+        return t(QStringLiteral("sulvane.importDone"),
+                 textArgs({{"added", QString::number(added)}, {"total", QString::number(total)}}));
     };
     return m_writes;
 }

@@ -4,10 +4,11 @@
 // new value and the window has painted it (its layouts and frame handled, as a user sees it). The
 // baseline: the same rows built once as bare kit labels and switches in a scroll area of the same
 // window size (each row its label and, as the page's rows do, its hint, in the page's text
-// styles); each step the same roles answer arrives on the next turn, is read, its grant found and
-// that switch's value set, and the window painted. Medians of several runs; the answers
-// come from an in-memory transport, whose answer arrives on the next turn as the service's would.
-// A step that paints nothing fails the run.
+// styles); each step asks the same roles read of the same kind of in-memory transport, decodes
+// its answer with the app's decoder, finds the grant and sets that switch's value, and the window
+// is painted: the request and the decode are the page's work too, so the baseline does them.
+// Medians of several runs; both transports answer on the next turn, as the service would. A step
+// that paints nothing fails the run.
 
 #include "common/benchmarks.h"
 #include "common/painted.h"
@@ -19,8 +20,10 @@
 #include "admin/grant_control.h"
 #include "admin/roles_page.h"
 
+#include "api/client/facade.h"
 #include "pages/testing/area_fixture.h"
 #include "platform/testing/run_task.h"
+#include "state/testing/fake_transport.h"
 
 #include "kit/controls.h"
 #include "kit/foundation/styled_label.h"
@@ -38,7 +41,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <boost/json/parse.hpp>
+#include <QCoroTask>
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,24 +148,37 @@ struct PlainRun
 {
     std::unique_ptr<QScrollArea> window;
     kit::DashSwitch *toggle = nullptr;
-    bool granted = false;
+    std::shared_ptr<bool> granted = std::make_shared<bool>(false);
+    std::shared_ptr<state::testing::FakeTransport> transport;
+    std::unique_ptr<api::DashboardApi> api;
 };
 
-// Whether the roles answer grants the toggled capability to its one role.
-bool grantsToggled(const std::string &answer)
+// Whether the decoded roles grant the toggled capability to their one role.
+bool grantsToggled(const QList<api::RoleView> &roles)
 {
-    const boost::json::value roles = boost::json::parse(answer);
-    for (const boost::json::value &grant :
-         roles.as_array().at(0).as_object().at("grants").as_array())
-        if (grant.as_object().at("capability").as_string() == kToggled)
+    for (const api::GrantView &grant : roles.at(0).grants)
+        if (grant.capability == QLatin1String(kToggled))
             return true;
     return false;
+}
+
+// The roles read as the baseline asks it: sent, decoded, and its grant shown on the switch.
+QCoro::Task<> showRead(const api::DashboardApi &api, kit::DashSwitch *toggle, bool &shown)
+{
+    const QList<api::RoleView> roles = co_await api.authz().listRoles();
+    toggle->setValue(grantsToggled(roles));
+    shown = true;
 }
 
 // The same rows as bare kit labels and switches, built once.
 PlainRun plainRows()
 {
     PlainRun run;
+    run.transport = std::make_shared<state::testing::FakeTransport>(
+        [granted = run.granted](const api::ApiRequest &) {
+            return state::testing::jsonAnswer(rolesAnswer(*granted));
+        });
+    run.api = std::make_unique<api::DashboardApi>(run.transport);
     run.window = std::make_unique<QScrollArea>();
     run.window->resize(1280, 800);
     auto *body = new QWidget;
@@ -199,13 +215,10 @@ PlainRun plainRows()
 
 double plainStepMs(PlainRun &run)
 {
-    run.granted = !run.granted;
+    *run.granted = !*run.granted;
     return painted(run.window.get(), [&] {
         bool shown = false;
-        QTimer::singleShot(0, [&] {
-            run.toggle->setValue(grantsToggled(rolesAnswer(run.granted)));
-            shown = true;
-        });
+        QCoro::Task<> read = showRead(*run.api, run.toggle, shown);
         while (!shown)
             QApplication::processEvents();
     });

@@ -35,6 +35,7 @@
 #include "admin/builder/canvas/builder_canvas.h"
 #include "admin/builder/canvas/link_routing.h"
 #include "pages/testing/area_fixture.h"
+#include "shell/services.h"
 
 #include "design/theme.h"
 #include "design/tokens/colors.h"
@@ -354,7 +355,6 @@ struct EditorScene
     pages::testing::AreaFixture fixture{pages::testing::areaStrings(QStringLiteral("admin"))};
     QMainWindow window;
     admin::BranchBuilder *builder = nullptr;
-    bool dirty = false;
 
     EditorScene()
     {
@@ -376,8 +376,7 @@ struct EditorScene
         fixture.start(QStringLiteral("en"));
         platform::widgets::setProviderContainer(&window, fixture.container.get());
         window.resize(kCanvas);
-        builder = new admin::BranchBuilder(*fixture.container, nullptr, *fixture.scope.branchId,
-                                           [this](bool now) { dirty = now; });
+        builder = new admin::BranchBuilder(*fixture.container, nullptr, *fixture.scope.branchId);
         window.setCentralWidget(builder);
         window.show();
         pages::testing::settle();
@@ -472,7 +471,7 @@ void BM_DragEditor(benchmark::State &state)
         const std::vector<double> sent
             = editorDrag(scene, [&scene](QPointF at) { scene.mouse(QEvent::MouseMove, at); });
         delivered.insert(delivered.end(), sent.begin(), sent.end());
-        benchmark::DoNotOptimize(scene.dirty);
+        benchmark::DoNotOptimize(scene.builder->leaveGuard()->dirty());
     }
     // Each drag is an undo step (and ends where it started: the last step is back at the press).
     if (scene.builder->draft().history().past.size() < 2) {

@@ -57,25 +57,40 @@ BranchSetupPage::BranchSetupPage(platform::ProviderContainer &container,
                                  QWidget *parent)
     : BranchSetupPage(
         container,
-        [&container, navigator](const QString &branchId, std::function<void(bool)> dirty,
-                                QWidget *host) -> QWidget * {
-            return new BranchBuilder(container, navigator, branchId, std::move(dirty), host);
+        [&container, navigator](const QString &branchId, QWidget *host) -> pages::FormPage * {
+            return new BranchBuilder(container, navigator, branchId, host);
         },
         parent)
 {}
 
+namespace {
+
+pages::FormPageSpec builderPage()
+{
+    pages::FormPageSpec page;
+    page.bar = false;
+    page.leaveTitleKey = QStringLiteral("builder.leaveTitle");
+    page.leaveBodyKey = QStringLiteral("builder.leaveBody");
+    return page;
+}
+
+pages::FormHostSpec builderHost()
+{
+    pages::FormHostSpec host;
+    host.name = QStringLiteral("branch-builder");
+    return host;
+}
+
+} // namespace
+
 BranchBuilder::BranchBuilder(platform::ProviderContainer &container,
                              std::shared_ptr<platform::widgets::PageNavigator> navigator,
-                             QString branchId, std::function<void(bool)> dirty, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
+                             QString branchId, QWidget *parent)
+    : FormPage(container, state::FormSpec{}, builderHost(), builderPage(), parent)
     , m_navigator(std::move(navigator))
-    , m_watcher(this, container, [this] { apply(); })
     , m_branchId(std::move(branchId))
-    , m_dirty(std::move(dirty))
     , m_clock(new QTimer(this))
 {
-    setObjectName(QStringLiteral("branch-builder"));
     setFocusPolicy(Qt::ClickFocus);
     m_now = std::chrono::time_point_cast<std::chrono::microseconds>(container.clock()->now());
     m_draftListener = m_draft.addListener([this] { onDraft(); });
@@ -91,7 +106,7 @@ BranchBuilder::BranchBuilder(platform::ProviderContainer &container,
     });
     m_clock->start();
     build();
-    apply();
+    follow();
 }
 
 BranchBuilder::~BranchBuilder()
@@ -118,7 +133,18 @@ state::PlanPtr BranchBuilder::savedOf(const api::BranchPlanView &view, const sta
     return savedPlanOf(view, t);
 }
 
-void BranchBuilder::apply()
+bool BranchBuilder::editsToLose() const
+{
+    return m_draft.dirty();
+}
+
+void BranchBuilder::discarded()
+{
+    if (m_draft.dirty())
+        m_draft.discard();
+}
+
+void BranchBuilder::follow()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     (void)m_watcher.watch(state::formatProvider);
@@ -139,16 +165,15 @@ void BranchBuilder::apply()
         m_view = m_answer;
         m_lastLanguage = t.language();
         m_draft.receive(saved, m_view.value()->version);
-        if (m_dirty)
-            m_dirty(m_draft.dirty());
+        // The guard follows the edits the plan holds now.
+        stateChanged();
     }
     refresh();
 }
 
 void BranchBuilder::onDraft()
 {
-    if (m_dirty)
-        m_dirty(m_draft.dirty());
+    stateChanged();
     refresh();
 }
 

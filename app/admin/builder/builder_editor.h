@@ -3,6 +3,10 @@
 // the plan and its checks into the cards the canvas draws, and carries out what the canvas, the
 // inspector, the toolbar and the keyboard ask for. Saving, versions and the review are in
 // builder_saving.cpp; adding pieces and the shortcuts in builder_adding.cpp.
+//
+// It is a form page over no fields: the plan is not a form, so its header offers save and
+// discard, and the page's leave guard asks while the plan has edits to lose (a discard there
+// drops them).
 #pragma once
 
 #include "admin/builder/builder_review.h"
@@ -10,6 +14,7 @@
 #include "admin/builder/inspector_frame.h"
 
 #include "api/client/branch_plan.h"
+#include "pages/form_page.h"
 #include "platform/async_value.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
@@ -52,13 +57,13 @@ namespace velto::admin {
 
 class BuilderToolbar;
 
-class BranchBuilder : public QWidget
+class BranchBuilder : public pages::FormPage
 {
     Q_OBJECT
 public:
     BranchBuilder(platform::ProviderContainer &container,
                   std::shared_ptr<platform::widgets::PageNavigator> navigator, QString branchId,
-                  std::function<void(bool dirty)> dirty, QWidget *parent = nullptr);
+                  QWidget *parent = nullptr);
     ~BranchBuilder() override;
 
     [[nodiscard]] state::PlanDraft &draft() { return m_draft; }
@@ -66,7 +71,7 @@ public:
     [[nodiscard]] const QString &branchId() const { return m_branchId; }
     [[nodiscard]] bool editing() const { return m_editing; }
     void setEditing(bool editing);
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool savingPlan() const { return m_saving; }
     [[nodiscard]] const QSet<QString> &selection() const { return m_selection; }
     [[nodiscard]] const std::optional<state::PlanLink> &selectedLink() const
     {
@@ -110,13 +115,15 @@ public:
                                                 const state::Translator &t);
 
 protected:
+    void follow() override;
+    [[nodiscard]] bool editsToLose() const override;
+    void discarded() override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
-    void apply();
     void refresh();
     void refreshHeader(const QList<state::Problem> &problems);
     void refreshContent();
@@ -131,11 +138,8 @@ private:
     void toItemRouting();
     static QCoro::Task<> saveTask(QPointer<BranchBuilder> self);
 
-    platform::ProviderContainer &m_container;
     std::shared_ptr<platform::widgets::PageNavigator> m_navigator;
-    platform::widgets::ProviderWatcher m_watcher;
     QString m_branchId;
-    std::function<void(bool)> m_dirty;
     state::PlanDraft m_draft;
     state::PlanDraft::ListenerId m_draftListener = 0;
     state::BuilderViewport m_viewport;

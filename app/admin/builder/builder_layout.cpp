@@ -13,6 +13,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "kit/page.h"
+#include "pages/form_view.h"
 
 #include "admin/data/plan_queries.h"
 #include "admin/data/plan_words.h"
@@ -85,9 +86,9 @@ void BranchBuilder::build()
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *body = new QWidget;
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(VeltoSpace::lg);
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(VeltoSpace::lg);
 
     m_banner = new QWidget(body);
     m_banner->setObjectName(QStringLiteral("bb-overtaken"));
@@ -107,7 +108,7 @@ void BranchBuilder::build()
     theirs->setButtonSize(kit::DashButtonSize::Compact);
     theirs->setAction([this] { m_draft.discard(); });
     bannerLine->addWidget(theirs);
-    column->addWidget(m_banner);
+    bodyColumn->addWidget(m_banner);
 
     m_card = new BuilderSurface(false, body);
     m_card->setObjectName(QStringLiteral("bb-card"));
@@ -201,16 +202,19 @@ void BranchBuilder::build()
     grid->addWidget(m_divider, 0, 1);
     grid->addWidget(m_inspectorScroll, 0, 2);
     cardColumn->addWidget(split, 1);
-    column->addWidget(m_card, 1);
+    bodyColumn->addWidget(m_card, 1);
 
     kit::DashPageHeaderSpec header;
     header.title = t(QStringLiteral("builder.title"));
     header.subtitle = t(QStringLiteral("builder.subtitle"));
     m_scaffold
         = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Full, true, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scaffold);
+    // The page's form holds no field: the scaffold takes the whole column, its closing stretch
+    // none of it.
+    form()->hide();
+    QVBoxLayout *page = column();
+    page->insertWidget(page->count() - 1, m_scaffold, 1);
+    page->setStretch(page->count() - 1, 0);
 }
 
 void BranchBuilder::refresh()

@@ -2,7 +2,7 @@
 
 #include "kit/display.h"
 #include "kit/page.h"
-#include "pages/confirm.h"
+#include "pages/form_page.h"
 #include "platform/future.h"
 #include "shell/services.h"
 #include "state/i18n/providers.h"
@@ -11,18 +11,6 @@
 #include <QVBoxLayout>
 
 namespace velto::admin {
-
-namespace {
-
-// The shell's question before it leaves the page: the page's own, or yes once the page is gone.
-QCoro::Task<bool> leaveAnswer(QPointer<BranchSetupPage> page)
-{
-    if (!page)
-        co_return true;
-    co_return co_await page->confirmLeave();
-}
-
-} // namespace
 
 BranchSetupPage::BranchSetupPage(platform::ProviderContainer &container, BuilderMaker maker,
                                  QWidget *parent)
@@ -44,7 +32,6 @@ BranchSetupPage::~BranchSetupPage()
 {
     // The builder reports to the page while it goes: it goes while the page still stands.
     m_builder = nullptr;
-    m_guard = nullptr;
     delete m_shownWidget;
 }
 
@@ -57,7 +44,7 @@ void BranchSetupPage::apply()
     m_seen = branchId;
     if (branchId == m_shown || m_asking)
         return;
-    if (!m_dirty) {
+    if (!dirty()) {
         show(branchId);
         return;
     }
@@ -73,8 +60,7 @@ QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self,
         co_return;
     self->m_asking = false;
     if (leave) {
-        // The edits go with the old builder; a branch chosen while the question was open wins.
-        self->m_dirty = false;
+        // The edits went with the answer; a branch chosen while the question was open wins.
         self->show(self->m_seen.has_value() ? self->m_seen : branchId);
         co_return;
     }
@@ -85,26 +71,23 @@ QCoro::Task<> BranchSetupPage::switchTo(QPointer<BranchSetupPage> self,
                           "change the branch");
 }
 
-QCoro::Task<bool> BranchSetupPage::confirmLeave()
+bool BranchSetupPage::dirty() const
 {
-    if (!m_dirty)
-        co_return true;
-    const auto ask = pages::leavingQuestion(this, m_container, QStringLiteral("builder.leaveTitle"),
-                                            QStringLiteral("builder.leaveBody"));
-    co_return co_await ask();
+    return m_builder && m_builder->leaveGuard()->dirty();
 }
 
-void BranchSetupPage::setDirty(bool dirty)
+QCoro::Task<bool> BranchSetupPage::confirmLeave()
 {
-    m_dirty = dirty;
-    if (m_guard)
-        m_guard->setDirty(dirty);
+    // The builder's own leave question; it may go while asking, the page with it.
+    const QPointer<pages::FormPage> builder = m_builder;
+    if (!builder)
+        co_return true;
+    co_return co_await builder->confirmLeave();
 }
 
 void BranchSetupPage::show(std::optional<QString> branchId)
 {
     m_shown = std::move(branchId);
-    m_dirty = false;
     if (m_shownWidget) {
         m_column->removeWidget(m_shownWidget);
         m_shownWidget->hide();
@@ -112,7 +95,6 @@ void BranchSetupPage::show(std::optional<QString> branchId)
         m_shownWidget->deleteLater();
     }
     m_builder = nullptr;
-    m_guard = nullptr;
     if (!m_shown) {
         const state::Translator t = m_container.read(state::tProvider);
         auto *empty = new kit::DashEmptyState(t(QStringLiteral("builder.pickBranch")), {},
@@ -123,18 +105,8 @@ void BranchSetupPage::show(std::optional<QString> branchId)
         m_shownWidget = new kit::DashPageScaffold(std::move(header), empty,
                                                   kit::DashPageWidth::Full, false, this);
     } else {
-        QPointer<BranchSetupPage> self(this);
-        m_builder = m_maker(
-            *m_shown,
-            [self](bool dirty) {
-                if (self)
-                    self->setDirty(dirty);
-            },
-            nullptr);
-        m_guard = new shell::DashLeaveGuard(
-            m_builder, [self] { return leaveAnswer(self); }, this);
-        m_guard->setDirty(m_dirty);
-        m_shownWidget = m_guard;
+        m_builder = m_maker(*m_shown, nullptr);
+        m_shownWidget = m_builder;
     }
     m_column->addWidget(m_shownWidget);
 }

@@ -1,8 +1,10 @@
 // The branch setup page: the equipment plan of the branch chosen in the app's scope, in one
-// builder per shown branch. Unsaved edits are guarded: leaving the page, or choosing another
-// branch in the scope, asks first, and a refused switch puts the scope's branch back.
+// builder per shown branch. Unsaved edits are guarded by the builder's own form page: leaving
+// the page asks first, and so does choosing another branch in the scope, where a refused switch
+// puts the scope's branch back.
 #pragma once
 
+#include "pages/form_page.h"
 #include "platform/widgets/page_navigator.h"
 #include "platform/widgets/providers.h"
 
@@ -18,19 +20,14 @@
 
 class QVBoxLayout;
 
-namespace velto::shell {
-class DashLeaveGuard;
-}
-
 namespace velto::admin {
 
 class BranchSetupPage : public QWidget
 {
     Q_OBJECT
 public:
-    // Makes the editor of one branch; it reports its draft's unsaved state through `dirty`.
-    using BuilderMaker = std::function<QWidget *(
-        const QString &branchId, std::function<void(bool dirty)> dirty, QWidget *parent)>;
+    // Makes the editor of one branch: a form page whose leave guard holds its unsaved edits.
+    using BuilderMaker = std::function<pages::FormPage *(const QString &branchId, QWidget *parent)>;
 
     // The page as its route makes it: the builder of builder_editor.h.
     BranchSetupPage(platform::ProviderContainer &container,
@@ -41,15 +38,15 @@ public:
     ~BranchSetupPage() override;
 
     [[nodiscard]] const std::optional<QString> &shownBranch() const { return m_shown; }
-    [[nodiscard]] bool dirty() const { return m_dirty; }
-    [[nodiscard]] QWidget *builder() const { return m_builder; }
+    // The shown builder has edits its leave guard asks about.
+    [[nodiscard]] bool dirty() const;
+    [[nodiscard]] pages::FormPage *builder() const { return m_builder; }
     // True when the page may be left: nothing unsaved, or the user chose to drop it.
     [[nodiscard]] QCoro::Task<bool> confirmLeave();
 
 private:
     void apply();
     void show(std::optional<QString> branchId);
-    void setDirty(bool dirty);
     static QCoro::Task<> switchTo(QPointer<BranchSetupPage> self, std::optional<QString> branchId);
 
     platform::ProviderContainer &m_container;
@@ -58,10 +55,8 @@ private:
     QVBoxLayout *m_column;
     std::optional<QString> m_shown;
     std::optional<QString> m_seen;
-    bool m_dirty = false;
     bool m_asking = false;
-    QPointer<shell::DashLeaveGuard> m_guard;
-    QPointer<QWidget> m_builder;
+    QPointer<pages::FormPage> m_builder;
     QPointer<QWidget> m_shownWidget;
 };
 

@@ -277,7 +277,7 @@ void BranchBuilder::refreshHeader(const QList<state::Problem> &problems)
         auto *discard = new kit::DashButton(t(QStringLiteral("builder.discard")));
         discard->setObjectName(QStringLiteral("bb-discard"));
         discard->setVariant(kit::DashButtonVariant::Ghost);
-        discard->setAction([this] { m_draft.discard(); });
+        discard->setAction([this] { this->discard(); });
         discard->setPressEnabled(!m_saving);
         line.push_back(discard);
         auto *save = new kit::DashButton(t(QStringLiteral("builder.saveEllipsis")));

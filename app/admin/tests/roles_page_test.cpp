@@ -376,6 +376,43 @@ TEST(RolesPageTest, ControlsMadeAfterAReloadShowIt)
     EXPECT_TRUE(h.page->askManagerCard()->control(QStringLiteral("refunds.create")));
 }
 
+// A reload that renames the chosen role or empties it shows in its header: its name, in the
+// page's language, and Delete once nobody holds the role.
+TEST(RolesPageTest, AReloadShowsTheChosenRolesNewNameAndMembersInItsHeader)
+{
+    struct Change
+    {
+        const char *language;
+        std::string from;
+        std::string to;
+        QString name;
+        bool deletable;
+    };
+    const Change changes[] = {
+        {"en", R"("name_en":"Senior cashier")", R"("name_en":"Head cashier")", "Head cashier",
+         false},
+        {"ar", R"("name_ar":"كاشير أول")", R"("name_ar":"كبير الكاشير")", "كبير الكاشير", false},
+        {"en", R"("members":3)", R"("members":0)", "Senior cashier", true},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.to);
+        RolesHarness h(QStringLiteral("/access/roles?role=r-senior"));
+        h.open(QString::fromLatin1(change.language));
+        ASSERT_TRUE(h.page->deleteButton());
+        EXPECT_FALSE(h.page->deleteButton()->isActive());
+        std::string roles = kRoles;
+        roles.replace(roles.find(change.from), change.from.size(), change.to);
+        h.answer(QStringLiteral("GET /authz/roles"), roles);
+        state::markStale(*h.container, stale::roles());
+        settleRoles(h.page);
+        auto *name = h.page->roleHeader()->findChild<design::VeltoClippedText *>("role-name");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text(), change.name);
+        ASSERT_TRUE(h.page->deleteButton());
+        EXPECT_EQ(h.page->deleteButton()->isActive(), change.deletable);
+    }
+}
+
 TEST(RolesPageTest, ARefusedChangeGoesBackToTheStoredValue)
 {
     RolesHarness h;

@@ -9,11 +9,16 @@
 #include "pages/list_filter_bar.h"
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/many_rows.h"
+#include "pages/testing/save_bar_end.h"
+
+#include "design/clipped_text.h"
+#include "design/theme.h"
 
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
 #include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
@@ -30,6 +35,7 @@
 #include "inventory/data/inventory_queries.h"
 
 #include <QMainWindow>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -429,6 +435,65 @@ TEST(IngredientsPage, ANewerStockRowKeepsTheTypedLevel)
 namespace velto::inventory {
 namespace ingredients_tests {
 
+// A quantity read "4,000 ml" in one monospace label in the list's stock columns, the drawer's
+// figure and its history: each figure keeps the figures' face, its unit beside it is a word in the
+// language's text, and neither is cut.
+TEST(IngredientsPage, AQuantitysUnitIsAWordBesideItsFigureInTheListAndTheDrawer)
+{
+    const auto expectWhole = [](const kit::OnHandFigure *figure, const QString &unit) {
+        EXPECT_EQ(figure->unit(), unit);
+        EXPECT_FALSE(figure->figure().contains(unit)) << figure->figure().toStdString();
+        EXPECT_FALSE(figure->text()->isCut()) << figure->figure().toStdString();
+        EXPECT_FALSE(figure->unitText()->isCut()) << figure->figure().toStdString();
+    };
+    const struct
+    {
+        const char *language;
+        int width;
+        QString unit;
+    } cases[] = {
+        {"en", 993, QStringLiteral("ml")},
+        {"ar", 700, QStringLiteral("مل")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.language);
+        Harness h(QString::fromLatin1(row.language), true, true, row.width);
+        h.answer(QStringLiteral("GET /inventory/branches/b1/movements"),
+                 R"([{"balance_after":-350,"below_zero":true,"branch_id":"b1",)"
+                 R"("created_at":"2026-05-01T09:30:00Z","id":"m1","ingredient_name":"Oat",)"
+                 R"("movement_type":"waste","org_ingredient_id":"oat","quantity":-20,)"
+                 R"("unit":"ml","unit_cost":12}])");
+        QStringList shown;
+        // Not a QObject of its own: findChildren would not tell it from any widget.
+        for (const QWidget *each : h.page->table()->findChildren<QWidget *>()) {
+            const auto *figure = dynamic_cast<const kit::OnHandFigure *>(each);
+            if (!figure || !figure->isVisible())
+                continue;
+            shown << kit::dashFigureInner(figure->figure());
+            expectWhole(figure, row.unit);
+        }
+        // The on-hand figures and the reorder point's.
+        EXPECT_TRUE(shown.contains(QStringLiteral("30,000"))) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("4,000"))) << shown.join(u'|').toStdString();
+
+        h.page->openDrawer(QStringLiteral("oat"));
+        settle();
+        auto *drawer = static_cast<IngredientDrawer *>(
+            h.window.findChild<QWidget *>(QStringLiteral("ingredient-drawer-host")));
+        ASSERT_TRUE(drawer);
+        ASSERT_TRUE(drawer->onHand());
+        expectWhole(drawer->onHand(), row.unit);
+        EXPECT_TRUE(drawer->onHand()->belowZero());
+        auto *moved = dynamic_cast<kit::OnHandFigure *>(
+            drawer->findChild<QWidget *>(QStringLiteral("movement-qty-m1")));
+        ASSERT_TRUE(moved);
+        expectWhole(moved, row.unit);
+        EXPECT_TRUE(kit::dashFigureInner(moved->figure()).endsWith(QStringLiteral("20")));
+        EXPECT_FALSE(moved->belowZero());
+        EXPECT_EQ(moved->text()->color(), design::VeltoTheme::of(drawer).colors().danger);
+    }
+}
+
 // A history of 100,000 movements made a row of widgets each inside the drawer.
 TEST(IngredientsPage, AHistoryOfAHundredThousandMovementsShowsTheFirstAndTellsTheRest)
 {
@@ -446,6 +511,38 @@ TEST(IngredientsPage, AHistoryOfAHundredThousandMovementsShowsTheFirstAndTellsTh
     ASSERT_TRUE(drawer);
     ASSERT_TRUE(drawer->history());
     pages::testing::expectFirstRowsAndTheRestTold(*drawer->history(), QStringLiteral("movement-m"));
+}
+
+// The levels' bar stood at the drawer's bottom over the history while the room kept for it stood
+// empty under the levels. It floats over the drawer's viewport, the levels' box ends at its fields
+// and the history's end clears the bar once scrolled to.
+TEST(IngredientsPage, TheLevelsBarFloatsOverTheDrawerAndNoRoomStandsEmptyUnderTheLevels)
+{
+    for (const auto &[language, width] : std::vector<std::pair<QString, int>>{
+             {QStringLiteral("en"), 1280}, {QStringLiteral("ar"), 700}}) {
+        SCOPED_TRACE(language.toStdString());
+        Harness h(language, true, true, width);
+        IngredientDrawer *drawer = openedDrawer(h);
+        ASSERT_TRUE(drawer && drawer->pars());
+        pages::FormPage *pars = drawer->pars();
+        pars->draft().setValue(QStringLiteral("par_min"), QStringLiteral("5"));
+        settle();
+        kit::DashSaveBar *bar = pars->saveBar();
+        ASSERT_TRUE(bar->isVisible());
+        auto *scroll = drawer->findChild<QScrollArea *>();
+        ASSERT_TRUE(scroll);
+        EXPECT_EQ(bar->parentWidget(), scroll->viewport());
+        const QWidget *levels
+            = drawer->findChild<QWidget *>(QStringLiteral("ingredient-drawer-pars"));
+        const QWidget *field = pars->form()->textField(QStringLiteral("par_min"));
+        ASSERT_TRUE(levels && field);
+        const int fieldEnd = field->mapTo(levels, QPoint(0, field->height())).y();
+        EXPECT_LT(levels->height() - fieldEnd, kit::DashSaveBar::reservedHeight());
+        pages::testing::scrollToEnd(h.window);
+        settle();
+        pages::testing::expectEndAboveSaveBar(*scroll->widget(), h.window, *bar,
+                                              *drawer->history());
+    }
 }
 
 } // namespace ingredients_tests

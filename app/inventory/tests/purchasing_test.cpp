@@ -15,6 +15,7 @@
 #include "pages/testing/many_rows.h"
 
 #include "api/exception.h"
+#include "design/clipped_text.h"
 #include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "kit/buttons.h"
@@ -22,7 +23,9 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/foundation/l10n.h"
 #include "kit/foundation/press.h"
+#include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/table.h"
@@ -326,6 +329,20 @@ TEST(ReceiveDialog, TheOrderedUnitIsInTheDialogsLanguage)
     const QString all = texts.join(u'|');
     EXPECT_TRUE(all.contains(QStringLiteral("كجم"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("kg"))) << all.toStdString();
+    // The figure in the figures' face, its unit a word in the text face beside it.
+    const QLabel *figure = nullptr;
+    const QLabel *unit = nullptr;
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->objectName().endsWith(QLatin1String("-0-ordered")))
+            figure = label;
+        if (label->objectName().endsWith(QLatin1String("-0-orderedUnit")))
+            unit = label;
+    }
+    ASSERT_TRUE(figure && unit);
+    EXPECT_FALSE(figure->text().contains(QStringLiteral("كجم"))) << figure->text().toStdString();
+    EXPECT_EQ(figure->font(), design::DashType::mono().font());
+    EXPECT_EQ(unit->text(), QStringLiteral("كجم"));
+    EXPECT_EQ(unit->font(), design::DashType::body().font());
 }
 
 TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
@@ -1221,6 +1238,41 @@ TEST(PurchasingPage, TheReorderTabIsABranchsAndItsGroupPrefillsAnOrder)
     settle();
     EXPECT_EQ(h.page->view(), QStringLiteral("orders"));
     EXPECT_FALSE(h.page->newOrderButton()->isEnabled());
+}
+
+// The reorder lines read "0 L" and "12.5 L" in one monospace label: each figure keeps the
+// figures' face and its unit beside it is a word in the language's text, whole at either width.
+TEST(PurchasingPage, AReorderLinesUnitIsAWordBesideEachFigure)
+{
+    const struct
+    {
+        const char *language;
+        int width;
+        QString unit;
+    } cases[] = {
+        {"en", 1280, QStringLiteral("L")},
+        {"ar", 700, QStringLiteral("لتر")},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.language);
+        PageHarness h(QString::fromLatin1(row.language));
+        h.window.resize(row.width, 800);
+        h.window.show();
+        h.page->setView(QStringLiteral("reorder"));
+        settle();
+        for (const auto &[name, number] : {std::pair{"reorder-on-hand-milk", "0"},
+                                           std::pair{"reorder-suggested-milk", "12.5"}}) {
+            SCOPED_TRACE(name);
+            auto *figure = dynamic_cast<kit::OnHandFigure *>(
+                h.page->findChild<QWidget *>(QString::fromLatin1(name)));
+            ASSERT_TRUE(figure);
+            EXPECT_EQ(kit::dashFigureInner(figure->figure()), QString::fromLatin1(number));
+            EXPECT_EQ(figure->unit(), row.unit);
+            EXPECT_TRUE(figure->isVisible());
+            EXPECT_FALSE(figure->text()->isCut());
+            EXPECT_FALSE(figure->unitText()->isCut());
+        }
+    }
 }
 
 // 100,000 suppliers' groups, or one group of 100,000 lines, made widgets for each: the tab shows

@@ -190,6 +190,29 @@ TEST(ReplenishDialog, SeedsFromTheSuggestionsAndReadsEitherScript)
     EXPECT_DOUBLE_EQ(dialog->lines().lines.at(1).quantity, 7);
 }
 
+// A quantity read "12 ml" in one monospace label: the figure keeps the figures' face and the unit
+// beside it is a word in the text face.
+TEST(ReplenishDialog, TheOnHandUnitIsAWordBesideItsFigure)
+{
+    Harness h;
+    ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
+    ASSERT_TRUE(dialog);
+    const QLabel *figure = nullptr;
+    const QLabel *unit = nullptr;
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->objectName().endsWith(QLatin1String("-0-onHand")))
+            figure = label;
+        if (label->objectName().endsWith(QLatin1String("-0-onHandUnit")))
+            unit = label;
+    }
+    ASSERT_TRUE(figure && unit);
+    EXPECT_FALSE(figure->text().isEmpty());
+    EXPECT_FALSE(figure->text().contains(u"ml")) << figure->text().toStdString();
+    EXPECT_EQ(figure->font(), design::DashType::mono().font());
+    EXPECT_EQ(unit->text(), u"ml");
+    EXPECT_EQ(unit->font(), design::DashType::body().font());
+}
+
 // The Arabic par range read "الحد 20–10": the dash between two numbers is no part of either, so
 // a right-to-left line put the maximum first.
 // The fault: Cancel dropped the ticks and quantities without asking. Every way out asks alike

@@ -1,5 +1,7 @@
 #include "kit/buttons.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/on_hand_figure.h"
 
 #include "design/clipped_text.h"
 #include "design/theme.h"
@@ -7,8 +9,11 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -256,4 +261,71 @@ TEST(Card, ABandInViewMatchesTheWholeCard)
                 unlike += near(part.pixel(x, y), expected.pixel(x, y)) ? 0 : 1;
         EXPECT_EQ(unlike, 0);
     }
+}
+
+// A quantity read "120 pcs" in one monospace label: the figure keeps the figures' face and its
+// unit is a word in the text face at the figure's size, after the figure in the line's direction
+// (in Arabic the number at the right, its unit at its left), neither cut; below zero both are in
+// the danger colour.
+TEST(OnHandFigure, TheUnitIsAWordAfterItsFigure)
+{
+    using velto::design::DashType;
+    using velto::design::VeltoType;
+    const auto advance = [](const velto::design::VeltoTextStyle &style, const QString &text) {
+        return QFontMetricsF(style.font()).horizontalAdvance(text);
+    };
+    const QString unit = QStringLiteral("pcs");
+    const QColor moving(0, 128, 0);
+    const struct
+    {
+        const char *name;
+        Qt::LayoutDirection direction;
+        bool below;
+    } cases[] = {
+        {"left to right", Qt::LeftToRight, false},
+        {"right to left", Qt::RightToLeft, false},
+        {"below zero", Qt::RightToLeft, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        host.setLayoutDirection(row.direction);
+        auto *figure = new OnHandFigure(&host);
+        figure->setTextStyle(VeltoType::numLg());
+        figure->setColor(moving);
+        figure->setValue(
+            dashFigure(row.below ? QStringLiteral("\u2212350") : QStringLiteral("1,200")),
+            row.below, QStringLiteral("Below zero"), unit);
+        host.resize(400, 80);
+        figure->resize(figure->sizeHint());
+        host.show();
+        QApplication::processEvents();
+        const auto *number = figure->text();
+        const auto *word = figure->unitText();
+        EXPECT_FALSE(number->text().contains(unit)) << number->text().toStdString();
+        EXPECT_EQ(word->text(), unit);
+        ASSERT_TRUE(word->isVisible());
+        EXPECT_FALSE(number->isCut());
+        EXPECT_FALSE(word->isCut());
+        // The text face at the figure's size, not the monospaced one.
+        const double sans = advance(DashType::body().withSize(VeltoType::numLg().size), unit);
+        const double mono = advance(VeltoType::numLg(), unit);
+        ASSERT_GT(std::abs(sans - mono), 2);
+        EXPECT_NEAR(word->sizeHint().width(), std::ceil(sans) + 1, 1);
+        const QRect at = number->geometry();
+        const QRect after = word->geometry();
+        if (row.direction == Qt::LeftToRight)
+            EXPECT_GE(after.left(), at.right());
+        else
+            EXPECT_LE(after.right(), at.left());
+        const QColor shown
+            = row.below ? velto::design::VeltoTheme::of(figure).colors().danger : moving;
+        EXPECT_EQ(number->color(), shown);
+        EXPECT_EQ(word->color(), shown);
+        EXPECT_EQ(figure->pill() != nullptr, row.below);
+    }
+    // Without a unit the figure stands alone.
+    OnHandFigure alone;
+    alone.setValue(QStringLiteral("12 kg"), false, QString());
+    EXPECT_TRUE(alone.unitText()->isHidden());
 }

@@ -225,6 +225,49 @@ TEST(Overlays, SidePanelFillsAPhoneOnlyWhenAskedTo)
     velto::design::DashMotion::setReduced(false);
 }
 
+// A side panel is opaque: what repaints inside it (a card of rows added as it builds) does not
+// paint the barrier and the shadows under it again; a dialog, with its round corners, does.
+TEST(Overlays, ARepaintInsideASidePanelLeavesTheBarrierUnderIt)
+{
+    class PaintCount : public QObject
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    velto::design::DashMotion::setReduced(true);
+    for (const bool panel : {true, false}) {
+        SCOPED_TRACE(panel ? "panel" : "dialog");
+        OverlayWindow w(1200);
+        QWidget *inside = nullptr;
+        const DashOverlayBuilder builder = [&](DashOverlayRoute *) {
+            inside = new QWidget;
+            inside->setMinimumSize(200, 200);
+            return inside;
+        };
+        if (panel)
+            showDashSidePanel(&w.window, builder, 480);
+        else
+            showDashDialog(&w.window, builder);
+        ASSERT_TRUE(inside);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        PaintCount barrier;
+        w.layer()->top()->installEventFilter(&barrier);
+        inside->update();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(barrier.paints > 0, !panel);
+    }
+    velto::design::DashMotion::setReduced(false);
+}
+
 // A message appearing in a dialog under the pointer re-centred it, so Save moved under the
 // pointer: the edge nearer the pointer stays. A new window size centres it again.
 TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)

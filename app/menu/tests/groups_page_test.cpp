@@ -400,9 +400,9 @@ std::string numberedItems(int count)
 }
 
 // Apply writes each newly ticked item on its own: one that fails does not hold back the next, the
-// failures are told once, naming each item with its reason, and the dialog stays. Cancel with
-// ticks not applied asks first.
-TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndNamesEachOnce)
+// failures are told once, counted, naming the first item with its reason, and the dialog stays.
+// Cancel with ticks not applied asks first.
+TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndTellsTheFailuresOnce)
 {
     GroupsHarness h;
     h.groups = {groupJson("g1", "Milk", 0)};
@@ -444,10 +444,12 @@ TEST(GroupsPage, TheUsageApplyGoesOnPastAFailedItemAndNamesEachOnce)
                   1u)
             << id;
     ASSERT_TRUE(alive);
+    // Told once: how many went through, how many failed and why the first did.
     const auto errors = h.toasts();
     ASSERT_EQ(h.toastsOf(kit::DashToastKind::Error), 1);
-    EXPECT_EQ(errors.back().second,
-              QStringLiteral("Item 1: Item is locked\nItem 2: Item is locked"));
+    EXPECT_EQ(errors.back().second, QStringLiteral("0 saved, 2 failed"));
+    EXPECT_EQ(kit::DashToastLayer::of(&h.window, false)->entries().back()->description,
+              QStringLiteral("Item 1: Item is locked"));
 }
 
 // An apply whose second item's write could not go through: the first is not sent again, the
@@ -508,7 +510,9 @@ TEST(GroupsPage, TheUsageApplyRetriesOnlyWhatFailedUnderItsKey)
     dialog->applyChanges();
     settle();
     ASSERT_TRUE(alive);
-    EXPECT_EQ(h.toasts().back().second, QStringLiteral("Item 1: Busy, try again"));
+    EXPECT_EQ(h.toasts().back().second, QStringLiteral("1 saved, 1 failed"));
+    EXPECT_EQ(kit::DashToastLayer::of(&h.window, false)->entries().back()->description,
+              QStringLiteral("Item 1: Busy, try again"));
     EXPECT_EQ(*attached, QStringList{QStringLiteral("i0")});
     // The usage read again after the first write; the failed tick stands.
     EXPECT_TRUE(dialog->checkbox(QStringLiteral("i1"))->value());

@@ -19,7 +19,6 @@
 #include "kit/overlays.h"
 #include "kit/pinned_scroller.h"
 #include "mock/seed_ids.h"
-#include "platform/future.h"
 #include "shell/services.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"
@@ -348,6 +347,8 @@ TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
     EXPECT_TRUE(large->errorLabel()->isVisibleTo(large));
     EXPECT_EQ(large->errorLabel()->text(), QStringLiteral("Use a point for decimals"));
     EXPECT_FALSE(regular->errorLabel()->isVisibleTo(regular));
+    // The row keeps its height: the reason takes the caption's place, the price is not squeezed.
+    EXPECT_EQ(large->priceField()->height(), regular->priceField()->height());
     h.type(kInStore, h.large, QStringLiteral("1.2"));
     EXPECT_FALSE(large->errorLabel()->isVisibleTo(large));
 }
@@ -379,6 +380,7 @@ TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)
     settle();
     h.type(kInStore, h.regular, QStringLiteral("40"));
     h.type(kInStore, h.large, QStringLiteral("50"));
+    h.type(kOutside, h.regular, QStringLiteral("45"));
     h.service.refuse = [&h](const api::ApiRequest &request) {
         return request.method == QStringLiteral("PUT")
                && request.body->as_object().at("target_id") == h.large.toStdString().c_str();
@@ -389,7 +391,11 @@ TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)
     EXPECT_TRUE(h.page->form()->unsaved(pricingCellKey(kInStore, h.large)));
     EXPECT_EQ(h.page->unsavedBar()->message(), QStringLiteral("1 unsaved change"));
     ASSERT_EQ(h.toasts().size(), 1u);
-    EXPECT_EQ(h.toasts().front().second, QStringLiteral("1 saved, 1 failed"));
+    EXPECT_EQ(h.toasts().front().first, kit::DashToastKind::Error);
+    EXPECT_EQ(h.toasts().front().second, QStringLiteral("2 saved, 1 failed"));
+    // Told once, with the reason the first failed cell gave.
+    EXPECT_EQ(kit::DashToastLayer::of(&h.window, false)->entries().front()->description,
+              QStringLiteral("Service unavailable"));
     // The failure stands under its own cell only.
     PricingCellControl *large = h.page->cell(pricingCellKey(kInStore, h.large));
     PricingCellControl *regular = h.page->cell(pricingCellKey(kInStore, h.regular));
@@ -407,6 +413,9 @@ TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)
     EXPECT_NE(retried.front().indexOf(h.large), -1) << retried.front().toStdString();
     EXPECT_EQ(h.page->form()->unsavedCount(), 0);
     EXPECT_FALSE(h.page->unsavedBar()->isVisible());
+    // Newest first: the retry's count is of what it stored.
+    EXPECT_EQ(h.toasts().front(),
+              std::make_pair(kit::DashToastKind::Success, QStringLiteral("1 price saved")));
 }
 
 // What each cell sends: a price of the branch's own, a channel hidden, and a channel's own price
@@ -697,16 +706,9 @@ TEST(PricingPage, LeavingWithUnsavedPricesAsksFirst)
     settle();
     h.page->toggle(h.latte);
     settle();
-    auto guards = h.container->read(shell::dashLeaveGuardsProvider);
     const auto leave = [&](bool pressLeave) {
-        auto answer = std::make_shared<std::optional<bool>>();
-        platform::runDetached(
-            [](std::shared_ptr<shell::DashLeaveGuards> g,
-               std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-                *out = co_await g->leave(QStringLiteral("/menu/pricing"));
-            }(guards, answer),
-            "leave the page");
-        settle();
+        const auto answer
+            = pages::testing::leaveThroughGuards(*h.container, QStringLiteral("/menu/pricing"));
         auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();
         if (confirm) {
             static_cast<kit::DashButton *>(pressLeave ? confirm->confirmButton()

@@ -1,11 +1,14 @@
 #include "pages/testing/area_fixture.h"
 
 #include "shell/area.h"
+#include "shell/services.h"
 #include "shell/strings.h"
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/session/org_selection.h"
 #include "state/testing/run_task.h"
+
+#include "platform/future.h"
 
 #include "api/exception.h"
 #include "kit/foundation/press.h"
@@ -21,6 +24,20 @@ void settle(int rounds)
 {
     for (int i = 0; i < rounds; ++i)
         state::testing::settleOnce();
+}
+
+std::shared_ptr<std::optional<bool>> leaveThroughGuards(platform::ProviderContainer &container,
+                                                        const QString &pageKey)
+{
+    auto answer = std::make_shared<std::optional<bool>>();
+    platform::runDetached(
+        [](std::shared_ptr<shell::DashLeaveGuards> guards, QString key,
+           std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+            *out = co_await guards->leave(std::move(key));
+        }(container.read(shell::dashLeaveGuardsProvider), pageKey, answer),
+        "leave the page");
+    settle();
+    return answer;
 }
 
 bool choose(kit::DashSelect *select, const QVariant &value)

@@ -42,6 +42,11 @@ void settle(int rounds = 60);
 // over the core tables.
 [[nodiscard]] std::shared_ptr<const state::Strings> bundledAreaStrings();
 
+// Leaves the routed page of `pageKey` through the shell's leave guards, as the shell does, and
+// settles: what leaving answered, none while a question is open.
+[[nodiscard]] std::shared_ptr<std::optional<bool>>
+leaveThroughGuards(platform::ProviderContainer &container, const QString &pageKey);
+
 // Chooses `value` in the select as a user does: opens its list and presses the option's row.
 // Answers false when the select does not offer it.
 bool choose(kit::DashSelect *select, const QVariant &value);

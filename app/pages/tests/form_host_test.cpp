@@ -862,76 +862,117 @@ TEST(FormHost, SeveralWritesKeepTheHostOpenWhenAWriteStays)
 }
 
 // Writes of records of their own (rows of an import): a failed one does not stop those after
-// it, the host tells once which failed and why, the reads are marked for those that went
+// it, the host tells once how many stand saved and how many failed with the first failure's
+// reason (naming its row when no field shows it, in the page's own words when it has them), a
+// row that names its field has its reason under it, the reads are marked for those that went
 // through, and a retry sends only the failed one under the key its first try had, so a row whose
 // answer was lost is not recorded twice. Each row has a key of its own: under one key a service
 // would answer every row after the first with the first row's record.
 TEST(FormHost, WritesOnTheirOwnGoOnPastAFailureAndARetrySendsOnlyTheFailed)
 {
-    Host h;
-    state::testing::StaleLog stale(*h.container);
-    int rowTwoFails = 1;
-    for (const char *row : {"1", "2", "3"}) {
-        h.routes[QStringLiteral("PUT /rows/") + QLatin1String(row)]
-            = [&rowTwoFails, row](const api::ApiRequest &) {
-                  if (QLatin1String(row) == QLatin1String("2") && rowTwoFails-- > 0)
-                      throw api::ApiException(409, QStringLiteral("PHONE_TAKEN"),
-                                              QStringLiteral("That phone is taken"));
-                  return state::testing::jsonAnswer(R"({})");
-              };
+    const struct
+    {
+        const char *name;
+        bool underFields;
+        bool ownWords;
+        const char *title;
+        const char *reason;
+    } cases[] = {
+        {"rows of no field", false, false, "2 saved, 1 failed", "Row 2: That phone is taken"},
+        {"rows under fields", true, true, "2 of 3 in", "That phone is taken"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h;
+        state::testing::StaleLog stale(*h.container);
+        int rowTwoFails = 1;
+        for (const char *row : {"1", "2", "3"}) {
+            h.routes[QStringLiteral("PUT /rows/") + QLatin1String(row)]
+                = [&rowTwoFails, row](const api::ApiRequest &) {
+                      if (QLatin1String(row) == QLatin1String("2") && rowTwoFails-- > 0)
+                          throw api::ApiException(409, QStringLiteral("PHONE_TAKEN"),
+                                                  QStringLiteral("That phone is taken"));
+                      return state::testing::jsonAnswer(R"({})");
+                  };
+        }
+        const auto put = [](QString path, std::shared_ptr<api::DashboardApi> api,
+                            json::object) -> QCoro::Task<FormSaved> {
+            api::ApiRequest request;
+            request.method = QStringLiteral("PUT");
+            request.path = path;
+            request.body = json::value(json::object());
+            (void)co_await api->transport()->send(std::move(request));
+            co_return FormSaved{};
+        };
+        const QStringList fields{QStringLiteral("label"), QStringLiteral("seats"),
+                                 QStringLiteral("notes")};
+        std::vector<FormWrite> writes;
+        for (const QString &row : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+            FormWrite write{{},
+                            [put, row](auto api, json::object body) {
+                                return put(QStringLiteral("/rows/") + row, std::move(api),
+                                           std::move(body));
+                            },
+                            QStringLiteral("Row ") + row};
+            if (c.underFields)
+                write.field = fields[row.toInt() - 1];
+            writes.push_back(std::move(write));
+        }
+        FormHostSpec spec = hostTableSpec();
+        spec.save = severalWrites(std::move(writes), FormWritesMode::EachOnItsOwn);
+        if (c.ownWords)
+            spec.writesFailedTitle = [](std::size_t saved, std::size_t failed) {
+                return QStringLiteral("%1 of %2 in").arg(saved).arg(saved + failed);
+            };
+        auto *page = new FormPage(*h.container, hostTableForm(), std::move(spec));
+        h.window.setCentralWidget(page);
+        settle();
+        typeInto(page, QStringLiteral("label"), QStringLiteral("T9"));
+        const auto keysOf = [&h](const char *row) {
+            QStringList keys;
+            for (const auto &request :
+                 h.sent(QStringLiteral("PUT"), QStringLiteral("/rows/") + QLatin1String(row)))
+                keys.append(keyOf(request));
+            return keys;
+        };
+
+        page->save();
+        settle();
+        EXPECT_EQ(keysOf("1").size(), 1);
+        EXPECT_EQ(keysOf("2").size(), 1);
+        EXPECT_EQ(keysOf("3").size(), 1);
+        const auto *layer = kit::DashToastLayer::of(&h.window, false);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->entries().size(), 1u);
+        EXPECT_EQ(layer->entries().front()->kind, kit::DashToastKind::Error);
+        EXPECT_EQ(layer->entries().front()->title, QString::fromUtf8(c.title));
+        EXPECT_EQ(layer->entries().front()->description, QString::fromUtf8(c.reason));
+        EXPECT_EQ(page->draft().error(QStringLiteral("seats")),
+                  c.underFields ? std::optional(QStringLiteral("That phone is taken"))
+                                : std::nullopt);
+        EXPECT_EQ(page->draft().error(QStringLiteral("label")), std::nullopt);
+        EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 1);
+        EXPECT_FALSE(page->busy());
+        EXPECT_TRUE(page->draft().dirty());
+        ASSERT_FALSE(keysOf("1").front().isEmpty());
+        EXPECT_NE(keysOf("1").front(), keysOf("2").front());
+        EXPECT_NE(keysOf("2").front(), keysOf("3").front());
+
+        // Refused under its field, the same press is refused again until the form changes.
+        if (c.underFields) {
+            page->save();
+            settle();
+            EXPECT_EQ(keysOf("2").size(), 1);
+            continue;
+        }
+        page->save();
+        settle();
+        EXPECT_EQ(keysOf("1").size(), 1);
+        ASSERT_EQ(keysOf("2").size(), 2);
+        EXPECT_EQ(keysOf("2")[0], keysOf("2")[1]);
+        EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 2);
+        EXPECT_FALSE(page->draft().dirty());
     }
-    const auto put = [](QString path, std::shared_ptr<api::DashboardApi> api,
-                        json::object) -> QCoro::Task<FormSaved> {
-        api::ApiRequest request;
-        request.method = QStringLiteral("PUT");
-        request.path = path;
-        request.body = json::value(json::object());
-        (void)co_await api->transport()->send(std::move(request));
-        co_return FormSaved{};
-    };
-    std::vector<FormWrite> writes;
-    for (const QString &row : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
-        writes.push_back({{},
-                          [put, row](auto api, json::object body) {
-                              return put(QStringLiteral("/rows/") + row, std::move(api),
-                                         std::move(body));
-                          },
-                          QStringLiteral("Row ") + row});
-    FormHostSpec spec = hostTableSpec();
-    spec.save = severalWrites(std::move(writes), FormWritesMode::EachOnItsOwn);
-    auto *page = new FormPage(*h.container, hostTableForm(), std::move(spec));
-    h.window.setCentralWidget(page);
-    settle();
-    typeInto(page, QStringLiteral("label"), QStringLiteral("T9"));
-    const auto keysOf = [&h](const char *row) {
-        QStringList keys;
-        for (const auto &request :
-             h.sent(QStringLiteral("PUT"), QStringLiteral("/rows/") + QLatin1String(row)))
-            keys.append(keyOf(request));
-        return keys;
-    };
-
-    page->save();
-    settle();
-    EXPECT_EQ(keysOf("1").size(), 1);
-    EXPECT_EQ(keysOf("2").size(), 1);
-    EXPECT_EQ(keysOf("3").size(), 1);
-    EXPECT_EQ(h.toasts(), (std::vector<QString>{QStringLiteral("Row 2: That phone is taken")}));
-    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 1);
-    EXPECT_FALSE(page->busy());
-    EXPECT_TRUE(page->draft().dirty());
-    ASSERT_FALSE(keysOf("1").front().isEmpty());
-    EXPECT_NE(keysOf("1").front(), keysOf("2").front());
-    EXPECT_NE(keysOf("2").front(), keysOf("3").front());
-
-    page->save();
-    settle();
-    EXPECT_EQ(keysOf("1").size(), 1);
-    ASSERT_EQ(keysOf("2").size(), 2);
-    EXPECT_EQ(keysOf("3").size(), 1);
-    EXPECT_EQ(keysOf("2")[0], keysOf("2")[1]);
-    EXPECT_EQ(stale.marksOf(QStringLiteral("/tables")), 2);
-    EXPECT_FALSE(page->draft().dirty());
 }
 
 } // namespace

@@ -9,13 +9,16 @@
 #include "kit/buttons.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/overlays.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "shell/services.h"
 #include "state/forms/form_draft.h"
 
+#include "platform/future.h"
 #include "platform/widgets/providers.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollArea>
@@ -231,6 +234,144 @@ TEST(FormPage, AnEditBesideTheFormIsUnsavedUntilDiscarded)
     page->changedBeside();
     settle();
     EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(page->leaveGuard()->dirty());
+}
+
+// A form standing among more in its scroll area (a drawer's levels above its history) keeps no
+// room under its fields; the column it stands in keeps it at its end, and the bar floats over the
+// viewport, clear of the last line once scrolled to the end.
+TEST(FormPage, AFormAmongMoreKeepsNoRoomOfItsOwnAndItsBarFloatsOverTheViewport)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    FormPageSpec spec;
+    spec.keepsRoom = false;
+    auto *form = new FormPage(*fixture.container, nameForm(), savingHost(QStringLiteral("among")),
+                              std::move(spec));
+    form->load(boost::json::object{{"name", "Oak"}});
+    column->addWidget(form);
+    auto *after = new QWidget;
+    after->setFixedHeight(900);
+    column->addWidget(after);
+    column->addSpacing(kit::DashSaveBar::reservedHeight());
+    scroll->setWidget(content);
+    window.setCentralWidget(scroll);
+    window.resize(700, 420);
+    window.show();
+    settle();
+
+    QLineEdit *line = form->form()->textField(kTallName)->input()->lineEdit();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("s"));
+    settle();
+    kit::DashSaveBar *bar = form->saveBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->parentWidget(), scroll->viewport());
+    // No empty room under the field: what follows the form starts right after it.
+    const QWidget *field = form->form()->textField(kTallName);
+    const int fieldEnd = field->mapTo(content, QPoint(0, field->height())).y();
+    EXPECT_LT(after->y() - fieldEnd, kit::DashSaveBar::reservedHeight());
+    pages::testing::scrollToEnd(window);
+    settle();
+    pages::testing::expectEndAboveSaveBar(*content, window, *bar, *after);
+}
+
+// A page whose own header offers its save (a canvas) and holds its edits beside an empty form:
+// no bar and no room kept for one, yet the guard asks in the page's words, and the page's own
+// question (another record chosen in place) is that same question.
+class CanvasPage final : public FormPage
+{
+public:
+    explicit CanvasPage(platform::ProviderContainer &container)
+        : FormPage(container, state::FormSpec{}, savingHost(QStringLiteral("canvas")), [] {
+            FormPageSpec page;
+            page.bar = false;
+            page.leaveTitleKey = QStringLiteral("builder.leaveTitle");
+            page.leaveBodyKey = QStringLiteral("builder.leaveBody");
+            return page;
+        }())
+    {}
+
+    bool moved = false;
+    int dropped = 0;
+    void move()
+    {
+        moved = true;
+        stateChanged();
+    }
+    [[nodiscard]] int roomKept() const { return column()->contentsMargins().bottom(); }
+
+protected:
+    [[nodiscard]] bool editsToLose() const override { return moved; }
+    void discarded() override
+    {
+        moved = false;
+        ++dropped;
+    }
+};
+
+TEST(FormPage, APageSavingFromItsOwnHeaderHasNoBarButItsGuardAsksInItsWords)
+{
+    pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+    fixture.start();
+    QMainWindow window;
+    platform::widgets::setProviderContainer(&window, fixture.container.get());
+    auto *page = new CanvasPage(*fixture.container);
+    window.setCentralWidget(page);
+    window.resize(700, 500);
+    window.show();
+    settle();
+    EXPECT_EQ(page->saveBar(), nullptr);
+    EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("dash-save-bar")), nullptr);
+    EXPECT_EQ(page->roomKept(), 0);
+    const state::Translator t = fixture.container->read(state::tProvider);
+    const auto ask = [page] {
+        auto answer = std::make_shared<std::optional<bool>>();
+        platform::runDetached(
+            [](QPointer<CanvasPage> on, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+                *out = co_await on->confirmLeave();
+            }(page, answer),
+            "ask before leaving");
+        settle();
+        return answer;
+    };
+    const auto question = [&window] { return window.findChild<kit::DashConfirmDialog *>(); };
+    const auto press = [&question](bool leave) {
+        auto *button = leave ? question()->confirmButton() : question()->cancelButton();
+        static_cast<kit::DashButton *>(button)->activate();
+        settle();
+    };
+
+    // Nothing to lose: no question.
+    EXPECT_EQ(*ask(), std::optional(true));
+    EXPECT_EQ(question(), nullptr);
+
+    page->move();
+    EXPECT_TRUE(page->leaveGuard()->dirty());
+    const auto stayed = ask();
+    ASSERT_NE(question(), nullptr);
+    QStringList texts;
+    for (const QLabel *label : question()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(t(QStringLiteral("builder.leaveTitle"))))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(t(QStringLiteral("builder.leaveBody"))));
+    press(false);
+    EXPECT_EQ(*stayed, std::optional(false));
+    EXPECT_TRUE(page->moved);
+    EXPECT_EQ(page->dropped, 0);
+
+    const auto left = ask();
+    press(true);
+    EXPECT_EQ(*left, std::optional(true));
+    EXPECT_FALSE(page->moved);
+    EXPECT_EQ(page->dropped, 1);
     EXPECT_FALSE(page->leaveGuard()->dirty());
 }
 

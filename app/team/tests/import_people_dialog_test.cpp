@@ -242,11 +242,12 @@ TEST(ImportPeopleDialog, ARefusedPersonStaysPendingForASecondRun)
     EXPECT_FALSE(h.dialog->results().value(3).ok);
     EXPECT_FALSE(h.dialog->results().value(3).message.value_or(QString()).isEmpty());
     EXPECT_TRUE(h.dialog->results().value(5).ok);
-    // The end names the row that failed and why, once.
+    // The end says how many are in, once, naming the row that failed and why.
     const QString reason = h.dialog->results().value(3).message.value_or(QString());
-    EXPECT_EQ(h.toasts(), QStringList{QStringLiteral("2 of 3 people added. Not added: row ")
-                                      + QChar(0x2066) + QStringLiteral("3") + QChar(0x2069)
-                                      + QStringLiteral(" (") + reason + QStringLiteral(")")});
+    EXPECT_EQ(h.toasts(), QStringList{QStringLiteral("2 of 3 people added")});
+    EXPECT_EQ(kit::DashToastLayer::of(&h.window, false)->entries().front()->description,
+              QStringLiteral("Row ") + QChar(0x2066) + QStringLiteral("3") + QChar(0x2069)
+                  + QStringLiteral(": ") + reason);
     EXPECT_EQ(h.dialog->runButton()->label(), QStringLiteral("Add 1 person"));
     // Each row is a record of its own to the service, under a key of its own.
     const auto keyOf = [](const api::ApiRequest &request) {
@@ -330,8 +331,7 @@ TEST(ImportPeopleDialog, ClosedMidRunItStillAddsTheRestAndTellsTheOpener)
     EXPECT_GE(stale.marksOf(QStringLiteral("/staff")), 1);
     const QStringList toasts = h.toasts();
     ASSERT_EQ(toasts.size(), 1);
-    EXPECT_TRUE(toasts.front().startsWith(QStringLiteral("2 of 3 people added. Not added: row ")))
-        << toasts.front().toStdString();
+    EXPECT_EQ(toasts.front(), QStringLiteral("2 of 3 people added"));
 }
 
 // In Arabic the result column cut "Added" short: it had a share of what the other columns left,

@@ -106,7 +106,7 @@ TEST(BranchBuilder, ASaveOvertakenByAnotherUsersSaveOffersTheirVersion)
     EXPECT_EQ(builder->review(), nullptr);
     EXPECT_TRUE(builder->draft().dirty());
     EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
-    EXPECT_FALSE(builder->saving());
+    EXPECT_FALSE(builder->savingPlan());
     const auto toasts = h.toasts();
     ASSERT_EQ(toasts.size(), 1U);
     EXPECT_EQ(toasts.front()->kind, kit::DashToastKind::Error);
@@ -153,6 +153,44 @@ TEST(BranchBuilder, TheLeaveGuardRefusingABranchSwitchKeepsTheEditsAndTheBranch)
     EXPECT_EQ(h.scopeBranch(), mock::SeedIds::heliopolis());
     EXPECT_EQ(h.builder(), builder);
     EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+    EXPECT_EQ(h.confirmation(), nullptr);
+}
+
+// The builder is a form page with no bar of its own (its header saves): leaving the page with
+// edits asks the builder's question, staying keeps them, leaving drops them; its header's
+// discard is the page's discard, after which leaving asks nothing.
+TEST(BranchBuilder, LeavingWithPlanEditsAsksTheBuildersQuestionAndDroppingThemLeaves)
+{
+    EditorHarness h;
+    BranchBuilder *builder = h.builder();
+    EXPECT_EQ(builder->saveBar(), nullptr);
+    EXPECT_EQ(h.window.findChild<QWidget *>(QStringLiteral("dash-save-bar")), nullptr);
+    EXPECT_EQ(h.leave(std::nullopt), std::optional(true));
+
+    h.renameSection(QStringLiteral("Mine"));
+    EXPECT_TRUE(h.page->dirty());
+    // Asked, not answered yet.
+    EXPECT_EQ(h.leave(std::nullopt), std::nullopt);
+    ASSERT_NE(h.confirmation(), nullptr);
+    QStringList texts;
+    for (const QLabel *label : h.confirmation()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(h.t()(QStringLiteral("builder.leaveTitle"))))
+        << texts.join('|').toStdString();
+    h.answer(false);
+    EXPECT_TRUE(h.page->dirty());
+    EXPECT_EQ(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+
+    EXPECT_EQ(h.leave(true), std::optional(true));
+    EXPECT_FALSE(builder->draft().dirty());
+    EXPECT_FALSE(h.page->dirty());
+    EXPECT_NE(builder->plan()->sections.front().name, QStringLiteral("Mine"));
+
+    h.renameSection(QStringLiteral("Again"));
+    h.find<kit::DashButton>(QStringLiteral("bb-discard"))->activate();
+    settle();
+    EXPECT_FALSE(builder->draft().dirty());
+    EXPECT_EQ(h.leave(std::nullopt), std::optional(true));
     EXPECT_EQ(h.confirmation(), nullptr);
 }
 

@@ -111,6 +111,15 @@ struct BuilderHarness : pages::testing::AreaFixture
     {
         return window.findChild<kit::DashConfirmDialog *>();
     }
+    // Leaves the page through the shell's guards; answers what leaving answered.
+    std::optional<bool> leave(std::optional<bool> press)
+    {
+        const auto answer
+            = pages::testing::leaveThroughGuards(*container, QStringLiteral("/branch-setup"));
+        if (press)
+            this->answer(*press);
+        return *answer;
+    }
     // Answers the open confirmation: leave (confirm) or stay.
     void answer(bool leave) const
     {

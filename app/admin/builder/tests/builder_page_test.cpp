@@ -6,7 +6,7 @@
 #include "builder_harness.h"
 
 #include "kit/display.h"
-#include "platform/future.h"
+#include "pages/form_page.h"
 #include "shell/services.h"
 
 #include <QLabel>
@@ -19,11 +19,39 @@ namespace builder_page_tests {
 using builder_testing::BuilderHarness;
 using pages::testing::settle;
 
-// The editor as the page sees it: its branch and a way to report unsaved edits.
-struct FakeBuilder : QWidget
+// The editor as the page sees it: a form page of its branch holding edits beside its form.
+class FakeBuilder final : public pages::FormPage
 {
+public:
+    FakeBuilder(platform::ProviderContainer &container, QString id)
+        : FormPage(
+            container, state::FormSpec{},
+            [] {
+                pages::FormHostSpec host;
+                host.name = QStringLiteral("fake-builder");
+                return host;
+            }(),
+            [] {
+                pages::FormPageSpec page;
+                page.bar = false;
+                page.leaveTitleKey = QStringLiteral("builder.leaveTitle");
+                page.leaveBodyKey = QStringLiteral("builder.leaveBody");
+                return page;
+            }())
+        , branch(std::move(id))
+    {}
+
     QString branch;
-    std::function<void(bool)> dirty;
+    bool edited = false;
+    void edit()
+    {
+        edited = true;
+        stateChanged();
+    }
+
+protected:
+    [[nodiscard]] bool editsToLose() const override { return edited; }
+    void discarded() override { edited = false; }
 };
 
 struct PageHarness : BuilderHarness
@@ -36,16 +64,13 @@ struct PageHarness : BuilderHarness
     {
         startLive();
         window.setProperty(shell::kPageKeyProperty, QStringLiteral("/branch-setup"));
-        page = new BranchSetupPage(
-            *container,
-            [this](const QString &id, std::function<void(bool)> dirty, QWidget *parent) {
-                ++made;
-                auto *builder = new FakeBuilder;
-                builder->setParent(parent);
-                builder->branch = id;
-                builder->dirty = std::move(dirty);
-                return builder;
-            });
+        page = new BranchSetupPage(*container,
+                                   [this](const QString &id, QWidget *parent) -> pages::FormPage * {
+                                       ++made;
+                                       auto *builder = new FakeBuilder(*container, id);
+                                       builder->setParent(parent);
+                                       return builder;
+                                   });
         window.setCentralWidget(page);
         window.show();
         settle();
@@ -54,23 +79,7 @@ struct PageHarness : BuilderHarness
     {
         return static_cast<FakeBuilder *>(page->builder());
     }
-    void edit() const { builder()->dirty(true); }
-    // Leaves the page through the shell's guards; answers what leaving answered.
-    std::optional<bool> leave(std::optional<bool> press)
-    {
-        auto guards = container->read(shell::dashLeaveGuardsProvider);
-        auto answer = std::make_shared<std::optional<bool>>();
-        platform::runDetached(
-            [](std::shared_ptr<shell::DashLeaveGuards> g,
-               std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
-                *out = co_await g->leave(QStringLiteral("/branch-setup"));
-            }(guards, answer),
-            "leave the page");
-        settle();
-        if (press)
-            this->answer(*press);
-        return *answer;
-    }
+    void edit() const { builder()->edit(); }
 };
 
 const QString kBranchB = QStringLiteral("b-other");
