@@ -7,9 +7,9 @@
 #include "test_support.h"
 
 #include "design/tokens/motion.h"
-#include "state/scope/state.h"
 #include "platform/testing/run_task.h"
 #include "platform/widgets/router_view.h"
+#include "state/scope/state.h"
 
 #include <QPointer>
 
