@@ -547,6 +547,13 @@ void DashShell::showPage(QWidget *page, const platform::widgets::RouteState &sta
         QTimer::singleShot(kOldPageKeptMs, m_page.data(), &QObject::deleteLater);
     }
     m_page = page;
+    if (page == nullptr) {
+        // Set aside while a page outside the frame shows: the bars stay as they are for the next
+        // page, which brings its own address.
+        closeDrawer();
+        watchScroll();
+        return;
+    }
     const bool moved = !m_lastLocation || *m_lastLocation != state.location;
     m_state = state;
     if (page != nullptr) {

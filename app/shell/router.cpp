@@ -255,9 +255,12 @@ std::shared_ptr<platform::widgets::Router> buildDashRouter(platform::ProviderCon
         }));
     std::vector<platform::widgets::RouteNode> framed;
     for (const auto &[path, route] : flattenRoutes(*kept)) {
-        if (isOutsideFrame(path))
-            config.routes.push_back(goRoute(path, route));
-        else
+        if (isOutsideFrame(path)) {
+            // The frame waits behind it, so the page after it costs no frame of its own.
+            auto node = goRoute(path, route);
+            node.keepsFrame = true;
+            config.routes.push_back(std::move(node));
+        } else
             framed.push_back(goRoute(path, route));
     }
     if (!framed.empty()) {

@@ -37,7 +37,8 @@ using RouteExit = std::function<QCoro::Task<bool>(RouteState state)>;
 
 // A frame around the pages of a shell route. It stays while navigation moves between its
 // pages and gets each new page (ownership passes to the frame). The frame is deleted with its
-// widget, so a frame is normally the widget itself.
+// widget, so a frame is normally the widget itself. Set aside while a page that keeps frames
+// shows, it gets no page (nullptr) with that page's state, and later its next page.
 class ShellFrame
 {
 public:
@@ -57,6 +58,9 @@ struct RouteNode
     static RouteNode shell(ShellBuilder builder, std::vector<RouteNode> children);
 
     bool isShell = false;
+    // A page outside any frame that keeps the frame of the page before it built, hidden, for the
+    // next page under that frame: a stop between framed pages need not cost the frame again.
+    bool keepsFrame = false;
     QString path;
     RoutePageBuilder builder;
     RouteRedirect redirect;

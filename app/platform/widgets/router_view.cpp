@@ -56,6 +56,30 @@ void RouterView::sync()
     m_syncing = false;
 }
 
+void RouterView::setAside(std::vector<Entry> &old, const RouteMatch &top)
+{
+    const bool keeps = top.shell == nullptr && top.route != nullptr && top.route->keepsFrame;
+    if (!keeps) {
+        if (m_aside.top)
+            discard(m_aside.top);
+        m_aside = Entry();
+        return;
+    }
+    // The last frame left, if any: the one the user comes back to.
+    for (auto it = old.rbegin(); it != old.rend(); ++it) {
+        if (!it->top || it->frame == nullptr || it->top == m_aside.top)
+            continue;
+        if (m_aside.top)
+            discard(m_aside.top);
+        m_aside.shell = it->shell;
+        m_aside.frame = it->frame;
+        m_aside.top = it->top;
+        it->top = nullptr;
+        m_aside.frame->showPage(nullptr, top.state);
+        break;
+    }
+}
+
 void RouterView::syncOnce()
 {
     if (!m_router)
@@ -84,6 +108,12 @@ void RouterView::syncOnce()
                 entry.frame = old->frame;
                 entry.top = old->top;
                 old->top = nullptr;
+            } else if (m_aside.top && m_aside.shell == match.shell) {
+                // Back from a page that kept it: the frame as it was, at the view's size now.
+                entry.frame = m_aside.frame;
+                entry.top = m_aside.top;
+                m_aside = Entry();
+                entry.top->setGeometry(contentsRect());
             } else {
                 entry.frame = match.shell->shellBuilder(match.state);
                 entry.top = entry.frame->widget();
@@ -96,6 +126,8 @@ void RouterView::syncOnce()
             m_layout->addWidget(entry.top);
         next.push_back(std::move(entry));
     }
+    if (!stack.empty())
+        setAside(m_entries, stack.back());
     for (auto &old : m_entries) {
         if (old.top)
             discard(old.top);

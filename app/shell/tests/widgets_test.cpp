@@ -61,6 +61,8 @@ using namespace velto::shell;
 namespace state = velto::state;
 namespace platform = velto::platform;
 namespace kit = velto::kit;
+namespace api = velto::api;
+namespace shell = velto::shell;
 
 namespace {
 

@@ -37,8 +37,10 @@ public:
     {
         delete m_page;
         m_page = page;
-        m_layout->addWidget(page);
+        if (page != nullptr)
+            m_layout->addWidget(page);
     }
+    [[nodiscard]] QWidget *page() const { return m_page; }
     static inline int created = 0;
 
 private:
@@ -315,6 +317,53 @@ TEST(RouterView, ShellFrameStaysAcrossItsPagesAndErrorPageShows)
     EXPECT_FALSE(frame) << "leaving the shell frees the frame";
     router.go("/missing");
     EXPECT_EQ(view.currentPage()->objectName(), "error");
+}
+
+// A page that keeps frames shows in the frame's place; the frame waits hidden, without its page,
+// and the next page under it comes into that same frame. A page that keeps none frees it.
+TEST(RouterView, PageThatKeepsFramesLeavesTheFrameForTheNextPage)
+{
+    TestFrame::created = 0;
+    RouterConfig config = shellConfig();
+    config.routes.push_back(RouteNode::route("/welcome", labelPage));
+    config.routes.back().keepsFrame = true;
+    Router router(std::move(config));
+    RouterView view(&router);
+    view.resize(400, 300);
+    view.show();
+    router.go("/orders");
+    settle();
+    QPointer<QWidget> frame = view.currentTop();
+    QPointer<QWidget> orders = view.currentPage();
+    ASSERT_TRUE(frame && orders);
+
+    router.go("/welcome");
+    settle();
+    EXPECT_EQ(view.currentTop()->objectName(), "/welcome");
+    ASSERT_TRUE(frame) << "the frame waits behind the page";
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(orders) << "its page goes";
+    EXPECT_EQ(static_cast<TestFrame *>(frame.data())->page(), nullptr);
+
+    view.resize(500, 320);
+    router.go("/");
+    settle();
+    EXPECT_EQ(TestFrame::created, 1);
+    EXPECT_EQ(view.currentTop(), frame.data());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->size(), QSize(500, 320)) << "at the view's size now";
+    EXPECT_EQ(view.currentPage()->objectName(), "/");
+
+    router.go("/welcome");
+    router.go("/login");
+    settle();
+    EXPECT_FALSE(frame) << "a page that keeps no frame frees the one set aside";
+
+    // Reached with no frame before it, the next framed page makes one.
+    router.go("/welcome");
+    router.go("/orders");
+    settle();
+    EXPECT_EQ(TestFrame::created, 2);
 }
 
 // A page's listener on its address hears the query change under its own path, and nothing once
