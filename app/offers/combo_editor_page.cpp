@@ -100,11 +100,12 @@ void ComboEditorPage::apply()
         panel->setObjectName(QStringLiteral("combo-access-error"));
         break;
     case state::GateView::Restricted:
-        // The panel's own words for a reader refused a new combo, as for any page they may not use.
+        // A reader refused a new combo is told it is not theirs to do (the panel's own words say
+        // Velto manages the page, which is not so here).
         panel = shell::createRestricted(title,
                                         authz.canAny({QStringLiteral("menu.items.read")})
-                                            ? std::nullopt
-                                            : std::optional(t(QStringLiteral("combos.noAccess"))),
+                                            ? t(QStringLiteral("errors.unauthorized"))
+                                            : t(QStringLiteral("combos.noAccess")),
                                         t, this);
         panel->setObjectName(QStringLiteral("combo-restricted"));
         break;

@@ -695,10 +695,15 @@ TEST(ComboEditorTest, WithoutTheRightTheEditorIsNotShown)
         const char *id;
         QList<QString> caps;
         const char *title;
+        const char *reason;
     } rows[] = {
-        {"no menu right, a combo", "k1", {}, "combos.title"},
-        {"no menu right, a new combo", "new", {}, "combos.new"},
-        {"reader, a new combo", "new", {QStringLiteral("menu.items.read")}, "combos.new"},
+        {"no menu right, a combo", "k1", {}, "combos.title", "combos.noAccess"},
+        {"no menu right, a new combo", "new", {}, "combos.new", "combos.noAccess"},
+        {"reader, a new combo",
+         "new",
+         {QStringLiteral("menu.items.read")},
+         "combos.new",
+         "errors.unauthorized"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -711,6 +716,7 @@ TEST(ComboEditorTest, WithoutTheRightTheEditorIsNotShown)
         for (const QLabel *label : panel->findChildren<QLabel *>())
             texts << label->text();
         EXPECT_TRUE(texts.contains(h.t(row.title))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(h.t(row.reason))) << texts.join(u'|').toStdString();
         EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/combos/k1")).empty());
         EXPECT_TRUE(h.sent(QStringLiteral("POST"), QStringLiteral("/combos/economics")).empty());
     }
