@@ -274,10 +274,9 @@ TeamSetupView::TeamSetupView(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
-    m_framed = new pages::FirstFrame(this, [this] {
-        if (m_progress.loaded)
-            showStep();
-    });
+    // Rows on hand when the page opens are built as answers that come later are: after its first
+    // frame, which shows the page waiting under its entrance.
+    m_framed = new pages::FirstFrame(this, [this] { present(); });
     apply();
 }
 
@@ -301,10 +300,10 @@ void TeamSetupView::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool mayEdit = authz.can(QStringLiteral("hr.rules.edit"));
-    m_data = TeamSetupData();
+    TeamSetupData data;
     bool fetching = false;
     if (mayEdit) {
-        m_data = m_watcher.watch(teamSetupDataProvider);
+        data = m_watcher.watch(teamSetupDataProvider);
         fetching = anyFetching(m_watcher.watch(state::branchesProvider),
                                m_watcher.watch(setupActiveEmployeesProvider),
                                m_watcher.watch(setupWorkShiftsProvider),
@@ -317,8 +316,18 @@ void TeamSetupView::apply()
         }
     }
     m_refresh->setBusy(fetching);
-    m_progress = m_data.progress();
     const auto now = m_container.read(platform::clockProvider)->now();
+    // A refetch that brought nothing new (only the fetching mark moved): nothing else changes.
+    if (data == m_data && mayEdit == m_mayEdit && t.language() == m_language
+        && !m_bodyState.isEmpty()) {
+        if (m_progress.loaded)
+            m_resume.seen(true, false, now);
+        return;
+    }
+    m_data = std::move(data);
+    m_mayEdit = mayEdit;
+    m_language = t.language();
+    m_progress = m_data.progress();
     if (m_progress.loaded) {
         m_resume.seen(true, false, now);
         if (!m_current) {
@@ -336,8 +345,14 @@ void TeamSetupView::apply()
     } else {
         m_subtitle->setText(t(QStringLiteral("setup.subtitle")));
     }
+    present();
+}
 
-    const QString state = m_progress.loaded ? QStringLiteral("ready")
+void TeamSetupView::present()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QString state = m_progress.loaded ? (m_framed->passed() ? QStringLiteral("ready")
+                                                                  : QStringLiteral("loading"))
                           : m_data.error    ? QStringLiteral("error")
                                             : QStringLiteral("loading");
     if (state != m_bodyState || (state == u"ready" && !m_content)) {
@@ -361,7 +376,7 @@ void TeamSetupView::apply()
             showBody(loading);
         }
     }
-    if (m_progress.loaded)
+    if (state == u"ready")
         showStep();
 }
 

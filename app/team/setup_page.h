@@ -57,6 +57,8 @@ public:
 
 private:
     void apply();
+    // The body for what is loaded: waiting, failed, or the steps once the first frame is out.
+    void present();
     void showBody(QWidget *body);
     [[nodiscard]] QWidget *buildContent();
     void showStep();
@@ -70,6 +72,8 @@ private:
     std::optional<state::SetupStep> m_current;
     state::SetupProgress m_progress;
     TeamSetupData m_data;
+    bool m_mayEdit = false;
+    QString m_language;
     bool m_listening = false;
     QString m_bodyState;
 
