@@ -18,6 +18,7 @@
 #include "kit/icon.h"
 #include "kit/page.h"
 #include "pages/first_frame.h"
+#include "pages/paced_timer.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/stale_paths.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto::team {
@@ -359,6 +361,18 @@ void TeamSetupView::present()
         m_bodyState = state;
         if (state == u"ready") {
             showBody(buildContent());
+            if (!m_othersDue) {
+                auto *rest = new QTimer(this);
+                rest->setSingleShot(true);
+                rest->setInterval(pages::kRestPause);
+                pages::pacedOn(rest, this, [this, rest] {
+                    rest->deleteLater();
+                    m_othersDue = true;
+                    if (m_content && m_current)
+                        fillSteps(*m_current);
+                });
+                rest->start();
+            }
         } else if (state == u"error") {
             auto *error = new kit::DashErrorState(
                 state::requestErrorText(m_data.error, t), [this] { retryTeamSetup(m_container); },
@@ -548,8 +562,8 @@ void TeamSetupView::showStep()
 void TeamSetupView::fillSteps(SetupStep current)
 {
     const state::Authz authz = m_container.read(state::authzProvider);
-    // Before the first frame only the step on screen; the others come with the next pass.
-    const bool all = m_framed->passed();
+    // At first only the step on screen; the others come once the loop has rested after it.
+    const bool all = m_othersDue;
     const auto due = [&](SetupStep step) { return all || step == current; };
     if (due(SetupStep::Branches))
         m_branches->setBranches(m_data.branches ? *m_data.branches : QList<api::Branch>(),

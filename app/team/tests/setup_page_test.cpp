@@ -162,7 +162,8 @@ struct SetupHarness : pages::testing::AreaFixture
         // the gate, never.
         if (!capabilities || capabilities->contains(QStringLiteral("hr.rules.edit")))
             platform::testing::settleUntil([this] {
-                return shown(QStringLiteral("setup-ready")) || shown(QStringLiteral("setup-error"));
+                return (shown(QStringLiteral("setup-ready")) && view->everyStepFilled())
+                       || shown(QStringLiteral("setup-error"));
             });
     }
     [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
@@ -293,7 +294,8 @@ TEST(SetupWizard, EveryStepHasItsListOnceTheFirstFrameIsOut)
     EXPECT_NO_THROW(platform::testing::settleUntil(
         [early] {
             const auto *ready = early->findChild<QWidget *>(QStringLiteral("setup-ready"));
-            return ready && ready->isVisibleTo(early);
+            return ready && ready->isVisibleTo(early)
+                   && early->findChild<QWidget *>(QStringLiteral("setup-shift-s1"));
         },
         std::chrono::milliseconds(3000)));
     EXPECT_NE(early->findChild<QWidget *>(QStringLiteral("setup-shift-s1")), nullptr);

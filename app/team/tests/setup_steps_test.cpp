@@ -268,7 +268,8 @@ struct StepsHarness : pages::testing::AreaFixture
         // the gate, never.
         if (!capabilities || capabilities->contains(QStringLiteral("hr.rules.edit")))
             platform::testing::settleUntil([this] {
-                return shown(QStringLiteral("setup-ready")) || shown(QStringLiteral("setup-error"));
+                return (shown(QStringLiteral("setup-ready")) && view->everyStepFilled())
+                       || shown(QStringLiteral("setup-error"));
             });
     }
     [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
