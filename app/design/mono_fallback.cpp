@@ -1,23 +1,18 @@
 #include "design/mono_fallback.h"
 
 #include "design/fonts.h"
+#include "design/quiet_turns.h"
 #include "design/tokens/typography.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
-#include <QTimer>
-
-#include <memory>
 
 namespace velto::design {
 
 namespace {
 
-// Long enough for the loop to wait between two fonts; a turn that comes this much late came
-// after other work (a page's build), which it would lengthen.
+// Long enough for the loop to wait between two fonts.
 constexpr int kTurnGapMs = 8;
-constexpr qint64 kIdleSlackNs = 3'000'000;
 
 struct Held
 {
@@ -41,23 +36,6 @@ void resolveOne(const QFont &font)
     (void)QFontMetricsF(font).horizontalAdvance(
         QString::fromUtf8("\u0643\u062C\u0645 \u0661\u0662\u066B\u0663 \u062C.\u0645 12"));
     held().fonts.push_back(font);
-}
-
-void scheduleNext(std::shared_ptr<std::vector<QFont>> pending)
-{
-    if (pending->empty())
-        return;
-    QElapsedTimer asked;
-    asked.start();
-    QTimer::singleShot(
-        kTurnGapMs, Qt::PreciseTimer, QCoreApplication::instance(), [pending, asked] {
-            const qint64 late = asked.nsecsElapsed() - qint64(kTurnGapMs) * 1'000'000;
-            if (late <= kIdleSlackNs) {
-                resolveOne(pending->back());
-                pending->pop_back();
-            }
-            scheduleNext(pending);
-        });
 }
 
 } // namespace
@@ -103,7 +81,14 @@ void resolveMonoFallbacksInTurns()
     if (state.inTurns || !QCoreApplication::instance() || !ensureVeltoFonts())
         return;
     state.inTurns = true;
-    scheduleNext(std::make_shared<std::vector<QFont>>(monoFallbackFonts()));
+    inQuietTurns(QCoreApplication::instance(), kTurnGapMs,
+                 [pending = monoFallbackFonts()]() mutable {
+                     if (pending.empty())
+                         return false;
+                     resolveOne(pending.back());
+                     pending.pop_back();
+                     return !pending.empty();
+                 });
 }
 
 std::size_t resolvedMonoFallbacks()

@@ -15,6 +15,7 @@
 
 #include "api/exception.h"
 #include "design/icons.h"
+#include "design/quiet_turns.h"
 #include "design/theme.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
@@ -491,13 +492,16 @@ void DashSignInPage::submit()
 
 void DashSignInPage::prepareFigureFonts(QString sample, std::vector<double> sizes)
 {
-    if (sizes.empty())
-        return;
-    QTimer::singleShot(kFontRestMs, this, [this, sample = std::move(sample), sizes]() mutable {
-        kit::dashPrepareFigureFont(sample, sizes.front());
-        sizes.erase(sizes.begin());
-        prepareFigureFonts(std::move(sample), std::move(sizes));
-    });
+    // A size whose turn comes late (the answer came and the first page is building) waits for
+    // the next quiet turn rather than lengthening that build.
+    design::inQuietTurns(this, kFontRestMs,
+                         [sample = std::move(sample), sizes = std::move(sizes)]() mutable {
+                             if (sizes.empty())
+                                 return false;
+                             kit::dashPrepareFigureFont(sample, sizes.front());
+                             sizes.erase(sizes.begin());
+                             return !sizes.empty();
+                         });
 }
 
 QCoro::Task<void> DashSignInPage::run(QPointer<DashSignInPage> self,
