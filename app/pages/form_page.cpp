@@ -98,8 +98,8 @@ FormPage::~FormPage()
         if (userSet(field.key) && draft().dirty(field.key))
             kept.insert(field.key, draft().value(field.key));
     m_container.read(state::dashListMemoryProvider)
-        ->remember(m_keptUnder, kept.isEmpty() ? QVariantMap()
-                                               : QVariantMap{{QStringLiteral("draft"), kept}});
+        ->remember(m_keptUnder,
+                   kept.isEmpty() ? QVariantMap() : QVariantMap{{QStringLiteral("draft"), kept}});
 }
 
 void FormPage::floatBar()
