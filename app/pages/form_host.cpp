@@ -692,7 +692,10 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
             (void)focusOn(*under);
         }
     } else {
+        const bool refused = m_refused;
         failureTold(failureText()(failure));
+        // A host that put the reason under a line of its own changed the draft doing so.
+        m_refused = refused;
     }
     m_lastFailed = true;
     pauseAfterSave();

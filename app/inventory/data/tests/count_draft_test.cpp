@@ -9,7 +9,8 @@
 namespace velto::inventory {
 namespace {
 
-QVariantList entries(std::initializer_list<std::tuple<const char *, const char *, const char *>> lines)
+QVariantList
+entries(std::initializer_list<std::tuple<const char *, const char *, const char *>> lines)
 {
     QVariantList out;
     for (const auto &[id, count, reason] : lines)
@@ -48,7 +49,9 @@ TEST(CountDraft, ASaveSendsTheTypedLinesOfTheRowsInRowOrderAsTheServiceShouldHol
          entries({{"b", "", ""}, {"c", "-2", ""}, {"zz", "3", ""}}),
          {},
          "{}"},
-        {"Arabic digits read as the count", entries({{"d", "١٢٫٥", ""}}), {},
+        {"Arabic digits read as the count",
+         entries({{"d", "١٢٫٥", ""}}),
+         {},
          R"({"items":[{"counted_qty":1.25E1,"org_ingredient_id":"d","variance_reason":null}]})"},
     };
     for (const Case &c : cases) {
