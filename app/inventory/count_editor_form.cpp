@@ -83,6 +83,7 @@ pages::FormPageSpec countPage(const state::Translator &t, const QString &stockta
     page.keptUnder = keptKey(stocktakeId);
     page.leaveTitleKey = QStringLiteral("inventory.stocktakes.leaveTitle");
     page.leaveBodyKey = QStringLiteral("inventory.stocktakes.leaveBody");
+    page.leaveLabelKey = QStringLiteral("inventory.stocktakes.leaveKeeping");
     return page;
 }
 

@@ -55,6 +55,18 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     auto ask = page.leaveTitleKey.isEmpty()
                    ? leavingQuestion(this, container)
                    : leavingQuestion(this, container, page.leaveTitleKey, page.leaveBodyKey);
+    if (!page.leaveLabelKey.isEmpty())
+        ask = [self = QPointer<QWidget>(this), provided = &container,
+               title = page.leaveTitleKey.isEmpty() ? QStringLiteral("common.forms.leaveTitle")
+                                                    : page.leaveTitleKey,
+               body = page.leaveBodyKey.isEmpty() ? QStringLiteral("common.forms.leaveBody")
+                                                  : page.leaveBodyKey,
+               leave = page.leaveLabelKey]() -> QCoro::Task<bool> {
+            const state::Translator t = provided->read(state::tProvider);
+            return confirmLeaving(self, self ? t(title) : QString(), self ? t(body) : QString(),
+                                  self ? t(leave) : QString(),
+                                  self ? t(QStringLiteral("common.forms.keepEditing")) : QString());
+        };
     if (m_keptUnder.isEmpty())
         m_leave = [ask = std::move(ask), self = QPointer<FormPage>(this)] {
             return leaveDropping(ask, self);

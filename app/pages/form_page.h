@@ -51,6 +51,9 @@ struct FormPageSpec
     // goes with them (leaving keeps them rather than dropping them), given back as the user's
     // edits when a page of the same key loads its first record. Empty: leaving drops them.
     QString keptUnder;
+    // The leave question's button that leaves (kept edits are not discarded); the forms' own
+    // ("Discard changes") when empty.
+    QString leaveLabelKey;
 };
 
 class FormPage : public FormHost

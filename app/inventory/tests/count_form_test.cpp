@@ -10,11 +10,14 @@
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
+#include "kit/overlays.h"
 #include "kit/save_bar.h"
+#include "platform/future.h"
 #include "platform/testing/run_task.h"
 #include "shell/services.h"
 #include "state/data/stale_paths.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
 #include "state/testing/fake_transport.h"
@@ -273,6 +276,20 @@ TEST(CountForm, LinesLeftUnsavedComeBackWhenTheCountOpensAgainAndAreSaved)
 {
     Fixture f;
     f.type(2, QStringLiteral("4"));
+    // Leaving asks, and its way out says it leaves rather than discards.
+    platform::runDetached(
+        [](QPointer<CountEditor> on) -> QCoro::Task<> {
+            (void)co_await on->confirmLeave();
+        }(f.editor),
+        "ask before leaving");
+    settle();
+    auto *question = f.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(
+        static_cast<kit::DashButton *>(question->confirmButton())->label(),
+        f.container->read(state::tProvider)(QStringLiteral("inventory.stocktakes.leaveKeeping")));
+    static_cast<kit::DashButton *>(question->confirmButton())->activate();
+    settle();
     f.open(); // left before the pause ended
     EXPECT_TRUE(f.puts().empty());
     EXPECT_EQ(f.input(2)->text(), QStringLiteral("4"));
