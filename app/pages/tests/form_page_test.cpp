@@ -3,6 +3,8 @@
 #include "pages/form_page.h"
 #include "pages/form_view.h"
 
+#include "api/exception.h"
+
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/save_bar_end.h"
 
@@ -14,6 +16,7 @@
 #include "kit/save_bar.h"
 #include "shell/services.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 
 #include "platform/future.h"
 #include "platform/testing/run_task.h"
@@ -389,6 +392,7 @@ struct TypedSaves
 {
     std::vector<std::string> sent;
     bool failing = false;
+    bool refusing = false; // the service refuses the name, naming no field
     std::chrono::milliseconds answerAfter{0};
 };
 
@@ -411,6 +415,8 @@ public:
                         co_await QCoro::sleepFor(saves->answerAfter);
                     if (saves->failing)
                         throw std::runtime_error("no connection");
+                    if (saves->refusing)
+                        throw api::ApiException(400, std::nullopt, QStringLiteral("taken"));
                     co_return FormSaved{};
                 };
                 return spec;
@@ -419,9 +425,24 @@ public:
                 FormPageSpec page;
                 page.barAfterFailure = true;
                 page.keptUnder = QStringLiteral("typed.kept");
+                page.leaveLabelKey = QStringLiteral("inventory.stocktakes.leaveKeeping");
                 return page;
             }())
+        , m_saves(saves)
     {}
+
+protected:
+    // A refusal naming no field, put under the name by the page itself.
+    void failureTold(const QString &text) override
+    {
+        if (m_saves->refusing)
+            draft().refuse(kTallName.name(), text);
+        else
+            FormPage::failureTold(text);
+    }
+
+private:
+    std::shared_ptr<TypedSaves> m_saves;
 };
 
 struct TypedFixture : pages::testing::AreaFixture
@@ -528,6 +549,10 @@ TEST(FormPage, WhatAFormSavedAsTypedLeftUnsavedComesBackAsTheUsersAndIsSaved)
     settle();
     auto *question = f.window.findChild<kit::DashConfirmDialog *>();
     ASSERT_NE(question, nullptr);
+    // Its way out says it leaves: nothing is discarded.
+    EXPECT_EQ(
+        static_cast<kit::DashButton *>(question->confirmButton())->label(),
+        f.container->read(state::tProvider)(QStringLiteral("inventory.stocktakes.leaveKeeping")));
     static_cast<kit::DashButton *>(question->confirmButton())->activate();
     settle();
     EXPECT_EQ(*answer, std::optional(true));
@@ -545,6 +570,25 @@ TEST(FormPage, WhatAFormSavedAsTypedLeftUnsavedComesBackAsTheUsersAndIsSaved)
                     ->recall(QStringLiteral("typed.kept"))
                     .values()
                     .isEmpty());
+}
+
+TEST(FormPage, ARefusalAPagePutsUnderAFieldItselfHoldsTheSamePressBack)
+{
+    TypedFixture f;
+    f.saves->refusing = true;
+    f.type(QStringLiteral("en"));
+    f.wait(kTestPause * 3);
+    ASSERT_EQ(f.saves->sent.size(), 1u);
+    EXPECT_TRUE(f.form->draft().error(kTallName));
+    EXPECT_TRUE(f.form->refused());
+    f.form->saveBar()->saveButton()->activate();
+    f.wait(kTestPause);
+    EXPECT_EQ(f.saves->sent.size(), 1u);
+    // Typed again, the next pause sends it.
+    f.saves->refusing = false;
+    f.type(QStringLiteral("s"));
+    f.wait(kTestPause * 3);
+    EXPECT_EQ(f.saves->sent.size(), 2u);
 }
 
 } // namespace
