@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 class QBoxLayout;
+class QTimer;
 class QVBoxLayout;
 class QStackedWidget;
 
