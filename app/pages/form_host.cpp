@@ -693,9 +693,18 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
         }
     } else {
         const bool refused = m_refused;
+        std::vector<QVariant> before;
+        for (const state::FormField &field : m_draft->spec().fields)
+            before.push_back(m_draft->value(field.key));
         failureTold(failureText()(failure));
-        // A host that put the reason under a line of its own changed the draft doing so.
-        m_refused = refused;
+        // A host that only put the reason under a line of its own is still refused; one that
+        // changed the form over the failure (asking the other way round) is not.
+        std::size_t at = 0;
+        bool same = true;
+        for (const state::FormField &field : m_draft->spec().fields)
+            same = same && m_draft->value(field.key) == before[at++];
+        if (same)
+            m_refused = refused;
     }
     m_lastFailed = true;
     pauseAfterSave();
