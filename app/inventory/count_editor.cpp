@@ -3,7 +3,6 @@
 #include "inventory/count_table.h"
 #include "inventory/data/count_queries.h"
 #include "inventory/data/count_rules.h"
-#include "inventory/data/count_session.h"
 #include "inventory/data/ingredients_data.h"
 #include "kit/kept_scroll_bar.h"
 
@@ -12,12 +11,10 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/l10n.h"
-#include "kit/save_bar.h"
 #include "kit/select.h"
 #include "kit/toast.h"
 #include "pages/confirm.h"
 #include "pages/page_route.h"
-#include "platform/future.h"
 #include "shell/services.h"
 #include "state/catalog/ingredients.h"
 #include "state/data/stale_paths.h"
@@ -92,118 +89,33 @@ QString varianceReasonLabel(const state::Translator &t, const QString &code)
     return state::textOr(t, key, code);
 }
 
-// Told of the finalise's end even once the editor is gone: the page opens the report.
-QCoro::Task<> afterFinalize(QCoro::Task<CountSession::Result> task, QPointer<QWidget> editor,
-                            QString id, std::function<void(const QString &)> onDone,
-                            platform::ProviderContainer *container)
-{
-    const CountSession::Result result = co_await task;
-    if (result.outcome == CountSession::Outcome::Done) {
-        if (onDone)
-            onDone(id);
-        co_return;
-    }
-    if (editor && result.error) {
-        const state::Translator t = container->read(state::tProvider);
-        kit::DashToast::error(editor, state::requestErrorText(result.error, t));
-    }
-}
-
 } // namespace
 
-CountEditor::CountEditor(platform::ProviderContainer &container, QString stocktakeId,
-                         std::function<void(const QString &)> onDone, QWidget *parent)
-    : QWidget(parent)
-    , m_container(container)
-    , m_watcher(this, container, [this] { apply(); })
-    , m_id(std::move(stocktakeId))
-    , m_onDone(std::move(onDone))
-    , m_session(std::make_unique<CountSession>(container, m_id))
+void CountEditor::buildHead(QVBoxLayout *column, const state::Translator &t)
 {
-    setObjectName(QStringLiteral("count-editor"));
-    const state::Translator t = container.read(state::tProvider);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
-
-    buildHead(content, column, t);
-    buildToolbar(content, column, t);
-    buildBody(content, column, t);
-    buildFooter(content, column, t);
-    column->addSpacing(kit::DashSaveBar::reservedHeight());
-
-    QPointer<CountEditor> self(this);
-    m_guard = new shell::DashLeaveGuard(
-        content,
-        pages::leavingQuestion(this, m_container, QStringLiteral("inventory.stocktakes.leaveTitle"),
-                               QStringLiteral("inventory.stocktakes.leaveBody")),
-        this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_guard);
-    m_saveBar = new kit::DashSaveBar(
-        this,
-        {t(QStringLiteral("inventory.stocktakes.notSaved")), QString(), QString(),
-         t(QStringLiteral("inventory.stocktakes.discardUnsaved")),
-         t(QStringLiteral("inventory.stocktakes.saveNow"))},
-        [self] {
-            if (self)
-                self->m_session->discard();
-        },
-        [self] {
-            if (self)
-                platform::runDetached(self->m_session->flush(), "save the counted quantities");
-        });
-
-    m_session->setOnChanged([self] {
-        if (self)
-            self->refreshStatus();
-    });
-    m_session->setOnSaveFailed([self](std::exception_ptr error) {
-        if (!self)
-            return;
-        const state::Translator tr = self->m_container.read(state::tProvider);
-        kit::DashToast::error(self, state::requestErrorText(error, tr));
-    });
-    // Told on the window, which outlives the editor.
-    QPointer<QWidget> window = parent ? parent->window() : nullptr;
-    m_session->setOnLeaveFailed([window, &container](std::exception_ptr error) {
-        QWidget *host = window ? window.data() : nullptr;
-        if (!host)
-            return;
-        const state::Translator tr = container.read(state::tProvider);
-        kit::DashToast::error(host, tr(QStringLiteral("inventory.stocktakes.leaveSaveFailed")),
-                              state::requestErrorText(error, tr));
-    });
-    m_search->setValue(m_session->memo().search);
-    m_filter->setValue(m_session->memo().filter);
-    apply();
-}
-
-void CountEditor::buildHead(QWidget *content, QVBoxLayout *column, const state::Translator &t)
-{
-    auto *head = new QWidget(content);
-    auto *headLine = tightRow(head);
-    auto *title = clippedLine(design::DashType::bodyStrong(), head);
+    // A line of the column, not a widget of its own: the form's view is one more already.
+    auto *headLine = new QHBoxLayout;
+    headLine->setContentsMargins(0, 0, 0, 0);
+    headLine->setSpacing(8);
+    auto *title = clippedLine(design::DashType::bodyStrong(), nullptr);
     title->setText(t(QStringLiteral("inventory.stocktakes.openCount")));
     headLine->addWidget(title);
     headLine->addWidget(new kit::DashStatusPill(
-        t(QStringLiteral("inventory.stocktakes.inProgress")), design::DashTone::Accent, head));
-    m_started = clippedLine(design::DashType::small(), head);
+        t(QStringLiteral("inventory.stocktakes.inProgress")), design::DashTone::Accent, nullptr));
+    m_started = clippedLine(design::DashType::small(), nullptr);
     headLine->addWidget(m_started);
-    m_saving = clippedLine(design::DashType::small(), head);
+    m_saving = clippedLine(design::DashType::small(), nullptr);
     m_saving->setObjectName(QStringLiteral("count-saving"));
     m_saving->setText(t(QStringLiteral("inventory.stocktakes.saving")));
     headLine->addWidget(m_saving);
     headLine->addStretch(1);
-    m_progress = clippedLine(design::DashType::mono(), head);
+    m_progress = clippedLine(design::DashType::mono(), nullptr);
     m_progress->setObjectName(QStringLiteral("count-progress"));
     m_progress->setTextDirection(Qt::LeftToRight);
     headLine->addWidget(m_progress);
-    column->addWidget(head);
+    column->addLayout(headLine);
 
-    m_newHint = new QWidget(content);
+    m_newHint = new QWidget;
     m_newHint->setObjectName(QStringLiteral("count-new-here"));
     auto *hintLine = tightRow(m_newHint);
     m_newHintText = clippedLine(design::DashType::small(), m_newHint);
@@ -212,9 +124,9 @@ void CountEditor::buildHead(QWidget *content, QVBoxLayout *column, const state::
     column->addWidget(m_newHint);
 }
 
-void CountEditor::buildToolbar(QWidget *content, QVBoxLayout *column, const state::Translator &t)
+void CountEditor::buildToolbar(QVBoxLayout *column, const state::Translator &t)
 {
-    auto *toolbar = new QWidget(content);
+    auto *toolbar = new QWidget;
     toolbar->setObjectName(QStringLiteral("count-toolbar"));
     auto *tools = tightRow(toolbar);
     m_tools = tools;
@@ -224,7 +136,7 @@ void CountEditor::buildToolbar(QWidget *content, QVBoxLayout *column, const stat
     m_search->setIcon(QStringLiteral("search"));
     m_search->setFixedWidth(256);
     m_search->setOnChanged([this](const QString &typed) {
-        CountMemo memo = m_session->memo();
+        CountMemo memo = m_memo;
         memo.search = typed.trimmed();
         setView(std::move(memo));
     });
@@ -233,7 +145,7 @@ void CountEditor::buildToolbar(QWidget *content, QVBoxLayout *column, const stat
     m_category->setObjectName(QStringLiteral("count-category"));
     m_category->setTriggerWidth(176);
     m_category->setOnChanged([this](const QVariant &value) {
-        CountMemo memo = m_session->memo();
+        CountMemo memo = m_memo;
         const QString id = value.toString();
         memo.category = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
         setView(std::move(memo));
@@ -250,7 +162,7 @@ void CountEditor::buildToolbar(QWidget *content, QVBoxLayout *column, const stat
         toolbar);
     m_filter->setObjectName(QStringLiteral("count-filter"));
     m_filter->setOnChanged([this](const QVariant &value) {
-        CountMemo memo = m_session->memo();
+        CountMemo memo = m_memo;
         memo.filter = value.toString();
         setView(std::move(memo));
     });
@@ -275,9 +187,10 @@ void CountEditor::buildToolbar(QWidget *content, QVBoxLayout *column, const stat
     column->addWidget(toolbar);
 }
 
-void CountEditor::buildBody(QWidget *content, QVBoxLayout *column, const state::Translator &t)
+void CountEditor::buildBody(const state::Translator &t)
 {
-    m_body = new QStackedWidget(content);
+    m_body = new QStackedWidget;
+    m_body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_loading = new QWidget;
     m_loading->setObjectName(QStringLiteral("count-loading"));
     auto *skeleton = new QVBoxLayout(m_loading);
@@ -323,17 +236,15 @@ void CountEditor::buildBody(QWidget *content, QVBoxLayout *column, const state::
     noResults->setAlignment(Qt::AlignCenter);
     m_table->setFooter(noResults);
     m_body->addWidget(m_table);
-    column->addWidget(m_body, 1);
+}
 
-    auto *warning = clippedLine(design::DashType::small(), content);
+void CountEditor::buildFooter(QVBoxLayout *column, const state::Translator &t)
+{
+    auto *warning = clippedLine(design::DashType::small(), nullptr);
     warning->setText(t(QStringLiteral("inventory.stocktakes.salesWarning")));
     warning->setMaxLines(3);
     column->addWidget(warning);
-}
-
-void CountEditor::buildFooter(QWidget *content, QVBoxLayout *column, const state::Translator &t)
-{
-    auto *footer = new QWidget(content);
+    auto *footer = new QWidget;
     footer->setObjectName(QStringLiteral("count-footer"));
     auto *foot = tightRow(footer, 12);
     auto *netTitle = clippedLine(design::DashType::bodyMedium(), footer);
@@ -360,13 +271,6 @@ void CountEditor::buildFooter(QWidget *content, QVBoxLayout *column, const state
     column->addWidget(footer);
 }
 
-CountEditor::~CountEditor() = default;
-
-double CountEditor::threshold() const
-{
-    return m_answer ? m_answer->varianceThresholdPct : kDefaultCountThresholdPct;
-}
-
 void CountEditor::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -391,24 +295,18 @@ void CountEditor::setView(CountMemo memo)
     // The controls are told back what they picked: a segment does not select itself.
     m_filter->setValue(memo.filter);
     m_category->setValue(memo.category.value_or(QString()));
-    m_session->setMemo(std::move(memo));
+    m_memo = std::move(memo);
+    remember();
     refreshVisible();
 }
 
-void CountEditor::apply()
+void CountEditor::applyAnswer(bool failed)
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
-    const auto answer = m_watcher.watch(stocktakeProvider(m_id));
     // Words or formats may have changed: every text is made again.
     m_footerShown.reset();
-    m_statusShown.reset();
-    const api::StocktakeFull *stocktake = answer.value();
-    if (stocktake && stocktake != m_taken) {
-        m_taken = stocktake;
-        m_answer = std::make_shared<const api::StocktakeFull>(*stocktake);
-        m_session->take(*stocktake);
-    }
+    m_said = {-1, QString()};
     m_scopeKind = m_answer ? stocktakeScopeKind(m_answer->scope) : QStringLiteral("full");
     m_catalog.clear();
     const std::optional<QString> org = m_watcher.watch(state::orgIdProvider);
@@ -420,7 +318,7 @@ void CountEditor::apply()
     if (m_answer)
         m_started->setText(format.fmtTime(state::Instant(m_answer->startedAt)));
     if (!m_answer) {
-        if (answer.hasError() && !answer.isLoading()) {
+        if (failed) {
             auto *layout = m_error->layout();
             while (QLayoutItem *item = layout->takeAt(0)) {
                 delete item->widget();
@@ -448,7 +346,7 @@ void CountEditor::refreshRows()
         m_rowOf.insert(m_rows[i].orgIngredientId, i);
         ids.append(m_rows[i].orgIngredientId);
     }
-    m_session->setRowIds(std::move(ids));
+    m_ledger->rowIds = std::move(ids);
     m_facts.clear();
     m_facts.reserve(m_rows.size());
     m_counted = 0;
@@ -460,11 +358,12 @@ void CountEditor::refreshRows()
     }
     m_categories = countRowCategories(m_rows);
     // A remembered category that the count no longer holds is let go, and so remembered.
-    const CountMemo &memo = m_session->memo();
+    const CountMemo &memo = m_memo;
     if (m_answer && memo.category
         && std::none_of(m_categories.begin(), m_categories.end(),
                         [&memo](const auto &pair) { return pair.first == *memo.category; })) {
-        m_session->setMemo(CountMemo{memo.search, std::nullopt, memo.filter});
+        m_memo.category.reset();
+        remember();
     }
     if (m_answer)
         m_body->setCurrentWidget(m_rows.isEmpty() ? m_empty : static_cast<QWidget *>(m_table));
@@ -486,7 +385,7 @@ void CountEditor::refreshToolbar()
         m_shownCategories = shown;
         m_category->setOptions(std::move(options));
     }
-    m_category->setValue(m_session->memo().category.value_or(QString()));
+    m_category->setValue(m_memo.category.value_or(QString()));
     m_category->setVisible(m_categories.size() >= 2);
     std::vector<kit::DashOption> addable;
     QString addableShown;
@@ -513,14 +412,14 @@ void CountEditor::refreshToolbar()
 
 void CountEditor::refreshVisible()
 {
-    const CountMemo &memo = m_session->memo();
+    const CountMemo &memo = m_memo;
     CountView view;
     view.category = memo.category;
     view.filter = countFilterNamed(memo.filter);
     view.search = memo.search;
     view.thresholdPct = threshold();
-    const QList<int> visible = visibleCountRows(m_rows, m_session->counts(), view,
-                                                *m_container.read(state::catalogPortProvider));
+    const QList<int> visible
+        = visibleCountRows(m_rows, m_counts, view, *m_container.read(state::catalogPortProvider));
     if (visible != m_visible || m_table->rowCount() != visible.size()) {
         m_visible = visible;
         m_table->setRowCount(static_cast<int>(m_visible.size()));
@@ -533,8 +432,8 @@ void CountEditor::refreshVisible()
 CountLineFacts CountEditor::factsOf(int row) const
 {
     const CountRow &line = m_rows.at(row);
-    return countLineFacts(line, m_session->counts().value(line.orgIngredientId),
-                          m_session->reasons().value(line.orgIngredientId), threshold(),
+    return countLineFacts(line, m_counts.value(line.orgIngredientId),
+                          m_reasons.value(line.orgIngredientId), threshold(),
                           *m_container.read(state::catalogPortProvider));
 }
 
@@ -547,7 +446,7 @@ void CountEditor::lineEdited(const QString &id)
         tally(m_facts.at(at), 1);
     }
     // Only a filter that reads counts can move lines in or out of view.
-    if (countFilterNamed(m_session->memo().filter) != CountFilter::All) {
+    if (countFilterNamed(m_memo.filter) != CountFilter::All) {
         refreshVisible();
         return;
     }
@@ -598,24 +497,17 @@ void CountEditor::refreshFooter()
             m_needReason->setColor(design::VeltoColors::of(this).warning);
         }
     }
-    m_finalize->setPressEnabled(missing == 0 && !m_rows.isEmpty() && !m_session->finalizing());
     refreshStatus();
 }
 
 void CountEditor::refreshStatus()
 {
-    m_saving->setVisible(m_session->saving());
-    m_finalize->setLoading(m_session->finalizing());
-    const bool failing = m_session->failing() && m_session->unsavedCount() > 0;
-    const StatusShown shown{failing, m_session->saving(), m_session->unsavedCount()};
-    if (!m_statusShown || *m_statusShown != shown) {
-        m_statusShown = shown;
-        const state::Translator t = m_container.read(state::tProvider);
-        m_saveBar->setState(false, failing, m_session->saving(),
-                            t(QStringLiteral("inventory.stocktakes.unsavedCounts"),
-                              namedArgs({{"count", QString::number(m_session->unsavedCount())}})));
-    }
-    m_guard->setDirty(failing);
+    if (!m_saving)
+        return;
+    m_saving->setVisible(busy());
+    const bool finalizing = (busy() && m_running == Action::Finalize) || m_owed == Action::Finalize;
+    m_finalize->setLoading(finalizing);
+    m_finalize->setPressEnabled(m_missing == 0 && !m_rows.isEmpty() && !finalizing && !m_closed);
 }
 
 CountCells &CountEditor::cellsOf(CountRowWidget *row)
@@ -669,11 +561,11 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
     const state::Translator t = m_container.read(state::tProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
     const design::VeltoColors &colors = design::VeltoColors::of(this);
-    const QString typed = m_session->counts().value(line.orgIngredientId);
+    const QString typed = m_counts.value(line.orgIngredientId);
     const CountEntry &entry = facts.entry;
     const bool counted = entry.kind == CountEntry::Kind::Count;
     const bool flagged = facts.flagged;
-    const QString reason = m_session->reasons().value(line.orgIngredientId);
+    const QString reason = m_reasons.value(line.orgIngredientId);
     const QString key = line.orgIngredientId;
     const auto shown = [&cells] {
         return std::array<bool, 3>{!cells.newPill->isHidden(), !cells.flagPill->isHidden(),
@@ -688,7 +580,6 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
         cells.generation = m_generation;
         row->setObjectName(QStringLiteral("count-row-") + key);
         row->setText(0, 0, {line.name, &design::DashType::bodyMedium(), CountInk::Text, false});
-        row->setText(0, 1, {line.categoryName, &design::DashType::small(), CountInk::Muted, false});
         const QString book = quantityText(format, t, line.bookQty, line.unit);
         row->setText(1, 0,
                      {book, &design::DashType::mono(), CountInk::Text,
@@ -706,7 +597,13 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
     }
     if (cells.input->text() != typed)
         cells.input->setValue(typed);
-    cells.input->setInvalid(entry.kind == CountEntry::Kind::Invalid);
+    // A line the service refused says why under its name until it is typed again.
+    const std::optional<QString> refused = refusal(key);
+    row->setText(
+        0, 1,
+        refused ? CountText{*refused, &design::DashType::small(), CountInk::Danger, false}
+                : CountText{line.categoryName, &design::DashType::small(), CountInk::Muted, false});
+    cells.input->setInvalid(entry.kind == CountEntry::Kind::Invalid || refused.has_value());
     if (counted) {
         const double difference = entry.count - line.bookQty;
         state::NumberOptions signedNumber;
@@ -735,52 +632,22 @@ void CountEditor::bindRow(CountRowWidget *row, int visibleIndex)
         row->placeWidgets();
 }
 
-void CountEditor::setCount(const QString &id, const QString &typed)
-{
-    m_session->setCount(id, typed);
-    lineEdited(id);
-}
-
-void CountEditor::setReason(const QString &id, const QString &code)
-{
-    m_session->setReason(id, code);
-    lineEdited(id);
-}
-
 void CountEditor::finalizeCount()
 {
-    const state::Translator t = m_container.read(state::tProvider);
-    const QStringList missing
-        = missingReasons(m_rows, m_session->counts(), m_session->reasons(), threshold(),
-                         *m_container.read(state::catalogPortProvider));
-    if (!missing.isEmpty()) {
-        kit::DashToast::error(this, t(QStringLiteral("inventory.stocktakes.finalizeBlocked")));
-        return;
-    }
-    platform::runDetached(afterFinalize(m_session->finalize(), this, m_id, m_onDone, &m_container),
-                          "finalize the count");
+    run(Action::Finalize);
 }
 
 void CountEditor::cancelCount()
 {
     const state::Translator t = m_container.read(state::tProvider);
     QPointer<CountEditor> self(this);
-    pages::confirmThen(
-        this, t(QStringLiteral("inventory.stocktakes.cancelTitle")),
-        t(QStringLiteral("inventory.stocktakes.cancelConsequence")),
-        t(QStringLiteral("inventory.stocktakes.cancel")), t(QStringLiteral("common.back")), true,
-        [self] {
-            if (!self)
-                return;
-            platform::runDetached(
-                self->m_session->cancel(), self.data(), "cancel the count",
-                [self](const CountSession::Result &result) {
-                    if (!self || !result.error)
-                        return;
-                    const state::Translator tr = self->m_container.read(state::tProvider);
-                    kit::DashToast::error(self, state::requestErrorText(result.error, tr));
-                });
-        });
+    pages::confirmThen(this, t(QStringLiteral("inventory.stocktakes.cancelTitle")),
+                       t(QStringLiteral("inventory.stocktakes.cancelConsequence")),
+                       t(QStringLiteral("inventory.stocktakes.cancel")),
+                       t(QStringLiteral("common.back")), true, [self] {
+                           if (self)
+                               self->run(Action::Cancel);
+                       });
 }
 
 } // namespace velto::inventory

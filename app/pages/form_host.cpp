@@ -363,6 +363,12 @@ FormHost::FormHost(platform::ProviderContainer &container, state::FormSpec form,
     if (m_spec.fieldPrefix.isEmpty())
         m_spec.fieldPrefix = m_spec.name;
     m_draft->loadNew();
+    if (m_spec.savePause) {
+        m_pause = new QTimer(this);
+        m_pause->setSingleShot(true);
+        m_pause->setInterval(*m_spec.savePause);
+        connect(m_pause, &QTimer::timeout, this, [this] { pauseEnded(); });
+    }
 }
 
 FormHost::~FormHost()
@@ -383,6 +389,8 @@ void FormHost::buildForm(QVBoxLayout *column)
         if (!m_filling && !key.isEmpty()) {
             m_userEdited = true;
             m_userKeys.insert(key);
+            if (m_pause)
+                m_pause->start();
         }
         stateChanged();
         changed(key);
@@ -467,6 +475,10 @@ void FormHost::discard()
             ask.pause->stop();
     }
     m_draft->reset();
+    m_lastFailed = false;
+    m_pauseOwed = false;
+    if (m_pause)
+        m_pause->stop();
     m_focused = false;
     m_userEdited = false;
     m_userKeys.clear();
@@ -501,6 +513,11 @@ void FormHost::save()
         return;
     }
     boost::json::object body = m_draft->body();
+    if (m_pause) {
+        m_sentValues.clear();
+        for (const state::FormField &field : m_draft->spec().fields)
+            m_sentValues.insert(field.key, m_draft->value(field.key));
+    }
     // A retry of the same body is the same submission: the service records it once.
     if (m_key.isEmpty() || body != m_keyBody) {
         m_key = state::mintIdempotencyKey();
@@ -519,6 +536,32 @@ void FormHost::save()
                 tellWritesFailed(on, failed, title, wording, t);
             }),
         "save the form");
+}
+
+bool FormHost::saveOwed() const
+{
+    return m_pauseOwed || (m_pause && m_pause->isActive());
+}
+
+void FormHost::pauseEnded()
+{
+    if (m_finished)
+        return;
+    if (busy()) {
+        m_pauseOwed = true;
+        return;
+    }
+    save();
+}
+
+void FormHost::pauseAfterSave()
+{
+    // Changes made while the save ran wait their own pause.
+    if (m_pauseOwed) {
+        m_pauseOwed = false;
+        if (m_pause && unsaved())
+            m_pause->start();
+    }
 }
 
 bool FormHost::writeField(FieldWrite write)
@@ -649,8 +692,22 @@ void FormHost::saveFailed(const std::exception_ptr &failure)
             (void)focusOn(*under);
         }
     } else {
+        const bool refused = m_refused;
+        std::vector<QVariant> before;
+        for (const state::FormField &field : m_draft->spec().fields)
+            before.push_back(m_draft->value(field.key));
         failureTold(failureText()(failure));
+        // A host that only put the reason under a line of its own is still refused; one that
+        // changed the form over the failure (asking the other way round) is not.
+        std::size_t at = 0;
+        bool same = true;
+        for (const state::FormField &field : m_draft->spec().fields)
+            same = same && m_draft->value(field.key) == before[at++];
+        if (same)
+            m_refused = refused;
     }
+    m_lastFailed = true;
+    pauseAfterSave();
     stateChanged();
 }
 
@@ -694,7 +751,21 @@ void FormHost::failureTold(const QString &text)
 
 void FormHost::saveSucceeded(const FormSaved &saved)
 {
+    // Typed while the save ran (a form saved as it is typed): not what was saved, still to save.
+    QHash<QString, QVariant> meanwhile;
+    for (auto it = m_sentValues.cbegin(); it != m_sentValues.cend(); ++it)
+        if (m_draft->value(it.key()) != it.value())
+            meanwhile.insert(it.key(), m_draft->value(it.key()));
     m_draft->submitSucceeded(saved.record);
+    for (auto it = meanwhile.cbegin(); it != meanwhile.cend(); ++it) {
+        if (!saved.record) {
+            m_filling = true;
+            m_draft->settle(it.key(), m_sentValues.value(it.key()));
+            m_filling = false;
+        }
+        (void)m_draft->setValue(it.key(), it.value());
+    }
+    m_sentValues.clear();
     m_result = saved.result;
     if (m_unknownAt && m_key == m_unknownKey)
         m_container.notifier(state::unknownWritesProvider).settled(m_spec.name, *m_unknownAt);
@@ -703,7 +774,9 @@ void FormHost::saveSucceeded(const FormSaved &saved)
     m_key.clear();
     m_keyBody.clear();
     m_refused = false;
+    m_lastFailed = false;
     const QString toast = saved.toast.isEmpty() ? m_spec.successText : saved.toast;
+    pauseAfterSave();
     if (saved.stays) {
         stateChanged();
         if (!toast.isEmpty())

@@ -195,6 +195,10 @@ struct FormHostSpec
     // The words of the one toast that tells a save of writes of their own where some failed,
     // from how many stand saved and how many failed; the forms' own when none.
     std::function<QString(std::size_t saved, std::size_t failed)> writesFailedTitle;
+    // A form saved as it is typed (a count's lines): once the user's changes pause this long the
+    // host saves as a press would; each change waits again, and a pause that ends while a save
+    // runs saves once it has ended. None: only a press saves.
+    std::optional<std::chrono::milliseconds> savePause;
 };
 
 class FormHost : public QWidget
@@ -230,6 +234,11 @@ public:
     // field's trailing action shows the read running and a press meanwhile asks nothing; a
     // failure stands under the field.
     void fillFromRead(const QString &key, std::function<QCoro::Task<QString>()> read);
+    // The typing pause (`FormHostSpec::savePause`) still owes a save: it runs, or it ended while
+    // a save ran.
+    [[nodiscard]] bool saveOwed() const;
+    // The last save failed and none went through since (nor was the form discarded).
+    [[nodiscard]] bool lastSaveFailed() const { return m_lastFailed; }
     // The key the running or last failed submission was sent with; empty before the first.
     [[nodiscard]] const QString &idempotencyKey() const { return m_key; }
 
@@ -323,6 +332,9 @@ private:
     void typedLeft(QWidget *old, QWidget *now);
     // Shows the field's reason if its check refuses it and none shows yet.
     void showTypedReason(const QString &key);
+    // The typing pause ended: the save it owes goes now, or once the running one has ended.
+    void pauseEnded();
+    void pauseAfterSave();
     // A typed check's service ask after the pause, or now.
     void askLater(const FormTypedCheck &check);
     void askNow(const QString &key);
@@ -339,6 +351,11 @@ private:
     bool m_focused = false;
     bool m_refused = false;  // refused by the service; cleared by the next change
     bool m_finished = false; // saved and gone (a dialog): no press reaches it any more
+    bool m_lastFailed = false;
+    QTimer *m_pause = nullptr; // the typing pause of a form saved as it is typed
+    bool m_pauseOwed = false;  // it ended while a save ran
+    // Such a form's values as its running save sent them: what changed meanwhile stays an edit.
+    QHash<QString, QVariant> m_sentValues;
     QString m_refusedKey;
     // Ended before the members go: the focus watch reads the form, a child deleted after them.
     QMetaObject::Connection m_focusWatch;

@@ -8,6 +8,7 @@
 #include "shell/services.h"
 #include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
+#include "state/memory/list_memory.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
@@ -40,6 +41,8 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
                    FormPageSpec page, QWidget *parent)
     : FormHost(container, std::move(form), std::move(host), parent)
     , m_stepPrompt(std::move(page.stepPrompt))
+    , m_barAfterFailure(page.barAfterFailure)
+    , m_keptUnder(std::move(page.keptUnder))
 {
     const state::Translator t = container.read(state::tProvider);
     auto *content = new QWidget;
@@ -52,9 +55,24 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     auto ask = page.leaveTitleKey.isEmpty()
                    ? leavingQuestion(this, container)
                    : leavingQuestion(this, container, page.leaveTitleKey, page.leaveBodyKey);
-    m_leave = [ask = std::move(ask), self = QPointer<FormPage>(this)] {
-        return leaveDropping(ask, self);
-    };
+    if (!page.leaveLabelKey.isEmpty())
+        ask = [self = QPointer<QWidget>(this), provided = &container,
+               title = page.leaveTitleKey.isEmpty() ? QStringLiteral("common.forms.leaveTitle")
+                                                    : page.leaveTitleKey,
+               body = page.leaveBodyKey.isEmpty() ? QStringLiteral("common.forms.leaveBody")
+                                                  : page.leaveBodyKey,
+               leave = page.leaveLabelKey]() -> QCoro::Task<bool> {
+            const state::Translator t = provided->read(state::tProvider);
+            return confirmLeaving(self, self ? t(title) : QString(), self ? t(body) : QString(),
+                                  self ? t(leave) : QString(),
+                                  self ? t(QStringLiteral("common.forms.keepEditing")) : QString());
+        };
+    if (m_keptUnder.isEmpty())
+        m_leave = [ask = std::move(ask), self = QPointer<FormPage>(this)] {
+            return leaveDropping(ask, self);
+        };
+    else
+        m_leave = std::move(ask); // kept when the page goes
     m_guard = new shell::DashLeaveGuard(content, m_leave, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -85,6 +103,15 @@ QCoro::Task<bool> FormPage::confirmLeave()
 FormPage::~FormPage()
 {
     delete m_bar.data();
+    if (m_keptUnder.isEmpty() || !m_loaded)
+        return;
+    QVariantMap kept;
+    for (const state::FormField &field : draft().spec().fields)
+        if (userSet(field.key) && draft().dirty(field.key))
+            kept.insert(field.key, draft().value(field.key));
+    m_container.read(state::dashListMemoryProvider)
+        ->remember(m_keptUnder,
+                   kept.isEmpty() ? QVariantMap() : QVariantMap{{QStringLiteral("draft"), kept}});
 }
 
 void FormPage::floatBar()
@@ -124,6 +151,17 @@ void FormPage::hideEvent(QHideEvent *event)
 void FormPage::load(const boost::json::object &record)
 {
     refill(record);
+    if (!m_loaded && !m_keptUnder.isEmpty()) {
+        // What the user left unsaved here earlier is theirs again, as typed.
+        const QVariantMap kept = m_container.read(state::dashListMemoryProvider)
+                                     ->recall(m_keptUnder)
+                                     .values()
+                                     .value(QStringLiteral("draft"))
+                                     .toMap();
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            (void)draft().setValue(it.key(), it.value());
+    }
+    m_loaded = true;
     stateChanged();
 }
 
@@ -153,7 +191,10 @@ void FormPage::stateChanged()
         m_bar->hide();
         return;
     }
-    m_bar->setState(state.isNew, state.dirty, state.saving, state.message);
+    // Saved as typed, the bar has nothing to offer until a save failed.
+    const bool shown = !m_barAfterFailure || lastSaveFailed();
+    m_bar->setState(state.isNew && shown, state.dirty && shown, state.saving && shown,
+                    shown ? state.message : std::nullopt);
     if (state.saveHeld)
         m_bar->saveButton()->setEnabled(false);
     if (barFloatsElsewhere() && !isVisible())

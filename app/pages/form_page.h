@@ -44,6 +44,16 @@ struct FormPageSpec
     // False for a page whose own header offers its save and discard (a canvas): no bar, and no
     // room kept for one; the leave guard asks all the same.
     bool bar = true;
+    // A form saved as it is typed (`FormHostSpec::savePause`): the bar shows only once a save
+    // failed, while the edits it left stand; the leave guard asks whenever edits stand.
+    bool barAfterFailure = false;
+    // The list memory's key under which the user's edits are kept for the session when the page
+    // goes with them (leaving keeps them rather than dropping them), given back as the user's
+    // edits when a page of the same key loads its first record. Empty: leaving drops them.
+    QString keptUnder;
+    // The leave question's button that leaves (kept edits are not discarded); the forms' own
+    // ("Discard changes") when empty.
+    QString leaveLabelKey;
 };
 
 class FormPage : public FormHost
@@ -97,6 +107,9 @@ private:
     QVBoxLayout *m_column = nullptr;
     std::function<QCoro::Task<bool>()> m_leave;
     QString m_stepPrompt;
+    bool m_barAfterFailure = false;
+    QString m_keptUnder;
+    bool m_loaded = false;
 };
 
 } // namespace velto::pages

@@ -6,7 +6,6 @@
 #include "inventory/counts_page.h"
 #include "inventory/data/count_lines.h"
 #include "inventory/data/count_rules.h"
-#include "inventory/data/count_session.h"
 
 #include "pages/form_lines.h"
 #include "pages/testing/area_fixture.h"
@@ -27,11 +26,14 @@
 #include "platform/testing/run_task.h"
 #include "platform/widgets/router.h"
 #include "shell/router.h"
+#include "shell/services.h"
 #include "state/data/core_providers.h"
 #include "state/format/dash_format.h"
+#include "state/forms/form_draft.h"
 #include "state/i18n/providers.h"
 #include "state/ports/catalog.h"
 #include "state/testing/catalog_port.h"
+#include "state/testing/fake_transport.h"
 
 #include "api/client/facade.h"
 #include "design/clipped_text.h"
@@ -65,6 +67,27 @@ void type(QLineEdit *field, const QString &text)
     }
 }
 
+// The demo service as the fixture's transport, each request recorded as sent.
+class ServedTransport final : public state::testing::FakeTransport
+{
+public:
+    explicit ServedTransport(std::shared_ptr<mock::MockServer> server)
+        : m_server(std::move(server))
+    {}
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        requests.push_back(request);
+        return m_server->send(std::move(request));
+    }
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return m_server->stream(std::move(request));
+    }
+
+private:
+    std::shared_ptr<mock::MockServer> m_server;
+};
+
 struct Harness : pages::testing::AreaFixture
 {
     std::shared_ptr<state::testing::LocalCatalogPort> rules
@@ -92,6 +115,7 @@ struct Harness : pages::testing::AreaFixture
         mock::registerMockAreas(*server,
                                 {mock::admin::adminDemo(), mock::inventory::inventoryDemo(rules),
                                  mock::menu::menuDemo(rules)});
+        transport = std::make_shared<ServedTransport>(server);
         scope.orgId = mock::SeedIds::oakrunOrg();
         scope.branchId = branch;
         start(language,
@@ -137,7 +161,7 @@ struct Harness : pages::testing::AreaFixture
     // The service's count of the open count's line, as JSON.
     [[nodiscard]] std::string servedCount(const QString &ingredient) const
     {
-        const std::string count = editor()->session().stocktakeId().toStdString();
+        const std::string count = editor()->stocktakeId().toStdString();
         for (const mock::MockRow &item :
              server->context().db().table(QStringLiteral("stocktake_items")).rows()) {
             if (item->at("org_ingredient_id").as_string() == ingredient.toStdString()
@@ -189,9 +213,10 @@ TEST(CountEditor, TheOpenCountOfABranchIsItsEditorInBothDirections)
                       QStringLiteral("count-row-") + h.row(8).orgIngredientId);
             bar->setValue(0);
             settle();
-            // Nothing is sent on opening.
-            Harness::wait(CountSession::kDebounceMs + 100);
-            EXPECT_EQ(h.editor()->session().unsavedCount(), 0);
+            // Nothing is owed on opening.
+            Harness::wait(CountEditor::kPauseMs + 100);
+            EXPECT_FALSE(h.editor()->draft().dirty());
+            EXPECT_FALSE(h.editor()->leaveGuard()->dirty());
         }
     }
 }
@@ -221,7 +246,7 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     EXPECT_EQ(field->text(), QStringLiteral("12"));
     // Arabic-Indic digits and the Arabic decimal separator get in and read.
     type(field, QStringLiteral("٫٥"));
-    EXPECT_EQ(h.editor()->session().counts().value(id), QStringLiteral("12٫٥"));
+    EXPECT_EQ(h.editor()->counts().value(id), QStringLiteral("12٫٥"));
     EXPECT_EQ(h.window.findChildren<QWidget *>().size(), widgets + 1);
     // The line is far off its books: it is flagged and asks for a reason at once.
     auto *reason = h.editor()->table()->rowWidget(0)->findChild<kit::DashSelect *>(
@@ -229,9 +254,9 @@ TEST(CountEditor, ACountFieldTakesOnlyNumbersAndOneKeystrokeRebindsOneRow)
     ASSERT_TRUE(reason);
     EXPECT_TRUE(reason->isVisible());
     EXPECT_TRUE(h.editor()->needReasonLabel()->isVisible());
-    EXPECT_TRUE(h.editor()->session().isUnsaved(id));
-    Harness::wait(CountSession::kDebounceMs + 200);
-    EXPECT_FALSE(h.editor()->session().isUnsaved(id));
+    EXPECT_TRUE(h.editor()->isUnsaved(id));
+    Harness::wait(CountEditor::kPauseMs + 200);
+    EXPECT_FALSE(h.editor()->isUnsaved(id));
     EXPECT_EQ(boost::json::parse(h.servedCount(id)).to_number<double>(), 12.5);
     // Its moment past, the reason goes.
     QTRY_VERIFY_WITH_TIMEOUT(input->refusalLine()->isHidden(), kit::kDashRefusalShownMs + 1000);
@@ -256,7 +281,7 @@ TEST(CountEditor, TheFilterShowsWhichFilterIsOn)
     settle();
     EXPECT_EQ(selected(), QList<int>{2});
     EXPECT_LT(h.editor()->visibleRows().size(), all);
-    EXPECT_EQ(h.editor()->session().memo().filter, QStringLiteral("counted"));
+    EXPECT_EQ(h.editor()->memo().filter, QStringLiteral("counted"));
     filter->segments()[0]->activate();
     settle();
     EXPECT_EQ(selected(), QList<int>{0});
@@ -273,13 +298,13 @@ TEST(CountEditor, ACountOpenedAgainAfterASaveShowsWhatWasSaved)
     const QString id = h.row(0).orgIngredientId;
     field->clear();
     QTest::keyClicks(field, QStringLiteral("77"));
-    Harness::wait(CountSession::kDebounceMs + 300);
+    Harness::wait(CountEditor::kPauseMs + 300);
     h.page = new CountsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
                                               QStringLiteral("/inventory/counts")));
     h.window.setCentralWidget(h.page);
     Harness::wait(200);
     ASSERT_TRUE(h.editor());
-    EXPECT_EQ(h.editor()->session().counts().value(id), QStringLiteral("77"));
+    EXPECT_EQ(h.editor()->counts().value(id), QStringLiteral("77"));
 }
 
 // A negative count once made the service refuse the whole save: it is marked on its row instead.
@@ -293,10 +318,10 @@ TEST(CountEditor, ANegativeCountIsMarkedOnItsRowAndNotSent)
     field->clear();
     QTest::keyClicks(field, QStringLiteral("-5"));
     EXPECT_EQ(field->text(), QStringLiteral("-5"));
-    Harness::wait(CountSession::kDebounceMs + 200);
+    Harness::wait(CountEditor::kPauseMs + 200);
     // Kept here, never sent: the service holds what it held, and nothing failed.
-    EXPECT_TRUE(h.editor()->session().isUnsaved(id));
-    EXPECT_FALSE(h.editor()->session().failing());
+    EXPECT_TRUE(h.editor()->isUnsaved(id));
+    EXPECT_FALSE(h.editor()->lastSaveFailed());
     EXPECT_EQ(h.servedCount(id), before);
 }
 
@@ -320,7 +345,7 @@ TEST(CountEditor, AFlaggedLineNeedsAReasonBeforeTheCountFinalisesIntoItsReport)
     EXPECT_TRUE(reason->isVisible());
     editor->setReason(h.row(0).orgIngredientId, QStringLiteral("miscount"));
     settle();
-    const QString id = editor->session().stocktakeId();
+    const QString id = editor->stocktakeId();
     EXPECT_TRUE(editor->finalizeButton()->isActive());
     editor->finalizeButton()->activate();
     for (int i = 0; i < 20 && h.stored(QStringLiteral("stocktakes"), id, "status") != u"finalized";
@@ -349,10 +374,9 @@ TEST(CountEditor, TheFooterAfterEachEditReadsAsSummedOverEveryLine)
         return options;
     };
     const auto expectSummed = [&] {
-        const CountSession &session = editor->session();
-        const CountStats stats = countStats(editor->rows(), session.counts());
+        const CountStats stats = countStats(editor->rows(), editor->counts());
         const qsizetype missing
-            = missingReasons(editor->rows(), session.counts(), session.reasons(),
+            = missingReasons(editor->rows(), editor->counts(), editor->reasons(),
                              kDefaultCountThresholdPct, *h.rules)
                   .size();
         state::TranslateOptions progress = withCount("done", stats.countedRows);
@@ -404,13 +428,13 @@ TEST(CountEditor, TheFooterAfterEachEditReadsAsSummedOverEveryLine)
     // Nothing missing leaves the note empty in its place, so a key lays nothing out again.
     EXPECT_TRUE(editor->needReasonLabel()->isVisible());
     // The typing saved before the editor goes, so no save outlives the test.
-    Harness::wait(CountSession::kDebounceMs + 300);
+    Harness::wait(CountEditor::kPauseMs + 300);
 }
 
 TEST(CountEditor, CancelAsksThenClosesTheCount)
 {
     Harness h(mock::SeedIds::newCairo());
-    const QString id = h.editor()->session().stocktakeId();
+    const QString id = h.editor()->stocktakeId();
     h.editor()->cancelButton()->activate();
     settle();
     auto *confirm = h.window.findChild<kit::DashConfirmDialog *>();

@@ -3,6 +3,8 @@
 #include "pages/form_page.h"
 #include "pages/form_view.h"
 
+#include "api/exception.h"
+
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/save_bar_end.h"
 
@@ -14,10 +16,17 @@
 #include "kit/save_bar.h"
 #include "shell/services.h"
 #include "state/forms/form_draft.h"
+#include "state/i18n/providers.h"
 
 #include "platform/future.h"
+#include "platform/testing/run_task.h"
 #include "platform/widgets/providers.h"
 
+#include "state/memory/list_memory.h"
+
+#include <boost/json/serialize.hpp>
+
+#include <QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -373,6 +382,213 @@ TEST(FormPage, APageSavingFromItsOwnHeaderHasNoBarButItsGuardAsksInItsWords)
     EXPECT_FALSE(page->moved);
     EXPECT_EQ(page->dropped, 1);
     EXPECT_FALSE(page->leaveGuard()->dirty());
+}
+
+// A form saved as it is typed: the host saves once the typing pauses, one save for a run of keys;
+// what is typed while a save runs is saved after it; the bar shows only once a save failed, while
+// leaving asks whenever something is not saved yet; and what is left unsaved is kept for the next
+// page of the same key, as the user's, and saved once it is back.
+struct TypedSaves
+{
+    std::vector<std::string> sent;
+    bool failing = false;
+    bool refusing = false; // the service refuses the name, naming no field
+    std::chrono::milliseconds answerAfter{0};
+};
+
+constexpr std::chrono::milliseconds kTestPause{80};
+
+class TypedForm final : public FormPage
+{
+public:
+    TypedForm(platform::ProviderContainer &container, std::shared_ptr<TypedSaves> saves)
+        : FormPage(
+            container, nameForm(),
+            [saves] {
+                FormHostSpec spec;
+                spec.name = QStringLiteral("typed");
+                spec.savePause = kTestPause;
+                spec.save = [saves](std::shared_ptr<api::DashboardApi>,
+                                    boost::json::object body) -> QCoro::Task<FormSaved> {
+                    saves->sent.push_back(boost::json::serialize(body));
+                    if (saves->answerAfter.count() > 0)
+                        co_await QCoro::sleepFor(saves->answerAfter);
+                    if (saves->failing)
+                        throw std::runtime_error("no connection");
+                    if (saves->refusing)
+                        throw api::ApiException(400, std::nullopt, QStringLiteral("taken"));
+                    co_return FormSaved{};
+                };
+                return spec;
+            }(),
+            [] {
+                FormPageSpec page;
+                page.barAfterFailure = true;
+                page.keptUnder = QStringLiteral("typed.kept");
+                page.leaveLabelKey = QStringLiteral("inventory.stocktakes.leaveKeeping");
+                return page;
+            }())
+        , m_saves(saves)
+    {}
+
+protected:
+    // A refusal naming no field, put under the name by the page itself.
+    void failureTold(const QString &text) override
+    {
+        if (m_saves->refusing)
+            draft().refuse(kTallName.name(), text);
+        else
+            FormPage::failureTold(text);
+    }
+
+private:
+    std::shared_ptr<TypedSaves> m_saves;
+};
+
+struct TypedFixture : pages::testing::AreaFixture
+{
+    QMainWindow window;
+    std::shared_ptr<TypedSaves> saves = std::make_shared<TypedSaves>();
+    TypedForm *form = nullptr;
+
+    TypedFixture()
+        : AreaFixture(pages::testing::bundledAreaStrings())
+    {
+        fixedClock = false;
+        start();
+        platform::widgets::setProviderContainer(&window, container.get());
+        window.resize(700, 500);
+        open();
+        window.show();
+        settle();
+    }
+
+    void open()
+    {
+        delete form; // at once: the window would delete it only later
+        form = new TypedForm(*container, saves);
+        window.setCentralWidget(form);
+        form->load(boost::json::object{{"name", "Oak"}});
+        settle();
+    }
+
+    void type(const QString &text) const
+    {
+        QLineEdit *line = form->form()->textField(kTallName)->input()->lineEdit();
+        line->setFocus();
+        QTest::keyClicks(line, text);
+    }
+
+    static void wait(std::chrono::milliseconds ms)
+    {
+        platform::testing::runTask(QCoro::sleepFor(ms));
+        settle();
+    }
+};
+
+TEST(FormPage, AFormSavedAsTypedSavesOncePerPauseAndShowsItsBarOnlyAfterAFailure)
+{
+    TypedFixture f;
+    f.type(QStringLiteral("e"));
+    f.wait(kTestPause / 2);
+    f.type(QStringLiteral("n"));
+    // Not saved yet: leaving asks, though the bar has nothing to offer.
+    EXPECT_TRUE(f.form->saveOwed());
+    EXPECT_TRUE(f.form->leaveGuard()->dirty());
+    EXPECT_FALSE(f.form->saveBar()->isVisible());
+    EXPECT_TRUE(f.saves->sent.empty());
+    f.wait(kTestPause * 3);
+    EXPECT_EQ(f.saves->sent, std::vector<std::string>{R"({"name":"Oaken"})"});
+    EXPECT_FALSE(f.form->leaveGuard()->dirty());
+    EXPECT_FALSE(f.form->saveBar()->isVisible());
+
+    // Typed while the save runs: saved after it, not taken as saved with it.
+    f.saves->answerAfter = kTestPause * 3;
+    f.type(QStringLiteral("s"));
+    f.wait(kTestPause * 2);
+    ASSERT_EQ(f.saves->sent.size(), 2u);
+    f.type(QStringLiteral("!"));
+    f.wait(kTestPause * 2);
+    EXPECT_EQ(f.saves->sent.size(), 2u);
+    f.wait(kTestPause * 6);
+    ASSERT_EQ(f.saves->sent.size(), 3u);
+    EXPECT_EQ(f.saves->sent.back(), R"({"name":"Oakens!"})");
+    f.wait(kTestPause * 4);
+    EXPECT_FALSE(f.form->leaveGuard()->dirty());
+
+    // A failed save: the bar offers the retry, which sends once however often it is pressed.
+    f.saves->answerAfter = std::chrono::milliseconds(0);
+    f.saves->failing = true;
+    f.type(QStringLiteral("?"));
+    f.wait(kTestPause * 3);
+    ASSERT_EQ(f.saves->sent.size(), 4u);
+    EXPECT_TRUE(f.form->lastSaveFailed());
+    EXPECT_TRUE(f.form->saveBar()->isVisible());
+    EXPECT_TRUE(f.form->leaveGuard()->dirty());
+    f.saves->failing = false;
+    f.saves->answerAfter = kTestPause;
+    f.form->saveBar()->saveButton()->activate();
+    f.form->saveBar()->saveButton()->activate();
+    f.wait(kTestPause * 3);
+    EXPECT_EQ(f.saves->sent.size(), 5u);
+    EXPECT_FALSE(f.form->saveBar()->isVisible());
+    EXPECT_FALSE(f.form->leaveGuard()->dirty());
+}
+
+TEST(FormPage, WhatAFormSavedAsTypedLeftUnsavedComesBackAsTheUsersAndIsSaved)
+{
+    TypedFixture f;
+    f.type(QStringLiteral("en"));
+    // Leaving, and choosing to leave, keeps the typing rather than dropping it.
+    auto answer = std::make_shared<std::optional<bool>>();
+    platform::runDetached(
+        [](QPointer<TypedForm> on, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<> {
+            *out = co_await on->confirmLeave();
+        }(f.form, answer),
+        "ask before leaving");
+    settle();
+    auto *question = f.window.findChild<kit::DashConfirmDialog *>();
+    ASSERT_NE(question, nullptr);
+    // Its way out says it leaves: nothing is discarded.
+    EXPECT_EQ(
+        static_cast<kit::DashButton *>(question->confirmButton())->label(),
+        f.container->read(state::tProvider)(QStringLiteral("inventory.stocktakes.leaveKeeping")));
+    static_cast<kit::DashButton *>(question->confirmButton())->activate();
+    settle();
+    EXPECT_EQ(*answer, std::optional(true));
+    EXPECT_EQ(f.form->draft().text(kTallName.name()), QStringLiteral("Oaken"));
+    f.open(); // the page goes before its pause ends, and another of the same key opens
+    EXPECT_TRUE(f.saves->sent.empty());
+    EXPECT_EQ(f.form->draft().text(kTallName.name()), QStringLiteral("Oaken"));
+    EXPECT_TRUE(f.form->leaveGuard()->dirty());
+    f.wait(kTestPause * 3);
+    EXPECT_EQ(f.saves->sent, std::vector<std::string>{R"({"name":"Oaken"})"});
+    // Saved, nothing is kept: the next page opens on the record.
+    f.open();
+    EXPECT_FALSE(f.form->draft().dirty());
+    EXPECT_TRUE(f.container->read(state::dashListMemoryProvider)
+                    ->recall(QStringLiteral("typed.kept"))
+                    .values()
+                    .isEmpty());
+}
+
+TEST(FormPage, ARefusalAPagePutsUnderAFieldItselfHoldsTheSamePressBack)
+{
+    TypedFixture f;
+    f.saves->refusing = true;
+    f.type(QStringLiteral("en"));
+    f.wait(kTestPause * 3);
+    ASSERT_EQ(f.saves->sent.size(), 1u);
+    EXPECT_TRUE(f.form->draft().error(kTallName));
+    EXPECT_TRUE(f.form->refused());
+    f.form->saveBar()->saveButton()->activate();
+    f.wait(kTestPause);
+    EXPECT_EQ(f.saves->sent.size(), 1u);
+    // Typed again, the next pause sends it.
+    f.saves->refusing = false;
+    f.type(QStringLiteral("s"));
+    f.wait(kTestPause * 3);
+    EXPECT_EQ(f.saves->sent.size(), 2u);
 }
 
 } // namespace
