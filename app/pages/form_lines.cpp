@@ -2,6 +2,7 @@
 
 #include "pages/form_lines_row.h"
 #include "pages/form_view.h"
+#include "pages/paced_timer.h"
 
 #include "design/theme.h"
 #include "design/tokens/typography.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,14 +124,18 @@ void FormLines::build()
         m_empty->hide();
         column->addWidget(m_empty);
     }
-    // The lines stand in a box of their own, which a rebuild takes out of sight while it makes
-    // them (see rebuild()).
+    // The lines stand in a box of their own, out of sight while it has none to show.
     m_rowsBox = new QWidget(this);
     m_rowsColumn = new QVBoxLayout(m_rowsBox);
     m_rowsColumn->setContentsMargins(0, 0, 0, 0);
     m_rowsColumn->setSpacing(m_spec.boxed ? 12 : 8);
     const int rowsAt = column->count();
     column->addWidget(m_rowsBox);
+    // The rows still to come, a few each turn once the loop has rested.
+    m_more = new QTimer(this);
+    m_more->setSingleShot(true);
+    m_more->setInterval(kRestPause);
+    pacedOn(m_more, this, [this] { show(current(), true); });
     // What the list as a whole is refused for (no line to send).
     m_error = lineNoteLabel(this);
     QPalette palette = m_error->palette();
@@ -544,7 +550,8 @@ void FormLines::moveLine(int index, int to)
         return;
     lines.move(index, to);
     setLines(std::move(lines));
-    // The moved line keeps the focus where it went.
+    // The moved line keeps the focus where it went, its row made at once if it was to come.
+    (void)madeRow(to);
     if (QWidget *button = to < index ? moveUpButton(to) : moveDownButton(to);
         button && button->isVisible())
         button->setFocus(Qt::OtherFocusReason);
@@ -573,72 +580,10 @@ void FormLines::resizeEvent(QResizeEvent *event)
             if (!self || (self->width() < self->m_spec.narrowBelow) == self->m_narrow)
                 return;
             self->m_narrow = !self->m_narrow;
-            self->rebuild(int(self->m_rows.size()));
+            self->rebuild();
             self->refresh();
         },
         Qt::QueuedConnection);
-}
-
-void FormLines::rebuild(int count)
-{
-    // Each line shown on screen as it is made would have Qt lay out the window above it again:
-    // on screen, the box is out of sight while they are made and shows them in one layout pass
-    // (show() brings it back); off screen, an empty box is shown first, while that costs nothing,
-    // and the lines then show with the list.
-    if (m_rowsBox->isVisible())
-        m_rowsBox->hide();
-    else if (count > 0 && m_rowsBox->isHidden() && !isVisible())
-        m_rowsBox->show();
-    for (Row &row : m_rows) {
-        m_rowsColumn->removeWidget(row.widget);
-        // Later: the press that removed the line comes from one of its buttons.
-        row.widget->hide();
-        row.widget->deleteLater();
-    }
-    m_rows.clear();
-    if (!m_field || !m_field->subForm)
-        return;
-    for (int index = 0; index < count; ++index) {
-        m_rows.push_back(buildRow(index));
-        m_rowsColumn->addWidget(m_rows.back().widget);
-    }
-}
-
-void FormLines::show(const QVariant &value)
-{
-    const QVariantList lines = value.toList();
-    if (int(lines.size()) != int(m_rows.size()))
-        rebuild(int(lines.size()));
-    m_showing = true;
-    for (int index = 0; index < int(lines.size()); ++index)
-        showRow(m_rows[std::size_t(index)], FormLine(index, lines[index].toMap()),
-                int(lines.size()));
-    m_showing = false;
-    // Out of sight while no line shows, as an empty column of lines took no room.
-    setVisibleIfChanged(m_rowsBox, std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) {
-                            return !row.widget->isHidden();
-                        }));
-    if (m_footerValue)
-        m_footerValue->setText(m_spec.footer(lines));
-    if (m_empty)
-        m_empty->setVisible(lines.isEmpty());
-    const bool adding = !m_spec.fixed && m_editable;
-    m_add->setVisible(adding && m_spec.adds.empty() && m_spec.pick.isEmpty());
-    for (kit::DashButton *button : m_adds)
-        button->setVisible(adding);
-    showPicker(lines);
-    showErrors();
-    // A change of the lines shows their checks from then on (the first lines shown are the
-    // record's, or the dialog's own filling).
-    const bool changed = m_shown && lines != m_lastShown;
-    m_shown = true;
-    m_lastShown = lines;
-    if (m_spec.checksAsTyped && changed) {
-        const FormLines *root = this;
-        while (root->m_outer)
-            root = root->m_outer;
-        (void)m_view.draft().tryFields({root->m_key});
-    }
 }
 
 void FormLines::showErrors()
@@ -678,9 +623,11 @@ void FormLines::edit(int index, const QString &entryKey, const QVariant &value)
 
 QWidget *FormLines::focusEntry(int index, const QString &entryKey)
 {
-    if (index < 0 || index >= int(m_rows.size()))
+    // A row still to come is made at once: the focus goes where it is asked.
+    Row *made = madeRow(index);
+    if (!made)
         return nullptr;
-    Row &row = m_rows[std::size_t(index)];
+    Row &row = *made;
     const auto focus = [&row](const QString &key) -> QWidget * {
         if (kit::DashTextField *text = row.texts.value(key)) {
             text->input()->focusEditor(Qt::OtherFocusReason);

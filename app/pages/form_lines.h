@@ -8,7 +8,9 @@
 // types one), show figures it only shows, a mark (a note or a badge), and the list a footer (a
 // total over the lines). Entry fields are named by their handles (state/forms/form_key.h). Date
 // cells mark the view's today (the business's, which the host gives), and one not required can be
-// emptied again.
+// emptied again. A long list makes its lines' rows a few a turn of the event loop, in order, so no
+// turn holds the window past a frame: the values are the draft's all along, and a line that is to
+// take the focus is made at once.
 //
 //     pages::FormLinesSpec spec;
 //     spec.derive = [](pages::FormLine &line, const QString &changed) {
@@ -40,6 +42,7 @@
 #include <vector>
 
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -230,8 +233,11 @@ public:
     {
         setOptions(entryKey.name(), std::move(options));
     }
+    // The lines shown, their rows made or still to come.
     [[nodiscard]] int rowCount() const;
-    // Line `index`'s field of `entryKey`, null when there is none.
+    // Whether some rows, here or in lines inside them, are still to be made.
+    [[nodiscard]] bool rowsComing() const;
+    // Line `index`'s field of `entryKey`, null when there is none or its row is still to come.
     template<typename T>
     [[nodiscard]] kit::DashFormField *field(int index, const state::FormKey<T> &entryKey) const
     {
@@ -304,10 +310,22 @@ private:
 
     void setOptions(const QString &entryKey, std::vector<kit::DashOption> options);
     [[nodiscard]] kit::DashFormField *field(int index, const QString &entryKey) const;
-    void show(const QVariant &value);
+    // `atLeastOne`: a row to come is made even once the turn's budget is spent.
+    void show(const QVariant &value, bool atLeastOne = false);
     void showErrors();
     void showRow(Row &row, const FormLine &line, int count);
-    void rebuild(int count);
+    // Every row made again (for the other width), a few a turn, each standing until its new one
+    // takes its place.
+    void rebuild();
+    // As many rows as lines: rows past the end go, new lines' rows are to come.
+    void fitRows(int count);
+    [[nodiscard]] bool rowPending(int index) const;
+    // Makes the rows to come, in order, while the turn's budget lasts; at least one when
+    // `atLeastOne`.
+    void makeRows(bool atLeastOne);
+    // Row `index`, made now when it was to come; null past the end.
+    Row *madeRow(int index);
+    void makeRow(int index);
     Row buildRow(int index);
     [[nodiscard]] QWidget *buildEntry(Row &row, int index, const state::FormField &entry,
                                       bool labelled);
@@ -343,7 +361,11 @@ private:
     kit::DashSelectField *m_picker = nullptr;
     kit::DashDateFormField *m_datePicker = nullptr;
     QLabel *m_empty = nullptr;
+    // One a line; a row whose widget is null is still to be made, and one marked in m_remake
+    // stands until it is made again.
     std::vector<Row> m_rows;
+    std::vector<char> m_remake;
+    QTimer *m_more = nullptr;
     QHash<QString, std::vector<kit::DashOption>> m_options;
     bool m_showing = false;
     bool m_narrow = false;

@@ -164,13 +164,17 @@ struct EditorHarness : pages::testing::AreaFixture
         awaitLines();
         return page->editor();
     }
-    // The slots' and the windows' lines come after the form's first frames.
+    // The slots' and the windows' lines come after the form's first frames, their rows a few a
+    // turn.
     void awaitLines() const
     {
         (void)QTest::qWaitFor(
             [this] {
                 const ComboEditor *editor = page->editor();
-                return !editor || !editor->comboForm() || editor->comboForm()->windowLines();
+                const ComboForm *form = editor ? editor->comboForm() : nullptr;
+                return !form
+                       || (form->windowLines() && !form->slotLines()->rowsComing()
+                           && !form->windowLines()->rowsComing());
             },
             2000);
         settle();
