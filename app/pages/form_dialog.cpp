@@ -121,6 +121,18 @@ FormDialog::FormDialog(platform::ProviderContainer &container, kit::DashOverlayR
         [self] { return self && self->busy(); }, std::move(dialog.leaveWords));
     if (m_steps.size() > 1)
         showStep(0);
+    // After the route's own work on finishing (the overlay removed, the focus given back).
+    if (route)
+        connect(route, &kit::DashOverlayRoute::finished, this, [this] { closing(); });
+}
+
+void FormDialog::closing()
+{
+    m_closed = true;
+    ended();
+    // Out of sight, a field an answer refuses later takes no focus from the page behind.
+    if (form())
+        form()->hide();
 }
 
 QStringList FormDialog::stepKeys(int step) const
@@ -198,6 +210,11 @@ void FormDialog::reveal(const QString &key)
 
 FormDialog::~FormDialog() = default;
 
+kit::DashOverlayRoute *FormDialog::route() const
+{
+    return m_route;
+}
+
 void FormDialog::load(const boost::json::object &record)
 {
     refill(record);
@@ -218,6 +235,12 @@ void FormDialog::stateChanged()
 void FormDialog::finished(const QString &toast)
 {
     ended();
+    if (m_closed) {
+        // Closed before the answer came: told where a host gone by now tells it.
+        if (!toast.isEmpty() && m_spec.toastFallback)
+            kit::DashToast::success(m_spec.toastFallback.data(), toast);
+        return;
+    }
     if (!m_route)
         return;
     if (QWidget *shown = window(); shown && shown != this)
@@ -225,6 +248,13 @@ void FormDialog::finished(const QString &toast)
     if (!toast.isEmpty())
         kit::DashToast::success(this, toast);
     m_route->pop(savedResult().isNull() ? QVariant(true) : savedResult());
+}
+
+void FormDialog::failureTold(const QString &text)
+{
+    // Closed before the answer came: as a host gone by now, it tells nobody.
+    if (!m_closed)
+        FormHost::failureTold(text);
 }
 
 kit::DashOverlayRoute *

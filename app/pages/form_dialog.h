@@ -2,7 +2,10 @@
 // title, an optional hint that may follow live data, cancel and the one save, the leave guard
 // (Escape, the barrier, × and cancel ask alike before dropping edits; no dialog turns it off),
 // steps when the form is walked as a wizard, and closing with the success text once saved (the
-// route answers true; a press landing just after the close reaches nothing behind).
+// route answers true; a press landing just after the close reaches nothing behind). Closed while
+// its save runs, the dialog takes the answer as a host that has gone does, whether the answer
+// comes before its deferred delete or after: the reads are marked, and only the opener's page
+// (`FormHostSpec::toastFallback`) tells the success.
 //
 //     auto *dialog = new pages::FormDialog(container, route, customerForm(rule, editing),
 //                                          std::move(host), std::move(frame));
@@ -63,7 +66,9 @@ public:
     ~FormDialog() override;
 
     [[nodiscard]] kit::DashButton *saveButton() const { return m_save; }
-    [[nodiscard]] kit::DashOverlayRoute *route() const { return m_route; }
+    [[nodiscard]] kit::DashOverlayRoute *route() const;
+    // The route finished (the dialog was closed): an answer that comes now tells nothing here.
+    [[nodiscard]] bool closed() const { return m_closed; }
     [[nodiscard]] kit::DashButton *cancelButton() const { return m_cancel; }
     [[nodiscard]] kit::DashButton *backButton() const { return m_back; }
     // The step shown, from 0; 0 for a dialog without steps.
@@ -82,16 +87,20 @@ protected:
     [[nodiscard]] QVBoxLayout *column() const { return m_column; }
     void stateChanged() override;
     void finished(const QString &toast) override;
+    void failureTold(const QString &text) override;
     void reveal(const QString &key) override;
     // A step came into view (a wizard's last step may sum up what the others hold).
     virtual void stepShown(int step) { (void)step; }
 
 private:
     void showStep(int step);
+    void closing();
     [[nodiscard]] int stepOf(const QString &key) const;
     [[nodiscard]] QStringList stepKeys(int step) const;
 
-    kit::DashOverlayRoute *m_route;
+    // Deletes itself later once it finishes, maybe before the dialog goes.
+    QPointer<kit::DashOverlayRoute> m_route;
+    bool m_closed = false;
     std::vector<FormStep> m_steps;
     int m_step = 0;
     QString m_saveLabel;

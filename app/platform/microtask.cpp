@@ -45,7 +45,10 @@ thread_local bool t_queueGone = false;
 struct MicrotaskQueue
 {
     std::deque<std::function<void()>> tasks;
+    // Run once `tasks` is empty, one at a time.
+    std::deque<std::function<void()>> after;
     bool running = false;
+    std::uint64_t run = 0;
     std::unique_ptr<MicrotaskPump> pump;
 
     ~MicrotaskQueue() { t_queueGone = true; }
@@ -57,6 +60,26 @@ MicrotaskQueue &microtaskQueue()
     return queue;
 }
 
+void ensurePump(MicrotaskQueue &queue)
+{
+    if (queue.running)
+        return;
+    if (!queue.pump)
+        queue.pump = std::make_unique<MicrotaskPump>();
+    queue.pump->ensurePosted();
+}
+
+void runGuarded(const std::function<void()> &task)
+{
+    try {
+        task();
+    } catch (const std::exception &error) {
+        qWarning("Uncaught exception in a microtask: %s", error.what());
+    } catch (...) {
+        qWarning("Uncaught exception in a microtask");
+    }
+}
+
 } // namespace
 
 void scheduleMicrotask(std::function<void()> task)
@@ -65,11 +88,16 @@ void scheduleMicrotask(std::function<void()> task)
         return;
     auto &queue = microtaskQueue();
     queue.tasks.push_back(std::move(task));
-    if (queue.running)
+    ensurePump(queue);
+}
+
+void scheduleAfterMicrotasks(std::function<void()> task)
+{
+    if (t_queueGone)
         return;
-    if (!queue.pump)
-        queue.pump = std::make_unique<MicrotaskPump>();
-    queue.pump->ensurePosted();
+    auto &queue = microtaskQueue();
+    queue.after.push_back(std::move(task));
+    ensurePump(queue);
 }
 
 void runMicrotasks()
@@ -80,23 +108,26 @@ void runMicrotasks()
     if (queue.running)
         return;
     queue.running = true;
-    while (!queue.tasks.empty()) {
-        auto task = std::move(queue.tasks.front());
-        queue.tasks.pop_front();
-        try {
-            task();
-        } catch (const std::exception &error) {
-            qWarning("Uncaught exception in a microtask: %s", error.what());
-        } catch (...) {
-            qWarning("Uncaught exception in a microtask");
-        }
+    ++queue.run;
+    for (;;) {
+        std::deque<std::function<void()>> &from = queue.tasks.empty() ? queue.after : queue.tasks;
+        if (from.empty())
+            break;
+        auto task = std::move(from.front());
+        from.pop_front();
+        runGuarded(task);
     }
     queue.running = false;
 }
 
+std::uint64_t microtaskRun()
+{
+    return t_queueGone ? 0 : microtaskQueue().run;
+}
+
 bool hasPendingMicrotasks()
 {
-    return !t_queueGone && !microtaskQueue().tasks.empty();
+    return !t_queueGone && (!microtaskQueue().tasks.empty() || !microtaskQueue().after.empty());
 }
 
 } // namespace velto::platform

@@ -248,8 +248,13 @@ protected:
             route()->pop(false);
     }
 
-    void finished(const QString &) override
+    void finished(const QString &toast) override
     {
+        // Closed before the answer came: the host's own telling, the opener's page only.
+        if (closed()) {
+            FormDialog::finished(toast);
+            return;
+        }
         const state::Translator t = m_container.read(state::tProvider);
         if (savedResult().toBool())
             kit::DashToast::info(this, t(QStringLiteral("board.payLinePending")));

@@ -512,6 +512,11 @@ void ImportPeopleDialog::stateChanged()
 
 void ImportPeopleDialog::finished(const QString &toast)
 {
+    // Closed before the answer came: the host's own telling, the opener's page only.
+    if (closed()) {
+        FormDialog::finished(toast);
+        return;
+    }
     if (!toast.isEmpty())
         kit::DashToast::success(this, toast);
     apply();

@@ -1,6 +1,6 @@
 // A form dialog is made at the width of the window it opens over: what its content lays out by
 // the window's width (the phone layout or not) reads that width, on the first open as on a
-// reopen.
+// reopen. Closed while its save runs, its answer tells nothing where the dialog was.
 #include "pages/form_dialog.h"
 
 #include "pages/form_view.h"
@@ -13,11 +13,19 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/overlays.h"
+#include "kit/toast.h"
+#include "platform/microtask.h"
 #include "platform/widgets/providers.h"
 #include "state/i18n/providers.h"
+#include "state/testing/stale_log.h"
 
+#include "api/client/facade.h"
+#include "api/exception.h"
+
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -179,6 +187,123 @@ TEST(FormDialog, NavigatingAwayAsksTheDialogsLeaveQuestionWhileItHoldsEdits)
             open->pop();
         settle();
     }
+}
+
+// A note saved through the service, its success told by the dialog or, once it is closed, by the
+// page that opened it when it names one.
+class SavedNoteDialog final : public FormDialog
+{
+public:
+    SavedNoteDialog(platform::ProviderContainer &container, kit::DashOverlayRoute *route,
+                    QWidget *opener)
+        : FormDialog(container, route, refusedNoteForm(), spec(opener), FormDialogSpec{})
+    {}
+
+private:
+    static state::FormSpec refusedNoteForm()
+    {
+        state::FormSpec form = noteForm();
+        form.refusals = {{QStringLiteral("NOTE_TAKEN"), QStringLiteral("label"),
+                          QStringLiteral("common.requiredField")}};
+        return form;
+    }
+    static FormHostSpec spec(QWidget *opener)
+    {
+        FormHostSpec host;
+        host.name = QStringLiteral("note");
+        host.stale = {QStringLiteral("/notes")};
+        host.successText = QStringLiteral("Note saved");
+        host.toastFallback = opener;
+        host.save = [](std::shared_ptr<api::DashboardApi> api,
+                       boost::json::object body) -> QCoro::Task<FormSaved> {
+            api::ApiRequest request;
+            request.method = QStringLiteral("PUT");
+            request.path = QStringLiteral("/notes/n1");
+            request.body = boost::json::value(std::move(body));
+            (void)co_await api->transport()->send(std::move(request));
+            co_return FormSaved{};
+        };
+        return host;
+    }
+};
+
+// The page that opened the dialog keeps its own field's focus through the close, and the answer,
+// whether it comes before the closed dialog's deferred delete or after, marks the reads once the
+// service took the save, tells the success only on the opener's page when the dialog names it,
+// tells no failure, and takes the focus nowhere.
+TEST(FormDialog, ClosedWhileItsSaveRunsItsAnswerMarksTheReadsAndTellsOnlyTheOpener)
+{
+    struct Case
+    {
+        const char *name;
+        int status; // the service's answer: 200 takes the save
+        bool opener;
+        std::vector<QString> toasts;
+    };
+    const std::vector<Case> cases = {
+        {"saved", 200, false, {}},
+        {"saved, the opener tells", 200, true, {QStringLiteral("Note saved")}},
+        {"refused for its field", 409, true, {}},
+        {"failed", 503, false, {}},
+    };
+    for (const Case &c : cases)
+        for (const bool answerFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (answerFirst ? ", answer first" : ", delete first"));
+            OverPage h;
+            h.routes[QStringLiteral("PUT /notes/n1")] = [&c](const api::ApiRequest &) {
+                if (c.status == 409)
+                    throw api::ApiException(409, QStringLiteral("NOTE_TAKEN"),
+                                            QStringLiteral("taken"));
+                if (c.status != 200)
+                    throw api::ApiException(c.status, QStringLiteral("UNAVAILABLE"),
+                                            QStringLiteral("down"));
+                return state::testing::jsonAnswer("{}");
+            };
+            state::testing::StaleLog stale(*h.container);
+            auto *search = new QLineEdit(h.window.centralWidget());
+            search->show();
+            search->setFocus();
+            QWidget *opener = c.opener ? h.window.centralWidget() : nullptr;
+            kit::DashOverlayRoute *route
+                = showFormDialog(h.window.centralWidget(), [&h, opener](kit::DashOverlayRoute *at) {
+                      return new SavedNoteDialog(*h.container, at, opener);
+                  });
+            settle();
+            QPointer<FormDialog> dialog
+                = dynamic_cast<FormDialog *>(h.window.findChild<QWidget *>(QStringLiteral("note")));
+            ASSERT_FALSE(dialog.isNull());
+            QLineEdit *line
+                = dialog->form()->textField(QStringLiteral("label"))->input()->lineEdit();
+            line->setFocus();
+            QTest::keyClicks(line, QStringLiteral("Call back"));
+            dialog->saveButton()->activate();
+            ASSERT_TRUE(dialog->busy());
+            route->pop();
+            EXPECT_EQ(QApplication::focusWidget(), search);
+            if (answerFirst) {
+                // The loop's turns without its deferred deletes: the answer reaches the dialog
+                // while it is still there.
+                for (int turn = 0; turn < 50 && dialog->busy(); ++turn) {
+                    platform::runMicrotasks();
+                    QCoreApplication::processEvents();
+                }
+                ASSERT_FALSE(dialog.isNull());
+                EXPECT_FALSE(dialog->busy());
+            } else {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_TRUE(dialog.isNull());
+            }
+            settle();
+            EXPECT_TRUE(dialog.isNull());
+            EXPECT_EQ(h.sent(QStringLiteral("PUT"), QStringLiteral("/notes/n1")).size(), 1u);
+            EXPECT_EQ(stale.marksOf(QStringLiteral("/notes")), c.status == 200 ? 1 : 0);
+            std::vector<QString> toasts;
+            if (auto *layer = kit::DashToastLayer::of(&h.window, false))
+                for (const auto &entry : layer->entries())
+                    toasts.push_back(entry->title);
+            EXPECT_EQ(toasts, c.toasts);
+            EXPECT_EQ(QApplication::focusWidget(), search);
+        }
 }
 
 } // namespace

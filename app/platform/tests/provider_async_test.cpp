@@ -483,6 +483,39 @@ TEST(Futures, MicrotasksOfASystemTimerRunBeforeTheNextTimer)
     EXPECT_TRUE(waited->done());
 }
 
+// Work queued to follow the microtasks runs once they all have, those queued after it and by it
+// included, in the same run, which has one number for all of its tasks.
+TEST(Futures, WorkAfterTheMicrotasksRunsLastInTheSameRun)
+{
+    std::vector<std::string> order;
+    std::vector<std::uint64_t> runs;
+    scheduleAfterMicrotasks([&] {
+        order.push_back("after 1");
+        runs.push_back(microtaskRun());
+        scheduleMicrotask([&] { order.push_back("micro of after 1"); });
+    });
+    scheduleAfterMicrotasks([&] { order.push_back("after 2"); });
+    scheduleMicrotask([&] {
+        order.push_back("micro 1");
+        runs.push_back(microtaskRun());
+        scheduleMicrotask([&] { order.push_back("micro 2"); });
+    });
+    runMicrotasks();
+    EXPECT_EQ(order, (std::vector<std::string>{"micro 1", "micro 2", "after 1", "micro of after 1",
+                                               "after 2"}));
+    EXPECT_FALSE(hasPendingMicrotasks());
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], runs[1]) << "one run for all of them";
+
+    // Queued from outside a run, the work runs in the loop's next turn.
+    bool ran = false;
+    scheduleAfterMicrotasks([&] { ran = true; });
+    EXPECT_TRUE(hasPendingMicrotasks());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_GT(microtaskRun(), runs[0]);
+}
+
 TEST(Futures, YieldOnceResumesAfterQueuedEvents)
 {
     std::vector<std::string> order;

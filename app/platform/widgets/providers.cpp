@@ -1,5 +1,6 @@
 #include "platform/widgets/providers.h"
 
+#include "platform/microtask.h"
 #include "platform/widgets/turn_clock.h"
 
 #include <QPointer>
@@ -68,20 +69,27 @@ void ProviderWatcher::scheduleUpdate()
     if (m_updatePending)
         return;
     m_updatePending = true;
-    // Queued on this object: several changes in one turn give one update, and none after the
-    // widget (and with it this watcher) is gone.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // A turn that has already run half a frame (painted one, say) ends before the
-            // update: the update waits for the next turn once, rather than the two in one run.
-            if (TurnClock::elapsed() > kUpdateTurnShare) {
-                m_nextTurn.start(0, this);
-                return;
-            }
-            runUpdate();
-        },
-        Qt::QueuedConnection);
+    // Once the microtasks of this run have settled: several changes in one run give one update,
+    // in the run that brought them rather than a turn later, and none after the widget (and
+    // with it this watcher) is gone.
+    platform::scheduleAfterMicrotasks([self = QPointer<ProviderWatcher>(this)] {
+        if (self)
+            self->dueUpdate();
+    });
+}
+
+void ProviderWatcher::dueUpdate()
+{
+    // A turn that has already run half a frame (painted one, say) ends before the update: the
+    // update waits for the next turn once, rather than the two in one run. So does a second
+    // update asked within the run of the first, which a change it causes asks.
+    const std::uint64_t run = platform::microtaskRun();
+    if (TurnClock::elapsed() > kUpdateTurnShare || m_updatedInRun == run) {
+        m_nextTurn.start(0, this);
+        return;
+    }
+    m_updatedInRun = run;
+    runUpdate();
 }
 
 void ProviderWatcher::timerEvent(QTimerEvent *event)

@@ -1,6 +1,7 @@
 // Widgets and providers: the container a widget tree uses, and ProviderWatcher, with which a
-// QWidget watches providers and updates itself once per turn of the event loop after any of them
-// changed. The watcher is a child of the widget, so its subscriptions end with the widget.
+// QWidget watches providers and updates itself once after any of them changed, at the end of the
+// run of the microtasks that brought the change. The watcher is a child of the widget, so its
+// subscriptions end with the widget.
 #pragma once
 
 #include "platform/provider_container.h"
@@ -27,8 +28,9 @@ inline constexpr std::chrono::milliseconds kUpdateTurnShare{8};
 class ProviderWatcher final : public QObject
 {
 public:
-    // `update` runs once per event-loop turn after one or more watched providers changed; in a
-    // turn already past kUpdateTurnShare, in the next turn.
+    // `update` runs once after one or more watched providers changed, when the microtasks of the
+    // run that changed them have settled; in a turn already past kUpdateTurnShare, or when it
+    // already ran in that run, in the next turn.
     ProviderWatcher(QWidget *owner, ProviderContainer &container, std::function<void()> update);
     // The owner's container, found through its ancestors (see setProviderContainer).
     ProviderWatcher(QWidget *owner, std::function<void()> update);
@@ -60,6 +62,7 @@ private:
     // Listens to the provider (once) and marks it watched by the current update.
     void track(const std::shared_ptr<const ProviderDefBase> &definition);
     void scheduleUpdate();
+    void dueUpdate();
     void runUpdate();
     void timerEvent(QTimerEvent *event) override;
 
@@ -74,6 +77,8 @@ private:
     std::uint64_t m_pass = 0;
     std::vector<ProviderSubscription> m_listens;
     bool m_updatePending = false;
+    // The run of the microtasks in which the last update ran.
+    std::uint64_t m_updatedInRun = 0;
     // The update put off to the loop's next turn.
     QBasicTimer m_nextTurn;
 };

@@ -127,6 +127,9 @@ struct PaymentMethodsHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        // The rows come in the run after the page's first frame, a rest after it.
+        (void)QTest::qWaitFor([this] { return !page->list() || page->list()->shown(); }, 2000);
+        settle();
     }
     template<typename T> [[nodiscard]] T *find(const QString &name) const
     {

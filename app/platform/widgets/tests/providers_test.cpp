@@ -1,4 +1,6 @@
-// Widgets watching providers: one update per turn, no update after the widget is gone.
+// Widgets watching providers: one update a run of the microtasks, no update after the widget is
+// gone.
+#include "platform/microtask.h"
 #include "platform/provider.h"
 #include "platform/widgets/providers.h"
 #include "platform/widgets/turn_clock.h"
@@ -108,6 +110,53 @@ TEST(ProviderWatcher, StopsListeningToWhatAnUpdateNoLongerWatches)
     EXPECT_EQ(updates, before + 1);
     EXPECT_EQ(label->text(), "202");
     EXPECT_EQ(detailBuilds[1], 1);
+}
+
+// A change that a run of the microtasks brings (an answer) is shown at the end of that run, once
+// with every other change of it; an update that changes what it watches shows that a turn later,
+// never again in the same run.
+TEST(ProviderWatcher, UpdatesInTheRunThatChangedItAndOnceARun)
+{
+    class CountNotifier : public Notifier<int>
+    {
+    public:
+        int build() override { return 0; }
+        void bump() { setState(state() + 1); }
+    };
+    NotifierProvider<CountNotifier> first{"first"};
+    NotifierProvider<CountNotifier> second{"second"};
+    ProviderContainer container;
+    QWidget root;
+    setProviderContainer(&root, &container);
+    int updates = 0;
+    int bumpsLeft = 0;
+    ProviderWatcher *watcher = nullptr;
+    const auto apply = [&] {
+        ++updates;
+        (void)watcher->watch(first);
+        (void)watcher->watch(second);
+        if (bumpsLeft > 0) {
+            --bumpsLeft;
+            container.notifier(first).bump();
+        }
+    };
+    watcher = new ProviderWatcher(&root, apply);
+    apply();
+
+    scheduleMicrotask([&] { container.notifier(first).bump(); });
+    scheduleMicrotask([&] { container.notifier(second).bump(); });
+    runMicrotasks();
+    EXPECT_EQ(updates, 2) << "both changes in one update, in their run";
+
+    bumpsLeft = 1;
+    container.notifier(second).bump();
+    runMicrotasks();
+    EXPECT_EQ(updates, 3);
+    runMicrotasks();
+    EXPECT_EQ(updates, 3) << "the change the update made waits for the next turn";
+    testing::settle();
+    EXPECT_EQ(updates, 4);
+    EXPECT_EQ(container.read(first), 2);
 }
 
 // On the app's turn clock, an update due in a turn that has already run past the share (another
