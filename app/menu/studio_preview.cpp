@@ -3,6 +3,8 @@
 #include "menu/menu_controls.h"
 #include "menu/studio_sections.h"
 
+#include "pages/paced_timer.h"
+
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -79,6 +81,20 @@ StudioPreviewPanel::StudioPreviewPanel(platform::ProviderContainer &container,
     QObject::connect(&m_debounce, &QTimer::timeout, this, [this] {
         computeKey();
         apply();
+    });
+    m_present.setSingleShot(true);
+    m_present.setInterval(pages::kRestPause);
+    pages::pacedOn(&m_present, this, [this] {
+        if (m_last)
+            showAnswer(*m_last, m_presentReloading);
+    });
+    m_adopt.setSingleShot(true);
+    m_adopt.setInterval(pages::kRestPause);
+    pages::pacedOn(&m_adopt, this, [this] {
+        m_adopting = false;
+        m_defaults = m_adoptedDefaults;
+        rebuildRows();
+        schedule();
     });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -332,16 +348,10 @@ void StudioPreviewPanel::apply()
         for (const auto &[group, option] : answer.value()->defaults)
             defaults.insert(group, option);
         if (defaults != m_defaults && !m_adopting) {
+            // The rows are made again after a rest, not in the run that showed the answer.
             m_adopting = true;
-            QPointer<StudioPreviewPanel> self(this);
-            QTimer::singleShot(0, this, [self, defaults] {
-                if (!self)
-                    return;
-                self->m_adopting = false;
-                self->m_defaults = defaults;
-                self->rebuildRows();
-                self->schedule();
-            });
+            m_adoptedDefaults = defaults;
+            m_adopt.start();
         } else if (firstAnswer && !m_selection.size) {
             // The size the service chose shows as picked.
             rebuildRows();
@@ -356,6 +366,7 @@ void StudioPreviewPanel::apply()
                 delete item;
             }
             m_price = nullptr;
+            m_reloading = nullptr;
             state::TranslateOptions options;
             options.args["error"] = state::requestErrorText(answer.error(), t).toStdString();
             m_error = previewText(t(QStringLiteral("modeling.preview.error"), options),
@@ -376,13 +387,18 @@ void StudioPreviewPanel::apply()
                 delete item;
             }
             m_price = nullptr;
+            m_reloading = nullptr;
             m_error = nullptr;
             m_resultColumn->addWidget(kit::dashSkeleton(192, 20, 6));
             m_resultColumn->addWidget(kit::dashSkeleton(std::nullopt, 64, 8));
         }
         return;
     }
-    showAnswer(*m_last, reloading && !answer.hasError());
+    // An answer's rows are made after a rest, not in the run that built the panel or took the
+    // answer.
+    m_presentReloading = reloading && !answer.hasError();
+    if (!m_present.isActive())
+        m_present.start();
 }
 
 void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool reloading)
@@ -397,7 +413,8 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
         = state::ltr(priceLine(answer.price, answer.quantity, [&](state::Piastres amount) {
               return format.fmtMoney(amount, plain);
           }));
-    QString shape = line + QString::number(reloading);
+    // Asking again shows as a mark beside the line: the rest stands as it is.
+    QString shape = line;
     for (const api::PreviewDeduction &deduction : answer.deductions)
         shape += deduction.name + QString::number(deduction.quantity) + deduction.unit
                  + QString::number(deduction.skipped) + deduction.source
@@ -406,8 +423,11 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
              + QString::number(answer.cost.marginPct.value_or(-1));
     for (const api::ResolveWarning &warning : answer.warnings)
         shape += warning.rule + warning.message;
-    if (shape == m_shownShape)
+    if (shape == m_shownShape) {
+        if (m_reloading)
+            m_reloading->setVisible(reloading);
         return;
+    }
     m_shownShape = shape;
     while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
         delete item->widget();
@@ -422,11 +442,10 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     m_price = previewText(line, colors.text, design::DashType::monoMedium().font());
     m_price->setObjectName(QStringLiteral("preview-price-line"));
     priceLineBox->addWidget(m_price);
-    if (reloading) {
-        auto *busy = new QLabel(QStringLiteral("…"));
-        busy->setObjectName(QStringLiteral("preview-reloading"));
-        priceLineBox->addWidget(busy);
-    }
+    m_reloading = new QLabel(QStringLiteral("…"));
+    m_reloading->setObjectName(QStringLiteral("preview-reloading"));
+    m_reloading->setVisible(reloading);
+    priceLineBox->addWidget(m_reloading);
     priceLineBox->addStretch(1);
     m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.price")), false, priceBox));
 
