@@ -13,6 +13,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "state/format/dash_format.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"
@@ -201,6 +202,16 @@ void StudioPreviewPanel::rebuildRows()
         *holder = new QWidget;
         return new kit::DashWrapLayout(*holder, 8, 8);
     };
+    // The chips of a choice past the cap are told at the end of its row; a tap picks from the
+    // shown ones.
+    const auto tellMore = [&](kit::DashWrapLayout *wrap, qsizetype count) {
+        const qsizetype shown = kit::dashRowsShown(count);
+        if (shown < count) {
+            auto *more = new kit::DashMoreRow(state::moreRowsText(format, t, count - shown));
+            more->setObjectName(QStringLiteral("preview-chips-more"));
+            wrap->addWidget(more);
+        }
+    };
 
     QList<api::SizeOut> sizes;
     for (const api::SizeOut &size : m_studio.sizes) {
@@ -215,7 +226,7 @@ void StudioPreviewPanel::rebuildRows()
         const std::optional<QString> shown
             = m_selection.size ? m_selection.size
                                : (m_last ? m_last->sizeLabel : std::optional<QString>());
-        for (const api::SizeOut &size : sizes) {
+        for (const api::SizeOut &size : sizes.first(kit::dashRowsShown(sizes.size()))) {
             auto *chip
                 = new kit::DashChoiceChip(state::sizeName(t, size.label), shown == size.label);
             chip->setObjectName(QStringLiteral("preview-size-") + size.label);
@@ -227,14 +238,16 @@ void StudioPreviewPanel::rebuildRows()
             });
             wrap->addWidget(chip);
         }
+        tellMore(wrap, sizes.size());
         m_rowsColumn->addWidget(row(t(QStringLiteral("modeling.preview.size")), false, holder));
     }
 
-    for (const PreviewGroup &group : m_groups) {
+    for (const PreviewGroup &group : m_groups.first(kit::dashRowsShown(m_groups.size()))) {
         QWidget *holder = nullptr;
         kit::DashWrapLayout *wrap = chips(&holder);
         const QStringList picked = pickedIn(m_selection, group.id, m_defaults);
-        for (const PreviewOption &option : group.options) {
+        for (const PreviewOption &option :
+             group.options.first(kit::dashRowsShown(group.options.size()))) {
             // The name first in the page's reading order, whatever its script.
             QStringList parts{previewLead(rtl) + state::isolate(option.name)};
             if (!option.price.isZero())
@@ -249,6 +262,7 @@ void StudioPreviewPanel::rebuildRows()
             chip->setOnTap([this, g, id] { change(togglePick(m_selection, g, id, m_defaults)); });
             wrap->addWidget(chip);
         }
+        tellMore(wrap, group.options.size());
         m_rowsColumn->addWidget(row(group.name, group.required, holder));
     }
 
@@ -260,7 +274,7 @@ void StudioPreviewPanel::rebuildRows()
     if (!own.isEmpty()) {
         QWidget *holder = nullptr;
         kit::DashWrapLayout *wrap = chips(&holder);
-        for (const api::ItemOptionOut &option : own) {
+        for (const api::ItemOptionOut &option : own.first(kit::dashRowsShown(own.size()))) {
             QString label = previewLead(rtl) + state::isolate(option.name);
             if (!option.price.isZero())
                 label += QLatin1Char(' ') + format.fmtMoney(option.price, signedPlain);
@@ -270,6 +284,7 @@ void StudioPreviewPanel::rebuildRows()
             chip->setOnTap([this, id] { change(toggleOptional(m_selection, id)); });
             wrap->addWidget(chip);
         }
+        tellMore(wrap, own.size());
         m_rowsColumn->addWidget(
             row(t(QStringLiteral("modeling.preview.itemOptions")), false, holder));
     }
