@@ -457,12 +457,20 @@ void StudioRecipeGrid::buildStep()
 {
     if (!m_building)
         return;
-    if (m_nextRow < 0)
+    // The header and price rows take a rest of their own, as does the cost row with the fit.
+    if (m_nextRow < 0) {
         beginBuild();
+        m_buildTimer->start();
+        return;
+    }
+    if (m_nextRow >= m_rowsShown) {
+        finishBuild();
+        return;
+    }
     const Pass &now = *m_pass;
     const int columns = int(now.shown.size());
     // About as many cells as a frame's budget makes and lays out.
-    constexpr int kCellsABatch = 48;
+    constexpr int kCellsABatch = 24;
     int cells = 0;
     for (; m_nextRow < m_rowsShown && cells < kCellsABatch; ++m_nextRow) {
         const int r = m_nextRow;
@@ -481,11 +489,7 @@ void StudioRecipeGrid::buildStep()
         }
         cells += columns + 1;
     }
-    if (m_nextRow < m_rowsShown) {
-        m_buildTimer->start();
-        return;
-    }
-    finishBuild();
+    m_buildTimer->start();
 }
 
 void StudioRecipeGrid::beginBuild()

@@ -112,8 +112,8 @@ private:
     [[nodiscard]] Pass pass() const;
     // Asks for the grid to be built again from its inputs, once, after the loop has rested.
     void rebuild();
-    // One batch of the build: the header rows first, then rows up to a batch of cells, then the
-    // cost row and the fit.
+    // One batch of the build, each after a rest: the header rows, then rows up to a batch of
+    // cells at a time, then the cost row and the fit.
     void buildStep();
     void beginBuild();
     void finishBuild();

@@ -12,6 +12,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "shell/services.h"
@@ -366,7 +367,7 @@ void StudioModifiersSection::rebuild()
                 shape += line.name + line.quantity + line.unit;
         }
     }
-    if (shape == m_shape && m_cards.size() == m_attachments.size()) {
+    if (shape == m_shape && m_cards.size() == kit::dashRowsShown(m_attachments.size())) {
         fill();
         return;
     }
@@ -376,7 +377,9 @@ void StudioModifiersSection::rebuild()
     for (const Card &card : m_cards)
         delete card.card;
     m_cards.clear();
-    for (int i = 0; i < m_attachments.size(); ++i) {
+    // Groups, options and their details past the cap are kept and handed back, only not drawn.
+    const qsizetype shownGroups = kit::dashRowsShown(m_attachments.size());
+    for (int i = 0; i < shownGroups; ++i) {
         const AttachDraft &d = m_attachments[i];
         Card c;
         auto *card = new StudioCardFrame(false);
@@ -433,12 +436,13 @@ void StudioModifiersSection::rebuild()
         }
         column->addLayout(header);
 
+        const qsizetype shownOptions = kit::dashRowsShown(d.groupOptions.size());
         if (d.groupOptions.isEmpty()) {
             column->addWidget(new StudioHint(t(QStringLiteral("menu.studio.modifiers.noOptions"))));
         } else {
             auto *chips = new QWidget;
             auto *wrap = new kit::DashWrapLayout(chips, 6, 6);
-            for (const AttachOption &option : d.groupOptions) {
+            for (const AttachOption &option : d.groupOptions.first(shownOptions)) {
                 const std::optional<QString> price
                     = option.optionPrice.isPositive()
                           ? std::optional<QString>(format.fmtMoneySigned(option.optionPrice))
@@ -456,6 +460,9 @@ void StudioModifiersSection::rebuild()
                 c.chips.insert(option.optionId, chip);
             }
             column->addWidget(chips);
+            QPointer<QWidget> more;
+            studioTellMore(more, column, d.groupOptions.size(), m_container,
+                           QStringLiteral("studio-group-chips-more"));
         }
 
         addOptionDetails(column, d, c, t, format);
@@ -463,6 +470,8 @@ void StudioModifiersSection::rebuild()
         m_list->addWidget(card);
         m_cards << c;
     }
+    studioTellMore(m_more, m_list, m_attachments.size(), m_container,
+                   QStringLiteral("studio-groups-more"));
     fill();
 }
 
@@ -474,7 +483,8 @@ void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachD
         = std::any_of(d.groupOptions.begin(), d.groupOptions.end(),
                       [](const AttachOption &option) { return !option.optionRecipe.isEmpty(); });
     if (anyRecipe) {
-        for (const AttachOption &option : d.groupOptions) {
+        for (const AttachOption &option :
+             d.groupOptions.first(kit::dashRowsShown(d.groupOptions.size()))) {
             auto *line = new QWidget;
             line->setObjectName(QStringLiteral("studio-option-detail"));
             auto *wrap = new kit::DashWrapLayout(line, 8, 2);

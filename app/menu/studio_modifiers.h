@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -92,6 +93,7 @@ private:
     kit::DashSelect *m_picker;
     kit::DashButton *m_newGroup;
     QList<Card> m_cards;
+    QPointer<QWidget> m_more;
 };
 
 } // namespace velto::menu

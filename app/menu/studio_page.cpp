@@ -176,6 +176,9 @@ void MenuStudioPage::follow()
         stateKey = QStringLiteral("studio|") + t.language() + QLatin1Char('|')
                    + QString::number(canEdit) + QString::number(canEditRecipes)
                    + QString::number(canReadItems);
+    if (stateKey != m_stateKey && stateKey.startsWith(u"studio|") && studioWaits())
+        return;
+    m_studioDue = false;
     if (stateKey != m_stateKey) {
         m_stateKey = stateKey;
         m_scaffold = nullptr;
@@ -187,6 +190,7 @@ void MenuStudioPage::follow()
         m_modifiersSection = nullptr;
         m_mealSection = nullptr;
         m_previewPanel = nullptr;
+        m_sizesFrame = nullptr;
         m_stepsFrame = nullptr;
         m_modifiersFrame = nullptr;
         m_optionsFrame = nullptr;
@@ -267,7 +271,7 @@ void MenuStudioPage::follow()
         m_duplicate->hide();
     else if (m_duplicate && m_duplicate->parentWidget())
         m_duplicate->show();
-    if (m_grid || m_optionsSection) {
+    if (m_scaffold) {
         QList<api::OrgIngredient> ingredients;
         const void *identity = nullptr;
         if (orgId) {
@@ -278,9 +282,10 @@ void MenuStudioPage::follow()
             }
         }
         m_ingredients = ingredients;
+        m_ingredientsRevision = qint64(reinterpret_cast<quintptr>(identity));
         // The answer object changes with every fetch of the catalogue.
         if (m_grid)
-            m_grid->setIngredients(ingredients, qint64(reinterpret_cast<quintptr>(identity)));
+            m_grid->setIngredients(ingredients, m_ingredientsRevision);
         if (m_sizesSection)
             m_sizesSection->setStudio(*m_studio);
         if (m_optionsSection) {
@@ -295,6 +300,26 @@ void MenuStudioPage::follow()
         m_inactive->setVisible(!m_studio->isActive);
     }
     markSections();
+}
+
+bool MenuStudioPage::studioWaits()
+{
+    if (std::exchange(m_studioDue, false))
+        return false;
+    // The studio is built after a rest: the loading state's frame, or the page's entrance,
+    // is painted in a run of its own.
+    if (!m_studioTimer) {
+        m_studioTimer = new QTimer(this);
+        m_studioTimer->setSingleShot(true);
+        m_studioTimer->setInterval(pages::kRestPause);
+        pages::pacedOn(m_studioTimer, this, [this] {
+            m_studioDue = true;
+            follow();
+        });
+    }
+    if (!m_studioTimer->isActive())
+        m_studioTimer->start();
+    return true;
 }
 
 void MenuStudioPage::scrollToTab()
@@ -413,20 +438,6 @@ void MenuStudioPage::buildStudio()
     column->addWidget(m_itemFrame);
     column->addWidget(studioDivider());
 
-    m_sizesSection = new StudioSizesSection(m_container, m_navigator, m_itemId);
-    m_grid = m_sizesSection->grid();
-    m_grid->setOnChanged([this](GridBlocks blocks) { setSizes(std::move(blocks)); });
-    // The route's section has its place once the grid and every section stand.
-    m_grid->setOnBuilt([this] {
-        if (m_answer && built())
-            scrollToTab();
-    });
-    m_sizesFrame = new StudioSection(
-        QStringLiteral("sizes"), t(QStringLiteral("menu.studio.sections.sizesTitle")),
-        t(QStringLiteral("menu.studio.sections.sizesDesc")), unsaved, m_sizesSection, false);
-    column->addWidget(m_sizesFrame);
-    column->addWidget(studioDivider());
-
     column->addSpacing(kit::DashSaveBar::reservedHeight());
     column->addStretch(1);
 
@@ -454,6 +465,32 @@ void MenuStudioPage::queueLaterSections(QVBoxLayout *column)
         = m_container.read(state::tProvider)(QStringLiteral("menu.studio.unsaved"));
     m_sectionColumn = column;
     m_laterSections.clear();
+    // The sizes and their recipe grid stand under the basics, the first piece after the first
+    // frame; the grid then builds its rows a batch a rest.
+    m_laterSections.push_back([this, place, unsaved] {
+        const state::Translator t = m_container.read(state::tProvider);
+        m_sizesSection = new StudioSizesSection(m_container, m_navigator, m_itemId);
+        m_grid = m_sizesSection->grid();
+        m_grid->setOnChanged([this](GridBlocks blocks) { setSizes(std::move(blocks)); });
+        // The route's section has its place once the grid and every section stand.
+        m_grid->setOnBuilt([this] {
+            // The sections waiting for the grid's rows come on, one a rest.
+            if (!m_laterSections.empty() && m_sectionTimer && !m_sectionTimer->isActive())
+                m_sectionTimer->start();
+            if (m_answer && built())
+                scrollToTab();
+        });
+        m_sizesFrame = new StudioSection(
+            QStringLiteral("sizes"), t(QStringLiteral("menu.studio.sections.sizesTitle")),
+            t(QStringLiteral("menu.studio.sections.sizesDesc")), unsaved, m_sizesSection, false);
+        place(m_sizesFrame);
+        place(studioDivider());
+        m_grid->setIngredients(m_ingredients, m_ingredientsRevision);
+        if (m_studio)
+            m_sizesSection->setStudio(*m_studio);
+        if (m_seededId)
+            showSection(studioKeys::sizes);
+    });
     m_laterSections.push_back([this, place, unsaved] {
         const state::Translator t = m_container.read(state::tProvider);
         m_stepsSection = new StudioStepsSection(m_container);
@@ -533,6 +570,10 @@ void MenuStudioPage::buildNextSection()
 {
     if (m_laterSections.empty() || !m_sectionColumn)
         return;
+    // One piece a rest: while the grid builds its rows the sections wait for it, or a section
+    // and a batch of rows would share a run.
+    if (m_grid && !m_grid->built())
+        return;
     const std::function<void()> build = std::move(m_laterSections.back());
     m_laterSections.pop_back();
     build();
@@ -603,9 +644,9 @@ void MenuStudioPage::markSections()
 {
     if (m_itemFrame && m_scaffold) {
         m_itemFrame->setDirty(itemDirty());
-        m_sizesFrame->setDirty(sizesSectionDirty());
         for (auto [frame, dirty] :
-             {std::pair{m_stepsFrame, stepsDirty()}, std::pair{m_modifiersFrame, modifiersDirty()},
+             {std::pair{m_sizesFrame, sizesSectionDirty()}, std::pair{m_stepsFrame, stepsDirty()},
+              std::pair{m_modifiersFrame, modifiersDirty()},
               std::pair{m_optionsFrame, optionsDirty()}})
             if (frame)
                 frame->setDirty(dirty);

@@ -104,7 +104,8 @@ public:
     [[nodiscard]] StudioModifiersSection *modifiersSection() const { return m_modifiersSection; }
     [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
     [[nodiscard]] StudioPreviewPanel *previewPanel() const { return m_previewPanel; }
-    // Whether the studio stands with every section (they come over the first turns).
+    // Whether the studio stands with every section (they come over the first rests: the sizes and
+    // their grid, then the sections below them).
     [[nodiscard]] bool built() const;
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
@@ -120,6 +121,8 @@ private:
                                       platform::ProviderContainer *container, QString itemId);
 
     void scrollToTab();
+    // Whether the studio's build waits for the rest after its answer (it then follows again).
+    [[nodiscard]] bool studioWaits();
     void seed(const api::StudioAggregate &answer, bool fresh);
     void seedArabicDescription(const QString &text);
     void buildStudio();
@@ -183,8 +186,12 @@ private:
     QPointer<QVBoxLayout> m_sectionColumn;
     std::vector<std::function<void()>> m_laterSections;
     QTimer *m_sectionTimer = nullptr;
+    // The studio's build waits for a rest after its answer.
+    QTimer *m_studioTimer = nullptr;
+    bool m_studioDue = false;
     // The catalogue's ingredients as last read, for the options built after it.
     QList<api::OrgIngredient> m_ingredients;
+    qint64 m_ingredientsRevision = 0;
 };
 
 } // namespace velto::menu

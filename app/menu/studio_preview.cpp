@@ -3,6 +3,8 @@
 #include "menu/menu_controls.h"
 #include "menu/studio_sections.h"
 
+#include "pages/paced_timer.h"
+
 #include "state/errors/request_error.h"
 
 #include "kit/buttons.h"
@@ -11,6 +13,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
+#include "kit/more_row.h"
 #include "state/format/dash_format.h"
 #include "state/format/size_names.h"
 #include "state/i18n/providers.h"
@@ -79,6 +82,20 @@ StudioPreviewPanel::StudioPreviewPanel(platform::ProviderContainer &container,
     QObject::connect(&m_debounce, &QTimer::timeout, this, [this] {
         computeKey();
         apply();
+    });
+    m_present.setSingleShot(true);
+    m_present.setInterval(pages::kRestPause);
+    pages::pacedOn(&m_present, this, [this] {
+        if (m_last)
+            showAnswer(*m_last, m_presentReloading);
+    });
+    m_adopt.setSingleShot(true);
+    m_adopt.setInterval(pages::kRestPause);
+    pages::pacedOn(&m_adopt, this, [this] {
+        m_adopting = false;
+        m_defaults = m_adoptedDefaults;
+        rebuildRows();
+        schedule();
     });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -185,6 +202,16 @@ void StudioPreviewPanel::rebuildRows()
         *holder = new QWidget;
         return new kit::DashWrapLayout(*holder, 8, 8);
     };
+    // The chips of a choice past the cap are told at the end of its row; a tap picks from the
+    // shown ones.
+    const auto tellMore = [&](kit::DashWrapLayout *wrap, qsizetype count) {
+        const qsizetype shown = kit::dashRowsShown(count);
+        if (shown < count) {
+            auto *more = new kit::DashMoreRow(state::moreRowsText(format, t, count - shown));
+            more->setObjectName(QStringLiteral("preview-chips-more"));
+            wrap->addWidget(more);
+        }
+    };
 
     QList<api::SizeOut> sizes;
     for (const api::SizeOut &size : m_studio.sizes) {
@@ -199,7 +226,7 @@ void StudioPreviewPanel::rebuildRows()
         const std::optional<QString> shown
             = m_selection.size ? m_selection.size
                                : (m_last ? m_last->sizeLabel : std::optional<QString>());
-        for (const api::SizeOut &size : sizes) {
+        for (const api::SizeOut &size : sizes.first(kit::dashRowsShown(sizes.size()))) {
             auto *chip
                 = new kit::DashChoiceChip(state::sizeName(t, size.label), shown == size.label);
             chip->setObjectName(QStringLiteral("preview-size-") + size.label);
@@ -211,14 +238,16 @@ void StudioPreviewPanel::rebuildRows()
             });
             wrap->addWidget(chip);
         }
+        tellMore(wrap, sizes.size());
         m_rowsColumn->addWidget(row(t(QStringLiteral("modeling.preview.size")), false, holder));
     }
 
-    for (const PreviewGroup &group : m_groups) {
+    for (const PreviewGroup &group : m_groups.first(kit::dashRowsShown(m_groups.size()))) {
         QWidget *holder = nullptr;
         kit::DashWrapLayout *wrap = chips(&holder);
         const QStringList picked = pickedIn(m_selection, group.id, m_defaults);
-        for (const PreviewOption &option : group.options) {
+        for (const PreviewOption &option :
+             group.options.first(kit::dashRowsShown(group.options.size()))) {
             // The name first in the page's reading order, whatever its script.
             QStringList parts{previewLead(rtl) + state::isolate(option.name)};
             if (!option.price.isZero())
@@ -233,6 +262,7 @@ void StudioPreviewPanel::rebuildRows()
             chip->setOnTap([this, g, id] { change(togglePick(m_selection, g, id, m_defaults)); });
             wrap->addWidget(chip);
         }
+        tellMore(wrap, group.options.size());
         m_rowsColumn->addWidget(row(group.name, group.required, holder));
     }
 
@@ -244,7 +274,7 @@ void StudioPreviewPanel::rebuildRows()
     if (!own.isEmpty()) {
         QWidget *holder = nullptr;
         kit::DashWrapLayout *wrap = chips(&holder);
-        for (const api::ItemOptionOut &option : own) {
+        for (const api::ItemOptionOut &option : own.first(kit::dashRowsShown(own.size()))) {
             QString label = previewLead(rtl) + state::isolate(option.name);
             if (!option.price.isZero())
                 label += QLatin1Char(' ') + format.fmtMoney(option.price, signedPlain);
@@ -254,6 +284,7 @@ void StudioPreviewPanel::rebuildRows()
             chip->setOnTap([this, id] { change(toggleOptional(m_selection, id)); });
             wrap->addWidget(chip);
         }
+        tellMore(wrap, own.size());
         m_rowsColumn->addWidget(
             row(t(QStringLiteral("modeling.preview.itemOptions")), false, holder));
     }
@@ -332,16 +363,10 @@ void StudioPreviewPanel::apply()
         for (const auto &[group, option] : answer.value()->defaults)
             defaults.insert(group, option);
         if (defaults != m_defaults && !m_adopting) {
+            // The rows are made again after a rest, not in the run that showed the answer.
             m_adopting = true;
-            QPointer<StudioPreviewPanel> self(this);
-            QTimer::singleShot(0, this, [self, defaults] {
-                if (!self)
-                    return;
-                self->m_adopting = false;
-                self->m_defaults = defaults;
-                self->rebuildRows();
-                self->schedule();
-            });
+            m_adoptedDefaults = defaults;
+            m_adopt.start();
         } else if (firstAnswer && !m_selection.size) {
             // The size the service chose shows as picked.
             rebuildRows();
@@ -356,6 +381,7 @@ void StudioPreviewPanel::apply()
                 delete item;
             }
             m_price = nullptr;
+            m_reloading = nullptr;
             state::TranslateOptions options;
             options.args["error"] = state::requestErrorText(answer.error(), t).toStdString();
             m_error = previewText(t(QStringLiteral("modeling.preview.error"), options),
@@ -376,13 +402,18 @@ void StudioPreviewPanel::apply()
                 delete item;
             }
             m_price = nullptr;
+            m_reloading = nullptr;
             m_error = nullptr;
             m_resultColumn->addWidget(kit::dashSkeleton(192, 20, 6));
             m_resultColumn->addWidget(kit::dashSkeleton(std::nullopt, 64, 8));
         }
         return;
     }
-    showAnswer(*m_last, reloading && !answer.hasError());
+    // An answer's rows are made after a rest, not in the run that built the panel or took the
+    // answer.
+    m_presentReloading = reloading && !answer.hasError();
+    if (!m_present.isActive())
+        m_present.start();
 }
 
 void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool reloading)
@@ -397,7 +428,8 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
         = state::ltr(priceLine(answer.price, answer.quantity, [&](state::Piastres amount) {
               return format.fmtMoney(amount, plain);
           }));
-    QString shape = line + QString::number(reloading);
+    // Asking again shows as a mark beside the line: the rest stands as it is.
+    QString shape = line;
     for (const api::PreviewDeduction &deduction : answer.deductions)
         shape += deduction.name + QString::number(deduction.quantity) + deduction.unit
                  + QString::number(deduction.skipped) + deduction.source
@@ -406,8 +438,11 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
              + QString::number(answer.cost.marginPct.value_or(-1));
     for (const api::ResolveWarning &warning : answer.warnings)
         shape += warning.rule + warning.message;
-    if (shape == m_shownShape)
+    if (shape == m_shownShape) {
+        if (m_reloading)
+            m_reloading->setVisible(reloading);
         return;
+    }
     m_shownShape = shape;
     while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
         delete item->widget();
@@ -422,11 +457,10 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     m_price = previewText(line, colors.text, design::DashType::monoMedium().font());
     m_price->setObjectName(QStringLiteral("preview-price-line"));
     priceLineBox->addWidget(m_price);
-    if (reloading) {
-        auto *busy = new QLabel(QStringLiteral("…"));
-        busy->setObjectName(QStringLiteral("preview-reloading"));
-        priceLineBox->addWidget(busy);
-    }
+    m_reloading = new QLabel(QStringLiteral("…"));
+    m_reloading->setObjectName(QStringLiteral("preview-reloading"));
+    m_reloading->setVisible(reloading);
+    priceLineBox->addWidget(m_reloading);
     priceLineBox->addStretch(1);
     m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.price")), false, priceBox));
 

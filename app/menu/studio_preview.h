@@ -33,8 +33,11 @@ public:
     [[nodiscard]] const PreviewSelection &selection() const { return m_selection; }
     [[nodiscard]] const PreviewDefaults &defaults() const { return m_defaults; }
     [[nodiscard]] const PreviewKey &queryKey() const { return m_key; }
-    // A change waits for its pause, or defaults wait to be adopted.
-    [[nodiscard]] bool pending() const { return m_debounce.isActive() || m_adopting; }
+    // A change waits for its pause, defaults wait to be adopted or an answer to be shown.
+    [[nodiscard]] bool pending() const
+    {
+        return m_debounce.isActive() || m_adopting || m_present.isActive();
+    }
     [[nodiscard]] QLabel *priceLabel() const { return m_price; }
     [[nodiscard]] QWidget *errorLabel() const { return m_error; }
     [[nodiscard]] QWidget *rowsBox() const { return m_rows; }
@@ -64,6 +67,12 @@ private:
     PreviewKey m_key;
     std::optional<api::PreviewResponse> m_last;
     QTimer m_debounce;
+    // The last answer, shown after a rest.
+    QTimer m_present;
+    bool m_presentReloading = false;
+    // The answer's defaults, taken into the rows after a rest.
+    QTimer m_adopt;
+    PreviewDefaults m_adoptedDefaults;
     bool m_adopting = false;
     bool m_wide = true;
     QString m_shownShape;
@@ -74,6 +83,7 @@ private:
     QWidget *m_result;
     QVBoxLayout *m_resultColumn;
     QLabel *m_price = nullptr;
+    QLabel *m_reloading = nullptr;
     QLabel *m_error = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "kit/select.h"
 #include "kit/uploader.h"
@@ -79,6 +80,20 @@ private:
 };
 
 } // namespace
+
+void studioTellMore(QPointer<QWidget> &slot, QBoxLayout *layout, qsizetype count,
+                    platform::ProviderContainer &container, const QString &name)
+{
+    delete slot;
+    const qsizetype shown = kit::dashRowsShown(count);
+    if (shown < count) {
+        slot = new kit::DashMoreRow(state::moreRowsText(container.read(state::formatProvider),
+                                                        container.read(state::tProvider),
+                                                        count - shown));
+        slot->setObjectName(name);
+        layout->addWidget(slot);
+    }
+}
 
 StudioHint::StudioHint(const QString &text, QWidget *parent)
     : kit::DashLabel(text, parent)
@@ -711,11 +726,15 @@ void StudioOptionsSection::rebuild()
     for (const RowWidgets &widgets : m_widgets)
         delete widgets.row;
     m_widgets.clear();
-    for (int i = 0; i < m_rows.size(); ++i) {
+    // The rows past the cap are kept and handed back with every edit, only not drawn.
+    const qsizetype shown = kit::dashRowsShown(m_rows.size());
+    for (int i = 0; i < shown; ++i) {
         RowWidgets w = buildRow(i, t);
         m_list->addWidget(w.row);
         m_widgets << w;
     }
+    studioTellMore(m_more, m_list, m_rows.size(), m_container,
+                   QStringLiteral("studio-options-more"));
     m_add->setVisible(!m_readOnly);
     fill();
 }

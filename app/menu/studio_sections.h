@@ -50,6 +50,12 @@ class FormDraft;
 
 namespace velto::menu {
 
+// The line under a list cut at the kit's row cap (kit::dashRowsShown), telling how many of
+// `count` rows have no widget: made anew in `slot` at the end of `layout`, none (and the old one
+// gone) under the cap.
+void studioTellMore(QPointer<QWidget> &slot, QBoxLayout *layout, qsizetype count,
+                    platform::ProviderContainer &container, const QString &name);
+
 // A short muted hint line.
 class StudioHint : public kit::DashLabel
 {
@@ -241,6 +247,7 @@ private:
     QList<RowWidgets> m_widgets;
     QLabel *m_empty;
     StudioDashedAdd *m_add;
+    QPointer<QWidget> m_more;
 };
 
 } // namespace velto::menu

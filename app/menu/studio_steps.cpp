@@ -13,6 +13,7 @@
 #include "kit/foundation/wrap_layout.h"
 #include "kit/icon.h"
 #include "kit/lottie.h"
+#include "kit/more_row.h"
 #include "kit/overlays.h"
 #include "state/data/query_cache.h"
 #include "state/i18n/providers.h"
@@ -447,7 +448,7 @@ void StudioStepsSection::rebuild()
     QString shape = QStringLiteral("%1|%2|").arg(m_readOnly).arg(m_wide);
     for (const StepDraft &step : m_steps)
         shape += step.kind == kStepPreset ? QStringLiteral("p") : QStringLiteral("c");
-    if (shape == m_shape && m_cards.size() == m_steps.size()) {
+    if (shape == m_shape && m_cards.size() == kit::dashRowsShown(m_steps.size())) {
         fill();
         return;
     }
@@ -457,7 +458,9 @@ void StudioStepsSection::rebuild()
     for (const Card &card : m_cards)
         delete card.card;
     m_cards.clear();
-    for (int i = 0; i < m_steps.size(); ++i) {
+    // The steps past the cap are kept, moved with the rest and handed back, only not drawn.
+    const qsizetype shown = kit::dashRowsShown(m_steps.size());
+    for (int i = 0; i < shown; ++i) {
         const bool preset = m_steps[i].kind == kStepPreset;
         Card c;
         auto *frame = new StudioCardFrame(true);
@@ -565,6 +568,8 @@ void StudioStepsSection::rebuild()
         m_list->addWidget(frame);
         m_cards << c;
     }
+    studioTellMore(m_more, m_list, m_steps.size(), m_container,
+                   QStringLiteral("studio-steps-more"));
     m_buttons->setVisible(!m_readOnly);
     fill();
 }

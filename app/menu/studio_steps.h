@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -118,6 +119,7 @@ private:
     kit::DashButton *m_library;
     kit::DashButton *m_custom;
     QList<Card> m_cards;
+    QPointer<QWidget> m_more;
 };
 
 // The library of presets as a modal dialog (768 wide); it finishes with the chosen step as a

@@ -6,9 +6,12 @@
 #include "kit/foundation/popover.h"
 #include "kit/foundation/styled_label.h"
 #include "kit/foundation/wrap_layout.h"
+#include "kit/more_row.h"
 #include "kit/select.h"
 #include "state/catalog/menu_items.h"
+#include "state/format/dash_format.h"
 #include "state/i18n/providers.h"
+#include "state/scope/state.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -64,6 +67,7 @@ EligibleItemsControl::EligibleItemsControl(platform::ProviderContainer &containe
     m_chips->setObjectName(QStringLiteral("spl-chips"));
     new kit::DashWrapLayout(m_chips, 8, 8);
     column->addWidget(m_chips);
+    m_moreColumn = column;
     update();
 }
 
@@ -137,8 +141,10 @@ void EligibleItemsControl::showChips()
     const QString chipsFor = t.language()
                              + (m_enabled ? QStringLiteral("|on|") : QStringLiteral("|off|"))
                              + m_ids.join(QLatin1Char(','));
+    // The first chosen items have chips; the rest are told in one line and stay chosen.
+    const qsizetype shown = kit::dashRowsShown(m_ids.size());
     if (chipsFor == m_chipsFor) {
-        for (const QString &id : m_ids) {
+        for (const QString &id : m_ids.first(shown)) {
             const QString name = staffPoolItemName(m_items, id);
             if (auto *label = m_chips->findChild<QLabel *>(QStringLiteral("spl-chip-name-") + id))
                 label->setText(name);
@@ -152,7 +158,16 @@ void EligibleItemsControl::showChips()
     for (QWidget *chip : m_chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         delete chip;
     m_chips->setVisible(!m_ids.isEmpty());
-    for (const QString &id : m_ids) {
+    delete m_more;
+    if (shown < m_ids.size()) {
+        m_more = new kit::DashMoreRow(
+            state::moreRowsText(m_watcher.container().read(state::formatProvider), t,
+                                m_ids.size() - shown),
+            this);
+        m_more->setObjectName(QStringLiteral("spl-chips-more"));
+        m_moreColumn->addWidget(m_more);
+    }
+    for (const QString &id : m_ids.first(shown)) {
         const QString name = staffPoolItemName(m_items, id);
         auto *chip = new ItemChip(m_chips);
         chip->setObjectName(QStringLiteral("spl-chip-") + id);

@@ -1,6 +1,7 @@
 // The staff drinks' eligible items: a trigger with the count chosen opening a searchable list of
 // the organisation's menu items (a tap adds or removes one), and a chip per chosen item, in the
-// order chosen, whose button removes it. The item names come from the one menu items read.
+// order chosen, whose button removes it; past the kit's row cap the rest are told in one line. The
+// item names come from the one menu items read.
 #pragma once
 
 #include "settings/data/staff_pool.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace velto::kit {
 class DashButton;
@@ -53,6 +55,9 @@ private:
     kit::DashButton *m_trigger = nullptr;
     kit::DashPopover *m_popover = nullptr;
     QWidget *m_chips = nullptr;
+    // Under the chips: how many chosen items have none.
+    QPointer<QWidget> m_more;
+    QVBoxLayout *m_moreColumn = nullptr;
     std::optional<QString> m_shape;
     QString m_chipsFor; // the language, whether on, and the ids the chips were made for
 };

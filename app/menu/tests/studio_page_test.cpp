@@ -643,7 +643,9 @@ TEST(MenuStudioPage, SectionsBuiltLateKeepTyping)
     auto *page = new MenuStudioPage(*h.container, h.navigator, h.itemId);
     h.window.setCentralWidget(page);
     h.window.show();
-    ASSERT_NE(page->grid(), nullptr);
+    // The sizes and their grid come a rest after the basics; the sections below wait for the
+    // grid's rows.
+    ASSERT_TRUE(testing::until([&] { return page->grid() != nullptr; }));
     EXPECT_EQ(page->stepsSection(), nullptr);
     EXPECT_EQ(page->previewPanel(), nullptr);
     const SizeBlock *regular = nullptr;

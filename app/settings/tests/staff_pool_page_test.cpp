@@ -9,6 +9,7 @@
 
 #include "kit/buttons.h"
 #include "kit/foundation/popover.h"
+#include "kit/more_row.h"
 #include "kit/page.h"
 #include "kit/save_bar.h"
 #include "state/forms/form_draft.h"
@@ -385,6 +386,50 @@ TEST(StaffPoolPageTest, AUserWithoutEitherRightIsRefused)
     EXPECT_FALSE(h.page->form());
     EXPECT_TRUE(h.page->findChild<QWidget *>(QStringLiteral("spl-restricted")));
     EXPECT_TRUE(h.sent(QStringLiteral("GET"), QStringLiteral("/staff-pool/settings")).empty());
+}
+
+// More chosen drinks than a list of widgets shows: the first have chips, the rest are told in one
+// line, and a chip's removal hands back every other choice, those without a chip too.
+TEST(StaffPoolPageTest, ChosenDrinksPastTheCapAreToldAndKept)
+{
+    StaffPoolHarness h;
+    StaffPoolSettingsForm *form = h.open();
+    ASSERT_TRUE(form);
+    EligibleItemsControl *control = form->items();
+    QStringList ids;
+    for (int i = 0; i < 120; ++i)
+        ids << QStringLiteral("drink-%1").arg(i);
+    QStringList handed;
+    control->setOnChanged([&handed](const QStringList &chosen) { handed = chosen; });
+    control->setSelected(ids);
+    settle();
+    QWidget *chips = form->findChild<QWidget *>(QStringLiteral("spl-chips"));
+    ASSERT_TRUE(chips);
+    EXPECT_EQ(chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(),
+              kit::kDashRowsShownAtMost);
+    auto *more = form->findChild<kit::DashMoreRow *>(QStringLiteral("spl-chips-more"));
+    ASSERT_TRUE(more);
+    EXPECT_TRUE(more->text().contains(QStringLiteral("70"))) << more->text().toStdString();
+    EXPECT_EQ(control->selected(), ids);
+
+    auto *remove = form->findChild<kit::DashButton *>(QStringLiteral("spl-chip-remove-drink-3"));
+    ASSERT_TRUE(remove);
+    remove->activate();
+    settle();
+    QStringList rest = ids;
+    rest.removeAll(QStringLiteral("drink-3"));
+    EXPECT_EQ(handed, rest);
+    EXPECT_EQ(chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(),
+              kit::kDashRowsShownAtMost);
+    more = form->findChild<kit::DashMoreRow *>(QStringLiteral("spl-chips-more"));
+    ASSERT_TRUE(more);
+    EXPECT_TRUE(more->text().contains(QStringLiteral("69"))) << more->text().toStdString();
+
+    // Back under the cap: every choice has its chip and no line tells of more.
+    control->setSelected(ids.first(3));
+    settle();
+    EXPECT_EQ(chips->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 3);
+    EXPECT_FALSE(form->findChild<kit::DashMoreRow *>(QStringLiteral("spl-chips-more")));
 }
 
 } // namespace
