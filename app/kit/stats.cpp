@@ -480,8 +480,15 @@ void DashStatCard::setSpec(DashStatCardSpec spec)
         return;
     }
     if (!sameParts(old, m_spec)) {
+        // The new parts show with their holder, in one pass: each part shown on its own asked
+        // the window system where the pointer is, a round trip per part.
+        const bool shown = m_content->isVisible();
+        if (shown)
+            m_content->hide();
         clearParts();
         buildParts();
+        if (shown)
+            m_content->show();
         return;
     }
     m_card->setSemanticLabel(m_spec.label);

@@ -458,7 +458,11 @@ private:
                         menu->controller()->close();
                     cell->setObjectName(cellName);
                 }
-                menu->setItems(m_spec.rowMenu(shown));
+                // Made when the menu opens, for the row the cell shows then.
+                menu->setItemsSource([this, row] {
+                    const Row *at = this->row(row);
+                    return at ? m_spec.rowMenu(*at) : std::vector<kit::DashMenuItem>();
+                });
             },
             60);
     }

@@ -129,20 +129,35 @@ void DashOverlayEntry::relayout()
             shown.moveCenter(place.center());
         }
     }
+    const QRect before = m_surface->geometry();
     m_surface->setGeometry(shown);
     if (m_options.passOutsideClicks)
         maskToSurface(shown);
-    update();
+    // Once painted whole at this size, only where the surface and its shadows were and are now
+    // changes: the barrier elsewhere is as it was, and a whole update repainted the page under it
+    // for every frame of a slide.
+    const int margin = shadowReach();
+    if (m_paintedSize == size())
+        update(QRegion(before.adjusted(-margin, -margin, margin, margin))
+               | QRegion(shown.adjusted(-margin, -margin, margin, margin)));
+    else
+        update();
+    m_paintedSize = size();
 }
 
-void DashOverlayEntry::maskToSurface(const QRect &shown)
+int DashOverlayEntry::shadowReach() const
 {
     double reach = 0;
     for (const design::VeltoShadow &shadow : m_options.shadows)
         reach = std::max(reach,
                          shadow.blurRadius / 2 + std::abs(shadow.spread)
                              + std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())));
-    const int margin = int(std::ceil(reach));
+    return int(std::ceil(reach));
+}
+
+void DashOverlayEntry::maskToSurface(const QRect &shown)
+{
+    const int margin = shadowReach();
     setMask(QRegion(shown.adjusted(-margin, -margin, margin, margin)));
     if (auto *layer = qobject_cast<DashOverlayLayer *>(parentWidget()))
         layer->refreshMask();

@@ -72,6 +72,7 @@ private:
     friend class DashOverlayLayer;
     // Where a press that passes outside clicks stays with the entry: its surface and shadows.
     void maskToSurface(const QRect &shown);
+    [[nodiscard]] int shadowReach() const;
 
     QPointer<QWidget> m_surface;
     DashOverlayOptions m_options;
@@ -81,6 +82,8 @@ private:
     std::optional<QRect> m_placed;
     QSize m_placedHost;
     bool m_placedLoading = false;
+    // The size the entry was last updated whole at.
+    QSize m_paintedSize;
 };
 
 class DashOverlayLayer : public QWidget

@@ -505,6 +505,8 @@ DashMenu::DashMenu(QWidget *anchor, std::vector<DashMenuItem> items,
 
 QWidget *DashMenu::buildContent(DashPopoverController *controller)
 {
+    if (m_source)
+        m_items = m_source();
     auto *scroll = new MenuScroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -147,13 +147,25 @@ public:
     DashMenu(QWidget *anchor, std::vector<DashMenuItem> items,
              DashPopoverController *controller = nullptr);
 
-    void setItems(std::vector<DashMenuItem> items) { m_items = std::move(items); }
+    void setItems(std::vector<DashMenuItem> items)
+    {
+        m_items = std::move(items);
+        m_source = nullptr;
+    }
+    // The items made each time the menu opens, for a menu that may never open (a list row's):
+    // made for every row, they cost each list answer a menu per row.
+    void setItemsSource(std::function<std::vector<DashMenuItem>()> source)
+    {
+        m_source = std::move(source);
+    }
+    // The items given, or those made at the last open.
     [[nodiscard]] const std::vector<DashMenuItem> &items() const { return m_items; }
 
 private:
     QWidget *buildContent(DashPopoverController *controller);
 
     std::vector<DashMenuItem> m_items;
+    std::function<std::vector<DashMenuItem>()> m_source;
 };
 
 } // namespace velto::kit

@@ -268,6 +268,54 @@ TEST(Overlays, ARepaintInsideASidePanelLeavesTheBarrierUnderIt)
     velto::design::DashMotion::setReduced(false);
 }
 
+// A panel sliding in repaints where it was and is: the page under the barrier away from its
+// path is not painted again for every frame of the slide.
+TEST(Overlays, ASlidingPanelLeavesThePageAwayFromItsPathUnpainted)
+{
+    class PaintCount : public QObject
+    {
+    public:
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    OverlayWindow w(1200);
+    auto *far = new QWidget(&w.window);
+    far->setGeometry(0, 0, 300, 300);
+    far->show();
+    showDashSidePanel(
+        &w.window,
+        [](DashOverlayRoute *) {
+            auto *box = new QWidget;
+            box->setMinimumSize(100, 100);
+            return box;
+        },
+        480);
+    DashOverlayEntry *entry = w.layer()->top();
+    ASSERT_TRUE(entry->transition());
+    entry->transition()->pause();
+    entry->transition()->setCurrentTime(0);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+    PaintCount page;
+    far->installEventFilter(&page);
+    PaintCount barrier;
+    entry->installEventFilter(&barrier);
+    for (const int at : {80, 160, 240, 320}) {
+        entry->transition()->setCurrentTime(at);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // The barrier follows the panel; the page's corner far from it stays as it was painted.
+    EXPECT_GT(barrier.paints, 0);
+    EXPECT_EQ(page.paints, 0);
+}
+
 // A message appearing in a dialog under the pointer re-centred it, so Save moved under the
 // pointer: the edge nearer the pointer stays. A new window size centres it again.
 TEST(Overlays, ADialogKeepsStillUnderThePointerAsItGrows)

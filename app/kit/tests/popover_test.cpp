@@ -350,6 +350,43 @@ TEST(Menu, CheckRowsKeepOpenAndDisabledRows)
     EXPECT_FALSE(menu.controller()->isOpen());
 }
 
+// A menu given a source makes its rows as it opens, each open from what the source says then;
+// nothing is made for a menu that never opens, and items given later replace the source.
+TEST(Menu, ASourcesRowsAreMadeAtEachOpen)
+{
+    Harness h;
+    int made = 0;
+    QString label = QStringLiteral("First");
+    DashMenu menu(h.anchor, {});
+    menu.setItemsSource([&] {
+        ++made;
+        DashMenuItem item;
+        item.label = label;
+        item.onTap = [] {};
+        return std::vector<DashMenuItem>{item};
+    });
+    EXPECT_EQ(made, 0);
+    const auto openedLabels = [&] {
+        menu.controller()->open();
+        QStringList labels;
+        if (QWidget *surface = menu.surface())
+            for (auto *row : surface->findChildren<DashPressable *>())
+                labels << row->accessibleName();
+        menu.controller()->close();
+        QApplication::processEvents();
+        return labels;
+    };
+    EXPECT_EQ(openedLabels(), QStringList{QStringLiteral("First")});
+    label = QStringLiteral("Second");
+    EXPECT_EQ(openedLabels(), QStringList{QStringLiteral("Second")});
+    EXPECT_EQ(made, 2);
+    DashMenuItem given;
+    given.label = QStringLiteral("Given");
+    menu.setItems({given});
+    EXPECT_EQ(openedLabels(), QStringList{QStringLiteral("Given")});
+    EXPECT_EQ(made, 2);
+}
+
 TEST(ExportButton, PlainMenuAndDisabled)
 {
     Harness h;
