@@ -1263,8 +1263,7 @@ TEST(PurchasingPage, AReorderLinesUnitIsAWordBesideEachFigure)
         for (const auto &[name, number] : {std::pair{"reorder-on-hand-milk", "0"},
                                            std::pair{"reorder-suggested-milk", "12.5"}}) {
             SCOPED_TRACE(name);
-            auto *figure = dynamic_cast<kit::OnHandFigure *>(
-                h.page->findChild<QWidget *>(QString::fromLatin1(name)));
+            auto *figure = h.page->findChild<kit::OnHandFigure *>(QString::fromLatin1(name));
             ASSERT_TRUE(figure);
             EXPECT_EQ(kit::dashFigureInner(figure->figure()), QString::fromLatin1(number));
             EXPECT_EQ(figure->unit(), row.unit);

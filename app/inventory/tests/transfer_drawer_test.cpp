@@ -136,7 +136,7 @@ TEST(TransferDrawer, AReceivedTransferShowsWhatArrivedTheDifferenceAndTheTransit
     for (const auto &[name, number] :
          {std::pair{"transfer-line-sent-l1", "10"}, std::pair{"transfer-line-got-l1", "9.5"}}) {
         SCOPED_TRACE(name);
-        auto *figure = dynamic_cast<kit::OnHandFigure *>(h.named(QString::fromLatin1(name)));
+        auto *figure = h.window.findChild<kit::OnHandFigure *>(QString::fromLatin1(name));
         ASSERT_TRUE(figure);
         EXPECT_EQ(kit::dashFigureInner(figure->figure()), QString::fromLatin1(number));
         EXPECT_EQ(figure->unit(), QStringLiteral("ml"));
