@@ -231,10 +231,14 @@ void LinksEditor::buildLines()
     // One part a frame: together they would hold the page's first frame back.
     switch (m_parts++) {
     case 0:
+        // The preview's page is made after the first frame too: a frame of its own first, or
+        // its first paint and the buttons' making stood in one turn.
+        break;
+    case 1:
         m_items = new pages::FormLines(*form(), linksKeys::items, m_t, itemsSpec());
         m_items->setEditable(m_editable);
         break;
-    case 1:
+    case 2:
         m_socialsCard->show();
         break;
     default:
