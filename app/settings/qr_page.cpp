@@ -432,13 +432,19 @@ void QrPage::generate(QrKind kind)
 {
     if (!available(kind))
         return;
-    if (kind == QrKind::BranchOrderInMall && m_placeForm && !m_placeForm->submit())
-        return;
     const auto key = keyFor(kind);
     if (!key)
         return;
-    if (kind == QrKind::BranchOrderInMall)
+    // The place is checked on its draft, so a press that comes before the card is made (from
+    // code, not the window) meets the same check; the card shows the refusals once it is made.
+    if (kind == QrKind::BranchOrderInMall) {
+        if (!m_place.beginSubmit()) {
+            if (m_placeForm && !m_place.submitting())
+                m_placeForm->focusFirstError();
+            return;
+        }
         m_place.submitSucceeded();
+    }
     m_busy = kind;
     m_answers.erase(kind);
     m_errors.erase(kind);

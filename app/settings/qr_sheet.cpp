@@ -15,6 +15,8 @@
 #include <QPdfWriter>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace velto::settings {
 
@@ -36,6 +38,52 @@ QFont sheetFont()
     font.setWeight(QFont::Bold);
     font.setPointSizeF(kLabelPoints);
     return font;
+}
+
+// Whether the image holds only opaque black and white, and whether its bits are inverted (a set
+// bit black); images of one bit a pixel answer from their two colours.
+std::optional<bool> blackAndWhiteFlip(const QImage &image)
+{
+    constexpr QRgb black = 0xff000000;
+    constexpr QRgb white = 0xffffffff;
+    if (image.depth() != 1)
+        return std::nullopt;
+    const QList<QRgb> table = image.colorTable();
+    if (table.size() != 2 || (table[0] != black && table[0] != white)
+        || (table[1] != black && table[1] != white))
+        return std::nullopt;
+    return table[1] == black;
+}
+
+// Each pixel of a one-bit image made a square of `blocks` pixels, a set bit white.
+QImage blownUpBits(const QImage &source, int blocks, bool flip)
+{
+    QImage out(source.width() * blocks, source.height() * blocks, QImage::Format_Mono);
+    out.setColorTable({0xff000000, 0xffffffff});
+    const auto sourceBytes = std::size_t((source.width() + 7) / 8);
+    const auto outBytes = std::size_t((out.width() + 7) / 8);
+    const uchar *previous = nullptr;
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar *row = source.constScanLine(y);
+        uchar *first = out.scanLine(y * blocks);
+        // A code repeats each row of modules over many pixel rows: expand each distinct row once.
+        if (previous && std::memcmp(row, previous, sourceBytes) == 0) {
+            std::memcpy(first, out.constScanLine(y * blocks - 1), outBytes);
+        } else {
+            std::memset(first, 0, outBytes);
+            for (int x = 0; x < source.width(); ++x) {
+                const bool set = ((row[x >> 3] >> (7 - (x & 7))) & 1) != flip;
+                if (!set)
+                    continue;
+                for (int bit = x * blocks; bit < (x + 1) * blocks; ++bit)
+                    first[bit >> 3] |= uchar(0x80 >> (bit & 7));
+            }
+        }
+        for (int copy = 1; copy < blocks; ++copy)
+            std::memcpy(out.scanLine(y * blocks + copy), first, outBytes);
+        previous = row;
+    }
+    return out;
 }
 
 void paintTile(QPainter &painter, const QrSheetCell &cell, const QrSheetEntry &entry,
@@ -60,19 +108,25 @@ void paintTile(QPainter &painter, const QrSheetCell &cell, const QrSheetEntry &e
         const QRectF target(cell.image.center().x() - fitted.width() / 2,
                             cell.image.center().y() - fitted.height() / 2, fitted.width(),
                             fitted.height());
-        // Each module made a whole block of pixels before it is placed: a reader that scales
-        // the image by an odd factor then still finds square modules with sharp edges.
-        const int blocks = std::max(1, int(std::ceil(kSharpSide / std::max(1, raster.width()))));
-        painter.drawImage(target, blocks == 1
-                                      ? raster
-                                      : raster.scaled(raster.size() * blocks, Qt::KeepAspectRatio,
-                                                      Qt::FastTransformation));
+        painter.drawImage(target, raster);
     }
     painter.setPen(Qt::black);
     painter.drawText(cell.label, Qt::AlignCenter, entry.label);
 }
 
 } // namespace
+
+QImage qrSheetRaster(const QImage &decoded)
+{
+    if (decoded.isNull())
+        return decoded;
+    const int blocks = std::max(1, int(std::ceil(kSharpSide / std::max(1, decoded.width()))));
+    if (const auto flip = blackAndWhiteFlip(decoded))
+        return blownUpBits(decoded, blocks, *flip);
+    return blocks == 1 ? decoded
+                       : decoded.scaled(decoded.size() * blocks, Qt::KeepAspectRatio,
+                                        Qt::FastTransformation);
+}
 
 std::vector<QrSheetCell> qrSheetLayout(int count, bool rtl)
 {
@@ -117,7 +171,7 @@ void paintQrSheet(QPagedPaintDevice &device, const std::vector<QrSheetEntry> &co
         if (qrIsSvg(codes[i].dataUrl))
             vectors[i] = *bytes;
         else
-            rasters[i] = QImage::fromData(*bytes);
+            rasters[i] = qrSheetRaster(QImage::fromData(*bytes));
     }
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Point));

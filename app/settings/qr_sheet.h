@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QRectF>
 #include <QString>
@@ -31,6 +32,11 @@ struct QrSheetCell
 inline constexpr double kSheetWidth = 595.28;
 inline constexpr double kSheetHeight = 841.89;
 inline constexpr double kSheetMargin = 34.02;
+
+// A decoded code image as the sheet embeds it: each pixel made a whole block of pixels, at least
+// 1024 a side, so a reader scaling the page by an odd factor still finds square, sharp modules;
+// an image of only black and white keeps one bit a pixel, which the PDF stores as it is.
+[[nodiscard]] QImage qrSheetRaster(const QImage &decoded);
 
 // Where each of `count` codes stands, in order.
 [[nodiscard]] std::vector<QrSheetCell> qrSheetLayout(int count, bool rtl);

@@ -8,6 +8,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/page.h"
 #include "kit/select.h"
+#include "platform/provider.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/i18n/providers.h"
@@ -44,6 +45,29 @@ QString groupTitle(const state::Translator &t, const state::SettingsNavGroup &gr
     return t(group.labelKey, options);
 }
 
+// The frame that last laid out a rail, whose rail the next frame may take over.
+struct RailMemory
+{
+    QPointer<SettingsShell> last;
+};
+
+const platform::Provider<std::shared_ptr<RailMemory>> railMemoryProvider{
+    "settingsRailMemoryProvider",
+    [](const platform::Ref &) { return std::make_shared<RailMemory>(); }};
+
+QString listingOf(const state::Translator &t, const std::vector<state::SettingsNavGroup> &groups,
+                  const QColor &headingColor)
+{
+    QString listing = t.language() + QLatin1Char('|') + headingColor.name(QColor::HexArgb);
+    for (const auto &group : groups) {
+        listing += QLatin1Char('\n') + groupTitle(t, group);
+        for (const auto &leaf : group.leaves)
+            listing += QLatin1Char('|') + leaf.path + QLatin1Char('|') + leaf.railGlyph
+                       + QLatin1Char('|') + leafTitle(t, leaf);
+    }
+    return listing;
+}
+
 } // namespace
 
 SettingsRailEntry::SettingsRailEntry(QString icon, QString label, bool active, QWidget *parent)
@@ -56,6 +80,15 @@ SettingsRailEntry::SettingsRailEntry(QString icon, QString label, bool active, Q
     setSelected(m_active);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SettingsRailEntry::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    setSelected(active);
+    update();
 }
 
 QSize SettingsRailEntry::sizeHint() const
@@ -143,8 +176,7 @@ void SettingsShell::resizeEvent(QResizeEvent *event)
 void SettingsShell::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_builtWide != wideWindow())
-        rebuild();
+    rebuild();
 }
 
 void SettingsShell::rebuild()
@@ -152,25 +184,45 @@ void SettingsShell::rebuild()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const state::OrgModulesState modules = m_watcher.watch(state::orgModulesProvider);
-    const auto groups = settingsGroupsFor(authz, modules);
     setLayoutDirection(t.textDirection());
     if (auto *scaffold = findChild<kit::DashPageScaffold *>(QStringLiteral("settings-scaffold"),
                                                             Qt::FindDirectChildrenOnly))
         scaffold->setTitle(t(QStringLiteral("nav.settings")));
-
-    delete m_body->layout();
-    delete m_rail;
-    delete m_picker;
+    // Laid out once shown: the app makes the frame under a host outside any window, whose width
+    // is not the window's, and a frame set aside waits for its next show.
+    if (!isVisible())
+        return;
+    const auto groups = settingsGroupsFor(authz, modules);
+    const QString listing = listingOf(t, groups, design::VeltoTheme::of(this).colors().textFaint);
     const bool wide = wideWindow();
+    const std::optional<int> pickerWidth = window()->width() >= kPickerWidth
+                                               ? std::optional<int>(kPickerTriggerWidth)
+                                               : std::nullopt;
+    if (listing == m_listing && m_builtWide == wide && (wide || m_builtPickerWidth == pickerWidth)
+        && (wide ? bool(m_rail) : bool(m_picker))) {
+        markEntries();
+        return;
+    }
+    delete m_body->layout();
+    if (!wide || listing != m_listing)
+        delete m_rail;
+    delete m_picker;
+    m_listing = listing;
     m_builtWide = wide;
     if (wide) {
         auto *row = new QHBoxLayout(m_body);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(kRailGap);
-        m_rail = buildRail(groups, t);
+        if (!m_rail)
+            m_rail = takeRail();
+        if (!m_rail)
+            m_rail = buildRail(groups, t);
         row->addWidget(m_rail, 0);
         row->addWidget(m_frame, 1);
         row->addStretch(0);
+        m_rail->show();
+        markEntries();
+        m_watcher.container().read(railMemoryProvider)->last = this;
         return;
     }
     auto *column = new QVBoxLayout(m_body);
@@ -179,6 +231,31 @@ void SettingsShell::rebuild()
     m_picker = buildPicker(groups, t);
     column->addWidget(m_picker, 0, m_builtPickerWidth ? Qt::AlignLeading : Qt::Alignment{});
     column->addWidget(m_frame, 1);
+}
+
+QWidget *SettingsShell::takeRail()
+{
+    SettingsShell *last = m_watcher.container().read(railMemoryProvider)->last;
+    // Only from a frame no longer shown: the one this frame replaces.
+    if (!last || last == this || last->isVisible() || !last->m_rail || last->m_listing != m_listing)
+        return nullptr;
+    QWidget *rail = last->m_rail;
+    last->m_rail = nullptr;
+    last->m_listing.clear();
+    rail->setParent(m_body);
+    for (auto *entry : rail->findChildren<SettingsRailEntry *>()) {
+        const QString path = entry->property("path").toString();
+        entry->setOnTap([navigator = m_navigator, path] { navigator->go(path); });
+    }
+    return rail;
+}
+
+void SettingsShell::markEntries()
+{
+    if (!m_rail)
+        return;
+    for (auto *entry : m_rail->findChildren<SettingsRailEntry *>())
+        entry->setActive(settingsLeafActive(entry->property("path").toString(), path()));
 }
 
 QWidget *SettingsShell::buildRail(const std::vector<state::SettingsNavGroup> &groups,
@@ -217,7 +294,7 @@ QWidget *SettingsShell::buildRail(const std::vector<state::SettingsNavGroup> &gr
             entry->setObjectName(QStringLiteral("settings-rail-entry"));
             entry->setProperty("path", leaf.path);
             const QString path = leaf.path;
-            entry->setOnTap([this, path] { m_navigator->go(path); });
+            entry->setOnTap([navigator = m_navigator, path] { navigator->go(path); });
             shell::prefetchOnIntent(entry, path);
             if (i > 0)
                 column->addSpacing(2);

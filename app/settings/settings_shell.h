@@ -1,6 +1,7 @@
 // The frame every settings page stands in: the settings navigation beside the page on wide windows
 // (a rail at the start edge) and above it on narrow ones (a picker), marking the page the current
-// path opens.
+// path opens. The next settings page's frame takes the rail over and moves its mark; the rail is
+// made again only when what it lists changes (the rights, the modules, the language).
 #pragma once
 
 #include "platform/widgets/page_navigator.h"
@@ -29,6 +30,7 @@ public:
     SettingsRailEntry(QString icon, QString label, bool active, QWidget *parent = nullptr);
 
     [[nodiscard]] bool active() const { return m_active; }
+    void setActive(bool active);
     [[nodiscard]] const QString &label() const { return m_label; }
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -65,6 +67,9 @@ protected:
 private:
     void rebuild();
     [[nodiscard]] bool wideWindow() const;
+    // The rail of the frame before, when it lists what this one would.
+    [[nodiscard]] QWidget *takeRail();
+    void markEntries();
     QWidget *buildRail(const std::vector<state::SettingsNavGroup> &groups,
                        const state::Translator &t);
     kit::DashSelect *buildPicker(const std::vector<state::SettingsNavGroup> &groups,
@@ -76,6 +81,8 @@ private:
     QPointer<QWidget> m_rail;
     QPointer<kit::DashSelect> m_picker;
     std::optional<bool> m_builtWide;
+    // What the navigation built lists, in which language and colours.
+    QString m_listing;
     std::optional<int> m_builtPickerWidth;
     platform::widgets::ProviderWatcher m_watcher;
 };

@@ -336,11 +336,11 @@ DashShell::DashShell(platform::ProviderContainer &container,
                const std::shared_ptr<state::BranchRealtime> &next) {
             if (m_held == next)
                 return;
-            if (m_held)
+            if (m_held && m_holding)
                 m_held->release();
+            m_holding = false;
             m_held = next;
-            if (m_held)
-                m_held->hold();
+            holdLive(!m_aside);
         },
         platform::ListenOptions::firingImmediately());
     rebuild();
@@ -353,8 +353,22 @@ DashShell::~DashShell()
     if (m_scroll)
         m_scroll->disconnect(this);
     m_refresh->dispose();
-    if (m_held)
+    if (m_held && m_holding)
         m_held->release();
+}
+
+void DashShell::holdLive(bool hold)
+{
+    if (!m_held)
+        return;
+    if (hold && !m_holding)
+        m_held->hold();
+    else if (!hold && m_holding)
+        m_held->release();
+    else if (!hold && !m_held->stopped() && m_held->holders() == 0)
+        // Made (another branch picked) while the frame is aside: it waits closed too.
+        m_held->stop();
+    m_holding = hold;
 }
 
 bool DashShell::drawerOpen() const
@@ -547,6 +561,10 @@ void DashShell::showPage(QWidget *page, const platform::widgets::RouteState &sta
         QTimer::singleShot(kOldPageKeptMs, m_page.data(), &QObject::deleteLater);
     }
     m_page = page;
+    // Set aside, the frame closes the branch's live stream: nothing behind the page outside it
+    // reads the events, and the stream, opened again with the frame, resumes from its last event.
+    m_aside = page == nullptr;
+    holdLive(!m_aside);
     if (page == nullptr) {
         // Set aside while a page outside the frame shows: the bars stay as they are for the next
         // page, which brings its own address.

@@ -130,6 +130,8 @@ private:
     void rewatchScroll();
     void updateFooter();
     void placeOverlays();
+    // Holds the branch's live stream open, or lets it close.
+    void holdLive(bool hold);
 
     platform::widgets::ProviderWatcher m_watcher;
     platform::widgets::RouteState m_state;
@@ -154,6 +156,9 @@ private:
     bool m_rewatchQueued = false;
     kit::DashPageRefresh *m_refresh;
     std::shared_ptr<state::BranchRealtime> m_held;
+    // Whether this frame holds m_held: not while set aside behind a page outside the frame.
+    bool m_holding = false;
+    bool m_aside = false;
     platform::ProviderSubscription m_live;
 };
 

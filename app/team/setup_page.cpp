@@ -18,6 +18,7 @@
 #include "kit/icon.h"
 #include "kit/page.h"
 #include "pages/first_frame.h"
+#include "pages/paced_timer.h"
 #include "shell/services.h"
 #include "state/authz/state.h"
 #include "state/data/stale_paths.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto::team {
@@ -274,10 +276,9 @@ TeamSetupView::TeamSetupView(platform::ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scaffold);
-    m_framed = new pages::FirstFrame(this, [this] {
-        if (m_progress.loaded)
-            showStep();
-    });
+    // Rows on hand when the page opens are built as answers that come later are: after its first
+    // frame, which shows the page waiting under its entrance.
+    m_framed = new pages::FirstFrame(this, [this] { present(); });
     apply();
 }
 
@@ -301,10 +302,10 @@ void TeamSetupView::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
     const bool mayEdit = authz.can(QStringLiteral("hr.rules.edit"));
-    m_data = TeamSetupData();
+    TeamSetupData data;
     bool fetching = false;
     if (mayEdit) {
-        m_data = m_watcher.watch(teamSetupDataProvider);
+        data = m_watcher.watch(teamSetupDataProvider);
         fetching = anyFetching(m_watcher.watch(state::branchesProvider),
                                m_watcher.watch(setupActiveEmployeesProvider),
                                m_watcher.watch(setupWorkShiftsProvider),
@@ -317,8 +318,18 @@ void TeamSetupView::apply()
         }
     }
     m_refresh->setBusy(fetching);
-    m_progress = m_data.progress();
     const auto now = m_container.read(platform::clockProvider)->now();
+    // A refetch that brought nothing new (only the fetching mark moved): nothing else changes.
+    if (data == m_data && mayEdit == m_mayEdit && t.language() == m_language
+        && !m_bodyState.isEmpty()) {
+        if (m_progress.loaded)
+            m_resume.seen(true, false, now);
+        return;
+    }
+    m_data = std::move(data);
+    m_mayEdit = mayEdit;
+    m_language = t.language();
+    m_progress = m_data.progress();
     if (m_progress.loaded) {
         m_resume.seen(true, false, now);
         if (!m_current) {
@@ -336,14 +347,32 @@ void TeamSetupView::apply()
     } else {
         m_subtitle->setText(t(QStringLiteral("setup.subtitle")));
     }
+    present();
+}
 
-    const QString state = m_progress.loaded ? QStringLiteral("ready")
+void TeamSetupView::present()
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const QString state = m_progress.loaded ? (m_framed->passed() ? QStringLiteral("ready")
+                                                                  : QStringLiteral("loading"))
                           : m_data.error    ? QStringLiteral("error")
                                             : QStringLiteral("loading");
     if (state != m_bodyState || (state == u"ready" && !m_content)) {
         m_bodyState = state;
         if (state == u"ready") {
             showBody(buildContent());
+            if (!m_othersDue) {
+                auto *rest = new QTimer(this);
+                rest->setSingleShot(true);
+                rest->setInterval(pages::kRestPause);
+                pages::pacedOn(rest, this, [this, rest] {
+                    rest->deleteLater();
+                    m_othersDue = true;
+                    if (m_content && m_current)
+                        fillSteps(*m_current);
+                });
+                rest->start();
+            }
         } else if (state == u"error") {
             auto *error = new kit::DashErrorState(
                 state::requestErrorText(m_data.error, t), [this] { retryTeamSetup(m_container); },
@@ -361,7 +390,7 @@ void TeamSetupView::apply()
             showBody(loading);
         }
     }
-    if (m_progress.loaded)
+    if (state == u"ready")
         showStep();
 }
 
@@ -533,8 +562,8 @@ void TeamSetupView::showStep()
 void TeamSetupView::fillSteps(SetupStep current)
 {
     const state::Authz authz = m_container.read(state::authzProvider);
-    // Before the first frame only the step on screen; the others come with the next pass.
-    const bool all = m_framed->passed();
+    // At first only the step on screen; the others come once the loop has rested after it.
+    const bool all = m_othersDue;
     const auto due = [&](SetupStep step) { return all || step == current; };
     if (due(SetupStep::Branches))
         m_branches->setBranches(m_data.branches ? *m_data.branches : QList<api::Branch>(),

@@ -52,11 +52,15 @@ public:
     void choose(state::SetupStep step);
     void resumed();
 
+    // Whether the steps not shown have their rows too (a rest after the first are built).
+    [[nodiscard]] bool everyStepFilled() const { return m_othersDue; }
     [[nodiscard]] SetupBranchesStep *branchesStep() const { return m_branches; }
     [[nodiscard]] SetupRulesStep *rulesStep() const { return m_rules; }
 
 private:
     void apply();
+    // The body for what is loaded: waiting, failed, or the steps once the first frame is out.
+    void present();
     void showBody(QWidget *body);
     [[nodiscard]] QWidget *buildContent();
     void showStep();
@@ -70,6 +74,8 @@ private:
     std::optional<state::SetupStep> m_current;
     state::SetupProgress m_progress;
     TeamSetupData m_data;
+    bool m_mayEdit = false;
+    QString m_language;
     bool m_listening = false;
     QString m_bodyState;
 
@@ -92,8 +98,9 @@ private:
     SetupShiftsStep *m_shifts = nullptr;
     SetupRulesStep *m_rules = nullptr;
     std::array<QWidget *, 4> m_stepBodies{};
-    // The steps not shown are filled once the page's first frame is out.
+    // The rows are built once the page's first frame is out, the steps not shown a rest later.
     pages::FirstFrame *m_framed = nullptr;
+    bool m_othersDue = false;
 };
 
 // The page behind the team page gate: shown to users who may edit the rules.

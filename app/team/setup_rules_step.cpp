@@ -111,10 +111,16 @@ void SetupRulesStep::setSettings(StaffSettings settings, bool withGender)
 {
     m_withGender = withGender;
     const state::Translator t = m_container.read(state::tProvider);
-    const QString signature
-        = settings
-              ? t.language() + QString::fromStdString(boost::json::serialize(settings->toJson()))
-              : QString();
+    QString signature;
+    if (settings) {
+        // What the step shows: the record's own times are not, and an unsaved record's say now.
+        boost::json::value shown = settings->toJson();
+        if (auto *fields = shown.if_object()) {
+            fields->erase("created_at");
+            fields->erase("updated_at");
+        }
+        signature = t.language() + QString::fromStdString(boost::json::serialize(shown));
+    }
     m_settings = std::move(settings);
     if (signature == m_signature)
         return;

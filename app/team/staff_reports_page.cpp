@@ -350,10 +350,10 @@ QWidget *StaffReportsPage::rangeLine()
     m_rangeField->setMaximumWidth(576);
     m_rangeField->setLabels(t(QStringLiteral("common.from")), t(QStringLiteral("common.to")));
     fillRangeField();
-    // The quick ranges need the native rules of the scope the field lands under: once the
-    // header holding it is in place.
+    // The quick ranges need the native rules of the scope the field lands under: set again once
+    // the header holding it is in place (the rest of it stands; each setting builds it anew).
     QMetaObject::invokeMethod(
-        m_rangeField.data(), [this] { fillRangeField(); }, Qt::QueuedConnection);
+        m_rangeField.data(), [this] { fillQuickRanges(); }, Qt::QueuedConnection);
     m_rangeField->setOnChanged([this](std::optional<QDate> from, std::optional<QDate> to) {
         // A bound left empty keeps the one shown.
         const QDate shownFrom = QDate::fromString(m_shownRange.first, Qt::ISODate);
@@ -374,7 +374,7 @@ QWidget *StaffReportsPage::rangeLine()
     return line;
 }
 
-void StaffReportsPage::fillRangeField()
+void StaffReportsPage::fillQuickRanges()
 {
     if (!m_rangeField)
         return;
@@ -382,6 +382,13 @@ void StaffReportsPage::fillRangeField()
                                   kit::DashQuickRange::ThisMonth, kit::DashQuickRange::LastMonth,
                                   kit::DashQuickRange::ThisWeek},
                                  m_startDay);
+}
+
+void StaffReportsPage::fillRangeField()
+{
+    if (!m_rangeField)
+        return;
+    fillQuickRanges();
     m_rangeField->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
     m_rangeField->setRange(QDate::fromString(m_shownRange.first, Qt::ISODate),
                            QDate::fromString(m_shownRange.second, Qt::ISODate));

@@ -96,6 +96,7 @@ private:
     [[nodiscard]] QWidget *tabBody(StaffReportTab tab);
     [[nodiscard]] QWidget *rangeLine();
     void fillRangeField();
+    void fillQuickRanges();
     void warm(StaffReportTab tab, const QString &from, const QString &to);
     void setLoading(bool readLoading);
 

@@ -1,8 +1,9 @@
 // The sheet of 60 table codes (60 PNG data addresses as the demo answers them, with their labels)
 // written to a PDF, next to the fastest honest way to do the same work: the same 60 images read
-// from their addresses, decoded and drawn with the same font at rectangles worked out beforehand,
-// by one painter on one PDF writer of the same page size and resolution, without the sheet's
-// model or layout. Medians of several runs.
+// from their addresses, decoded, blown up to sharp blocks and stored without loss as the sheet
+// must, and drawn with the same font at rectangles worked out beforehand, by one painter on one
+// PDF writer of the same page size and resolution, without the sheet's model or layout. Medians
+// of several runs; both files must hold every code losslessly.
 #include "settings/qr_sheet.h"
 
 #include "common/benchmarks.h"
@@ -39,8 +40,8 @@ std::vector<settings::QrSheetEntry> tableCodes()
     return codes;
 }
 
-// The baseline: decode and draw what the sheet draws (the dashed tile, the code, the label) at
-// rectangles worked out beforehand, nothing else.
+// The baseline: decode and draw what the sheet draws (the dashed tile, the sharp code stored
+// without loss, the label) at rectangles worked out beforehand, nothing else.
 QByteArray plainSheet(const std::vector<settings::QrSheetEntry> &codes,
                       const std::vector<settings::QrSheetCell> &cells, const QFont &font)
 {
@@ -55,13 +56,15 @@ QByteArray plainSheet(const std::vector<settings::QrSheetEntry> &codes,
         QPainter painter(&writer);
         painter.setFont(font);
         painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.setRenderHint(QPainter::LosslessImageRendering, true);
         QPen dashed(QColor(0x75, 0x75, 0x75), 1);
         dashed.setDashPattern({3, 3});
         int page = 0;
         for (std::size_t i = 0; i < codes.size(); ++i) {
             const QString &address = codes[i].dataUrl;
-            const QImage image = QImage::fromData(QByteArray::fromBase64(
-                address.mid(address.indexOf(QLatin1Char(',')) + 1).toLatin1()));
+            const QImage image = settings::qrSheetRaster(QImage::fromData(QByteArray::fromBase64(
+                address.mid(address.indexOf(QLatin1Char(',')) + 1).toLatin1())));
             if (cells[i].page != page) {
                 writer.newPage();
                 page = cells[i].page;
@@ -80,8 +83,8 @@ QByteArray plainSheet(const std::vector<settings::QrSheetEntry> &codes,
 
 void checkSheet(const QByteArray &pdf)
 {
-    if (pdf.size() < 1000) {
-        std::fprintf(stderr, "the sheet came out empty\n");
+    if (pdf.count("/Subtype /Image") != kCodes || pdf.contains("/DCTDecode")) {
+        std::fprintf(stderr, "the sheet does not hold every code without loss\n");
         std::exit(1);
     }
 }
@@ -124,7 +127,8 @@ int main(int argc, char **argv)
     std::printf("settings_qr_sheet: %d table codes to an A4 PDF, median of %d runs\n", kCodes,
                 kRuns);
     std::printf("  sheet     %8.2f ms\n", sheet);
-    std::printf("  baseline  %8.2f ms  (decode and draw at precomputed rectangles)\n", plain);
+    std::printf("  baseline  %8.2f ms  (decode, sharpen and draw at precomputed rectangles)\n",
+                plain);
     std::printf("  ratio     %8.2f x  (target <= 1.5)\n", plain > 0 ? sheet / plain : 0.0);
     bench::Targets targets("settings_qr_sheet");
     targets.hold(plain > 0 && sheet / plain <= 1.5, "sheet");

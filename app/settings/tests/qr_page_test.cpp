@@ -280,20 +280,47 @@ TEST(QrPageTest, TheInMallPlaceIsCheckedBeforeAnythingIsSent)
         {"a floor of 41", QStringLiteral("City Stars"), fortyOne, QStringLiteral("14"), false},
         {"a place name of 80", eighty, QStringLiteral("2"), QStringLiteral("14"), true},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        QrHarness h;
-        h.open();
-        h.page->placeDraft().setValue(QStringLiteral("place_name"), row.place);
-        h.page->placeDraft().setValue(QStringLiteral("floor"), row.floor);
-        h.page->placeDraft().setValue(QStringLiteral("unit_number"), row.unit);
-        h.page->generate(QrKind::BranchOrderInMall);
-        settle();
-        const auto asked = h.gets(QStringLiteral("/branches/b1/qr"));
-        ASSERT_EQ(asked.size(), row.sent ? 1u : 0u);
-        if (row.sent) {
-            EXPECT_EQ(queryValue(asked[0], QStringLiteral("place_name")), row.place);
-            EXPECT_EQ(queryValue(asked[0], QStringLiteral("unit_number")), QStringLiteral("14"));
+    // The press also comes before the page has made the in-mall card (a code path, not the
+    // window): the check once skipped there sent a code for no place at all.
+    for (const bool cardMade : {true, false}) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (cardMade ? "" : ", before the card"));
+            QrHarness h;
+            if (cardMade) {
+                h.open();
+            } else {
+                h.start();
+                platform::widgets::setProviderContainer(&h.window, h.container.get());
+                h.page = new QrPage(&h.window);
+                h.window.setCentralWidget(h.page);
+                settle();
+                ASSERT_FALSE(
+                    h.page->findChild<QWidget *>(QStringLiteral("qr-kind-branchOrderInMall")));
+            }
+            h.page->placeDraft().setValue(QStringLiteral("place_name"), row.place);
+            h.page->placeDraft().setValue(QStringLiteral("floor"), row.floor);
+            h.page->placeDraft().setValue(QStringLiteral("unit_number"), row.unit);
+            h.page->generate(QrKind::BranchOrderInMall);
+            settle();
+            const auto asked = h.gets(QStringLiteral("/branches/b1/qr"));
+            ASSERT_EQ(asked.size(), row.sent ? 1u : 0u);
+            if (row.sent) {
+                EXPECT_EQ(queryValue(asked[0], QStringLiteral("place_name")), row.place);
+                EXPECT_EQ(queryValue(asked[0], QStringLiteral("unit_number")),
+                          QStringLiteral("14"));
+                continue;
+            }
+            EXPECT_FALSE(h.page->placeDraft().submitting());
+            // The card made later shows why nothing was sent.
+            h.window.show();
+            ASSERT_TRUE(QTest::qWaitFor([&h] { return h.page->tables() != nullptr; }, 2000));
+            settle();
+            auto *card = h.page->findChild<QWidget *>(QStringLiteral("qr-kind-branchOrderInMall"));
+            ASSERT_TRUE(card);
+            const auto fields = card->findChildren<kit::DashFormField *>();
+            EXPECT_TRUE(
+                std::any_of(fields.begin(), fields.end(),
+                            [](const kit::DashFormField *field) { return field->invalid(); }));
         }
     }
 }

@@ -4,8 +4,12 @@
 
 #include "mock/settings/qr_png.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -99,6 +103,94 @@ TEST(QrSheetTest, TheCodesAreStoredWithoutLoss)
     for (auto found = width.globalMatch(QString::fromLatin1(pdf)); found.hasNext(); ++images)
         EXPECT_GE(found.next().captured(1).toInt(), 1024);
     EXPECT_EQ(images, 3);
+}
+
+// A one-bit image, as a one-bit PNG reads, becomes one bit a pixel blown up by whole blocks; any
+// other keeps its colours. A flipped or shifted bit would print a code no reader finds.
+TEST(QrSheetTest, EachPixelBecomesABlockOfItsOwnColour)
+{
+    QImage pattern(29, 13, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, (x * 7 + y * 3) % 5 < 2 ? 0xff000000 : 0xffffffff);
+    const auto asPng = [](const QImage &image) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return QImage::fromData(png);
+    };
+    const QImage mono = pattern.convertToFormat(QImage::Format_Mono);
+    // The same picture with its two colours the other way round in the table.
+    QImage swapped = mono;
+    swapped.setColorTable({mono.color(1), mono.color(0)});
+    swapped.invertPixels();
+    QImage tinted = pattern;
+    tinted.setPixel(0, 0, qRgb(0x20, 0x40, 0x80));
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        bool oneBit;
+    };
+    const Case cases[] = {
+        {"one-bit PNG", asPng(pattern.convertToFormat(QImage::Format_Mono)), true},
+        {"one-bit", mono, true},
+        {"one-bit, colours swapped", swapped, true},
+        {"grey", pattern.convertToFormat(QImage::Format_Grayscale8), false},
+        {"colour", tinted, false},
+    };
+    for (const auto &[name, image, oneBit] : cases) {
+        SCOPED_TRACE(name);
+        const QImage sharp = qrSheetRaster(image);
+        const int blocks = sharp.width() / image.width();
+        ASSERT_GE(sharp.width(), 1024);
+        ASSERT_EQ(sharp.size(), image.size() * blocks);
+        EXPECT_EQ(sharp.depth() == 1, oneBit);
+        for (int y = 0; y < sharp.height(); ++y)
+            for (int x = 0; x < sharp.width(); ++x)
+                ASSERT_EQ(sharp.pixel(x, y), image.pixel(x / blocks, y / blocks)) << x << "," << y;
+    }
+    EXPECT_TRUE(qrSheetRaster(QImage()).isNull());
+}
+
+// The printed page read back as a phone would: every code on it reads as its own address,
+// however the page is scaled.
+TEST(QrSheetTest, EveryCodeReadsOffThePage)
+{
+    std::vector<QrSheetEntry> codes;
+    QSet<QString> addresses;
+    for (int i = 1; i <= 6; ++i) {
+        const QString address
+            = QStringLiteral("https://vel.to/t%1").arg(i, 3, 10, QLatin1Char('0'));
+        addresses.insert(address);
+        codes.push_back({QStringLiteral("T%1").arg(i), mock::settings::qrPngDataUrl(address)});
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("sheet.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qrTableSheetPdf(codes, true));
+    file.close();
+    for (const char *dpi : {"72", "97", "150", "203"}) {
+        SCOPED_TRACE(dpi);
+        const QString page = dir.filePath(QStringLiteral("page"));
+        QProcess render;
+        render.start(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QString::fromLatin1(dpi), QStringLiteral("-gray"),
+                      QStringLiteral("-png"), QStringLiteral("-singlefile"), file.fileName(),
+                      page});
+        ASSERT_TRUE(render.waitForFinished(20000));
+        ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+        QProcess reader;
+        reader.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                 page + QStringLiteral(".png")});
+        ASSERT_TRUE(reader.waitForFinished(20000));
+        const QStringList read = QString::fromUtf8(reader.readAllStandardOutput())
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(QSet<QString>(read.begin(), read.end()), addresses);
+        EXPECT_EQ(read.size(), addresses.size());
+    }
 }
 
 } // namespace qr_sheet_tests

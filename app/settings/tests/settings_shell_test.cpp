@@ -7,6 +7,7 @@
 
 #include "kit/page.h"
 #include "kit/select.h"
+#include "state/authz/state.h"
 #include "state/modules/state.h"
 
 #include <QLabel>
@@ -54,6 +55,14 @@ struct ShellHarness : pages::testing::AreaFixture
             return {};
         const auto found = frame->rail()->findChildren<SettingsRailEntry *>();
         return {found.begin(), found.end()};
+    }
+    [[nodiscard]] std::vector<QString> activePaths() const
+    {
+        std::vector<QString> paths;
+        for (auto *entry : entries())
+            if (entry->active())
+                paths.push_back(entry->property("path").toString());
+        return paths;
     }
     [[nodiscard]] std::vector<QString> entryPaths() const
     {
@@ -186,6 +195,46 @@ TEST(SettingsShellTest, ALongRailScrollsInsteadOfStretchingTheFrame)
     settle();
     EXPECT_EQ(h.window.height(), 240);
     EXPECT_LE(h.frame->rail()->geometry().bottom(), h.frame->height());
+}
+
+// Each settings page's frame had made the whole rail again (some 2 ms an open): the next page's
+// frame takes it over and only moves the mark, and a change of what it lists makes it again.
+TEST(SettingsShellTest, TheNextPageTakesTheRailOverUntilWhatItListsChanges)
+{
+    ShellHarness h;
+    h.open(QStringLiteral("/settings/brand"), 1280);
+    const QPointer<QWidget> rail = h.frame->rail();
+    ASSERT_TRUE(rail);
+    // As the app's frame does: the next page's frame is made, then shown in place of the last.
+    auto *next = new SettingsShell(h.navigator, QStringLiteral("/settings/qr"), &h.window);
+    next->setPage(new QLabel(QStringLiteral("qr page"), next->pageHost()));
+    h.window.setCentralWidget(next);
+    h.frame = next;
+    settle();
+    EXPECT_EQ(h.frame->rail(), rail.data());
+    EXPECT_EQ(h.activePaths(), std::vector<QString>{"/settings/qr"});
+    // Its entries go through the new frame: the one that made them is gone.
+    for (auto *entry : h.entries())
+        if (entry->property("path") == QStringLiteral("/settings/links"))
+            entry->activate();
+    EXPECT_EQ(h.navigator->visited, std::vector<QString>{"/settings/links"});
+
+    const auto giveRights = [&h](QList<QString> capabilities) {
+        api::MyAuthz answer;
+        answer.capabilities = std::move(capabilities);
+        h.container->notifier(state::authzProvider).setState(state::Authz::from(answer));
+        settle();
+    };
+    // The same rights told again list the same entries: the rail stays.
+    giveRights({QStringLiteral("integrations.read")});
+    EXPECT_EQ(h.frame->rail(), rail.data());
+    giveRights({QStringLiteral("integrations.read"), QStringLiteral("delivery.settings.read")});
+    ASSERT_TRUE(h.frame->rail());
+    EXPECT_FALSE(rail);
+    const auto paths = h.entryPaths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), QStringLiteral("/settings/delivery-zones")),
+              paths.end());
+    EXPECT_EQ(h.activePaths(), std::vector<QString>{"/settings/qr"});
 }
 
 } // namespace

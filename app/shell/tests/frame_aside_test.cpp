@@ -1,14 +1,18 @@
 // The page outside the frame (/onboarding) leaves the frame built behind it: the page after it
 // comes into the same frame, whose bars follow what changed meanwhile (the language, the width)
-// and mark the new page.
+// and mark the new page; the branch's live stream closes while the frame waits, and opens again
+// from its last event with it.
 #include "shell/frame.h"
 #include "shell/router.h"
 #include "shell/sidebar.h"
 #include "test_support.h"
 
 #include "design/tokens/motion.h"
+#include "platform/future.h"
 #include "platform/testing/run_task.h"
 #include "platform/widgets/router_view.h"
+#include "state/gateways/realtime.h"
+#include "state/live/branch_realtime.h"
 #include "state/scope/state.h"
 
 #include <QPointer>
@@ -17,6 +21,53 @@
 
 namespace velto::shell {
 namespace {
+
+// Streams that stay open until cancelled, each first giving the frames it was handed.
+class OpenStreams : public state::RealtimeGateway
+{
+public:
+    struct Opened
+    {
+        QString branchId;
+        std::optional<QString> lastEventId;
+        std::vector<state::RealtimeFrame> frames;
+        bool cancelled = false;
+    };
+    struct Stream : state::RealtimeFrameStream
+    {
+        std::shared_ptr<Opened> opened;
+        QCoro::Task<std::optional<state::RealtimeFrame>> next() override
+        {
+            const auto held = opened;
+            while (held->frames.empty() && !held->cancelled)
+                co_await platform::yieldOnce();
+            if (held->cancelled)
+                co_return std::nullopt;
+            auto frame = held->frames.front();
+            held->frames.erase(held->frames.begin());
+            co_return frame;
+        }
+        void cancel() override { opened->cancelled = true; }
+    };
+
+    QCoro::Task<std::unique_ptr<state::RealtimeFrameStream>>
+    connect(QString branchId, std::optional<QString> lastEventId, QString) override
+    {
+        auto stream = std::make_unique<Stream>();
+        stream->opened = std::make_shared<Opened>(
+            Opened{std::move(branchId), std::move(lastEventId), std::exchange(nextFrames, {})});
+        connects.push_back(stream->opened);
+        co_return stream;
+    }
+    [[nodiscard]] int open() const
+    {
+        return int(std::count_if(connects.begin(), connects.end(),
+                                 [](const auto &each) { return !each->cancelled; }));
+    }
+
+    std::vector<std::shared_ptr<Opened>> connects;
+    std::vector<state::RealtimeFrame> nextFrames;
+};
 
 class FrameAsideTest : public ::testing::Test
 {
@@ -162,6 +213,67 @@ TEST_F(FrameAsideTest, SigningOutFromTheOnboardingFreesTheFrame)
     velto::shell::testing::settle();
     EXPECT_EQ(router->location().path(), QStringLiteral("/login"));
     EXPECT_FALSE(shell);
+}
+
+// The frame waiting behind the onboarding had kept the branch's stream open for nothing to read.
+TEST_F(FrameAsideTest, TheLiveStreamClosesWhileTheFrameWaits)
+{
+    auto streams = std::make_shared<OpenStreams>();
+    streams->nextFrames = {{QStringLiteral("tickets"), QStringLiteral("{}"), QStringLiteral("e7")}};
+    fixture.extra.push_back(state::realtimeGatewayProvider.overrideWithValue(streams));
+    auto answerRest = fixture.transport->handler;
+    fixture.transport->handler = [answerRest](const api::ApiRequest &request) {
+        if (request.path == QStringLiteral("/branches"))
+            return velto::state::testing::jsonAnswer(
+                R"([{"id":"b1","kind":"branch","is_active":true,"timezone":"Africa/Cairo",)"
+                R"("name":"Zamalek","org_id":"o1","old_bill_hours":0,)"
+                R"("created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"},)"
+                R"({"id":"b2","kind":"branch","is_active":true,"timezone":"Africa/Cairo",)"
+                R"("name":"Maadi","org_id":"o1","old_bill_hours":0,)"
+                R"("created_at":"2024-01-01T00:00:00Z","updated_at":"2024-01-01T00:00:00Z"}])");
+        return answerRest(request);
+    };
+    start();
+    (void)velto::state::testing::runTask(
+        fixture.container->notifier(state::scopeProvider).setBranch(QStringLiteral("b1")));
+    velto::shell::testing::settle();
+    ASSERT_EQ(fixture.container->read(state::scopeProvider).branchId, QStringLiteral("b1"));
+    const auto live = fixture.container->read(state::branchRealtimeProvider);
+    ASSERT_TRUE(live);
+    ASSERT_EQ(streams->connects.size(), 1u);
+    EXPECT_EQ(streams->open(), 1);
+    EXPECT_EQ(live->lastEventId(), QStringLiteral("e7"));
+
+    go(QStringLiteral("/onboarding"));
+    EXPECT_EQ(streams->open(), 0);
+    EXPECT_TRUE(live->stopped());
+
+    go(QStringLiteral("/tills"));
+    ASSERT_EQ(streams->connects.size(), 2u);
+    EXPECT_EQ(streams->open(), 1);
+    EXPECT_EQ(streams->connects[1]->branchId, QStringLiteral("b1"));
+    EXPECT_EQ(streams->connects[1]->lastEventId, QStringLiteral("e7"));
+    EXPECT_EQ(live->holders(), 1);
+
+    // Another branch picked while the frame waits: its stream waits closed too.
+    go(QStringLiteral("/onboarding"));
+    (void)velto::state::testing::runTask(
+        fixture.container->notifier(state::scopeProvider).setBranch(QStringLiteral("b2")));
+    velto::shell::testing::settle();
+    EXPECT_EQ(streams->open(), 0);
+    go(QStringLiteral("/orders"));
+    EXPECT_EQ(streams->open(), 1);
+    EXPECT_EQ(streams->connects.back()->branchId, QStringLiteral("b2"));
+    const auto other = fixture.container->read(state::branchRealtimeProvider);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->holders(), 1);
+
+    // Out by signing out: the stream ends with the frame.
+    (void)velto::state::testing::runTask(
+        fixture.container->notifier(state::sessionProvider).signOut());
+    router->refresh();
+    velto::shell::testing::settle();
+    EXPECT_EQ(streams->open(), 0);
 }
 
 } // namespace

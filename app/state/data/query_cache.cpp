@@ -4,6 +4,7 @@
 #include "platform/future.h"
 #include "platform/microtask.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velto::state {
@@ -85,8 +86,77 @@ void QueryCache::clear()
 {
     const auto links = std::exchange(m_links, {});
     m_idleSince.clear();
+    m_answers.clear();
     for (const auto &handle : links)
         handle->close();
+}
+
+QueryCache::Answers &QueryCache::answersOf(const std::shared_ptr<platform::ElementBase> &query,
+                                           std::uint64_t generation)
+{
+    Answers &answers = m_answers[query.get()];
+    // Another query at the address of one gone, or a computation after the one noted.
+    if (answers.query.lock() != query) {
+        answers = Answers();
+        answers.query = query;
+    }
+    if (answers.generation != generation) {
+        answers.generation = generation;
+        answers.seen.clear();
+        answers.running = 0;
+        answers.spoiled = false;
+    }
+    return answers;
+}
+
+void QueryCache::readBegan(const std::shared_ptr<platform::ElementBase> &query,
+                           std::uint64_t generation)
+{
+    ++answersOf(query, generation).running;
+}
+
+void QueryCache::readAnswered(const std::shared_ptr<platform::ElementBase> &query,
+                              std::uint64_t generation, std::optional<AnswerPrint> print)
+{
+    Answers &answers = answersOf(query, generation);
+    answers.running = std::max(0, answers.running - 1);
+    if (print)
+        answers.seen.push_back(std::move(*print));
+    else
+        answers.spoiled = true;
+}
+
+std::shared_ptr<const void>
+QueryCache::madeFromSameAnswers(const std::shared_ptr<platform::ElementBase> &query,
+                                std::uint64_t generation, std::type_index type,
+                                const std::function<std::shared_ptr<const void>()> &made)
+{
+    const auto found = m_answers.find(query.get());
+    // No read of this computation answered: nothing tells the value by its answers.
+    if (found == m_answers.end() || found->second.query.lock() != query
+        || found->second.generation != generation || found->second.seen.empty())
+        return nullptr;
+    Answers &answers = found->second;
+    if (answers.spoiled || answers.running > 0) {
+        answers.made.reset();
+        answers.madeType.reset();
+        answers.madeFrom.clear();
+        return nullptr;
+    }
+    // Reads answered side by side may come in any order.
+    std::vector<AnswerPrint> seen = answers.seen;
+    std::sort(seen.begin(), seen.end());
+    if (answers.made && answers.madeType == type && answers.madeFrom == seen)
+        return answers.made;
+    answers.madeFrom = std::move(seen);
+    answers.madeType = type;
+    answers.made = made();
+    return nullptr;
+}
+
+void QueryCache::forgetAnswers(const platform::ElementBase *query)
+{
+    m_answers.erase(query);
 }
 
 std::shared_ptr<api::ApiTransport> QueryCache::track(std::shared_ptr<api::ApiTransport> inner)

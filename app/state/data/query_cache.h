@@ -1,6 +1,7 @@
 // The query cache: keeps registered queries alive for 300 s after the last page stopped watching
-// them, fetches every watched query again on a refresh-all, counts the reads in flight, and gives
-// the app's default retry rule.
+// them, fetches every watched query again on a refresh-all, counts the reads in flight, remembers
+// what a query's reads last answered (so the same answers again keep the value the page shows),
+// and gives the app's default retry rule.
 #pragma once
 
 #include "api/transport.h"
@@ -10,14 +11,20 @@
 #include "platform/provider_core.h"
 
 #include <QCoroTask>
+#include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
 
 namespace velto::state {
 
@@ -30,6 +37,21 @@ struct RefetchOutcome
 };
 
 inline constexpr std::chrono::seconds kQueryIdleRelease{300};
+
+// One read's answer, as far as telling it from another: the request, the status and the body.
+struct AnswerPrint
+{
+    QString request;
+    int status = 0;
+    qsizetype size = 0;
+    std::size_t digest = 0;
+    bool operator==(const AnswerPrint &) const = default;
+    friend bool operator<(const AnswerPrint &a, const AnswerPrint &b)
+    {
+        return std::tie(a.request, a.status, a.size, a.digest)
+               < std::tie(b.request, b.status, b.size, b.digest);
+    }
+};
 
 class QueryCache : public std::enable_shared_from_this<QueryCache>
 {
@@ -64,7 +86,37 @@ public:
     // Set by the transport chain when an offline store exists.
     std::function<void()> forgetRecent;
 
+    // A read of the query's computation `generation` began, ended with an answer, or failed
+    // (none): a computation that saw a failure or left a read running has no answers to match.
+    void readBegan(const std::shared_ptr<platform::ElementBase> &query, std::uint64_t generation);
+    void readAnswered(const std::shared_ptr<platform::ElementBase> &query, std::uint64_t generation,
+                      std::optional<AnswerPrint> print);
+    // The value made before from the very answers the query's computation `generation` has had,
+    // when it was of the same type; otherwise none, and `made()` is kept for those answers.
+    [[nodiscard]] std::shared_ptr<const void>
+    madeFromSameAnswers(const std::shared_ptr<platform::ElementBase> &query,
+                        std::uint64_t generation, std::type_index type,
+                        const std::function<std::shared_ptr<const void>()> &made);
+    // The query has gone: what its reads answered goes with it.
+    void forgetAnswers(const platform::ElementBase *query);
+
 private:
+    // What one query's current computation has been answered, and the value last made from
+    // answers and those answers.
+    struct Answers
+    {
+        std::weak_ptr<platform::ElementBase> query;
+        std::uint64_t generation = 0;
+        std::vector<AnswerPrint> seen;
+        int running = 0;
+        bool spoiled = false;
+        std::vector<AnswerPrint> madeFrom;
+        std::optional<std::type_index> madeType;
+        std::shared_ptr<const void> made;
+    };
+    Answers &answersOf(const std::shared_ptr<platform::ElementBase> &query,
+                       std::uint64_t generation);
+
     friend class CountedReadsTransport;
     void readStarted();
     void readFinished(const std::exception_ptr &failure);
@@ -77,6 +129,7 @@ private:
     std::shared_ptr<std::vector<std::exception_ptr>> m_errors;
     std::map<int, std::function<QCoro::Task<>()>> m_pageRefreshers;
     int m_nextRefresher = 0;
+    std::unordered_map<const platform::ElementBase *, Answers> m_answers;
 };
 
 // The app's default retry rule: no retry for 401, 403, 404 and 422; 429 after 2, 4 and 8 s, or

@@ -3,6 +3,7 @@
 #include "state/data/core_providers.h"
 #include "state/data/stale_paths.h"
 #include "state/offline/saved_reads.h"
+#include "state/query/unchanged_answer.h"
 
 namespace velto::state {
 
@@ -11,9 +12,10 @@ std::shared_ptr<api::DashboardApi> serviceRead(const platform::Ref &ref, const Q
 {
     webCache(ref, staleTime);
     readsPaths(ref, {path});
-    // Its answers tell the page whether what it shows was saved before and could not be renewed.
+    // Its answers tell the page whether what it shows was saved before and could not be renewed,
+    // and whether they are the ones the value shown was made from.
     return std::make_shared<api::DashboardApi>(
-        noteSavedReads(ref, ref.read(apiProvider)->transport()));
+        noteAnswers(ref, noteSavedReads(ref, ref.read(apiProvider)->transport())));
 }
 
 } // namespace velto::state

@@ -3,6 +3,7 @@
 #include "state/data/core_providers.h"
 #include "state/i18n/providers.h"
 #include "state/query/lifetime.h"
+#include "state/query/unchanged_answer.h"
 #include "state/session/org_selection.h"
 #include "state/session/state.h"
 
@@ -85,9 +86,10 @@ QCoro::Task<BranchList> loadBranches(platform::Ref ref)
     (void)ref.watch(realtimeEpochProvider(QStringLiteral("/branches")));
     if (!orgId)
         co_return BranchList();
-    const auto coreApi = ref.read(coreApiProvider);
-    auto branches = co_await coreApi->listBranches(*orgId);
-    co_return std::make_shared<const QList<api::Branch>>(std::move(branches));
+    // Read through its own client, whose answers a refetch's can be matched with.
+    const CoreApi coreApi(noteAnswers(ref, ref.read(transportProvider)));
+    auto branches = co_await coreApi.listBranches(*orgId);
+    co_return unchangedAnswer(ref, std::make_shared<const QList<api::Branch>>(std::move(branches)));
 }
 
 const auto kNeverRetry = platform::kAutoDispose.withRetry(platform::neverRetry());

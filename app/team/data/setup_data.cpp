@@ -5,6 +5,7 @@
 #include "state/data/stale_paths.h"
 #include "state/query/lifetime.h"
 #include "state/query/service_read.h"
+#include "state/query/unchanged_answer.h"
 #include "state/session/org_selection.h"
 
 #include "api/client/facade.h"
@@ -20,7 +21,8 @@ QCoro::Task<std::optional<StaffEmployees>> loadSetupEmployees(platform::Ref ref)
     if (!ref.watch(state::orgIdProvider))
         co_return std::nullopt;
     auto list = co_await api->staff().listEmployees(QStringLiteral("active"));
-    co_return std::make_shared<const QList<api::Employee>>(std::move(list));
+    co_return state::unchangedAnswer(
+        ref, std::optional(std::make_shared<const QList<api::Employee>>(std::move(list))));
 }
 
 QCoro::Task<std::optional<StaffWorkShifts>> loadSetupShifts(platform::Ref ref)
@@ -29,7 +31,8 @@ QCoro::Task<std::optional<StaffWorkShifts>> loadSetupShifts(platform::Ref ref)
     if (!ref.watch(state::orgIdProvider))
         co_return std::nullopt;
     auto list = co_await api->staff().listWorkShifts();
-    co_return std::make_shared<const QList<api::WorkShift>>(std::move(list));
+    co_return state::unchangedAnswer(
+        ref, std::optional(std::make_shared<const QList<api::WorkShift>>(std::move(list))));
 }
 
 QCoro::Task<std::optional<StaffSettings>> loadSetupSettings(platform::Ref ref)
@@ -38,7 +41,8 @@ QCoro::Task<std::optional<StaffSettings>> loadSetupSettings(platform::Ref ref)
     if (!ref.watch(state::orgIdProvider))
         co_return std::nullopt;
     auto settings = co_await api->staff().getAttendanceSettings();
-    co_return std::make_shared<const api::AttendanceSettings>(std::move(settings));
+    co_return state::unchangedAnswer(
+        ref, std::optional(std::make_shared<const api::AttendanceSettings>(std::move(settings))));
 }
 
 template<typename T>

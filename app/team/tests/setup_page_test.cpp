@@ -158,6 +158,13 @@ struct SetupHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        // Loaded rows are built once the page's first frame is out, and shown a turn later; behind
+        // the gate, never.
+        if (!capabilities || capabilities->contains(QStringLiteral("hr.rules.edit")))
+            platform::testing::settleUntil([this] {
+                return (shown(QStringLiteral("setup-ready")) && view->everyStepFilled())
+                       || shown(QStringLiteral("setup-error"));
+            });
     }
     [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
     {
@@ -264,14 +271,14 @@ TEST(SetupWizard, FooterFollowsTheStepAndItsProgress)
     EXPECT_EQ(*h.view->current(), state::SetupStep::Shifts);
 }
 
-// The steps off screen are filled once the page's first frame is out: a step moved to before
-// that shows its own list, and the others have theirs once the page has settled.
-TEST(SetupWizard, EveryStepHasItsListBeforeAndAfterTheFirstFrame)
+// Rows already loaded are built once the page's first frame is out, as answers that come later
+// are: a step chosen before that is the one shown, and every step has its list.
+TEST(SetupWizard, EveryStepHasItsListOnceTheFirstFrameIsOut)
 {
     SetupHarness h(
         setupListJson({setupBranchJson("b1", "Maadi")}), setupListJson({setupEmployeeJson(1)}),
         setupListJson({setupShiftJson("s1", "09:00:00", "17:00:00")}), setupSettingsJson(false));
-    // A second view over the same loaded reads, not yet shown: ready at once, no frame yet.
+    // A second view over the same loaded reads, not yet shown: it knows its step, and waits.
     QWidget holder;
     platform::widgets::setProviderContainer(&holder, h.container.get());
     auto *early = new TeamSetupView(
@@ -279,16 +286,25 @@ TEST(SetupWizard, EveryStepHasItsListBeforeAndAfterTheFirstFrame)
         std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/staff/setup")), &holder);
     ASSERT_TRUE(early->current());
     EXPECT_EQ(*early->current(), state::SetupStep::Branches);
+    EXPECT_NE(early->findChild<QWidget *>(QStringLiteral("setup-loading")), nullptr);
+    EXPECT_EQ(early->findChild<QWidget *>(QStringLiteral("setup-ready")), nullptr);
     early->choose(state::SetupStep::Employees);
-    EXPECT_NE(early->findChild<QWidget *>(QStringLiteral("setup-people-chips")), nullptr);
     holder.show();
-    EXPECT_EQ(early->findChild<QWidget *>(QStringLiteral("setup-shift-s1")), nullptr);
     // The page settles: its frame out and the loop rested.
     EXPECT_NO_THROW(platform::testing::settleUntil(
         [early] {
-            return early->findChild<QWidget *>(QStringLiteral("setup-shift-s1")) != nullptr;
+            const auto *ready = early->findChild<QWidget *>(QStringLiteral("setup-ready"));
+            return ready && ready->isVisibleTo(early)
+                   && early->findChild<QWidget *>(QStringLiteral("setup-shift-s1"));
         },
         std::chrono::milliseconds(3000)));
+    EXPECT_NE(early->findChild<QWidget *>(QStringLiteral("setup-shift-s1")), nullptr);
+    EXPECT_NE(early->findChild<QWidget *>(QStringLiteral("setup-people-chips")), nullptr);
+    const auto *people = early->findChild<QWidget *>(QStringLiteral("setup-body-employees"));
+    ASSERT_NE(people, nullptr);
+    EXPECT_TRUE(people->isVisibleTo(early));
+    EXPECT_FALSE(
+        early->findChild<QWidget *>(QStringLiteral("setup-body-branches"))->isVisibleTo(early));
 }
 
 TEST(SetupWizard, BackArrowPointsBackwardsInEachDirection)

@@ -16,6 +16,8 @@
 #include "state/testing/fake_transport.h"
 #include "state/testing/sulvane_port.h"
 
+#include "platform/testing/run_task.h"
+
 #include <QLabel>
 #include <QMainWindow>
 #include <QUrlQuery>
@@ -262,6 +264,13 @@ struct StepsHarness : pages::testing::AreaFixture
         window.setCentralWidget(page);
         window.show();
         settle();
+        // Loaded rows are built once the page's first frame is out, and shown a turn later; behind
+        // the gate, never.
+        if (!capabilities || capabilities->contains(QStringLiteral("hr.rules.edit")))
+            platform::testing::settleUntil([this] {
+                return (shown(QStringLiteral("setup-ready")) && view->everyStepFilled())
+                       || shown(QStringLiteral("setup-error"));
+            });
     }
     [[nodiscard]] std::vector<platform::Override> areaOverrides() const override
     {

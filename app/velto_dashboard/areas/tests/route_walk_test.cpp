@@ -534,7 +534,15 @@ protected:
                 ASSERT_TRUE(surface) << opening.opener << " went away";
                 ASSERT_NO_FATAL_FAILURE(pressItem(*surface, items[std::size_t(at)]));
             } else {
-                ASSERT_TRUE(named[std::size_t(at)]) << opening.opener << " went away";
+                // A page may build its rows again meanwhile (a stale read answered): the openers
+                // are then found again, each at its place in the list.
+                if (!named[std::size_t(at)]) {
+                    named.clear();
+                    for (kit::DashPressable *pressable : shownOpeners(pageSlot(), opening.opener))
+                        named.emplace_back(pressable);
+                }
+                ASSERT_TRUE(std::size_t(at) < named.size() && named[std::size_t(at)])
+                    << opening.opener << " went away";
                 named[std::size_t(at)]->activate();
             }
             settleQuietly();

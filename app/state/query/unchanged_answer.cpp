@@ -1,0 +1,120 @@
+#include "state/query/unchanged_answer.h"
+
+#include "state/data/core_providers.h"
+
+#include "platform/microtask.h"
+#include "platform/provider_container.h"
+
+#include <QHashFunctions>
+
+namespace velto::state {
+
+namespace {
+
+QString requestText(const api::ApiRequest &request)
+{
+    QString text = request.method + u' ' + request.path;
+    for (const auto &[name, values] : request.query)
+        for (const QString &value : values)
+            text += u'\x1f' + name + u'=' + value;
+    return text;
+}
+
+class AnswerNotingTransport final : public api::ApiTransport
+{
+public:
+    AnswerNotingTransport(api::ApiTransportPtr inner, std::weak_ptr<QueryCache> cache,
+                          std::weak_ptr<platform::ElementBase> query, std::uint64_t generation)
+        : m_inner(std::move(inner))
+        , m_cache(std::move(cache))
+        , m_query(std::move(query))
+        , m_generation(generation)
+    {}
+
+    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
+    {
+        if (!request.isGet())
+            co_return co_await m_inner->send(std::move(request));
+        QString text = requestText(request);
+        // The transport may go while the read runs (its computation ended): keep what it needs.
+        const auto inner = m_inner;
+        const auto weakCache = m_cache;
+        const auto weakQuery = m_query;
+        const auto generation = m_generation;
+        {
+            const auto cache = weakCache.lock();
+            const auto query = weakQuery.lock();
+            if (cache && query)
+                cache->readBegan(query, generation);
+        }
+        std::optional<api::ApiResponse> response;
+        std::exception_ptr failure;
+        try {
+            response = co_await inner->send(std::move(request));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const auto cache = weakCache.lock();
+        const auto query = weakQuery.lock();
+        if (cache && query) {
+            std::optional<AnswerPrint> print;
+            if (response)
+                print = AnswerPrint{std::move(text), response->status, response->body.size(),
+                                    qHash(QByteArrayView(response->body))};
+            cache->readAnswered(query, generation, std::move(print));
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return std::move(*response);
+    }
+
+    api::ApiStream stream(api::ApiRequest request) override
+    {
+        return m_inner->stream(std::move(request));
+    }
+
+private:
+    api::ApiTransportPtr m_inner;
+    std::weak_ptr<QueryCache> m_cache;
+    std::weak_ptr<platform::ElementBase> m_query;
+    std::uint64_t m_generation;
+};
+
+} // namespace
+
+api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr inner)
+{
+    const std::shared_ptr<platform::ElementBase> element = ref.element();
+    if (!element)
+        return inner;
+    const auto cache = ref.read(queryCacheProvider);
+    // Recomputed, the next computation reads on; disposed, its answers go with it.
+    ref.onDispose(
+        [cache = std::weak_ptr(cache), weak = std::weak_ptr(element), address = element.get()] {
+            platform::scheduleMicrotask([cache, weak, address] {
+                if (const auto live = weak.lock(); live && !live->isDisposed())
+                    return;
+                if (const auto held = cache.lock())
+                    held->forgetAnswers(address);
+            });
+        });
+    return std::make_shared<AnswerNotingTransport>(std::move(inner), cache, element,
+                                                   element->generation());
+}
+
+namespace detail {
+
+std::shared_ptr<const void>
+madeFromSameAnswers(const platform::Ref &ref, std::type_index type,
+                    const std::function<std::shared_ptr<const void>()> &made)
+{
+    const std::shared_ptr<platform::ElementBase> element = ref.element();
+    if (!element || !ref.mounted())
+        return nullptr;
+    return ref.read(queryCacheProvider)
+        ->madeFromSameAnswers(element, element->generation(), type, made);
+}
+
+} // namespace detail
+
+} // namespace velto::state

@@ -1,0 +1,36 @@
+// The same answers make the same value: a query whose value is made from its reads' answers
+// alone ends its computation with `co_return unchangedAnswer(ref, std::move(value));`. When the
+// service answers every read of the computation as it answered those the value already made came
+// from (same requests, same status, same bytes), that value is given back: nothing watching the
+// query sees a change, so a refetch past the stale time that brings nothing new rebuilds nothing.
+#pragma once
+
+#include "api/transport.h"
+#include "platform/provider_core.h"
+
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+
+namespace velto::state {
+
+// The transport a query's computation reads with (service_read.h): it notes each read's answer
+// for unchangedAnswer.
+[[nodiscard]] api::ApiTransportPtr noteAnswers(const platform::Ref &ref,
+                                               api::ApiTransportPtr inner);
+
+namespace detail {
+[[nodiscard]] std::shared_ptr<const void>
+madeFromSameAnswers(const platform::Ref &ref, std::type_index type,
+                    const std::function<std::shared_ptr<const void>()> &made);
+} // namespace detail
+
+template<typename T> [[nodiscard]] T unchangedAnswer(const platform::Ref &ref, T value)
+{
+    const std::shared_ptr<const void> before = detail::madeFromSameAnswers(
+        ref, std::type_index(typeid(T)), [&value] { return std::make_shared<const T>(value); });
+    return before ? *std::static_pointer_cast<const T>(before) : std::move(value);
+}
+
+} // namespace velto::state
