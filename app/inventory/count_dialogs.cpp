@@ -298,8 +298,8 @@ private:
         row->setText(0, 1, {line.categoryName, &design::DashType::small(), CountInk::Muted, false});
         // The book stock's figure in the figures' face, its unit a word beside it; made once per
         // row as the pill is.
-        auto *book = dynamic_cast<kit::OnHandFigure *>(
-            row->findChild<QWidget *>(QStringLiteral("variance-book"), Qt::FindDirectChildrenOnly));
+        auto *book = row->findChild<kit::OnHandFigure *>(QStringLiteral("variance-book"),
+                                                         Qt::FindDirectChildrenOnly);
         if (!book) {
             book = new kit::OnHandFigure(row);
             book->setObjectName(QStringLiteral("variance-book"));

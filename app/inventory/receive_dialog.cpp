@@ -32,8 +32,8 @@ namespace velto::inventory {
 namespace {
 
 constexpr int kReceiveDialogWidth = 768;
-constexpr int kReceiveFigureWidth = 56;
-constexpr int kReceiveUnitWidth = 48;
+// What was ordered with its unit beside it: the figure's room, the gap and the unit's.
+constexpr int kReceiveOrderedWidth = 56 + 8 + 48;
 constexpr int kReceiveTableWidth = 580;
 
 // Under the opening's key, not the host's: the figures of a retry may differ from the try whose
@@ -122,12 +122,12 @@ pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
     spec.fixed = true;
     spec.checksAsTyped = true;
     spec.narrowBelow = kReceiveTableWidth + 80;
-    spec.rows = {{QStringLiteral("name"), QStringLiteral("ordered"), QStringLiteral("orderedUnit"),
-                  QStringLiteral("received"), QStringLiteral("remaining"),
-                  receiveLineKeys::quantity.name(), receiveLineKeys::total.name()}};
-    spec.narrowRows = {{QStringLiteral("ordered"), QStringLiteral("orderedUnit"),
-                        QStringLiteral("received"), QStringLiteral("remaining")},
-                       {receiveLineKeys::quantity.name(), receiveLineKeys::total.name()}};
+    spec.rows = {{QStringLiteral("name"), QStringLiteral("ordered"), QStringLiteral("received"),
+                  QStringLiteral("remaining"), receiveLineKeys::quantity.name(),
+                  receiveLineKeys::total.name()}};
+    spec.narrowRows
+        = {{QStringLiteral("ordered"), QStringLiteral("received"), QStringLiteral("remaining")},
+           {receiveLineKeys::quantity.name(), receiveLineKeys::total.name()}};
     const auto figureOf = [ordered](std::function<QString(const api::PurchaseOrderLine &)> text) {
         return [ordered, text](const pages::FormLine &line) {
             const api::PurchaseOrderLine *of = ordered(line);
@@ -137,18 +137,14 @@ pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
     spec.figures = {
         {QStringLiteral("name"), QStringLiteral("inventory.catalog.name"),
          figureOf([](const api::PurchaseOrderLine &line) { return line.ingredientName; }), true},
-        // At a set width, so its unit stands beside it.
+        // At a set width, its unit a word beside it, so the columns stand level line to line.
         {QStringLiteral("ordered"), QStringLiteral("inventory.purchasing.qtyOrdered"),
          figureOf([format](const api::PurchaseOrderLine &line) {
              return state::ltr(format.fmtNumber(line.quantityOrdered));
          }),
-         false, kReceiveFigureWidth},
-        // The unit beside the figure is a word: the page's text face at a set width.
-        {QStringLiteral("orderedUnit"), QString(),
-         figureOf([t](const api::PurchaseOrderLine &line) {
+         false, kReceiveOrderedWidth, figureOf([t](const api::PurchaseOrderLine &line) {
              return state::unitLabel(t, line.purchaseUnit);
-         }),
-         true, kReceiveUnitWidth},
+         })},
         {QStringLiteral("received"), QStringLiteral("inventory.purchasing.alreadyReceived"),
          figureOf([format](const api::PurchaseOrderLine &line) {
              return state::ltr(format.fmtNumber(line.quantityReceived));

@@ -42,8 +42,8 @@ namespace {
 // Wide enough that every column gets its share past its heading beside the set widths, so the
 // lines' columns stand level from line to line.
 constexpr int kReplenishDialogWidth = 2048 / 3 + 48;
-constexpr int kReplenishFigureWidth = 48;
-constexpr int kReplenishUnitWidth = 40;
+// The branch's stock with its unit beside it: the figure's room, the gap and the unit's.
+constexpr int kReplenishOnHandWidth = 48 + 8 + 40;
 constexpr int kTableMinWidth = 530;
 
 ReplenishmentKey suggestionKey(const QString &branchId, const QString &warehouseId)
@@ -92,24 +92,21 @@ pages::FormLinesSpec replenishLines(platform::ProviderContainer &container,
     spec.checksAsTyped = true;
     spec.narrowBelow = kTableMinWidth + 40;
     spec.rows = {{replenishLineKeys::ticked.name(), QStringLiteral("name"),
-                  QStringLiteral("onHand"), QStringLiteral("onHandUnit"), QStringLiteral("coming"),
-                  QStringLiteral("inWarehouse"), replenishLineKeys::quantity.name()}};
-    spec.narrowRows = {{QStringLiteral("onHand"), QStringLiteral("onHandUnit"),
-                        QStringLiteral("coming"), QStringLiteral("inWarehouse")},
-                       {replenishLineKeys::ticked.name(), replenishLineKeys::quantity.name()}};
+                  QStringLiteral("onHand"), QStringLiteral("coming"), QStringLiteral("inWarehouse"),
+                  replenishLineKeys::quantity.name()}};
+    spec.narrowRows
+        = {{QStringLiteral("onHand"), QStringLiteral("coming"), QStringLiteral("inWarehouse")},
+           {replenishLineKeys::ticked.name(), replenishLineKeys::quantity.name()}};
     spec.figures = {
         {QStringLiteral("name"), QStringLiteral("inventory.transfers.ingredient"),
          figure([](const api::ReplenishmentRow &row) { return row.ingredientName; }), true},
-        // At a set width, so its unit stands beside it.
+        // At a set width, its unit a word beside it, so the columns stand level line to line.
         {QStringLiteral("onHand"), QStringLiteral("inventory.transfers.branchOnHand"),
          figure([format](const api::ReplenishmentRow &row) {
              return kit::dashFigure(format.fmtNumber(row.onHand));
          }),
-         false, kReplenishFigureWidth},
-        // The unit beside the figure is a word: the page's text face at a set width.
-        {QStringLiteral("onHandUnit"), QString(),
-         figure([t](const api::ReplenishmentRow &row) { return state::unitLabel(t, row.unit); }),
-         true, kReplenishUnitWidth},
+         false, kReplenishOnHandWidth,
+         figure([t](const api::ReplenishmentRow &row) { return state::unitLabel(t, row.unit); })},
         {QStringLiteral("coming"), QStringLiteral("inventory.transfers.coming"),
          figure([format](const api::ReplenishmentRow &row) {
              return kit::dashFigure(format.fmtNumber(row.inTransit + row.openInbound));

@@ -119,15 +119,20 @@ pages::FormLinesSpec receiveLines(platform::ProviderContainer &container,
         const api::StockTransferLine *sent = sentOf(line);
         return sent ? sent->ingredientName : QString();
     };
-    spec.figures = {
-        {QStringLiteral("sent"), QString(), [sentOf, format, t](const pages::FormLine &line) {
-             const api::StockTransferLine *sent = sentOf(line);
-             if (!sent)
-                 return QString();
-             return t(QStringLiteral("inventory.transfers.sentQty"),
-                      oneArg("qty",
-                             kit::dashFigure(quantityText(format, t, sent->qtySent, sent->unit))));
-         }}};
+    // What was sent, under its heading as what arrived is under its own: the figure with its
+    // unit a word beside it.
+    pages::FormLineFigure sentFigure;
+    sentFigure.key = QStringLiteral("sent");
+    sentFigure.labelKey = QStringLiteral("inventory.transfers.sent");
+    sentFigure.text = [sentOf, format](const pages::FormLine &line) {
+        const api::StockTransferLine *sent = sentOf(line);
+        return sent ? kit::dashFigure(format.fmtNumber(sent->qtySent)) : QString();
+    };
+    sentFigure.unit = [sentOf, t](const pages::FormLine &line) {
+        const api::StockTransferLine *sent = sentOf(line);
+        return sent ? unitLabel(t, sent->unit) : QString();
+    };
+    spec.figures = {std::move(sentFigure)};
     spec.mark = [sentOf, checked, format,
                  t](const pages::FormLine &line) -> std::optional<pages::FormLineMark> {
         const ReceivedLine check = checked(line);

@@ -22,6 +22,8 @@ class DashStatusPill;
 
 class OnHandFigure : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit OnHandFigure(QWidget *parent = nullptr);
 

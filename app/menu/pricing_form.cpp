@@ -224,10 +224,21 @@ void PricingForm::changed(const QString &)
 
 bool PricingForm::prepare()
 {
+    // The page's own check refused these very cells: as after the host's own refusal, the
+    // reasons stand where they are and the refused cell takes the keyboard again.
+    if (m_checkRefused && *m_checkRefused == m_edits.entries()) {
+        if (m_hooks.reveal)
+            m_hooks.reveal();
+        return false;
+    }
+    m_checkRefused.reset();
     std::optional<std::pair<QList<PendingCell>, QString>> next
         = m_hooks.prepare ? m_hooks.prepare() : std::nullopt;
-    if (!next)
+    if (!next) {
+        if (draft().firstEntryError(pricingKeys::cells))
+            m_checkRefused = m_edits.entries();
         return false;
+    }
     m_pending = std::move(next->first);
     if (m_branchId != next->second)
         m_writes.reset();

@@ -2,7 +2,8 @@
 // page's one save bar. Each pending cell is one override request of its own: a failure stands
 // under its cell and stops none of the others, and a retry of the same edits sends only the
 // cells that did not go through. Leaving with edits asks first; a second press while the save
-// runs sends nothing.
+// runs, or after the page's own check refused the cells and before they change, sends nothing
+// and says nothing new.
 #pragma once
 
 #include "menu/data/pricing_edits.h"
@@ -84,6 +85,8 @@ private:
     QHash<QString, PricingDraft> m_through;
     // The body of the save last sent.
     boost::json::object m_sentBody;
+    // The cells as they were when the page's own check last refused them.
+    std::optional<QVariantList> m_checkRefused;
 };
 
 } // namespace velto::menu

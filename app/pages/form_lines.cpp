@@ -264,8 +264,7 @@ QString FormLines::figureText(int index, const QString &figureKey) const
 {
     if (index < 0 || index >= int(m_rows.size()))
         return {};
-    const QLabel *label = m_rows[std::size_t(index)].figures.value(figureKey);
-    return label ? label->text() : QString();
+    return m_rows[std::size_t(index)].figureShown(figureKey);
 }
 
 QLabel *FormLines::markLabel(int index) const

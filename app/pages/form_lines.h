@@ -103,6 +103,9 @@ struct FormLineFigure
     // A set width (a unit beside a quantity), the text level with the fields; 0: a share of the
     // row.
     int width = 0;
+    // A figure's unit ("kg"): a word in the text face beside the figure, after it in the line's
+    // direction, as every stock figure shows; none shows the figure alone.
+    std::function<QString(const FormLine &line)> unit = nullptr;
 };
 
 // One kind of line to add where there are several (an item, a category): a button each.

@@ -131,6 +131,28 @@ QVariant weekdayMaskValue(const state::FormField &entry, qint64 mask)
 
 } // namespace formlines
 
+QString FormLines::Row::figureShown(const QString &key) const
+{
+    if (const QLabel *label = figures.value(key))
+        return label->text();
+    const kit::OnHandFigure *quantity = quantities.value(key);
+    if (!quantity)
+        return {};
+    return quantity->unit().isEmpty() ? quantity->figure()
+                                      : quantity->figure() + u' ' + quantity->unit();
+}
+
+void FormLines::Row::showFigures(const std::vector<FormLineFigure> &declared, const FormLine &line)
+{
+    for (const FormLineFigure &figure : declared) {
+        const QString text = figure.text ? figure.text(line) : QString();
+        if (QLabel *label = figures.value(figure.key))
+            label->setText(text);
+        else if (kit::OnHandFigure *quantity = quantities.value(figure.key))
+            quantity->setValue(text, false, QString(), figure.unit ? figure.unit(line) : QString());
+    }
+}
+
 namespace {
 
 // The line offers its remove button: more lines than the list keeps, and a line the list lets go.
@@ -452,18 +474,26 @@ FormLines::Row FormLines::buildRow(int index)
                         stack->addWidget(label);
                         stack->setSpacing(design::VeltoSpace::md);
                     }
-                    auto *value = new QLabel(box);
+                    QWidget *value = nullptr;
+                    if (figure.plain) {
+                        auto *words = new QLabel(box);
+                        words->setFont(design::DashType::body().font());
+                        words->setTextFormat(Qt::PlainText);
+                        // At the start edge of the line, whatever the text's own script (a
+                        // Latin name on an Arabic screen).
+                        kit::dashKeepAtStart(words);
+                        row.figures.insert(key, words);
+                        value = words;
+                    } else {
+                        auto *quantity = new kit::OnHandFigure(box);
+                        quantity->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+                        row.quantities.insert(key, quantity);
+                        value = quantity;
+                    }
                     value->setObjectName(prefix + u'-' + at + u'-' + key);
-                    value->setFont(figure.plain ? design::DashType::body().font()
-                                                : design::DashType::mono().font());
-                    value->setTextFormat(Qt::PlainText);
-                    // At the start edge of the line, whatever the text's own script (a Latin
-                    // name on an Arabic screen), and as tall as the inputs beside it so its
-                    // words stand level with theirs.
-                    kit::dashKeepAtStart(value);
+                    // As tall as the inputs beside it, so its words stand level with theirs.
                     value->setMinimumHeight(design::VeltoSize::touch);
                     stack->addWidget(value);
-                    row.figures.insert(key, value);
                     row.cells.insert(key, box);
                     cell = box;
                     if (figure.width > 0)
@@ -619,9 +649,7 @@ void FormLines::showRow(Row &row, const FormLine &line, int count)
         for (auto it = row.cells.begin(); it != row.cells.end(); ++it)
             setVisibleIfChanged(*it, m_spec.visible(line, it.key()));
     setVisibleIfChanged(row.widget, !m_spec.shown || m_spec.shown(line));
-    for (const FormLineFigure &figure : m_spec.figures)
-        if (QLabel *label = row.figures.value(figure.key))
-            label->setText(figure.text ? figure.text(line) : QString());
+    row.showFigures(m_spec.figures, line);
     if (row.title)
         row.title->setText(m_spec.title(line));
     const std::optional<FormLineMark> mark = m_spec.mark ? m_spec.mark(line) : std::nullopt;

@@ -8,6 +8,7 @@
 #include "kit/dates.h"
 #include "kit/display.h"
 #include "kit/form_fields.h"
+#include "kit/on_hand_figure.h"
 #include "kit/time.h"
 
 #include <QHBoxLayout>
@@ -39,7 +40,9 @@ struct FormLines::Row
     QHash<QString, std::pair<kit::DashTimeFormField *, kit::DashTimeFormField *>> times;
     // A picked entry's choice, in words.
     QHash<QString, QLabel *> words;
+    // The figures a line only shows: words in a label, a figure with its unit through the kit's.
     QHash<QString, QLabel *> figures;
+    QHash<QString, kit::OnHandFigure *> quantities;
     // The lines of entries that are lists of their own.
     QHash<QString, FormLines *> inner;
     // Every cell by its key, for what shows.
@@ -53,6 +56,10 @@ struct FormLines::Row
     kit::DashButton *remove = nullptr;
     kit::DashButton *up = nullptr;
     kit::DashButton *down = nullptr;
+
+    // A figure's text as shown, its unit after a space; empty when there is none.
+    [[nodiscard]] QString figureShown(const QString &key) const;
+    void showFigures(const std::vector<FormLineFigure> &declared, const FormLine &line);
 };
 
 namespace formlines {

@@ -11,6 +11,7 @@
 #include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "pages/first_frame.h"
+#include "pages/form_rows.h"
 #include "pages/form_view.h"
 #include "platform/future.h"
 #include "shell/services.h"
@@ -165,7 +166,13 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
                                        this));
     about->addWidget(form()->takeField(linksKeys::taglineEn));
     about->addWidget(form()->takeField(linksKeys::taglineAr));
-    about->addWidget(form()->takeField(linksKeys::showCover));
+    // The cover's switch stands apart from the taglines, in a bordered box of its own.
+    auto *cover = new pages::FormLineBox;
+    cover->setObjectName(QStringLiteral("links-cover"));
+    auto *coverColumn = new QVBoxLayout(cover);
+    coverColumn->setContentsMargins(12, 12, 12, 12);
+    coverColumn->addWidget(form()->takeField(linksKeys::showCover));
+    about->addWidget(cover);
     showCoverHint();
 
     QVBoxLayout *buttons = nullptr;
@@ -224,10 +231,14 @@ void LinksEditor::buildLines()
     // One part a frame: together they would hold the page's first frame back.
     switch (m_parts++) {
     case 0:
+        // The preview's page is made after the first frame too: a frame of its own first, or
+        // its first paint and the buttons' making stood in one turn.
+        break;
+    case 1:
         m_items = new pages::FormLines(*form(), linksKeys::items, m_t, itemsSpec());
         m_items->setEditable(m_editable);
         break;
-    case 1:
+    case 2:
         m_socialsCard->show();
         break;
     default:

@@ -196,8 +196,7 @@ TEST(CountsPage, AVarianceReportsBookStockShowsItsUnitAsAWordBesideTheFigure)
             QWidget *row = h.window.findChild<QWidget *>(QStringLiteral("variance-row-")
                                                          + QLatin1String(id));
             ASSERT_TRUE(row);
-            auto *book = dynamic_cast<kit::OnHandFigure *>(
-                row->findChild<QWidget *>(QStringLiteral("variance-book")));
+            auto *book = row->findChild<kit::OnHandFigure *>(QStringLiteral("variance-book"));
             ASSERT_TRUE(book);
             EXPECT_EQ(kit::dashFigureInner(book->figure()), QString::fromLatin1(number));
             EXPECT_EQ(book->unit(), unit);

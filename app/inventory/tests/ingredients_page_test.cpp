@@ -464,10 +464,9 @@ TEST(IngredientsPage, AQuantitysUnitIsAWordBesideItsFigureInTheListAndTheDrawer)
                  R"("movement_type":"waste","org_ingredient_id":"oat","quantity":-20,)"
                  R"("unit":"ml","unit_cost":12}])");
         QStringList shown;
-        // Not a QObject of its own: findChildren would not tell it from any widget.
-        for (const QWidget *each : h.page->table()->findChildren<QWidget *>()) {
-            const auto *figure = dynamic_cast<const kit::OnHandFigure *>(each);
-            if (!figure || !figure->isVisible())
+        for (const kit::OnHandFigure *figure :
+             h.page->table()->findChildren<kit::OnHandFigure *>()) {
+            if (!figure->isVisible())
                 continue;
             shown << kit::dashFigureInner(figure->figure());
             expectWhole(figure, row.unit);
@@ -484,8 +483,7 @@ TEST(IngredientsPage, AQuantitysUnitIsAWordBesideItsFigureInTheListAndTheDrawer)
         ASSERT_TRUE(drawer->onHand());
         expectWhole(drawer->onHand(), row.unit);
         EXPECT_TRUE(drawer->onHand()->belowZero());
-        auto *moved = dynamic_cast<kit::OnHandFigure *>(
-            drawer->findChild<QWidget *>(QStringLiteral("movement-qty-m1")));
+        auto *moved = drawer->findChild<kit::OnHandFigure *>(QStringLiteral("movement-qty-m1"));
         ASSERT_TRUE(moved);
         expectWhole(moved, row.unit);
         EXPECT_TRUE(kit::dashFigureInner(moved->figure()).endsWith(QStringLiteral("20")));

@@ -326,23 +326,23 @@ TEST(ReceiveDialog, TheOrderedUnitIsInTheDialogsLanguage)
     QStringList texts;
     for (const QLabel *label : dialog->findChildren<QLabel *>())
         texts.append(label->text());
+    for (const kit::OnHandFigure *figure : dialog->findChildren<kit::OnHandFigure *>())
+        texts.append(figure->unit());
     const QString all = texts.join(u'|');
     EXPECT_TRUE(all.contains(QStringLiteral("كجم"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("kg"))) << all.toStdString();
     // The figure in the figures' face, its unit a word in the text face beside it.
-    const QLabel *figure = nullptr;
-    const QLabel *unit = nullptr;
-    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
-        if (label->objectName().endsWith(QLatin1String("-0-ordered")))
-            figure = label;
-        if (label->objectName().endsWith(QLatin1String("-0-orderedUnit")))
-            unit = label;
-    }
-    ASSERT_TRUE(figure && unit);
-    EXPECT_FALSE(figure->text().contains(QStringLiteral("كجم"))) << figure->text().toStdString();
-    EXPECT_EQ(figure->font(), design::DashType::mono().font());
-    EXPECT_EQ(unit->text(), QStringLiteral("كجم"));
-    EXPECT_EQ(unit->font(), design::DashType::body().font());
+    const kit::OnHandFigure *figure = nullptr;
+    for (const kit::OnHandFigure *each : dialog->findChildren<kit::OnHandFigure *>())
+        if (each->objectName().endsWith(QLatin1String("-0-ordered")))
+            figure = each;
+    ASSERT_TRUE(figure);
+    EXPECT_FALSE(figure->figure().contains(QStringLiteral("كجم")))
+        << figure->figure().toStdString();
+    EXPECT_EQ(figure->unit(), QStringLiteral("كجم"));
+    EXPECT_TRUE(figure->unitText()->isVisibleTo(dialog));
+    EXPECT_FALSE(figure->text()->isCut());
+    EXPECT_FALSE(figure->unitText()->isCut());
 }
 
 TEST(ReceiveDialog, AnUnreadableFieldIsMarkedAndTheShareIsThePlaceholder)
@@ -1263,8 +1263,7 @@ TEST(PurchasingPage, AReorderLinesUnitIsAWordBesideEachFigure)
         for (const auto &[name, number] : {std::pair{"reorder-on-hand-milk", "0"},
                                            std::pair{"reorder-suggested-milk", "12.5"}}) {
             SCOPED_TRACE(name);
-            auto *figure = dynamic_cast<kit::OnHandFigure *>(
-                h.page->findChild<QWidget *>(QString::fromLatin1(name)));
+            auto *figure = h.page->findChild<kit::OnHandFigure *>(QString::fromLatin1(name));
             ASSERT_TRUE(figure);
             EXPECT_EQ(kit::dashFigureInner(figure->figure()), QString::fromLatin1(number));
             EXPECT_EQ(figure->unit(), row.unit);

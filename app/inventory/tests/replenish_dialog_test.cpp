@@ -12,8 +12,8 @@
 #include "pages/testing/ink.h"
 
 #include "design/clipped_text.h"
-#include "design/tokens/typography.h"
 #include "kit/buttons.h"
+#include "kit/on_hand_figure.h"
 #include "kit/overlays.h"
 #include "platform/provider_async.h"
 #include "platform/testing/run_task.h"
@@ -197,20 +197,17 @@ TEST(ReplenishDialog, TheOnHandUnitIsAWordBesideItsFigure)
     Harness h;
     ReplenishDialog *dialog = h.open({{u"b1"_s, u"Maadi"_s}});
     ASSERT_TRUE(dialog);
-    const QLabel *figure = nullptr;
-    const QLabel *unit = nullptr;
-    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
-        if (label->objectName().endsWith(QLatin1String("-0-onHand")))
-            figure = label;
-        if (label->objectName().endsWith(QLatin1String("-0-onHandUnit")))
-            unit = label;
-    }
-    ASSERT_TRUE(figure && unit);
-    EXPECT_FALSE(figure->text().isEmpty());
-    EXPECT_FALSE(figure->text().contains(u"ml")) << figure->text().toStdString();
-    EXPECT_EQ(figure->font(), design::DashType::mono().font());
-    EXPECT_EQ(unit->text(), u"ml");
-    EXPECT_EQ(unit->font(), design::DashType::body().font());
+    const kit::OnHandFigure *figure = nullptr;
+    for (const kit::OnHandFigure *each : dialog->findChildren<kit::OnHandFigure *>())
+        if (each->objectName().endsWith(QLatin1String("-0-onHand")))
+            figure = each;
+    ASSERT_TRUE(figure);
+    EXPECT_FALSE(figure->figure().isEmpty());
+    EXPECT_FALSE(figure->figure().contains(u"ml")) << figure->figure().toStdString();
+    EXPECT_EQ(figure->unit(), u"ml");
+    EXPECT_TRUE(figure->unitText()->isVisibleTo(dialog));
+    EXPECT_FALSE(figure->text()->isCut());
+    EXPECT_FALSE(figure->unitText()->isCut());
 }
 
 // The Arabic par range read "الحد 20–10": the dash between two numbers is no part of either, so

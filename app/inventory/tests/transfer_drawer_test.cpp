@@ -136,7 +136,7 @@ TEST(TransferDrawer, AReceivedTransferShowsWhatArrivedTheDifferenceAndTheTransit
     for (const auto &[name, number] :
          {std::pair{"transfer-line-sent-l1", "10"}, std::pair{"transfer-line-got-l1", "9.5"}}) {
         SCOPED_TRACE(name);
-        auto *figure = dynamic_cast<kit::OnHandFigure *>(h.named(QString::fromLatin1(name)));
+        auto *figure = h.window.findChild<kit::OnHandFigure *>(QString::fromLatin1(name));
         ASSERT_TRUE(figure);
         EXPECT_EQ(kit::dashFigureInner(figure->figure()), QString::fromLatin1(number));
         EXPECT_EQ(figure->unit(), QStringLiteral("ml"));
@@ -205,7 +205,21 @@ TEST(TransferDrawer, ADispatchedTransferIsReceivedAndMoreThanSentNeedsANote)
     auto *lines = h.window.findChild<pages::FormLines *>();
     ASSERT_TRUE(lines);
     ASSERT_EQ(lines->rowCount(), 2);
-    EXPECT_TRUE(lines->figureText(1, QStringLiteral("sent")).contains(QStringLiteral("4 kg")));
+    // What was sent under its heading, as what arrived is: the figure with its unit a word
+    // beside it, not "Sent: 4 kg" in one monospace label.
+    QWidget *sentCell = lines->cell(1, QStringLiteral("sent"));
+    ASSERT_TRUE(sentCell);
+    auto *sent = sentCell->findChild<kit::OnHandFigure *>();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(kit::dashFigureInner(sent->figure()), QStringLiteral("4"));
+    EXPECT_EQ(sent->unit(), QStringLiteral("kg"));
+    EXPECT_TRUE(sent->isVisible());
+    EXPECT_FALSE(sent->text()->isCut());
+    EXPECT_FALSE(sent->unitText()->isCut());
+    QStringList headings;
+    for (const QLabel *label : sentCell->findChildren<QLabel *>())
+        headings << label->text();
+    EXPECT_EQ(headings, QStringList{QStringLiteral("Sent")});
     auto *qty
         = dynamic_cast<kit::DashTextField *>(lines->field(0, receiveTransferLineKeys::received));
     ASSERT_TRUE(qty);

@@ -158,8 +158,8 @@ TEST(TransfersPage, ADifferencesUnitIsAWordBesideItsFigure)
         h.window.resize(c.width, 800);
         h.choose("tab", 6);
         settle();
-        auto *figure = dynamic_cast<kit::OnHandFigure *>(
-            h.window.findChild<QWidget *>(QStringLiteral("transfer-difference-t5-milk")));
+        auto *figure = h.window.findChild<kit::OnHandFigure *>(
+            QStringLiteral("transfer-difference-t5-milk"));
         ASSERT_TRUE(figure);
         EXPECT_EQ(kit::dashFigureValue(figure->figure()), -150);
         EXPECT_EQ(figure->unit(), c.unit);

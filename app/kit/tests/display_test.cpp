@@ -333,3 +333,17 @@ TEST(OnHandFigure, TheUnitIsAWordAfterItsFigure)
     alone.setValue(QStringLiteral("12 kg"), false, QString());
     EXPECT_TRUE(alone.unitText()->isHidden());
 }
+
+// Without a meta-object of its own the figure shared QWidget's, so a lookup by its type took
+// the first widget of any kind.
+TEST(OnHandFigure, ALookupByItsTypeFindsOnlyFigures)
+{
+    QWidget host;
+    auto *other = new QWidget(&host);
+    other->setObjectName(QStringLiteral("qty"));
+    auto *figure = new OnHandFigure(&host);
+    figure->setObjectName(QStringLiteral("qty"));
+    EXPECT_EQ(host.findChild<OnHandFigure *>(QStringLiteral("qty")), figure);
+    EXPECT_EQ(host.findChildren<OnHandFigure *>(), QList<OnHandFigure *>{figure});
+    EXPECT_EQ(qobject_cast<OnHandFigure *>(other), nullptr);
+}

@@ -373,6 +373,42 @@ TEST(PricingPage, TheFirstUnreadablePriceTakesTheKeyboard)
     EXPECT_TRUE(h.puts().isEmpty());
 }
 
+// A second press on the same refused prices told "Check the price of ..." again: it is the
+// host's second press, which says nothing new and gives the refused cell the keyboard; a change
+// to the cells is checked anew.
+TEST(PricingPage, ASecondPressOnTheSameRefusedPricesSaysNothingNew)
+{
+    PricingHarness h;
+    h.page->toggle(h.latte);
+    settle();
+    h.type(kInStore, h.regular, QStringLiteral("40"));
+    h.type(kInStore, h.large, QStringLiteral("1,2"));
+    PricingCellControl *large = h.page->cell(pricingCellKey(kInStore, h.large));
+    ASSERT_TRUE(large);
+    h.page->unsavedBar()->saveButton()->activate();
+    settle();
+    ASSERT_EQ(h.toasts().size(), 1u);
+    h.priceEdit(kInStore, h.regular)->setFocus(Qt::OtherFocusReason);
+    settle();
+    h.page->unsavedBar()->saveButton()->activate();
+    settle();
+    EXPECT_EQ(h.toasts().size(), 1u);
+    EXPECT_TRUE(large->priceField()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(large->errorLabel()->text(), QStringLiteral("Use a point for decimals"));
+    EXPECT_TRUE(h.puts().isEmpty());
+
+    // Another price that does not read is another refusal, told as the first was.
+    h.type(kInStore, h.large, QStringLiteral("1,3"));
+    h.page->form()->save();
+    settle();
+    ASSERT_EQ(h.toasts().size(), 2u);
+    EXPECT_EQ(h.toasts().back().second, QString::fromUtf8("Check the price of Caffè Latte"));
+    h.type(kInStore, h.large, QStringLiteral("1.3"));
+    h.page->form()->save();
+    settle();
+    EXPECT_EQ(h.puts().size(), 2);
+}
+
 TEST(PricingPage, AFailedCellKeepsItsDraftAndTheToastSaysWhatWasStored)
 {
     PricingHarness h;

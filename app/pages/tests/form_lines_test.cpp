@@ -9,10 +9,12 @@
 #include "pages/testing/area_fixture.h"
 #include "pages/tests/form_lines_typing.h"
 
+#include "design/clipped_text.h"
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/fields.h"
 #include "kit/form_fields.h"
+#include "kit/on_hand_figure.h"
 #include "kit/select.h"
 #include "kit/time.h"
 #include "state/forms/form_draft.h"
@@ -714,16 +716,20 @@ TEST(FormLines, ARangesEndStaysLevelWithItsRefusedStart)
 
 // A figure a line only shows stands at the line's start edge whatever its own text's script (a
 // Latin name on an Arabic screen stood at the far end), and level with the input beside it, on
-// the line under the headings and on the next.
+// the line under the headings and on the next. A figure is drawn as every stock figure is: the
+// figure in the figures' face, its unit a word beside it after it in the line's direction.
 TEST(FormLines, ShownTextsHoldTheScreensStartEdgeAndStandLevelWithTheInputs)
 {
     FormLinesSpec spec;
     spec.fixed = true;
     spec.rows = {{QStringLiteral("name"), lineKeys::qty.name(), QStringLiteral("each")}};
+    FormLineFigure each{QStringLiteral("each"), QStringLiteral("common.price"),
+                        [](const FormLine &line) { return line.value(lineKeys::total); }};
+    each.unit
+        = [](const FormLine &line) { return line.index() == 0 ? QStringLiteral("kg") : QString(); };
     spec.figures = {{QStringLiteral("name"), QStringLiteral("common.name"),
                      [](const FormLine &line) { return line.value(lineKeys::item); }, true},
-                    {QStringLiteral("each"), QStringLiteral("common.price"),
-                     [](const FormLine &line) { return line.value(lineKeys::total); }}};
+                    std::move(each)};
     Harness h(std::move(spec));
     h.draft.setValue(orderKeys::lines,
                      QVariantList{orderLine(QStringLiteral("Oak Run"), QStringLiteral("1"), "250"),
@@ -731,9 +737,14 @@ TEST(FormLines, ShownTextsHoldTheScreensStartEdgeAndStandLevelWithTheInputs)
                                             QStringLiteral("\u2066١٢٥\u2069"))});
     settle();
     ASSERT_EQ(h.lines->rowCount(), 2);
+    EXPECT_EQ(h.lines->figureText(0, QStringLiteral("each")), QStringLiteral("250 kg"));
+    EXPECT_EQ(h.lines->figureText(1, QStringLiteral("each")), QStringLiteral("\u2066١٢٥\u2069"));
     const auto middle = [&h](const QWidget *widget) {
         return widget->mapTo(&h.window, widget->rect().center()).y();
     };
+    const auto left
+        = [&h](const QWidget *widget) { return widget->mapTo(&h.window, QPoint()).x(); };
+    const auto right = [&left](const QWidget *widget) { return left(widget) + widget->width(); };
     // Where QLabel sets a plain text: a relative edge is turned by the text's own direction.
     const auto paintedEdge = [](const QLabel *label) {
         const Qt::LayoutDirection own
@@ -744,20 +755,38 @@ TEST(FormLines, ShownTextsHoldTheScreensStartEdgeAndStandLevelWithTheInputs)
     for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
         h.window.setLayoutDirection(direction);
         settle();
-        const Qt::Alignment start = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        const bool rtl = direction == Qt::RightToLeft;
+        const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
         for (int index = 0; index < 2; ++index) {
-            for (const char *figure : {"name", "each"}) {
-                SCOPED_TRACE(::testing::Message()
-                             << int(direction) << ' ' << index << ' ' << figure);
-                auto *label = h.lines->findChild<QLabel *>(
-                    QStringLiteral("po-lines-%1-%2").arg(index).arg(QLatin1String(figure)));
-                ASSERT_NE(label, nullptr);
-                ASSERT_FALSE(label->text().isEmpty());
-                EXPECT_EQ(paintedEdge(label), start) << label->text().toStdString();
-                EXPECT_GT(label->width(), label->sizeHint().width())
-                    << "a label as wide as its text would hide where its text stands";
-                EXPECT_NEAR(middle(label), middle(h.text(index, lineKeys::qty)->input()), 2);
+            SCOPED_TRACE(::testing::Message() << int(direction) << ' ' << index);
+            const QWidget *input = h.text(index, lineKeys::qty)->input();
+            auto *label
+                = h.lines->findChild<QLabel *>(QStringLiteral("po-lines-%1-name").arg(index));
+            ASSERT_NE(label, nullptr);
+            ASSERT_FALSE(label->text().isEmpty());
+            EXPECT_EQ(paintedEdge(label), start) << label->text().toStdString();
+            EXPECT_GT(label->width(), label->sizeHint().width())
+                << "a label as wide as its text would hide where its text stands";
+            EXPECT_NEAR(middle(label), middle(input), 2);
+
+            auto *figure = h.lines->findChild<kit::OnHandFigure *>(
+                QStringLiteral("po-lines-%1-each").arg(index));
+            ASSERT_NE(figure, nullptr);
+            const QWidget *number = figure->text();
+            EXPECT_GT(figure->width(), figure->sizeHint().width());
+            EXPECT_NEAR(rtl ? right(number) : left(number), rtl ? right(figure) : left(figure), 1);
+            EXPECT_NEAR(middle(number), middle(input), 2);
+            EXPECT_FALSE(figure->text()->isCut());
+            if (index == 1) {
+                EXPECT_TRUE(figure->unitText()->isHidden());
+                continue;
             }
+            const QWidget *unit = figure->unitText();
+            ASSERT_TRUE(unit->isVisible());
+            if (rtl)
+                EXPECT_LE(right(unit), left(number));
+            else
+                EXPECT_GE(left(unit), right(number));
         }
     }
 }

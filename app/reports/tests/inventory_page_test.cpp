@@ -355,10 +355,8 @@ TEST(InventoryReportsPage, LowStockShowsEverySuppliersWholeName)
         for (const design::VeltoClippedText *name : names)
             EXPECT_FALSE(name->isVisible() && name->isCut()) << name->text().toStdString();
         bool belowZero = false;
-        // The figure has no meta-object of its own: found among the widgets by its type.
-        for (QWidget *each : table->grid()->findChildren<QWidget *>()) {
-            const auto *figure = dynamic_cast<const kit::OnHandFigure *>(each);
-            if (!figure || !figure->isVisible())
+        for (const kit::OnHandFigure *figure : table->grid()->findChildren<kit::OnHandFigure *>()) {
+            if (!figure->isVisible())
                 continue;
             belowZero = belowZero || figure->belowZero();
             EXPECT_GE(figure->width(), figure->sizeHint().width())
@@ -460,8 +458,8 @@ TEST(InventoryReportsPage, LowStockQuantitiesShowTheirUnitAsAWordBesideTheFigure
         for (const auto &[column, number] :
              {std::pair{"onHand", "1.5"}, std::pair{"par", "4"}, std::pair{"suggested", "6"}}) {
             SCOPED_TRACE(column);
-            auto *figure = dynamic_cast<kit::OnHandFigure *>(h.window.findChild<QWidget *>(
-                QStringLiteral("low-stock-") + QLatin1String(column) + QStringLiteral("-b1-oat")));
+            auto *figure = h.window.findChild<kit::OnHandFigure *>(
+                QStringLiteral("low-stock-") + QLatin1String(column) + QStringLiteral("-b1-oat"));
             ASSERT_TRUE(figure);
             EXPECT_EQ(kit::dashFigureInner(figure->figure()), QString::fromLatin1(number));
             EXPECT_EQ(figure->unit(), c.unit);
@@ -472,8 +470,8 @@ TEST(InventoryReportsPage, LowStockQuantitiesShowTheirUnitAsAWordBesideTheFigure
                       QString::fromLatin1(number) + u' ' + c.unit);
         }
         // Nothing left is not below zero: no pill beside the figure.
-        auto *out = dynamic_cast<kit::OnHandFigure *>(
-            h.window.findChild<QWidget *>(QStringLiteral("low-stock-onHand-b1-milk")));
+        auto *out
+            = h.window.findChild<kit::OnHandFigure *>(QStringLiteral("low-stock-onHand-b1-milk"));
         ASSERT_TRUE(out);
         EXPECT_EQ(out->pill(), nullptr);
     }

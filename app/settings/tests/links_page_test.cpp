@@ -620,6 +620,26 @@ TEST(LinksPageTest, TheSwitchesSayWhatTheyDoUnderTheirTitles)
     }
 }
 
+// The cover's switch stands in a bordered box of its own inside the about card, inset all round,
+// showing what the page holds, in either language.
+TEST(LinksPageTest, TheCoverSwitchStandsInABoxOfItsOwn)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LinksHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.editor());
+        const kit::DashSwitchField *cover = h.editor()->form()->switchField(linksKeys::showCover);
+        auto *box = h.page->findChild<QWidget *>(QStringLiteral("links-cover"));
+        auto *about = h.page->findChild<QWidget *>(QStringLiteral("links-about"));
+        ASSERT_TRUE(cover && box && about);
+        EXPECT_TRUE(about->isAncestorOf(box));
+        ASSERT_EQ(cover->parentWidget(), box);
+        EXPECT_EQ(cover->geometry(), box->rect().adjusted(12, 12, -12, -12));
+        EXPECT_TRUE(cover->toggle()->value());
+    }
+}
+
 TEST(LinksPageTest, TheQrButtonAsksAgainAfterAFailure)
 {
     LinksHarness h;
