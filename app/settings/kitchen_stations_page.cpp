@@ -48,8 +48,10 @@ QWidget *stationCell(QWidget *parent)
     return cell;
 }
 
-QCoro::Task<> runStationRemove(QPointer<KitchenStationsPage> page,
-                               platform::ProviderContainer *container, api::KitchenStation station)
+// The confirmation answers "no" as its route goes down with the page, inside the page's destructor:
+// the page is held as the widget it is used as, so that check casts nothing half destroyed.
+QCoro::Task<> runStationRemove(QPointer<QWidget> page, platform::ProviderContainer *container,
+                               api::KitchenStation station)
 {
     const state::Translator t = container->read(state::tProvider);
     state::TranslateOptions named;
@@ -150,7 +152,7 @@ void KitchenStationsPage::remove(const api::KitchenStation &station)
     if (keptAsDefault(station))
         return;
     platform::runDetached(
-        runStationRemove(QPointer<KitchenStationsPage>(this), &m_watcher.container(), station),
+        runStationRemove(QPointer<QWidget>(this), &m_watcher.container(), station),
         "remove the kitchen station");
 }
 
