@@ -1,5 +1,7 @@
 #include "pages/testing/area_fixture.h"
 
+#include "pages/paced_timer.h"
+
 #include "shell/area.h"
 #include "shell/services.h"
 #include "shell/strings.h"
@@ -14,16 +16,55 @@
 #include "kit/foundation/press.h"
 #include "kit/select.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <boost/json/serialize.hpp>
+
+#include <chrono>
 
 namespace velto::pages::testing {
 
 void settle(int rounds)
 {
+    // A page's paced pieces wait a rest pause on a timer once the loop is free (after a frame's
+    // paint, say): rounds that end sooner would leave them unrun on a quick machine, so the settle
+    // ends only once the loop has been quiet for a few pauses, turning it whenever a timer wakes.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kQuiet = 3 * kRestPause;
+    constexpr auto kLongest = std::chrono::milliseconds(500);
+    const auto began = Clock::now();
     for (int i = 0; i < rounds; ++i)
         state::testing::settleOnce();
+    auto quietSince = Clock::now();
+    // A wake of the loop that ran longer than half a pause was work: the quiet starts after it.
+    auto *dispatcher = QAbstractEventDispatcher::instance();
+    auto awoke = quietSince;
+    const QMetaObject::Connection onAwake
+        = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
+                           [&awoke] { awoke = Clock::now(); });
+    const QMetaObject::Connection onBlock
+        = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+              const auto now = Clock::now();
+              if (now - awoke > kRestPause / 2)
+                  quietSince = now;
+          });
+    for (auto now = quietSince; now - quietSince < kQuiet && now - began < kLongest;
+         now = Clock::now()) {
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(std::chrono::ceil<std::chrono::milliseconds>(kQuiet - (now - quietSince)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        awoke = Clock::now();
+        for (int i = 0; i < rounds; ++i)
+            state::testing::settleOnce();
+        if (Clock::now() - awoke > kRestPause / 2)
+            quietSince = Clock::now();
+    }
+    QObject::disconnect(onAwake);
+    QObject::disconnect(onBlock);
 }
 
 std::shared_ptr<std::optional<bool>> leaveThroughGuards(platform::ProviderContainer &container,

@@ -32,7 +32,8 @@ class DashSelect;
 
 namespace velto::pages::testing {
 
-// Turns the event loop and the provider microtasks a number of times.
+// Turns the event loop and the provider microtasks a number of times, for at least a few of the
+// rest pauses paced work waits (pages/paced_timer.h).
 void settle(int rounds = 60);
 
 // An area's string tables as the app builds them, with the core tables under them; made once
