@@ -42,9 +42,8 @@ void settle(int rounds)
     // A wake of the loop that ran longer than half a pause was work: the quiet starts after it.
     auto *dispatcher = QAbstractEventDispatcher::instance();
     auto awoke = quietSince;
-    const QMetaObject::Connection onAwake
-        = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
-                           [&awoke] { awoke = Clock::now(); });
+    const QMetaObject::Connection onAwake = QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::awake, [&awoke] { awoke = Clock::now(); });
     const QMetaObject::Connection onBlock
         = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
               const auto now = Clock::now();
