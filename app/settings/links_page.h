@@ -64,6 +64,8 @@ private:
     // The lines and the cards under the fold, one a frame after the page's first.
     void buildLines();
     [[nodiscard]] QWidget *addressCard();
+    // Makes the social fields (held back from the page's build) and shows their card.
+    void showSocials();
     // Cuts what was just typed into a tagline or a link's title to its limit.
     void keepLimits(const QString &key);
     void rememberTexts();

@@ -21,8 +21,11 @@
 #include "mock/settings/qr_png.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "platform/testing/run_task.h"
 #include "settings/handoff/credentials.h"
 #include "shell/services.h"
+#include "state/forms/social_links.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
@@ -374,6 +377,58 @@ TEST(LinksPageTest, ARefusedSaveStandsUnderItsFieldAndWaitsForAChange)
     settle();
     EXPECT_EQ(h.puts().size(), 2u);
     EXPECT_FALSE(h.editor()->draft().dirty());
+}
+
+// The social fields are made when their card opens, after the page's first frames. What was
+// typed into them before the page was made again in another language is the new page's from the
+// start: a save pressed before the card opens carries every social link, and the fields made
+// later show what the form holds.
+TEST(LinksPageTest, TheSocialLinksTypedBeforeTheirCardIsMadeAreShownAndSent)
+{
+    const auto addressOf = [](const char *key) {
+        return QStringLiteral("https://%1.example/oakrun").arg(QString::fromLatin1(key));
+    };
+    boost::json::object every;
+    for (const auto &platform : state::socialPlatforms())
+        every[platform.key] = addressOf(platform.key).toStdString();
+    for (const bool saveFirst : {true, false}) {
+        SCOPED_TRACE(saveFirst ? "saved before the card opens" : "saved once it is open");
+        LinksHarness h;
+        h.liveLanguage = true;
+        h.open();
+        ASSERT_TRUE(h.editor());
+        for (const auto &platform : state::socialPlatforms())
+            h.typeInto(h.editor()->form()->textField(QString::fromLatin1(platform.key))->input(),
+                       addressOf(platform.key));
+        settle();
+        LinksEditor *before = h.editor();
+        platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+        platform::testing::settleUntil(
+            [&h, before] { return h.editor() && h.editor() != before && h.editor()->isVisible(); });
+        LinksEditor *editor = h.editor();
+        ASSERT_TRUE(editor && editor != before);
+        ASSERT_FALSE(editor->form()->textField(QStringLiteral("x")));
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("links-socials"))->isVisible());
+        if (!saveFirst) {
+            ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->branchLines(); }, 2000));
+            settle();
+            for (const auto &platform : state::socialPlatforms()) {
+                const QString key = QString::fromLatin1(platform.key);
+                kit::DashTextField *field = editor->form()->textField(key);
+                ASSERT_TRUE(field) << platform.key;
+                EXPECT_TRUE(field->isVisible()) << platform.key;
+                EXPECT_EQ(field->input()->lineEdit()->text(), addressOf(platform.key));
+                EXPECT_EQ(field->input()->lineEdit()->placeholderText(),
+                          QString::fromLatin1(platform.example));
+            }
+        }
+        pressSave(h);
+        settle();
+        const auto puts = h.puts();
+        ASSERT_EQ(puts.size(), 1u);
+        const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
+        EXPECT_EQ(boost::json::serialize(body.at("social_links")), boost::json::serialize(every));
+    }
 }
 
 TEST(LinksPageTest, ButtonsMoveWithinTheListAndOnlyTheShopsOwnAreRemoved)
