@@ -16,6 +16,7 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
+#include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "mock/settings/qr_png.h"
@@ -429,6 +430,41 @@ TEST(LinksPageTest, TheSocialLinksTypedBeforeTheirCardIsMadeAreShownAndSent)
         const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
         EXPECT_EQ(boost::json::serialize(body.at("social_links")), boost::json::serialize(every));
     }
+}
+
+// A read that failed shows its retry under the page's header; the settings answering the retry
+// take its place under the same header, and nothing of the failure stays.
+TEST(LinksPageTest, TheEditorTakesTheFailuresPlaceUnderTheSameHeader)
+{
+    LinksHarness h;
+    int failures = 1;
+    const pages::testing::Route settings = h.routes[QStringLiteral("GET /orgs/o1/links-page")];
+    h.routes[QStringLiteral("GET /orgs/o1/links-page")]
+        = [&failures, settings](const api::ApiRequest &request) -> api::ApiResponse {
+        if (failures-- > 0)
+            throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+        return settings(request);
+    };
+    h.open();
+    auto *failed = h.page->findChild<kit::DashErrorState *>(QStringLiteral("links-failed"));
+    ASSERT_TRUE(failed && failed->isVisible());
+    ASSERT_FALSE(h.editor());
+    const auto scaffolds = [&h] { return h.page->findChildren<kit::DashPageScaffold *>(); };
+    ASSERT_EQ(scaffolds().size(), 1);
+    kit::DashPageScaffold *scaffold = scaffolds().front();
+    ASSERT_TRUE(failed->retryButton());
+    failed->retryButton()->activate();
+    ASSERT_TRUE(QTest::qWaitFor([&h] { return h.editor() && h.editor()->branchLines(); }, 2000));
+    settle();
+    EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("links-failed")));
+    EXPECT_EQ(scaffolds(), QList<kit::DashPageScaffold *>{scaffold});
+    EXPECT_TRUE(h.editor()->isVisible());
+    EXPECT_TRUE(h.page->preview()->isVisible());
+    EXPECT_TRUE(scaffold->isAncestorOf(h.editor()));
+    // Laid out at the page's width, under the header.
+    EXPECT_GT(h.editor()->width(), 400);
+    EXPECT_EQ(h.editor()->form()->textField(QStringLiteral("tagline_en"))->value(),
+              QStringLiteral("Roasted every morning."));
 }
 
 TEST(LinksPageTest, ButtonsMoveWithinTheListAndOnlyTheShopsOwnAreRemoved)
