@@ -35,6 +35,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 namespace velto::pages {
 
@@ -54,6 +55,21 @@ const typename Entries::value_type *declaredEntry(const Entries &entries, const 
             return &entry;
     qCCritical(formFieldLog, "no field \"%s\" is declared in this form", qPrintable(key));
     return nullptr;
+}
+
+// The box layout, anywhere under its parent's layout, that holds the widget itself, and its
+// place there; none when no box does.
+std::pair<QBoxLayout *, int> boxHolding(QLayout *layout, const QWidget *widget)
+{
+    if (!layout)
+        return {nullptr, -1};
+    if (auto *box = qobject_cast<QBoxLayout *>(layout))
+        if (const int index = box->indexOf(widget); index >= 0)
+            return {box, index};
+    for (int i = 0; i < layout->count(); ++i)
+        if (const auto found = boxHolding(layout->itemAt(i)->layout(), widget); found.first)
+            return found;
+    return {nullptr, -1};
 }
 
 } // namespace
@@ -363,7 +379,11 @@ void FormView::setEditor(const QString &key, FormEditor editor)
     for (Entry &entry : m_entries) {
         if (entry.key != key)
             continue;
-        const auto [box, index] = holderOf(entry.frame);
+        auto [box, index] = holderOf(entry.frame);
+        // A field the page took (`takeField`) stands in a layout of the page's own: the editor
+        // takes its place there, not nowhere.
+        if (!box && entry.frame->parentWidget())
+            std::tie(box, index) = boxHolding(entry.frame->parentWidget()->layout(), entry.frame);
         editor.widget->setObjectName(entry.frame->objectName());
         if (box && box->indexOf(entry.frame) == index) {
             box->insertWidget(index, editor.widget);

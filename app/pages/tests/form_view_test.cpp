@@ -27,6 +27,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,35 @@ TEST(FormView, ARefusedHeldFieldIsMadeToShowItsRefusal)
     ASSERT_TRUE(label);
     EXPECT_TRUE(label->invalid());
     EXPECT_EQ(h.window.focusWidget(), label->input()->lineEdit());
+}
+
+// A field the page took to stand in a place of its own keeps that place when the page gives it
+// an editor later: the editor stands there, shown, not left without a parent.
+TEST(FormView, AnEditorGivenToATakenFieldStandsWhereThePagePutIt)
+{
+    Harness h(tableForm());
+    // The page's own place, outside the view.
+    auto owned = std::make_unique<QWidget>();
+    QWidget *place = owned.get();
+    auto *column = new QVBoxLayout(place);
+    auto *inner = new QVBoxLayout;
+    column->addWidget(new QLabel(QStringLiteral("above")));
+    column->addLayout(inner);
+    inner->addWidget(new QLabel(QStringLiteral("before")));
+    inner->addWidget(h.view->takeField(QStringLiteral("notes")));
+    inner->addWidget(new QLabel(QStringLiteral("after")));
+    place->show();
+    settle();
+    auto *editor = new QLabel(QStringLiteral("the notes' own editor"));
+    FormEditor made;
+    made.widget = editor;
+    h.view->setEditor(QStringLiteral("notes"), made);
+    settle();
+    EXPECT_EQ(editor->parentWidget(), place);
+    EXPECT_EQ(inner->indexOf(editor), 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(h.view->fieldWidget(QStringLiteral("notes")), editor);
+    EXPECT_EQ(editor->objectName(), QStringLiteral("t-notes"));
 }
 
 TEST(FormView, SubmitRunsOnceAndAgainAfterItEnds)

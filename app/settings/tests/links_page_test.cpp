@@ -30,6 +30,7 @@
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -465,6 +466,35 @@ TEST(LinksPageTest, TheEditorTakesTheFailuresPlaceUnderTheSameHeader)
     EXPECT_GT(h.editor()->width(), 400);
     EXPECT_EQ(h.editor()->form()->textField(QStringLiteral("tagline_en"))->value(),
               QStringLiteral("Roasted every morning."));
+}
+
+// The buttons and the branches, made after the page's first frames, stand shown in their cards:
+// neither left out of the page nor opened as windows of their own.
+TEST(LinksPageTest, TheButtonsAndTheBranchesStandInTheirCards)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LinksHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.editor() && h.editor()->itemLines() && h.editor()->branchLines());
+        const struct
+        {
+            QWidget *lines;
+            const char *card;
+        } rows[] = {{h.editor()->itemLines(), "links-buttons"},
+                    {h.editor()->branchLines(), "links-visit"}};
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.card);
+            auto *card = h.page->findChild<QWidget *>(QString::fromLatin1(row.card));
+            ASSERT_TRUE(card);
+            EXPECT_TRUE(card->isAncestorOf(row.lines));
+            EXPECT_TRUE(row.lines->isVisible());
+            EXPECT_FALSE(row.lines->isWindow());
+        }
+        for (QWidget *top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top->isVisible() && top != &h.window && top->window() == top)
+                << top->metaObject()->className() << " " << top->objectName().toStdString();
+    }
 }
 
 TEST(LinksPageTest, ButtonsMoveWithinTheListAndOnlyTheShopsOwnAreRemoved)
