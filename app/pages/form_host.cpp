@@ -379,7 +379,7 @@ FormHost::~FormHost()
 void FormHost::buildForm(QVBoxLayout *column)
 {
     const state::Translator t = m_container.read(state::tProvider);
-    m_form = new FormView(*m_draft, t, m_spec.fieldPrefix);
+    m_form = new FormView(*m_draft, t, m_spec.fieldPrefix, nullptr, m_spec.heldFields);
     if (const std::optional<QDate> today = businessToday(m_container))
         m_form->setToday(*today);
     m_form->setOnSubmit([this] { save(); });

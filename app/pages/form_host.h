@@ -199,6 +199,9 @@ struct FormHostSpec
     // host saves as a press would; each change waits again, and a pause that ends while a save
     // runs saves once it has ended. None: only a press saves.
     std::optional<std::chrono::milliseconds> savePause;
+    // Fields whose widgets the page makes later (`FormView::buildHeld`), when the card holding
+    // them opens: made with the rest they would hold the page's first frame back.
+    QStringList heldFields;
 };
 
 class FormHost : public QWidget

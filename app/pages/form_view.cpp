@@ -35,6 +35,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 namespace velto::pages {
 
@@ -56,10 +57,25 @@ const typename Entries::value_type *declaredEntry(const Entries &entries, const 
     return nullptr;
 }
 
+// The box layout, anywhere under its parent's layout, that holds the widget itself, and its
+// place there; none when no box does.
+std::pair<QBoxLayout *, int> boxHolding(QLayout *layout, const QWidget *widget)
+{
+    if (!layout)
+        return {nullptr, -1};
+    if (auto *box = qobject_cast<QBoxLayout *>(layout))
+        if (const int index = box->indexOf(widget); index >= 0)
+            return {box, index};
+    for (int i = 0; i < layout->count(); ++i)
+        if (const auto found = boxHolding(layout->itemAt(i)->layout(), widget); found.first)
+            return found;
+    return {nullptr, -1};
+}
+
 } // namespace
 
 FormView::FormView(state::FormDraft &draft, state::Translator translator, QString namePrefix,
-                   QWidget *parent)
+                   QWidget *parent, const QStringList &held)
     : QWidget(parent)
     , m_draft(draft)
     , m_t(std::move(translator))
@@ -70,8 +86,17 @@ FormView::FormView(state::FormDraft &draft, state::Translator translator, QStrin
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(16);
     m_entries.reserve(m_draft.spec().fields.size());
-    for (const state::FormField &field : m_draft.spec().fields)
-        build(field);
+    for (const state::FormField &field : m_draft.spec().fields) {
+        Entry entry;
+        entry.key = field.key;
+        entry.kind = field.kind;
+        entry.field = &field;
+        entry.held = held.contains(field.key);
+        m_holding = m_holding || entry.held;
+        if (!entry.held)
+            build(field, entry);
+        m_entries.push_back(std::move(entry));
+    }
     for (const state::FieldRow &row : m_draft.spec().sideBySide)
         placeSideBySide(row);
     // The owner may drop its draft before this view (a dialog's members go before its child
@@ -86,6 +111,21 @@ FormView::FormView(state::FormDraft &draft, state::Translator translator, QStrin
 }
 
 FormView::~FormView() = default;
+
+void FormView::buildHeld()
+{
+    if (!std::exchange(m_holding, false))
+        return;
+    for (Entry &entry : m_entries) {
+        if (!entry.held)
+            continue;
+        entry.held = false;
+        build(*entry.field, entry);
+        show(entry.key);
+    }
+    showErrors();
+    showLooks();
+}
 
 QString FormView::label(const state::FormField &field) const
 {
@@ -331,10 +371,19 @@ void FormView::setEditor(const QString &key, FormEditor editor, FocusEntry focus
 
 void FormView::setEditor(const QString &key, FormEditor editor)
 {
+    // The page's editor takes the place of the field's frame: there must be one.
+    if (m_holding && std::any_of(m_entries.begin(), m_entries.end(), [&key](const Entry &entry) {
+            return entry.held && entry.key == key;
+        }))
+        buildHeld();
     for (Entry &entry : m_entries) {
         if (entry.key != key)
             continue;
-        const auto [box, index] = holderOf(entry.frame);
+        auto [box, index] = holderOf(entry.frame);
+        // A field the page took (`takeField`) stands in a layout of the page's own: the editor
+        // takes its place there, not nowhere.
+        if (!box && entry.frame->parentWidget())
+            std::tie(box, index) = boxHolding(entry.frame->parentWidget()->layout(), entry.frame);
         editor.widget->setObjectName(entry.frame->objectName());
         if (box && box->indexOf(entry.frame) == index) {
             box->insertWidget(index, editor.widget);
@@ -572,6 +621,10 @@ void FormView::focusFirstError()
 
 void FormView::focusField(const QString &key)
 {
+    if (m_holding && std::any_of(m_entries.begin(), m_entries.end(), [&key](const Entry &entry) {
+            return entry.held && entry.key == key;
+        }))
+        buildHeld();
     for (const Entry &entry : m_entries) {
         if (entry.key != key || !entry.frame)
             continue;

@@ -95,9 +95,18 @@ class FormView : public QWidget
 {
     Q_OBJECT
 public:
+    // The `held` fields get their widgets only at `buildHeld` (a card below the fold opened
+    // later): until then they have no widget (the accessors answer none for them), while the
+    // draft holds, checks and sends their values as any other's.
     FormView(state::FormDraft &draft, state::Translator translator, QString namePrefix,
-             QWidget *parent = nullptr);
+             QWidget *parent = nullptr, const QStringList &held = {});
     ~FormView() override;
+
+    // Makes the held fields' widgets, in the form's order at the end of their column, showing
+    // what the draft holds now and its errors; nothing once made. A held field never stands in
+    // a declared row or card of the form.
+    void buildHeld();
+    [[nodiscard]] bool holding() const { return m_holding; }
 
     // The fields that take a place in the form, in rows as laid out now: a pair side by side is
     // one row of two, a field whose pair partner is hidden a row of its own.
@@ -236,7 +245,7 @@ private:
         bool filled = false;
     };
 
-    void build(const state::FormField &field);
+    void build(const state::FormField &field, Entry &entry);
     void buildText(Entry &entry, const state::FormField &field);
     void buildSegments(Entry &entry, const state::FormField &field);
     void show(const QString &key);
@@ -271,6 +280,7 @@ private:
     QHash<QString, QWidget *> m_dividers; // above a divided card's field
     QPointer<QWidget> m_window;           // watched for its width while a row is measured by it
     bool m_applying = false;
+    bool m_holding = false;
     std::function<void(const QString &)> m_onChanged;
     std::function<void()> m_onSubmit;
     QHash<QString, std::function<void()>> m_actions;

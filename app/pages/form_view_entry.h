@@ -29,6 +29,7 @@ struct FormView::Entry
     kit::DashTimeFormField *timeEnd = nullptr;
     kit::DashSegmentedControl *segments = nullptr;
     kit::DashButton *action = nullptr;
+    bool held = false; // no widget until the view's `buildHeld`
     FormEditor editor;
     FocusEntry focusEntry;
 };

@@ -106,11 +106,8 @@ void FormView::buildSegments(Entry &entry, const state::FormField &field)
     entry.frame = framed;
 }
 
-void FormView::build(const state::FormField &field)
+void FormView::build(const state::FormField &field, Entry &entry)
 {
-    Entry entry;
-    entry.key = field.key;
-    entry.kind = field.kind;
     const QString key = field.key;
     const QString name = m_prefix + QLatin1Char('-') + key;
     switch (field.kind) {
@@ -252,7 +249,6 @@ void FormView::build(const state::FormField &field)
             if (entry.text)
                 entry.text->input()->setLabel(label(field));
         }
-    m_entries.push_back(std::move(entry));
 }
 
 void FormView::applyLook(Entry &entry, const state::FormField &field)

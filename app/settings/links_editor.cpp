@@ -53,6 +53,9 @@ pages::FormHostSpec linksHost(platform::ProviderContainer &container, const QStr
     host.stale = stale::linksPage(orgId);
     host.successText
         = container.read(state::tProvider)(QStringLiteral("settings.links.editor.saved"));
+    // The social fields stand in a card below the fold, made when it opens.
+    for (const auto &platform : state::socialPlatforms())
+        host.heldFields.append(QString::fromLatin1(platform.key));
     return host;
 }
 
@@ -190,17 +193,9 @@ LinksEditor::LinksEditor(platform::ProviderContainer &container, QString orgId,
     m_socialsCard
         = linksCard(QStringLiteral("links-socials"), t(QStringLiteral("orgs.socialLinks")),
                     t(QStringLiteral("orgs.socialLinksHint")), socials, this);
-    // Below the fold: shown once the page's first frames are out.
+    // Below the fold: shown, its fields made, once the page's first frames are out.
     m_socialsCard->hide();
     page->insertWidget(at++, m_socialsCard);
-    const auto &platforms = state::socialPlatforms();
-    for (std::size_t i = 0; i + 1 < platforms.size(); i += 2)
-        form()->placeSideBySide(
-            {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
-            600);
-    for (const auto &platform : platforms)
-        form()->setPlaceholder(QString::fromLatin1(platform.key),
-                               QString::fromLatin1(platform.example));
     socials->addWidget(form());
 
     QVBoxLayout *visit = nullptr;
@@ -239,7 +234,7 @@ void LinksEditor::buildLines()
         m_items->setEditable(m_editable);
         break;
     case 2:
-        m_socialsCard->show();
+        showSocials();
         break;
     default:
         m_branches = new pages::FormLines(*form(), linksKeys::branches, m_t, branchesSpec());
@@ -251,6 +246,21 @@ void LinksEditor::buildLines()
     }
     m_linesLater->deleteLater();
     m_linesLater = new pages::FirstFrame(this, [this] { buildLines(); });
+}
+
+void LinksEditor::showSocials()
+{
+    pages::FormView *view = form();
+    view->buildHeld();
+    const auto &platforms = state::socialPlatforms();
+    for (std::size_t i = 0; i + 1 < platforms.size(); i += 2)
+        view->placeSideBySide(
+            {QString::fromLatin1(platforms[i].key), QString::fromLatin1(platforms[i + 1].key)},
+            600);
+    for (const auto &platform : platforms)
+        view->setPlaceholder(QString::fromLatin1(platform.key),
+                             QString::fromLatin1(platform.example));
+    m_socialsCard->show();
 }
 
 pages::FormLinesSpec LinksEditor::itemsSpec()

@@ -93,7 +93,10 @@ void LinksPage::build(const state::Translator &t, const std::optional<QString> &
                       const api::LinksPageSettings *settings, bool retrying,
                       const std::exception_ptr &failure)
 {
-    const int offset = scrollOffsetOf(m_content);
+    // The header stays while the language does: the settings answering just after the page's
+    // skeleton (in the same turn, from the cache) then lay out and shape only the new state.
+    const bool keepHeader = m_content && m_contentLanguage == t.language();
+    const int offset = keepHeader ? 0 : scrollOffsetOf(m_content);
     // The editor goes with the old content; what was typed in it must not.
     std::unique_ptr<LinksEditor> previous;
     if (m_editor && m_editor->draft().dirty()) {
@@ -102,16 +105,19 @@ void LinksPage::build(const state::Translator &t, const std::optional<QString> &
     }
     m_editor = nullptr;
     m_preview = nullptr;
-    delete m_content;
-    m_content = nullptr;
+    m_body = nullptr;
+    delete m_state;
+    m_state = nullptr;
+    if (!keepHeader) {
+        delete m_content;
+        m_content = nullptr;
+        m_bodyColumn = nullptr;
+    }
     m_builtBeside.reset();
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
-    kit::DashPageHeaderSpec header;
-    header.title = t(QStringLiteral("settings.links.editor.title"));
-    header.subtitle = t(QStringLiteral("settings.links.editor.desc"));
     if (m_builtShape->contains(QLatin1String("|restricted"))) {
         auto *restricted = new kit::DashEmptyState(t(QStringLiteral("common.restrictedTitle")),
                                                    t(QStringLiteral("common.restrictedBody")),
@@ -150,10 +156,30 @@ void LinksPage::build(const state::Translator &t, const std::optional<QString> &
         m_body->addWidget(m_preview, 0);
         column->addLayout(m_body);
     }
-    column->addStretch(1);
-    auto *scaffold = new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading,
+    m_state = body;
+    if (keepHeader) {
+        m_bodyColumn->insertWidget(0, body);
+        // Shown now, not in a later turn after a frame with nothing under the header; laid out
+        // once the column gives it its width, not at the size a new widget has.
+        column->setEnabled(false);
+        body->show();
+        column->setEnabled(true);
+        arrange();
+        return;
+    }
+    auto *page = new QWidget;
+    m_bodyColumn = new QVBoxLayout(page);
+    m_bodyColumn->setContentsMargins(0, 0, 0, kit::DashSaveBar::reservedHeight());
+    m_bodyColumn->setSpacing(0);
+    m_bodyColumn->addWidget(body);
+    m_bodyColumn->addStretch(1);
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("settings.links.editor.title"));
+    header.subtitle = t(QStringLiteral("settings.links.editor.desc"));
+    auto *scaffold = new kit::DashPageScaffold(std::move(header), page, kit::DashPageWidth::Reading,
                                                false, this);
     m_content = scaffold;
+    m_contentLanguage = t.language();
     m_outer->addWidget(scaffold);
     keepScrollOffset(scaffold, offset);
     arrange();

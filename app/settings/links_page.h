@@ -64,6 +64,8 @@ private:
     // The lines and the cards under the fold, one a frame after the page's first.
     void buildLines();
     [[nodiscard]] QWidget *addressCard();
+    // Makes the social fields (held back from the page's build) and shows their card.
+    void showSocials();
     // Cuts what was just typed into a tagline or a link's title to its limit.
     void keepLimits(const QString &key);
     void rememberTexts();
@@ -109,6 +111,12 @@ private:
 
     QVBoxLayout *m_outer = nullptr;
     QWidget *m_content = nullptr;
+    // The scaffold's body column and what stands in it for the page's state (the skeleton, the
+    // editor beside its preview, a refusal): a new state in the same language takes the place of
+    // the last one under the same header.
+    QVBoxLayout *m_bodyColumn = nullptr;
+    QWidget *m_state = nullptr;
+    QString m_contentLanguage;
     QBoxLayout *m_body = nullptr;
     QPointer<LinksEditor> m_editor;
     QPointer<LinksPreview> m_preview;

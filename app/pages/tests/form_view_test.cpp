@@ -27,6 +27,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -88,9 +89,9 @@ struct Harness
     state::FormDraft draft;
     FormView *view;
 
-    explicit Harness(state::FormSpec spec)
+    explicit Harness(state::FormSpec spec, const QStringList &held = {})
         : draft(std::move(spec), english())
-        , view(new FormView(draft, english(), QStringLiteral("t")))
+        , view(new FormView(draft, english(), QStringLiteral("t"), nullptr, held))
     {
         window.setCentralWidget(view);
         window.resize(600, 700);
@@ -301,6 +302,86 @@ TEST(FormView, RefusalShowsUnderItsFieldAndOtherFailuresUnderNone)
             EXPECT_FALSE(h.draft.error(*row.field));
         }
     }
+}
+
+// Held fields have no widget until the page makes them, yet the draft loads, holds and sends
+// their values meanwhile; made, they stand after the others showing what the draft holds, and
+// they edit it as any field does.
+TEST(FormView, AHeldFieldIsMadeLaterShowingWhatTheDraftHeldMeanwhile)
+{
+    Harness h(tableForm(), {QStringLiteral("price"), QStringLiteral("notes")});
+    h.draft.load(record());
+    EXPECT_TRUE(h.view->holding());
+    EXPECT_TRUE(h.view->declares(QStringLiteral("notes")));
+    EXPECT_FALSE(h.view->textField(QStringLiteral("notes")));
+    EXPECT_FALSE(h.view->fieldWidget(QStringLiteral("price")));
+    EXPECT_EQ(h.view->lines(), (std::vector<QStringList>{{QStringLiteral("label")},
+                                                         {QStringLiteral("shape")},
+                                                         {QStringLiteral("active")}}));
+    // Set before its widget is there (edits taken over from a page made again).
+    (void)h.draft.setValue(QStringLiteral("notes"), QStringLiteral("by the door"));
+    EXPECT_EQ(json::serialize(h.draft.body()["notes"]), R"("by the door")");
+
+    h.view->buildHeld();
+    settle();
+    EXPECT_FALSE(h.view->holding());
+    kit::DashTextField *notes = h.view->textField(QStringLiteral("notes"));
+    kit::DashTextField *price = h.view->textField(QStringLiteral("price"));
+    ASSERT_TRUE(notes && price);
+    EXPECT_EQ(notes->input()->lineEdit()->text(), QStringLiteral("by the door"));
+    EXPECT_EQ(price->input()->lineEdit()->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(notes->objectName(), QStringLiteral("t-notes"));
+    // At the end of the column, in the form's order.
+    QWidget *active = h.view->fieldWidget(QStringLiteral("active"));
+    EXPECT_GT(price->mapTo(h.view, QPoint()).y(), active->mapTo(h.view, QPoint()).y());
+    EXPECT_GT(notes->mapTo(h.view, QPoint()).y(), price->mapTo(h.view, QPoint()).y());
+    type(notes, QStringLiteral("by the bar"));
+    EXPECT_EQ(h.draft.text(QStringLiteral("notes")), QStringLiteral("by the bar"));
+    // Made once.
+    h.view->buildHeld();
+    EXPECT_EQ(h.view->textField(QStringLiteral("notes")), notes);
+}
+
+// A save its checks refuse for a held field makes the field, shows the refusal under it and
+// focuses it.
+TEST(FormView, ARefusedHeldFieldIsMadeToShowItsRefusal)
+{
+    Harness h(tableForm(), {QStringLiteral("label")});
+    EXPECT_FALSE(h.view->submit());
+    settle();
+    kit::DashTextField *label = h.view->textField(QStringLiteral("label"));
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->invalid());
+    EXPECT_EQ(h.window.focusWidget(), label->input()->lineEdit());
+}
+
+// A field the page took to stand in a place of its own keeps that place when the page gives it
+// an editor later: the editor stands there, shown, not left without a parent.
+TEST(FormView, AnEditorGivenToATakenFieldStandsWhereThePagePutIt)
+{
+    Harness h(tableForm());
+    // The page's own place, outside the view.
+    auto owned = std::make_unique<QWidget>();
+    QWidget *place = owned.get();
+    auto *column = new QVBoxLayout(place);
+    auto *inner = new QVBoxLayout;
+    column->addWidget(new QLabel(QStringLiteral("above")));
+    column->addLayout(inner);
+    inner->addWidget(new QLabel(QStringLiteral("before")));
+    inner->addWidget(h.view->takeField(QStringLiteral("notes")));
+    inner->addWidget(new QLabel(QStringLiteral("after")));
+    place->show();
+    settle();
+    auto *editor = new QLabel(QStringLiteral("the notes' own editor"));
+    FormEditor made;
+    made.widget = editor;
+    h.view->setEditor(QStringLiteral("notes"), made);
+    settle();
+    EXPECT_EQ(editor->parentWidget(), place);
+    EXPECT_EQ(inner->indexOf(editor), 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(h.view->fieldWidget(QStringLiteral("notes")), editor);
+    EXPECT_EQ(editor->objectName(), QStringLiteral("t-notes"));
 }
 
 TEST(FormView, SubmitRunsOnceAndAgainAfterItEnds)

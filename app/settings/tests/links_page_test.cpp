@@ -16,16 +16,21 @@
 #include "kit/fields.h"
 #include "kit/form_fields.h"
 #include "kit/foundation/press.h"
+#include "kit/page.h"
 #include "kit/save_bar.h"
 #include "kit/toast.h"
 #include "mock/settings/qr_png.h"
 #include "pages/form_lines.h"
 #include "pages/form_view.h"
+#include "platform/testing/run_task.h"
 #include "settings/handoff/credentials.h"
 #include "shell/services.h"
+#include "state/forms/social_links.h"
+#include "state/i18n/providers.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/stale_log.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,6 +379,122 @@ TEST(LinksPageTest, ARefusedSaveStandsUnderItsFieldAndWaitsForAChange)
     settle();
     EXPECT_EQ(h.puts().size(), 2u);
     EXPECT_FALSE(h.editor()->draft().dirty());
+}
+
+// The social fields are made when their card opens, after the page's first frames. What was
+// typed into them before the page was made again in another language is the new page's from the
+// start: a save pressed before the card opens carries every social link, and the fields made
+// later show what the form holds.
+TEST(LinksPageTest, TheSocialLinksTypedBeforeTheirCardIsMadeAreShownAndSent)
+{
+    const auto addressOf = [](const char *key) {
+        return QStringLiteral("https://%1.example/oakrun").arg(QString::fromLatin1(key));
+    };
+    boost::json::object every;
+    for (const auto &platform : state::socialPlatforms())
+        every[platform.key] = addressOf(platform.key).toStdString();
+    for (const bool saveFirst : {true, false}) {
+        SCOPED_TRACE(saveFirst ? "saved before the card opens" : "saved once it is open");
+        LinksHarness h;
+        h.liveLanguage = true;
+        h.open();
+        ASSERT_TRUE(h.editor());
+        for (const auto &platform : state::socialPlatforms())
+            h.typeInto(h.editor()->form()->textField(QString::fromLatin1(platform.key))->input(),
+                       addressOf(platform.key));
+        settle();
+        LinksEditor *before = h.editor();
+        platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+        platform::testing::settleUntil(
+            [&h, before] { return h.editor() && h.editor() != before && h.editor()->isVisible(); });
+        LinksEditor *editor = h.editor();
+        ASSERT_TRUE(editor && editor != before);
+        ASSERT_FALSE(editor->form()->textField(QStringLiteral("x")));
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("links-socials"))->isVisible());
+        if (!saveFirst) {
+            ASSERT_TRUE(QTest::qWaitFor([editor] { return editor->branchLines(); }, 2000));
+            settle();
+            for (const auto &platform : state::socialPlatforms()) {
+                const QString key = QString::fromLatin1(platform.key);
+                kit::DashTextField *field = editor->form()->textField(key);
+                ASSERT_TRUE(field) << platform.key;
+                EXPECT_TRUE(field->isVisible()) << platform.key;
+                EXPECT_EQ(field->input()->lineEdit()->text(), addressOf(platform.key));
+                EXPECT_EQ(field->input()->lineEdit()->placeholderText(),
+                          QString::fromLatin1(platform.example));
+            }
+        }
+        pressSave(h);
+        settle();
+        const auto puts = h.puts();
+        ASSERT_EQ(puts.size(), 1u);
+        const boost::json::object body = boost::json::parse(bodyOf(puts[0])).as_object();
+        EXPECT_EQ(boost::json::serialize(body.at("social_links")), boost::json::serialize(every));
+    }
+}
+
+// A read that failed shows its retry under the page's header; the settings answering the retry
+// take its place under the same header, and nothing of the failure stays.
+TEST(LinksPageTest, TheEditorTakesTheFailuresPlaceUnderTheSameHeader)
+{
+    LinksHarness h;
+    int failures = 1;
+    const pages::testing::Route settings = h.routes[QStringLiteral("GET /orgs/o1/links-page")];
+    h.routes[QStringLiteral("GET /orgs/o1/links-page")]
+        = [&failures, settings](const api::ApiRequest &request) -> api::ApiResponse {
+        if (failures-- > 0)
+            throw api::ApiException(503, std::nullopt, QStringLiteral("down"));
+        return settings(request);
+    };
+    h.open();
+    auto *failed = h.page->findChild<kit::DashErrorState *>(QStringLiteral("links-failed"));
+    ASSERT_TRUE(failed && failed->isVisible());
+    ASSERT_FALSE(h.editor());
+    const auto scaffolds = [&h] { return h.page->findChildren<kit::DashPageScaffold *>(); };
+    ASSERT_EQ(scaffolds().size(), 1);
+    kit::DashPageScaffold *scaffold = scaffolds().front();
+    ASSERT_TRUE(failed->retryButton());
+    failed->retryButton()->activate();
+    ASSERT_TRUE(QTest::qWaitFor([&h] { return h.editor() && h.editor()->branchLines(); }, 2000));
+    settle();
+    EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("links-failed")));
+    EXPECT_EQ(scaffolds(), QList<kit::DashPageScaffold *>{scaffold});
+    EXPECT_TRUE(h.editor()->isVisible());
+    EXPECT_TRUE(h.page->preview()->isVisible());
+    EXPECT_TRUE(scaffold->isAncestorOf(h.editor()));
+    // Laid out at the page's width, under the header.
+    EXPECT_GT(h.editor()->width(), 400);
+    EXPECT_EQ(h.editor()->form()->textField(QStringLiteral("tagline_en"))->value(),
+              QStringLiteral("Roasted every morning."));
+}
+
+// The buttons and the branches, made after the page's first frames, stand shown in their cards:
+// neither left out of the page nor opened as windows of their own.
+TEST(LinksPageTest, TheButtonsAndTheBranchesStandInTheirCards)
+{
+    for (const char *language : {"en", "ar"}) {
+        SCOPED_TRACE(language);
+        LinksHarness h;
+        h.open(QString::fromLatin1(language));
+        ASSERT_TRUE(h.editor() && h.editor()->itemLines() && h.editor()->branchLines());
+        const struct
+        {
+            QWidget *lines;
+            const char *card;
+        } rows[] = {{h.editor()->itemLines(), "links-buttons"},
+                    {h.editor()->branchLines(), "links-visit"}};
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.card);
+            auto *card = h.page->findChild<QWidget *>(QString::fromLatin1(row.card));
+            ASSERT_TRUE(card);
+            EXPECT_TRUE(card->isAncestorOf(row.lines));
+            EXPECT_TRUE(row.lines->isVisible());
+            EXPECT_FALSE(row.lines->isWindow());
+        }
+        for (QWidget *top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top->isVisible() && top != &h.window && top->window() == top)
+                << top->metaObject()->className() << " " << top->objectName().toStdString();
+    }
 }
 
 TEST(LinksPageTest, ButtonsMoveWithinTheListAndOnlyTheShopsOwnAreRemoved)
