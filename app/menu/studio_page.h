@@ -129,6 +129,9 @@ private:
     // The sections below the fold, built one a rest after the page's first frame.
     void queueLaterSections(QVBoxLayout *column);
     void buildNextSection();
+    // The priced preview needs the right to read items: placed or taken away as it comes or goes.
+    void placePreview();
+    void followPreviewRight(bool canReadItems);
     void showState(QWidget *view);
     // Each section's editor on the form: a section shows what the form holds.
     void placeEditors();
@@ -183,6 +186,7 @@ private:
     StudioModifiersSection *m_modifiersSection = nullptr;
     StudioMealSection *m_mealSection = nullptr;
     StudioPreviewPanel *m_previewPanel = nullptr;
+    QWidget *m_previewSlot = nullptr;
     QPointer<QVBoxLayout> m_sectionColumn;
     std::vector<std::function<void()>> m_laterSections;
     QTimer *m_sectionTimer = nullptr;
