@@ -197,30 +197,9 @@ void MenuStudioPage::follow()
         m_optionsFrame = nullptr;
         m_laterSections.clear();
         if (stateKey == u"error") {
-            kit::DashPageHeaderSpec header;
-            header.title = t(QStringLiteral("menu.studio.itemTitle"));
-            header.onBack = [this] { goBack(); };
-            auto *error = new kit::DashErrorState(
-                studioLoadErrorText(studio.error(), t),
-                [this] { m_container.invalidate(menuStudioProvider(m_itemId)); }, false, true,
-                nullptr, t(QStringLiteral("menu.studio.loadError")),
-                t(QStringLiteral("common.retry")));
-            error->setObjectName(QStringLiteral("studio-error"));
-            showState(
-                new kit::DashPageScaffold(std::move(header), error, kit::DashPageWidth::Reading));
+            showLoadError(studioLoadErrorText(studio.error(), t));
         } else if (stateKey == u"loading") {
-            kit::DashPageHeaderSpec header;
-            header.subtitleWidget = kit::dashSkeleton(224, 28, 8);
-            header.onBack = [this] { goBack(); };
-            auto *body = new QWidget;
-            auto *column = new QVBoxLayout(body);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(32);
-            for (int height : {176, 288, 160})
-                column->addWidget(kit::dashSkeleton(std::nullopt, height, 16));
-            body->setObjectName(QStringLiteral("studio-loading"));
-            showState(
-                new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
+            showLoading();
         } else {
             m_studio = *answer;
             buildStudio();
@@ -302,6 +281,34 @@ void MenuStudioPage::follow()
         m_inactive->setVisible(!m_studio->isActive);
     }
     markSections();
+}
+
+void MenuStudioPage::showLoadError(const QString &text)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("menu.studio.itemTitle"));
+    header.onBack = [this] { goBack(); };
+    auto *error = new kit::DashErrorState(
+        text, [this] { m_container.invalidate(menuStudioProvider(m_itemId)); }, false, true,
+        nullptr, t(QStringLiteral("menu.studio.loadError")), t(QStringLiteral("common.retry")));
+    error->setObjectName(QStringLiteral("studio-error"));
+    showState(new kit::DashPageScaffold(std::move(header), error, kit::DashPageWidth::Reading));
+}
+
+void MenuStudioPage::showLoading()
+{
+    kit::DashPageHeaderSpec header;
+    header.subtitleWidget = kit::dashSkeleton(224, 28, 8);
+    header.onBack = [this] { goBack(); };
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(32);
+    for (int height : {176, 288, 160})
+        column->addWidget(kit::dashSkeleton(std::nullopt, height, 16));
+    body->setObjectName(QStringLiteral("studio-loading"));
+    showState(new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
 }
 
 bool MenuStudioPage::studioWaits()

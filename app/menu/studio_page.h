@@ -133,6 +133,8 @@ private:
     void placePreview();
     void followPreviewRight(bool canReadItems);
     void showState(QWidget *view);
+    void showLoadError(const QString &text);
+    void showLoading();
     // Each section's editor on the form: a section shows what the form holds.
     void placeEditors();
     void showSection(const QString &key);
