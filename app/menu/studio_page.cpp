@@ -381,7 +381,8 @@ void MenuStudioPage::scrollToTab()
 
 bool MenuStudioPage::built() const
 {
-    return m_grid && m_grid->built() && m_laterSections.empty();
+    return m_grid && m_grid->built() && m_laterSections.empty()
+           && (!m_stepsSection || m_stepsSection->built());
 }
 
 QString MenuStudioPage::title() const
