@@ -49,7 +49,9 @@ void StudioRowPacer::make(bool all)
 {
     bool made = false;
     while (m_pending) {
-        if (made && !all && platform::widgets::TurnClock::runElapsed() + m_lastRow >= kRowsBudget) {
+        // A run of zero is the clock not started: every row at once.
+        const std::chrono::nanoseconds run = platform::widgets::TurnClock::runElapsed();
+        if (made && !all && run.count() > 0 && run + m_lastRow >= kRowsBudget) {
             m_timer->start();
             return;
         }

@@ -457,8 +457,12 @@ void StudioStepsSection::rebuild()
     }
     m_shape = shape;
     m_pacer.stop();
-    for (const Card &card : m_cards)
-        delete card.card;
+    // Later: the press that changed the steps comes from one of these cards' buttons.
+    for (const Card &card : m_cards) {
+        m_list->removeWidget(card.card);
+        card.card->hide();
+        card.card->deleteLater();
+    }
     m_cards.clear();
     // The steps past the cap are kept, moved with the rest and handed back, only not drawn.
     studioTellMore(m_more, m_list, m_steps.size(), m_container,
