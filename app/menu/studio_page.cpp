@@ -382,7 +382,9 @@ void MenuStudioPage::scrollToTab()
 bool MenuStudioPage::built() const
 {
     return m_grid && m_grid->built() && m_laterSections.empty()
-           && (!m_stepsSection || m_stepsSection->built());
+           && (!m_stepsSection || m_stepsSection->built())
+           && (!m_modifiersSection || m_modifiersSection->built())
+           && (!m_optionsSection || m_optionsSection->built());
 }
 
 QString MenuStudioPage::title() const

@@ -105,7 +105,7 @@ public:
     [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
     [[nodiscard]] StudioPreviewPanel *previewPanel() const { return m_previewPanel; }
     // Whether the studio stands with every section (they come over the first rests: the sizes and
-    // their grid, then the sections below them, the steps' cards a few a turn).
+    // their grid, then the sections below them, their rows a few a turn).
     [[nodiscard]] bool built() const;
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 

@@ -504,6 +504,7 @@ void StudioItemSection::resizeEvent(QResizeEvent *event)
 StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
+    , m_pacer(this, [this] { return makeNextRow(); })
 {
     const state::Translator t = studioTranslator(container);
     setObjectName(QStringLiteral("studio-options-section"));
@@ -524,11 +525,11 @@ StudioOptionsSection::StudioOptionsSection(platform::ProviderContainer &containe
         row.unit = QStringLiteral("g");
         rows << row;
         m_rows = rows;
+        // The new row takes the focus once it is made.
+        m_focusRow = int(rows.size()) - 1;
         rebuild();
         if (m_onChanged)
             m_onChanged(rows);
-        if (!m_widgets.isEmpty())
-            m_widgets.back().name->focusEditor();
     });
     column->addWidget(m_add);
 }
@@ -542,7 +543,8 @@ void StudioOptionsSection::setRows(const QList<OptionRow> &rows)
 {
     const bool sameCount = rows.size() == m_rows.size();
     m_rows = rows;
-    if (sameCount && m_widgets.size() == rows.size())
+    // The rows made show the new ones; those still to come show them when made.
+    if (sameCount && (m_widgets.size() == kit::dashRowsShown(rows.size()) || m_pacer.pending()))
         fill();
     else
         rebuild();
@@ -722,21 +724,45 @@ void StudioOptionsSection::buildDeduction(RowWidgets &w, int i, const state::Tra
 
 void StudioOptionsSection::rebuild()
 {
-    const state::Translator t = studioTranslator(m_container);
-    for (const RowWidgets &widgets : m_widgets)
-        delete widgets.row;
+    m_pacer.stop();
+    // Later: the press that changed the rows comes from one of their buttons.
+    for (const RowWidgets &widgets : m_widgets) {
+        m_list->removeWidget(widgets.row);
+        widgets.row->hide();
+        widgets.row->deleteLater();
+    }
     m_widgets.clear();
     // The rows past the cap are kept and handed back with every edit, only not drawn.
-    const qsizetype shown = kit::dashRowsShown(m_rows.size());
-    for (int i = 0; i < shown; ++i) {
-        RowWidgets w = buildRow(i, t);
-        m_list->addWidget(w.row);
-        m_widgets << w;
-    }
     studioTellMore(m_more, m_list, m_rows.size(), m_container,
                    QStringLiteral("studio-options-more"));
     m_add->setVisible(!m_readOnly);
     fill();
+    // The rows come a few a turn: each is a card of fields and a searchable select.
+    if (kit::dashRowsShown(m_rows.size()) > 0)
+        m_pacer.run();
+}
+
+bool StudioOptionsSection::makeNextRow()
+{
+    const int i = int(m_widgets.size());
+    const qsizetype shown = kit::dashRowsShown(m_rows.size());
+    if (i >= shown)
+        return false;
+    RowWidgets w = buildRow(i, studioTranslator(m_container));
+    // Before the line telling of the rows not drawn.
+    m_list->insertWidget(i, w.row);
+    m_widgets << w;
+    fill();
+    if (i == m_focusRow) {
+        m_focusRow = -1;
+        w.name->focusEditor();
+    }
+    return i + 1 < shown;
+}
+
+bool StudioOptionsSection::built() const
+{
+    return !m_pacer.pending();
 }
 
 void StudioOptionsSection::fill()
