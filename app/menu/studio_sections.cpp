@@ -752,7 +752,7 @@ bool StudioOptionsSection::makeNextRow()
     // Before the line telling of the rows not drawn.
     m_list->insertWidget(i, w.row);
     m_widgets << w;
-    fill();
+    fillRow(i);
     if (i == m_focusRow) {
         m_focusRow = -1;
         w.name->focusEditor();
@@ -767,38 +767,41 @@ bool StudioOptionsSection::built() const
 
 void StudioOptionsSection::fill()
 {
+    for (int i = 0; i < m_rows.size() && i < m_widgets.size(); ++i)
+        fillRow(i);
+    // An editable section with no options shows only its add control.
+    m_empty->setVisible(m_rows.isEmpty() && m_readOnly);
+}
+
+void StudioOptionsSection::fillRow(int i)
+{
     const state::Translator t = studioTranslator(m_container);
     const std::shared_ptr<state::CatalogPort> rules = m_container.read(state::catalogPortProvider);
     const state::DashFormat format = m_container.read(state::formatProvider);
-    for (int i = 0; i < m_rows.size() && i < m_widgets.size(); ++i) {
-        const OptionRow &row = m_rows[i];
-        const RowWidgets &w = m_widgets[i];
-        w.name->setValue(row.name);
-        w.price->setValue(row.price);
-        w.quantity->setValue(row.quantity);
-        w.active->setValue(row.isActive);
-        w.ingredient->setValue(row.ingredientId.isEmpty() ? QVariant()
-                                                          : QVariant(row.ingredientId));
-        const bool deducts = !row.ingredientId.isEmpty();
-        w.unit->setText(state::unitLabel(t, row.unit));
-        w.quantity->setVisible(deducts);
-        w.clear->setVisible(deducts && !m_readOnly);
-        // Every catalogue ingredient, active or not: a saved one made inactive is still costed.
-        const api::OrgIngredient *ingredient = nullptr;
-        for (const api::OrgIngredient &candidate : m_ingredients)
-            if (candidate.id == row.ingredientId)
-                ingredient = &candidate;
-        const std::optional<qint64> cost
-            = deducts && rules ? recipeLineCost(*rules, ingredient, row.quantity, row.unit)
-                               : std::nullopt;
-        state::TranslateOptions costArgs;
-        if (cost)
-            costArgs.args["cost"] = format.fmtMoney(state::Piastres(*cost)).toStdString();
-        w.cost->setText(cost ? t(QStringLiteral("menu.studio.options.cost"), costArgs) : QString());
-        w.cost->setVisible(cost.has_value());
-    }
-    // An editable section with no options shows only its add control.
-    m_empty->setVisible(m_rows.isEmpty() && m_readOnly);
+    const OptionRow &row = m_rows[i];
+    const RowWidgets &w = m_widgets[i];
+    w.name->setValue(row.name);
+    w.price->setValue(row.price);
+    w.quantity->setValue(row.quantity);
+    w.active->setValue(row.isActive);
+    w.ingredient->setValue(row.ingredientId.isEmpty() ? QVariant() : QVariant(row.ingredientId));
+    const bool deducts = !row.ingredientId.isEmpty();
+    w.unit->setText(state::unitLabel(t, row.unit));
+    w.quantity->setVisible(deducts);
+    w.clear->setVisible(deducts && !m_readOnly);
+    // Every catalogue ingredient, active or not: a saved one made inactive is still costed.
+    const api::OrgIngredient *ingredient = nullptr;
+    for (const api::OrgIngredient &candidate : m_ingredients)
+        if (candidate.id == row.ingredientId)
+            ingredient = &candidate;
+    const std::optional<qint64> cost
+        = deducts && rules ? recipeLineCost(*rules, ingredient, row.quantity, row.unit)
+                           : std::nullopt;
+    state::TranslateOptions costArgs;
+    if (cost)
+        costArgs.args["cost"] = format.fmtMoney(state::Piastres(*cost)).toStdString();
+    w.cost->setText(cost ? t(QStringLiteral("menu.studio.options.cost"), costArgs) : QString());
+    w.cost->setVisible(cost.has_value());
 }
 
 void StudioOptionsSection::change(int index, const std::function<void(OptionRow &)> &edit)

@@ -241,6 +241,7 @@ private:
     // Makes the next row still to come; whether more are left.
     bool makeNextRow();
     void fill();
+    void fillRow(int index);
     void change(int index, const std::function<void(OptionRow &)> &edit);
 
     platform::ProviderContainer &m_container;
