@@ -17,6 +17,7 @@
 #include "state/i18n/providers.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -213,6 +214,19 @@ StudioColumnMenu::StudioColumnMenu(platform::ProviderContainer &container, state
             m_menu->setItems(entries());
         m_menu->controller()->toggle();
     });
+}
+
+void StudioColumnMenu::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Only its own hiding: the window or the page going out of sight leaves them as they are.
+    if (event->spontaneous() || !isHidden())
+        return;
+    for (kit::DashMenu *menu : {m_menu, m_copyMenu})
+        if (menu->controller()->isOpen())
+            menu->controller()->close();
+    if (m_scaleRoute)
+        m_scaleRoute->pop();
 }
 
 void StudioColumnMenu::setInputs(const GridBlockPtr &block, int index, const GridBlocks &blocks,

@@ -97,6 +97,10 @@ public:
     // The scale dialog while it is open.
     [[nodiscard]] kit::DashOverlayRoute *scaleRoute() const { return m_scaleRoute; }
 
+protected:
+    // Hidden (the edit right gone), its lists close: an action it no longer offers is not taken.
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void openCopyMenu();
     void openScale();

@@ -191,14 +191,9 @@ void StudioRecipeGrid::setAccess(bool canEdit, const std::optional<QString> &fol
         return;
     m_canEdit = canEdit;
     m_followed = followedName;
-    // Cells change kind (input or text): start over.
-    for (QWidget *widget : std::as_const(m_cells))
-        widget->deleteLater();
-    m_cells.clear();
-    m_places.clear();
-    m_aria.clear();
-    // The add-size button was one of the cells.
-    m_addSize = nullptr;
+    // Built again in place: a quantity changes kind (input or text) under its own id, the rest
+    // (a header with its open column menu among them) is kept and set from the new access, and
+    // what the access no longer shows goes at the build's end.
     rebuild();
 }
 
@@ -311,10 +306,22 @@ void StudioRecipeGrid::place(QWidget *widget, int row, int column)
     const auto known = m_places.constFind(widget);
     if (known != m_places.constEnd() && *known == at)
         return;
-    if (known != m_places.constEnd())
+    if (known != m_places.constEnd()) {
         m_grid->removeWidget(widget);
+        m_occupants.remove(*known);
+    }
+    // The cell there before (a quantity of the other kind, a row moved away) is hidden until the
+    // build places or drops it, rather than drawn under this one.
+    if (QWidget *before = m_occupants.value(at); before && before != widget) {
+        m_grid->removeWidget(before);
+        m_places.remove(before);
+        before->hide();
+    }
     m_grid->addWidget(widget, row, column);
+    if (widget->isHidden())
+        widget->show();
     m_places.insert(widget, at);
+    m_occupants.insert(at, widget);
 }
 
 QString StudioRecipeGrid::costLine(const Pass &pass, const ColumnCost &cost) const
@@ -583,7 +590,11 @@ void StudioRecipeGrid::finishBuild()
         if (it.value() == m_addSize)
             m_addSize = nullptr;
         m_grid->removeWidget(it.value());
-        m_places.remove(it.value());
+        if (const auto known = m_places.constFind(it.value()); known != m_places.constEnd()) {
+            if (m_occupants.value(*known) == it.value())
+                m_occupants.remove(*known);
+            m_places.erase(known);
+        }
         m_aria.remove(it.value());
         it.value()->deleteLater();
         it = m_cells.erase(it);

@@ -173,6 +173,8 @@ private:
     QGridLayout *m_grid;
     QHash<QString, QWidget *> m_cells;
     QHash<QWidget *, QPair<int, int>> m_places;
+    // Which cell stands at each place.
+    QHash<QPair<int, int>, QWidget *> m_occupants;
     // Editable cells of the last build by (row, block key); row -1 is the price.
     QHash<QString, kit::DashTextInput *> m_navigable;
     QLabel *m_banner;

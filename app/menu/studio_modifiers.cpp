@@ -195,6 +195,7 @@ StudioModifiersSection::StudioModifiersSection(
     , m_container(container)
     , m_navigator(std::move(navigator))
     , m_watcher(this, container, [this] { apply(); })
+    , m_pacer(this, [this] { return makeNextCard(); })
 {
     const state::Translator t = container.read(state::tProvider);
     setObjectName(QStringLiteral("studio-modifiers-section"));
@@ -367,112 +368,134 @@ void StudioModifiersSection::rebuild()
                 shape += line.name + line.quantity + line.unit;
         }
     }
-    if (shape == m_shape && m_cards.size() == kit::dashRowsShown(m_attachments.size())) {
+    if (shape == m_shape) {
+        // The cards made show the groups now; those still to come show them when made.
         fill();
         return;
     }
     m_shape = shape;
-    const state::Translator t = m_container.read(state::tProvider);
-    const state::DashFormat format = m_container.read(state::formatProvider);
-    for (const Card &card : m_cards)
-        delete card.card;
+    m_pacer.stop();
+    // Later: the press that changed the groups comes from one of these cards' buttons.
+    for (const Card &card : m_cards) {
+        m_list->removeWidget(card.card);
+        card.card->hide();
+        card.card->deleteLater();
+    }
     m_cards.clear();
     // Groups, options and their details past the cap are kept and handed back, only not drawn.
-    const qsizetype shownGroups = kit::dashRowsShown(m_attachments.size());
-    for (int i = 0; i < shownGroups; ++i) {
-        const AttachDraft &d = m_attachments[i];
-        Card c;
-        auto *card = new StudioCardFrame(false);
-        c.card = card;
-        card->setObjectName(QStringLiteral("studio-group-") + d.groupId);
-        auto *column = new QVBoxLayout(card);
-        column->setContentsMargins(12, 12, 12, 12);
-        column->setSpacing(12);
-
-        auto *header = new QHBoxLayout;
-        header->setSpacing(8);
-        auto *name = new QLabel(d.groupName);
-        name->setFont(design::DashType::bodyMedium().font());
-        header->addWidget(name);
-        if (d.legacyAddonType && !d.legacyAddonType->isEmpty())
-            header->addWidget(new kit::DashBadge(state::humanizeAddonType(*d.legacyAddonType),
-                                                 design::DashTone::Neutral));
-        header->addWidget(
-            new StudioOutlineBadge(t(d.selectionType == u"single"
-                                         ? QStringLiteral("menu.studio.modifiers.single")
-                                         : QStringLiteral("menu.studio.modifiers.multi"))),
-            0, Qt::AlignVCenter);
-        header->addStretch(1);
-        if (m_canEdit) {
-            c.edit = new kit::DashButton(t(QStringLiteral("menu.groups.editGroup")));
-            c.edit->setObjectName(QStringLiteral("studio-edit-group"));
-            c.edit->setVariant(kit::DashButtonVariant::Ghost);
-            c.edit->setButtonSize(kit::DashButtonSize::Compact);
-            c.edit->setIcon(QStringLiteral("pencil"));
-            const QString groupId = d.groupId;
-            c.edit->setAction([this, groupId] {
-                m_navigator->go(QStringLiteral("/menu/groups?edit=")
-                                + QString::fromLatin1(QUrl::toPercentEncoding(groupId)));
-            });
-            c.edit->setOnIntent(
-                [this] { shell::prefetchRoute(m_container, QStringLiteral("/menu/groups")); });
-            header->addWidget(c.edit);
-        }
-        // Without the right to edit items the groups only show: the save would be refused.
-        if (m_canEdit) {
-            c.detach = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                               t(QStringLiteral("menu.studio.modifiers.detach")));
-            c.detach->setObjectName(QStringLiteral("studio-detach-group"));
-            c.detach->setVariant(kit::DashButtonVariant::Ghost);
-            c.detach->setIconSizePx(16);
-            c.detach->setShowTooltip(true);
-            c.detach->setAction([this, i] {
-                QList<AttachDraft> next = m_attachments;
-                if (i < next.size())
-                    next.removeAt(i);
-                hand(std::move(next));
-            });
-            header->addWidget(c.detach);
-        }
-        column->addLayout(header);
-
-        const qsizetype shownOptions = kit::dashRowsShown(d.groupOptions.size());
-        if (d.groupOptions.isEmpty()) {
-            column->addWidget(new StudioHint(t(QStringLiteral("menu.studio.modifiers.noOptions"))));
-        } else {
-            auto *chips = new QWidget;
-            auto *wrap = new kit::DashWrapLayout(chips, 6, 6);
-            for (const AttachOption &option : d.groupOptions.first(shownOptions)) {
-                const std::optional<QString> price
-                    = option.optionPrice.isPositive()
-                          ? std::optional<QString>(format.fmtMoneySigned(option.optionPrice))
-                          : std::nullopt;
-                auto *chip = new StudioOptionChip(option.optionName, price);
-                chip->setObjectName(QStringLiteral("chip-") + d.groupId + QLatin1Char('-')
-                                    + option.optionId);
-                const QString optionId = option.optionId;
-                chip->setOnTap([this, i, optionId] {
-                    if (i < m_attachments.size())
-                        update(i, toggleAttachOption(m_attachments[i], optionId));
-                });
-                chip->setPressEnabled(m_canEdit);
-                wrap->addWidget(chip);
-                c.chips.insert(option.optionId, chip);
-            }
-            column->addWidget(chips);
-            QPointer<QWidget> more;
-            studioTellMore(more, column, d.groupOptions.size(), m_container,
-                           QStringLiteral("studio-group-chips-more"));
-        }
-
-        addOptionDetails(column, d, c, t, format);
-        column->addWidget(groupFooter(i, c, t));
-        m_list->addWidget(card);
-        m_cards << c;
-    }
     studioTellMore(m_more, m_list, m_attachments.size(), m_container,
                    QStringLiteral("studio-groups-more"));
     fill();
+    // The cards come a few a turn: each holds its options' chips and details.
+    if (kit::dashRowsShown(m_attachments.size()) > 0)
+        m_pacer.run();
+}
+
+bool StudioModifiersSection::makeNextCard()
+{
+    const int i = int(m_cards.size());
+    const qsizetype shownGroups = kit::dashRowsShown(m_attachments.size());
+    if (i >= shownGroups)
+        return false;
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const AttachDraft &d = m_attachments[i];
+    Card c;
+    auto *card = new StudioCardFrame(false);
+    c.card = card;
+    card->setObjectName(QStringLiteral("studio-group-") + d.groupId);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto *name = new QLabel(d.groupName);
+    name->setFont(design::DashType::bodyMedium().font());
+    header->addWidget(name);
+    if (d.legacyAddonType && !d.legacyAddonType->isEmpty())
+        header->addWidget(new kit::DashBadge(state::humanizeAddonType(*d.legacyAddonType),
+                                             design::DashTone::Neutral));
+    header->addWidget(
+        new StudioOutlineBadge(t(d.selectionType == u"single"
+                                     ? QStringLiteral("menu.studio.modifiers.single")
+                                     : QStringLiteral("menu.studio.modifiers.multi"))),
+        0, Qt::AlignVCenter);
+    header->addStretch(1);
+    if (m_canEdit) {
+        c.edit = new kit::DashButton(t(QStringLiteral("menu.groups.editGroup")));
+        c.edit->setObjectName(QStringLiteral("studio-edit-group"));
+        c.edit->setVariant(kit::DashButtonVariant::Ghost);
+        c.edit->setButtonSize(kit::DashButtonSize::Compact);
+        c.edit->setIcon(QStringLiteral("pencil"));
+        const QString groupId = d.groupId;
+        c.edit->setAction([this, groupId] {
+            m_navigator->go(QStringLiteral("/menu/groups?edit=")
+                            + QString::fromLatin1(QUrl::toPercentEncoding(groupId)));
+        });
+        c.edit->setOnIntent(
+            [this] { shell::prefetchRoute(m_container, QStringLiteral("/menu/groups")); });
+        header->addWidget(c.edit);
+    }
+    // Without the right to edit items the groups only show: the save would be refused.
+    if (m_canEdit) {
+        c.detach = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                           t(QStringLiteral("menu.studio.modifiers.detach")));
+        c.detach->setObjectName(QStringLiteral("studio-detach-group"));
+        c.detach->setVariant(kit::DashButtonVariant::Ghost);
+        c.detach->setIconSizePx(16);
+        c.detach->setShowTooltip(true);
+        c.detach->setAction([this, i] {
+            QList<AttachDraft> next = m_attachments;
+            if (i < next.size())
+                next.removeAt(i);
+            hand(std::move(next));
+        });
+        header->addWidget(c.detach);
+    }
+    column->addLayout(header);
+
+    const qsizetype shownOptions = kit::dashRowsShown(d.groupOptions.size());
+    if (d.groupOptions.isEmpty()) {
+        column->addWidget(new StudioHint(t(QStringLiteral("menu.studio.modifiers.noOptions"))));
+    } else {
+        auto *chips = new QWidget;
+        auto *wrap = new kit::DashWrapLayout(chips, 6, 6);
+        for (const AttachOption &option : d.groupOptions.first(shownOptions)) {
+            const std::optional<QString> price
+                = option.optionPrice.isPositive()
+                      ? std::optional<QString>(format.fmtMoneySigned(option.optionPrice))
+                      : std::nullopt;
+            auto *chip = new StudioOptionChip(option.optionName, price);
+            chip->setObjectName(QStringLiteral("chip-") + d.groupId + QLatin1Char('-')
+                                + option.optionId);
+            const QString optionId = option.optionId;
+            chip->setOnTap([this, i, optionId] {
+                if (i < m_attachments.size())
+                    update(i, toggleAttachOption(m_attachments[i], optionId));
+            });
+            chip->setPressEnabled(m_canEdit);
+            wrap->addWidget(chip);
+            c.chips.insert(option.optionId, chip);
+        }
+        column->addWidget(chips);
+        QPointer<QWidget> more;
+        studioTellMore(more, column, d.groupOptions.size(), m_container,
+                       QStringLiteral("studio-group-chips-more"));
+    }
+
+    addOptionDetails(column, d, c, t, format);
+    column->addWidget(groupFooter(i, c, t));
+    // Before the line telling of the groups not drawn.
+    m_list->insertWidget(i, card);
+    m_cards << c;
+    fillCard(i);
+    return i + 1 < shownGroups;
+}
+
+bool StudioModifiersSection::built() const
+{
+    return !m_pacer.pending();
 }
 
 void StudioModifiersSection::addOptionDetails(QVBoxLayout *column, const AttachDraft &d, Card &c,
@@ -566,18 +589,22 @@ QWidget *StudioModifiersSection::groupFooter(int i, Card &c, const state::Transl
 
 void StudioModifiersSection::fill()
 {
-    for (int i = 0; i < m_attachments.size() && i < m_cards.size(); ++i) {
-        const AttachDraft &d = m_attachments[i];
-        const Card &c = m_cards[i];
-        for (auto it = c.chips.constBegin(); it != c.chips.constEnd(); ++it) {
-            static_cast<StudioOptionChip *>(it.value())
-                ->setOffered(!d.includedOptionIds || d.includedOptionIds->contains(it.key()));
-        }
-        c.required->setValue(d.isRequired);
-        c.min->setValue(QString::number(d.min));
-        c.max->setValue(d.max ? QString::number(*d.max) : QString());
-    }
+    for (int i = 0; i < m_attachments.size() && i < m_cards.size(); ++i)
+        fillCard(i);
     m_empty->setVisible(m_attachments.isEmpty());
+}
+
+void StudioModifiersSection::fillCard(int i)
+{
+    const AttachDraft &d = m_attachments[i];
+    const Card &c = m_cards[i];
+    for (auto it = c.chips.constBegin(); it != c.chips.constEnd(); ++it) {
+        static_cast<StudioOptionChip *>(it.value())
+            ->setOffered(!d.includedOptionIds || d.includedOptionIds->contains(it.key()));
+    }
+    c.required->setValue(d.isRequired);
+    c.min->setValue(QString::number(d.min));
+    c.max->setValue(d.max ? QString::number(*d.max) : QString());
 }
 
 } // namespace velto::menu

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "menu/data/studio_drafts.h"
+#include "menu/studio_paced.h"
 
 #include "api/client/menu_groups.h"
 #include "platform/provider_container.h"
@@ -65,16 +66,21 @@ public:
     // Attaches the listed group of that id; an id no longer listed attaches nothing.
     void attach(const QString &groupId);
     void newGroup();
+    // Whether every card stands (they are made a few a turn).
+    [[nodiscard]] bool built() const;
 
 private:
     void apply();
     void rebuild();
+    // Makes the next card still to come; whether more are left.
+    bool makeNextCard();
     // Under the chips, when an option deducts stock: each option's price, recipe and cost.
     void addOptionDetails(QVBoxLayout *column, const AttachDraft &d, Card &c,
                           const state::Translator &t, const state::DashFormat &format);
     // Required, minimum and maximum of the attached group.
     [[nodiscard]] QWidget *groupFooter(int i, Card &c, const state::Translator &t);
     void fill();
+    void fillCard(int index);
     void update(int index, AttachDraft draft);
     void hand(QList<AttachDraft> attachments);
 
@@ -94,6 +100,7 @@ private:
     kit::DashButton *m_newGroup;
     QList<Card> m_cards;
     QPointer<QWidget> m_more;
+    StudioRowPacer m_pacer;
 };
 
 } // namespace velto::menu

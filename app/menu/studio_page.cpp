@@ -173,9 +173,9 @@ void MenuStudioPage::follow()
     else if (!answer)
         stateKey = QStringLiteral("loading");
     else
-        stateKey = QStringLiteral("studio|") + t.language() + QLatin1Char('|')
-                   + QString::number(canEdit) + QString::number(canEditRecipes)
-                   + QString::number(canReadItems);
+        // The rights are followed by each section in place: a change of one keeps what is open
+        // (a column's menu, a field's caret).
+        stateKey = QStringLiteral("studio|") + t.language();
     if (stateKey != m_stateKey && stateKey.startsWith(u"studio|") && studioWaits())
         return;
     m_studioDue = false;
@@ -190,36 +190,16 @@ void MenuStudioPage::follow()
         m_modifiersSection = nullptr;
         m_mealSection = nullptr;
         m_previewPanel = nullptr;
+        m_previewSlot = nullptr;
         m_sizesFrame = nullptr;
         m_stepsFrame = nullptr;
         m_modifiersFrame = nullptr;
         m_optionsFrame = nullptr;
         m_laterSections.clear();
         if (stateKey == u"error") {
-            kit::DashPageHeaderSpec header;
-            header.title = t(QStringLiteral("menu.studio.itemTitle"));
-            header.onBack = [this] { goBack(); };
-            auto *error = new kit::DashErrorState(
-                studioLoadErrorText(studio.error(), t),
-                [this] { m_container.invalidate(menuStudioProvider(m_itemId)); }, false, true,
-                nullptr, t(QStringLiteral("menu.studio.loadError")),
-                t(QStringLiteral("common.retry")));
-            error->setObjectName(QStringLiteral("studio-error"));
-            showState(
-                new kit::DashPageScaffold(std::move(header), error, kit::DashPageWidth::Reading));
+            showLoadError(studioLoadErrorText(studio.error(), t));
         } else if (stateKey == u"loading") {
-            kit::DashPageHeaderSpec header;
-            header.subtitleWidget = kit::dashSkeleton(224, 28, 8);
-            header.onBack = [this] { goBack(); };
-            auto *body = new QWidget;
-            auto *column = new QVBoxLayout(body);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(32);
-            for (int height : {176, 288, 160})
-                column->addWidget(kit::dashSkeleton(std::nullopt, height, 16));
-            body->setObjectName(QStringLiteral("studio-loading"));
-            showState(
-                new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
+            showLoading();
         } else {
             m_studio = *answer;
             buildStudio();
@@ -234,6 +214,7 @@ void MenuStudioPage::follow()
     }
     if (m_stepsSection)
         m_stepsSection->setReadOnly(!canEditRecipes);
+    followPreviewRight(canReadItems);
     if (m_mealSection && m_studio)
         m_mealSection->setCategoryId(m_studio->categoryId);
     if (!answer)
@@ -300,6 +281,34 @@ void MenuStudioPage::follow()
         m_inactive->setVisible(!m_studio->isActive);
     }
     markSections();
+}
+
+void MenuStudioPage::showLoadError(const QString &text)
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    kit::DashPageHeaderSpec header;
+    header.title = t(QStringLiteral("menu.studio.itemTitle"));
+    header.onBack = [this] { goBack(); };
+    auto *error = new kit::DashErrorState(
+        text, [this] { m_container.invalidate(menuStudioProvider(m_itemId)); }, false, true,
+        nullptr, t(QStringLiteral("menu.studio.loadError")), t(QStringLiteral("common.retry")));
+    error->setObjectName(QStringLiteral("studio-error"));
+    showState(new kit::DashPageScaffold(std::move(header), error, kit::DashPageWidth::Reading));
+}
+
+void MenuStudioPage::showLoading()
+{
+    kit::DashPageHeaderSpec header;
+    header.subtitleWidget = kit::dashSkeleton(224, 28, 8);
+    header.onBack = [this] { goBack(); };
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(32);
+    for (int height : {176, 288, 160})
+        column->addWidget(kit::dashSkeleton(std::nullopt, height, 16));
+    body->setObjectName(QStringLiteral("studio-loading"));
+    showState(new kit::DashPageScaffold(std::move(header), body, kit::DashPageWidth::Reading));
 }
 
 bool MenuStudioPage::studioWaits()
@@ -372,7 +381,10 @@ void MenuStudioPage::scrollToTab()
 
 bool MenuStudioPage::built() const
 {
-    return m_grid && m_grid->built() && m_laterSections.empty();
+    return m_grid && m_grid->built() && m_laterSections.empty()
+           && (!m_stepsSection || m_stepsSection->built())
+           && (!m_modifiersSection || m_modifiersSection->built())
+           && (!m_optionsSection || m_optionsSection->built());
 }
 
 QString MenuStudioPage::title() const
@@ -548,14 +560,7 @@ void MenuStudioPage::queueLaterSections(QVBoxLayout *column)
                                 false));
     });
     if (m_container.read(state::authzProvider).can(QStringLiteral("menu.items.read")))
-        m_laterSections.push_back([this, place, unsaved] {
-            const state::Translator t = m_container.read(state::tProvider);
-            place(studioDivider());
-            m_previewPanel = new StudioPreviewPanel(m_container, *m_studio);
-            place(new StudioSection(
-                QStringLiteral("preview"), t(QStringLiteral("modeling.preview.title")),
-                t(QStringLiteral("modeling.preview.desc")), unsaved, m_previewPanel, false));
-        });
+        m_laterSections.push_back([this] { placePreview(); });
     std::reverse(m_laterSections.begin(), m_laterSections.end());
     if (!m_sectionTimer) {
         m_sectionTimer = new QTimer(this);
@@ -564,6 +569,45 @@ void MenuStudioPage::queueLaterSections(QVBoxLayout *column)
         pages::pacedOn(m_sectionTimer, this, [this] { buildNextSection(); });
     }
     m_sectionTimer->start();
+}
+
+void MenuStudioPage::placePreview()
+{
+    if (m_previewSlot || !m_sectionColumn || !m_studio)
+        return;
+    const state::Translator t = m_container.read(state::tProvider);
+    // The divider and the section in one slot, which the read right's loss takes away whole.
+    m_previewSlot = new QWidget;
+    m_previewSlot->setObjectName(QStringLiteral("studio-preview-slot"));
+    auto *slot = new QVBoxLayout(m_previewSlot);
+    slot->setContentsMargins(0, 0, 0, 0);
+    slot->setSpacing(0);
+    slot->addWidget(studioDivider());
+    m_previewPanel = new StudioPreviewPanel(m_container, *m_studio);
+    slot->addWidget(
+        new StudioSection(QStringLiteral("preview"), t(QStringLiteral("modeling.preview.title")),
+                          t(QStringLiteral("modeling.preview.desc")),
+                          t(QStringLiteral("menu.studio.unsaved")), m_previewPanel, false));
+    m_sectionColumn->insertWidget(m_sectionColumn->count() - 2, m_previewSlot);
+}
+
+void MenuStudioPage::followPreviewRight(bool canReadItems)
+{
+    // While the later sections come, the preview's piece is among them (or left out) as the
+    // right stood when they were queued: it is followed here once they stand.
+    if (!m_scaffold || !m_laterSections.empty())
+        return;
+    if (canReadItems && !m_previewSlot) {
+        m_laterSections.push_back([this] { placePreview(); });
+        if (m_sectionTimer && !m_sectionTimer->isActive())
+            m_sectionTimer->start();
+    } else if (!canReadItems && m_previewSlot) {
+        // Its rows may be the ones a press came from: gone once the press has returned.
+        m_previewSlot->hide();
+        m_previewSlot->deleteLater();
+        m_previewSlot = nullptr;
+        m_previewPanel = nullptr;
+    }
 }
 
 void MenuStudioPage::buildNextSection()

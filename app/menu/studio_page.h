@@ -105,7 +105,7 @@ public:
     [[nodiscard]] StudioMealSection *mealSection() const { return m_mealSection; }
     [[nodiscard]] StudioPreviewPanel *previewPanel() const { return m_previewPanel; }
     // Whether the studio stands with every section (they come over the first rests: the sizes and
-    // their grid, then the sections below them).
+    // their grid, then the sections below them, their rows a few a turn).
     [[nodiscard]] bool built() const;
     [[nodiscard]] QWidget *stateView() const { return m_stateView; }
 
@@ -129,7 +129,12 @@ private:
     // The sections below the fold, built one a rest after the page's first frame.
     void queueLaterSections(QVBoxLayout *column);
     void buildNextSection();
+    // The priced preview needs the right to read items: placed or taken away as it comes or goes.
+    void placePreview();
+    void followPreviewRight(bool canReadItems);
     void showState(QWidget *view);
+    void showLoadError(const QString &text);
+    void showLoading();
     // Each section's editor on the form: a section shows what the form holds.
     void placeEditors();
     void showSection(const QString &key);
@@ -183,6 +188,7 @@ private:
     StudioModifiersSection *m_modifiersSection = nullptr;
     StudioMealSection *m_mealSection = nullptr;
     StudioPreviewPanel *m_previewPanel = nullptr;
+    QWidget *m_previewSlot = nullptr;
     QPointer<QVBoxLayout> m_sectionColumn;
     std::vector<std::function<void()>> m_laterSections;
     QTimer *m_sectionTimer = nullptr;

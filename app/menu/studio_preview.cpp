@@ -1,6 +1,7 @@
 #include "menu/studio_preview.h"
 
 #include "menu/menu_controls.h"
+#include "menu/studio_paced.h"
 #include "menu/studio_sections.h"
 
 #include "pages/paced_timer.h"
@@ -75,6 +76,7 @@ StudioPreviewPanel::StudioPreviewPanel(platform::ProviderContainer &container,
     , m_studio(studio)
     , m_groups(toPreviewGroups(studio))
     , m_watcher(this, container, [this] { apply(); })
+    , m_resultPacer(this, [this] { return makeNextResultRow(); })
 {
     setObjectName(QStringLiteral("studio-preview-panel"));
     m_debounce.setSingleShot(true);
@@ -164,11 +166,13 @@ QWidget *StudioPreviewPanel::row(const QString &label, bool required, QWidget *c
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(m_wide ? 12 : 6);
     const bool rtl = m_container.read(state::tProvider).isRtl();
-    QString text = previewLead(rtl) + state::isolate(label).toHtmlEscaped();
-    if (required)
-        text += QStringLiteral(" <span style=\"color:%1\">*</span>").arg(colors.danger.name());
-    auto *caption = new kit::DashLabel(text);
-    caption->setTextFormat(Qt::RichText);
+    // Rich text only for a required row's mark: a plain caption is far cheaper to lay out.
+    auto *caption = new kit::DashLabel(
+        required
+            ? previewLead(rtl) + state::isolate(label).toHtmlEscaped()
+                  + QStringLiteral(" <span style=\"color:%1\">*</span>").arg(colors.danger.name())
+            : previewLead(rtl) + state::isolate(label));
+    caption->setTextFormat(required ? Qt::RichText : Qt::PlainText);
     previewAtStart(caption, rtl);
     caption->setFont(design::DashType::smallMedium().font());
     caption->setWordWrap(true);
@@ -376,12 +380,7 @@ void StudioPreviewPanel::apply()
         const QString shape = QStringLiteral("error");
         if (shape != m_shownShape) {
             m_shownShape = shape;
-            while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            m_price = nullptr;
-            m_reloading = nullptr;
+            clearResult();
             state::TranslateOptions options;
             options.args["error"] = state::requestErrorText(answer.error(), t).toStdString();
             m_error = previewText(t(QStringLiteral("modeling.preview.error"), options),
@@ -397,13 +396,7 @@ void StudioPreviewPanel::apply()
     if (!m_last) {
         if (m_shownShape != u"loading") {
             m_shownShape = QStringLiteral("loading");
-            while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
-            m_price = nullptr;
-            m_reloading = nullptr;
-            m_error = nullptr;
+            clearResult();
             m_resultColumn->addWidget(kit::dashSkeleton(192, 20, 6));
             m_resultColumn->addWidget(kit::dashSkeleton(std::nullopt, 64, 8));
         }
@@ -444,11 +437,7 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
         return;
     }
     m_shownShape = shape;
-    while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_error = nullptr;
+    clearResult();
 
     auto *priceBox = new QWidget;
     auto *priceLineBox = new QHBoxLayout(priceBox);
@@ -472,37 +461,6 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
         deductsColumn->addWidget(previewText(t(QStringLiteral("modeling.preview.noDeductions")),
                                              colors.textMuted, design::DashType::body().font()));
     }
-    state::NumberOptions number;
-    const bool rtl = t.isRtl();
-    const QString tagSize = previewFontSize(design::DashType::small().font());
-    for (const api::PreviewDeduction &deduction : answer.deductions) {
-        const QString quantity = state::ltr(format.fmtNumber(deduction.quantity, number));
-        const QString line = (state::isolate(deduction.name) + QStringLiteral(" · ") + quantity
-                              + QLatin1Char(' ') + state::unitLabel(t, deduction.unit))
-                                 .toHtmlEscaped();
-        state::TranslateOptions source;
-        source.defaultValue = deduction.source;
-        QString from = t(QStringLiteral("modeling.preview.source.") + deduction.source, source);
-        if (deduction.note && !deduction.note->isEmpty())
-            from += QStringLiteral(" · ") + state::isolate(*deduction.note);
-        // One paragraph, the source after the line: it wraps only where the row runs out, never
-        // inside a quantity and its unit while room is left.
-        const QString html
-            = previewLead(rtl)
-              + QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;&nbsp;"
-                               "<span style=\"color:%3;font-size:%4\">%5</span>")
-                    .arg((deduction.skipped ? colors.textMuted : colors.text).name(),
-                         deduction.skipped ? QStringLiteral("<s>") + line + QStringLiteral("</s>")
-                                           : line,
-                         colors.textMuted.name(), tagSize, from.toHtmlEscaped());
-        auto *what = new kit::DashLabel(html);
-        what->setObjectName(QStringLiteral("preview-deduction"));
-        what->setTextFormat(Qt::RichText);
-        what->setWordWrap(true);
-        what->setFont(design::DashType::body().font());
-        previewAtStart(what, rtl);
-        deductsColumn->addWidget(what);
-    }
     m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.deducts")), false, deducts));
 
     QString cost = format.fmtMoney(answer.cost.total);
@@ -518,25 +476,119 @@ void StudioPreviewPanel::showAnswer(const api::PreviewResponse &answer, bool rel
     costLabel->setObjectName(QStringLiteral("preview-cost"));
     m_resultColumn->addWidget(row(t(QStringLiteral("modeling.preview.cost")), false, costLabel));
 
-    if (answer.warnings.isEmpty()) {
+    if (answer.warnings.isEmpty())
         m_resultColumn->addWidget(new StudioHint(t(QStringLiteral("modeling.preview.noIssues"))));
-    } else {
-        QColor tone = colors.warning;
-        tone = QColor::fromRgbF((tone.redF() + colors.text.redF()) / 2,
-                                (tone.greenF() + colors.text.greenF()) / 2,
-                                (tone.blueF() + colors.text.blueF()) / 2);
-        for (const api::ResolveWarning &warning : answer.warnings) {
-            auto *entry = new QWidget;
-            entry->setObjectName(QStringLiteral("preview-warning"));
-            auto *wrap = new kit::DashWrapLayout(entry, 8, 4);
-            auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 14);
-            icon->setColor(tone);
-            wrap->addWidget(icon);
-            wrap->addWidget(new kit::DashBadge(warning.rule, design::DashTone::Warning));
-            wrap->addWidget(previewText(warning.message, tone, design::DashType::body().font()));
-            m_resultColumn->addWidget(entry);
-        }
+
+    // The figures stand at once; the answer's own rows (what the sale deducts, rich text each,
+    // and its warnings) come a few a turn, at most the kit's row cap of each.
+    const QPointer<QVBoxLayout> into(deductsColumn);
+    const qsizetype deductions = kit::dashRowsShown(answer.deductions.size());
+    for (const api::PreviewDeduction &deduction : answer.deductions.first(deductions))
+        m_resultPieces.push_back([this, into, deduction] {
+            if (into)
+                into->addWidget(deductionLine(deduction));
+        });
+    if (deductions < answer.deductions.size())
+        m_resultPieces.push_back([this, into, left = answer.deductions.size() - deductions] {
+            if (into)
+                into->addWidget(moreLine(left));
+        });
+    const qsizetype warnings = kit::dashRowsShown(answer.warnings.size());
+    for (const api::ResolveWarning &warning : answer.warnings.first(warnings))
+        m_resultPieces.push_back(
+            [this, warning] { m_resultColumn->addWidget(warningLine(warning)); });
+    if (warnings < answer.warnings.size())
+        m_resultPieces.push_back([this, left = answer.warnings.size() - warnings] {
+            m_resultColumn->addWidget(moreLine(left));
+        });
+    std::reverse(m_resultPieces.begin(), m_resultPieces.end());
+    if (!m_resultPieces.empty())
+        m_resultPacer.run();
+}
+
+void StudioPreviewPanel::clearResult()
+{
+    m_resultPacer.stop();
+    m_resultPieces.clear();
+    while (QLayoutItem *item = m_resultColumn->takeAt(0)) {
+        delete item->widget();
+        delete item;
     }
+    m_price = nullptr;
+    m_reloading = nullptr;
+    m_error = nullptr;
+}
+
+bool StudioPreviewPanel::makeNextResultRow()
+{
+    if (m_resultPieces.empty())
+        return false;
+    const std::function<void()> piece = std::move(m_resultPieces.back());
+    m_resultPieces.pop_back();
+    piece();
+    return !m_resultPieces.empty();
+}
+
+QWidget *StudioPreviewPanel::moreLine(qsizetype left) const
+{
+    auto *more = new kit::DashMoreRow(state::moreRowsText(
+        m_container.read(state::formatProvider), m_container.read(state::tProvider), left));
+    more->setObjectName(QStringLiteral("preview-result-more"));
+    return more;
+}
+
+QWidget *StudioPreviewPanel::deductionLine(const api::PreviewDeduction &deduction) const
+{
+    const state::Translator t = m_container.read(state::tProvider);
+    const state::DashFormat format = m_container.read(state::formatProvider);
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    const bool rtl = t.isRtl();
+    const QString tagSize = previewFontSize(design::DashType::small().font());
+    const QString quantity
+        = state::ltr(format.fmtNumber(deduction.quantity, state::NumberOptions()));
+    const QString line = (state::isolate(deduction.name) + QStringLiteral(" · ") + quantity
+                          + QLatin1Char(' ') + state::unitLabel(t, deduction.unit))
+                             .toHtmlEscaped();
+    state::TranslateOptions source;
+    source.defaultValue = deduction.source;
+    QString from = t(QStringLiteral("modeling.preview.source.") + deduction.source, source);
+    if (deduction.note && !deduction.note->isEmpty())
+        from += QStringLiteral(" · ") + state::isolate(*deduction.note);
+    // One paragraph, the source after the line: it wraps only where the row runs out, never
+    // inside a quantity and its unit while room is left.
+    const QString html
+        = previewLead(rtl)
+          + QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;&nbsp;"
+                           "<span style=\"color:%3;font-size:%4\">%5</span>")
+                .arg((deduction.skipped ? colors.textMuted : colors.text).name(),
+                     deduction.skipped ? QStringLiteral("<s>") + line + QStringLiteral("</s>")
+                                       : line,
+                     colors.textMuted.name(), tagSize, from.toHtmlEscaped());
+    auto *what = new kit::DashLabel(html);
+    what->setObjectName(QStringLiteral("preview-deduction"));
+    what->setTextFormat(Qt::RichText);
+    what->setWordWrap(true);
+    what->setFont(design::DashType::body().font());
+    previewAtStart(what, rtl);
+    return what;
+}
+
+QWidget *StudioPreviewPanel::warningLine(const api::ResolveWarning &warning) const
+{
+    const design::VeltoColors &colors = design::VeltoColors::of(this);
+    QColor tone = colors.warning;
+    tone = QColor::fromRgbF((tone.redF() + colors.text.redF()) / 2,
+                            (tone.greenF() + colors.text.greenF()) / 2,
+                            (tone.blueF() + colors.text.blueF()) / 2);
+    auto *entry = new QWidget;
+    entry->setObjectName(QStringLiteral("preview-warning"));
+    auto *wrap = new kit::DashWrapLayout(entry, 8, 4);
+    auto *icon = new kit::DashIcon(QStringLiteral("alert-triangle"), 14);
+    icon->setColor(tone);
+    wrap->addWidget(icon);
+    wrap->addWidget(new kit::DashBadge(warning.rule, design::DashTone::Warning));
+    wrap->addWidget(previewText(warning.message, tone, design::DashType::body().font()));
+    return entry;
 }
 
 void StudioPreviewPanel::resizeEvent(QResizeEvent *event)

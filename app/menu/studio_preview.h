@@ -5,6 +5,7 @@
 #pragma once
 
 #include "menu/data/studio_preview.h"
+#include "menu/studio_paced.h"
 
 #include "api/client/menu_studio.h"
 #include "platform/provider_container.h"
@@ -16,7 +17,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -36,7 +39,8 @@ public:
     // A change waits for its pause, defaults wait to be adopted or an answer to be shown.
     [[nodiscard]] bool pending() const
     {
-        return m_debounce.isActive() || m_adopting || m_present.isActive();
+        return m_debounce.isActive() || m_adopting || m_present.isActive()
+               || m_resultPacer.pending();
     }
     [[nodiscard]] QLabel *priceLabel() const { return m_price; }
     [[nodiscard]] QWidget *errorLabel() const { return m_error; }
@@ -57,6 +61,14 @@ private:
     // The quantity with its minus and plus buttons.
     [[nodiscard]] QWidget *quantityControls(const state::Translator &t);
     void showAnswer(const api::PreviewResponse &answer, bool reloading);
+    // The answer's rows, the pieces still to come dropped with them.
+    void clearResult();
+    // Makes the next of the answer's rows still to come; whether more are left.
+    bool makeNextResultRow();
+    [[nodiscard]] QWidget *deductionLine(const api::PreviewDeduction &deduction) const;
+    [[nodiscard]] QWidget *warningLine(const api::ResolveWarning &warning) const;
+    // The line under a cut list of the answer's.
+    [[nodiscard]] QWidget *moreLine(qsizetype left) const;
     QWidget *row(const QString &label, bool required, QWidget *controls);
 
     platform::ProviderContainer &m_container;
@@ -85,6 +97,9 @@ private:
     QLabel *m_price = nullptr;
     QLabel *m_reloading = nullptr;
     QLabel *m_error = nullptr;
+    // The answer's rows still to make, the next at the back.
+    std::vector<std::function<void()>> m_resultPieces;
+    StudioRowPacer m_resultPacer;
 };
 
 } // namespace velto::menu

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "menu/data/studio_drafts.h"
+#include "menu/studio_paced.h"
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu.h"
@@ -229,13 +230,18 @@ public:
     [[nodiscard]] const QList<RowWidgets> &rowWidgets() const { return m_widgets; }
     [[nodiscard]] kit::DashPressable *addButton() const { return m_add; }
     [[nodiscard]] QLabel *emptyNote() const { return m_empty; }
+    // Whether every row stands (they are made a few a turn).
+    [[nodiscard]] bool built() const;
 
 private:
     RowWidgets buildRow(int index, const state::Translator &t);
     void buildDeduction(RowWidgets &widgets, int index, const state::Translator &t,
                         QVBoxLayout *rows);
     void rebuild();
+    // Makes the next row still to come; whether more are left.
+    bool makeNextRow();
     void fill();
+    void fillRow(int index);
     void change(int index, const std::function<void(OptionRow &)> &edit);
 
     platform::ProviderContainer &m_container;
@@ -248,6 +254,9 @@ private:
     QLabel *m_empty;
     StudioDashedAdd *m_add;
     QPointer<QWidget> m_more;
+    // The row to take the focus once made (an added one), none at -1.
+    int m_focusRow = -1;
+    StudioRowPacer m_pacer;
 };
 
 } // namespace velto::menu

@@ -1,6 +1,7 @@
 #include "menu/studio_steps.h"
 
 #include "menu/data/studio_steps.h"
+#include "menu/studio_paced.h"
 #include "menu/studio_sections.h"
 
 #include "pages/dialog_frame.h"
@@ -367,6 +368,7 @@ StudioStepsSection::StudioStepsSection(platform::ProviderContainer &container, Q
     : QWidget(parent)
     , m_container(container)
     , m_watcher(this, container, [this] { apply(); })
+    , m_pacer(this, [this] { return makeNextCard(); })
 {
     const state::Translator t = container.read(state::tProvider);
     setObjectName(QStringLiteral("studio-steps-section"));
@@ -448,180 +450,204 @@ void StudioStepsSection::rebuild()
     QString shape = QStringLiteral("%1|%2|").arg(m_readOnly).arg(m_wide);
     for (const StepDraft &step : m_steps)
         shape += step.kind == kStepPreset ? QStringLiteral("p") : QStringLiteral("c");
-    if (shape == m_shape && m_cards.size() == kit::dashRowsShown(m_steps.size())) {
+    if (shape == m_shape) {
+        // The cards made show the steps now; those still to come show them when made.
         fill();
         return;
     }
     m_shape = shape;
-    const state::Translator t = m_container.read(state::tProvider);
-    const bool wide = m_wide;
-    for (const Card &card : m_cards)
-        delete card.card;
+    m_pacer.stop();
+    // Later: the press that changed the steps comes from one of these cards' buttons.
+    for (const Card &card : m_cards) {
+        m_list->removeWidget(card.card);
+        card.card->hide();
+        card.card->deleteLater();
+    }
     m_cards.clear();
     // The steps past the cap are kept, moved with the rest and handed back, only not drawn.
-    const qsizetype shown = kit::dashRowsShown(m_steps.size());
-    for (int i = 0; i < shown; ++i) {
-        const bool preset = m_steps[i].kind == kStepPreset;
-        Card c;
-        auto *frame = new StudioCardFrame(true);
-        c.card = frame;
-        frame->setObjectName(QStringLiteral("studio-step-%1").arg(i));
-        auto *outer = new QVBoxLayout(frame);
-        outer->setContentsMargins(12, 12, 12, 12);
-        outer->setSpacing(8);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(12);
-        auto *grip = new kit::DashIcon(QStringLiteral("grip-vertical"), 16);
-        row->addWidget(grip, 0, Qt::AlignTop);
-        auto *number = new QLabel(QString::number(i + 1));
-        number->setFont(design::DashType::monoStrong().font());
-        number->setFixedWidth(20);
-        number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        row->addWidget(number, 0, Qt::AlignTop);
-        c.preview = new StepPreview(m_container, 44, false);
-        row->addWidget(c.preview, 0, Qt::AlignTop);
-
-        auto *content = new QVBoxLayout;
-        content->setSpacing(8);
-        const auto pair = [&](kit::DashTextField *a, kit::DashTextField *b) {
-            auto *box = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-            box->setSpacing(8);
-            box->addWidget(a, 1);
-            box->addWidget(b, 1);
-            content->addLayout(box);
-        };
-        const auto field = [&](const QString &label, bool rightToLeft, int maxLength) {
-            auto *input = new kit::DashTextField;
-            input->setLabel(t(label));
-            input->input()->setLabel(t(label));
-            if (rightToLeft)
-                input->input()->setTextDirection(Qt::RightToLeft);
-            if (maxLength > 0)
-                input->input()->setMaxLength(maxLength);
-            input->input()->setInputEnabled(!m_readOnly);
-            return input;
-        };
-        if (preset) {
-            c.title = new QLabel;
-            c.title->setObjectName(QStringLiteral("studio-step-title"));
-            c.title->setFont(design::DashType::bodyMedium().font());
-            c.subtitle = new StudioHint(QString());
-            c.subtitle->setObjectName(QStringLiteral("studio-step-subtitle"));
-            c.subtitle->setWordWrap(false);
-            content->addWidget(c.title);
-            content->addWidget(c.subtitle);
-        } else {
-            c.titleEn = field(QStringLiteral("menu.studio.steps.titleEn"), false, 0);
-            c.titleEn->setPlaceholder(t(QStringLiteral("menu.studio.steps.titlePlaceholder")));
-            c.titleEn->setOnChanged(
-                [this, i](const QString &text) { edit(i, [&](StepDraft &s) { s.title = text; }); });
-            c.titleAr = field(QStringLiteral("menu.studio.steps.titleAr"), true, 0);
-            c.titleAr->setPlaceholder(t(QStringLiteral("menu.studio.steps.titlePlaceholderAr")));
-            c.titleAr->setOnChanged([this, i](const QString &text) {
-                edit(i, [&](StepDraft &s) { s.titleAr = text; });
-            });
-            pair(c.titleEn, c.titleAr);
-        }
-        c.noteEn = field(QStringLiteral("menu.studio.steps.noteEn"), false, kNoteMax);
-        c.noteEn->setOnChanged(
-            [this, i](const QString &text) { edit(i, [&](StepDraft &s) { s.note = text; }); });
-        c.noteAr = field(QStringLiteral("menu.studio.steps.noteAr"), true, kNoteMax);
-        c.noteAr->setOnChanged(
-            [this, i](const QString &text) { edit(i, [&](StepDraft &s) { s.noteAr = text; }); });
-        pair(c.noteEn, c.noteAr);
-        row->addLayout(content, 1);
-
-        if (!m_readOnly) {
-            auto *actions = new QHBoxLayout;
-            actions->setSpacing(4);
-            c.up = new kit::DashIconButton(QStringLiteral("arrow-up"),
-                                           t(QStringLiteral("menu.studio.steps.moveUp")));
-            c.up->setAction([this, i] { hand(moveStep(m_steps, i, i - 1)); });
-            c.down = new kit::DashIconButton(QStringLiteral("arrow-down"),
-                                             t(QStringLiteral("menu.studio.steps.moveDown")));
-            c.down->setAction([this, i] { hand(moveStep(m_steps, i, i + 1)); });
-            c.remove = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                               t(QStringLiteral("common.remove")));
-            c.remove->setIconColor(design::VeltoColors::of(this).danger);
-            c.remove->setAction([this, i] {
-                QList<StepDraft> steps = m_steps;
-                if (i < steps.size())
-                    steps.removeAt(i);
-                hand(std::move(steps));
-            });
-            for (kit::DashIconButton *button : {c.up, c.down, c.remove}) {
-                button->setVariant(kit::DashButtonVariant::Ghost);
-                button->setShowTooltip(true);
-                actions->addWidget(button);
-            }
-            if (wide) {
-                row->addLayout(actions);
-                outer->addLayout(row);
-            } else {
-                outer->addLayout(row);
-                actions->insertStretch(0, 1);
-                outer->addLayout(actions);
-            }
-        } else {
-            outer->addLayout(row);
-        }
-        m_list->addWidget(frame);
-        m_cards << c;
-    }
     studioTellMore(m_more, m_list, m_steps.size(), m_container,
                    QStringLiteral("studio-steps-more"));
     m_buttons->setVisible(!m_readOnly);
     fill();
+    // The cards come a few a turn: a card is a row of fields, dear to make and to lay out.
+    if (kit::dashRowsShown(m_steps.size()) > 0)
+        m_pacer.run();
+}
+
+bool StudioStepsSection::makeNextCard()
+{
+    const int i = int(m_cards.size());
+    if (i >= kit::dashRowsShown(m_steps.size()))
+        return false;
+    const state::Translator t = m_container.read(state::tProvider);
+    const bool wide = m_wide;
+    const bool preset = m_steps[i].kind == kStepPreset;
+    Card c;
+    auto *frame = new StudioCardFrame(true);
+    c.card = frame;
+    frame->setObjectName(QStringLiteral("studio-step-%1").arg(i));
+    auto *outer = new QVBoxLayout(frame);
+    outer->setContentsMargins(12, 12, 12, 12);
+    outer->setSpacing(8);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    auto *grip = new kit::DashIcon(QStringLiteral("grip-vertical"), 16);
+    row->addWidget(grip, 0, Qt::AlignTop);
+    auto *number = new QLabel(QString::number(i + 1));
+    number->setFont(design::DashType::monoStrong().font());
+    number->setFixedWidth(20);
+    number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    row->addWidget(number, 0, Qt::AlignTop);
+    c.preview = new StepPreview(m_container, 44, false);
+    row->addWidget(c.preview, 0, Qt::AlignTop);
+
+    auto *content = new QVBoxLayout;
+    content->setSpacing(8);
+    const auto pair = [&](kit::DashTextField *a, kit::DashTextField *b) {
+        auto *box = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        box->setSpacing(8);
+        box->addWidget(a, 1);
+        box->addWidget(b, 1);
+        content->addLayout(box);
+    };
+    const auto field = [&](const QString &label, bool rightToLeft, int maxLength) {
+        auto *input = new kit::DashTextField;
+        input->setLabel(t(label));
+        input->input()->setLabel(t(label));
+        if (rightToLeft)
+            input->input()->setTextDirection(Qt::RightToLeft);
+        if (maxLength > 0)
+            input->input()->setMaxLength(maxLength);
+        input->input()->setInputEnabled(!m_readOnly);
+        return input;
+    };
+    if (preset) {
+        c.title = new QLabel;
+        c.title->setObjectName(QStringLiteral("studio-step-title"));
+        c.title->setFont(design::DashType::bodyMedium().font());
+        c.subtitle = new StudioHint(QString());
+        c.subtitle->setObjectName(QStringLiteral("studio-step-subtitle"));
+        c.subtitle->setWordWrap(false);
+        content->addWidget(c.title);
+        content->addWidget(c.subtitle);
+    } else {
+        c.titleEn = field(QStringLiteral("menu.studio.steps.titleEn"), false, 0);
+        c.titleEn->setPlaceholder(t(QStringLiteral("menu.studio.steps.titlePlaceholder")));
+        c.titleEn->setOnChanged(
+            [this, i](const QString &text) { edit(i, [&](StepDraft &s) { s.title = text; }); });
+        c.titleAr = field(QStringLiteral("menu.studio.steps.titleAr"), true, 0);
+        c.titleAr->setPlaceholder(t(QStringLiteral("menu.studio.steps.titlePlaceholderAr")));
+        c.titleAr->setOnChanged(
+            [this, i](const QString &text) { edit(i, [&](StepDraft &s) { s.titleAr = text; }); });
+        pair(c.titleEn, c.titleAr);
+    }
+    c.noteEn = field(QStringLiteral("menu.studio.steps.noteEn"), false, kNoteMax);
+    c.noteEn->setOnChanged(
+        [this, i](const QString &text) { edit(i, [&](StepDraft &s) { s.note = text; }); });
+    c.noteAr = field(QStringLiteral("menu.studio.steps.noteAr"), true, kNoteMax);
+    c.noteAr->setOnChanged(
+        [this, i](const QString &text) { edit(i, [&](StepDraft &s) { s.noteAr = text; }); });
+    pair(c.noteEn, c.noteAr);
+    row->addLayout(content, 1);
+
+    if (!m_readOnly) {
+        auto *actions = new QHBoxLayout;
+        actions->setSpacing(4);
+        c.up = new kit::DashIconButton(QStringLiteral("arrow-up"),
+                                       t(QStringLiteral("menu.studio.steps.moveUp")));
+        c.up->setAction([this, i] { hand(moveStep(m_steps, i, i - 1)); });
+        c.down = new kit::DashIconButton(QStringLiteral("arrow-down"),
+                                         t(QStringLiteral("menu.studio.steps.moveDown")));
+        c.down->setAction([this, i] { hand(moveStep(m_steps, i, i + 1)); });
+        c.remove = new kit::DashIconButton(QStringLiteral("trash-2"),
+                                           t(QStringLiteral("common.remove")));
+        c.remove->setIconColor(design::VeltoColors::of(this).danger);
+        c.remove->setAction([this, i] {
+            QList<StepDraft> steps = m_steps;
+            if (i < steps.size())
+                steps.removeAt(i);
+            hand(std::move(steps));
+        });
+        for (kit::DashIconButton *button : {c.up, c.down, c.remove}) {
+            button->setVariant(kit::DashButtonVariant::Ghost);
+            button->setShowTooltip(true);
+            actions->addWidget(button);
+        }
+        if (wide) {
+            row->addLayout(actions);
+            outer->addLayout(row);
+        } else {
+            outer->addLayout(row);
+            actions->insertStretch(0, 1);
+            outer->addLayout(actions);
+        }
+    } else {
+        outer->addLayout(row);
+    }
+    // Before the line telling of the steps not drawn.
+    m_list->insertWidget(i, frame);
+    m_cards << c;
+    fillCard(i);
+    return i + 1 < kit::dashRowsShown(m_steps.size());
+}
+
+bool StudioStepsSection::built() const
+{
+    return !m_pacer.pending();
 }
 
 void StudioStepsSection::fill()
 {
+    for (int i = 0; i < m_steps.size() && i < m_cards.size(); ++i)
+        fillCard(i);
+    m_empty->setVisible(m_steps.isEmpty());
+}
+
+void StudioStepsSection::fillCard(int i)
+{
     const state::Translator t = m_container.read(state::tProvider);
     const bool arabic = stepsArabic(t);
-    for (int i = 0; i < m_steps.size() && i < m_cards.size(); ++i) {
-        const StepDraft &step = m_steps[i];
-        const Card &c = m_cards[i];
-        const api::RecipeStepPreset *preset = nullptr;
-        if (step.kind == kStepPreset && step.presetSlug) {
-            const auto found = m_presets.constFind(*step.presetSlug);
-            if (found != m_presets.constEnd())
-                preset = &*found;
-        }
-        c.preview->setAnimationUrl(preset ? std::optional<QString>(preset->animationUrl)
-                                          : std::nullopt);
-        if (c.title) {
-            c.title->setText(preset ? presetName(*preset, arabic)
-                                    : step.presetSlug.value_or(QString()));
-            QString subtitle;
-            if (preset) {
-                const std::optional<QString> note = presetNote(*preset, arabic);
-                subtitle = note ? *note : t(QStringLiteral("menu.studio.steps.fromLibrary"));
-            } else if (m_settled) {
-                subtitle = t(QStringLiteral("menu.studio.steps.retired"));
-            } else {
-                subtitle = t(QStringLiteral("menu.studio.steps.fromLibrary"));
-            }
-            c.subtitle->setText(subtitle);
-        }
-        if (c.titleEn) {
-            c.titleEn->setValue(step.title);
-            c.titleAr->setValue(step.titleAr);
-            markTitle(i);
-        }
-        c.noteEn->setValue(step.note);
-        c.noteAr->setValue(step.noteAr);
-        c.noteEn->setPlaceholder(preset && preset->note && !preset->note->isEmpty()
-                                     ? *preset->note
-                                     : t(QStringLiteral("menu.studio.steps.notePlaceholder")));
-        c.noteAr->setPlaceholder(preset && preset->noteAr && !preset->noteAr->isEmpty()
-                                     ? *preset->noteAr
-                                     : t(QStringLiteral("menu.studio.steps.notePlaceholderAr")));
-        if (c.up) {
-            c.up->setPressEnabled(i > 0);
-            c.down->setPressEnabled(i + 1 < m_steps.size());
-        }
+    const StepDraft &step = m_steps[i];
+    const Card &c = m_cards[i];
+    const api::RecipeStepPreset *preset = nullptr;
+    if (step.kind == kStepPreset && step.presetSlug) {
+        const auto found = m_presets.constFind(*step.presetSlug);
+        if (found != m_presets.constEnd())
+            preset = &*found;
     }
-    m_empty->setVisible(m_steps.isEmpty());
+    c.preview->setAnimationUrl(preset ? std::optional<QString>(preset->animationUrl)
+                                      : std::nullopt);
+    if (c.title) {
+        c.title->setText(preset ? presetName(*preset, arabic)
+                                : step.presetSlug.value_or(QString()));
+        QString subtitle;
+        if (preset) {
+            const std::optional<QString> note = presetNote(*preset, arabic);
+            subtitle = note ? *note : t(QStringLiteral("menu.studio.steps.fromLibrary"));
+        } else if (m_settled) {
+            subtitle = t(QStringLiteral("menu.studio.steps.retired"));
+        } else {
+            subtitle = t(QStringLiteral("menu.studio.steps.fromLibrary"));
+        }
+        c.subtitle->setText(subtitle);
+    }
+    if (c.titleEn) {
+        c.titleEn->setValue(step.title);
+        c.titleAr->setValue(step.titleAr);
+        markTitle(i);
+    }
+    c.noteEn->setValue(step.note);
+    c.noteAr->setValue(step.noteAr);
+    c.noteEn->setPlaceholder(preset && preset->note && !preset->note->isEmpty()
+                                 ? *preset->note
+                                 : t(QStringLiteral("menu.studio.steps.notePlaceholder")));
+    c.noteAr->setPlaceholder(preset && preset->noteAr && !preset->noteAr->isEmpty()
+                                 ? *preset->noteAr
+                                 : t(QStringLiteral("menu.studio.steps.notePlaceholderAr")));
+    if (c.up) {
+        c.up->setPressEnabled(i > 0);
+        c.down->setPressEnabled(i + 1 < m_steps.size());
+    }
 }
 
 void StudioStepsSection::markTitle(int index)
@@ -637,6 +663,8 @@ void StudioStepsSection::markTitle(int index)
 
 kit::DashTextField *StudioStepsSection::markMissingTitles()
 {
+    // The field asked for may be on a card still to come.
+    m_pacer.finish();
     m_markTitles = true;
     fill();
     for (int i = 0; i < m_steps.size() && i < m_cards.size(); ++i) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "menu/data/studio_drafts.h"
+#include "menu/studio_paced.h"
 
 #include "api/client/recipes.h"
 #include "platform/provider_container.h"
@@ -89,6 +90,8 @@ public:
     [[nodiscard]] kit::DashButton *libraryButton() const { return m_library; }
     [[nodiscard]] kit::DashButton *customButton() const { return m_custom; }
     void openLibrary();
+    // Whether every card stands (they are made a few a turn).
+    [[nodiscard]] bool built() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -96,7 +99,10 @@ protected:
 private:
     void apply();
     void rebuild();
+    // Makes the next card still to come; whether more are left.
+    bool makeNextCard();
     void fill();
+    void fillCard(int index);
     void arrange();
     void hand(QList<StepDraft> steps);
     void markTitle(int index);
@@ -120,6 +126,7 @@ private:
     kit::DashButton *m_custom;
     QList<Card> m_cards;
     QPointer<QWidget> m_more;
+    StudioRowPacer m_pacer;
 };
 
 // The library of presets as a modal dialog (768 wide); it finishes with the chosen step as a

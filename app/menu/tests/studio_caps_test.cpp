@@ -10,8 +10,13 @@
 #include "kit/fields.h"
 #include "kit/foundation/press.h"
 #include "kit/more_row.h"
+#include "platform/widgets/turn_clock.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +142,63 @@ TEST(StudioCaps, ThePreviewsChipsPastTheCapAreTold)
         chips += widget->objectName().startsWith(QStringLiteral("preview-own-")) ? 1 : 0;
     EXPECT_EQ(chips, kShown);
     expectMoreLine(panel.rowsBox(), "preview-chips-more", kRows - int(kShown));
+}
+
+// Under a run the app's turn clock reads as long, a section's rows come a few a turn: an edit
+// meanwhile hands back every row, and the rows still to come show what it holds once made.
+TEST(StudioCaps, InABusyRunOptionsAndGroupsComeOverTurns)
+{
+    using namespace std::chrono_literals;
+    StudioHarness h;
+    constexpr int kFew = 6;
+    std::chrono::nanoseconds now{0};
+    platform::widgets::TurnClock::start([&now] { return now += 3ms; });
+    const auto stopClock = qScopeGuard([] { platform::widgets::TurnClock::stop(); });
+
+    StudioOptionsSection options(*h.container);
+    QList<OptionRow> handed;
+    options.setOnChanged([&handed](QList<OptionRow> rows) { handed = std::move(rows); });
+    QList<OptionRow> rows;
+    for (int i = 0; i < kFew; ++i) {
+        OptionRow row;
+        row.name = QStringLiteral("Option %1").arg(i);
+        row.price = QStringLiteral("5");
+        rows << row;
+    }
+    options.setRows(rows);
+    ASSERT_FALSE(options.rowWidgets().isEmpty());
+    ASSERT_LT(options.rowWidgets().size(), kFew);
+    options.rowWidgets().front().name->lineEdit()->insert(QStringLiteral("!"));
+    ASSERT_EQ(handed.size(), kFew);
+    // The page hands the edit back, as it does with every edit.
+    options.setRows(handed);
+    ASSERT_TRUE(testing::until([&] { return options.built(); }));
+    ASSERT_EQ(options.rowWidgets().size(), kFew);
+    EXPECT_EQ(options.rowWidgets().back().name->text(), QStringLiteral("Option 5"));
+    // An added row takes the focus once it is made, after the rows before it.
+    options.show();
+    options.activateWindow();
+    options.addButton()->activate();
+    ASSERT_TRUE(testing::until([&] { return options.built(); }));
+    ASSERT_EQ(options.rowWidgets().size(), kFew + 1);
+    EXPECT_TRUE(options.rowWidgets().back().name->focused());
+
+    StudioModifiersSection groups(*h.container, h.navigator);
+    QList<AttachDraft> drafts;
+    for (int g = 0; g < kFew; ++g) {
+        AttachDraft draft;
+        draft.groupId = QStringLiteral("group-%1").arg(g);
+        draft.groupName = QStringLiteral("Group %1").arg(g);
+        draft.selectionType = QStringLiteral("multi");
+        draft.min = g;
+        drafts << draft;
+    }
+    groups.setAttachments(drafts);
+    ASSERT_FALSE(groups.cards().isEmpty());
+    ASSERT_LT(groups.cards().size(), kFew);
+    ASSERT_TRUE(testing::until([&] { return groups.built(); }));
+    ASSERT_EQ(groups.cards().size(), kFew);
+    EXPECT_EQ(groups.cards().back().min->text(), QStringLiteral("5"));
 }
 
 } // namespace

@@ -60,6 +60,8 @@ public:
         if (!failing.isEmpty() && line.contains(failing))
             throw refusal.value_or(api::ApiException(500, std::nullopt, QStringLiteral("Refused")));
         api::ApiResponse response = co_await m_server->send(std::move(request));
+        if (reshape && line.endsWith(reshapeEnding))
+            response.body = reshape(response.body);
         co_return response;
     }
     api::ApiStream stream(api::ApiRequest request) override
@@ -79,6 +81,9 @@ public:
         return out;
     }
     QString failing;
+    // Set: the service's answer to a request whose line ends so, made over (a longer list).
+    QString reshapeEnding;
+    std::function<QByteArray(const QByteArray &)> reshape;
     // What the failing request throws; a plain 500 when none.
     std::optional<api::ApiException> refusal;
     QStringList sent;

@@ -658,7 +658,8 @@ TEST(MenuStudioPage, SectionsBuiltLateKeepTyping)
     QLineEdit *price = page->grid()->priceInput(regular->key)->lineEdit();
     price->selectAll();
     price->insert(QStringLiteral("77"));
-    testing::settleGrids();
+    // The sections come one a rest: waited for, not a set number of turns.
+    ASSERT_TRUE(testing::until([&] { return page->built(); }));
     ASSERT_NE(page->stepsSection(), nullptr);
     ASSERT_NE(page->modifiersSection(), nullptr);
     ASSERT_NE(page->optionsSection(), nullptr);

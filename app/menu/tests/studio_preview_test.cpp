@@ -7,6 +7,9 @@
 #include "menu/tests/studio_harness.h"
 
 #include "kit/buttons.h"
+#include "kit/more_row.h"
+
+#include <boost/json.hpp>
 
 #include <QLabel>
 
@@ -29,6 +32,45 @@ int previewRequests(const StudioHarness &h)
 kit::DashButton *buttonIn(QWidget *panel, const char *name)
 {
     return static_cast<kit::DashButton *>(panel->findChild<QWidget *>(QString::fromLatin1(name)));
+}
+
+// An answer is outside input: what it deducts and warns of stops at the kit's row cap, the rest
+// told in a line, however many it lists.
+TEST(StudioPreview, AnAnswersLongListsStopAtTheCap)
+{
+    constexpr int kListed = 60;
+    StudioHarness h;
+    h.wire->reshapeEnding = QStringLiteral("/preview");
+    h.wire->reshape = [](const QByteArray &body) {
+        boost::json::object answer
+            = boost::json::parse(std::string_view(body.constData(), std::size_t(body.size())))
+                  .as_object();
+        boost::json::array &deductions = answer["deductions"].as_array();
+        boost::json::array &warnings = answer["warnings"].emplace_array();
+        const boost::json::value first = deductions.empty() ? boost::json::value() : deductions[0];
+        deductions.clear();
+        for (int i = 0; i < kListed; ++i) {
+            boost::json::object line = first.as_object();
+            line["name"] = "Line " + std::to_string(i);
+            deductions.push_back(line);
+            warnings.push_back(
+                boost::json::object{{"rule", "rule"}, {"message", "Warning " + std::to_string(i)}});
+        }
+        const std::string text = boost::json::serialize(answer);
+        return QByteArray(text.data(), qsizetype(text.size()));
+    };
+    StudioPreviewPanel panel(*h.container, h.stored());
+    ASSERT_TRUE(until([&] { return panel.priceLabel() && !panel.pending(); }));
+    const auto named = [&panel](const char *name) {
+        return panel.resultBox()->findChildren<QWidget *>(QString::fromLatin1(name)).size();
+    };
+    EXPECT_EQ(named("preview-deduction"), kit::kDashRowsShownAtMost);
+    EXPECT_EQ(named("preview-warning"), kit::kDashRowsShownAtMost);
+    const auto more = panel.resultBox()->findChildren<kit::DashMoreRow *>();
+    ASSERT_EQ(more.size(), 2);
+    for (const kit::DashMoreRow *line : more)
+        EXPECT_TRUE(line->text().contains(QString::number(kListed - kit::kDashRowsShownAtMost)))
+            << line->text().toStdString();
 }
 
 TEST(StudioPreview, DefaultsAreAskedForOnceKnownAndABurstMakesOneRequest)

@@ -14,11 +14,15 @@
 #include "kit/form_fields.h"
 #include "kit/lottie.h"
 #include "kit/overlays.h"
+#include "platform/widgets/turn_clock.h"
 #include "state/i18n/providers.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +162,50 @@ TEST(StudioSteps, ABlankCustomStepIsRefusedBeforeAnyRequest)
     const api::StudioAggregate stored = h.stored();
     ASSERT_EQ(stored.recipeSteps.size(), 4);
     EXPECT_EQ(stored.recipeSteps[3].nameAr, QStringLiteral("قلّب"));
+}
+
+// Under a run the app's turn clock reads as long, the cards come a few a turn; what is typed
+// meanwhile hands back every step, and a refusal reaches a card not made yet.
+TEST(StudioSteps, InABusyRunTheCardsComeOverTurnsAndKeepWhatIsTypedMeanwhile)
+{
+    using namespace std::chrono_literals;
+    StudioHarness h(QStringLiteral("Caffè Latte"), QStringLiteral("en"), kStepEditor);
+    constexpr int kSteps = 6;
+    QList<StepDraft> steps;
+    for (int i = 0; i < kSteps; ++i) {
+        StepDraft step;
+        step.kind = QStringLiteral("custom");
+        // The last has no title, which a save refuses.
+        step.title = i + 1 < kSteps ? QStringLiteral("Step %1").arg(i) : QString();
+        steps << step;
+    }
+    StudioStepsSection section(*h.container);
+    QList<StepDraft> handed;
+    section.setOnChanged([&handed](QList<StepDraft> next) { handed = std::move(next); });
+    // Each reading of the clock finds the run 3 ms longer: a card or two spend the budget.
+    std::chrono::nanoseconds now{0};
+    platform::widgets::TurnClock::start([&now] { return now += 3ms; });
+    const auto stopClock = qScopeGuard([] { platform::widgets::TurnClock::stop(); });
+    section.setSteps(steps);
+    ASSERT_FALSE(section.cards().isEmpty());
+    ASSERT_LT(section.cards().size(), kSteps);
+    EXPECT_FALSE(section.built());
+    section.cards().front().noteEn->input()->lineEdit()->insert(QStringLiteral("Hot"));
+    ASSERT_EQ(handed.size(), kSteps);
+    EXPECT_EQ(handed.front().note, QStringLiteral("Hot"));
+    EXPECT_EQ(handed[kSteps - 2].title, QStringLiteral("Step 4"));
+    ASSERT_TRUE(until([&] { return section.built(); }));
+    ASSERT_EQ(section.cards().size(), kSteps);
+    for (int i = 0; i + 1 < kSteps; ++i)
+        EXPECT_EQ(section.cards()[i].titleEn->input()->text(), steps[i].title) << i;
+    EXPECT_EQ(section.cards().front().noteEn->input()->text(), QStringLiteral("Hot"));
+
+    StudioStepsSection refused(*h.container);
+    refused.setSteps(steps);
+    ASSERT_FALSE(refused.built());
+    kit::DashTextField *missing = refused.markMissingTitles();
+    ASSERT_EQ(refused.cards().size(), kSteps);
+    EXPECT_EQ(missing, refused.cards().back().titleEn);
 }
 
 TEST(StudioSteps, RemovingTheMiddleStepKeepsTheOthersInOrder)
