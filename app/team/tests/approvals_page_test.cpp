@@ -18,12 +18,15 @@
 
 #include "api/exception.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace velto::team {
@@ -575,7 +578,15 @@ TEST(ApprovalsPage, RowsPastTheWindowsEdgeComeLaterIntoTheirHeldRoom)
     h.window.show();
     const auto card
         = [&h] { return h.window.findChild<QWidget *>(QStringLiteral("approvals-list")); };
-    platform::testing::settleUntil([&] { return card() != nullptr; });
+    // Looked at after every pass: the first rows stand only until the next frame's come, which
+    // the one pass more of a settling loop can bring on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + platform::testing::kTaskTimeout;
+    QTimer ticker;
+    ticker.start(2);
+    while (card() == nullptr) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the list never came";
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     const auto rowNames = [&] {
         QStringList names;
         for (QWidget *row : card()->findChildren<QWidget *>()) {
@@ -588,7 +599,11 @@ TEST(ApprovalsPage, RowsPastTheWindowsEdgeComeLaterIntoTheirHeldRoom)
     EXPECT_FALSE(first.isEmpty());
     EXPECT_LT(first.size(), order.size());
     ASSERT_NE(card()->findChild<QWidget *>(QStringLiteral("approvals-reserve")), nullptr);
-    settle();
+    // The room held is measured laid out, while the rest is still held: posted events only, so
+    // the rest's timer cannot fire however long the machine takes.
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents();
+    ASSERT_NE(card()->findChild<QWidget *>(QStringLiteral("approvals-reserve")), nullptr);
     const int held = card()->height();
 
     platform::testing::settleUntil([&] { return !h.queue()->holding(); });
