@@ -21,12 +21,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 namespace velto::team {
@@ -578,15 +576,8 @@ TEST(ApprovalsPage, RowsPastTheWindowsEdgeComeLaterIntoTheirHeldRoom)
     h.window.show();
     const auto card
         = [&h] { return h.window.findChild<QWidget *>(QStringLiteral("approvals-list")); };
-    // Looked at after every pass: the first rows stand only until the next frame's come, which
-    // the one pass more of a settling loop can bring on a loaded machine.
-    const auto deadline = std::chrono::steady_clock::now() + platform::testing::kTaskTimeout;
-    QTimer ticker;
-    ticker.start(2);
-    while (card() == nullptr) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the list never came";
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    // The first rows stand only until the next frame's come: looked at in the pass that made them.
+    platform::testing::settleUntil([&] { return card() != nullptr; });
     const auto rowNames = [&] {
         QStringList names;
         for (QWidget *row : card()->findChildren<QWidget *>()) {
