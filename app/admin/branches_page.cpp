@@ -318,7 +318,8 @@ BranchesPage::BranchesPage(platform::ProviderContainer &container,
                                     : QStringLiteral("branch"));
     };
     m_edit = std::make_unique<pages::AddressPanel>(this, m_navigator, std::move(edit));
-    m_navigator->onChangedHere(this, [this] { apply(); });
+    // The address names the editor alone: opening it rebinds no row.
+    m_navigator->onChangedHere(this, [this] { m_edit->sync(); });
     m_list->start();
     apply();
 }

@@ -220,8 +220,15 @@ void RolesPage::apply()
         = platform::AsyncValue<QList<api::RoleView>>::loading();
     if (m_canSee)
         roles = m_watcher.watch(accessRolesProvider);
+    const std::optional<QString> asked = m_navigator->location().queryValue(QStringLiteral("role"));
+    // A stale mark's reload keeps the roles shown until its answer: the same list (the very one,
+    // shared), the same words, rights and chosen role change nothing on the page.
+    Applied applied{t.language(), m_canManage, asked, roles.hasValue() ? 0 : -1};
+    if (roles.hasValue() && m_applied == applied && roles.value()->isSharedWith(m_roles))
+        return;
+    m_applied = std::move(applied);
     m_roles = roles.value() ? *roles.value() : QList<api::RoleView>();
-    m_chosen = selectedRole(m_roles, m_navigator->location().queryValue(QStringLiteral("role")));
+    m_chosen = selectedRole(m_roles, asked);
     applyLayout();
     applyList(roles);
     applyDetail();

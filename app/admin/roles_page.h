@@ -90,6 +90,16 @@ private:
     bool m_canManage = false;
     bool m_wide = true;
     std::set<QString> m_pending;
+    // What the last whole update was made of besides the roles themselves.
+    struct Applied
+    {
+        QString language;
+        bool canManage = false;
+        std::optional<QString> role;
+        int state = -2; // 0 with the roles' value, -1 without
+        [[nodiscard]] bool operator==(const Applied &) const = default;
+    };
+    Applied m_applied;
     // What the list last showed: a reload that leaves it so rebuilds no row.
     struct ListShown
     {

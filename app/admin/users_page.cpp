@@ -288,14 +288,19 @@ UsersPage::UsersPage(platform::ProviderContainer &container,
     // An editor the address names opens after the page's first frame: made in the same run, the
     // page and a sheet of the whole capability catalogue held the window past a frame.
     // Only the editors are read again then: the list's rows stay as they are.
-    m_firstFrame = new pages::FirstFrame(this, [this] {
-        m_edit->sync();
-        m_branches->sync();
-        m_access->sync();
-    });
-    m_navigator->onChangedHere(this, [this] { apply(); });
+    m_firstFrame = new pages::FirstFrame(this, [this] { syncEditors(); });
+    // The address names the editors alone: opening one left the list's rows rebound in the run
+    // that built its sheet.
+    m_navigator->onChangedHere(this, [this] { syncEditors(); });
     m_list->start();
     apply();
+}
+
+void UsersPage::syncEditors()
+{
+    m_edit->sync();
+    m_branches->sync();
+    m_access->sync();
 }
 
 bool UsersPage::editorsHeld() const
@@ -362,9 +367,7 @@ void UsersPage::apply()
     m_list->apply();
     m_export->setAvailable(m_users && !m_users->isEmpty());
     applyStats();
-    m_edit->sync();
-    m_branches->sync();
-    m_access->sync();
+    syncEditors();
 }
 
 void UsersPage::applyStats()

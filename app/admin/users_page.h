@@ -67,6 +67,9 @@ public:
 private:
     using List = pages::ListPage<api::UserPublic, QString, QList<api::UserPublic>>;
 
+    // Opens or closes the editors the address names.
+    void syncEditors();
+
     // The list's columns: what a user is, then the row's actions.
     [[nodiscard]] std::vector<pages::ListColumn<api::UserPublic>>
     infoColumns(const state::Translator &t);

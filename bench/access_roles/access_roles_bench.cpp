@@ -1,7 +1,9 @@
 // The roles page showing a branch manager role over the whole capability catalogue (its standard
 // rows; the advanced ones folded, as the page opens). One step: the roles answer changes by one
-// grant, the page is told the roles are stale, and the step ends once the page shows the grant's
-// new value and the window has painted it (its layouts and frame handled, as a user sees it). The
+// grant, the page is told the roles are stale as a write's answer tells it (in a microtask run,
+// whose later microtasks, the reload among them, run in the same run rather than a turn later),
+// and the step ends once the page shows the grant's new value and the window has painted it (its
+// layouts and frame handled, as a user sees it). The
 // baseline: the same rows built once as bare kit labels and switches in a scroll area of the same
 // window size (each row its label and, as the page's rows do, its hint, in the page's text
 // styles); each step asks the same roles read of the same kind of in-memory transport, decodes
@@ -22,6 +24,7 @@
 
 #include "api/client/facade.h"
 #include "pages/testing/area_fixture.h"
+#include "platform/microtask.h"
 #include "platform/testing/run_task.h"
 #include "state/testing/fake_transport.h"
 
@@ -132,7 +135,10 @@ double pageStepMs(PageRun &run)
     kit::DashSwitch *toggle = run.page->grantControl(QString::fromLatin1(kToggled))->grantSwitch();
     *run.granted = !*run.granted;
     return painted(run.window.get(), [&] {
-        state::markStale(*run.fixture->container, admin::stale::roles());
+        // In the app the mark comes with the grant write's answer, never outside an event.
+        platform::scheduleMicrotask(
+            [&] { state::markStale(*run.fixture->container, admin::stale::roles()); });
+        platform::runMicrotasks();
         // Bounded: a page that never shows the change fails the run rather than hanging.
         for (int turn = 0; toggle->value() != *run.granted; ++turn) {
             if (turn > 100000) {

@@ -29,11 +29,15 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <boost/json/parse.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace velto::admin {
 namespace branches_tests {
@@ -186,6 +190,21 @@ TEST(BranchesPageTest, TheEditorOpensAndClosesWithTheAddress)
         EXPECT_EQ(h.dialog(), nullptr);
         EXPECT_FALSE(h.navigator->current.queryValue(QStringLiteral("edit")).has_value());
     }
+}
+
+// The fault: opening the editor through the address rebound every row in the run that built it.
+TEST(BranchesPageTest, OpeningTheEditorLeavesTheRowsAsTheyWere)
+{
+    BranchesHarness h;
+    h.open();
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget *widget : h.page->table()->findChildren<QWidget *>())
+        shown.emplace_back(widget);
+    ASSERT_FALSE(shown.empty());
+    h.navigator->go(QStringLiteral("/branches?edit=") + mock::admin::AdminSeed::obourWarehouse());
+    settle();
+    ASSERT_NE(h.dialog(), nullptr);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), nullptr), 0);
 }
 
 // An English name in an Arabic page reads left to right yet stands at the page's start edge, like

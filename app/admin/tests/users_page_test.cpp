@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <boost/json/parse.hpp>
 
@@ -301,6 +302,22 @@ TEST(UsersPageTest, AddressParametersOpenAndCloseTheirEditors)
         EXPECT_FALSE(h.navigator->current.queryValue(parameter));
         EXPECT_FALSE(h.page->editor(parameter));
     }
+}
+
+// The fault: opening a person's access rebound every row of the list in the run that built the
+// sheet, which then held the window past a frame.
+TEST(UsersPageTest, OpeningAnEditorLeavesTheListsRowsAsTheyWere)
+{
+    UsersHarness h;
+    h.open();
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget *widget : h.page->table()->findChildren<QWidget *>())
+        shown.emplace_back(widget);
+    ASSERT_FALSE(shown.empty());
+    h.navigator->go(QStringLiteral("/access/users?access=u2"));
+    settle();
+    ASSERT_TRUE(h.page->editor(QStringLiteral("access")));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), nullptr), 0);
 }
 
 // The fault: a failed load of the user's branches showed every switch off, and a press sent an

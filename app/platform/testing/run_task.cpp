@@ -38,6 +38,10 @@ void settleUntil(const std::function<bool()> &finished, std::chrono::millisecond
                                      + std::to_string(timeout.count())
                                      + " ms: it waits for something the test does not provide");
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // Asked again before settling on: a pass more let timers fire that came due meanwhile,
+        // and what the test waited for was gone by the time it looked.
+        if (finished())
+            return;
         settleOnce();
     }
 }

@@ -18,6 +18,7 @@
 
 #include "api/exception.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QVBoxLayout>
@@ -575,6 +576,7 @@ TEST(ApprovalsPage, RowsPastTheWindowsEdgeComeLaterIntoTheirHeldRoom)
     h.window.show();
     const auto card
         = [&h] { return h.window.findChild<QWidget *>(QStringLiteral("approvals-list")); };
+    // The first rows stand only until the next frame's come: looked at in the pass that made them.
     platform::testing::settleUntil([&] { return card() != nullptr; });
     const auto rowNames = [&] {
         QStringList names;
@@ -588,7 +590,11 @@ TEST(ApprovalsPage, RowsPastTheWindowsEdgeComeLaterIntoTheirHeldRoom)
     EXPECT_FALSE(first.isEmpty());
     EXPECT_LT(first.size(), order.size());
     ASSERT_NE(card()->findChild<QWidget *>(QStringLiteral("approvals-reserve")), nullptr);
-    settle();
+    // The room held is measured laid out, while the rest is still held: posted events only, so
+    // the rest's timer cannot fire however long the machine takes.
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents();
+    ASSERT_NE(card()->findChild<QWidget *>(QStringLiteral("approvals-reserve")), nullptr);
     const int held = card()->height();
 
     platform::testing::settleUntil([&] { return !h.queue()->holding(); });

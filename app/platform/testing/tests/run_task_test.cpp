@@ -3,6 +3,7 @@
 #include "platform/testing/run_task.h"
 
 #include <QCoroTimer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,26 @@ TEST(RunTask, GivesUpAfterTheTimeOutAndIgnoresALateEnd)
     gate.waiter.resume();
     settleOnce();
     EXPECT_EQ(runTask(valueAfter(1ms, 7)), 7);
+}
+
+TEST(SettleUntil, StopsInThePassThatMetTheConditionBeforeTimersDueAfterIt)
+{
+    // What a test waits for may last only until a timer started with it fires, as rows held for
+    // the next frame do: the settling stops there rather than one pass later.
+    bool met = false;
+    bool after = false;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, [&] { after = true; });
+    QTimer::singleShot(5ms, [&] {
+        met = true;
+        later.start(0ms);
+    });
+    settleUntil([&] { return met; });
+    EXPECT_TRUE(met);
+    EXPECT_FALSE(after);
+    settleUntil([&] { return after; });
+    EXPECT_TRUE(after);
 }
 
 } // namespace
