@@ -132,9 +132,9 @@ std::string comboJson()
     std::string windows;
     for (int w = 0; w < kWindows; ++w)
         windows += std::string(w ? "," : "") + R"({"id":"w)" + std::to_string(w)
-                   + R"(","weekdays":)" + std::to_string(w ? 65 : 62)
-                   + R"(,"starts_at":"0)" + std::to_string(7 + w) + R"(:00:00","ends_at":"1)"
-                   + std::to_string(1 + w) + R"(:00:00"})";
+                   + R"(","weekdays":)" + std::to_string(w ? 65 : 62) + R"(,"starts_at":"0)"
+                   + std::to_string(7 + w) + R"(:00:00","ends_at":"1)" + std::to_string(1 + w)
+                   + R"(:00:00"})";
     return R"({"id":"k1","name":"Bench lunch","name_translations":{"ar":"غداء"},"kind":"combo",
  "available_now":true,"category_id":"c1","description":"Four parts, three choices each",
  "description_translations":{},"image_url":null,"is_active":true,"is_fixed":false,"price":16500,
@@ -271,8 +271,8 @@ QWidget *plainTextField(const QString &label, const QString &value, QWidget *par
     return field;
 }
 
-kit::DashSelectField *plainSelect(const std::vector<kit::DashOption> &options,
-                                  const QString &label, const QVariant &value)
+kit::DashSelectField *plainSelect(const std::vector<kit::DashOption> &options, const QString &label,
+                                  const QVariant &value)
 {
     auto *select = new kit::DashSelectField(options, label);
     select->setLabel(label);
@@ -341,12 +341,12 @@ QWidget *buildPlainEditor(bool arabic)
     for (int s = 0; s < kSlots; ++s) {
         auto *slot = new QWidget;
         auto *slotColumn = new QVBoxLayout(slot);
-        slotColumn->addWidget(plainLabel(QStringLiteral("Slot %1").arg(s),
-                                         design::DashType::bodyMedium()));
+        slotColumn->addWidget(
+            plainLabel(QStringLiteral("Slot %1").arg(s), design::DashType::bodyMedium()));
         auto *top = new QHBoxLayout;
         top->addWidget(plainTextField(QStringLiteral("Name"), QStringLiteral("Slot %1").arg(s)));
-        top->addWidget(plainTextField(QStringLiteral("Arabic name"),
-                                      QStringLiteral("خانة %1").arg(s)));
+        top->addWidget(
+            plainTextField(QStringLiteral("Arabic name"), QStringLiteral("خانة %1").arg(s)));
         top->addWidget(plainTextField(QStringLiteral("Min"), QStringLiteral("1")));
         top->addWidget(plainTextField(QStringLiteral("Max"), QStringLiteral("1")));
         for (const char *icon : {"arrow-up", "arrow-down", "x"})
@@ -370,8 +370,8 @@ QWidget *buildPlainEditor(bool arabic)
             slotColumn->addWidget(plainSelect(sizes, QStringLiteral("Included size"), {}));
             for (int z = 1; z < 3; ++z) {
                 auto *size = new QHBoxLayout;
-                size->addWidget(plainLabel(QString::fromLatin1(kSizeLabels[z]),
-                                           design::DashType::body()));
+                size->addWidget(
+                    plainLabel(QString::fromLatin1(kSizeLabels[z]), design::DashType::body()));
                 size->addWidget(plainTextField(QStringLiteral("Surcharge"), QString()), 1);
                 slotColumn->addLayout(size);
             }
@@ -383,8 +383,8 @@ QWidget *buildPlainEditor(bool arabic)
         auto *defaults = new QHBoxLayout;
         defaults->addWidget(plainSelect(items, QStringLiteral("Default"), {}));
         slotColumn->addLayout(defaults);
-        slotColumn->addWidget(plainLabel(QStringLiteral("Pick exactly 1"),
-                                         design::DashType::small()));
+        slotColumn->addWidget(
+            plainLabel(QStringLiteral("Pick exactly 1"), design::DashType::small()));
         column->addWidget(slot);
     }
     column->addWidget(new kit::DashButton(QStringLiteral("Add slot")));
@@ -393,8 +393,8 @@ QWidget *buildPlainEditor(bool arabic)
     for (int w = 0; w < kWindows; ++w) {
         auto *window = new QWidget;
         auto *windowColumn = new QVBoxLayout(window);
-        windowColumn->addWidget(plainLabel(QStringLiteral("Window %1").arg(w + 1),
-                                           design::DashType::bodyMedium()));
+        windowColumn->addWidget(
+            plainLabel(QStringLiteral("Window %1").arg(w + 1), design::DashType::bodyMedium()));
         auto *days = new QHBoxLayout;
         for (int d = 0; d < 7; ++d)
             days->addWidget(new kit::DashChoiceChip(QStringLiteral("D%1").arg(d), d % 2 == 0));
@@ -425,8 +425,8 @@ QWidget *buildPlainEditor(bool arabic)
     auto *sideColumn = new QVBoxLayout(side);
     auto *check = new QWidget;
     auto *checkColumn = new QVBoxLayout(check);
-    checkColumn->addWidget(plainLabel(QStringLiteral("Price check"),
-                                      design::DashType::sectionTitle()));
+    checkColumn->addWidget(
+        plainLabel(QStringLiteral("Price check"), design::DashType::sectionTitle()));
     for (const char *figure : {"Price", "List value", "Saving", "Cost", "Margin", "Worst margin"}) {
         auto *row = new QHBoxLayout;
         row->addWidget(plainLabel(QString::fromLatin1(figure), design::DashType::body()), 1);
@@ -475,12 +475,13 @@ bool measure(const QString &language, Figures &figures)
 
     Watch watch(&window);
     // The reads stay cached between opens, as a second open in the app finds them.
-    auto navigator = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/combos/k1"));
+    auto navigator
+        = std::make_shared<pages::testing::FakeNavigator>(QStringLiteral("/menu/combos/k1"));
     for (int open = 0; open < kOpens + 1; ++open) {
         rest();
         watch.begin();
-        auto *page = new offers::ComboEditorPage(*fixture.container, navigator,
-                                                 QStringLiteral("k1"));
+        auto *page
+            = new offers::ComboEditorPage(*fixture.container, navigator, QStringLiteral("k1"));
         holderColumn->addWidget(page);
         const bool done = turnUntil([page] { return linesComplete(page); }, watch,
                                     std::chrono::milliseconds(120), std::chrono::seconds(10));
