@@ -112,7 +112,12 @@ void DashFormField::setDescription(const QString &description)
 
 void DashFormField::setErrorText(const std::optional<QString> &errorText)
 {
-    m_errorText = errorText && !errorText->isEmpty() ? errorText : std::nullopt;
+    std::optional<QString> next = errorText && !errorText->isEmpty() ? errorText : std::nullopt;
+    // Lines of fields are told their errors again on every change of the form: the same one
+    // changes nothing (the kept line follows the focus by itself).
+    if (next == m_errorText)
+        return;
+    m_errorText = std::move(next);
     refresh();
 }
 
