@@ -78,21 +78,23 @@ DashTextInput::DashTextInput(const QString &value, QWidget *parent)
     layout->setSpacing(VeltoSpace::md);
     layout->addWidget(m_shell);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_trailingBox = new QWidget;
-    auto *trailingRow = new QHBoxLayout(m_trailingBox);
-    trailingRow->setContentsMargins(0, 0, 0, 0);
-    trailingRow->setSpacing(0);
-    m_clear = new ClearButton(m_trailingBox);
-    m_clear->setButtonRole(true);
-    m_clear->setOnTap([this] {
-        if (m_onChanged)
-            m_onChanged(QString());
-    });
-    trailingRow->addWidget(m_clear);
-    m_shell->setTrailing(m_trailingBox);
     buildEditor();
     connect(design::VeltoThemeNotifier::instance(), &design::VeltoThemeNotifier::themeChanged, this,
             &DashTextInput::applyStyle);
+}
+
+QHBoxLayout *DashTextInput::trailingRow()
+{
+    // Made on first use: most inputs have no clear button, unit or trailing widget, and a form of
+    // lines holds many inputs.
+    if (!m_trailingBox) {
+        m_trailingBox = new QWidget;
+        auto *row = new QHBoxLayout(m_trailingBox);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        m_shell->setTrailing(m_trailingBox);
+    }
+    return static_cast<QHBoxLayout *>(m_trailingBox->layout());
 }
 
 QWidget *DashTextInput::editor() const
@@ -423,8 +425,9 @@ void DashTextInput::setTrailing(QWidget *trailing)
         m_trailing->deleteLater();
     m_trailing = trailing;
     if (trailing) {
+        QHBoxLayout *row = trailingRow();
         trailing->setParent(m_trailingBox);
-        static_cast<QHBoxLayout *>(m_trailingBox->layout())->addWidget(trailing);
+        row->addWidget(trailing);
     }
     refreshClear();
 }
@@ -434,10 +437,11 @@ void DashTextInput::setSuffix(const QString &suffix)
     if (!m_suffix && suffix.isEmpty())
         return;
     if (!m_suffix) {
+        QHBoxLayout *row = trailingRow();
         m_suffix = new QLabel(m_trailingBox);
         m_suffix->setFont(design::DashType::small().font());
         // Before the clear button, so the unit stays beside the text.
-        static_cast<QHBoxLayout *>(m_trailingBox->layout())->insertWidget(0, m_suffix);
+        row->insertWidget(0, m_suffix);
     }
     m_suffix->setText(suffix);
     m_suffix->setVisible(!suffix.isEmpty());
@@ -524,6 +528,17 @@ void DashTextInput::setOnKeyEvent(KeyHandler handler)
 void DashTextInput::setClearable(bool clearable)
 {
     m_clearable = clearable;
+    if (clearable && !m_clear) {
+        QHBoxLayout *row = trailingRow();
+        m_clear = new ClearButton(m_trailingBox);
+        m_clear->setButtonRole(true);
+        m_clear->setOnTap([this] {
+            if (m_onChanged)
+                m_onChanged(QString());
+        });
+        // After the unit, before a trailing widget.
+        row->insertWidget(m_suffix ? 1 : 0, m_clear);
+    }
     refreshClear();
 }
 
@@ -569,8 +584,11 @@ void DashTextInput::focusEditor(Qt::FocusReason reason)
 
 void DashTextInput::refreshClear()
 {
-    const bool show = m_clearable && m_enabled && !m_value.isEmpty();
-    m_clear->setVisible(show);
+    if (!m_trailingBox)
+        return;
+    const bool show = m_clear && m_clearable && m_enabled && !m_value.isEmpty();
+    if (m_clear)
+        m_clear->setVisible(show);
     // Looked up only for a button that shows: most inputs never offer one.
     if (show)
         m_clear->setSemanticLabel(dashStrings(this).clear());

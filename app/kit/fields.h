@@ -115,6 +115,7 @@ public:
     [[nodiscard]] DashFieldShell *shell() const { return m_shell; }
     [[nodiscard]] QWidget *editor() const;
     [[nodiscard]] QLineEdit *lineEdit() const { return m_line; }
+    // Null until the input is made clearable.
     [[nodiscard]] DashPressable *clearButton() const { return m_clear; }
     // The label above the field; null until it is first shown.
     [[nodiscard]] QLabel *labelLine() const { return m_labelLine; }
@@ -132,6 +133,8 @@ protected:
 private:
     void buildEditor();
     void refreshClear();
+    // The row after the text (unit, clear button, trailing widget), made on first use.
+    QHBoxLayout *trailingRow();
     void refreshLabel();
     void applyStyle();
     void onEditorFocus(bool focused);

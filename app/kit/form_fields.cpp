@@ -58,22 +58,18 @@ void colour(QLabel *label, const QColor &color)
 DashFormField::DashFormField(QWidget *parent)
     : QWidget(parent)
     , m_label(formLabel(design::DashType::bodyMedium()))
-    , m_noteLabel(formLabel(design::DashType::small()))
     , m_message(formLabel(design::DashType::body()))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(VeltoSpace::md);
-    auto *labelLine = new QHBoxLayout;
-    labelLine->setSpacing(VeltoSpace::xs);
-    labelLine->addWidget(m_label, 1);
-    labelLine->addWidget(m_noteLabel, 0, Qt::AlignTop);
-    column->addLayout(labelLine);
+    m_labelLine = new QHBoxLayout;
+    m_labelLine->setSpacing(VeltoSpace::xs);
+    m_labelLine->addWidget(m_label, 1);
+    column->addLayout(m_labelLine);
     column->addWidget(m_message);
-    m_label->setTextFormat(Qt::RichText);
     // One line each: wrapping labels make grid rows squeeze the input under them.
     m_label->setWordWrap(false);
-    m_noteLabel->setWordWrap(false);
     // The kept line closes once the user has left the field.
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
         m_focusWatch = connect(app, &QApplication::focusChanged, this, [this] {
@@ -116,7 +112,12 @@ void DashFormField::setDescription(const QString &description)
 
 void DashFormField::setErrorText(const std::optional<QString> &errorText)
 {
-    m_errorText = errorText && !errorText->isEmpty() ? errorText : std::nullopt;
+    std::optional<QString> next = errorText && !errorText->isEmpty() ? errorText : std::nullopt;
+    // Lines of fields are told their errors again on every change of the form: the same one
+    // changes nothing (the kept line follows the focus by itself).
+    if (next == m_errorText)
+        return;
+    m_errorText = std::move(next);
     refresh();
 }
 
@@ -163,16 +164,30 @@ void DashFormField::refresh()
     const bool bad = shown.has_value();
     if (m_applyInvalid)
         m_applyInvalid(bad);
-    const QString error = c.errorText().name();
-    QString label = m_labelText.toHtmlEscaped();
-    if (m_required)
-        label += QStringLiteral("<span style=\"color:%1\"> *</span>").arg(error);
-    m_label->setText(label);
+    // Rich text only for the required mark's colour: a rich label carries a text document of its
+    // own, laid out again on every pass, and a form of lines holds hundreds of labels.
+    if (m_required) {
+        m_label->setTextFormat(Qt::RichText);
+        m_label->setText(
+            m_labelText.toHtmlEscaped()
+            + QStringLiteral("<span style=\"color:%1\"> *</span>").arg(c.errorText().name()));
+    } else {
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setText(m_labelText);
+    }
     colour(m_label, bad ? c.errorText() : c.text);
     m_label->setVisible(!m_bare && !m_labelText.isEmpty());
-    m_noteLabel->setText(m_note);
-    colour(m_noteLabel, c.textFaint);
-    m_noteLabel->setVisible(!m_bare && !m_note.isEmpty());
+    // Made once a note is set: most fields have none, and a line of fields holds many.
+    if (!m_noteLabel && !m_note.isEmpty()) {
+        m_noteLabel = formLabel(design::DashType::small());
+        m_noteLabel->setWordWrap(false);
+        m_labelLine->addWidget(m_noteLabel, 0, Qt::AlignTop);
+    }
+    if (m_noteLabel) {
+        m_noteLabel->setText(m_note);
+        colour(m_noteLabel, c.textFaint);
+        m_noteLabel->setVisible(!m_bare && !m_note.isEmpty());
+    }
     if (bad) {
         m_message->setText(*shown);
         colour(m_message, c.errorText());

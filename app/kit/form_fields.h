@@ -77,7 +77,8 @@ private:
     QString m_flash;
     int m_flashes = 0; // the latest flash's number: an earlier one's timer leaves it
     QLabel *m_label;
-    QLabel *m_noteLabel;
+    QHBoxLayout *m_labelLine = nullptr;
+    QLabel *m_noteLabel = nullptr;
     QLabel *m_message;
 };
 

@@ -2,6 +2,8 @@
 
 #include "offers/error_label.h"
 
+#include "kit/foundation/styled_label.h"
+
 #include "design/theme.h"
 #include "design/tokens/motion.h"
 #include "design/tokens/typography.h"
@@ -155,7 +157,9 @@ QFrame *offersDivider()
 
 QLabel *hintLine(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    // Wrapped and asked its height at every level of the editor's nested columns: the kit's label
+    // keeps what it measured.
+    auto *label = new kit::DashLabel(text, parent);
     label->setWordWrap(true);
     label->setFont(design::DashType::small().font());
     QPalette palette = label->palette();
@@ -184,7 +188,7 @@ LabelledField::LabelledField(const QString &label, QWidget *child,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(compact ? 4 : 6);
-    auto *caption = new QLabel(label);
+    auto *caption = new kit::DashLabel(label);
     caption->setFont(compact ? design::DashType::smallMedium().font()
                              : design::DashType::bodyMedium().font());
     // The field carries its own accessible label.

@@ -4,6 +4,7 @@
 #include "offers/data/offers_format.h"
 
 #include "kit/display.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/icon.h"
 #include "state/authz/gates.h"
 #include "state/format/dash_format.h"
@@ -23,7 +24,8 @@ namespace {
 
 QLabel *tinted(const QString &text, const design::VeltoTextStyle &style, const QColor &color)
 {
-    auto *label = new QLabel(text);
+    // Wrapped: the kit's label keeps its heights for the widths the card's columns ask again.
+    auto *label = new kit::DashLabel(text);
     label->setWordWrap(true);
     label->setFont(style.font());
     QPalette palette = label->palette();

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QMovie>
 #include <QPainter>
 #include <QPalette>
@@ -146,6 +147,15 @@ QTextLayout &DashLabel::shaped() const
 
 namespace {
 
+constexpr qsizetype kSharedBounds = 4096;
+
+// The bounds of unwrapped words by their text, face and resolution, for every label (UI thread).
+QHash<QString, QRect> &sharedBounds()
+{
+    static QHash<QString, QRect> bounds;
+    return bounds;
+}
+
 struct LinesExtent
 {
     qreal height = 0;
@@ -179,10 +189,26 @@ LinesExtent layOutLines(QTextLayout &layout, const QFont &font, bool wrapped, in
 
 QRect DashLabel::linesBound(int width) const
 {
+    // Unwrapped, the lines do not depend on the width: the same words in the same face measure
+    // the same in every label (a form of lines repeats each heading and unit on every line).
+    QString sharedKey;
+    if (!m_measured.wrapped) {
+        sharedKey = m_measured.text + QChar(0x1f) + font().key() + QChar(0x1f)
+                    + QString::number(logicalDpiY());
+        if (const auto known = sharedBounds().constFind(sharedKey); known != sharedBounds().cend())
+            return *known;
+    }
     QTextLayout &layout = shaped();
     m_painted.reset();
     const LinesExtent lines = layOutLines(layout, font(), m_measured.wrapped, width);
-    return QRectF(0, 0, lines.widest, lines.height).toAlignedRect();
+    const QRect bound = QRectF(0, 0, lines.widest, lines.height).toAlignedRect();
+    if (!sharedKey.isEmpty()) {
+        // Bounded: the words of a session's pages, forgotten together once there are many.
+        if (sharedBounds().size() >= kSharedBounds)
+            sharedBounds().clear();
+        sharedBounds().insert(sharedKey, bound);
+    }
+    return bound;
 }
 
 QSize DashLabel::sizeFor(int width) const

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -60,6 +61,53 @@ TEST(FormFields, TheOwnersErrorShowsUnderTheFieldAndColoursItsLabel)
     field->setErrorText(QString());
     EXPECT_FALSE(field->invalid());
     EXPECT_NE(field->labelWidget()->palette().color(QPalette::WindowText), error);
+}
+
+// The label reads as written, markup characters and all, whether or not the field is required;
+// a required one adds its mark after the words, and the mark goes again with the requirement.
+TEST(FormFields, TheLabelShowsItsWordsAsWrittenWithOrWithoutTheRequiredMark)
+{
+    const QString words = QStringLiteral("Tea & <b>cake</b>");
+    const auto shown = [](const QLabel *label) {
+        if (label->textFormat() != Qt::RichText)
+            return label->text();
+        QTextDocument document;
+        document.setHtml(label->text());
+        return document.toPlainText();
+    };
+    QWidget window;
+    auto *field = new DashTextField(&window);
+    field->setLabel(words);
+    window.show();
+    for (const bool required : {false, true, false}) {
+        SCOPED_TRACE(required);
+        field->setRequired(required);
+        EXPECT_EQ(shown(field->labelWidget()), required ? words + QStringLiteral(" *") : words);
+    }
+}
+
+// A note beside the label shows once set and goes once emptied.
+TEST(FormFields, TheLabelNoteShowsWhileItHasWords)
+{
+    QWidget window;
+    auto *field = new DashTextField(&window);
+    field->setLabel(QStringLiteral("Phone"));
+    window.show();
+    const auto note = [field] {
+        for (const QLabel *label : field->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("optional"))
+                return label;
+        return static_cast<const QLabel *>(nullptr);
+    };
+    EXPECT_EQ(note(), nullptr);
+    field->setLabelNote(QStringLiteral("optional"));
+    ASSERT_NE(note(), nullptr);
+    EXPECT_TRUE(note()->isVisibleTo(&window));
+    field->setLabelNote(QString());
+    for (const QLabel *label : field->findChildren<QLabel *>())
+        EXPECT_FALSE(label != field->labelWidget() && label->isVisibleTo(&window)
+                     && !label->text().isEmpty())
+            << label->text().toStdString();
 }
 
 // A description changed after the field was laid out is measured anew: the field grows for a

@@ -179,6 +179,42 @@ TEST(TextInput, OwnerValueIsNotReportedAndEditsAre)
     EXPECT_EQ(reported, QStringList({"abcde"}));
 }
 
+// Whatever order an owner gives them in, what follows the text stands as the unit, then the clear
+// button, then the owner's widget, at the input's end edge.
+TEST(TextInput, WhatFollowsTheTextStandsInOneOrderWhicheverCameFirst)
+{
+    enum Part { Unit, Clear, Trailing };
+    const std::vector<std::vector<Part>> orders{
+        {Unit, Clear, Trailing}, {Trailing, Clear, Unit}, {Clear, Trailing, Unit}};
+    for (const std::vector<Part> &order : orders) {
+        QWidget window;
+        window.resize(400, 80);
+        auto *input = new DashTextInput(QStringLiteral("12"), &window);
+        input->setGeometry(0, 0, 400, 48);
+        auto *trailing = new QLabel(QStringLiteral("kg"));
+        for (const Part part : order) {
+            if (part == Unit)
+                input->setSuffix(QStringLiteral("EGP"));
+            else if (part == Clear)
+                input->setClearable(true);
+            else
+                input->setTrailing(trailing);
+        }
+        window.show();
+        QApplication::processEvents();
+        const QLabel *unit = nullptr;
+        for (const QLabel *label : input->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("EGP"))
+                unit = label;
+        ASSERT_TRUE(unit && input->clearButton());
+        const auto x = [input](const QWidget *w) { return w->mapTo(input, QPoint(0, 0)).x(); };
+        EXPECT_TRUE(unit->isVisibleTo(&window) && input->clearButton()->isVisibleTo(&window)
+                    && trailing->isVisibleTo(&window));
+        EXPECT_LT(x(unit), x(input->clearButton()));
+        EXPECT_LT(x(input->clearButton()), x(trailing));
+    }
+}
+
 TEST(TextInput, ClearButtonOnlyWithTextAndEnabled)
 {
     DashTextInput input;

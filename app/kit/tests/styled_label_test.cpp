@@ -218,6 +218,49 @@ TEST(DashLabel, HeightsFollowEveryChangeTheWrappingDependsOn)
     }
 }
 
+// Unwrapped labels of the same words share one measure: a label of the same text in another face
+// or at another size, or one whose words then change, still measures as a fresh QLabel does.
+TEST(DashLabel, UnwrappedLabelsOfTheSameWordsShareOnlyWhatTheyHaveInCommon)
+{
+    const QString words = QStringLiteral("Surcharge");
+    const auto sized = [](int pixels, bool bold) {
+        QFont font = design::DashType::body().font();
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        return font;
+    };
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QFont font;
+    };
+    const std::vector<Case> cases{
+        {"first", words, sized(14, false)},
+        {"same words and face", words, sized(14, false)},
+        {"larger", words, sized(28, false)},
+        {"bold", words, sized(14, true)},
+        {"other words", QStringLiteral("Surcharge per size"), sized(14, false)},
+        {"arabic", QString::fromUtf8("\u0627\u0644\u0633\u0639\u0631"), sized(14, false)},
+    };
+    std::vector<std::unique_ptr<DashLabel>> kept;
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        auto label = std::make_unique<DashLabel>(each.text);
+        label->setFont(each.font);
+        QLabel fresh(each.text);
+        fresh.setFont(each.font);
+        EXPECT_EQ(label->sizeHint(), fresh.sizeHint());
+        EXPECT_EQ(label->minimumSizeHint(), fresh.minimumSizeHint());
+        kept.push_back(std::move(label));
+    }
+    // A label measured before takes its new words' measure, not the one it shared.
+    kept.front()->setText(QStringLiteral("Surcharge in pounds"));
+    QLabel renamed(QStringLiteral("Surcharge in pounds"));
+    renamed.setFont(sized(14, false));
+    EXPECT_EQ(kept.front()->sizeHint(), renamed.sizeHint());
+}
+
 // A label of plain text measures its once-shaped lines: every size it gives is the one QLabel
 // gives for the same text and settings, in either script and direction, wrapped or not, for one
 // word or many lines, at widths down to none.

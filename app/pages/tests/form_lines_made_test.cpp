@@ -34,7 +34,9 @@ inline constexpr state::FormKey<QVariantList> kLines{"lines"};
 inline constexpr state::FormKey<QString> kName{"name"};
 inline constexpr state::FormKey<QString> kQty{"qty"};
 
-constexpr int kMany = 60;
+// Long enough that its rows take several stretches' budgets to make on any machine: a cheap row
+// takes tens of microseconds.
+constexpr int kMany = 400;
 
 state::FormSpec countForm()
 {
