@@ -15,7 +15,6 @@
 
 #include "api/exception.h"
 #include "design/icons.h"
-#include "design/mono_fallback.h"
 #include "design/quiet_turns.h"
 #include "design/theme.h"
 #include "design/tokens/motion.h"
@@ -70,33 +69,6 @@ namespace {
 constexpr std::chrono::milliseconds kFadeUp{160};
 // The rest before each figure font loads: long enough for the loop to wait once.
 constexpr int kFontRestMs = 2;
-// While the page waits for the user: how often it looks whether the figure fonts can load yet
-// (their faces and fallbacks are in a few hundred milliseconds after the first screen), and for
-// how many looks at most.
-constexpr int kIdleFontLookMs = 16;
-constexpr int kIdleFontLooks = 625;
-
-// The figure fonts loaded on this thread, as sample and size: Qt's font cache keeps their engines
-// for the first page's figures.
-std::vector<std::pair<QString, double>> &preparedFigureFonts()
-{
-    static std::vector<std::pair<QString, double>> prepared;
-    return prepared;
-}
-
-bool figureFontPrepared(const QString &sample, double size)
-{
-    const auto &prepared = preparedFigureFonts();
-    return std::find(prepared.begin(), prepared.end(), std::pair{sample, size}) != prepared.end();
-}
-
-void prepareFigureFont(const QString &sample, double size)
-{
-    if (figureFontPrepared(sample, size))
-        return;
-    kit::dashPrepareFigureFont(sample, size);
-    preparedFigureFonts().emplace_back(sample, size);
-}
 } // namespace
 
 PageFade *playFadeUp(QWidget *child)
@@ -283,7 +255,6 @@ void DashSignInPage::build()
 
     // Made with the page, so that the page's first frame already shows it entering.
     buildForm();
-    prepareFigureFontsWhileIdle();
 }
 
 void DashSignInPage::buildForm()
@@ -513,53 +484,23 @@ void DashSignInPage::submit()
     // The thread waits for the answer: the first page's figures load their fonts now, on the
     // thread that draws them, rather than in the turn that builds that page. One size a wake-up,
     // each after a rest: all of them at once held the thread 12 ms, the answer's turn on behind.
-    // Those loaded while the page waited for the user are not loaded again.
-    prepareFigureFonts(figureSample(), kit::dashFigureFontSizes());
-}
-
-QString DashSignInPage::figureSample() const
-{
-    return m_watcher.container().read(state::formatProvider).fmtMoney(state::Piastres(123456789))
-           + QStringLiteral(" 0123456789%");
+    prepareFigureFonts(
+        m_watcher.container().read(state::formatProvider).fmtMoney(state::Piastres(123456789))
+            + QStringLiteral(" 0123456789%"),
+        kit::dashFigureFontSizes());
 }
 
 void DashSignInPage::prepareFigureFonts(QString sample, std::vector<double> sizes)
 {
-    std::erase_if(sizes, [&sample](double size) { return figureFontPrepared(sample, size); });
-    if (sizes.empty())
-        return;
     // A size whose turn comes late (the answer came and the first page is building) waits for
     // the next quiet turn rather than lengthening that build.
     design::inQuietTurns(this, kFontRestMs,
                          [sample = std::move(sample), sizes = std::move(sizes)]() mutable {
                              if (sizes.empty())
                                  return false;
-                             prepareFigureFont(sample, sizes.front());
+                             kit::dashPrepareFigureFont(sample, sizes.front());
                              sizes.erase(sizes.begin());
                              return !sizes.empty();
-                         });
-}
-
-void DashSignInPage::prepareFigureFontsWhileIdle()
-{
-    // Loaded at the submit only, the fonts raced the answer: the first page built with most of
-    // them still to load, in its own turns. Loaded while the user types, they are in by then.
-    // Before the mono faces and their fallbacks are in, a font loaded would be loaded again.
-    design::inQuietTurns(this, kIdleFontLookMs,
-                         [this, fallbacks = std::size_t(0), looks = 0]() mutable {
-                             if (m_busy || ++looks > kIdleFontLooks)
-                                 return false;
-                             // Counted once they start to come in, not in the turns before the
-                             // first screen.
-                             const std::size_t resolved = design::resolvedMonoFallbacks();
-                             if (resolved == 0)
-                                 return true;
-                             if (fallbacks == 0)
-                                 fallbacks = design::monoFallbackFonts().size();
-                             if (resolved < fallbacks)
-                                 return true;
-                             prepareFigureFonts(figureSample(), kit::dashFigureFontSizes());
-                             return false;
                          });
 }
 

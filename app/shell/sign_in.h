@@ -111,14 +111,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // Loads the figure fonts of `sizes` not loaded yet, one a wake-up, each after the loop has
-    // rested.
+    // Loads the figure fonts of `sizes` one a wake-up, each after the loop has rested.
     void prepareFigureFonts(QString sample, std::vector<double> sizes);
-    // The same for every figure size, while the page waits for the user, once the mono faces
-    // and their fallbacks are in.
-    void prepareFigureFontsWhileIdle();
-    // What the figure fonts are loaded with: an amount and the digits, as the language writes them.
-    [[nodiscard]] QString figureSample() const;
     void build();
     void buildForm();
     void applyTexts();
