@@ -245,6 +245,8 @@ OrdersPage::OrdersPage(platform::ProviderContainer &container,
     };
     spec.keepShownWhileLoading = true;
     spec.errorOverRows = true;
+    // The delivery report and the rights update the page on their own.
+    spec.rowsFromAnswerAlone = true;
     spec.errorText = [](const std::exception_ptr &error, const state::Translator &tr) {
         return state::errorMessage(error, tr);
     };

@@ -55,6 +55,10 @@ template<typename Row, typename Key, typename Answer> struct ListSpec
     bool keepShownWhileLoading = false;
     // Shows a failure even when an earlier answer is at hand.
     bool errorOverRows = false;
+    // The rows come from the answer alone (`rows` reads nothing else): an update of the page that
+    // brings the list the same answer, filters, page and columns leaves the table as it is, where
+    // laying it out again cost the page's other sections' updates a frame's share.
+    bool rowsFromAnswerAlone = false;
     std::function<QString(const std::exception_ptr &, const state::Translator &)> errorText
         = state::requestErrorText;
 
@@ -249,6 +253,8 @@ public:
     void apply()
     {
         const state::Translator t = m_container.read(state::tProvider);
+        if (m_spec.rowsFromAnswerAlone && unchangedSinceApplied(t))
+            return;
         // The columns, rows, loading state, failure and pages lay the table out once.
         const kit::DashTableBatch batch(m_table);
         rebuildColumns();
@@ -335,6 +341,68 @@ public:
     }
 
 private:
+    // What the table was last made from: the same again shows the same.
+    struct Applied
+    {
+        QString language;
+        std::vector<bool> columns;
+        std::optional<QString> pageSignature;
+        int page0 = 0;
+        QStringList filters;
+        std::optional<Key> key;
+        const Answer *value = nullptr;
+        std::exception_ptr error;
+        bool loading = false;
+        bool retrying = false;
+        bool operator==(const Applied &) const = default;
+    };
+
+    [[nodiscard]] Applied applied(const state::Translator &t) const
+    {
+        Applied now;
+        now.language = t.language();
+        now.columns = shownColumns();
+        now.pageSignature = m_pageSignature;
+        now.page0 = m_page0;
+        now.filters = filtersSignature(m_spec.fields, m_filters);
+        now.key = m_spec.key(m_filters, m_page0 + 1);
+        if (now.key) {
+            // Watched on every update, skipped or not: the page's watcher keeps only what the
+            // last update watched.
+            const auto answer = m_watcher.watch((*m_spec.provider)(*now.key));
+            now.value = answer.value();
+            now.error = answer.error();
+            now.loading = answer.isLoading();
+            now.retrying = answer.isRetrying();
+        }
+        return now;
+    }
+
+    // Whether nothing the table shows changed since the last apply; remembers what it sees.
+    bool unchangedSinceApplied(const state::Translator &t)
+    {
+        // The context moves the list to its first page: left to the full apply.
+        if (m_spec.pageCount) {
+            QStringList signature = m_spec.context ? m_spec.context() : QStringList();
+            signature << filtersSignature(m_spec.fields, m_filters);
+            if (m_pageSignature != signature.join(QLatin1Char('|')))
+                return false;
+        }
+        Applied now = applied(t);
+        if (m_applied && *m_applied == now)
+            return true;
+        m_applied = std::move(now);
+        return false;
+    }
+
+    [[nodiscard]] std::vector<bool> shownColumns() const
+    {
+        std::vector<bool> shown;
+        for (const ListColumn<Row> &column : m_spec.columns)
+            shown.push_back(column.inTable && (!column.shownWhen || column.shownWhen()));
+        return shown;
+    }
+
     // Runs a change of the filters or the page, shows it, then saves it to the list memory.
     void change(const std::function<void()> &edit)
     {
@@ -347,9 +415,7 @@ private:
 
     void rebuildColumns()
     {
-        std::vector<bool> shown;
-        for (const ListColumn<Row> &column : m_spec.columns)
-            shown.push_back(column.inTable && (!column.shownWhen || column.shownWhen()));
+        std::vector<bool> shown = shownColumns();
         if (m_columnsShown == shown)
             return;
         m_columnsShown = shown;
@@ -484,6 +550,7 @@ private:
     bool m_awaiting = false;
     std::vector<Row> m_rows;
     std::vector<bool> m_columnsShown;
+    std::optional<Applied> m_applied;
     std::unique_ptr<state::DashRememberedState> m_memory;
     bool m_started = false;
 };

@@ -465,6 +465,52 @@ TEST_P(OrdersPageTest, TheDeliverySectionFollowsTheReport)
     }
 }
 
+// A new delivery report alone leaves the list's rows as they are; the list still follows its own
+// answers afterwards (an update that skips the table keeps watching the list).
+TEST_P(OrdersPageTest, ADeliveryReportAloneKeepsTheRowsAndTheListStillFollowsItsAnswers)
+{
+    PageHarness harness(QString::fromLatin1(GetParam()));
+    int deliveryOrders = 3;
+    std::vector<std::string> listed{"o1", "o2"};
+    harness.transport->handler = [&](const api::ApiRequest &request) -> api::ApiResponse {
+        if (request.path.endsWith(QStringLiteral("/delivery-sales"))) {
+            const std::string total = std::to_string(deliveryOrders);
+            return velto::state::testing::jsonAnswer(
+                R"({"avg_order_value":5000,"cancelled_orders":0,"channels":[
+                {"avg_order_value":5000,"cancelled_orders":0,"channel":"in_mall","delivery_fees":500,"orders":)"
+                + total + R"(,"revenue":15000}],"total_delivery_fees":500,"total_orders":)" + total
+                + R"(,"total_revenue":15000})");
+        }
+        if (request.path == QStringLiteral("/orders")) {
+            std::vector<std::string> orders;
+            for (const std::string &id : listed)
+                orders.push_back(orderJson(id));
+            return velto::state::testing::jsonAnswer(pageJson(orders));
+        }
+        throw api::ApiException(404, std::nullopt, QStringLiteral("Not found: nothing here"));
+    };
+    harness.open();
+    ASSERT_NE(harness.page->deliverySection(), nullptr);
+    ASSERT_EQ(harness.page->table()->shown().size(), 2u);
+    const state::Scope scope = harness.container->read(state::currentScopeProvider);
+    const DeliverySalesKey key{scope.range.from(), scope.branchId.value_or(state::kAllBranchesId),
+                               scope.range.to()};
+    const auto lists = harness.lists().size();
+
+    deliveryOrders = 0;
+    harness.container->invalidate(ordersDeliveryProvider(key));
+    testing::settle();
+    EXPECT_EQ(harness.lists().size(), lists);
+    EXPECT_EQ(harness.page->deliverySection(), nullptr);
+    EXPECT_EQ(harness.page->table()->shown().size(), 2u);
+
+    listed = {"o1", "o2", "o3"};
+    harness.container->read(state::realtimeBusProvider)->invalidate({QStringLiteral("/orders")});
+    testing::settle();
+    EXPECT_EQ(harness.lists().size(), lists + 1);
+    EXPECT_EQ(harness.page->table()->shown().size(), 3u);
+}
+
 TEST_P(OrdersPageTest, RealtimeEventsReloadWhatIsShown)
 {
     PageHarness harness(QString::fromLatin1(GetParam()));
