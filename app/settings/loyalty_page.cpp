@@ -640,8 +640,8 @@ void LoyaltyPage::buildPane(bool keepsEdits)
         && m_pane->isVisible()) {
         auto *staged = new LoyaltyProgramPane(container, m_orgId, m_branchId,
                                               m_access.canEditProgram, host);
+        // Out of the layout until shown: placed now, it laid the page out again in this run.
         staged->hide();
-        m_paneBox->addWidget(staged);
         m_staged = staged;
         m_reveal.start();
         return;
@@ -692,6 +692,7 @@ void LoyaltyPage::revealStaged()
     delete m_pane.data();
     m_pane = m_staged;
     m_staged = nullptr;
+    m_paneBox->addWidget(m_pane);
     m_pane->show();
 }
 
