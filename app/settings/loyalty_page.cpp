@@ -638,8 +638,8 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     // of its own.
     if (m_tab == LoyaltyTab::Program && !failed && !awaitingProgramme && !keepsEdits && m_pane
         && m_pane->isVisible()) {
-        auto *staged = new LoyaltyProgramPane(container, m_orgId, m_branchId,
-                                              m_access.canEditProgram, host);
+        auto *staged
+            = new LoyaltyProgramPane(container, m_orgId, m_branchId, m_access.canEditProgram, host);
         // Out of the layout until shown: placed now, it laid the page out again in this run.
         staged->hide();
         m_staged = staged;
