@@ -9,6 +9,7 @@
 #include "pages/confirm.h"
 #include "pages/first_frame.h"
 #include "pages/form_view.h"
+#include "pages/paced_timer.h"
 #include "selling/data/labels.h"
 
 #include "design/clipped_text.h"
@@ -436,6 +437,9 @@ LoyaltyPage::LoyaltyPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("loyalty-page"));
     m_frame = new pages::FirstFrame(this, [this] { buildPane(); });
+    m_reveal.setSingleShot(true);
+    m_reveal.setInterval(pages::kRestPause);
+    pages::pacedOn(&m_reveal, this, [this] { revealStaged(); });
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
     const std::vector<std::pair<LoyaltyTab, QString>> tabs{
@@ -628,9 +632,22 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     if (m_paneShape == shape && m_pane)
         return;
     m_paneShape = shape;
+    delete m_staged.data();
+    auto *host = m_paneBox->parentWidget();
+    // In place of a skeleton or failure on screen, the form is made hidden now and shown in a run
+    // of its own.
+    if (m_tab == LoyaltyTab::Program && !failed && !awaitingProgramme && !keepsEdits && m_pane
+        && m_pane->isVisible()) {
+        auto *staged
+            = new LoyaltyProgramPane(container, m_orgId, m_branchId, m_access.canEditProgram, host);
+        // Out of the layout until shown: placed now, it laid the page out again in this run.
+        staged->hide();
+        m_staged = staged;
+        m_reveal.start();
+        return;
+    }
     delete m_pane.data();
     QWidget *pane = nullptr;
-    auto *host = m_paneBox->parentWidget();
     switch (m_tab) {
     case LoyaltyTab::Program:
         if (failed)
@@ -666,6 +683,17 @@ void LoyaltyPage::buildPane(bool keepsEdits)
     m_pane = pane;
     if (pane)
         m_paneBox->addWidget(pane);
+}
+
+void LoyaltyPage::revealStaged()
+{
+    if (!m_staged)
+        return;
+    delete m_pane.data();
+    m_pane = m_staged;
+    m_staged = nullptr;
+    m_paneBox->addWidget(m_pane);
+    m_pane->show();
 }
 
 QWidget *LoyaltyPage::programmeSkeleton(QWidget *parent)

@@ -17,6 +17,7 @@
 #include "state/memory/remembered_state.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <exception>
@@ -112,6 +113,9 @@ private:
     void update();
     void build();
     void buildPane(bool keepsEdits = false);
+    // The programme's form made in place of what holds its place takes that place in a run of its
+    // own: making the long form and laying it out in one run held the window past a frame.
+    void revealStaged();
     [[nodiscard]] QWidget *programmeSkeleton(QWidget *parent);
     [[nodiscard]] QWidget *programmeFailed(QWidget *parent, bool retrying,
                                            const std::exception_ptr &error);
@@ -135,6 +139,9 @@ private:
     QPointer<QWidget> m_content;
     QVBoxLayout *m_paneBox = nullptr;
     QPointer<QWidget> m_pane;
+    // The programme's form made hidden, shown in m_pane's place once the loop has rested.
+    QPointer<QWidget> m_staged;
+    QTimer m_reveal;
     QPointer<kit::DashSegmentedControl> m_tabs;
     QPointer<kit::DashButton> m_code;
 };

@@ -449,12 +449,12 @@ TEST(LoyaltyPageTest, OpenedWithTheRecordReadTheFormFollowsTheFirstFrame)
         settle();
         // Without a frame the skeleton stays until the fallback's time, unless the machine
         // stalled past it.
-        if (frames || clock.elapsed() < 90) {
-            EXPECT_EQ(skeleton() == nullptr, frames);
+        if (!frames && clock.elapsed() < 90) {
+            EXPECT_TRUE(skeleton());
         }
-        if (!frames)
-            QTest::qWait(150);
-        settle();
+        // The form is made, then shown in its own run once the loop has rested.
+        platform::testing::settleUntil(
+            [page] { return dynamic_cast<LoyaltyProgramPane *>(page->pane()) != nullptr; });
         auto *pane = dynamic_cast<LoyaltyProgramPane *>(page->pane());
         ASSERT_TRUE(pane);
         EXPECT_FALSE(skeleton());
@@ -462,6 +462,54 @@ TEST(LoyaltyPageTest, OpenedWithTheRecordReadTheFormFollowsTheFirstFrame)
         EXPECT_EQ(
             pane->form()->textField(QStringLiteral("program_name"))->input()->lineEdit()->text(),
             QStringLiteral("Oakrun Stamps"));
+    }
+}
+
+// The form is made hidden behind the skeleton and shown a rest later: a tab or language changed
+// in between leaves no stale form to take the place of what then stands there.
+TEST(LoyaltyPageTest, AFormMadeBehindTheSkeletonGivesWayToWhatCameMeanwhile)
+{
+    for (const bool tabChanged : {true, false}) {
+        SCOPED_TRACE(tabChanged ? "another tab" : "another language");
+        LoyaltyHarness h;
+        h.liveLanguage = true;
+        h.start();
+        platform::testing::runTask(h.container->notifier(state::localeProvider).set("en"));
+        platform::widgets::setProviderContainer(&h.window, h.container.get());
+        h.window.resize(1280, 900);
+        h.page = new LoyaltyPage(&h.window);
+        h.window.setCentralWidget(h.page);
+        h.window.show();
+        const auto programmes = [&h] {
+            QList<LoyaltyProgramPane *> found;
+            for (QWidget *child : h.page->findChildren<QWidget *>())
+                if (auto *programme = dynamic_cast<LoyaltyProgramPane *>(child))
+                    found.push_back(programme);
+            return found;
+        };
+        platform::testing::settleUntil([&] { return !programmes().isEmpty(); });
+        if (h.programme())
+            GTEST_SKIP() << "the form showed in the run that made it";
+        ASSERT_TRUE(h.page->pane());
+        EXPECT_EQ(h.page->pane()->objectName(), QStringLiteral("loyalty-program-loading"));
+        EXPECT_TRUE(h.page->pane()->isVisible());
+        EXPECT_FALSE(programmes().front()->isVisible());
+        if (tabChanged)
+            h.page->setTab(LoyaltyTab::Rewards);
+        else
+            platform::testing::runTask(h.container->notifier(state::localeProvider).set("ar"));
+        QTest::qWait(20);
+        settle();
+        if (tabChanged) {
+            EXPECT_TRUE(dynamic_cast<LoyaltyRewardsPane *>(h.page->pane()));
+            EXPECT_TRUE(programmes().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(programmes().size(), 1);
+        ASSERT_TRUE(h.programme());
+        EXPECT_TRUE(h.programme()->isVisible());
+        EXPECT_EQ(h.page->layoutDirection(), Qt::RightToLeft);
+        EXPECT_FALSE(h.page->findChild<QWidget *>(QStringLiteral("loyalty-program-loading")));
     }
 }
 
@@ -985,7 +1033,7 @@ TEST(LoyaltyPageTest, AProgrammeThatCannotBeReadSaysWhyAndAsksAgain)
     refuse = false;
     ASSERT_TRUE(failed->retryButton());
     failed->retryButton()->activate();
-    settle();
+    platform::testing::settleUntil([&h] { return h.programme() != nullptr; });
     EXPECT_GT(reads(), before);
     ASSERT_TRUE(h.programme());
     EXPECT_EQ(h.programme()->draft().text(QStringLiteral("program_name")),
