@@ -239,6 +239,7 @@ void AttendanceRulesView::apply()
     // (the window's frame request hands it on): that frame is under the page's entrance veil, and
     // the form stood between the click and it.
     const bool heldForFrame = settings.value && !m_frame->passed() && !m_rules;
+    m_heldForFrame = heldForFrame;
     const bool hidden = !settings.value || heldForFrame || (settings.error && !settings.retrying);
     if (settings.value && !heldForFrame) {
         const std::pair<std::optional<QString>, bool> pair{m_branchId, mayEdit};

@@ -98,7 +98,8 @@ public:
     [[nodiscard]] pages::FormLines *ladder() const { return m_ladder; }
     [[nodiscard]] const std::optional<QString> &branchId() const { return m_branchId; }
     [[nodiscard]] const QStringList &inherit() const { return m_inherit; }
-    // Whether cards of the form are still to come (the form is built over several turns).
+    // Whether cards of the form are still to come (the form is built over several turns, once the
+    // view's first frame is out).
     [[nodiscard]] bool building() const;
     // The problems shown now, in field order.
     [[nodiscard]] std::map<RulesField, RulesProblem> shownProblems() const;
@@ -192,6 +193,7 @@ private:
     QString m_hiddenState;
     // Opened with the rules already read, the form waits for the view's first frame.
     pages::FirstFrame *m_frame = nullptr;
+    bool m_heldForFrame = false;
 };
 
 // The page behind the team page gate: shown to users who may view or edit the rules.

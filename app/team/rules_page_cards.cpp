@@ -353,7 +353,7 @@ void AttendanceRulesView::buildForm(bool mayEdit)
 
 bool AttendanceRulesView::building() const
 {
-    return m_nextCard && m_nextCard->isActive();
+    return m_heldForFrame || (m_nextCard && m_nextCard->isActive());
 }
 
 void AttendanceRulesView::buildLadderCard()
