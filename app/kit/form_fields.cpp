@@ -70,7 +70,6 @@ DashFormField::DashFormField(QWidget *parent)
     labelLine->addWidget(m_noteLabel, 0, Qt::AlignTop);
     column->addLayout(labelLine);
     column->addWidget(m_message);
-    m_label->setTextFormat(Qt::RichText);
     // One line each: wrapping labels make grid rows squeeze the input under them.
     m_label->setWordWrap(false);
     m_noteLabel->setWordWrap(false);
@@ -163,11 +162,17 @@ void DashFormField::refresh()
     const bool bad = shown.has_value();
     if (m_applyInvalid)
         m_applyInvalid(bad);
-    const QString error = c.errorText().name();
-    QString label = m_labelText.toHtmlEscaped();
-    if (m_required)
-        label += QStringLiteral("<span style=\"color:%1\"> *</span>").arg(error);
-    m_label->setText(label);
+    // Only the required mark needs markup: a plain label measures and paints its own shaped
+    // lines, where a rich one builds a text document for each size it is asked.
+    if (m_required) {
+        m_label->setTextFormat(Qt::RichText);
+        m_label->setText(m_labelText.toHtmlEscaped()
+                         + QStringLiteral("<span style=\"color:%1\"> *</span>")
+                               .arg(c.errorText().name()));
+    } else {
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setText(m_labelText);
+    }
     colour(m_label, bad ? c.errorText() : c.text);
     m_label->setVisible(!m_bare && !m_labelText.isEmpty());
     m_noteLabel->setText(m_note);

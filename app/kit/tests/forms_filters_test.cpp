@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -60,6 +61,28 @@ TEST(FormFields, TheOwnersErrorShowsUnderTheFieldAndColoursItsLabel)
     field->setErrorText(QString());
     EXPECT_FALSE(field->invalid());
     EXPECT_NE(field->labelWidget()->palette().color(QPalette::WindowText), error);
+}
+
+// A label reads as typed, its markup characters shown rather than read, with the required mark
+// after it or without.
+TEST(FormFields, ALabelShowsAsTypedRequiredOrNot)
+{
+    const QString typed = QStringLiteral("Tips <b>&</b> more");
+    DashTextField field;
+    field.setLabel(typed);
+    const auto shown = [&field] {
+        QTextDocument document;
+        if (field.labelWidget()->textFormat() == Qt::RichText)
+            document.setHtml(field.labelWidget()->text());
+        else
+            document.setPlainText(field.labelWidget()->text());
+        return document.toPlainText();
+    };
+    EXPECT_EQ(shown(), typed);
+    field.setRequired(true);
+    EXPECT_EQ(shown(), typed + QStringLiteral(" *"));
+    field.setRequired(false);
+    EXPECT_EQ(shown(), typed);
 }
 
 // A description changed after the field was laid out is measured anew: the field grows for a
