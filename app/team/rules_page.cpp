@@ -588,6 +588,28 @@ void AttendanceRulesForm::addCard(QWidget *card)
     column()->insertWidget(column()->count() - 1, card);
 }
 
+void AttendanceRulesForm::showCards(const std::vector<QPointer<QWidget>> &cards)
+{
+    // A card shown in a shown column has Qt lay out the column and every layout above it there
+    // and then, once per card: held meanwhile, they are laid out once for all of them, before any
+    // frame can show the cards where the column has not put them yet.
+    column()->setEnabled(false);
+    for (const QPointer<QWidget> &card : cards) {
+        if (!card)
+            continue;
+        // At the width it will have: shown at another, it is laid out twice.
+        card->resize(width(), card->height());
+        card->show();
+    }
+    column()->setEnabled(true);
+    for (QWidget *holder = column()->parentWidget();
+         holder && holder->isVisible() && holder->layout(); holder = holder->parentWidget()) {
+        holder->layout()->activate();
+        if (holder->isWindow())
+            break;
+    }
+}
+
 bool AttendanceRulesForm::editsToLose() const
 {
     return unsaved() || !m_view.m_inherit.isEmpty() || m_view.m_pinCover;

@@ -57,6 +57,8 @@ public:
 
     // A card at the end of the column, before the bar's room.
     void addCard(QWidget *card);
+    // Shows cards added hidden, the column laid out once for them all.
+    void showCards(const std::vector<QPointer<QWidget>> &cards);
     // Edits unsaved, the form's or beside it.
     [[nodiscard]] bool edited() const { return barState().dirty; }
     // The page's own state beside the form changed: the bar follows, and a refused press may go
