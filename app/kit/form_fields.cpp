@@ -166,9 +166,9 @@ void DashFormField::refresh()
     // lines, where a rich one builds a text document for each size it is asked.
     if (m_required) {
         m_label->setTextFormat(Qt::RichText);
-        m_label->setText(m_labelText.toHtmlEscaped()
-                         + QStringLiteral("<span style=\"color:%1\"> *</span>")
-                               .arg(c.errorText().name()));
+        m_label->setText(
+            m_labelText.toHtmlEscaped()
+            + QStringLiteral("<span style=\"color:%1\"> *</span>").arg(c.errorText().name()));
     } else {
         m_label->setTextFormat(Qt::PlainText);
         m_label->setText(m_labelText);
