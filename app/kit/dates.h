@@ -178,7 +178,8 @@ private:
 };
 
 // The quick-range chips come from the native rules of the kit scope the field is under: a field
-// not yet under one shows none, and gets them when it lands there.
+// not yet under one shows none, and gets them when it lands there. Its parts (the two day fields,
+// the chips, the order error) are made when it shows, with every setting made before.
 class DashDateRangeField : public QWidget
 {
     Q_OBJECT
@@ -192,6 +193,7 @@ public:
     void setLabels(const QString &fromLabel, const QString &toLabel);
 
     [[nodiscard]] bool outOfOrder() const;
+    // None before the field first shows.
     [[nodiscard]] DashDateField *fromField() const { return m_fromField; }
     // The chips in order, each with its range and whether it shows as selected.
     struct Chip
@@ -213,7 +215,7 @@ private:
     void rebuild();
     void rebuildPlaced();
 
-    // Settings made while unplaced wait for the field to be placed or shown.
+    // Settings made while hidden wait for the field to show.
     bool m_stale = false;
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;

@@ -245,7 +245,7 @@ DashDateRangeField::DashDateRangeField(QWidget *parent)
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
     layout()->setSpacing(VeltoSpace::md);
-    rebuild();
+    m_stale = true;
 }
 
 void DashDateRangeField::setRange(std::optional<QDate> from, std::optional<QDate> to)
@@ -288,11 +288,12 @@ void DashDateRangeField::setLabels(const QString &fromLabel, const QString &toLa
     rebuildPlaced();
 }
 
-// A field not yet placed is built once it lands in its parent (which builds it again), not at
-// each setting made before: a page makes several of them before placing it.
+// Its parts are made once it shows, in the window's direction and under the scope it landed in,
+// not at each setting, placing or direction change before: a page makes several of them while
+// the field is hidden, and each made the two day fields and the chips again.
 void DashDateRangeField::rebuildPlaced()
 {
-    if (!parentWidget() && !isVisible()) {
+    if (!isVisible()) {
         m_stale = true;
         return;
     }
@@ -311,7 +312,7 @@ void DashDateRangeField::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::LocaleChange
         || event->type() == QEvent::LayoutDirectionChange)
-        rebuild();
+        rebuildPlaced();
 }
 
 bool DashDateRangeField::outOfOrder() const
@@ -401,6 +402,11 @@ void DashDateRangeField::rebuild()
         m_error->setPalette(palette);
         column->addWidget(m_error);
     }
+    // Made while shown: up now, not a posted turn later, so the frame under way has them.
+    if (isVisible())
+        for (int i = 0; i < column->count(); ++i)
+            if (QWidget *part = column->itemAt(i)->widget())
+                part->show();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -239,6 +239,7 @@ void AttendanceRulesView::apply()
     // (the window's frame request hands it on): that frame is under the page's entrance veil, and
     // the form stood between the click and it.
     const bool heldForFrame = settings.value && !m_frame->passed() && !m_rules;
+    m_heldForFrame = heldForFrame;
     const bool hidden = !settings.value || heldForFrame || (settings.error && !settings.retrying);
     if (settings.value && !heldForFrame) {
         const std::pair<std::optional<QString>, bool> pair{m_branchId, mayEdit};
@@ -585,6 +586,28 @@ void AttendanceRulesForm::addCard(QWidget *card)
 {
     // Before the column's closing stretch.
     column()->insertWidget(column()->count() - 1, card);
+}
+
+void AttendanceRulesForm::showCards(const std::vector<QPointer<QWidget>> &cards)
+{
+    // A card shown in a shown column has Qt lay out the column and every layout above it there
+    // and then, once per card: held meanwhile, they are laid out once for all of them, before any
+    // frame can show the cards where the column has not put them yet.
+    column()->setEnabled(false);
+    for (const QPointer<QWidget> &card : cards) {
+        if (!card)
+            continue;
+        // At the width it will have: shown at another, it is laid out twice.
+        card->resize(width(), card->height());
+        card->show();
+    }
+    column()->setEnabled(true);
+    for (QWidget *holder = column()->parentWidget();
+         holder && holder->isVisible() && holder->layout(); holder = holder->parentWidget()) {
+        holder->layout()->activate();
+        if (holder->isWindow())
+            break;
+    }
 }
 
 bool AttendanceRulesForm::editsToLose() const

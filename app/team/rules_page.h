@@ -57,6 +57,8 @@ public:
 
     // A card at the end of the column, before the bar's room.
     void addCard(QWidget *card);
+    // Shows cards added hidden, the column laid out once for them all.
+    void showCards(const std::vector<QPointer<QWidget>> &cards);
     // Edits unsaved, the form's or beside it.
     [[nodiscard]] bool edited() const { return barState().dirty; }
     // The page's own state beside the form changed: the bar follows, and a refused press may go
@@ -98,7 +100,8 @@ public:
     [[nodiscard]] pages::FormLines *ladder() const { return m_ladder; }
     [[nodiscard]] const std::optional<QString> &branchId() const { return m_branchId; }
     [[nodiscard]] const QStringList &inherit() const { return m_inherit; }
-    // Whether cards of the form are still to come (the form is built over several turns).
+    // Whether cards of the form are still to come (the form is built over several turns, once the
+    // view's first frame is out).
     [[nodiscard]] bool building() const;
     // The problems shown now, in field order.
     [[nodiscard]] std::map<RulesField, RulesProblem> shownProblems() const;
@@ -192,6 +195,7 @@ private:
     QString m_hiddenState;
     // Opened with the rules already read, the form waits for the view's first frame.
     pages::FirstFrame *m_frame = nullptr;
+    bool m_heldForFrame = false;
 };
 
 // The page behind the team page gate: shown to users who may view or edit the rules.

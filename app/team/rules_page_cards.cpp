@@ -353,7 +353,7 @@ void AttendanceRulesView::buildForm(bool mayEdit)
 
 bool AttendanceRulesView::building() const
 {
-    return m_nextCard && m_nextCard->isActive();
+    return m_heldForFrame || (m_nextCard && m_nextCard->isActive());
 }
 
 void AttendanceRulesView::buildLadderCard()
@@ -396,13 +396,7 @@ bool AttendanceRulesView::buildNext()
         return true;
     }
     if (!m_unshown.empty()) {
-        for (const QPointer<QWidget> &card : std::exchange(m_unshown, {})) {
-            if (!card)
-                continue;
-            // At the width it will have: shown at another, it is laid out twice.
-            card->resize(m_rules->width(), card->height());
-            card->show();
-        }
+        m_rules->showCards(std::exchange(m_unshown, {}));
         return m_cardsBuilt < 4;
     }
     const state::Translator t = m_container.read(state::tProvider);

@@ -7,6 +7,7 @@
 #include "team/refresh_toast.h"
 #include "team/staff_reports_table.h"
 
+#include "pages/first_frame.h"
 #include "pages/report_page.h"
 
 #include "kit/dates.h"
@@ -78,14 +79,20 @@ ReportTabContent tabContent(const ReportTexts &texts, const api::AdvancesReport 
 } // namespace
 
 ReportTabView::ReportTabView(platform::ProviderContainer &container, std::function<void()> retry,
-                             state::ExportCover cover, QWidget *parent)
+                             QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_retry(std::move(retry))
-    , m_cover(std::move(cover))
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
+}
+
+void ReportTabView::setCover(state::ExportCover cover)
+{
+    m_cover = std::move(cover);
+    for (ReportTable *table : m_tables)
+        table->setCover(*m_cover);
 }
 
 void ReportTabView::setContent(ReportTabContent content, const ReportReadState &state)
@@ -121,7 +128,8 @@ void ReportTabView::setContent(ReportTabContent content, const ReportReadState &
             }
             auto *widget = new ReportTable(m_container, table.emptyText, m_retry);
             widget->setObjectName(QStringLiteral("report-table-") + table.model.name());
-            widget->setCover(m_cover);
+            if (m_cover)
+                widget->setCover(*m_cover);
             m_column->addWidget(widget);
             m_tables.push_back(widget);
         }
@@ -144,6 +152,9 @@ StaffReportTabBody::StaffReportTabBody(platform::ProviderContainer &container, S
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
+    // The cards and tables wait for the page's first frame: with an answer at hand they were made,
+    // laid out and painted in the click's own run. The read starts at once.
+    m_frame = new pages::FirstFrame(this, [this] { apply(); });
     apply();
 }
 
@@ -153,6 +164,11 @@ void StaffReportTabBody::resumed()
         || !m_resume.due(m_container.read(platform::clockProvider)->now()))
         return;
     m_invalidate();
+}
+
+bool StaffReportTabBody::held() const
+{
+    return !m_frame->passed();
 }
 
 void StaffReportTabBody::apply()
@@ -175,22 +191,25 @@ void StaffReportTabBody::apply()
     const ReportQuery query{m_watcher.watch(state::currentScopeProvider).branchId, m_range.first,
                             m_range.second};
     const QString key = query.branchId.value_or(QString());
-    const bool fresh = key != m_contentKey || !m_tabView;
-    if (fresh) {
-        m_contentKey = key;
+    // Another branch's read is another read to listen to, and another view.
+    const bool fresh = key != m_contentKey || !m_invalidate;
+    m_contentKey = key;
+    const bool held = !m_frame->passed();
+    // The files are named by the branch's name once the branches are in, by its id before.
+    (void)m_watcher.watch(state::branchesProvider);
+    if (!held && (fresh || !m_tabView)) {
         delete m_content;
-        m_tabView = new ReportTabView(
-            m_container,
-            [this] {
-                if (m_invalidate)
-                    m_invalidate();
-            },
-            state::branchCover(m_container, query.branchId,
-                               state::ExportDays{query.from, query.to}));
+        m_tabView = new ReportTabView(m_container, [this] {
+            if (m_invalidate)
+                m_invalidate();
+        });
         m_tabView->setObjectName(QStringLiteral("reports-tab-") + m_tab.name());
         m_content = m_tabView;
         m_column->addWidget(m_tabView, 1);
     }
+    if (m_tabView)
+        m_tabView->setCover(state::branchCover(m_container, query.branchId,
+                                               state::ExportDays{query.from, query.to}));
     const ReportTexts texts{t, m_watcher.watch(state::formatProvider)};
     const auto now = m_container.read(platform::clockProvider)->now();
     const bool loading = visitTabRead(m_tab, query, [&](const auto &provider) {
@@ -214,12 +233,14 @@ void StaffReportTabBody::apply()
         using Value = std::decay_t<decltype(*read.value())>;
         if constexpr (std::is_same_v<Value, QList<api::LabourDay>>) {
             const auto branches = m_watcher.watch(state::branchesProvider);
+            if (held)
+                return read.isLoading();
             const state::BranchList list
                 = branches.value() ? *branches.value() : state::BranchList();
             m_tabView->setContent(
                 labourReport(texts, read.value(), list ? *list : QList<api::Branch>(), state),
                 state);
-        } else {
+        } else if (!held) {
             m_tabView->setContent(tabContent(texts, read.value(), state), state);
         }
         return read.isLoading();
@@ -349,11 +370,9 @@ QWidget *StaffReportsPage::rangeLine()
     m_rangeField->setObjectName(QStringLiteral("reports-range"));
     m_rangeField->setMaximumWidth(576);
     m_rangeField->setLabels(t(QStringLiteral("common.from")), t(QStringLiteral("common.to")));
+    // Made while hidden, the field builds its parts once it shows in the header, under the scope
+    // whose native rules its quick ranges need.
     fillRangeField();
-    // The quick ranges need the native rules of the scope the field lands under: set again once
-    // the header holding it is in place (the rest of it stands; each setting builds it anew).
-    QMetaObject::invokeMethod(
-        m_rangeField.data(), [this] { fillQuickRanges(); }, Qt::QueuedConnection);
     m_rangeField->setOnChanged([this](std::optional<QDate> from, std::optional<QDate> to) {
         // A bound left empty keeps the one shown.
         const QDate shownFrom = QDate::fromString(m_shownRange.first, Qt::ISODate);
@@ -374,7 +393,7 @@ QWidget *StaffReportsPage::rangeLine()
     return line;
 }
 
-void StaffReportsPage::fillQuickRanges()
+void StaffReportsPage::fillRangeField()
 {
     if (!m_rangeField)
         return;
@@ -382,13 +401,6 @@ void StaffReportsPage::fillQuickRanges()
                                   kit::DashQuickRange::ThisMonth, kit::DashQuickRange::LastMonth,
                                   kit::DashQuickRange::ThisWeek},
                                  m_startDay);
-}
-
-void StaffReportsPage::fillRangeField()
-{
-    if (!m_rangeField)
-        return;
-    fillQuickRanges();
     m_rangeField->setToday(QDate::fromString(teamTodayIsoOf(m_container), Qt::ISODate));
     m_rangeField->setRange(QDate::fromString(m_shownRange.first, Qt::ISODate),
                            QDate::fromString(m_shownRange.second, Qt::ISODate));

@@ -30,6 +30,7 @@ class DashTabStrip;
 } // namespace velto::kit
 
 namespace velto::pages {
+class FirstFrame;
 class ReportPage;
 } // namespace velto::pages
 
@@ -51,8 +52,10 @@ public:
                        std::pair<QString, QString> range, std::function<void(bool)> onLoading,
                        QWidget *parent = nullptr);
 
-    // None while the range runs backwards.
+    // None while the range runs backwards, or before the page's first frame is out.
     [[nodiscard]] ReportTabView *tabView() const { return m_tabView; }
+    // Whether the cards and tables still wait for the page's first frame.
+    [[nodiscard]] bool held() const;
     void resumed();
 
 private:
@@ -70,6 +73,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
     ReportTabView *m_tabView = nullptr;
+    pages::FirstFrame *m_frame = nullptr;
 };
 
 class StaffReportsPage : public QWidget
@@ -96,7 +100,6 @@ private:
     [[nodiscard]] QWidget *tabBody(StaffReportTab tab);
     [[nodiscard]] QWidget *rangeLine();
     void fillRangeField();
-    void fillQuickRanges();
     void warm(StaffReportTab tab, const QString &from, const QString &to);
     void setLoading(bool readLoading);
 
@@ -119,9 +122,10 @@ private:
 class ReportTabView : public QWidget
 {
 public:
-    // `cover`: the branch and days of the tab's query, which its tables' files are named by.
     ReportTabView(platform::ProviderContainer &container, std::function<void()> retry,
-                  state::ExportCover cover, QWidget *parent = nullptr);
+                  QWidget *parent = nullptr);
+    // The branch and days of the tab's query, which its tables' files are named by.
+    void setCover(state::ExportCover cover);
     void setContent(ReportTabContent content, const ReportReadState &state);
     [[nodiscard]] const std::vector<ReportTable *> &tables() const { return m_tables; }
     [[nodiscard]] QWidget *cards() const { return m_cards; }
@@ -129,7 +133,7 @@ public:
 private:
     platform::ProviderContainer &m_container;
     std::function<void()> m_retry;
-    state::ExportCover m_cover;
+    std::optional<state::ExportCover> m_cover;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_cards = nullptr;
     QString m_cardsSignature;

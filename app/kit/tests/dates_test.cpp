@@ -96,34 +96,42 @@ TEST(Dates, WithoutRulesTheUnavailableErrorPropagates)
 }
 
 // Fields are often built before they are placed: the chips wait for a scope with rules and come
-// when the field lands under one, or when one is installed above it.
+// when the field shows under one, or when one is installed above it while it shows.
 TEST(Dates, RangeFieldChipsComeWithTheScopeThatCarriesTheRules)
 {
     auto rules = std::make_shared<FakeRules>();
     QWidget scoped;
     DashKitLocalizations::install(&scoped, scopeWith(rules));
+    scoped.show();
     QWidget bare;
     auto *field = new DashDateRangeField(&bare);
     field->setToday(d("2024-05-10"));
     field->setQuickRanges({DashQuickRange::ThisWeek}, 1);
+    bare.show();
+    ASSERT_NE(field->fromField(), nullptr);
     EXPECT_TRUE(field->chips().empty());
+    // Moved, it is hidden until shown again under the scope.
     field->setParent(&scoped);
+    field->show();
     ASSERT_EQ(field->chips().size(), 1u);
     EXPECT_EQ(field->chips()[0].start, d("2024-05-04"));
+    EXPECT_TRUE(field->chips()[0].widget->isVisible());
 
     QWidget later;
     auto *box = new QWidget(&later);
     auto *nested = new DashDateRangeField(box);
     nested->setToday(d("2024-05-10"));
     nested->setQuickRanges({DashQuickRange::LastWeek}, 1);
+    later.show();
     EXPECT_TRUE(nested->chips().empty());
     DashKitLocalizations::install(&later, scopeWith(rules));
     ASSERT_EQ(nested->chips().size(), 1u);
     EXPECT_EQ(nested->chips()[0].start, d("2024-04-27"));
+    EXPECT_TRUE(nested->chips()[0].widget->isVisible());
 }
 
-// A page makes its settings before it places the field: placed under its scope, or shown on its
-// own, the field shows every one of them.
+// A page makes its settings before it places the field: placed under its scope, or on its own,
+// the field makes nothing until it shows, then shows every one of them.
 TEST(Dates, RangeFieldSetBeforeItIsPlacedShowsItsSettings)
 {
     for (const bool placed : {true, false}) {
@@ -137,6 +145,10 @@ TEST(Dates, RangeFieldSetBeforeItIsPlacedShowsItsSettings)
         field->setRange(d("2024-05-06"), d("2024-05-12"));
         if (placed)
             field->setParent(&scope.root);
+        EXPECT_EQ(field->fromField(), nullptr);
+        EXPECT_TRUE(field->findChildren<QLabel *>().isEmpty());
+        if (placed)
+            scope.root.show();
         else
             field->show();
         QStringList captions;
@@ -234,6 +246,7 @@ TEST(Dates, RangeFieldChipsAndOrder)
 {
     RulesScope scope;
     DashDateRangeField field(&scope.root);
+    scope.root.show();
     field.setToday(d("2024-05-10"));
     field.setQuickRanges({DashQuickRange::ThisWeek, DashQuickRange::LastWeek}, 1);
     field.setRange(d("2024-05-04"), d("2024-05-10"));

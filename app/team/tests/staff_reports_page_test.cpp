@@ -25,6 +25,9 @@
 #include "state/testing/gateways.h"
 #include "state/testing/sulvane_port.h"
 
+#include "platform/testing/run_task.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -38,7 +41,26 @@ namespace {
 
 using pages::testing::queryValue;
 using Tabs = state::tabs::StaffReports;
-using pages::testing::settle;
+
+// Whether a shown tab's body still holds its cards and tables for the page's first frame.
+bool bodyHeld()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        for (QWidget *widget : window->findChildren<QWidget *>())
+            if (auto *body = dynamic_cast<StaffReportTabBody *>(widget);
+                body && body->isVisible() && body->held())
+                return true;
+    return false;
+}
+
+// The page settled, with the cards and tables its first frame holds back.
+void settleReports()
+{
+    pages::testing::settle();
+    platform::testing::settleUntil([] { return !bodyHeld(); });
+    // What the view made then shows a posted turn later.
+    pages::testing::settle();
+}
 
 const QList<QString> kOwner{QStringLiteral("hr.attendance.read"),
                             QStringLiteral("hr.payroll.read")};
@@ -141,18 +163,24 @@ struct ReportsHarness : pages::testing::AreaFixture
         if (!remembered.isEmpty())
             container->read(state::dashListMemoryProvider)
                 ->remember(QStringLiteral("team.reports"), remembered);
-        window.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
-        platform::widgets::setProviderContainer(&window, container.get());
+        page = place(window, language);
+        settleReports();
+    }
+    // A page shown in `target` as the shell gives it its window, not settled.
+    StaffReportsPage *place(QMainWindow &target, const QString &language)
+    {
+        target.setLayoutDirection(language == u"ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        platform::widgets::setProviderContainer(&target, container.get());
         // The language, formats and rules the shell gives the window the page lands in.
         const state::Translator t = container->read(state::tProvider);
-        shell::installAppLanguage(&window, t, *container->read(shell::dashKitStringsProvider),
+        shell::installAppLanguage(&target, t, *container->read(shell::dashKitStringsProvider),
                                   container->read(shell::dashKitFormatProvider),
                                   container->read(shell::dashKitRulesProvider));
-        window.resize(1280, 900);
-        page = new StaffReportsPage(*container, &window);
-        window.setCentralWidget(page);
-        window.show();
-        settle();
+        target.resize(1280, 900);
+        auto *made = new StaffReportsPage(*container, &target);
+        target.setCentralWidget(made);
+        target.show();
+        return made;
     }
     [[nodiscard]] std::vector<api::ApiRequest> gets(const char *path) const
     {
@@ -230,7 +258,7 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
         EXPECT_EQ(figures[2], 3);
 
         h.page->selectTab(Tabs::labour);
-        settle();
+        settleReports();
         ASSERT_NE(h.table("labour-vs-sales"), nullptr);
         const QStringList known = h.rowTexts("labour-vs-sales", 0);
         EXPECT_EQ(known[1], QStringLiteral("Zamalek"));
@@ -241,7 +269,7 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
         EXPECT_EQ(unknown[4], QStringLiteral(u"—"));
 
         h.page->selectTab(Tabs::payroll);
-        settle();
+        settleReports();
         const state::Translator t = h.container->read(state::tProvider);
         const QString phases[]
             = {t(QStringLiteral("sulvane.phase_open")), t(QStringLiteral("sulvane.phase_approved")),
@@ -252,7 +280,7 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
                   (std::vector<double>{3002500, 10000, 2500}));
 
         h.page->selectTab(Tabs::advances);
-        settle();
+        settleReports();
         ASSERT_NE(h.table("salary-advances"), nullptr);
         ASSERT_NE(h.table("expense-advances"), nullptr);
         EXPECT_EQ(h.gets("/staff/reports/advances").size(), 1u);
@@ -263,6 +291,33 @@ TEST(StaffReportsPage, EachTabShowsItsCardsAndTable)
         EXPECT_EQ(cardFigures(h.page->tabView()->cards()),
                   (std::vector<double>{400000, 200000, 12000}));
     }
+}
+
+// Opened again with the answer at hand, the click's run makes the range field with its quick
+// ranges but holds the cards and tables back: they follow the page's first frame.
+TEST(StaffReportsPage, WithTheAnswerAtHandTheCardsAndTablesFollowTheFirstFrame)
+{
+    ReportsHarness h(kOwner);
+    h.open(QStringLiteral("ar"));
+    ASSERT_NE(h.table("attendance"), nullptr);
+    QMainWindow again;
+    StaffReportsPage *page = h.place(again, QStringLiteral("ar"));
+    ASSERT_NE(page->tabBody(), nullptr);
+    EXPECT_TRUE(page->tabBody()->held());
+    EXPECT_EQ(page->tabView(), nullptr);
+    EXPECT_EQ(again.findChild<ReportTable *>(), nullptr);
+    ASSERT_NE(page->rangeField(), nullptr);
+    ASSERT_NE(page->rangeField()->fromField(), nullptr);
+    EXPECT_EQ(page->rangeField()->chips().size(), 5u);
+    EXPECT_TRUE(page->rangeField()->chips().front().widget->isVisibleTo(page->rangeField()));
+
+    settleReports();
+    ASSERT_NE(page->tabView(), nullptr);
+    const auto *table = again.findChild<ReportTable *>(QStringLiteral("report-table-attendance"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisibleTo(page));
+    EXPECT_EQ(table->model().rowCount(), 2);
+    EXPECT_EQ(cardFigures(page->tabView()->cards()), (std::vector<double>{2, 4, 3, -1}));
 }
 
 TEST(StaffReportsPage, TabsFollowTheRightsAndThePosModuleAndARememberedTabFallsBack)
@@ -339,7 +394,7 @@ TEST(StaffReportsPage, TheRangeComesFromThePayPeriodOrTheMemory)
                   std::pair(QStringLiteral("2026-02-01"), QStringLiteral("2026-02-10")));
         EXPECT_EQ(h.page->shownTab(), Tabs::payroll);
         h.page->chooseRange(QDate(2026, 3, 1), QDate(2026, 3, 5));
-        settle();
+        settleReports();
         const state::DashMemo memo = h.container->read(state::dashListMemoryProvider)
                                          ->recall(QStringLiteral("team.reports"));
         EXPECT_EQ(memo.string(QStringLiteral("from")), QStringLiteral("2026-03-01"));
@@ -357,7 +412,7 @@ TEST(StaffReportsPage, ABackwardsRangeShowsItsStateAndReadsNothing)
     h.open();
     const std::size_t before = h.transport->requests.size();
     h.page->chooseRange(QDate(2025, 3, 10), QDate(2025, 3, 1));
-    settle();
+    settleReports();
     auto *empty = h.window.findChild<QWidget *>(QStringLiteral("reports-backwards"));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisible());
@@ -365,7 +420,7 @@ TEST(StaffReportsPage, ABackwardsRangeShowsItsStateAndReadsNothing)
     EXPECT_EQ(h.transport->requests.size(), before);
     // Switching tabs in a backwards range reads nothing either.
     h.page->selectTab(Tabs::payroll);
-    settle();
+    settleReports();
     EXPECT_TRUE(h.gets("/staff/reports/payroll-history").empty());
 }
 
@@ -376,16 +431,16 @@ TEST(StaffReportsPage, AnIntentOnATabWarmsItsReadUnlessTheRangeIsBackwards)
     const auto &buttons = h.page->tabStrip()->buttons();
     ASSERT_EQ(buttons.size(), 4u);
     buttons[2]->fireIntent();
-    settle();
+    settleReports();
     const auto history = h.gets("/staff/reports/payroll-history");
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(queryValue(history[0], QStringLiteral("from")), QStringLiteral("2026-05-01"));
     EXPECT_EQ(h.page->shownTab(), Tabs::attendance);
 
     h.page->chooseRange(QDate(2026, 5, 10), QDate(2026, 5, 1));
-    settle();
+    settleReports();
     h.page->tabStrip()->buttons()[3]->fireIntent();
-    settle();
+    settleReports();
     EXPECT_TRUE(h.gets("/staff/reports/advances").empty());
 }
 
@@ -435,7 +490,7 @@ TEST(StaffReportsPage, AMalformedAnswerShowsTheReportsErrorWithRetry)
     h.answer(QStringLiteral("GET /staff/reports/payroll-history"), kHistory);
     ASSERT_NE(error->retryButton(), nullptr);
     error->retryButton()->activate();
-    settle();
+    settleReports();
     EXPECT_EQ(h.gets("/staff/reports/payroll-history").size(), asked + 1);
     EXPECT_EQ(table->errorState(), nullptr);
     EXPECT_EQ(h.table("payroll-history")->model().rowCount(), 3);
@@ -453,7 +508,7 @@ TEST(StaffReportsPage, AFailedRefreshShowsTheErrorKeepsTheCardsAndTellsOnce)
     auto *refresh = h.window.findChild<SulvaneRefreshButton *>(QStringLiteral("reports-refresh"));
     ASSERT_NE(refresh, nullptr);
     refresh->activate();
-    settle();
+    settleReports();
     ReportTable *table = h.table("attendance");
     ASSERT_NE(table, nullptr);
     EXPECT_NE(table->errorState(), nullptr);
@@ -473,11 +528,11 @@ TEST(StaffReportsPage, TheCsvButtonSavesTheWholeReportAndIsOffWithoutRows)
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->csvButton()->isActive());
     table->csvButton()->activate();
-    settle();
+    settleReports();
     ASSERT_EQ(h.files->saved.size(), 1u);
-    // Named by its table, its branch and the days shown.
+    // Named by its table, its branch's name and the days shown.
     EXPECT_EQ(h.files->saved[0].suggestedName.toStdString(),
-              "attendance-b1-" + h.page->range().first.toStdString() + "_to_"
+              "attendance-zamalek-" + h.page->range().first.toStdString() + "_to_"
                   + h.page->range().second.toStdString() + ".csv");
     const QByteArray &bytes = h.files->saved[0].bytes;
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
@@ -491,9 +546,40 @@ TEST(StaffReportsPage, TheCsvButtonSavesTheWholeReportAndIsOffWithoutRows)
 
     h.answer(QStringLiteral("GET /staff/attendance/summary"), "[]");
     h.page->chooseRange(QDate(2026, 1, 1), QDate(2026, 1, 31));
-    settle();
+    settleReports();
     ASSERT_NE(h.table("attendance"), nullptr);
     EXPECT_FALSE(h.table("attendance")->csvButton()->isActive());
+}
+
+// A file saved while the branches are not in is named by the branch's id; once they come, by the
+// branch's name, in the view already shown.
+TEST(StaffReportsPage, AFileFollowsTheBranchesComingIn)
+{
+    ReportsHarness h(kOwner);
+    const std::string branches = R"([{"id":"b1","org_id":"o1","name":"Zamalek","is_active":true,
+        "kind":"branch","old_bill_hours":12,"timezone":"Africa/Cairo",
+        "created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
+    h.routes[QStringLiteral("GET /branches")] = [](const api::ApiRequest &) -> api::ApiResponse {
+        throw api::ApiException(503, std::nullopt, QStringLiteral("Unavailable"));
+    };
+    h.open();
+    ReportTable *table = h.table("attendance");
+    ASSERT_NE(table, nullptr);
+    table->csvButton()->activate();
+    settleReports();
+    ASSERT_EQ(h.files->saved.size(), 1u);
+    EXPECT_TRUE(h.files->saved[0].suggestedName.startsWith(QStringLiteral("attendance-b1-")))
+        << h.files->saved[0].suggestedName.toStdString();
+
+    h.answer(QStringLiteral("GET /branches"), branches);
+    h.container->invalidate(state::branchesProvider);
+    settleReports();
+    ASSERT_EQ(h.table("attendance"), table);
+    table->csvButton()->activate();
+    settleReports();
+    ASSERT_EQ(h.files->saved.size(), 2u);
+    EXPECT_TRUE(h.files->saved[1].suggestedName.startsWith(QStringLiteral("attendance-zamalek-")))
+        << h.files->saved[1].suggestedName.toStdString();
 }
 
 TEST(StaffReportsPage, ResumingReloadsOnlyAfterThirtySeconds)
@@ -503,16 +589,16 @@ TEST(StaffReportsPage, ResumingReloadsOnlyAfterThirtySeconds)
     ASSERT_EQ(h.gets("/staff/attendance/summary").size(), 1u);
     h.clock->advance(std::chrono::seconds(29));
     h.page->tabBody()->resumed();
-    settle();
+    settleReports();
     EXPECT_EQ(h.gets("/staff/attendance/summary").size(), 1u);
     h.clock->advance(std::chrono::seconds(1));
     h.page->tabBody()->resumed();
-    settle();
+    settleReports();
     EXPECT_EQ(h.gets("/staff/attendance/summary").size(), 2u);
     // The clock starts again from that reload.
     h.clock->advance(std::chrono::seconds(10));
     h.page->tabBody()->resumed();
-    settle();
+    settleReports();
     EXPECT_EQ(h.gets("/staff/attendance/summary").size(), 2u);
 }
 
