@@ -334,6 +334,40 @@ TEST(OnHandFigure, TheUnitIsAWordAfterItsFigure)
     EXPECT_TRUE(alone.unitText()->isHidden());
 }
 
+// A parent without a layout (a table row) places the figure from its hint right after giving it
+// a value; the hint answered the value before, so a longer figure was cut ("1,…" for 1,370 ml).
+TEST(OnHandFigure, ItsHintFollowsANewValueAtOnce)
+{
+    const QString unit = QStringLiteral("ml");
+    const struct
+    {
+        const char *name;
+        QString before;
+        QString after;
+    } cases[] = {
+        {"from nothing", QString(), QStringLiteral("1,370")},
+        {"short to long", QStringLiteral("5"), QStringLiteral("1,370,000")},
+        {"long to short", QStringLiteral("1,370,000"), QStringLiteral("7")},
+    };
+    for (const bool shown : {false, true}) {
+        for (const auto &row : cases) {
+            SCOPED_TRACE(std::string(shown ? "shown " : "hidden ") + row.name);
+            QWidget host;
+            auto *figure = new OnHandFigure(&host);
+            figure->setValue(dashFigure(row.before), false, QString(), unit);
+            host.resize(400, 80);
+            if (shown) {
+                host.show();
+                QApplication::processEvents();
+            }
+            (void)figure->sizeHint();
+            figure->setValue(dashFigure(row.after), false, QString(), unit);
+            EXPECT_EQ(figure->sizeHint().width(),
+                      int(OnHandFigure::lineWidth(dashFigure(row.after), unit)));
+        }
+    }
+}
+
 // Without a meta-object of its own the figure shared QWidget's, so a lookup by its type took
 // the first widget of any kind.
 TEST(OnHandFigure, ALookupByItsTypeFindsOnlyFigures)
