@@ -223,8 +223,8 @@ TEST(CountTable, ABoundFigureIsNeverPlacedNarrowerThanItsText)
                 QString shown = c.first;
                 const QString unit = QStringLiteral("ml");
                 CountTable table(columns(), [&shown, &unit](CountRowWidget *row, int) {
-                    auto *book = row->findChild<kit::OnHandFigure *>(
-                        QString(), Qt::FindDirectChildrenOnly);
+                    auto *book = row->findChild<kit::OnHandFigure *>(QString(),
+                                                                     Qt::FindDirectChildrenOnly);
                     if (!book) {
                         book = new kit::OnHandFigure(row);
                         row->setCellWidget(1, book);
@@ -265,9 +265,9 @@ TEST(CountTable, ABoundFigureIsNeverPlacedNarrowerThanItsText)
                 // settle later do: the row follows the figure's new hint.
                 book->setTextStyle(design::VeltoType::numLg());
                 settle();
-                EXPECT_GE(book->width(), int(kit::OnHandFigure::lineWidth(
-                                             kit::dashFigure(shown), unit, false,
-                                             design::VeltoType::numLg())));
+                EXPECT_GE(book->width(),
+                          int(kit::OnHandFigure::lineWidth(kit::dashFigure(shown), unit, false,
+                                                           design::VeltoType::numLg())));
                 EXPECT_FALSE(book->text()->isCut());
             }
         }
