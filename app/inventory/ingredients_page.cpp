@@ -8,6 +8,7 @@
 #include "inventory/waste_dialog.h"
 
 #include "pages/address_panel.h"
+#include "pages/first_frame.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
 
@@ -362,6 +363,9 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     m_orgId = container.read(state::orgIdProvider);
     m_branchId = container.read(state::currentScopeProvider).branchId;
     m_list->start();
+    // The rows are measured and their cells made in the run after the page's first frame, apart
+    // from its build: with the catalogue already read they would otherwise come in the same run.
+    m_frame = new pages::FirstFrame(this, [this] { apply(); });
     apply();
 }
 
@@ -517,8 +521,14 @@ void IngredientsPage::apply()
         m_stock = stockByIngredient(stock.value());
         (void)m_watcher.watch(stocktakesProvider(*m_branchId));
     }
-    m_list->apply();
-    m_export->setAvailable(!m_visible.isEmpty());
+    if (m_frame->passed()) {
+        m_list->apply();
+    } else {
+        // The filters show from the first frame; the rows wait under the table's loading state.
+        m_list->filterBar()->apply(m_list->filters());
+        m_list->table()->setLoading(true);
+    }
+    m_export->setAvailable(m_frame->passed() && !m_visible.isEmpty());
     m_drawer->sync();
     m_edit->sync();
 }

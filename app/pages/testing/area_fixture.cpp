@@ -15,6 +15,7 @@
 #include "kit/select.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <boost/json/serialize.hpp>
 
@@ -24,6 +25,15 @@ void settle(int rounds)
 {
     for (int i = 0; i < rounds; ++i)
         state::testing::settleOnce();
+}
+
+void settlePastFirstFrame()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150)
+        settle(1);
+    settle();
 }
 
 std::shared_ptr<std::optional<bool>> leaveThroughGuards(platform::ProviderContainer &container,

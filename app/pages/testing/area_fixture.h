@@ -35,6 +35,11 @@ namespace velto::pages::testing {
 // Turns the event loop and the provider microtasks a number of times.
 void settle(int rounds = 60);
 
+// Settles past a shown page's first frame (pages/first_frame.h): the work held back for it waits
+// on the clock, which a number of turns does not; past the wait's fallback it has run whatever
+// the frames did.
+void settlePastFirstFrame();
+
 // An area's string tables as the app builds them, with the core tables under them; made once
 // per area. Throws when the test program does not bundle the area's files.
 [[nodiscard]] std::shared_ptr<const state::Strings> areaStrings(const QString &areaId);
