@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 
 #include <cmath>
 
@@ -332,6 +333,29 @@ TEST(OnHandFigure, TheUnitIsAWordAfterItsFigure)
     OnHandFigure alone;
     alone.setValue(QStringLiteral("12 kg"), false, QString());
     EXPECT_TRUE(alone.unitText()->isHidden());
+}
+
+// A page sets a section's count on each of its updates; the header was made again every time,
+// its parts shown anew in a shown page.
+TEST(DashSectionHeader, TheSameCountKeepsTheHeaderAndANewOneShowsIt)
+{
+    QWidget host;
+    auto *header = new DashSectionHeader(QStringLiteral("Low stock"), &host);
+    header->setCount(QStringLiteral("3"));
+    host.show();
+    QApplication::processEvents();
+    const auto badge = [header] { return header->findChild<DashBadge *>(); };
+    // Guarded: a badge made anew could take the freed one's address.
+    const QPointer<DashBadge> first = badge();
+    ASSERT_FALSE(first.isNull());
+    header->setCount(QStringLiteral("3"));
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(badge(), first.data());
+    header->setCount(QStringLiteral("4"));
+    ASSERT_NE(badge(), nullptr);
+    EXPECT_EQ(badge()->label(), QStringLiteral("4"));
+    header->setCount(QString());
+    EXPECT_EQ(badge(), nullptr);
 }
 
 // A parent without a layout (a table row) places the figure from its hint right after giving it
