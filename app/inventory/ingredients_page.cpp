@@ -266,6 +266,9 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("ingredients-page"));
+    // The rows are measured and their cells made in the run after the page's first frame, apart
+    // from its build: with the catalogue already read they would otherwise come in the same run.
+    m_frame = new pages::FirstFrame(this, [this] { apply(); });
     const state::Translator t = container.read(state::tProvider);
     const auto branchShown = [this] { return m_branchId.has_value(); };
     std::vector<pages::ListColumn<api::OrgIngredient>> columns = catalogColumns(container);
@@ -363,9 +366,6 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     m_orgId = container.read(state::orgIdProvider);
     m_branchId = container.read(state::currentScopeProvider).branchId;
     m_list->start();
-    // The rows are measured and their cells made in the run after the page's first frame, apart
-    // from its build: with the catalogue already read they would otherwise come in the same run.
-    m_frame = new pages::FirstFrame(this, [this] { apply(); });
     apply();
 }
 
