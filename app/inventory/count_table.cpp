@@ -208,7 +208,9 @@ void CountRowWidget::resizeEvent(QResizeEvent *event)
 
 bool CountRowWidget::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange)
+    // A widget cell whose hint changed later (its text, its fonts) asks its parent for room: the
+    // row has no layout to take that, so it places its widgets again itself.
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::LayoutRequest)
         placeWidgets();
     if (event->type() == QEvent::ToolTip) {
         // A cut text offers itself whole, as the kit's clipped labels do.

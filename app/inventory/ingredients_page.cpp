@@ -8,6 +8,7 @@
 #include "inventory/waste_dialog.h"
 
 #include "pages/address_panel.h"
+#include "pages/first_frame.h"
 #include "pages/list_export.h"
 #include "pages/list_page.h"
 
@@ -265,6 +266,9 @@ IngredientsPage::IngredientsPage(platform::ProviderContainer &container,
     , m_watcher(this, container, [this] { apply(); })
 {
     setObjectName(QStringLiteral("ingredients-page"));
+    // The rows are measured and their cells made in the run after the page's first frame, apart
+    // from its build: with the catalogue already read they would otherwise come in the same run.
+    m_frame = new pages::FirstFrame(this, [this] { apply(); });
     const state::Translator t = container.read(state::tProvider);
     const auto branchShown = [this] { return m_branchId.has_value(); };
     std::vector<pages::ListColumn<api::OrgIngredient>> columns = catalogColumns(container);
@@ -517,8 +521,14 @@ void IngredientsPage::apply()
         m_stock = stockByIngredient(stock.value());
         (void)m_watcher.watch(stocktakesProvider(*m_branchId));
     }
-    m_list->apply();
-    m_export->setAvailable(!m_visible.isEmpty());
+    if (m_frame->passed()) {
+        m_list->apply();
+    } else {
+        // The filters show from the first frame; the rows wait under the table's loading state.
+        m_list->filterBar()->apply(m_list->filters());
+        m_list->table()->setLoading(true);
+    }
+    m_export->setAvailable(m_frame->passed() && !m_visible.isEmpty());
     m_drawer->sync();
     m_edit->sync();
 }

@@ -27,6 +27,7 @@ class DashOverlayRoute;
 namespace velto::pages {
 class ListExport;
 class AddressPanel;
+class FirstFrame;
 class ListFilterBar;
 template<typename Row, typename Key, typename Answer> class ListPage;
 } // namespace velto::pages
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<pages::AddressPanel> m_edit;
     QWidget *m_scaffold = nullptr;
     QWidget *m_noOrg = nullptr;
+    pages::FirstFrame *m_frame = nullptr;
 };
 
 } // namespace velto::inventory

@@ -30,9 +30,11 @@
 #include "design/theme.h"
 #include "design/tokens/typography.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -325,6 +327,18 @@ void InventorySettingsPage::showCategories()
     if (shown == m_categoriesShown)
         return;
     m_categoriesShown = shown;
+    // A row made in a shown list is shown on its own, and each such show asks the window system
+    // where the pointer is: the list is hidden while its rows are made and shown once after. Not
+    // with the focus in it, which hiding would hand on to the next control.
+    QWidget *list = m_categories->parentWidget();
+    const QWidget *focus = QApplication::focusWidget();
+    const bool held = list->isVisible() && !(focus && list->isAncestorOf(focus));
+    if (held)
+        list->hide();
+    const auto showOnce = qScopeGuard([list, held] {
+        if (held)
+            list->show();
+    });
     while (QLayoutItem *item = m_categories->takeAt(0)) {
         delete item->widget();
         delete item;

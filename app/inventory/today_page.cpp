@@ -416,6 +416,9 @@ void TodayPage::apply()
         m_list->apply();
     }
     fillFigures();
+    // Below the low-stock table, out of the first screen: made after the first frame too.
+    if (m_frame && !m_frame->passed())
+        return;
     fillArriving();
     fillWaste();
 }

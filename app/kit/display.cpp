@@ -435,6 +435,10 @@ void DashSectionHeader::setIcon(const QString &icon)
 
 void DashSectionHeader::setCount(const QString &count, std::optional<DashTone> tone)
 {
+    // A page sets its count on every update: the same count keeps the header as it is, since a
+    // rebuild in a shown header shows its parts again, each a round trip to the window system.
+    if (count == m_count && tone == m_countTone && layout())
+        return;
     m_count = count;
     m_countTone = tone;
     rebuild();

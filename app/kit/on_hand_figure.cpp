@@ -130,6 +130,11 @@ void OnHandFigure::refresh()
         const Qt::Alignment along = layout()->itemAt(0)->alignment();
         static_cast<QVBoxLayout *>(layout())->addWidget(m_pill, 0, along);
     }
+    // The line's hint is kept by this widget's layout until the line asks again, which Qt leaves
+    // to a later turn: asked at once, so a parent placing this from its hint right after a new
+    // value gets the new value's width.
+    m_line->layout()->invalidate();
+    m_line->updateGeometry();
 }
 
 } // namespace velto::kit

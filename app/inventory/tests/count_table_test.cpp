@@ -10,6 +10,7 @@
 #include "kit/on_hand_figure.h"
 #include "state/format/dash_format.h"
 
+#include "design/clipped_text.h"
 #include "design/theme.h"
 #include "design/tokens/colors.h"
 
@@ -192,6 +193,83 @@ TEST(CountTable, AnArabicUnitReadsAfterItsNumberWhereverAQuantityIsShown)
             settle();
             const QImage image = figure->grab().toImage();
             EXPECT_TRUE(narrowPartAtTheLeft(image, QRect(0, 0, image.width(), 30)));
+        }
+    }
+}
+
+// A row places a widget cell from its size hint. The book stock's figure is bound into a row
+// that is hidden, or shown, and rebound from a short figure to a long one and back, then its
+// metrics change with nothing bound again: each time it must end up wide enough for its text, in
+// either direction, and not only once the window next resizes.
+TEST(CountTable, ABoundFigureIsNeverPlacedNarrowerThanItsText)
+{
+    pages::testing::AreaFixture fixture(pages::testing::areaStrings(QStringLiteral("inventory")));
+    struct Case
+    {
+        const char *name;
+        QString first;
+        QString then;
+    };
+    const std::vector<Case> cases{
+        {"long at once", QString(), QStringLiteral("1,370")},
+        {"short to long", QStringLiteral("5"), QStringLiteral("1,370,000")},
+        {"long to short", QStringLiteral("1,370,000"), QStringLiteral("7")},
+    };
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        for (const bool shownFirst : {false, true}) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(direction == Qt::RightToLeft ? "rtl " : "ltr ")
+                             + (shownFirst ? "shown " : "hidden ") + c.name);
+                QString shown = c.first;
+                const QString unit = QStringLiteral("ml");
+                CountTable table(columns(), [&shown, &unit](CountRowWidget *row, int) {
+                    auto *book = row->findChild<kit::OnHandFigure *>(QString(),
+                                                                     Qt::FindDirectChildrenOnly);
+                    if (!book) {
+                        book = new kit::OnHandFigure(row);
+                        row->setCellWidget(1, book);
+                    }
+                    book->setValue(kit::dashFigure(shown), false, QString(), unit);
+                    row->placeWidgets();
+                });
+                table.setLayoutDirection(direction);
+                table.resize(900, 400);
+                if (shownFirst) {
+                    table.show();
+                    settle();
+                }
+                table.setRowCount(1);
+                if (!shownFirst)
+                    table.show();
+                settle();
+                shown = c.then;
+                table.rebindAll();
+                const auto check = [&](const char *when) {
+                    SCOPED_TRACE(when);
+                    CountRowWidget *row = table.rowWidget(0);
+                    ASSERT_NE(row, nullptr);
+                    auto *book = row->findChild<kit::OnHandFigure *>();
+                    ASSERT_NE(book, nullptr);
+                    const double need = kit::OnHandFigure::lineWidth(kit::dashFigure(shown), unit);
+                    EXPECT_GE(book->width(), int(need));
+                    EXPECT_TRUE(row->cellRect(1).contains(book->geometry()));
+                };
+                check("as bound");
+                settle();
+                check("settled");
+                CountRowWidget *row = table.rowWidget(0);
+                ASSERT_NE(row, nullptr);
+                auto *book = row->findChild<kit::OnHandFigure *>();
+                EXPECT_FALSE(book->text()->isCut());
+                // Metrics that change after the bind, with nothing bound again, as fonts that
+                // settle later do: the row follows the figure's new hint.
+                book->setTextStyle(design::VeltoType::numLg());
+                settle();
+                EXPECT_GE(book->width(),
+                          int(kit::OnHandFigure::lineWidth(kit::dashFigure(shown), unit, false,
+                                                           design::VeltoType::numLg())));
+                EXPECT_FALSE(book->text()->isCut());
+            }
         }
     }
 }

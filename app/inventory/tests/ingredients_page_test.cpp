@@ -96,7 +96,7 @@ struct Harness : pages::testing::AreaFixture
                                                    QStringLiteral("/inventory/ingredients")));
         window.setCentralWidget(page);
         window.show();
-        settle();
+        pages::testing::settle();
     }
     [[nodiscard]] QStringList columns() const
     {
@@ -159,7 +159,7 @@ TEST(IngredientsPage, TheStockFilterNarrowsTheListAndIsRemembered)
     h.page = new IngredientsPage(*h.container, std::make_shared<pages::testing::FakeNavigator>(
                                                    QStringLiteral("/inventory/ingredients")));
     h.window.setCentralWidget(h.page);
-    settle();
+    pages::testing::settle();
     EXPECT_EQ(h.visibleIds(), QStringList{"cups"});
 }
 

@@ -15,6 +15,7 @@
 #include "kit/save_bar.h"
 #include "state/testing/fake_transport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 
@@ -262,6 +263,38 @@ TEST(InventorySettingsPage, WithoutAdjustingStockThePackagingSwitchesAreInactive
     // Renaming and deleting stay offered.
     EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-edit-c3")));
     EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-delete-c3")));
+}
+
+// A category row made in a shown list was shown on its own, and each such show has Qt ask the
+// window system where the pointer is: a refilled list comes back shown once, its rows with it.
+TEST(InventorySettingsPage, ARefilledListShowsItsRowsWithItOnce)
+{
+    Harness h;
+    auto *list = h.window.findChild<QWidget *>(QStringLiteral("inv-settings-category-list"));
+    ASSERT_TRUE(list && list->isVisible());
+    struct ShowOrder : QObject
+    {
+        QWidget *list = nullptr;
+        QStringList shown;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && (watched == list || watched->parent() == list))
+                shown << (watched == list ? QStringLiteral("list") : watched->objectName());
+            return false;
+        }
+    } order;
+    order.list = list;
+    qApp->installEventFilter(&order);
+    // Editing a row makes the rows again.
+    h.page->editCategory(QStringLiteral("c2"));
+    settle();
+    qApp->removeEventFilter(&order);
+    EXPECT_EQ(order.shown.count(QStringLiteral("list")), 1) << order.shown.join(u' ').toStdString();
+    ASSERT_FALSE(order.shown.isEmpty());
+    // Qt shows a widget's children before telling the widget itself.
+    EXPECT_EQ(order.shown.back(), QStringLiteral("list"));
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-rename"))->isVisible());
+    EXPECT_TRUE(h.window.findChild<QWidget *>(QStringLiteral("inv-category-c3"))->isVisible());
 }
 
 } // namespace settings_tests

@@ -123,7 +123,8 @@ struct Harness : pages::testing::AreaFixture
                                              QStringLiteral("/inventory/today")));
         window.setCentralWidget(page);
         window.show();
-        settle();
+        // The low-stock rows come after the page's first frame.
+        pages::testing::settle();
     }
 
     [[nodiscard]] QString figure(int index) const

@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 
 #include <cmath>
 
@@ -332,6 +333,63 @@ TEST(OnHandFigure, TheUnitIsAWordAfterItsFigure)
     OnHandFigure alone;
     alone.setValue(QStringLiteral("12 kg"), false, QString());
     EXPECT_TRUE(alone.unitText()->isHidden());
+}
+
+// A page sets a section's count on each of its updates; the header was made again every time,
+// its parts shown anew in a shown page.
+TEST(DashSectionHeader, TheSameCountKeepsTheHeaderAndANewOneShowsIt)
+{
+    QWidget host;
+    auto *header = new DashSectionHeader(QStringLiteral("Low stock"), &host);
+    header->setCount(QStringLiteral("3"));
+    host.show();
+    QApplication::processEvents();
+    const auto badge = [header] { return header->findChild<DashBadge *>(); };
+    // Guarded: a badge made anew could take the freed one's address.
+    const QPointer<DashBadge> first = badge();
+    ASSERT_FALSE(first.isNull());
+    header->setCount(QStringLiteral("3"));
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(badge(), first.data());
+    header->setCount(QStringLiteral("4"));
+    ASSERT_NE(badge(), nullptr);
+    EXPECT_EQ(badge()->label(), QStringLiteral("4"));
+    header->setCount(QString());
+    EXPECT_EQ(badge(), nullptr);
+}
+
+// A parent without a layout (a table row) places the figure from its hint right after giving it
+// a value; the hint answered the value before, so a longer figure was cut ("1,…" for 1,370 ml).
+TEST(OnHandFigure, ItsHintFollowsANewValueAtOnce)
+{
+    const QString unit = QStringLiteral("ml");
+    const struct
+    {
+        const char *name;
+        QString before;
+        QString after;
+    } cases[] = {
+        {"from nothing", QString(), QStringLiteral("1,370")},
+        {"short to long", QStringLiteral("5"), QStringLiteral("1,370,000")},
+        {"long to short", QStringLiteral("1,370,000"), QStringLiteral("7")},
+    };
+    for (const bool shown : {false, true}) {
+        for (const auto &row : cases) {
+            SCOPED_TRACE(std::string(shown ? "shown " : "hidden ") + row.name);
+            QWidget host;
+            auto *figure = new OnHandFigure(&host);
+            figure->setValue(dashFigure(row.before), false, QString(), unit);
+            host.resize(400, 80);
+            if (shown) {
+                host.show();
+                QApplication::processEvents();
+            }
+            (void)figure->sizeHint();
+            figure->setValue(dashFigure(row.after), false, QString(), unit);
+            EXPECT_EQ(figure->sizeHint().width(),
+                      int(OnHandFigure::lineWidth(dashFigure(row.after), unit)));
+        }
+    }
 }
 
 // Without a meta-object of its own the figure shared QWidget's, so a lookup by its type took
