@@ -6,7 +6,7 @@
 #pragma once
 
 #include "menu/data/studio_drafts.h"
-#include "menu/studio_paced.h"
+#include "pages/row_pacer.h"
 
 #include "api/client/menu_groups.h"
 #include "platform/provider_container.h"
@@ -100,7 +100,7 @@ private:
     kit::DashButton *m_newGroup;
     QList<Card> m_cards;
     QPointer<QWidget> m_more;
-    StudioRowPacer m_pacer;
+    pages::RowPacer m_pacer;
 };
 
 } // namespace velto::menu

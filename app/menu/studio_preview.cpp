@@ -1,8 +1,8 @@
 #include "menu/studio_preview.h"
 
 #include "menu/menu_controls.h"
-#include "menu/studio_paced.h"
 #include "menu/studio_sections.h"
+#include "pages/row_pacer.h"
 
 #include "pages/paced_timer.h"
 

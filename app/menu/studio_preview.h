@@ -5,7 +5,7 @@
 #pragma once
 
 #include "menu/data/studio_preview.h"
-#include "menu/studio_paced.h"
+#include "pages/row_pacer.h"
 
 #include "api/client/menu_studio.h"
 #include "platform/provider_container.h"
@@ -99,7 +99,7 @@ private:
     QLabel *m_error = nullptr;
     // The answer's rows still to make, the next at the back.
     std::vector<std::function<void()>> m_resultPieces;
-    StudioRowPacer m_resultPacer;
+    pages::RowPacer m_resultPacer;
 };
 
 } // namespace velto::menu

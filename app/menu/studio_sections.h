@@ -6,7 +6,7 @@
 #pragma once
 
 #include "menu/data/studio_drafts.h"
-#include "menu/studio_paced.h"
+#include "pages/row_pacer.h"
 
 #include "api/client/inventory_catalog.h"
 #include "api/client/menu.h"
@@ -256,7 +256,7 @@ private:
     QPointer<QWidget> m_more;
     // The row to take the focus once made (an added one), none at -1.
     int m_focusRow = -1;
-    StudioRowPacer m_pacer;
+    pages::RowPacer m_pacer;
 };
 
 } // namespace velto::menu

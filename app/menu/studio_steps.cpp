@@ -1,8 +1,8 @@
 #include "menu/studio_steps.h"
 
 #include "menu/data/studio_steps.h"
-#include "menu/studio_paced.h"
 #include "menu/studio_sections.h"
+#include "pages/row_pacer.h"
 
 #include "pages/dialog_frame.h"
 #include "state/errors/request_error.h"

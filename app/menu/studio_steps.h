@@ -5,7 +5,7 @@
 #pragma once
 
 #include "menu/data/studio_drafts.h"
-#include "menu/studio_paced.h"
+#include "pages/row_pacer.h"
 
 #include "api/client/recipes.h"
 #include "platform/provider_container.h"
@@ -126,7 +126,7 @@ private:
     kit::DashButton *m_custom;
     QList<Card> m_cards;
     QPointer<QWidget> m_more;
-    StudioRowPacer m_pacer;
+    pages::RowPacer m_pacer;
 };
 
 // The library of presets as a modal dialog (768 wide); it finishes with the chosen step as a

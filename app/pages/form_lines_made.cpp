@@ -3,6 +3,7 @@
 #include "pages/form_lines.h"
 
 #include "pages/form_lines_row.h"
+#include "pages/paced_timer.h"
 
 #include "platform/widgets/turn_clock.h"
 
@@ -19,10 +20,6 @@ namespace velto::pages {
 using namespace formlines;
 
 namespace {
-
-// What one stretch of the UI thread spends making rows, the lines inside lines' too; the rest
-// come in the turns after, so the window's next frame does not wait on them.
-constexpr std::chrono::milliseconds kRowsBudget{5};
 
 int g_making = 0;
 QElapsedTimer g_makingSince;

@@ -14,6 +14,10 @@ namespace velto::pages {
 // The short pause a paced piece waits for: long enough for the loop to wait once.
 inline constexpr std::chrono::milliseconds kRestPause{2};
 
+// What one run of the UI thread spends making a list's rows; the rest come in the runs after
+// (pages/row_pacer.h, the form host's lines).
+inline constexpr std::chrono::milliseconds kRowsBudget{5};
+
 // Runs `then` (on `owner`, and never after it) when `timer` fires after the loop has rested; a
 // timer that fires while the loop is still busy is started again, a few times at most, so a loop
 // that never rests still gets the work. Outside the app's turn clock (tests, tools) it runs as the

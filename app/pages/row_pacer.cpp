@@ -1,4 +1,4 @@
-#include "menu/studio_paced.h"
+#include "pages/row_pacer.h"
 
 #include "pages/paced_timer.h"
 #include "platform/widgets/turn_clock.h"
@@ -6,32 +6,25 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-namespace velto::menu {
+namespace velto::pages {
 
-namespace {
-
-// What one run spends making a section's rows, as the form host's lines spend on theirs.
-constexpr std::chrono::milliseconds kRowsBudget{5};
-
-} // namespace
-
-StudioRowPacer::StudioRowPacer(QObject *owner, std::function<bool()> makeNext)
+RowPacer::RowPacer(QObject *owner, std::function<bool()> makeNext)
     : m_makeNext(std::move(makeNext))
     , m_timer(new QTimer(owner))
 {
     m_timer->setSingleShot(true);
-    m_timer->setInterval(pages::kRestPause);
-    pages::pacedOn(m_timer, owner, [this] { make(false); });
+    m_timer->setInterval(kRestPause);
+    pacedOn(m_timer, owner, [this] { make(false); });
 }
 
-void StudioRowPacer::run()
+void RowPacer::run()
 {
     m_pending = true;
     m_timer->stop();
     make(false);
 }
 
-void StudioRowPacer::finish()
+void RowPacer::finish()
 {
     if (!m_pending)
         return;
@@ -39,13 +32,13 @@ void StudioRowPacer::finish()
     make(true);
 }
 
-void StudioRowPacer::stop()
+void RowPacer::stop()
 {
     m_pending = false;
     m_timer->stop();
 }
 
-void StudioRowPacer::make(bool all)
+void RowPacer::make(bool all)
 {
     bool made = false;
     while (m_pending) {
@@ -63,4 +56,4 @@ void StudioRowPacer::make(bool all)
     }
 }
 
-} // namespace velto::menu
+} // namespace velto::pages

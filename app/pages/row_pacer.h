@@ -1,8 +1,8 @@
-// The rows of a studio section made a few a turn: as many as the run so far leaves room for in
-// a stretch's budget, the rest in the runs after the loop has rested (pages/paced_timer.h), so a
-// section of many rows (or one whose rows are dear to make and lay out) never holds the window
-// past a frame. Outside the app's turn clock (tests, tools) a run reads as just begun and every
-// row comes at once.
+// A list's rows made a few a turn: as many as the run so far leaves room for in the rows' budget
+// (`kRowsBudget`), the rest in the runs after the loop has rested (pages/paced_timer.h), so a
+// list of many rows (or of rows dear to make and lay out) never holds the window past a frame.
+// The form host's lines make theirs within the same budget (pages/form_lines_made.cpp). Outside the
+// app's turn clock (tests, tools) a run reads as just begun and every row comes at once.
 #pragma once
 
 #include <QObject>
@@ -12,13 +12,13 @@
 
 class QTimer;
 
-namespace velto::menu {
+namespace velto::pages {
 
-class StudioRowPacer
+class RowPacer
 {
 public:
     // `makeNext` makes the next row still to come and answers whether more are left after it.
-    StudioRowPacer(QObject *owner, std::function<bool()> makeNext);
+    RowPacer(QObject *owner, std::function<bool()> makeNext);
 
     // Makes rows within the budget (at least one), the rest after rests.
     void run();
@@ -39,4 +39,4 @@ private:
     std::chrono::nanoseconds m_lastRow{0};
 };
 
-} // namespace velto::menu
+} // namespace velto::pages
