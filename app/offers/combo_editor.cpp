@@ -25,7 +25,6 @@
 #include "state/scope/state.h"
 
 #include <QCoroTask>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -45,6 +44,26 @@ QScrollArea *comboScroller(QWidget *content)
     return scroll;
 }
 
+// The editor's column: tells the editor the width it is about to lay out before anything inside is
+// placed, so the columns are chosen for that width at the first layout as at each resize.
+class WidthFirstLayout : public QVBoxLayout
+{
+public:
+    WidthFirstLayout(QWidget *parent, std::function<void(int)> given)
+        : QVBoxLayout(parent)
+        , m_given(std::move(given))
+    {}
+
+    void setGeometry(const QRect &rect) override
+    {
+        m_given(rect.width());
+        QVBoxLayout::setGeometry(rect);
+    }
+
+private:
+    std::function<void(int)> m_given;
+};
+
 } // namespace
 
 ComboEditor::ComboEditor(platform::ProviderContainer &container,
@@ -58,7 +77,10 @@ ComboEditor::ComboEditor(platform::ProviderContainer &container,
     , m_menu(std::make_shared<MenuOptions>())
 {
     setObjectName(QStringLiteral("combo-editor"));
-    m_layout = new QVBoxLayout(this);
+    m_layout = new WidthFirstLayout(this, [this](int width) {
+        m_givenWidth = width;
+        arrange();
+    });
     m_layout->setContentsMargins(0, 0, 0, 0);
     apply();
 }
@@ -306,32 +328,38 @@ void ComboEditor::refreshHeader()
     static_cast<QHBoxLayout *>(m_pills->layout())->addStretch(1);
 }
 
-void ComboEditor::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    arrange();
-}
-
 void ComboEditor::arrange(bool rebuilt)
 {
     if (!m_scaffold || !m_form)
         return;
-    const bool wide = width() >= kWideBreak;
-    // A rebuilt form holds the price check in neither column yet.
-    if (rebuilt || wide != m_wide) {
-        m_wide = wide;
-        m_sideScroll->setVisible(wide);
-        auto *sideColumn = static_cast<QVBoxLayout *>(m_sideScroll->widget()->layout());
-        ComboPriceCheck *check = m_form->priceCheck();
-        if (wide) {
-            m_form->holdPriceCheck(false);
-            sideColumn->insertWidget(0, check);
-        } else {
-            sideColumn->removeWidget(check);
-            m_form->holdPriceCheck(true);
+    ComboPriceCheck *check = m_form->priceCheck();
+    if (rebuilt)
+        m_placed = false;
+    // A page is made before it is placed: until the editor is given its width the price check
+    // waits, hidden, in neither column, so that no layout is spent on a guess.
+    if (m_givenWidth < 0) {
+        if (!m_placed) {
+            m_sideScroll->hide();
+            check->hide();
+            check->setParent(m_sideScroll->widget());
         }
-        check->show();
+        return;
     }
+    const bool wide = m_givenWidth >= kWideBreak;
+    if (m_placed && wide == m_wide)
+        return;
+    m_placed = true;
+    m_wide = wide;
+    m_sideScroll->setVisible(wide);
+    auto *sideColumn = static_cast<QVBoxLayout *>(m_sideScroll->widget()->layout());
+    if (wide) {
+        m_form->holdPriceCheck(false);
+        sideColumn->insertWidget(0, check);
+    } else {
+        sideColumn->removeWidget(check);
+        m_form->holdPriceCheck(true);
+    }
+    check->show();
 }
 
 void ComboEditor::remove()

@@ -166,9 +166,6 @@ public:
     // Whether the price check stands beside the sections.
     [[nodiscard]] bool wide() const { return m_wide; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void apply();
     // Answers whether it made the form (for other words or rights).
@@ -179,6 +176,8 @@ private:
     void buildLoadError(std::exception_ptr error, bool retrying);
     void setFrame(QWidget *frame);
     void refreshHeader();
+    // Places the price check for the width the editor was given last (a rebuilt form holds it in
+    // neither column yet).
     void arrange(bool rebuilt = false);
     [[nodiscard]] QString backPath() const;
     // Answers whether the menu changed.
@@ -204,6 +203,9 @@ private:
     kit::DashButton *m_delete = nullptr;
     QScrollArea *m_mainScroll = nullptr;
     QScrollArea *m_sideScroll = nullptr;
+    // The width the editor's layout was last given; none before its first layout.
+    int m_givenWidth = -1;
+    bool m_placed = false;
     bool m_wide = false;
 };
 

@@ -1279,6 +1279,73 @@ TEST(ComboEditorTest, ThePriceCheckMovesBesideTheSectionsAt1024)
     }
 }
 
+// The editor's width and columns each time it is given a size, and where the price check stood
+// each time it was: beside the sections (in a scroll area of its own) or among them.
+class Arrangements : public QObject
+{
+public:
+    Arrangements(ComboEditor *editor, QWidget *check)
+        : m_editor(editor)
+        , m_check(check)
+    {
+        editor->installEventFilter(this);
+        check->installEventFilter(this);
+    }
+
+    std::vector<std::pair<int, bool>> editorSizes;
+    std::vector<bool> checkBeside;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Resize)
+            return false;
+        if (watched == m_editor)
+            editorSizes.emplace_back(m_editor->width(), m_editor->wide());
+        else
+            checkBeside.push_back(kit::enclosingScrollArea(m_check)
+                                  != kit::enclosingScrollArea(m_editor->comboForm()));
+        return false;
+    }
+
+private:
+    ComboEditor *m_editor;
+    QWidget *m_check;
+};
+
+// Made before it is placed, as a route's page is, the editor chose its columns from its default
+// width and moved the price check on its first layout.
+TEST(ComboEditorTest, TheEditorIsLaidOutForItsWidthFromTheFirstLayoutAndFollowsResizes)
+{
+    for (const auto &[width, wide] : {std::pair{1280, true}, std::pair{700, false}}) {
+        SCOPED_TRACE(width);
+        EditorHarness h(QStringLiteral("new"));
+        h.window.resize(width, 800);
+        h.page = new ComboEditorPage(*h.container, h.navigator, h.id);
+        ComboEditor *editor = h.page->editor();
+        ASSERT_TRUE(editor && editor->comboForm());
+        Arrangements seen(editor, editor->comboForm()->priceCheck());
+        h.window.setCentralWidget(h.page);
+        h.window.show();
+        settle();
+        ASSERT_FALSE(seen.editorSizes.empty());
+        ASSERT_FALSE(seen.checkBeside.empty());
+        EXPECT_EQ(seen.editorSizes.front(), std::pair(width, wide));
+        EXPECT_EQ(seen.checkBeside.front(), wide);
+        EXPECT_EQ(editor->wide(), wide);
+
+        // Across the break and back, each size finds its columns already chosen.
+        const int other = wide ? 700 : 1280;
+        for (const int to : {other, width}) {
+            h.window.resize(to, 800);
+            settle();
+            EXPECT_EQ(seen.editorSizes.back(), std::pair(to, to >= ComboEditor::kWideBreak));
+            EXPECT_EQ(seen.checkBeside.back(), to >= ComboEditor::kWideBreak) << to;
+            EXPECT_TRUE(editor->comboForm()->priceCheck()->isVisibleTo(editor)) << to;
+        }
+    }
+}
+
 // The floating save bar stood over the sections' scrollbar where the two columns meet.
 TEST(ComboEditorTest, TheSaveBarLeavesTheSectionsScrollbarClear)
 {
