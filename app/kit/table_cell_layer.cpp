@@ -111,8 +111,7 @@ public:
     CellLayerWidget(QWidget *parent, std::function<void()> onRequest)
         : QWidget(parent)
         , m_onRequest(std::move(onRequest))
-    {
-    }
+    {}
 
 protected:
     bool event(QEvent *event) override
