@@ -344,19 +344,28 @@ void DashTableCellLayer::placeIfCellsChanged()
     // A placing under way measures the cells itself; a layer not on screen is placed when shown.
     if (m_placing || !m_placed || !m_layer->isVisible())
         return;
+    // Only the boxes move: the rows in view and their binds are what the last placing left, so
+    // nothing is shown, hidden or bound here (this runs inside the layer's own show).
     const Frame frame = this->frame();
+    bool moved = false;
+    std::vector<QRect> boxes;
     for (const Source &source : sources()) {
         const auto it = m_columns.find(source.key);
         if (it == m_columns.end())
             continue;
-        for (const Slot &slot : it->second.inUse) {
-            if (cellBox(frame, source, slot.position, slot.widget) == slot.box)
-                continue;
-            m_placed.reset();
-            place(false);
-            return;
+        for (Slot &slot : it->second.inUse) {
+            const QRect box = cellBox(frame, source, slot.position, slot.widget);
+            if (box != slot.box) {
+                slot.box = box;
+                slot.widget->setGeometry(box);
+                moved = true;
+            }
+            boxes.push_back(box);
         }
     }
+    if (moved)
+        m_layer->setMask(layerMask(boxes, m_grid.m_table->m_framed, m_grid.viewport()->size(),
+                                   DashTableGrid::kHeaderHeight));
 }
 
 void DashTableCellLayer::placeNow(bool rebind)

@@ -85,8 +85,8 @@ private:
         bool operator==(const Placed &) const = default;
     };
     void placeNow(bool rebind);
-    // Places the cells again when one in view would now take another box than its last placing
-    // gave it (its text or fonts changed after it was placed).
+    // Moves the cells in view that would now take another box than their last placing gave them
+    // (a text or fonts changed after it), and the mask with them.
     void placeIfCellsChanged();
     [[nodiscard]] std::vector<Source> sources() const;
     [[nodiscard]] Frame frame() const;
