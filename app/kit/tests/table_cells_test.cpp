@@ -1239,7 +1239,7 @@ TEST(TableCells, AFigureWhoseTextChangesAfterPlacingIsPlacedAgain)
                 EXPECT_GE(now.left(), start + velto::design::VeltoSpace::lg - 1);
                 EXPECT_LE(now.right(), start + column.width() - velto::design::VeltoSpace::lg);
                 EXPECT_EQ(now.top(), placed.top());
-                EXPECT_TRUE(grid->cellLayer()->mask().contains(now));
+                EXPECT_TRUE(QRegion(now).subtracted(grid->cellLayer()->mask()).isEmpty());
                 // The rows whose text did not change stay where they were.
                 EXPECT_EQ(grid->cellWidget(1, "figure")->geometry(), neighbour);
             }
