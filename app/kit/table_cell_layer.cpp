@@ -113,11 +113,15 @@ public:
         , m_onRequest(std::move(onRequest))
     {}
 
+    // The cell layer goes before its widget (the grid's member before the grid's children).
+    void forget() { m_onRequest = nullptr; }
+
 protected:
     bool event(QEvent *event) override
     {
         const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            && m_onRequest)
             m_onRequest();
         return handled;
     }
@@ -137,6 +141,11 @@ DashTableCellLayer::DashTableCellLayer(DashTableGrid &grid)
     m_layer->setObjectName("dashTableCells");
     m_layer->setAttribute(Qt::WA_NoSystemBackground);
     m_layer->hide();
+}
+
+DashTableCellLayer::~DashTableCellLayer()
+{
+    static_cast<CellLayerWidget *>(m_layer)->forget();
 }
 
 QWidget *DashTableCellLayer::widget(int position, const QString &key) const

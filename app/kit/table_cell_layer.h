@@ -29,6 +29,9 @@ class DashTableCellLayer
 public:
     // The layer goes into the grid's viewport, hidden until rows have cell widgets.
     explicit DashTableCellLayer(DashTableGrid &grid);
+    ~DashTableCellLayer();
+    DashTableCellLayer(const DashTableCellLayer &) = delete;
+    DashTableCellLayer &operator=(const DashTableCellLayer &) = delete;
 
     [[nodiscard]] QWidget *layer() const { return m_layer; }
     // The widget in view at a shown-row position for a column key ("" for the actions cell), or
