@@ -102,6 +102,34 @@ QRegion layerMask(const std::vector<QRect> &boxes, bool framed, QSize view, int 
     return mask.isEmpty() ? QRegion(0, 0, 1, 1) : mask;
 }
 
+// The layer has no layout: a cell that asks for more room after it was placed (a value set after
+// its bind, fonts that settle later) posts the layer a layout request, which Qt merges into one a
+// turn. A cell that changed while the table was hidden asks nothing; the layer's show looks too.
+class CellLayerWidget final : public QWidget
+{
+public:
+    CellLayerWidget(QWidget *parent, std::function<void()> onRequest)
+        : QWidget(parent)
+        , m_onRequest(std::move(onRequest))
+    {}
+
+    // The cell layer goes before its widget (the grid's member before the grid's children).
+    void forget() { m_onRequest = nullptr; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QWidget::event(event);
+        if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            && m_onRequest)
+            m_onRequest();
+        return handled;
+    }
+
+private:
+    std::function<void()> m_onRequest;
+};
+
 } // namespace
 
 DashTableCellLayer::DashTableCellLayer(DashTableGrid &grid)
@@ -109,10 +137,15 @@ DashTableCellLayer::DashTableCellLayer(DashTableGrid &grid)
 {
     // Under the sticky header, so rows scrolling up are cut at its bottom edge; the layer's mask
     // leaves the space between widgets to the painted rows.
-    m_layer = new QWidget(grid.viewport());
+    m_layer = new CellLayerWidget(grid.viewport(), [this] { placeIfCellsChanged(); });
     m_layer->setObjectName("dashTableCells");
     m_layer->setAttribute(Qt::WA_NoSystemBackground);
     m_layer->hide();
+}
+
+DashTableCellLayer::~DashTableCellLayer()
+{
+    static_cast<CellLayerWidget *>(m_layer)->forget();
 }
 
 QWidget *DashTableCellLayer::widget(int position, const QString &key) const
@@ -258,19 +291,8 @@ DashTableCellLayer::Placed DashTableCellLayer::placedAt(std::vector<QRectF> colu
     return placed;
 }
 
-void DashTableCellLayer::placeNow(bool rebind)
+std::vector<DashTableCellLayer::Source> DashTableCellLayer::sources() const
 {
-    constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
-    constexpr int kRowHeight = DashTableGrid::kRowHeight;
-    constexpr int kRowPitch = DashTableGrid::kRowPitch;
-    struct Source
-    {
-        QString key;
-        const std::function<QWidget *(QWidget *)> *create;
-        const std::function<void(QWidget *, int, const DashCellContext &)> *bind;
-        QRectF logical;
-        bool actions;
-    };
     std::vector<Source> sources;
     for (std::size_t i = 0; i < m_grid.m_visible.size(); ++i)
         if (m_grid.m_visible[i]->createCell && m_grid.m_visible[i]->bindCell)
@@ -282,6 +304,83 @@ void DashTableCellLayer::placeNow(bool rebind)
             {QString(), &m_grid.m_table->m_actionsCreate, &m_grid.m_table->m_actionsBind,
              QRectF(m_grid.m_widths.total - VeltoSpace::md - width, 0, width, 0), true});
     }
+    return sources;
+}
+
+DashTableCellLayer::Frame DashTableCellLayer::frame() const
+{
+    Frame frame;
+    frame.rightToLeft = m_grid.layoutDirection() == Qt::RightToLeft;
+    frame.viewWidth = m_grid.viewport()->width();
+    frame.width = std::max(double(frame.viewWidth), m_grid.m_widths.total);
+    const double scrollX = m_grid.horizontalScrollBar()->value();
+    frame.x0 = frame.rightToLeft ? -(frame.width - frame.viewWidth - scrollX) : -scrollX;
+    frame.scrollY = m_grid.verticalScrollBar()->value();
+    return frame;
+}
+
+QRect DashTableCellLayer::cellBox(const Frame &frame, const Source &source, int position,
+                                  QWidget *widget) const
+{
+    constexpr int kRowHeight = DashTableGrid::kRowHeight;
+    constexpr int kRowPitch = DashTableGrid::kRowPitch;
+    // The painted cells' padding; the actions cell takes its slot.
+    const double pad = source.actions ? 0 : VeltoSpace::lg;
+    const double cellWidth = std::max(0.0, source.logical.width() - 2 * pad);
+    const double start = source.logical.left() + pad;
+    const double left
+        = frame.rightToLeft ? frame.x0 + frame.width - start - cellWidth : frame.x0 + start;
+    const double top = position * kRowPitch - frame.scrollY + VeltoSpace::md;
+    const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
+    const DashAlign align = source.actions ? DashAlign::End : alignOf(source.key);
+    // Widgets keep their own width and take the column's alignment; an expanding one fills.
+    const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
+    const int height = layerCellHeight(widget, w);
+    double x = left;
+    const bool toRight = (align == DashAlign::End) != frame.rightToLeft;
+    if (align == DashAlign::Center)
+        x = left + (cellWidth - w) / 2.0;
+    else if (toRight)
+        x = left + cellWidth - w;
+    return QRect(int(std::round(x)),
+                 int(std::round(top + (kRowHeight - 2 * VeltoSpace::md - height) / 2.0)), w,
+                 height);
+}
+
+void DashTableCellLayer::placeIfCellsChanged()
+{
+    // A placing under way measures the cells itself; a layer not on screen is placed when shown.
+    if (m_placing || !m_placed || !m_layer->isVisible())
+        return;
+    // Only the boxes move: the rows in view and their binds are what the last placing left, so
+    // nothing is shown, hidden or bound here (this runs inside the layer's own show).
+    const Frame frame = this->frame();
+    bool moved = false;
+    std::vector<QRect> boxes;
+    for (const Source &source : sources()) {
+        const auto it = m_columns.find(source.key);
+        if (it == m_columns.end())
+            continue;
+        for (Slot &slot : it->second.inUse) {
+            const QRect box = cellBox(frame, source, slot.position, slot.widget);
+            if (box != slot.box) {
+                slot.box = box;
+                slot.widget->setGeometry(box);
+                moved = true;
+            }
+            boxes.push_back(box);
+        }
+    }
+    if (moved)
+        m_layer->setMask(layerMask(boxes, m_grid.m_table->m_framed, m_grid.viewport()->size(),
+                                   DashTableGrid::kHeaderHeight));
+}
+
+void DashTableCellLayer::placeNow(bool rebind)
+{
+    constexpr int kHeaderHeight = DashTableGrid::kHeaderHeight;
+    const std::vector<Source> sources = this->sources();
     std::vector<QString> live;
     for (const Source &source : sources)
         live.push_back(source.key);
@@ -323,11 +422,9 @@ void DashTableCellLayer::placeNow(bool rebind)
         m_layer->hide();
         showAfter = true;
     }
-    const bool rtl = m_grid.layoutDirection() == Qt::RightToLeft;
+    const Frame frame = this->frame();
+    const bool rtl = frame.rightToLeft;
     const design::VeltoColors &c = design::VeltoColors::of(&m_grid);
-    const double width = std::max(double(viewWidth), m_grid.m_widths.total);
-    const double scrollX = m_grid.horizontalScrollBar()->value();
-    const double x0 = rtl ? -(width - viewWidth - scrollX) : -scrollX;
     std::vector<QRect> boxes;
     for (const Source &source : sources) {
         Column &column = m_columns[source.key];
@@ -346,17 +443,18 @@ void DashTableCellLayer::placeNow(bool rebind)
             const auto found
                 = std::find_if(column.inUse.begin(), column.inUse.end(),
                                [position](const Slot &slot) { return slot.position == position; });
-            QWidget *widget = nullptr;
+            Slot *slot = nullptr;
             const int row = m_grid.m_table->m_shown[std::size_t(position)];
             if (found != column.inUse.end()) {
-                widget = found->widget;
+                slot = &*found;
                 if (rebind) {
                     (*source.bind)(
-                        widget, row,
+                        slot->widget, row,
                         DashCellContext{rtl, m_grid.m_table->isActiveRow(row), false, &c});
-                    showAddedWidgets(widget);
+                    showAddedWidgets(slot->widget);
                 }
             } else {
+                QWidget *widget = nullptr;
                 if (!column.pool.empty()) {
                     widget = column.pool.back();
                     column.pool.pop_back();
@@ -366,37 +464,18 @@ void DashTableCellLayer::placeNow(bool rebind)
                         continue;
                     widget->setParent(m_layer);
                 }
-                column.inUse.push_back({position, widget});
+                slot = &column.inUse.emplace_back(Slot{position, widget, {}});
                 const bool active = m_grid.m_table->isActiveRow(row);
                 (*source.bind)(widget, row, DashCellContext{rtl, active, false, &c});
                 showAddedWidgets(widget);
             }
-            // The painted cells' padding; the actions cell takes its slot.
-            const double pad = source.actions ? 0 : VeltoSpace::lg;
-            const double cellWidth = std::max(0.0, source.logical.width() - 2 * pad);
-            const double start = source.logical.left() + pad;
-            const double left = rtl ? x0 + width - start - cellWidth : x0 + start;
-            const double top = position * kRowPitch - scrollY + VeltoSpace::md;
-            const int wanted = std::min(int(cellWidth), std::max(widget->sizeHint().width(), 0));
-            const DashAlign align = source.actions ? DashAlign::End : alignOf(source.key);
-            // Widgets keep their own width and take the column's alignment; an expanding one fills.
-            const bool fill = widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
-            const int w = fill || wanted <= 0 ? int(cellWidth) : wanted;
-            const int height = layerCellHeight(widget, w);
-            double x = left;
-            const bool toRight = (align == DashAlign::End) != rtl;
-            if (align == DashAlign::Center)
-                x = left + (cellWidth - w) / 2.0;
-            else if (toRight)
-                x = left + cellWidth - w;
-            const QRect geometry(
-                int(std::round(x)),
-                int(std::round(top + (kRowHeight - 2 * VeltoSpace::md - height) / 2.0)), w, height);
-            if (widget->geometry() != geometry)
-                widget->setGeometry(geometry);
+            QWidget *widget = slot->widget;
+            slot->box = cellBox(frame, source, position, widget);
+            if (widget->geometry() != slot->box)
+                widget->setGeometry(slot->box);
             if (!widget->isVisible())
                 widget->show();
-            boxes.push_back(geometry);
+            boxes.push_back(slot->box);
         }
     }
     m_layer->setMask(layerMask(boxes, m_grid.m_table->m_framed,

@@ -3,12 +3,14 @@
 // in a layer under the sticky header. Widgets exist only for rows the window shows; rows that
 // leave the view give theirs to a pool per column, from which new rows take them.
 
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
 
 #include <cstddef>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -20,12 +22,16 @@ namespace velto::kit {
 
 class DashTableGrid;
 enum class DashAlign;
+struct DashCellContext;
 
 class DashTableCellLayer
 {
 public:
     // The layer goes into the grid's viewport, hidden until rows have cell widgets.
     explicit DashTableCellLayer(DashTableGrid &grid);
+    ~DashTableCellLayer();
+    DashTableCellLayer(const DashTableCellLayer &) = delete;
+    DashTableCellLayer &operator=(const DashTableCellLayer &) = delete;
 
     [[nodiscard]] QWidget *layer() const { return m_layer; }
     // The widget in view at a shown-row position for a column key ("" for the actions cell), or
@@ -42,6 +48,26 @@ private:
     {
         int position = -1;
         QWidget *widget = nullptr;
+        // Where the last placing put it, from its hint then.
+        QRect box;
+    };
+    // A column of cell widgets (or the actions cell) and its rectangle in the grid's columns.
+    struct Source
+    {
+        QString key;
+        const std::function<QWidget *(QWidget *)> *create;
+        const std::function<void(QWidget *, int, const DashCellContext &)> *bind;
+        QRectF logical;
+        bool actions;
+    };
+    // The grid's scroll and direction the cells' boxes are reckoned in.
+    struct Frame
+    {
+        bool rightToLeft = false;
+        int viewWidth = 0;
+        double width = 0;
+        double x0 = 0;
+        int scrollY = 0;
     };
     struct Column
     {
@@ -62,6 +88,14 @@ private:
         bool operator==(const Placed &) const = default;
     };
     void placeNow(bool rebind);
+    // Moves the cells in view that would now take another box than their last placing gave them
+    // (a text or fonts changed after it), and the mask with them.
+    void placeIfCellsChanged();
+    [[nodiscard]] std::vector<Source> sources() const;
+    [[nodiscard]] Frame frame() const;
+    // The box in the layer of `widget` in column `source` at shown-row `position`, from its hint.
+    [[nodiscard]] QRect cellBox(const Frame &frame, const Source &source, int position,
+                                QWidget *widget) const;
     // The first and last shown-row positions the window shows of the grid (last < first: none).
     [[nodiscard]] std::pair<int, int> rowsInView(int scrollY, int count) const;
     // What a placing of rows `first` to `last` over the cell columns' rectangles stands on now.

@@ -1137,3 +1137,110 @@ TEST(TableCells, TextsShowWholeOnTwoLinesAtTheirTwoLineWidth)
         EXPECT_TRUE(lines->shownLines().back().endsWith(QChar(0x2026)));
     }
 }
+
+// A figure cell whose text changes after it was placed (a value set after its bind, a figure that
+// settles later) is placed again at its new width, at the column's end, the next turn: grown, it
+// is not cut; shrunk, it is not left wide; changed while the table was hidden, it is placed when
+// the table shows. A text longer than the column stays inside it. A plain label asks the layer
+// for room itself; a label in a cell's layout asks through that layout.
+TEST(TableCells, AFigureWhoseTextChangesAfterPlacingIsPlacedAgain)
+{
+    const QString shortText = QStringLiteral("7");
+    const QString longText = QStringLiteral("1,370,000 ml");
+    const QString overlong = QStringLiteral("1,370,000,000,000,000,000,000 ml");
+    struct Case
+    {
+        const char *name;
+        QString before;
+        QString after;
+        bool whileHidden;
+    };
+    const Case cases[] = {
+        {"grows", shortText, longText, false},
+        {"shrinks", longText, shortText, false},
+        {"grows while hidden", shortText, longText, true},
+        {"shrinks while hidden", longText, shortText, true},
+        {"outgrows its column", shortText, overlong, false},
+    };
+    constexpr int kColumnWidth = 160;
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+        for (const bool nested : {false, true})
+            for (const Case &test : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << test.name << (direction == Qt::LeftToRight ? " ltr" : " rtl")
+                             << (nested ? " in a layout" : " label"));
+                QWidget window;
+                window.setLayoutDirection(direction);
+                window.resize(900, 600);
+                auto *table = new DashDataTable(&window);
+                table->setGeometry(0, 0, 900, 600);
+                DashColumn name;
+                name.key = "name";
+                name.label = "Name";
+                name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+                DashColumn figure;
+                figure.key = "figure";
+                figure.label = "On hand";
+                figure.width = kColumnWidth;
+                figure.align = DashAlign::End;
+                figure.createCell = [nested](QWidget *parent) -> QWidget * {
+                    if (!nested)
+                        return new QLabel(parent);
+                    auto *cell = new QWidget(parent);
+                    auto *line = new QHBoxLayout(cell);
+                    line->setContentsMargins(0, 0, 0, 0);
+                    line->addWidget(new QLabel(cell));
+                    return cell;
+                };
+                const QString before = test.before;
+                figure.bindCell = [before](QWidget *cell, int, const DashCellContext &) {
+                    auto *label = qobject_cast<QLabel *>(cell);
+                    (label ? label : cell->findChild<QLabel *>())->setText(before);
+                };
+                table->setColumns({name, figure});
+                table->setLoadMore(DashLoadMore{false, false, {}, {}});
+                table->setRows(5, [](int row) { return row; });
+                window.show();
+                QApplication::processEvents();
+                DashTableGrid *grid = table->grid();
+                QWidget *cell = grid->cellWidget(2, "figure");
+                ASSERT_NE(cell, nullptr);
+                auto *label = qobject_cast<QLabel *>(cell);
+                label = label ? label : cell->findChild<QLabel *>();
+                ASSERT_NE(label, nullptr);
+                const QRect placed = cell->geometry();
+                const QRect neighbour = grid->cellWidget(1, "figure")->geometry();
+
+                if (test.whileHidden)
+                    window.hide();
+                label->setText(test.after);
+                QApplication::processEvents();
+                if (test.whileHidden) {
+                    window.show();
+                    QApplication::processEvents();
+                }
+                QApplication::processEvents();
+
+                const QRectF column = grid->columnRect(1);
+                const int cellWidth = int(column.width()) - 2 * velto::design::VeltoSpace::lg;
+                const int wanted = std::min(cell->sizeHint().width(), cellWidth);
+                EXPECT_EQ(cell->width(), wanted);
+                if (test.after != overlong) {
+                    EXPECT_GE(label->width(), label->sizeHint().width());
+                }
+                // Still at the column's end, in its row, and inside the layer's mask.
+                const double viewWidth = grid->viewport()->width();
+                const double start = direction == Qt::LeftToRight
+                                         ? column.left()
+                                         : viewWidth - column.left() - column.width();
+                const QRect now = cell->geometry();
+                EXPECT_EQ(direction == Qt::LeftToRight ? now.right() : now.left(),
+                          direction == Qt::LeftToRight ? placed.right() : placed.left());
+                EXPECT_GE(now.left(), start + velto::design::VeltoSpace::lg - 1);
+                EXPECT_LE(now.right(), start + column.width() - velto::design::VeltoSpace::lg);
+                EXPECT_EQ(now.top(), placed.top());
+                EXPECT_TRUE(QRegion(now).subtracted(grid->cellLayer()->mask()).isEmpty());
+                // The rows whose text did not change stay where they were.
+                EXPECT_EQ(grid->cellWidget(1, "figure")->geometry(), neighbour);
+            }
+}
