@@ -54,7 +54,9 @@ std::vector<QFont> monoFallbackFonts()
                                      DashType::monoMedium().withSize(12),
                                      DashType::monoMedium().withSize(14),
                                      DashType::monoStrong().withSize(14),
-                                     DashType::monoStrong().withSize(16)};
+                                     DashType::monoStrong().withSize(16),
+                                     // First drawn by home's trend, in its first frame.
+                                     DashType::chartAxis()};
     std::vector<QFont> fonts;
     for (const VeltoTextStyle &style : styles) {
         const QFont font = style.font();
