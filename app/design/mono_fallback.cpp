@@ -42,6 +42,7 @@ void resolveOne(const QFont &font)
 
 std::vector<QFont> monoFallbackFonts()
 {
+    // The chart axis among them: home's trend draws it in the page's first frame.
     const VeltoTextStyle styles[] = {VeltoType::num(),
                                      VeltoType::numLg(),
                                      VeltoType::numXl(),
@@ -55,7 +56,6 @@ std::vector<QFont> monoFallbackFonts()
                                      DashType::monoMedium().withSize(14),
                                      DashType::monoStrong().withSize(14),
                                      DashType::monoStrong().withSize(16),
-                                     // First drawn by home's trend, in its first frame.
                                      DashType::chartAxis()};
     std::vector<QFont> fonts;
     for (const VeltoTextStyle &style : styles) {
