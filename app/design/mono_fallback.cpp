@@ -42,6 +42,7 @@ void resolveOne(const QFont &font)
 
 std::vector<QFont> monoFallbackFonts()
 {
+    // The chart axis among them: home's trend draws it in the page's first frame.
     const VeltoTextStyle styles[] = {VeltoType::num(),
                                      VeltoType::numLg(),
                                      VeltoType::numXl(),
@@ -54,7 +55,8 @@ std::vector<QFont> monoFallbackFonts()
                                      DashType::monoMedium().withSize(12),
                                      DashType::monoMedium().withSize(14),
                                      DashType::monoStrong().withSize(14),
-                                     DashType::monoStrong().withSize(16)};
+                                     DashType::monoStrong().withSize(16),
+                                     DashType::chartAxis()};
     std::vector<QFont> fonts;
     for (const VeltoTextStyle &style : styles) {
         const QFont font = style.font();

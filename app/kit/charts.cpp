@@ -521,18 +521,6 @@ void DashLineChart::changeEvent(QEvent *event)
         rebuild();
 }
 
-namespace {
-
-design::VeltoTextStyle axisStyle()
-{
-    design::VeltoTextStyle style
-        = design::DashType::tableHeader().withLetterSpacing(0).withWeight(400);
-    style.mono = true;
-    return style;
-}
-
-} // namespace
-
 LineChartData DashLineChart::description() const
 {
     const design::VeltoColors &c = design::VeltoColors::of(this);
@@ -565,7 +553,7 @@ LineChartData DashLineChart::description() const
     data.grid.color = c.divider;
     data.grid.width = 1;
     data.grid.dash = {3, 3};
-    const QFont font = axisStyle().font();
+    const QFont font = design::DashType::chartAxis().font();
     ChartAxisTitles value;
     value.show = true;
     value.reserved = m_axisWidth;
@@ -658,7 +646,7 @@ void DashLineChart::rebuild()
     m_ticks = dashNiceTicks(lo, hi);
     const double plotWidth = std::max(width() - m_axisWidth, 0.0);
     if (plotWidth != m_shownFor) {
-        m_shown = dashThinLabels(m_labels, axisStyle().font(), plotWidth);
+        m_shown = dashThinLabels(m_labels, design::DashType::chartAxis().font(), plotWidth);
         m_shownFor = plotWidth;
     }
     m_view->setAnimationMs(int(design::DashMotion::of(320ms).count()));

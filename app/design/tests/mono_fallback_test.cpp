@@ -42,8 +42,9 @@ TEST(MonoFallback, OnceResolvedArabicInAMonoStyleAsksTheSystemForNoFace)
     resolveMonoFallbacks();
     ASSERT_EQ(resolvedMonoFallbacks(), monoFallbackFonts().size());
     // The styles as the kit makes them: held fonts and fresh ones of the same request alike.
-    const VeltoTextStyle styles[] = {DashType::mono(), DashType::monoMedium().withSize(12),
-                                     VeltoType::numXl(), DashType::monoStrong().withSize(16)};
+    const VeltoTextStyle styles[]
+        = {DashType::mono(), DashType::monoMedium().withSize(12), VeltoType::numXl(),
+           DashType::monoStrong().withSize(16), DashType::chartAxis()};
     font_test::resetFontMatches();
     for (const VeltoTextStyle &style : styles)
         for (const QString &text : kArabicFigures)

@@ -120,6 +120,12 @@ VELTO_STYLE(
     DashType, tableHeader,
     VeltoType::labelSm().withLetterSpacing(VeltoType::labelSm().size * 0.06).withHeight(1.2))
 
+VELTO_STYLE(DashType, chartAxis, [] {
+    VeltoTextStyle style = DashType::tableHeader().withLetterSpacing(0).withWeight(400);
+    style.mono = true;
+    return style;
+}())
+
 #undef VELTO_STYLE
 
 VeltoTextStyle DashType::statFigure(double size)

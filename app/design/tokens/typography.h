@@ -68,6 +68,8 @@ struct DashType
     static const VeltoTextStyle &paneTitle();
     static const VeltoTextStyle &sectionTitle();
     static const VeltoTextStyle &tableHeader();
+    // A chart's axis labels: the table header's size, plain weight, no letter spacing.
+    static const VeltoTextStyle &chartAxis();
     // numXl at the given size, weight 600, letter spacing −0.025 × size, height 1.0.
     static VeltoTextStyle statFigure(double size);
 };
