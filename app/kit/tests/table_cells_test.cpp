@@ -35,6 +35,16 @@ using namespace velto::kit;
 
 namespace {
 
+// The plain first column most tables here lead with: "Row <n>".
+DashColumn rowNames()
+{
+    DashColumn name;
+    name.key = "name";
+    name.label = "Name";
+    name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+    return name;
+}
+
 // A page that scrolls as a whole, holding a table at its full height.
 struct ScrollingPage
 {
@@ -78,10 +88,7 @@ struct CellHarness
         table = new DashDataTable(&window);
         table->setGeometry(0, 0, 900, 600);
         enabled.assign(std::size_t(count), false);
-        DashColumn name;
-        name.key = "name";
-        name.label = "Name";
-        name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+        const DashColumn name = rowNames();
         DashColumn on;
         on.key = "on";
         on.label = "On";
@@ -285,10 +292,7 @@ TEST(TableCells, RowsRebindUnderAFocusedCellKeepTheFocusAndThePageStill)
 {
     ScrollingPage page;
     DashDataTable *table = page.table;
-    DashColumn name;
-    name.key = "name";
-    name.label = "Name";
-    name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+    const DashColumn name = rowNames();
     table->setColumns({name});
     table->setActionsCell(
         [](QWidget *parent) {
@@ -570,10 +574,7 @@ TEST(TableCells, WidgetsABindAddsToAShownCellTakeTheirHeight)
     window.resize(900, 600);
     auto *table = new DashDataTable(&window);
     table->setGeometry(0, 0, 900, 600);
-    DashColumn name;
-    name.key = "name";
-    name.label = "Name";
-    name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+    const DashColumn name = rowNames();
     DashColumn status;
     status.key = "status";
     status.label = "Status";
@@ -946,10 +947,7 @@ TEST(TablePhoneCards, NoCardIsMadeBeforeTheWindowPicksTheLayout)
         auto *page = new QWidget;
         auto *table = new DashDataTable;
         (new QVBoxLayout(page))->addWidget(table);
-        DashColumn name;
-        name.key = "name";
-        name.label = "Name";
-        name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+        const DashColumn name = rowNames();
         table->setColumns({name});
         table->setPhoneCard([&made](int row) {
             ++made;
@@ -977,10 +975,7 @@ TEST(TableCells, ARowsButtonsStandWholeInsideTheirRow)
     window.resize(800, 400);
     auto *table = new DashDataTable(&window);
     table->setGeometry(0, 0, 800, 400);
-    DashColumn name;
-    name.key = "name";
-    name.label = "Name";
-    name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+    const DashColumn name = rowNames();
     DashColumn actions;
     actions.key = "actions";
     actions.minWidth = 120;
@@ -1174,10 +1169,7 @@ TEST(TableCells, AFigureWhoseTextChangesAfterPlacingIsPlacedAgain)
                 window.resize(900, 600);
                 auto *table = new DashDataTable(&window);
                 table->setGeometry(0, 0, 900, 600);
-                DashColumn name;
-                name.key = "name";
-                name.label = "Name";
-                name.value = [](int row) { return QStringLiteral("Row %1").arg(row); };
+                const DashColumn name = rowNames();
                 DashColumn figure;
                 figure.key = "figure";
                 figure.label = "On hand";
