@@ -59,6 +59,20 @@ QCoro::Task<void> awaitConfirm(DashOverlayRoute *route, std::optional<QVariant> 
     *out = co_await dashRouteResult(route);
 }
 
+// Counts the paints of the widget it is installed on.
+class OverlayPaintFilter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(Overlays, DialogTrapsFocusAndEscapeDismisses)
@@ -229,18 +243,6 @@ TEST(Overlays, SidePanelFillsAPhoneOnlyWhenAskedTo)
 // paint the barrier and the shadows under it again; a dialog, with its round corners, does.
 TEST(Overlays, ARepaintInsideASidePanelLeavesTheBarrierUnderIt)
 {
-    class PaintCount : public QObject
-    {
-    public:
-        int paints = 0;
-
-    protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    };
     velto::design::DashMotion::setReduced(true);
     for (const bool panel : {true, false}) {
         SCOPED_TRACE(panel ? "panel" : "dialog");
@@ -258,7 +260,7 @@ TEST(Overlays, ARepaintInsideASidePanelLeavesTheBarrierUnderIt)
         ASSERT_TRUE(inside);
         for (int i = 0; i < 20; ++i)
             QApplication::processEvents();
-        PaintCount barrier;
+        OverlayPaintFilter barrier;
         w.layer()->top()->installEventFilter(&barrier);
         inside->update();
         for (int i = 0; i < 20; ++i)
@@ -272,18 +274,6 @@ TEST(Overlays, ARepaintInsideASidePanelLeavesTheBarrierUnderIt)
 // path is not painted again for every frame of the slide.
 TEST(Overlays, ASlidingPanelLeavesThePageAwayFromItsPathUnpainted)
 {
-    class PaintCount : public QObject
-    {
-    public:
-        int paints = 0;
-
-    protected:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            paints += event->type() == QEvent::Paint ? 1 : 0;
-            return false;
-        }
-    };
     OverlayWindow w(1200);
     auto *far = new QWidget(&w.window);
     far->setGeometry(0, 0, 300, 300);
@@ -302,9 +292,9 @@ TEST(Overlays, ASlidingPanelLeavesThePageAwayFromItsPathUnpainted)
     entry->transition()->setCurrentTime(0);
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents();
-    PaintCount page;
+    OverlayPaintFilter page;
     far->installEventFilter(&page);
-    PaintCount barrier;
+    OverlayPaintFilter barrier;
     entry->installEventFilter(&barrier);
     for (const int at : {80, 160, 240, 320}) {
         entry->transition()->setCurrentTime(at);

@@ -106,6 +106,15 @@ struct PricingHarness : testing::MenuFixture
         page = new PricingPage(*container);
         show(page);
     }
+    // The latte opened, a price that reads in its regular cell and one that does not ("1,2") in
+    // its large one.
+    void typeAnUnreadableLarge()
+    {
+        page->toggle(latte);
+        settle();
+        type(kInStore, regular, QStringLiteral("40"));
+        type(kInStore, large, QStringLiteral("1,2"));
+    }
     void type(const PricingColumn &column, const QString &target, const QString &text)
     {
         QLineEdit *edit = priceEdit(column, target);
@@ -329,10 +338,7 @@ TEST(PricingPage, ACellTakesOnlyWhatCanBecomeAPrice)
 TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
 {
     PricingHarness h;
-    h.page->toggle(h.latte);
-    settle();
-    h.type(kInStore, h.regular, QStringLiteral("40"));
-    h.type(kInStore, h.large, QStringLiteral("1,2"));
+    h.typeAnUnreadableLarge();
     h.page->form()->save();
     settle();
     EXPECT_TRUE(h.puts().isEmpty());
@@ -357,10 +363,7 @@ TEST(PricingPage, AnUnreadablePriceStopsTheWholeSaveNamingItsItem)
 TEST(PricingPage, TheFirstUnreadablePriceTakesTheKeyboard)
 {
     PricingHarness h;
-    h.page->toggle(h.latte);
-    settle();
-    h.type(kInStore, h.regular, QStringLiteral("40"));
-    h.type(kInStore, h.large, QStringLiteral("1,2"));
+    h.typeAnUnreadableLarge();
     PricingCellControl *large = h.page->cell(pricingCellKey(kInStore, h.large));
     ASSERT_TRUE(large);
     // The keyboard is elsewhere when the save is asked for.
@@ -379,10 +382,7 @@ TEST(PricingPage, TheFirstUnreadablePriceTakesTheKeyboard)
 TEST(PricingPage, ASecondPressOnTheSameRefusedPricesSaysNothingNew)
 {
     PricingHarness h;
-    h.page->toggle(h.latte);
-    settle();
-    h.type(kInStore, h.regular, QStringLiteral("40"));
-    h.type(kInStore, h.large, QStringLiteral("1,2"));
+    h.typeAnUnreadableLarge();
     PricingCellControl *large = h.page->cell(pricingCellKey(kInStore, h.large));
     ASSERT_TRUE(large);
     h.page->unsavedBar()->saveButton()->activate();
