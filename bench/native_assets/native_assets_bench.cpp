@@ -5,8 +5,9 @@
 // and the rows by one prepared insert in one transaction. Medians over the iterations;
 // unpack_vs_bare is the walk's time over the bare loop's (target: at most 1.3).
 // peak_extra_bytes is the most the walk's own allocations (operator new) held above what was held
-// when it started, next to entry_bytes (target: at most one entry) and the bare loop's own
-// (its list of rows); the bundle itself is never copied.
+// when it started, next to entry_bytes and the bare loop's own (its list of rows, as the walk's
+// report lists the stored hashes): target at most the bare loop's and one entry more, so the
+// bundle is never copied and no more than one entry is held at a time.
 // VELTO_BENCH_DIR puts the folders elsewhere (default: /dev/shm when writable, else the
 // temporary folder).
 #include "common/benchmarks.h"
@@ -223,7 +224,11 @@ void UnpackNextToBareLoop(benchmark::State &state)
                   median(unpack_ms) / median(bare_ms));
     state.SetLabel(label);
     g_targets.hold(median(unpack_ms) / median(bare_ms) <= 1.3, "unpack_vs_bare");
-    g_targets.hold(*std::max_element(peaks.begin(), peaks.end()) <= double(kEntryBytes),
+    // Both sides hold their list of 2,000 stored hashes (the report the walk returns); beyond it
+    // the walk may hold one entry.
+    g_targets.hold(*std::max_element(peaks.begin(), peaks.end())
+                       <= *std::max_element(bare_peaks.begin(), bare_peaks.end())
+                              + double(kEntryBytes),
                    "peak_extra_bytes");
 }
 BENCHMARK(UnpackNextToBareLoop)->Unit(benchmark::kMillisecond)->Iterations(7);
