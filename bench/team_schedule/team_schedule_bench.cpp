@@ -658,8 +658,8 @@ int main(int argc, char **argv)
                     kTargetRatio);
     }
     for (std::size_t at = 1; at < all.size(); ++at)
-        std::printf("  flat in staff: grid first paint at %d people / at %d %.2fx (target: as "
-                    "the painted widget's, %.2fx)\n",
+        std::printf("  growth in staff: grid first paint at %d people / at %d %.2fx (the "
+                    "painted widget's: %.2fx)\n",
                     all[at].first, all[0].first,
                     all[at].second.grid.median() / all[0].second.grid.median(),
                     all[at].second.painted.median() / all[0].second.painted.median());
