@@ -387,7 +387,8 @@ void BM_MarginLedger(benchmark::State &state)
 BENCHMARK(BM_MarginLedger)->Arg(0)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Each answer's growth from 30 days to 365 beside the orders'.
-void printGrowth()
+// Whether every report grew within its target.
+bool printGrowth()
 {
     const Window month = windowOf(false);
     const Window year = windowOf(true);
@@ -395,6 +396,7 @@ void printGrowth()
                           / double(std::max<std::size_t>(
                               1, service(false).ordersIn(millisOf(month.from), millisOf(kTo))));
     std::printf("mock_reports growth from 30 days to 365: the orders %.1fx\n", orders);
+    bool met = true;
     for (const char *what : {"sales", "branch comparison", "daily sales series", "items combined",
                              "tellers", "margin ledger"}) {
         const auto &medians = servedMedians();
@@ -406,7 +408,12 @@ void printGrowth()
         std::printf("mock_reports growth of %s through the service: %.1fx, %.2f x the orders' "
                     "(target <= 1.3)\n",
                     what, grown, grown / orders);
+        if (grown / orders > 1.3) {
+            std::fprintf(stderr, "mock_reports: target missed: growth of %s\n", what);
+            met = false;
+        }
     }
+    return met;
 }
 
 } // namespace
@@ -415,6 +422,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int status = velto::bench::runBenchmarks(argc, argv);
-    printGrowth();
-    return status;
+    const bool grew = printGrowth();
+    return status != 0 ? status : (grew ? 0 : 1);
 }

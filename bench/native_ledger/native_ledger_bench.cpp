@@ -16,6 +16,8 @@
 #include "core/ledger/summary.h"
 #include "core/store/store.h"
 
+#include "common/benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <SQLiteCpp/Statement.h>
@@ -31,6 +33,9 @@
 #include <vector>
 
 namespace {
+
+// The printed targets; a miss fails the program.
+velto::bench::Targets g_targets("native_ledger");
 
 namespace json = boost::json;
 using velto::core::Store;
@@ -266,6 +271,7 @@ void FoldFeedPageNextToBareInsert(benchmark::State &state)
     state.counters["bare_insert_ms"] = bench_median(bare_ms);
     state.counters["fold_ms"] = bench_median(fold_ms);
     state.counters["fold_vs_bare"] = bench_median(fold_ms) / bench_median(bare_ms);
+    g_targets.hold(bench_median(fold_ms) / bench_median(bare_ms) <= 3, "fold_vs_bare");
 }
 BENCHMARK(FoldFeedPageNextToBareInsert)
     ->Unit(benchmark::kMillisecond)
@@ -348,9 +354,14 @@ void TillSummaryNextToBareSum(benchmark::State &state)
     state.counters["bare_sum_ms"] = bench_median(bare_ms);
     state.counters["summary_ms"] = bench_median(summary_ms);
     state.counters["summary_vs_bare"] = bench_median(summary_ms) / bench_median(bare_ms);
+    g_targets.hold(bench_median(summary_ms) / bench_median(bare_ms) <= 2, "summary_vs_bare");
 }
 BENCHMARK(TillSummaryNextToBareSum)->Unit(benchmark::kMillisecond)->Iterations(21)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
+}

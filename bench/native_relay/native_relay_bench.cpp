@@ -33,6 +33,9 @@
 
 namespace {
 
+// The printed targets; a miss fails the program.
+velto::bench::Targets g_targets("native_relay");
+
 constexpr int kRequests = 1000;
 
 // The header lines the relay's requests carry (its scope, token, user agent, client and device),
@@ -288,6 +291,7 @@ void Interleaved(benchmark::State &state)
     state.counters["client_ms"] = median_of(client_ms);
     state.counters["bare_ms"] = median_of(bare_ms);
     state.counters["relay_x"] = median_of(relay_x);
+    g_targets.hold(median_of(relay_x) <= 1.3, "relay_x");
     state.counters["client_x"] = median_of(client_x);
     // No rate of its own: one over the three loops' requests together would describe none of
     // them.
@@ -305,5 +309,6 @@ BENCHMARK(Interleaved)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    return velto::bench::runBenchmarks(argc, argv);
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
 }

@@ -21,6 +21,8 @@
 #include "core/sync/pull_answer.h"
 #include "core/sync/rows.h"
 
+#include "common/benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <SQLiteCpp/Statement.h>
@@ -39,6 +41,9 @@
 #include <vector>
 
 namespace {
+
+// The printed targets; a miss fails the program.
+velto::bench::Targets g_targets("native_sync");
 
 using velto::core::Store;
 using Clock = std::chrono::steady_clock;
@@ -183,6 +188,7 @@ void SnapshotPagesNextToBareInsert(benchmark::State &state)
     state.counters["bare_insert_ms"] = sync_median(bare_ms);
     state.counters["apply_ms"] = sync_median(apply_ms);
     state.counters["apply_vs_bare"] = sync_median(apply_ms) / sync_median(bare_ms);
+    g_targets.hold(sync_median(apply_ms) / sync_median(bare_ms) <= 2, "apply_vs_bare");
     state.counters["heap_growth_kib"] = sync_median(growth);
 }
 BENCHMARK(SnapshotPagesNextToBareInsert)
@@ -192,4 +198,8 @@ BENCHMARK(SnapshotPagesNextToBareInsert)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const int checks = velto::bench::runBenchmarks(argc, argv);
+    return checks != 0 ? checks : g_targets.exitCode();
+}
