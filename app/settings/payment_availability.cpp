@@ -109,19 +109,18 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle, bool narrow,
     header->setSpacing(8);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *titleLabel
+    m_titleLabel
         = plainLabel(this, deviceStyle ? design::DashType::mono() : design::DashType::bodyStrong());
-    titleLabel->setObjectName(QStringLiteral("allow-title"));
-    titleLabel->setText(m_title);
-    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_titleLabel->setObjectName(QStringLiteral("allow-title"));
+    m_titleLabel->setText(m_title);
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A device's code reads left to right whatever the language.
     if (deviceStyle)
-        titleLabel->setLayoutDirection(Qt::LeftToRight);
-    else
-        kit::dashKeepAtStart(titleLabel);
+        m_titleLabel->setLayoutDirection(Qt::LeftToRight);
     m_count = plainLabel(this, design::DashType::small());
     m_count->setObjectName(QStringLiteral("allow-count"));
     setMuted(m_count);
-    names->addWidget(titleLabel);
+    names->addWidget(m_titleLabel);
     names->addWidget(m_count);
     header->addLayout(names, 1);
     m_restrictText = plainLabel(this, design::DashType::small());
@@ -193,6 +192,11 @@ void AllowListCard::show(const api::AllowList &stored, const QList<PaymentMethod
     if (!m_seeded) {
         m_draft = AllowListDraft(stored);
         m_seeded = true;
+        // Placed in the tab by now: its title and labels stand at the tab's reading edge whatever
+        // their script (a Latin name, a device's code, in an Arabic card). The tab makes new
+        // cards when its language changes.
+        m_start = Qt::AlignVCenter | kit::dashStartEdge(layoutDirection());
+        m_titleLabel->setAlignment(m_start);
     } else {
         m_draft.reload(stored);
     }
@@ -240,9 +244,7 @@ void AllowListCard::rebuildChoices()
             refresh();
         });
         auto *label = plainLabel(m_choices, design::DashType::body());
-        // At the reading edge whatever the label's script (a Latin name in an Arabic card); the
-        // tab makes new cards when its language changes.
-        label->setAlignment(Qt::AlignVCenter | kit::dashStartEdge(layoutDirection()));
+        label->setAlignment(m_start);
         label->setText(option.label);
         // Long labels give way rather than widen the card past its column.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -72,6 +72,8 @@ private:
     bool m_busy = false;
     bool m_readOnly = false;
     state::Translator m_t;
+    Qt::Alignment m_start = Qt::AlignVCenter | Qt::AlignLeading;
+    QLabel *m_titleLabel = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_restrictText = nullptr;
     kit::DashSwitch *m_switch = nullptr;

@@ -557,8 +557,8 @@ TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
     }
 }
 
-// A Latin name in an Arabic card stood at the card's far side (a label lines up by its text);
-// a phone's window listed the methods two a line in a card too narrow for them.
+// A Latin name or a device's code in an Arabic card stood at the card's far side (a label lines
+// up by its text); a phone's window listed the methods two a line in a card too narrow for them.
 TEST(PaymentMethodsPageTest, AvailabilityCardsReadFromTheirStartEdge)
 {
     struct Row
@@ -596,6 +596,12 @@ TEST(PaymentMethodsPageTest, AvailabilityCardsReadFromTheirStartEdge)
         ASSERT_TRUE(title);
         EXPECT_EQ(title->text(), QStringLiteral("Nour"));
         EXPECT_EQ(edge(title), row.start);
+        AllowListCard *device = tab->card(QStringLiteral("device-d1"));
+        ASSERT_TRUE(device);
+        auto *code = device->findChild<QLabel *>(QStringLiteral("allow-title"));
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->text(), QStringLiteral("T1 · Counter 1"));
+        EXPECT_EQ(edge(code), row.start);
         // Talabat Cash has no Arabic label: it shows in English in either language.
         const QLabel *latin = nullptr;
         for (const QLabel *label : teller->findChildren<QLabel *>())
