@@ -5,6 +5,8 @@
 #include "kit/buttons.h"
 #include "kit/controls.h"
 #include "kit/display.h"
+#include "kit/foundation/l10n.h"
+#include "kit/foundation/styled_label.h"
 #include "kit/toast.h"
 #include "platform/future.h"
 #include "state/authz/state.h"
@@ -32,12 +34,18 @@ constexpr int kTwoCards = 800;
 constexpr int kPlaceholderHeight = 112;
 constexpr int kChoiceHeight = 44;
 
+// The kit's label: it shapes its text once for every width a layout pass asks.
 QLabel *plainLabel(QWidget *parent, const design::VeltoTextStyle &style)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(style.font());
-    return label;
+    return kit::plainStyledLabel(QString(), style, parent);
+}
+
+// Shows or hides without asking a widget already so to lay itself out again: a hidden card's
+// choices would otherwise lay out their ticks at a size they never show at.
+void showIf(QWidget *widget, bool shown)
+{
+    if (widget->isHidden() == shown)
+        widget->setVisible(shown);
 }
 
 void setMuted(QLabel *label, bool error = false)
@@ -47,24 +55,6 @@ void setMuted(QLabel *label, bool error = false)
     palette.setColor(QPalette::WindowText, error ? c.danger : c.textMuted);
     label->setPalette(palette);
 }
-
-// The bordered card behind each allow list.
-class PaymentMethodCardFrame : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const design::VeltoColors &c = design::VeltoColors::of(this);
-        painter.setPen(QPen(c.border, 1));
-        painter.setBrush(c.surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-};
 
 QWidget *placeholderBlocks(int count, const QString &name)
 {
@@ -99,45 +89,44 @@ QString deviceTitle(const api::Device &device)
 
 } // namespace
 
-AllowListCard::AllowListCard(QString title, bool deviceStyle,
+AllowListCard::AllowListCard(QString title, bool deviceStyle, bool narrow,
                              std::function<void(api::AllowList)> save, QWidget *parent)
     : QWidget(parent)
     , m_title(std::move(title))
     , m_deviceStyle(deviceStyle)
     , m_onSave(std::move(save))
-    , m_inset(parent && parent->window()->width() < kWideCard ? 16 : 20)
+    , m_narrow(narrow)
     , m_t(state::Translator(std::make_shared<state::Strings>(state::StringTables{}),
                             QStringLiteral("en")))
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new PaymentMethodCardFrame(this);
-    outer->addWidget(frame);
-    auto *column = new QVBoxLayout(frame);
+    // The card draws its own border: no frame widget and layout of its own per card.
+    auto *column = new QVBoxLayout(this);
     column->setSpacing(12);
-    column->setContentsMargins(m_inset, m_inset, m_inset, m_inset);
+    const int inset = m_narrow ? 16 : 20;
+    column->setContentsMargins(inset, inset, inset, inset);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    auto *titleLabel = plainLabel(frame, deviceStyle ? design::DashType::mono()
-                                                     : design::DashType::bodyStrong());
-    titleLabel->setObjectName(QStringLiteral("allow-title"));
-    titleLabel->setText(m_title);
-    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_titleLabel
+        = plainLabel(this, deviceStyle ? design::DashType::mono() : design::DashType::bodyStrong());
+    m_titleLabel->setObjectName(QStringLiteral("allow-title"));
+    m_titleLabel->setText(m_title);
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A device's code reads left to right whatever the language.
     if (deviceStyle)
-        titleLabel->setLayoutDirection(Qt::LeftToRight);
-    m_count = plainLabel(frame, design::DashType::small());
+        m_titleLabel->setLayoutDirection(Qt::LeftToRight);
+    m_count = plainLabel(this, design::DashType::small());
     m_count->setObjectName(QStringLiteral("allow-count"));
     setMuted(m_count);
-    names->addWidget(titleLabel);
+    names->addWidget(m_titleLabel);
     names->addWidget(m_count);
     header->addLayout(names, 1);
-    m_restrictText = plainLabel(frame, design::DashType::small());
+    m_restrictText = plainLabel(this, design::DashType::small());
     m_restrictText->setObjectName(QStringLiteral("allow-restrict-label"));
     header->addWidget(m_restrictText);
-    m_switch = new kit::DashSwitch(frame);
+    m_switch = new kit::DashSwitch(this);
     m_switch->setObjectName(QStringLiteral("allow-restrict"));
     m_switch->setOnChanged([this](bool on) {
         m_draft.setRestricted(on);
@@ -146,22 +135,24 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle,
     header->addWidget(m_switch);
     column->addLayout(header);
 
-    m_choices = new QWidget(frame);
+    m_choices = new QWidget(this);
     m_choices->setObjectName(QStringLiteral("allow-choices"));
     m_choiceGrid = new QGridLayout(m_choices);
     m_choiceGrid->setContentsMargins(0, 0, 0, 0);
     m_choiceGrid->setSpacing(8);
     column->addWidget(m_choices);
 
-    m_error = plainLabel(frame, design::DashType::small());
+    m_error = plainLabel(this, design::DashType::small());
     m_error->setObjectName(QStringLiteral("allow-error"));
     m_error->setWordWrap(true);
     setMuted(m_error, true);
+    m_error->hide();
     column->addWidget(m_error);
-    m_moved = plainLabel(frame, design::DashType::small());
+    m_moved = plainLabel(this, design::DashType::small());
     m_moved->setObjectName(QStringLiteral("allow-moved"));
     m_moved->setWordWrap(true);
     setMuted(m_moved);
+    m_moved->hide();
     column->addWidget(m_moved);
 
     m_save = new kit::DashButton;
@@ -177,11 +168,21 @@ AllowListCard::AllowListCard(QString title, bool deviceStyle,
     column->addWidget(m_save, 0, Qt::AlignTrailing);
 }
 
+void AllowListCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const design::VeltoColors &c = design::VeltoColors::of(this);
+    painter.setPen(QPen(c.border, 1));
+    painter.setBrush(c.surface);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
 kit::DashCheckbox *AllowListCard::choice(const QString &id) const
 {
-    for (const auto &[choiceId, box] : m_checks)
-        if (choiceId == id)
-            return box;
+    for (const Choice &each : m_checks)
+        if (each.id == id)
+            return each.box;
     return nullptr;
 }
 
@@ -191,6 +192,11 @@ void AllowListCard::show(const api::AllowList &stored, const QList<PaymentMethod
     if (!m_seeded) {
         m_draft = AllowListDraft(stored);
         m_seeded = true;
+        // Placed in the tab by now: its title and labels stand at the tab's reading edge whatever
+        // their script (a Latin name, a device's code, in an Arabic card). The tab makes new
+        // cards when its language changes.
+        m_start = Qt::AlignVCenter | kit::dashStartEdge(layoutDirection());
+        m_titleLabel->setAlignment(m_start);
     } else {
         m_draft.reload(stored);
     }
@@ -211,25 +217,25 @@ void AllowListCard::show(const api::AllowList &stored, const QList<PaymentMethod
 void AllowListCard::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    refresh();
+    // Before its first list the card has nothing to show: the list's own refresh follows.
+    if (m_seeded)
+        refresh();
 }
 
 void AllowListCard::rebuildChoices()
 {
-    // Each tick sits in its own row, label beside it: the row goes with it.
-    for (auto &[id, box] : m_checks)
-        delete box->parentWidget();
+    for (auto &[id, box, label] : m_checks) {
+        delete box;
+        delete label;
+    }
     m_checks.clear();
-    const bool twoColumns = width() >= kWideCard || window()->width() >= kWideCard;
+    // A tick and its label take two cells of the card's one grid, two methods a line while wide.
+    const int perLine = m_narrow ? 1 : 2;
+    for (int i = 0; i < perLine; ++i)
+        m_choiceGrid->setColumnStretch(2 * i + 1, 1);
     int index = 0;
     for (const PaymentMethodOption &option : m_options) {
-        // A row: the tick, then the method's label as plain text.
-        auto *row = new QWidget(m_choices);
-        row->setMinimumHeight(kChoiceHeight);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        auto *box = new kit::DashCheckbox(row);
+        auto *box = new kit::DashCheckbox(m_choices);
         box->setObjectName(QStringLiteral("allow-choice-") + option.id);
         box->setLabel(option.label);
         const QString id = option.id;
@@ -237,14 +243,17 @@ void AllowListCard::rebuildChoices()
             m_draft.setTicked(id, ticked);
             refresh();
         });
-        line->addWidget(box);
-        auto *label = plainLabel(row, design::DashType::body());
+        auto *label = plainLabel(m_choices, design::DashType::body());
+        label->setAlignment(m_start);
         label->setText(option.label);
         // Long labels give way rather than widen the card past its column.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        line->addWidget(label, 1);
-        m_choiceGrid->addWidget(row, twoColumns ? index / 2 : index, twoColumns ? index % 2 : 0);
-        m_checks.emplace_back(option.id, box);
+        const int line = index / perLine;
+        const int cell = 2 * (index % perLine);
+        m_choiceGrid->setRowMinimumHeight(line, kChoiceHeight);
+        m_choiceGrid->addWidget(box, line, cell);
+        m_choiceGrid->addWidget(label, line, cell + 1);
+        m_checks.push_back({option.id, box, label});
         ++index;
     }
 }
@@ -263,23 +272,25 @@ void AllowListCard::refresh()
                          ? m_t(QStringLiteral("settings.pm.availability.selectedCount"), counted)
                          : m_t(QStringLiteral("settings.pm.availability.inherits")));
     // The switch's name, whichever way it stands: its knob and the count say which.
-    m_restrictText->setText(m_t(QStringLiteral("settings.pm.availability.restrict")));
+    const QString restrictName = m_t(QStringLiteral("settings.pm.availability.restrict"));
+    m_restrictText->setText(restrictName);
     m_switch->setValue(restricted);
-    m_switch->setLabel(m_t(QStringLiteral("settings.pm.availability.restrict")));
+    if (m_switch->accessibleName() != restrictName)
+        m_switch->setLabel(restrictName);
     m_switch->setControlEnabled(!m_readOnly);
-    m_choices->setVisible(restricted);
-    for (const auto &[id, box] : m_checks) {
-        box->setValue(m_draft.ids().contains(id));
-        box->setControlEnabled(!m_readOnly);
+    showIf(m_choices, restricted);
+    for (const Choice &choice : m_checks) {
+        choice.box->setValue(m_draft.ids().contains(choice.id));
+        choice.box->setControlEnabled(!m_readOnly);
     }
     m_error->setText(m_t(QStringLiteral("settings.pm.availability.emptyList")));
-    m_error->setVisible(m_draft.invalid());
+    showIf(m_error, m_draft.invalid());
     m_moved->setText(m_t(QStringLiteral("settings.pm.availability.moved")));
-    m_moved->setVisible(m_draft.moved());
+    showIf(m_moved, m_draft.moved());
     m_save->setLabel(m_t(QStringLiteral("common.save")));
     m_save->setLoading(m_busy);
     m_save->setPressEnabled(m_draft.dirty() && !m_busy);
-    m_save->setVisible(!m_readOnly);
+    showIf(m_save, !m_readOnly);
 }
 
 PaymentAvailabilityTab::PaymentAvailabilityTab(QWidget *parent)
@@ -457,9 +468,9 @@ AllowListCard *PaymentAvailabilityTab::addCard(const QString &key, const QString
                                                PaymentMethodOwner owner, const QString &id,
                                                bool deviceStyle)
 {
-    auto *card = new AllowListCard(title, deviceStyle, [this, owner, id](api::AllowList list) {
-        save(owner, id, std::move(list));
-    });
+    auto *card = new AllowListCard(
+        title, deviceStyle, window()->width() < kWideCard,
+        [this, owner, id](api::AllowList list) { save(owner, id, std::move(list)); });
     card->setObjectName(QStringLiteral("allow-list-") + key);
     card->setReadOnly(!m_mayEdit);
     m_cards.insert(key, card);

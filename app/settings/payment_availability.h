@@ -33,8 +33,9 @@ namespace velto::settings {
 class AllowListCard : public QWidget
 {
 public:
-    AllowListCard(QString title, bool deviceStyle, std::function<void(api::AllowList)> save,
-                  QWidget *parent = nullptr);
+    // A narrow card (a phone's window) lists one method a line, with a slimmer inset.
+    AllowListCard(QString title, bool deviceStyle, bool narrow,
+                  std::function<void(api::AllowList)> save, QWidget *parent = nullptr);
 
     // The stored list (a reload keeps unsaved edits), the methods offered and whether a save of
     // the tab runs.
@@ -47,26 +48,38 @@ public:
     // A viewer who may not change the lists sees them without the controls to.
     void setReadOnly(bool readOnly);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void refresh();
     void rebuildChoices();
 
+    struct Choice
+    {
+        QString id;
+        kit::DashCheckbox *box;
+        QLabel *label;
+    };
+
     QString m_title;
     bool m_deviceStyle;
     std::function<void(api::AllowList)> m_onSave;
-    int m_inset;
+    bool m_narrow;
     AllowListDraft m_draft;
     bool m_seeded = false;
     QList<PaymentMethodOption> m_options;
     bool m_busy = false;
     bool m_readOnly = false;
     state::Translator m_t;
+    Qt::Alignment m_start = Qt::AlignVCenter | Qt::AlignLeading;
+    QLabel *m_titleLabel = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_restrictText = nullptr;
     kit::DashSwitch *m_switch = nullptr;
     QWidget *m_choices = nullptr;
     QGridLayout *m_choiceGrid = nullptr;
-    std::vector<std::pair<QString, kit::DashCheckbox *>> m_checks;
+    std::vector<Choice> m_checks;
     QLabel *m_error = nullptr;
     QLabel *m_moved = nullptr;
     kit::DashButton *m_save = nullptr;

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyle>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
@@ -553,6 +554,76 @@ TEST(PaymentMethodsPageTest, TheRestrictSwitchIsLabelledByWhatItDoes)
         auto *label = card->findChild<QLabel *>(QStringLiteral("allow-restrict-label"));
         ASSERT_TRUE(label);
         EXPECT_EQ(label->text(), t(QStringLiteral("settings.pm.availability.restrict")));
+    }
+}
+
+// A Latin name or a device's code in an Arabic card stood at the card's far side (a label lines
+// up by its text); a phone's window listed the methods two a line in a card too narrow for them.
+TEST(PaymentMethodsPageTest, AvailabilityCardsReadFromTheirStartEdge)
+{
+    struct Row
+    {
+        const char *language;
+        int width;
+        Qt::Alignment start;
+        bool twoALine;
+    };
+    const Row rows[] = {
+        {"en", 1280, Qt::AlignLeft, true},
+        {"ar", 1280, Qt::AlignRight, true},
+        {"ar", 420, Qt::AlignRight, false},
+    };
+    // Where QLabel draws its text: its alignment read in the text's own direction.
+    const auto edge = [](const QLabel *label) {
+        return QStyle::visualAlignment(label->text().isRightToLeft() ? Qt::RightToLeft
+                                                                     : Qt::LeftToRight,
+                                       label->alignment())
+               & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + std::to_string(row.width));
+        PaymentMethodsHarness h;
+        h.open(QString::fromLatin1(row.language), row.width);
+        h.page->setTab(PaymentMethodsTab::Availability);
+        settle();
+        auto *tab = h.find<PaymentAvailabilityTab>(QStringLiteral("pm-availability"));
+        ASSERT_TRUE(tab);
+        AllowListCard *teller = tab->card(QStringLiteral("user-u1"));
+        ASSERT_TRUE(teller);
+        teller->restrictSwitch()->activate();
+        settle();
+        auto *title = teller->findChild<QLabel *>(QStringLiteral("allow-title"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->text(), QStringLiteral("Nour"));
+        EXPECT_EQ(edge(title), row.start);
+        AllowListCard *device = tab->card(QStringLiteral("device-d1"));
+        ASSERT_TRUE(device);
+        auto *code = device->findChild<QLabel *>(QStringLiteral("allow-title"));
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->text(), QStringLiteral("T1 · Counter 1"));
+        EXPECT_EQ(edge(code), row.start);
+        // Talabat Cash has no Arabic label: it shows in English in either language.
+        const QLabel *latin = nullptr;
+        for (const QLabel *label : teller->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Talabat Cash"))
+                latin = label;
+        ASSERT_TRUE(latin);
+        EXPECT_TRUE(latin->isVisible());
+        EXPECT_EQ(edge(latin), row.start);
+
+        kit::DashCheckbox *first = teller->choice(QStringLiteral("m1"));
+        kit::DashCheckbox *second = teller->choice(QStringLiteral("m2"));
+        ASSERT_TRUE(first && second);
+        const QPoint a = first->mapTo(teller, QPoint());
+        const QPoint b = second->mapTo(teller, QPoint());
+        if (row.twoALine) {
+            EXPECT_EQ(b.y(), a.y());
+            // The second method of a line follows the first in the reading direction.
+            EXPECT_EQ(b.x() > a.x(), row.start == Qt::AlignLeft);
+        } else {
+            EXPECT_GT(b.y(), a.y());
+            EXPECT_EQ(b.x(), a.x());
+        }
     }
 }
 
