@@ -200,6 +200,8 @@ private:
     kit::DashPageScaffold *m_scaffold = nullptr;
     QPointer<ComboForm> m_form;
     QWidget *m_pills = nullptr;
+    // What the pills say, to make them again only when that changed.
+    QString m_pillsSignature;
     kit::DashButton *m_delete = nullptr;
     QScrollArea *m_mainScroll = nullptr;
     QScrollArea *m_sideScroll = nullptr;
