@@ -88,14 +88,13 @@ pages::FormHostSpec comboHost()
     return host;
 }
 
-pages::FormPageSpec comboPage(const state::Translator &t, bool isNew, bool canEdit)
+pages::FormPageSpec comboPage(const state::Translator &t, bool isNew)
 {
+    // The host's bar: there while something is unsaved or saving, and for a pause after a save.
     pages::FormPageSpec page;
     page.texts = {t(QStringLiteral("combos.unsaved")), t(QStringLiteral("combos.notSavedYet")),
                   t(QStringLiteral("combos.allSaved")), t(QStringLiteral("combos.discard")),
                   t(isNew ? QStringLiteral("combos.create") : QStringLiteral("common.save"))};
-    // An editor's bar always says where the combo stands; a reader has nothing to save.
-    page.style = canEdit ? kit::DashSaveBarStyle::Status : kit::DashSaveBarStyle::WhileDirty;
     return page;
 }
 
@@ -104,10 +103,8 @@ pages::FormPageSpec comboPage(const state::Translator &t, bool isNew, bool canEd
 ComboForm::ComboForm(platform::ProviderContainer &container,
                      std::shared_ptr<platform::widgets::PageNavigator> navigator, QString comboId,
                      std::shared_ptr<const MenuOptions> menu, bool canEdit, QWidget *parent)
-    : FormPage(
-        container, comboForm(), comboHost(),
-        comboPage(container.read(state::tProvider), comboId == QLatin1String("new"), canEdit),
-        parent)
+    : FormPage(container, comboForm(), comboHost(),
+               comboPage(container.read(state::tProvider), comboId == QLatin1String("new")), parent)
     , m_navigator(std::move(navigator))
     , m_comboId(std::move(comboId))
     , m_menu(std::move(menu))
@@ -274,6 +271,7 @@ void ComboForm::buildLines()
         pages::FormLinesSpec slotSpec
             = comboSlotLines(t, m_menu, m_container.read(state::formatProvider));
         slotSpec.startWidth = m_slotsBox->width();
+        slotSpec.rowsAfterFrame = true;
         m_slotLines = new pages::FormLines(*form(), slotKeys::slotList, t, std::move(slotSpec));
         place(m_slotsBox, slotKeys::slotList.name());
         setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
@@ -283,6 +281,7 @@ void ComboForm::buildLines()
     } else {
         pages::FormLinesSpec windows = saleWindowLines(t);
         windows.startWidth = m_windowsBox->width();
+        windows.rowsAfterFrame = true;
         m_windowLines
             = new pages::FormLines(*form(), saleWindowsKeys::windows, t, std::move(windows));
         place(m_windowsBox, saleWindowsKeys::windows.name());
