@@ -205,7 +205,8 @@ void FormPage::stateChanged()
     if (m_savedPause && (state.dirty || state.saving))
         m_savedPause->stop();
     m_bar->setState(state.isNew && shown, state.dirty && shown, state.saving && shown,
-                    shown ? state.message : std::nullopt, m_savedPause && m_savedPause->isActive());
+                    shown ? state.message : std::nullopt,
+                    m_savedPause && m_savedPause->isActive());
     if (state.saveHeld)
         m_bar->saveButton()->setEnabled(false);
     if (barFloatsElsewhere() && !isVisible())
