@@ -95,7 +95,6 @@ pages::FormPageSpec comboPage(const state::Translator &t, bool isNew)
     page.texts = {t(QStringLiteral("combos.unsaved")), t(QStringLiteral("combos.notSavedYet")),
                   t(QStringLiteral("combos.allSaved")), t(QStringLiteral("combos.discard")),
                   t(isNew ? QStringLiteral("combos.create") : QStringLiteral("common.save"))};
-    page.savedPause = true;
     return page;
 }
 

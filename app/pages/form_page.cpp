@@ -91,12 +91,10 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     if (page.bar) {
         m_bar = new kit::DashSaveBar(
             this, std::move(texts), [this] { discard(); }, [this] { save(); }, page.style);
-        if (page.savedPause && !m_barAfterFailure) {
-            m_savedPause = new QTimer(this);
-            m_savedPause->setSingleShot(true);
-            m_savedPause->setInterval(kSavedPause);
-            connect(m_savedPause, &QTimer::timeout, this, [this] { stateChanged(); });
-        }
+        m_savedPause = new QTimer(this);
+        m_savedPause->setSingleShot(true);
+        m_savedPause->setInterval(kSavedPause);
+        connect(m_savedPause, &QTimer::timeout, this, [this] { stateChanged(); });
     }
     stateChanged();
 }
@@ -202,20 +200,21 @@ void FormPage::stateChanged()
     // Saved as typed, the bar has nothing to offer until a save failed.
     const bool shown = !m_barAfterFailure || lastSaveFailed();
     // An edit after a save ends its pause.
-    if (m_savedPause && (state.dirty || state.saving))
+    if (state.dirty || state.saving)
         m_savedPause->stop();
     m_bar->setState(state.isNew && shown, state.dirty && shown, state.saving && shown,
                     shown ? state.message : std::nullopt,
-                    m_savedPause && m_savedPause->isActive());
+                    shown && !m_barAfterFailure && m_savedPause->isActive());
     if (state.saveHeld)
         m_bar->saveButton()->setEnabled(false);
     if (barFloatsElsewhere() && !isVisible())
         m_bar->hide();
 }
 
-void FormPage::saveWentThrough()
+void FormPage::wentThrough()
 {
-    if (m_savedPause)
+    // Told for a pause; a page saved as typed shows no bar for it.
+    if (m_savedPause && !m_barAfterFailure)
         m_savedPause->start();
 }
 

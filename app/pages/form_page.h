@@ -50,9 +50,6 @@ struct FormPageSpec
     // A form saved as it is typed (`FormHostSpec::savePause`): the bar shows only once a save
     // failed, while the edits it left stand; the leave guard asks whenever edits stand.
     bool barAfterFailure = false;
-    // After a save went through, a bar shown only while there is something to save stays for
-    // `FormPage::kSavedPause`, saying all is saved (an edit meanwhile ends the pause).
-    bool savedPause = false;
     // The list memory's key under which the user's edits are kept for the session when the page
     // goes with them (leaving keeps them rather than dropping them), given back as the user's
     // edits when a page of the same key loads its first record. Empty: leaving drops them.
@@ -74,8 +71,7 @@ public:
     ~FormPage() override;
 
     [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar.data(); }
-    // The pause after a save during which the bar says all is saved; none unless the page asked
-    // for it (`FormPageSpec::savedPause`).
+    // The pause after a save during which the bar says all is saved; none without a bar.
     [[nodiscard]] QTimer *savedPause() const { return m_savedPause; }
     [[nodiscard]] shell::DashLeaveGuard *leaveGuard() const { return m_guard; }
     // The leave guard's question asked by the page itself (another record chosen in place):
@@ -106,7 +102,7 @@ protected:
     // says more overrides it.
     [[nodiscard]] virtual BarState barState() const;
     void finished(const QString &toast) override;
-    void saveWentThrough() override;
+    void wentThrough() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
