@@ -125,7 +125,7 @@ void DashSaveBar::setTexts(DashSaveBarTexts texts)
     m_texts = std::move(texts);
     m_discard->setLabel(m_texts.discard);
     m_save->setLabel(m_texts.save);
-    setState(m_new, m_dirty, m_saving, m_custom, m_saved);
+    setState(m_new, m_dirty, m_saving, m_custom);
 }
 
 void DashSaveBar::setHost(QWidget *host)
@@ -151,21 +151,18 @@ void DashSaveBar::setHost(QWidget *host)
 }
 
 void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
-                           const std::optional<QString> &message, bool saved)
+                           const std::optional<QString> &message)
 {
     m_new = isNew;
     m_dirty = dirty;
     m_saving = saving;
-    m_saved = saved;
     m_custom = message;
     m_status = message ? *message
                : dirty ? m_texts.unsaved
                : isNew ? m_texts.notSavedYet
                        : m_texts.allSaved;
     const bool somethingToSave = dirty || isNew;
-    // Just saved with nothing more to save, a bar of edits says so as a status bar would.
-    const bool savedNow = saved && !dirty && !saving;
-    const bool statusStyle = m_style == DashSaveBarStyle::Status || savedNow;
+    const bool statusStyle = m_style == DashSaveBarStyle::Status;
     const bool saveOn = statusStyle ? !saving && somethingToSave : !saving;
     const bool discardOn = !saving && (!statusStyle || (dirty && !isNew));
     const bool shown = statusStyle || dirty || saving;
@@ -177,8 +174,6 @@ void DashSaveBar::setState(bool isNew, bool dirty, bool saving,
     keepKeyboardOffButtons(shown && saveOn, shown && discardOn);
     if (statusStyle)
         m_discard->setVisible(dirty && !isNew);
-    else if (m_discard->isHidden())
-        m_discard->show();
     m_save->setEnabled(saveOn);
     m_discard->setEnabled(!saving);
     m_save->setLoading(saving);

@@ -51,10 +51,8 @@ public:
     ~DashSaveBar() override;
 
     // What is held: a record not made yet, unsaved edits, a save running. `message` replaces
-    // the status text ("3 unsaved changes"). `saved`: a save just went through, and a bar shown
-    // only while there is something to save says all is saved for now, its save off, no discard.
-    void setState(bool isNew, bool dirty, bool saving, const std::optional<QString> &message = {},
-                  bool saved = false);
+    // the status text ("3 unsaved changes").
+    void setState(bool isNew, bool dirty, bool saving, const std::optional<QString> &message = {});
     void setTexts(DashSaveBarTexts texts);
     // Floats over `host` from now on, its pieces with it (a form page's bar over the viewport of
     // the scroll area the page scrolls in, so it stays in view).
@@ -92,7 +90,6 @@ private:
     bool m_new = false;
     bool m_dirty = false;
     bool m_saving = false;
-    bool m_saved = false;
     std::optional<QString> m_custom;
     QString m_status; // what the bar says, or will say when it shows
     QHBoxLayout *m_row = nullptr;

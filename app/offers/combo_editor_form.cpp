@@ -88,13 +88,14 @@ pages::FormHostSpec comboHost()
     return host;
 }
 
-pages::FormPageSpec comboPage(const state::Translator &t, bool isNew)
+pages::FormPageSpec comboPage(const state::Translator &t, bool isNew, bool canEdit)
 {
-    // The host's bar: there while something is unsaved or saving, and for a pause after a save.
     pages::FormPageSpec page;
     page.texts = {t(QStringLiteral("combos.unsaved")), t(QStringLiteral("combos.notSavedYet")),
                   t(QStringLiteral("combos.allSaved")), t(QStringLiteral("combos.discard")),
                   t(isNew ? QStringLiteral("combos.create") : QStringLiteral("common.save"))};
+    // An editor's bar always says where the combo stands; a reader has nothing to save.
+    page.style = canEdit ? kit::DashSaveBarStyle::Status : kit::DashSaveBarStyle::WhileDirty;
     return page;
 }
 
@@ -103,8 +104,10 @@ pages::FormPageSpec comboPage(const state::Translator &t, bool isNew)
 ComboForm::ComboForm(platform::ProviderContainer &container,
                      std::shared_ptr<platform::widgets::PageNavigator> navigator, QString comboId,
                      std::shared_ptr<const MenuOptions> menu, bool canEdit, QWidget *parent)
-    : FormPage(container, comboForm(), comboHost(),
-               comboPage(container.read(state::tProvider), comboId == QLatin1String("new")), parent)
+    : FormPage(
+        container, comboForm(), comboHost(),
+        comboPage(container.read(state::tProvider), comboId == QLatin1String("new"), canEdit),
+        parent)
     , m_navigator(std::move(navigator))
     , m_comboId(std::move(comboId))
     , m_menu(std::move(menu))

@@ -776,7 +776,6 @@ void FormHost::saveSucceeded(const FormSaved &saved)
     m_refused = false;
     m_lastFailed = false;
     const QString toast = saved.toast.isEmpty() ? m_spec.successText : saved.toast;
-    wentThrough();
     pauseAfterSave();
     if (saved.stays) {
         stateChanged();

@@ -288,8 +288,6 @@ protected:
     virtual void failureTold(const QString &text);
     // The save went through and the success text (maybe empty) is to be told.
     virtual void finished(const QString &toast) = 0;
-    // The save went through, whether the host stays or finishes; before the state is told.
-    virtual void wentThrough() {}
     // The text of a failure no field takes (the spec's `errorText`, else the host's own).
     [[nodiscard]] std::function<QString(const std::exception_ptr &failure)> failureText() const;
     // The user set the field themselves.

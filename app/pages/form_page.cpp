@@ -12,7 +12,6 @@
 
 #include <QAbstractScrollArea>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -88,14 +87,9 @@ FormPage::FormPage(platform::ProviderContainer &container, state::FormSpec form,
     fillUnset(texts.allSaved, "common.forms.allSaved");
     fillUnset(texts.discard, "common.forms.discard");
     fillUnset(texts.save, "common.save");
-    if (page.bar) {
+    if (page.bar)
         m_bar = new kit::DashSaveBar(
             this, std::move(texts), [this] { discard(); }, [this] { save(); }, page.style);
-        m_savedPause = new QTimer(this);
-        m_savedPause->setSingleShot(true);
-        m_savedPause->setInterval(kSavedPause);
-        connect(m_savedPause, &QTimer::timeout, this, [this] { stateChanged(); });
-    }
     stateChanged();
 }
 
@@ -199,23 +193,12 @@ void FormPage::stateChanged()
     }
     // Saved as typed, the bar has nothing to offer until a save failed.
     const bool shown = !m_barAfterFailure || lastSaveFailed();
-    // An edit after a save ends its pause.
-    if (state.dirty || state.saving)
-        m_savedPause->stop();
     m_bar->setState(state.isNew && shown, state.dirty && shown, state.saving && shown,
-                    shown ? state.message : std::nullopt,
-                    shown && !m_barAfterFailure && m_savedPause->isActive());
+                    shown ? state.message : std::nullopt);
     if (state.saveHeld)
         m_bar->saveButton()->setEnabled(false);
     if (barFloatsElsewhere() && !isVisible())
         m_bar->hide();
-}
-
-void FormPage::wentThrough()
-{
-    // Told for a pause; a page saved as typed shows no bar for it.
-    if (m_savedPause && !m_barAfterFailure)
-        m_savedPause->start();
 }
 
 void FormPage::finished(const QString &toast)

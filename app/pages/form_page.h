@@ -17,11 +17,8 @@
 
 #include <QCoroTask>
 
-#include <chrono>
 #include <functional>
 #include <optional>
-
-class QTimer;
 
 namespace velto::shell {
 class DashLeaveGuard;
@@ -62,17 +59,11 @@ struct FormPageSpec
 class FormPage : public FormHost
 {
 public:
-    // How long a bar shown only while there is something to save stays after a save went
-    // through, saying all is saved.
-    static constexpr std::chrono::milliseconds kSavedPause{2000};
-
     FormPage(platform::ProviderContainer &container, state::FormSpec form, FormHostSpec host,
              FormPageSpec page = {}, QWidget *parent = nullptr);
     ~FormPage() override;
 
     [[nodiscard]] kit::DashSaveBar *saveBar() const { return m_bar.data(); }
-    // The pause after a save during which the bar says all is saved; none without a bar.
-    [[nodiscard]] QTimer *savedPause() const { return m_savedPause; }
     [[nodiscard]] shell::DashLeaveGuard *leaveGuard() const { return m_guard; }
     // The leave guard's question asked by the page itself (another record chosen in place):
     // true at once with nothing to lose; leaving drops the edits.
@@ -102,7 +93,6 @@ protected:
     // says more overrides it.
     [[nodiscard]] virtual BarState barState() const;
     void finished(const QString &toast) override;
-    void wentThrough() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -118,7 +108,6 @@ private:
     std::function<QCoro::Task<bool>()> m_leave;
     QString m_stepPrompt;
     bool m_barAfterFailure = false;
-    QTimer *m_savedPause = nullptr;
     QString m_keptUnder;
     bool m_loaded = false;
 };

@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -39,7 +38,6 @@ TEST(SaveBar, SaysAndOffersWhatEachStateAllows)
         bool isNew;
         bool dirty;
         bool saving;
-        bool saved;
         bool shown;
         const char *status;
         bool discardShown;
@@ -47,46 +45,32 @@ TEST(SaveBar, SaysAndOffersWhatEachStateAllows)
     };
     using S = DashSaveBarStyle;
     const Row rows[] = {
-        {"status, saved record", S::Status, false, false, false, false, true, "All changes saved",
-         false, false},
-        {"status, unsaved edit", S::Status, false, true, false, false, true, "Unsaved changes",
-         true, true},
+        {"status, saved record", S::Status, false, false, false, true, "All changes saved", false,
+         false},
+        {"status, unsaved edit", S::Status, false, true, false, true, "Unsaved changes", true,
+         true},
         // A new record has nothing to go back to, but can be saved untouched.
-        {"status, new record", S::Status, true, false, false, false, true, "Not saved yet", false,
+        {"status, new record", S::Status, true, false, false, true, "Not saved yet", false, true},
+        {"status, saving", S::Status, false, true, true, true, "Unsaved changes", true, false},
+        {"edits, clean", S::WhileDirty, false, false, false, false, "All changes saved", true,
          true},
-        {"status, saving", S::Status, false, true, true, false, true, "Unsaved changes", true,
-         false},
-        {"edits, clean", S::WhileDirty, false, false, false, false, false, "All changes saved",
-         true, true},
-        {"edits, dirty", S::WhileDirty, false, true, false, false, true, "Unsaved changes", true,
-         true},
-        {"edits, saving", S::WhileDirty, false, true, true, false, true, "Unsaved changes", true,
-         false},
-        // Just saved: said for a while, with nothing to press.
-        {"edits, just saved", S::WhileDirty, false, false, false, true, true, "All changes saved",
-         false, false},
-        {"edits, edited after a save", S::WhileDirty, false, true, false, true, true,
-         "Unsaved changes", true, true},
+        {"edits, dirty", S::WhileDirty, false, true, false, true, "Unsaved changes", true, true},
+        {"edits, saving", S::WhileDirty, false, true, true, true, "Unsaved changes", true, false},
     };
     for (const Row &row : rows) {
-        // Fresh, and after a save was told: what the bar says next owes nothing to that.
-        for (const bool afterSaved : {false, true}) {
-            SCOPED_TRACE(std::string(row.name) + (afterSaved ? ", after a save was told" : ""));
-            QWidget host;
-            host.resize(800, 600);
-            host.show();
-            auto *bar = new DashSaveBar(
-                &host, texts(), [] {}, [] {}, row.style);
-            if (afterSaved)
-                bar->setState(false, false, false, std::nullopt, true);
-            bar->setState(row.isNew, row.dirty, row.saving, std::nullopt, row.saved);
-            EXPECT_EQ(bar->isVisible(), row.shown);
-            EXPECT_EQ(bar->message(), QString::fromUtf8(row.status));
-            if (row.shown) {
-                EXPECT_EQ(bar->discardButton()->isVisible(), row.discardShown);
-                EXPECT_EQ(bar->saveButton()->isEnabled(), row.saveEnabled);
-                EXPECT_EQ(bar->saveButton()->loading(), row.saving);
-            }
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        host.resize(800, 600);
+        host.show();
+        auto *bar = new DashSaveBar(
+            &host, texts(), [] {}, [] {}, row.style);
+        bar->setState(row.isNew, row.dirty, row.saving);
+        EXPECT_EQ(bar->isVisible(), row.shown);
+        EXPECT_EQ(bar->message(), QString::fromUtf8(row.status));
+        if (row.shown) {
+            EXPECT_EQ(bar->discardButton()->isVisible(), row.discardShown);
+            EXPECT_EQ(bar->saveButton()->isEnabled(), row.saveEnabled);
+            EXPECT_EQ(bar->saveButton()->loading(), row.saving);
         }
     }
 }

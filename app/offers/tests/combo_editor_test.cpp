@@ -53,7 +53,6 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <boost/json/parse.hpp>
 
@@ -234,36 +233,28 @@ void typeInto(kit::DashFormField *field, const QString &text)
     settle();
 }
 
-// The bar stood over the fields saying all was saved on a combo nobody had touched: it comes
-// with the first edit, and goes when the draft is as it came, whatever was typed in between.
-TEST(ComboEditorTest, ANewCombosBarComesWithItsFirstEditAndFollowsTheDraftNotTheHistory)
+TEST(ComboEditorTest, ANewComboCanBeSavedAtOnceAndItsStatusFollowsTheDraftNotTheHistory)
 {
     EditorHarness h(QStringLiteral("new"));
     ComboEditor *editor = h.open();
     ASSERT_TRUE(editor);
-    kit::DashSaveBar *bar = editor->comboForm()->saveBar();
-    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.notSavedYet"));
+    EXPECT_TRUE(editor->comboForm()->saveBar()->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->comboForm()->saveBar()->discardButton()->isVisible());
     EXPECT_FALSE(editor->deleteButton());
     EXPECT_EQ(editor->title(), h.t("combos.new"));
 
     h.type(QStringLiteral("combo-name"), QStringLiteral("B"));
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_EQ(bar->message(), h.t("combos.unsaved"));
-    EXPECT_EQ(bar->saveButton()->label(), h.t("combos.create"));
-    EXPECT_TRUE(bar->saveButton()->isEnabled());
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.unsaved"));
     EXPECT_EQ(editor->title(), QStringLiteral("B"));
-    // Discarded, the new combo is as it came.
-    ASSERT_TRUE(bar->discardButton()->isVisible());
-    bar->discardButton()->activate();
-    settle();
-    EXPECT_FALSE(bar->isVisible());
-    EXPECT_EQ(editor->title(), h.t("combos.new"));
+    EXPECT_FALSE(
+        editor->comboForm()->saveBar()->discardButton()->isVisible()); // never on a new combo
 
     h.type(QStringLiteral("combo-name"), QStringLiteral("   "));
     EXPECT_EQ(editor->title(), h.t("combos.new"));
-    EXPECT_EQ(bar->message(), h.t("combos.unsaved"));
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.unsaved"));
     h.type(QStringLiteral("combo-name"), QString());
-    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.notSavedYet"));
 }
 
 TEST(ComboEditorTest, ALoadedComboIsCleanUntilEditedOrGivenAPicture)
@@ -271,89 +262,24 @@ TEST(ComboEditorTest, ALoadedComboIsCleanUntilEditedOrGivenAPicture)
     EditorHarness h(QStringLiteral("k1"));
     ComboEditor *editor = h.open();
     ASSERT_TRUE(editor);
-    kit::DashSaveBar *bar = editor->comboForm()->saveBar();
     EXPECT_EQ(editor->title(), QStringLiteral("Lunch"));
-    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(editor->comboForm()->saveBar()->message(), h.t("combos.allSaved"));
+    EXPECT_FALSE(editor->comboForm()->saveBar()->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->comboForm()->saveBar()->discardButton()->isVisible());
     EXPECT_TRUE(editor->deleteButton());
 
     editor->comboForm()->setPendingImage(kit::DashPickedFile{
         QByteArray("png"), QStringLiteral("a.png"), QStringLiteral("image/png")});
     EXPECT_TRUE(holdsEdits(editor));
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(bar->saveButton()->isEnabled());
-    EXPECT_TRUE(bar->discardButton()->isVisible());
+    EXPECT_TRUE(editor->comboForm()->saveBar()->saveButton()->isEnabled());
+    EXPECT_TRUE(editor->comboForm()->saveBar()->discardButton()->isVisible());
     editor->comboForm()->setPendingImage(std::nullopt);
     EXPECT_FALSE(holdsEdits(editor));
-    EXPECT_FALSE(bar->isVisible());
 
     h.type(QStringLiteral("combo-name"), QStringLiteral("Lunchx"));
     EXPECT_TRUE(holdsEdits(editor));
     h.type(QStringLiteral("combo-name"), QStringLiteral("Lunch"));
     EXPECT_FALSE(holdsEdits(editor));
-    EXPECT_FALSE(bar->isVisible());
-}
-
-// As on the host's other pages: the bar is there while an edit is unsaved or its save runs, says
-// all is saved for a pause after a save went through, and stays with the edits a failed save left.
-TEST(ComboEditorTest, TheBarShowsWhileSomethingIsUnsavedAndForAPauseAfterASave)
-{
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "refused" : "saved");
-        EditorHarness h(QStringLiteral("k1"));
-        if (refused)
-            h.routes[QStringLiteral("PUT /combos/k1")]
-                = [](const api::ApiRequest &) -> api::ApiResponse {
-                throw api::ApiException(422, QStringLiteral("COMBO_PRICE_INVALID"),
-                                        QStringLiteral("bad"));
-            };
-        ComboEditor *editor = h.open();
-        ASSERT_TRUE(editor);
-        ComboForm *form = editor->comboForm();
-        kit::DashSaveBar *bar = form->saveBar();
-        QTimer *pause = form->savedPause();
-        ASSERT_TRUE(pause);
-        EXPECT_FALSE(bar->isVisible());
-
-        h.type(QStringLiteral("combo-price"), QStringLiteral("95"));
-        ASSERT_TRUE(bar->isVisible());
-        EXPECT_EQ(bar->message(), h.t("combos.unsaved"));
-        form->save();
-        EXPECT_TRUE(bar->isVisible()) << "while the save runs";
-        EXPECT_FALSE(bar->saveButton()->isEnabled());
-        settle();
-        if (refused) {
-            EXPECT_TRUE(bar->isVisible());
-            EXPECT_EQ(bar->message(), h.t("combos.unsaved"));
-            EXPECT_TRUE(bar->saveButton()->isEnabled());
-            EXPECT_FALSE(pause->isActive());
-            continue;
-        }
-        ASSERT_FALSE(holdsEdits(editor));
-        EXPECT_TRUE(bar->isVisible());
-        EXPECT_EQ(bar->message(), h.t("combos.allSaved"));
-        EXPECT_FALSE(bar->saveButton()->isEnabled());
-        EXPECT_FALSE(bar->discardButton()->isVisible());
-        ASSERT_TRUE(pause->isActive());
-        EXPECT_EQ(pause->interval(), int(pages::FormPage::kSavedPause.count()));
-        // The pause's end, without waiting it out.
-        pause->start(0);
-        settle();
-        pause->setInterval(pages::FormPage::kSavedPause);
-        EXPECT_FALSE(bar->isVisible());
-
-        // An edit during the pause ends it: discarded, the bar goes rather than saying saved.
-        h.type(QStringLiteral("combo-price"), QStringLiteral("96"));
-        form->save();
-        settle();
-        ASSERT_TRUE(pause->isActive());
-        h.type(QStringLiteral("combo-price"), QStringLiteral("97"));
-        EXPECT_FALSE(pause->isActive());
-        EXPECT_EQ(bar->message(), h.t("combos.unsaved"));
-        EXPECT_TRUE(bar->discardButton()->isVisible());
-        bar->discardButton()->activate();
-        settle();
-        EXPECT_FALSE(bar->isVisible());
-    }
 }
 
 TEST(ComboEditorTest, ARefreshReplacesAnUntouchedFormAndWaitsForADiscardOtherwise)
@@ -1431,9 +1357,8 @@ TEST(ComboEditorTest, TheSaveBarLeavesTheSectionsScrollbarClear)
         ComboEditor *editor = h.open();
         QScrollArea *scroll = kit::enclosingScrollArea(editor->comboForm()->slotLines());
         ASSERT_TRUE(scroll);
-        h.type(QStringLiteral("combo-name"), QStringLiteral("Lunch special"));
         QWidget *bar = editor->comboForm()->saveBar();
-        ASSERT_TRUE(bar && bar->isVisible());
+        ASSERT_TRUE(bar);
         QScrollBar *rail = scroll->verticalScrollBar();
         ASSERT_TRUE(rail->isVisible());
         const QRect barRect(bar->mapTo(&h.window, QPoint()), bar->size());
