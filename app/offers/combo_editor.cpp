@@ -29,6 +29,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace velto::offers {
 
 namespace {
@@ -260,6 +263,7 @@ kit::DashPageHeaderSpec ComboEditor::formHeader()
 {
     const state::Translator t = m_container.read(state::tProvider);
     m_pills = new QWidget;
+    m_pillsSignature.clear();
     m_pills->setObjectName(QStringLiteral("combo-pills"));
     auto *pillRow = new QHBoxLayout(m_pills);
     pillRow->setContentsMargins(0, 0, 0, 0);
@@ -309,22 +313,32 @@ void ComboEditor::refreshHeader()
         return;
     const state::Translator t = m_container.read(state::tProvider);
     m_scaffold->setTitle(title());
+    std::vector<std::pair<QString, design::DashTone>> pills{
+        {t(isFixedDraft(m_form->slotsDraft().slots_) ? QStringLiteral("combos.fixedBundle")
+                                                     : QStringLiteral("combos.mealDeal")),
+         design::DashTone::Info}};
+    if (!m_form->draft().flag(comboKeys::active.name()))
+        pills.emplace_back(t(QStringLiteral("common.inactive")), design::DashTone::Neutral);
+    if (!m_canEdit)
+        pills.emplace_back(t(QStringLiteral("combos.readOnly")), design::DashTone::Neutral);
+    // Told at every value and state change: pills made again each time would show a turn later
+    // and lay the header (and all under it) out and paint it twice.
+    QStringList key;
+    for (const auto &[text, tone] : pills)
+        key << text << QString::number(int(tone));
+    const QString signature = key.join(QChar(0x1f));
+    if (signature == m_pillsSignature)
+        return;
+    m_pillsSignature = signature;
     while (QLayoutItem *item = m_pills->layout()->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const auto pill = [this](const QString &text, design::DashTone tone) {
+    for (const auto &[text, tone] : pills) {
         auto *badge = new kit::DashBadge(text, tone);
         badge->setAccessibleName(text);
         m_pills->layout()->addWidget(badge);
-    };
-    pill(t(isFixedDraft(m_form->slotsDraft().slots_) ? QStringLiteral("combos.fixedBundle")
-                                                     : QStringLiteral("combos.mealDeal")),
-         design::DashTone::Info);
-    if (!m_form->draft().flag(comboKeys::active.name()))
-        pill(t(QStringLiteral("common.inactive")), design::DashTone::Neutral);
-    if (!m_canEdit)
-        pill(t(QStringLiteral("combos.readOnly")), design::DashTone::Neutral);
+    }
     static_cast<QHBoxLayout *>(m_pills->layout())->addStretch(1);
 }
 

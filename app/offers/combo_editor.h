@@ -108,7 +108,8 @@ protected:
 
 private:
     [[nodiscard]] QWidget *buildGeneral();
-    // The slots' lines, then the windows', one part a frame after the form's first.
+    // The slots' and the windows' lines once the form's first frame is out: the lines' frames in
+    // one run, their rows a few a run after.
     void buildLines();
     [[nodiscard]] QWidget *linesBox();
     [[nodiscard]] QWidget *buildLinks();
@@ -138,7 +139,6 @@ private:
     QWidget *m_windowsBox = nullptr;
     ComboPriceCheck *m_priceCheck = nullptr;
     pages::FirstFrame *m_linesLater = nullptr;
-    int m_linesMade = 0;
 };
 
 class ComboEditor : public QWidget
@@ -200,6 +200,8 @@ private:
     kit::DashPageScaffold *m_scaffold = nullptr;
     QPointer<ComboForm> m_form;
     QWidget *m_pills = nullptr;
+    // What the pills say, to make them again only when that changed.
+    QString m_pillsSignature;
     kit::DashButton *m_delete = nullptr;
     QScrollArea *m_mainScroll = nullptr;
     QScrollArea *m_sideScroll = nullptr;

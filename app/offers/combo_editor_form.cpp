@@ -269,26 +269,23 @@ void ComboForm::buildLines()
         }
         column->addWidget(form()->takeField(key));
     };
-    // One part a frame: together they would hold the form's next frame back.
-    if (m_linesMade++ == 0) {
-        pages::FormLinesSpec slotSpec
-            = comboSlotLines(t, m_menu, m_container.read(state::formatProvider));
-        slotSpec.startWidth = m_slotsBox->width();
-        m_slotLines = new pages::FormLines(*form(), slotKeys::slotList, t, std::move(slotSpec));
-        place(m_slotsBox, slotKeys::slotList.name());
-        setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
-        m_slotLines->refresh();
-        m_linesLater->deleteLater();
-        m_linesLater = new pages::FirstFrame(this, [this] { buildLines(); });
-    } else {
-        pages::FormLinesSpec windows = saleWindowLines(t);
-        windows.startWidth = m_windowsBox->width();
-        m_windowLines
-            = new pages::FormLines(*form(), saleWindowsKeys::windows, t, std::move(windows));
-        place(m_windowsBox, saleWindowsKeys::windows.name());
-        m_linesLater->deleteLater();
-        m_linesLater = nullptr;
-    }
+    // Both in one run, which shows only their frames (heading, buttons): their rows come in the
+    // runs after, a few a run.
+    pages::FormLinesSpec slotSpec
+        = comboSlotLines(t, m_menu, m_container.read(state::formatProvider));
+    slotSpec.startWidth = m_slotsBox->width();
+    slotSpec.rowsAfterFrame = true;
+    m_slotLines = new pages::FormLines(*form(), slotKeys::slotList, t, std::move(slotSpec));
+    place(m_slotsBox, slotKeys::slotList.name());
+    setComboSlotOptions(*m_slotLines, *m_menu, m_container.read(state::formatProvider));
+    m_slotLines->refresh();
+    pages::FormLinesSpec windows = saleWindowLines(t);
+    windows.startWidth = m_windowsBox->width();
+    windows.rowsAfterFrame = true;
+    m_windowLines = new pages::FormLines(*form(), saleWindowsKeys::windows, t, std::move(windows));
+    place(m_windowsBox, saleWindowsKeys::windows.name());
+    m_linesLater->deleteLater();
+    m_linesLater = nullptr;
     refreshEditors();
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/paced_timer.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +30,10 @@ bool FirstFrame::eventFilter(QObject *watched, QEvent *event)
             shown();
         else if (watched == m_window && event->type() == QEvent::UpdateRequest) {
             m_window->removeEventFilter(this);
+            // Each widget shown with the page asked for its repaint later, by a posted event:
+            // served after this frame, which paints them anyway, they would paint the page again
+            // (and end its entrance). Asked now, they fall in this frame.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
             // Posted now, the zero timer runs once the frame is painted and flushed, in the
             // frame's own run; the paced pause it starts lets the loop rest before the work, so
             // the frame and the work are two runs of the thread and input gets in between.

@@ -65,6 +65,7 @@ FormLines::FormLines(FormView &view, const state::FormKey<QVariantList> &key,
     , m_field(view.draft().spec().field(m_key))
 {
     m_narrow = m_spec.startWidth > 0 && m_spec.startWidth < m_spec.narrowBelow;
+    m_rowsHeld = m_spec.rowsAfterFrame;
     build();
     QPointer<FormLines> self(this);
     FormEditor editor;

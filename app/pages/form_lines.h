@@ -175,6 +175,10 @@ struct FormLinesSpec
     // The width the lines will stand at, when the page knows it (lines made into a form already
     // on screen): they start narrow or wide for it rather than being made again once laid out.
     int startWidth = 0;
+    // Lines made into a page already on screen: the run that makes them shows only their frame
+    // (heading, buttons), the page's change around them painted alone, and every row comes in the
+    // runs after, once the loop has rested.
+    bool rowsAfterFrame = false;
     // A line's fields say why they do not read as they are typed, not only once a save is tried.
     bool checksAsTyped = false;
     // Entry selects that take a search.
@@ -373,6 +377,8 @@ private:
     bool m_showing = false;
     bool m_narrow = false;
     bool m_shown = false;
+    // The first show makes no row (`FormLinesSpec::rowsAfterFrame`).
+    bool m_rowsHeld = false;
     bool m_editable = true;
     QVariantList m_lastShown;
 };

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace velto::pages {
 
@@ -26,17 +27,20 @@ QElapsedTimer g_makingSince;
 // What the stretch's last row took to make: the next is not begun when it would end past the
 // budget.
 std::chrono::nanoseconds g_lastRow{0};
+// Whether the stretch makes rows into lines on screen (the outermost lines' making says).
+bool g_onScreen = false;
 
 // Rows made while one is alive share its stretch's budget: lines inside a line are made within
 // the outer lines' making.
 class MakingRows
 {
 public:
-    MakingRows()
+    explicit MakingRows(bool onScreen)
     {
         if (g_making++ == 0) {
             g_makingSince.start();
             g_lastRow = std::chrono::nanoseconds(0);
+            g_onScreen = onScreen;
         }
     }
     ~MakingRows() { --g_making; }
@@ -48,7 +52,11 @@ bool rowsBudgetSpent()
 {
     // The run of the loop so far where the app times it, else the making's own time.
     const std::chrono::nanoseconds own{g_makingSince.isValid() ? g_makingSince.nsecsElapsed() : 0};
-    return std::max(own, platform::widgets::TurnClock::runElapsed()) + g_lastRow >= kRowsBudget;
+    // Rows made on screen are shown, laid out and painted in the same run, which costs about
+    // what making them did: that is counted too.
+    const std::chrono::nanoseconds after = g_onScreen ? own : std::chrono::nanoseconds(0);
+    return std::max(own, platform::widgets::TurnClock::runElapsed()) + after + g_lastRow
+           >= kRowsBudget;
 }
 
 // The rows' column held while rows made on screen show, then laid out once with the layouts
@@ -78,6 +86,9 @@ public:
             if (widget->isWindow())
                 break;
         }
+        // The rows shown asked for their repaint by posted events, served after the frame that
+        // paints them anyway: asked now, they fall in that frame.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     }
     HeldColumn(const HeldColumn &) = delete;
     HeldColumn &operator=(const HeldColumn &) = delete;
@@ -199,7 +210,7 @@ FormLines::Row *FormLines::madeRow(int index)
     if (index >= lines.size())
         return nullptr;
     {
-        const MakingRows making;
+        const MakingRows making(isVisible());
         const HeldColumn held(m_rowsColumn, true);
         makeRow(index);
         m_showing = true;
@@ -217,7 +228,7 @@ void FormLines::show(const QVariant &value, bool atLeastOne)
 {
     const QVariantList lines = value.toList();
     {
-        const MakingRows making;
+        const MakingRows making(isVisible());
         fitRows(int(lines.size()));
         const int count = int(m_rows.size());
         bool coming = false;
@@ -226,7 +237,8 @@ void FormLines::show(const QVariant &value, bool atLeastOne)
         const HeldColumn held(m_rowsColumn, coming);
         // Rows already coming are the turns' after this: an edit meanwhile (a key typed) makes
         // none, so its turn stays short.
-        if (atLeastOne || !m_more->isActive())
+        const bool rowsHeld = std::exchange(m_rowsHeld, false);
+        if (!rowsHeld && (atLeastOne || !m_more->isActive()))
             makeRows(atLeastOne);
         m_showing = true;
         for (int index = 0; index < count; ++index)

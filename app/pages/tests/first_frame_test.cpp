@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace velto::pages {
 namespace {
@@ -138,6 +139,44 @@ TEST(FirstFrame, TheHeldWorkIsARunOfItsOwnAfterTheFrame)
         // The frame's run (and what followed it without a wait) ended before the work began.
         EXPECT_GT(*runsAtWork, *frames.runsAtFrame);
     }
+}
+
+// A page put in place of another (the window already asked to repaint where the old one stood) was
+// painted by that frame and then again: each widget shown with it had asked for its repaint by a
+// posted event, served after the frame.
+TEST(FirstFrame, APageInPlaceOfAnotherIsPaintedOnceByItsFirstFrame)
+{
+    struct Painted : QWidget
+    {
+        int paints = 0;
+        void paintEvent(QPaintEvent *) override { ++paints; }
+    };
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *before = new QWidget;
+    column->addWidget(before);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+
+    delete before;
+    auto *page = new QWidget;
+    auto *inside = new QVBoxLayout(page);
+    std::vector<Painted *> parts;
+    for (int i = 0; i < 3; ++i) {
+        auto *part = new Painted;
+        part->setMinimumHeight(40);
+        inside->addWidget(part);
+        parts.push_back(part);
+    }
+    column->addWidget(page);
+    bool passed = false;
+    new FirstFrame(page, [&] { passed = true; });
+    settle();
+    ASSERT_TRUE(passed);
+    for (const Painted *part : parts)
+        EXPECT_EQ(part->paints, 1);
 }
 
 } // namespace

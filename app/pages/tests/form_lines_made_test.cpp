@@ -238,5 +238,36 @@ TEST(FormLinesMade, TheFocusGoesToARowStillToComeWithItMadeAtOnce)
     }
 }
 
+// Lines made into a page already on screen (a form's later part) with their rows held: the run that
+// makes them shows their frame alone, every row comes in the runs after, all of them.
+TEST(FormLinesMade, LinesWhoseRowsComeAfterTheirFrameShowTheFrameFirst)
+{
+    for (const bool rowsAfterFrame : {false, true}) {
+        SCOPED_TRACE(rowsAfterFrame ? "rows after the frame" : "rows with the frame");
+        pages::testing::AreaFixture fixture(pages::testing::bundledAreaStrings());
+        fixture.start();
+        QMainWindow window;
+        platform::widgets::setProviderContainer(&window, fixture.container.get());
+        window.resize(900, 700);
+        auto *page = new FormPage(*fixture.container, countForm(), FormHostSpec{});
+        page->load(countRecord());
+        window.setCentralWidget(page);
+        window.show();
+        settle();
+        FormLinesSpec spec;
+        spec.rowsAfterFrame = rowsAfterFrame;
+        auto *lines = new FormLines(*page->form(), kLines,
+                                    fixture.container->read(state::tProvider), std::move(spec));
+        EXPECT_EQ(lines->rowCount(), kMany);
+        ASSERT_TRUE(lines->rowsComing());
+        EXPECT_EQ(lines->field(0, kName) == nullptr, rowsAfterFrame);
+        ASSERT_NE(lines->addButton(), nullptr);
+        settle();
+        EXPECT_FALSE(lines->rowsComing());
+        ASSERT_NE(lines->field(kMany - 1, kName), nullptr);
+        EXPECT_TRUE(lines->field(kMany - 1, kName)->isVisible());
+    }
+}
+
 } // namespace form_lines_made_tests
 } // namespace velto::pages
