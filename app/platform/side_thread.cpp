@@ -24,8 +24,8 @@ SidePlacement::SidePlacement()
 {
     Sets &sets = *m_sets;
     const int here = sched_getcpu();
-    if (sched_getaffinity(0, sizeof sets.whole, &sets.whole) != 0 || here < 0
-        || here >= CPU_SETSIZE || !CPU_ISSET(here, &sets.whole) || CPU_COUNT(&sets.whole) < 2)
+    if (sched_getaffinity(0, sizeof sets.whole, &sets.whole) != 0 || here < 0 || here >= CPU_SETSIZE
+        || !CPU_ISSET(here, &sets.whole) || CPU_COUNT(&sets.whole) < 2)
         return;
     sets.elsewhere = sets.whole;
     CPU_CLR(here, &sets.elsewhere);

@@ -34,8 +34,7 @@ private:
 // preempt it, waited until the creator blocked (3 to 4 ms of start-up on the test machines). Once
 // running it may use every processor the caller may; with one processor to use it starts as
 // std::thread does. Joined or detached as a std::thread.
-template <class Work>
-[[nodiscard]] std::thread startSideThread(Work work)
+template<class Work> [[nodiscard]] std::thread startSideThread(Work work)
 {
     auto placement = std::make_shared<detail::SidePlacement>();
     std::thread thread([placement, work = std::move(work)]() mutable {

@@ -19,10 +19,10 @@ constexpr int kHeapStep = 32 << 20;
 constexpr int kHeaps = 2;
 
 // The main heap is grown here once, so what start-up allocates next comes from its new stretch
-// without a call to the system each time. It stays on small pages: on the virtual machines measured,
-// 16 MiB of huge pages usually came in under a millisecond but one time in four took 5 to 35 ms
-// (the kernel finding and clearing free 2 MiB blocks), and the slowest tenth of starts painted the
-// sign-in form 10 ms later than on small pages.
+// without a call to the system each time. It stays on small pages: on the virtual machines
+// measured, 16 MiB of huge pages usually came in under a millisecond but one time in four took 5 to
+// 35 ms (the kernel finding and clearing free 2 MiB blocks), and the slowest tenth of starts
+// painted the sign-in form 10 ms later than on small pages.
 HeapStretch growMainHeap()
 {
     const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
