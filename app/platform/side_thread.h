@@ -29,11 +29,11 @@ private:
 
 } // namespace detail
 
-// A thread the caller goes on beside, started on another processor than the caller's: a new
-// thread is queued behind its creator on the creator's processor and, as the kernel does not
-// preempt it, waited until the creator blocked (3 to 4 ms of start-up on the test machines). Once
-// running it may use every processor the caller may; with one processor to use it starts as
-// std::thread does. Joined or detached as a std::thread.
+// A thread the caller goes on beside, started on another processor than the caller's: on the
+// virtual machines measured a new thread was queued behind its creator on the creator's processor
+// and, the kernel not preempting the creator, ran only once the creator blocked (3 to 4 ms of
+// start-up). Once running it may use every processor the caller may; with one processor to use it
+// starts as std::thread does. Joined or detached as a std::thread.
 template<class Work> [[nodiscard]] std::thread startSideThread(Work work)
 {
     auto placement = std::make_shared<detail::SidePlacement>();
