@@ -1,6 +1,7 @@
 #include "design/fonts.h"
 
 #include "design/mono_fallback.h"
+#include "platform/side_thread.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,8 +103,9 @@ void startPreparing(FontState &state)
         auto loaded = std::make_shared<std::promise<void>>();
         state.configuration = loaded->get_future().share();
         // The same thread registers the faces once the configuration is in: a second thread
-        // woken for it would first wait for a core, with the first screen waiting on both.
-        std::thread([&state, loaded] {
+        // woken for it would first wait for a core, with the first screen waiting on both. Off
+        // the caller's processor, as the caller goes on with the application object meanwhile.
+        platform::startSideThread([&state, loaded] {
             loadFontConfiguration();
             loaded->set_value();
             std::unique_lock lock(state.handOverMutex);

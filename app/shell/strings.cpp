@@ -1,5 +1,7 @@
 #include "shell/strings.h"
 
+#include "platform/side_thread.h"
+
 #include <QCoroFuture>
 #include <QPromise>
 #include <QResource>
@@ -176,10 +178,12 @@ DashStringsPreload::DashStringsPreload(std::shared_ptr<const std::vector<DashAre
     QPromise<QString> named;
     m_language = named.future();
     named.start();
-    m_thread = std::thread([promise = std::move(promise), named = std::move(named),
-                            strings = m_strings, plan = std::move(plan), read = std::move(read),
-                            firstLanguage = std::move(firstLanguage), rest = m_rest,
-                            restAfter]() mutable {
+    // Off this processor: the application object is made on it meanwhile.
+    m_thread = platform::startSideThread([promise = std::move(promise), named = std::move(named),
+                                          strings = m_strings, plan = std::move(plan),
+                                          read = std::move(read),
+                                          firstLanguage = std::move(firstLanguage), rest = m_rest,
+                                          restAfter]() mutable {
         QString first;
         // Named English when naming fails, as the tables fall back to it.
         const auto name = [&named](const QString &language) {

@@ -6,7 +6,6 @@
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -17,14 +16,14 @@ namespace velto::app {
 namespace {
 
 constexpr int kHeapStep = 32 << 20;
-constexpr std::uintptr_t kHugePage = 2 << 20;
 constexpr int kHeaps = 2;
 
-// On a virtual machine each first write to a small page costs microseconds: the first frame's
-// window-sized image and the page's pixmaps alone touch thousands of them on the UI thread. The
-// main heap is grown here once, so its new stretch exists to be advised; a huge page costs one
-// fault for 512 small ones.
-HeapStretch growMainHeapOnHugePages()
+// The main heap is grown here once, so what start-up allocates next comes from its new stretch
+// without a call to the system each time. It stays on small pages: on the virtual machines
+// measured, 16 MiB of huge pages usually came in under a millisecond but one time in four took 5 to
+// 35 ms (the kernel finding and clearing free 2 MiB blocks), and the slowest tenth of starts
+// painted the sign-in form 10 ms later than on small pages.
+HeapStretch growMainHeap()
 {
     const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
     // Below the mapping threshold, so it comes from the heap, which grows by it and the top pad;
@@ -32,14 +31,9 @@ HeapStretch growMainHeapOnHugePages()
     void *volatile grown = std::malloc(kHeapStep / 2);
     std::free(grown);
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = end & ~(kHugePage - 1);
-    if (start == std::uintptr_t(-1) || last <= first)
+    if (start == std::uintptr_t(-1) || end <= start)
         return {};
-    auto *at = reinterpret_cast<void *>(first);
-    if (madvise(at, last - first, MADV_HUGEPAGE) != 0)
-        return {};
-    return {at, std::size_t(last - first)};
+    return {reinterpret_cast<void *>(start), std::size_t(end - start)};
 }
 
 } // namespace
@@ -60,7 +54,7 @@ HeapStretch sizeHeapsForStartUp()
     // strings, the fonts, the library's and Qt's pools: about fifteen), and each kept its own free
     // and part-used pages resident. The main thread keeps the main heap; the others share one.
     mallopt(M_ARENA_MAX, kHeaps);
-    return growMainHeapOnHugePages();
+    return growMainHeap();
 }
 
 std::size_t clearHeapAhead(std::size_t bytes, const std::function<bool()> &keepGoing)

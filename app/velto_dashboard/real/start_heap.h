@@ -1,5 +1,5 @@
 // The process heap's set-up for start-up: sized for the threads start-up fills, the threads' heaps
-// kept to the main one and one shared, and the main heap's first stretch on huge pages.
+// kept to the main one and one shared, and the main heap grown for what start-up allocates next.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +10,10 @@ namespace velto::app {
 struct HeapStretch
 {
     void *start = nullptr;
-    std::size_t size = 0; // 0 when nothing was advised
+    std::size_t size = 0; // 0 when the heap did not grow
 };
 
-// Call before any thread starts. Answers the stretch of the main heap advised to use huge pages.
+// Call before any thread starts. Answers the stretch the main heap grew by.
 HeapStretch sizeHeapsForStartUp();
 
 // Has the kernel clear the next `bytes` of this thread's heap now, a piece at a time while

@@ -1,10 +1,8 @@
-// The start-up heap: the main heap's new stretch is advised to use huge pages, and what start-up
-// allocates next (a window-sized image) comes from it rather than from fresh small pages.
+// The start-up heap: the main heap grows once, and what start-up allocates next (a window-sized
+// image) comes from that stretch rather than from a mapping of its own.
 #include "velto_dashboard/real/start_heap.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -30,30 +28,6 @@ using namespace velto::app;
 
 namespace {
 
-// The flags of the mapping holding `address`, from /proc/self/smaps; empty when none holds it.
-QList<QByteArray> mappingFlags(const void *address)
-{
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return {};
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    bool inside = false;
-    for (const QByteArray &line : smaps.readAll().split('\n')) {
-        // A mapping's line starts "from-to perms ...", its fields' lines "Name: ...".
-        const qsizetype dash = line.indexOf('-');
-        const qsizetype space = line.indexOf(' ');
-        if (dash > 0 && space > dash && line[space - 1] != ':') {
-            bool okFrom = false, okTo = false;
-            const auto from = line.left(dash).toULongLong(&okFrom, 16);
-            const auto to = line.mid(dash + 1, space - dash - 1).toULongLong(&okTo, 16);
-            inside = okFrom && okTo && from <= at && at < to;
-        } else if (inside && line.startsWith("VmFlags:")) {
-            return line.mid(8).simplified().split(' ');
-        }
-    }
-    return {};
-}
-
 #if defined(__GLIBC__)
 // The heaps glibc has made so far, from its own report.
 int heapCount()
@@ -73,27 +47,20 @@ int heapCount()
 
 } // namespace
 
-TEST(StartHeap, MainHeapStretchIsOnHugePagesAndServesTheNextLargeBlocks)
+TEST(StartHeap, MainHeapStretchServesTheNextLargeBlocks)
 {
 #if !defined(__linux__) || !defined(__GLIBC__)
-    GTEST_SKIP() << "huge pages are advised on Linux with glibc only";
+    GTEST_SKIP() << "the main heap is grown on Linux with glibc only";
 #else
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer's allocator stands in for glibc's main heap";
 #endif
-    if (!QFile::exists(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled")))
-        GTEST_SKIP() << "this kernel has no transparent huge pages to advise";
-    const HeapStretch stretch = sizeHeapsForStartUp();
-    ASSERT_NE(stretch.start, nullptr);
-    // At least one whole huge page, on a huge page's boundary.
-    EXPECT_GE(stretch.size, std::size_t(2 << 20));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(stretch.start) % (2 << 20), 0u);
-    EXPECT_TRUE(mappingFlags(stretch.start).contains("hg"));
-    const auto *end = static_cast<const char *>(stretch.start) + stretch.size;
-    EXPECT_TRUE(mappingFlags(end - 1).contains("hg"));
-
     // A 1280x800 image's pixels: from the stretch given back, not a mapping of its own.
     constexpr std::size_t kImage = 1280 * 800 * 4;
+    const HeapStretch stretch = sizeHeapsForStartUp();
+    ASSERT_NE(stretch.start, nullptr);
+    EXPECT_GE(stretch.size, kImage);
+    const auto *end = static_cast<const char *>(stretch.start) + stretch.size;
     void *volatile image = std::malloc(kImage);
     const auto *first = static_cast<const char *>(image);
     EXPECT_GT(first + kImage, static_cast<const char *>(stretch.start));
