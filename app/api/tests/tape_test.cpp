@@ -67,18 +67,18 @@ TEST(JsonTapeTest, TokensSpanTheirValues)
     const JsonTape tape(tapeBody(R"({"a":[1,{"b":2}],"c":"d"})"), json::storage_ptr(&memory));
     const TapeToken *root = tape.root();
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->kind, TapeKind::Object);
-    EXPECT_EQ(root->size, 2U);
+    EXPECT_EQ(root->kind(), TapeKind::Object);
+    EXPECT_EQ(root->size(), 2U);
     // The object, "a", the array, 1, the inner object, "b", 2, "c", "d".
-    EXPECT_EQ(root->span, 9U);
+    EXPECT_EQ(root->span(), 9U);
     const TapeToken *array = root + 2;
-    EXPECT_EQ(array->kind, TapeKind::Array);
-    EXPECT_EQ(array->size, 2U);
+    EXPECT_EQ(array->kind(), TapeKind::Array);
+    EXPECT_EQ(array->size(), 2U);
     const TapeToken *c = tapeNext(array);
-    ASSERT_EQ(c->kind, TapeKind::Key);
+    ASSERT_EQ(c->kind(), TapeKind::Key);
     EXPECT_EQ(tapeText(*c), "c");
     EXPECT_EQ(tapeText(*(c + 1)), "d");
-    EXPECT_EQ(tapeNext(c + 1), root + root->span);
+    EXPECT_EQ(tapeNext(c + 1), root + root->span());
 }
 
 TEST(JsonTapeTest, BodiesTheTreeParseRefusesHaveNoRoot)
