@@ -197,7 +197,8 @@ private:
         std::memcpy(copy, m_part.data(), size);
         m_part.clear();
         m_tokens.emplace_back() = TapeToken::makeWide(kind, std::uint32_t(size));
-        m_tokens.emplace_back() = TapeToken::raw(std::uint64_t(reinterpret_cast<std::uintptr_t>(copy)));
+        m_tokens.emplace_back()
+            = TapeToken::raw(std::uint64_t(reinterpret_cast<std::uintptr_t>(copy)));
         return true;
     }
 
