@@ -21,6 +21,7 @@
 
 namespace velto::api {
 
+// The containers last: tapeNext tells them by order.
 enum class TapeKind : std::uint8_t {
     Null,
     Bool,
@@ -54,6 +55,8 @@ public:
     }
     // Of a container: the tokens it spans, itself included.
     [[nodiscard]] std::uint32_t span() const noexcept { return std::uint32_t(m_word >> 32); }
+    // Of a text that is not wide: where it starts in the body.
+    [[nodiscard]] std::uint32_t offset() const noexcept { return std::uint32_t(m_word >> 32); }
     // Whether the raw word after this token holds its value.
     [[nodiscard]] bool wide() const noexcept { return (m_word & kWide) != 0; }
     [[nodiscard]] bool boolean() const noexcept { return (m_word >> 32) != 0; }
@@ -72,7 +75,7 @@ public:
     [[nodiscard]] std::string_view text(const char *body) const noexcept
     {
         const char *data = wide() ? reinterpret_cast<const char *>(std::uintptr_t(this[1].m_word))
-                                  : body + span();
+                                  : body + offset();
         return {data, size()};
     }
 
@@ -139,13 +142,13 @@ private:
     const TapeToken *m_token;
 };
 
-// The token after a value and everything in it. A key's value is the token after the key.
+// The token after a value and everything in it (a key's value is the token after the key): one
+// step computed without a branch, as it is taken at every member of every record.
 [[nodiscard]] inline const TapeToken *tapeNext(const TapeToken *token) noexcept
 {
-    const TapeKind kind = token->kind();
-    if (kind == TapeKind::Array || kind == TapeKind::Object)
-        return token + token->span();
-    return token + 1 + (token->wide() ? 1 : 0);
+    const bool container = token->kind() >= TapeKind::Array;
+    const std::uint32_t scalar = token->wide() ? 2 : 1;
+    return token + (container ? token->span() : scalar);
 }
 
 namespace detail {

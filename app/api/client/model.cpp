@@ -237,8 +237,9 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
     const char *const body = t_tapeBody;
     const TapeToken *key = token + 1;
     const TapeToken *const end = token + token->span();
-    for (std::uint32_t member = 0; member < token->size(); ++member) {
-        const TapeToken *value = tapeNext(key);
+    const std::uint32_t members = token->size();
+    for (std::uint32_t member = 0; member < members; ++member) {
+        const TapeToken *value = key + (key->wide() ? 2 : 1);
         // The tokens, and the texts in the body, a few members on: both were written long
         // before, in the parse, and have left the cache.
         const std::ptrdiff_t left = end - key;
@@ -246,11 +247,12 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
             __builtin_prefetch(key + 32);
         if (left > 9) {
             // Both: a key and its value take two tokens, so one of them is a value's text. Either
-            // may be the raw word of a wide value: a hint at any address is harmless.
+            // may be the raw word of a wide value, or a text outside the body: a hint at any
+            // address is harmless.
             for (const TapeToken *ahead = key + 8; ahead != key + 10; ++ahead) {
                 const TapeKind kind = ahead->kind();
                 if (kind == TapeKind::Key || kind == TapeKind::String)
-                    __builtin_prefetch(ahead->text(body).data());
+                    __builtin_prefetch(body + ahead->offset());
             }
         }
         const std::size_t guess = spec.nextGuess(previous);
