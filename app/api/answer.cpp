@@ -122,9 +122,8 @@ private:
     boost::json::monotonic_resource m_pool;
 };
 
-// The parsed tree of an answer takes up to about twice its text, its tokens (sixteen bytes for
-// about every six of text) a little less than three times; beyond the block the pool goes on in
-// blocks of its own.
+// The parsed tree of an answer takes up to about twice its text, its tokens (eight bytes for
+// about every six of text) less; beyond the block the pool goes on in blocks of its own.
 std::size_t answerBlockSize(const ApiResponse &response)
 {
     return std::max<std::size_t>(4096, 3 * std::size_t(response.body.size()));

@@ -579,16 +579,16 @@ std::optional<ApiDateTime> decDateTimeN(JsonArg value, std::string_view path)
 qint64 tapeInt(TapeArg value)
 {
     if (const TapeToken *token = value.get()) {
-        switch (token->kind) {
+        switch (token->kind()) {
         case TapeKind::Int64:
-            return token->int64;
+            return token->int64();
         case TapeKind::Uint64:
-            if (token->uint64 <= std::uint64_t(std::numeric_limits<qint64>::max()))
-                return qint64(token->uint64);
+            if (token->uint64() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+                return qint64(token->uint64());
             break;
         case TapeKind::Double: {
             bool ok = false;
-            const std::int64_t number = codecCheckedDouble(token->real, ok);
+            const std::int64_t number = codecCheckedDouble(token->real(), ok);
             if (ok)
                 return number;
             break;
@@ -603,13 +603,13 @@ qint64 tapeInt(TapeArg value)
 double tapeDouble(TapeArg value)
 {
     if (const TapeToken *token = value.get()) {
-        switch (token->kind) {
+        switch (token->kind()) {
         case TapeKind::Double:
-            return token->real;
+            return token->real();
         case TapeKind::Int64:
-            return double(token->int64);
+            return double(token->int64());
         case TapeKind::Uint64:
-            return double(token->uint64);
+            return double(token->uint64());
         default:
             break;
         }
@@ -619,21 +619,21 @@ double tapeDouble(TapeArg value)
 
 bool tapeBool(TapeArg value)
 {
-    if (const TapeToken *token = value.get(); token && token->kind == TapeKind::Bool)
-        return token->int64 != 0;
+    if (const TapeToken *token = value.get(); token && token->kind() == TapeKind::Bool)
+        return token->int64() != 0;
     throw TapeMiss();
 }
 
 QString tapeString(TapeArg value)
 {
-    if (const TapeToken *token = value.get(); token && token->kind == TapeKind::String)
+    if (const TapeToken *token = value.get(); token && token->kind() == TapeKind::String)
         return codecText(tapeText(*token));
     throw TapeMiss();
 }
 
 QString tapeOwnString(TapeArg value)
 {
-    if (const TapeToken *token = value.get(); token && token->kind == TapeKind::String) {
+    if (const TapeToken *token = value.get(); token && token->kind() == TapeKind::String) {
         const std::string_view utf8 = tapeText(*token);
         if (AnswerTextPool *pool = t_answerTextPool)
             return pool->ownText(utf8);
@@ -644,7 +644,7 @@ QString tapeOwnString(TapeArg value)
 
 ApiDateTime tapeDateTime(TapeArg value)
 {
-    if (const TapeToken *token = value.get(); token && token->kind == TapeKind::String) {
+    if (const TapeToken *token = value.get(); token && token->kind() == TapeKind::String) {
         if (std::optional<ApiDateTime> parsed = parseApiDateTime(tapeText(*token)))
             return *parsed;
     }

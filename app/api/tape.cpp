@@ -72,10 +72,10 @@ namespace {
 class TapeHandler
 {
 public:
-    static constexpr std::size_t max_object_size = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::size_t max_array_size = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::size_t max_key_size = std::numeric_limits<std::uint32_t>::max();
-    static constexpr std::size_t max_string_size = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::size_t max_object_size = TapeToken::kSizeMax;
+    static constexpr std::size_t max_array_size = TapeToken::kSizeMax;
+    static constexpr std::size_t max_key_size = TapeToken::kSizeMax;
+    static constexpr std::size_t max_string_size = TapeToken::kSizeMax;
 
     TapeHandler(TapeTokenList &tokens, const QByteArray &body, boost::json::storage_ptr storage)
         : m_tokens(tokens)
@@ -88,9 +88,15 @@ public:
     bool on_document_end(boost::system::error_code &) { return true; }
 
     bool on_object_begin(boost::system::error_code &) { return open(TapeKind::Object); }
-    bool on_object_end(std::size_t size, boost::system::error_code &) { return close(size); }
+    bool on_object_end(std::size_t size, boost::system::error_code &error)
+    {
+        return close(TapeKind::Object, size, error);
+    }
     bool on_array_begin(boost::system::error_code &) { return open(TapeKind::Array); }
-    bool on_array_end(std::size_t size, boost::system::error_code &) { return close(size); }
+    bool on_array_end(std::size_t size, boost::system::error_code &error)
+    {
+        return close(TapeKind::Array, size, error);
+    }
 
     bool on_key_part(boost::json::string_view part, std::size_t, boost::system::error_code &)
     {
@@ -114,71 +120,75 @@ public:
     bool on_number_part(boost::json::string_view, boost::system::error_code &) { return true; }
     bool on_int64(std::int64_t value, boost::json::string_view, boost::system::error_code &)
     {
-        TapeToken &token = push(TapeKind::Int64);
-        token.int64 = value;
+        if (value >= TapeToken::kInlineMin && value <= TapeToken::kInlineMax) [[likely]]
+            m_tokens.emplace_back() = TapeToken::makeInt(value);
+        else
+            wide(TapeKind::Int64, std::uint64_t(value));
         return true;
     }
     bool on_uint64(std::uint64_t value, boost::json::string_view, boost::system::error_code &)
     {
-        TapeToken &token = push(TapeKind::Uint64);
-        token.uint64 = value;
+        wide(TapeKind::Uint64, value);
         return true;
     }
     bool on_double(double value, boost::json::string_view, boost::system::error_code &)
     {
-        TapeToken &token = push(TapeKind::Double);
-        token.real = value;
+        std::uint64_t word = 0;
+        std::memcpy(&word, &value, sizeof word);
+        wide(TapeKind::Double, word);
         return true;
     }
     bool on_bool(bool value, boost::system::error_code &)
     {
-        TapeToken &token = push(TapeKind::Bool);
-        token.int64 = value ? 1 : 0;
+        m_tokens.emplace_back() = TapeToken::make(TapeKind::Bool, 0, value ? 1 : 0);
         return true;
     }
     bool on_null(boost::system::error_code &)
     {
-        push(TapeKind::Null).int64 = 0;
+        m_tokens.emplace_back() = TapeToken::make(TapeKind::Null, 0, 0);
         return true;
     }
     bool on_comment_part(boost::json::string_view, boost::system::error_code &) { return true; }
     bool on_comment(boost::json::string_view, boost::system::error_code &) { return true; }
 
 private:
-    TapeToken &push(TapeKind kind)
+    void wide(TapeKind kind, std::uint64_t word)
     {
-        TapeToken &token = m_tokens.emplace_back();
-        token.size = 0;
-        token.kind = kind;
-        return token;
+        m_tokens.emplace_back() = TapeToken::makeWide(kind, 0);
+        m_tokens.emplace_back() = TapeToken::raw(word);
     }
     bool open(TapeKind kind)
     {
         m_open.push_back(m_tokens.size());
-        push(kind).span = 0;
+        m_tokens.emplace_back() = TapeToken::make(kind, 0, 0);
         return true;
     }
-    bool close(std::size_t size)
+    bool close(TapeKind kind, std::size_t size, boost::system::error_code &error)
     {
-        TapeToken &token = m_tokens[m_open.back()];
-        token.span = m_tokens.size() - m_open.back();
-        token.size = std::uint32_t(size);
+        const std::size_t at = m_open.back();
+        const std::size_t span = m_tokens.size() - at;
+        // A span is a word's upper half: a tape that long is read from the tree instead.
+        if (span > std::numeric_limits<std::uint32_t>::max()) [[unlikely]] {
+            error = kind == TapeKind::Object ? boost::json::error::object_too_large
+                                             : boost::json::error::array_too_large;
+            return false;
+        }
+        m_tokens[at] = TapeToken::make(kind, std::uint32_t(size), std::uint32_t(span));
         m_open.pop_back();
         return true;
     }
-    // A text wholly in the body is viewed there; one the parser put together (escapes, parts)
-    // is copied into the answer's memory.
+    // A text wholly in the body is its offset there; one the parser put together (escapes,
+    // parts) is copied into the answer's memory, its address in the word after it.
     bool text(TapeKind kind, boost::json::string_view last)
     {
         const char *const data = last.data();
         if (!m_part.empty() || data < m_bodyBegin || data + last.size() > m_bodyEnd)
             return assembledText(kind, last);
-        TapeToken &token = push(kind);
-        token.text = data;
-        token.size = std::uint32_t(last.size());
+        m_tokens.emplace_back()
+            = TapeToken::make(kind, std::uint32_t(last.size()), std::uint32_t(data - m_bodyBegin));
         return true;
     }
-    // Out of the way of the texts viewed in the body, nearly all of them.
+    // Out of the way of the texts in the body, nearly all of them.
     [[gnu::noinline]] bool assembledText(TapeKind kind, boost::json::string_view last)
     {
         m_part.append(last.data(), last.size());
@@ -186,9 +196,9 @@ private:
         auto *copy = static_cast<char *>(m_storage->allocate(size == 0 ? 1 : size, 1));
         std::memcpy(copy, m_part.data(), size);
         m_part.clear();
-        TapeToken &token = push(kind);
-        token.text = copy;
-        token.size = std::uint32_t(size);
+        m_tokens.emplace_back() = TapeToken::makeWide(kind, std::uint32_t(size));
+        m_tokens.emplace_back()
+            = TapeToken::raw(std::uint64_t(reinterpret_cast<std::uintptr_t>(copy)));
         return true;
     }
 
@@ -277,46 +287,50 @@ private:
 };
 
 // Pushes the value at token onto the stack as the tree parse pushes it: members and elements
-// first, then their container.
-void pushTapeValue(boost::json::value_stack &stack, const TapeToken *token)
+// first, then their container. Texts in the body are found from body.
+void pushTapeValue(boost::json::value_stack &stack, const TapeToken *token, const char *body)
 {
-    switch (token->kind) {
+    switch (token->kind()) {
     case TapeKind::Null:
         stack.push_null();
         return;
     case TapeKind::Bool:
-        stack.push_bool(token->int64 != 0);
+        stack.push_bool(token->boolean());
         return;
     case TapeKind::Int64:
-        stack.push_int64(token->int64);
+        stack.push_int64(token->int64());
         return;
     case TapeKind::Uint64:
-        stack.push_uint64(token->uint64);
+        stack.push_uint64(token->uint64());
         return;
     case TapeKind::Double:
-        stack.push_double(token->real);
+        stack.push_double(token->real());
         return;
     case TapeKind::String:
-    case TapeKind::Key:
-        stack.push_string({token->text, token->size});
+    case TapeKind::Key: {
+        const std::string_view text = token->text(body);
+        stack.push_string({text.data(), text.size()});
         return;
+    }
     case TapeKind::Array: {
         const TapeToken *element = token + 1;
-        for (std::uint32_t index = 0; index < token->size; ++index) {
-            pushTapeValue(stack, element);
+        for (std::uint32_t index = 0; index < token->size(); ++index) {
+            pushTapeValue(stack, element, body);
             element = tapeNext(element);
         }
-        stack.push_array(token->size);
+        stack.push_array(token->size());
         return;
     }
     case TapeKind::Object: {
         const TapeToken *key = token + 1;
-        for (std::uint32_t index = 0; index < token->size; ++index) {
-            stack.push_key({key->text, key->size});
-            pushTapeValue(stack, key + 1);
-            key = tapeNext(key + 1);
+        for (std::uint32_t index = 0; index < token->size(); ++index) {
+            const std::string_view name = key->text(body);
+            stack.push_key({name.data(), name.size()});
+            const TapeToken *const value = tapeNext(key);
+            pushTapeValue(stack, value, body);
+            key = tapeNext(value);
         }
-        stack.push_object(token->size);
+        stack.push_object(token->size());
         return;
     }
     }
@@ -326,32 +340,34 @@ void pushTapeValue(boost::json::value_stack &stack, const TapeToken *token)
 // key keeps its first place and its last value. Built in place, member by member: no value is
 // made elsewhere and moved in, which would take and drop a reference to the memory each time,
 // and a scalar is made once with its value rather than made null and then changed.
-void fillKept(boost::json::value &out, const TapeToken *token);
+void fillKept(boost::json::value &out, const TapeToken *token, const char *body);
 
 // Hands place what a JSON value of a scalar token is made from; false for a container, which the
 // caller fills.
-template<class Place> bool placeKeptScalar(const TapeToken *token, Place &&place)
+template<class Place> bool placeKeptScalar(const TapeToken *token, const char *body, Place &&place)
 {
-    switch (token->kind) {
+    switch (token->kind()) {
     case TapeKind::Null:
         place(nullptr);
         return true;
     case TapeKind::Bool:
-        place(token->int64 != 0);
+        place(token->boolean());
         return true;
     case TapeKind::Int64:
-        place(token->int64);
+        place(token->int64());
         return true;
     case TapeKind::Uint64:
-        place(token->uint64);
+        place(token->uint64());
         return true;
     case TapeKind::Double:
-        place(token->real);
+        place(token->real());
         return true;
     case TapeKind::String:
-    case TapeKind::Key:
-        place(boost::json::string_view(token->text, token->size));
+    case TapeKind::Key: {
+        const std::string_view text = token->text(body);
+        place(boost::json::string_view(text.data(), text.size()));
         return true;
+    }
     case TapeKind::Array:
     case TapeKind::Object:
         return false;
@@ -359,43 +375,45 @@ template<class Place> bool placeKeptScalar(const TapeToken *token, Place &&place
     return false;
 }
 
-void fillKeptObject(boost::json::object &object, const TapeToken *token)
+void fillKeptObject(boost::json::object &object, const TapeToken *token, const char *body)
 {
-    object.reserve(token->size);
+    object.reserve(token->size());
     const TapeToken *key = token + 1;
-    for (std::uint32_t index = 0; index < token->size; ++index) {
-        const boost::json::string_view name(key->text, key->size);
-        const TapeToken *const value = key + 1;
-        const bool scalar = placeKeptScalar(value, [&object, name](auto &&made) {
+    for (std::uint32_t index = 0; index < token->size(); ++index) {
+        const std::string_view text = key->text(body);
+        const boost::json::string_view name(text.data(), text.size());
+        const TapeToken *const value = tapeNext(key);
+        const bool scalar = placeKeptScalar(value, body, [&object, name](auto &&made) {
             const auto placed = object.emplace(name, made);
             if (!placed.second)
                 placed.first->value() = made;
         });
         if (!scalar)
-            fillKept(object.emplace(name, nullptr).first->value(), value);
+            fillKept(object.emplace(name, nullptr).first->value(), value, body);
         key = tapeNext(value);
     }
 }
 
-void fillKept(boost::json::value &out, const TapeToken *token)
+void fillKept(boost::json::value &out, const TapeToken *token, const char *body)
 {
-    switch (token->kind) {
+    switch (token->kind()) {
     case TapeKind::Array: {
         boost::json::array &array = out.emplace_array();
-        array.reserve(token->size);
+        array.reserve(token->size());
         const TapeToken *element = token + 1;
-        for (std::uint32_t index = 0; index < token->size; ++index) {
-            if (!placeKeptScalar(element, [&array](auto &&made) { array.emplace_back(made); }))
-                fillKept(array.emplace_back(nullptr), element);
+        for (std::uint32_t index = 0; index < token->size(); ++index) {
+            if (!placeKeptScalar(element, body,
+                                 [&array](auto &&made) { array.emplace_back(made); }))
+                fillKept(array.emplace_back(nullptr), element, body);
             element = tapeNext(element);
         }
         return;
     }
     case TapeKind::Object:
-        fillKeptObject(out.emplace_object(), token);
+        fillKeptObject(out.emplace_object(), token, body);
         return;
     default:
-        placeKeptScalar(token, [&out](auto &&made) { out = made; });
+        placeKeptScalar(token, body, [&out](auto &&made) { out = made; });
         return;
     }
 }
@@ -404,13 +422,13 @@ void fillKept(boost::json::value &out, const TapeToken *token)
 // memory, so it holds no reference to the answer's kept JSON.
 bool keptWithoutMemory(const TapeToken *token)
 {
-    switch (token->kind) {
+    switch (token->kind()) {
     case TapeKind::String:
     case TapeKind::Key:
         return false;
     case TapeKind::Array:
     case TapeKind::Object:
-        return token->size == 0;
+        return token->size() == 0;
     default:
         return true;
     }
@@ -435,13 +453,24 @@ thread_local const JsonTape *t_currentTape = nullptr;
 
 } // namespace
 
+namespace detail {
+constinit thread_local const char *t_tapeBody = nullptr;
+} // namespace detail
+
 JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
     : m_body(std::move(body))
     , m_storage(std::move(storage))
     , m_outer(t_currentTape)
+    , m_outerBody(detail::t_tapeBody)
 {
     t_currentTape = this;
+    detail::t_tapeBody = m_body.constData();
     const QByteArray &text = m_body;
+    // Texts are offsets into the body in a token's upper half: a larger body has no root.
+    if (std::uint64_t(text.size()) > std::numeric_limits<std::uint32_t>::max()) {
+        m_tokens = std::make_unique<Tokens>(*m_storage, 0);
+        return;
+    }
     m_tokens = std::make_unique<Tokens>(*m_storage, std::size_t(text.size()));
     boost::json::basic_parser<TapeHandler> parser(answerParseOptions(), m_tokens->list, text,
                                                   m_storage);
@@ -454,6 +483,7 @@ JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
 JsonTape::~JsonTape()
 {
     t_currentTape = m_outer;
+    detail::t_tapeBody = m_outerBody;
     if (m_keptReading)
         m_keptReading->store(false, std::memory_order_relaxed);
 }
@@ -473,7 +503,7 @@ boost::json::value JsonTape::value(const TapeToken *token, boost::json::storage_
     unsigned char scratch[1024];
     boost::json::value_stack stack(m_storage, scratch, sizeof scratch);
     stack.reset(std::move(storage));
-    pushTapeValue(stack, token);
+    pushTapeValue(stack, token, m_body.constData());
     return stack.release();
 }
 
@@ -491,18 +521,20 @@ const boost::json::storage_ptr &JsonTape::keptStorage() const
 
 boost::json::value JsonTape::keep(const TapeToken *token) const
 {
-    if (token->kind == TapeKind::String)
-        return boost::json::value(boost::json::string_view(token->text, token->size),
+    if (token->kind() == TapeKind::String) {
+        const std::string_view text = this->text(*token);
+        return boost::json::value(boost::json::string_view(text.data(), text.size()),
                                   keptStorage());
+    }
     boost::json::value out(keptWithoutMemory(token) ? boost::json::storage_ptr() : keptStorage());
-    fillKept(out, token);
+    fillKept(out, token, m_body.constData());
     return out;
 }
 
 boost::json::object JsonTape::keepObject(const TapeToken *token) const
 {
-    boost::json::object out(token->size == 0 ? boost::json::storage_ptr() : keptStorage());
-    fillKeptObject(out, token);
+    boost::json::object out(token->size() == 0 ? boost::json::storage_ptr() : keptStorage());
+    fillKeptObject(out, token, m_body.constData());
     return out;
 }
 

@@ -218,7 +218,7 @@ void readFields(const ModelSpec &spec, void *model, const JsonObject &object)
 void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
 {
     const TapeToken *token = object.get();
-    if (!token || token->kind != TapeKind::Object)
+    if (!token || token->kind() != TapeKind::Object)
         throw TapeMiss();
     const std::span<const ModelField> fields = spec.fields();
     // As readFields: keys in the order the object holds them, each looked for first where the
@@ -234,24 +234,29 @@ void readFieldsTape(const ModelSpec &spec, void *model, TapeArg object)
         return (seenWords[index / 64] >> (index % 64) & 1) != 0;
     };
     std::size_t previous = fields.size();
+    const char *const body = t_tapeBody;
     const TapeToken *key = token + 1;
-    const TapeToken *const end = token + token->span;
-    for (std::uint32_t member = 0; member < token->size; ++member) {
-        const TapeToken *value = key + 1;
+    const TapeToken *const end = token + token->span();
+    const std::uint32_t members = token->size();
+    for (std::uint32_t member = 0; member < members; ++member) {
+        const TapeToken *value = key + (key->wide() ? 2 : 1);
         // The tokens, and the texts in the body, a few members on: both were written long
         // before, in the parse, and have left the cache.
         const std::ptrdiff_t left = end - key;
         if (left > 32)
             __builtin_prefetch(key + 32);
         if (left > 9) {
-            // Both: a key and its value take two tokens, so one of them is a value's text.
+            // Both: a key and its value take two tokens, so one of them is a value's text. Either
+            // may be the raw word of a wide value, or a text outside the body: a hint at any
+            // address is harmless.
             for (const TapeToken *ahead = key + 8; ahead != key + 10; ++ahead) {
-                if (ahead->kind == TapeKind::Key || ahead->kind == TapeKind::String)
-                    __builtin_prefetch(ahead->text);
+                const TapeKind kind = ahead->kind();
+                if (kind == TapeKind::Key || kind == TapeKind::String)
+                    __builtin_prefetch(body + ahead->offset());
             }
         }
         const std::size_t guess = spec.nextGuess(previous);
-        const std::size_t index = spec.indexOf(tapeText(*key), guess);
+        const std::size_t index = spec.indexOf(key->text(body), guess);
         if (index != fields.size()) {
             // The tree keeps the last of a repeated key: read it from there.
             if (seen(index))

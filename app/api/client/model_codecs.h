@@ -100,7 +100,7 @@ template<> struct FieldCodec<JsonObject>
     static JsonObject read(JsonArg value, std::string_view path) { return decJsonMap(value, path); }
     static JsonObject readTape(TapeArg value)
     {
-        if (!value.get() || value.get()->kind != TapeKind::Object)
+        if (!value.get() || value.get()->kind() != TapeKind::Object)
             throw TapeMiss();
         return value.tape().keepObject(value.get());
     }
@@ -250,15 +250,15 @@ template<class T> struct FieldCodec<QList<T>>
         if (value.isNull())
             return {};
         const TapeToken *array = value.get();
-        if (array->kind != TapeKind::Array)
+        if (array->kind() != TapeKind::Array)
             throw TapeMiss();
-        if (array->size == 0)
+        if (array->size() == 0)
             return {};
         // A failure reads the answer again from its tree, which names the place.
         static const std::string kItemPath = "[]";
         return QList<T>(
-            detail::TapeDecodingIterator<T>(value.at(array + 1), 0, array->size, &kItemPath),
-            detail::TapeDecodingIterator<T>(value, array->size, array->size, &kItemPath));
+            detail::TapeDecodingIterator<T>(value.at(array + 1), 0, array->size(), &kItemPath),
+            detail::TapeDecodingIterator<T>(value, array->size(), array->size(), &kItemPath));
     }
     static JsonValue write(const QList<T> &value, WriteMode mode)
     {

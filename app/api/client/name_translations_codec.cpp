@@ -61,16 +61,16 @@ NameTranslations FieldCodec<NameTranslations>::read(JsonArg value, std::string_v
 NameTranslations FieldCodec<NameTranslations>::readTape(TapeArg value)
 {
     const TapeToken *object = value.get();
-    if (!object || object->kind != TapeKind::Object)
+    if (!object || object->kind() != TapeKind::Object)
         throw TapeMiss();
     NameTranslations out;
-    if (object->size == 0)
+    if (object->size() == 0)
         return out;
-    out.entries.reserve(qsizetype(object->size));
+    out.entries.reserve(qsizetype(object->size()));
     const TapeToken *key = object + 1;
-    for (std::uint32_t index = 0; index < object->size; ++index) {
-        const TapeToken *const member = key + 1;
-        if (member->kind == TapeKind::String) {
+    for (std::uint32_t index = 0; index < object->size(); ++index) {
+        const TapeToken *const member = tapeNext(key);
+        if (member->kind() == TapeKind::String) {
             const std::string_view text = tapeText(*member);
             place(out, tapeText(*key), &text);
         } else {

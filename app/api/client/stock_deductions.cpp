@@ -96,13 +96,13 @@ StockDeduction treeDeduction(const boost::json::object &object)
 
 std::optional<double> tapeNumber(const TapeToken &token)
 {
-    switch (token.kind) {
+    switch (token.kind()) {
     case TapeKind::Int64:
-        return double(token.int64);
+        return double(token.int64());
     case TapeKind::Uint64:
-        return double(token.uint64);
+        return double(token.uint64());
     case TapeKind::Double:
-        return token.real;
+        return token.real();
     default:
         return std::nullopt;
     }
@@ -112,11 +112,11 @@ StockDeduction tapeDeduction(TapeArg at, const TapeToken *object)
 {
     StockDeduction out;
     const TapeToken *key = object + 1;
-    for (std::uint32_t index = 0; index < object->size; ++index) {
-        const TapeToken *const value = key + 1;
+    for (std::uint32_t index = 0; index < object->size(); ++index) {
+        const TapeToken *const value = tapeNext(key);
         const Key which = keyOf(tapeText(*key));
         if (std::optional<QString> *text = textMember(out, which)) {
-            *text = value->kind == TapeKind::String
+            *text = value->kind() == TapeKind::String
                         ? answerText(tapeText(*value))
                         : QString::fromStdString(boost::json::serialize(at.tape().value(value)));
         } else if (std::optional<double> *number = numberMember(out, which)) {
@@ -158,13 +158,13 @@ DeductionsSnapshot FieldCodec<DeductionsSnapshot>::read(JsonArg value, std::stri
 DeductionsSnapshot FieldCodec<DeductionsSnapshot>::readTape(TapeArg value)
 {
     const TapeToken *list = value.get();
-    if (!list || list->kind != TapeKind::Array)
+    if (!list || list->kind() != TapeKind::Array)
         return {};
     QList<StockDeduction> deductions;
-    deductions.reserve(qsizetype(list->size));
+    deductions.reserve(qsizetype(list->size()));
     const TapeToken *element = list + 1;
-    for (std::uint32_t index = 0; index < list->size; ++index) {
-        if (element->kind == TapeKind::Object)
+    for (std::uint32_t index = 0; index < list->size(); ++index) {
+        if (element->kind() == TapeKind::Object)
             deductions.push_back(tapeDeduction(value, element));
         element = tapeNext(element);
     }

@@ -48,6 +48,13 @@ TEST(JsonTapeTest, ValuesAreWhatTheTreeParseMakes)
         "{\"" + std::string(5000, 'k') + "\\n\":\"" + std::string(4095, 'v') + escapes + "\"}",
         "[\"" + escapes + "\",\"\"]",
         std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']'),
+        // Integers either side of the largest held in a token itself, and at the type's ends.
+        "[288230376151711743,288230376151711744,-288230376151711744,-288230376151711745]",
+        "[9223372036854775807,-9223372036854775808,9223372036854775808,0,-1]",
+        "[4.9e-324,1.7976931348623157e308,-0.0,0.1]",
+        // A value after a key or a text the parser put together, in an object and in a list.
+        R"({"\u0061":1,"b":[2.5,"\n",3],"c\td":{"\u00e9":"x\"y","f":null},"g":true})",
+        R"([{"k":"\u0041"},"\u0042",7,{"\u0043":[{"\u0044":-9223372036854775808}]},8])",
     };
     for (const std::string &body : bodies) {
         SCOPED_TRACE(body.substr(0, 80));
@@ -67,18 +74,18 @@ TEST(JsonTapeTest, TokensSpanTheirValues)
     const JsonTape tape(tapeBody(R"({"a":[1,{"b":2}],"c":"d"})"), json::storage_ptr(&memory));
     const TapeToken *root = tape.root();
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(root->kind, TapeKind::Object);
-    EXPECT_EQ(root->size, 2U);
+    EXPECT_EQ(root->kind(), TapeKind::Object);
+    EXPECT_EQ(root->size(), 2U);
     // The object, "a", the array, 1, the inner object, "b", 2, "c", "d".
-    EXPECT_EQ(root->span, 9U);
+    EXPECT_EQ(root->span(), 9U);
     const TapeToken *array = root + 2;
-    EXPECT_EQ(array->kind, TapeKind::Array);
-    EXPECT_EQ(array->size, 2U);
+    EXPECT_EQ(array->kind(), TapeKind::Array);
+    EXPECT_EQ(array->size(), 2U);
     const TapeToken *c = tapeNext(array);
-    ASSERT_EQ(c->kind, TapeKind::Key);
+    ASSERT_EQ(c->kind(), TapeKind::Key);
     EXPECT_EQ(tapeText(*c), "c");
     EXPECT_EQ(tapeText(*(c + 1)), "d");
-    EXPECT_EQ(tapeNext(c + 1), root + root->span);
+    EXPECT_EQ(tapeNext(c + 1), root + root->span());
 }
 
 TEST(JsonTapeTest, BodiesTheTreeParseRefusesHaveNoRoot)

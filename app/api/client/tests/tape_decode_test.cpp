@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -453,6 +454,76 @@ TEST(TapeDecode, HostileTranslationsAreRefused)
         EXPECT_FALSE(failureText<OrderItemAddon>([&] {
                          return AnswerDecoder<OrderItemAddon>::decode(response, "get_order");
                      }).empty());
+    }
+}
+
+TEST(TapeDecode, ExportedOrdersReadFromTheirTokensAsFromTheirTree)
+{
+    // Money at the edges of what a token holds in itself and of the type, texts and keys with
+    // escapes followed by more members, at every level of an order, and keys left out or null.
+    const std::vector<std::int64_t> amounts = {
+        0,
+        -1,
+        (std::int64_t(1) << 58) - 1,
+        std::int64_t(1) << 58,
+        -(std::int64_t(1) << 58),
+        -(std::int64_t(1) << 58) - 1,
+        std::numeric_limits<std::int64_t>::max(),
+        std::numeric_limits<std::int64_t>::min(),
+    };
+    for (const std::int64_t amount : amounts) {
+        SCOPED_TRACE(amount);
+        boost::json::object order = exportOrderJson("o1");
+        order["subtotal"] = amount;
+        order["tip_amount"] = nullptr;
+        order["tax_rate_applied"] = 0.14;
+        order["notes"] = "\"رجاء\" بدون\nبصل";
+        boost::json::object &line = order["items"].as_array()[0].as_object();
+        line["line_total"] = amount;
+        line["deductions_snapshot"].as_array().push_back(boost::json::object{
+            {"ingredient_name", "Oat\tmilk"}, {"quantity", -0.0}, {"cost", amount}});
+        line["addons"].as_array()[0].as_object()["unit_price"] = amount;
+        order["payments"].as_array()[0].as_object()["reference"]
+            = boost::json::string_view("AUTH\0-1", 7);
+        std::string body = boost::json::serialize(boost::json::object{
+            {"data", boost::json::array{order, exportOrderJson("o2")}},
+            {"generated_at", "2026-03-31T22:00:00.000Z"},
+            {"ingredient_costs", {{"i9", amount}}},
+            {"summary",
+             {{"completed", 2}, {"discounts", 0}, {"revenue", amount}, {"tips", 0}, {"voided", 0}}},
+            {"total", 2}});
+        // Keys the parser puts together: one of the order's, one of a line's, one of a snapshot's.
+        for (const std::string_view key : {"\"branch_id\"", "\"item_name\"", "\"unit\""}) {
+            const std::size_t at = body.find(key);
+            ASSERT_NE(at, std::string::npos);
+            body.replace(at + 1, 1,
+                         "\\u00" + std::to_string(int(key[1]) / 16)
+                             + "0123456789abcdef"[int(key[1]) % 16]);
+        }
+        const ApiResponse response = tapeAnswer(body);
+        const std::optional<ExportResponse> tokens = tokenDecode<ExportResponse>(response);
+        ASSERT_TRUE(tokens.has_value());
+        const ExportResponse tree = treeDecode<ExportResponse>(response);
+        EXPECT_EQ(tokens->toJson(), tree.toJson());
+        ASSERT_EQ(tokens->data.size(), 2);
+        const OrderExport &read = tokens->data[0];
+        EXPECT_EQ(read.subtotal.value(), amount);
+        EXPECT_EQ(read.branchId, QStringLiteral("b1"));
+        EXPECT_EQ(read.notes, QStringLiteral("\"رجاء\" بدون\nبصل"));
+        EXPECT_FALSE(read.tipAmount.has_value());
+        EXPECT_FALSE(read.voidedAt.has_value());
+        EXPECT_EQ(read.taxRateApplied, 0.14);
+        EXPECT_EQ(read.items[0].lineTotal.value(), amount);
+        EXPECT_EQ(read.items[0].itemName, QStringLiteral("Latte"));
+        EXPECT_EQ(read.items[0].addons[0].unitPrice.value(), amount);
+        const QList<StockDeduction> &deductions = *read.items[0].deductionsSnapshot.deductions;
+        ASSERT_EQ(deductions.size(), 2);
+        EXPECT_EQ(deductions[0].unit, QStringLiteral("ml"));
+        EXPECT_EQ(deductions[1].ingredientName, QStringLiteral("Oat\tmilk"));
+        EXPECT_EQ(deductions[1].cost, double(amount));
+        EXPECT_EQ(read.payments[0].reference, QString::fromUtf8("AUTH\0-1", 7));
+        EXPECT_EQ(tokens->ingredientCosts.value(u"i9").value(), amount);
+        expectExportOrder(tokens->data[1], QStringLiteral("o2"));
     }
 }
 
