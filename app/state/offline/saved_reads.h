@@ -9,6 +9,7 @@
 #include "api/transport.h"
 #include "platform/provider.h"
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -59,9 +60,26 @@ template<typename P>
     return reads.of(provider.definition().key());
 }
 
-// The transport a read computation sends with: its reads' answers mark the read as drawn from
-// saved data (the oldest save among them) or not; the mark goes once the read is disposed.
-[[nodiscard]] api::ApiTransportPtr noteSavedReads(const platform::Ref &ref,
-                                                  api::ApiTransportPtr inner);
+// What one computation of a read has been answered, for its mark: each answer marks the read as
+// drawn from saved data (the oldest save among them) or not; the mark goes once the read is
+// disposed. The transport the computation sends with (serviceRead's) tells it each read's answer.
+class SavedReadNotes
+{
+public:
+    // None outside a provider's computation.
+    [[nodiscard]] static std::shared_ptr<SavedReadNotes> of(const platform::Ref &ref);
+
+    // A read of the computation has this answer.
+    void answered(const api::ApiResponse &response);
+
+private:
+    std::weak_ptr<platform::ElementBase> m_read;
+    platform::ProviderContainer *m_container = nullptr;
+    std::weak_ptr<bool> m_alive;
+    platform::ProviderKey m_key;
+    const void *m_element = nullptr;
+    std::optional<SaveTime> m_oldest;
+    bool m_mounted = true;
+};
 
 } // namespace velto::state

@@ -15,7 +15,7 @@ std::shared_ptr<api::DashboardApi> serviceRead(const platform::Ref &ref, const Q
     // Its answers tell the page whether what it shows was saved before and could not be renewed,
     // and whether they are the ones the value shown was made from.
     return std::make_shared<api::DashboardApi>(
-        noteAnswers(ref, noteSavedReads(ref, ref.read(apiProvider)->transport())));
+        noteAnswers(ref, ref.read(apiProvider)->transport(), SavedReadNotes::of(ref)));
 }
 
 } // namespace velto::state

@@ -1,6 +1,7 @@
 #include "state/query/unchanged_answer.h"
 
 #include "state/data/core_providers.h"
+#include "state/offline/saved_reads.h"
 
 #include "platform/microtask.h"
 #include "platform/provider_container.h"
@@ -13,10 +14,22 @@ namespace {
 
 QString requestText(const api::ApiRequest &request)
 {
-    QString text = request.method + u' ' + request.path;
+    qsizetype size = request.method.size() + 1 + request.path.size();
     for (const auto &[name, values] : request.query)
         for (const QString &value : values)
-            text += u'\x1f' + name + u'=' + value;
+            size += 2 + name.size() + value.size();
+    QString text;
+    text.reserve(size);
+    text += request.method;
+    text += u' ';
+    text += request.path;
+    for (const auto &[name, values] : request.query)
+        for (const QString &value : values) {
+            text += u'\x1f';
+            text += name;
+            text += u'=';
+            text += value;
+        }
     return text;
 }
 
@@ -24,11 +37,13 @@ class AnswerNotingTransport final : public api::ApiTransport
 {
 public:
     AnswerNotingTransport(api::ApiTransportPtr inner, std::weak_ptr<QueryCache> cache,
-                          std::weak_ptr<platform::ElementBase> query, std::uint64_t generation)
+                          std::weak_ptr<platform::ElementBase> query, std::uint64_t generation,
+                          std::shared_ptr<SavedReadNotes> saved)
         : m_inner(std::move(inner))
         , m_cache(std::move(cache))
         , m_query(std::move(query))
         , m_generation(generation)
+        , m_saved(std::move(saved))
     {}
 
     QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
@@ -41,6 +56,7 @@ public:
         const auto weakCache = m_cache;
         const auto weakQuery = m_query;
         const auto generation = m_generation;
+        const auto saved = m_saved;
         {
             const auto cache = weakCache.lock();
             const auto query = weakQuery.lock();
@@ -54,6 +70,9 @@ public:
         } catch (...) {
             failure = std::current_exception();
         }
+        // A failed read leaves the saved-answer mark as it was.
+        if (saved && response)
+            saved->answered(*response);
         const auto cache = weakCache.lock();
         const auto query = weakQuery.lock();
         if (cache && query) {
@@ -78,11 +97,13 @@ private:
     std::weak_ptr<QueryCache> m_cache;
     std::weak_ptr<platform::ElementBase> m_query;
     std::uint64_t m_generation;
+    std::shared_ptr<SavedReadNotes> m_saved;
 };
 
 } // namespace
 
-api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr inner)
+api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr inner,
+                                 std::shared_ptr<SavedReadNotes> saved)
 {
     const std::shared_ptr<platform::ElementBase> element = ref.element();
     if (!element)
@@ -99,7 +120,7 @@ api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr 
             });
         });
     return std::make_shared<AnswerNotingTransport>(std::move(inner), cache, element,
-                                                   element->generation());
+                                                   element->generation(), std::move(saved));
 }
 
 namespace detail {

@@ -15,10 +15,13 @@
 
 namespace velto::state {
 
+class SavedReadNotes;
+
 // The transport a query's computation reads with (service_read.h): it notes each read's answer
-// for unchangedAnswer.
-[[nodiscard]] api::ApiTransportPtr noteAnswers(const platform::Ref &ref,
-                                               api::ApiTransportPtr inner);
+// for unchangedAnswer and, given `saved`, for the read's saved-answer mark (saved_reads.h), in
+// one pass over the answer.
+[[nodiscard]] api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr inner,
+                                               std::shared_ptr<SavedReadNotes> saved = nullptr);
 
 namespace detail {
 [[nodiscard]] std::shared_ptr<const void>
