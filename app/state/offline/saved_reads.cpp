@@ -2,7 +2,6 @@
 
 #include "state/session/state.h"
 
-#include "platform/microtask.h"
 #include "platform/provider_container.h"
 
 #include <QPointer>
@@ -116,6 +115,12 @@ void SavedReadNotes::answered(const api::ApiResponse &response)
         .note(m_key, m_element, m_oldest, read && read->hasListeners());
 }
 
+void SavedReadNotes::Marks::forget(const void *element) const
+{
+    if (container && !alive.expired())
+        container->notifier(savedReadsProvider).forget(element);
+}
+
 std::shared_ptr<SavedReadNotes> SavedReadNotes::of(const platform::Ref &ref)
 {
     const std::shared_ptr<platform::ElementBase> element = ref.element();
@@ -128,7 +133,8 @@ std::shared_ptr<SavedReadNotes> SavedReadNotes::of(const platform::Ref &ref)
     seen->m_element = element.get();
     seen->m_read = element;
     // A read kept for later shows nothing: the banner claims only what a page shows. Each hook
-    // holds the notes alone, which go with the computation's hooks.
+    // holds the notes alone, which go with the computation's hooks. Nothing here keeps the read's
+    // key (and what it names) once the read has gone.
     ref.onCancel([seen] {
         if (!seen->m_alive.expired())
             seen->m_container->notifier(savedReadsProvider).show(seen->m_element, false);
@@ -136,19 +142,6 @@ std::shared_ptr<SavedReadNotes> SavedReadNotes::of(const platform::Ref &ref)
     ref.onResume([seen] {
         if (!seen->m_alive.expired())
             seen->m_container->notifier(savedReadsProvider).show(seen->m_element, true);
-    });
-    ref.onDispose([seen] {
-        seen->m_mounted = false;
-        // Recomputed, the next computation marks the read; disposed, the mark goes with it.
-        // Nothing here keeps the read's key (and what it names) once the read has gone.
-        platform::scheduleMicrotask([weak = seen->m_read, container = seen->m_container,
-                                     alive = seen->m_alive, address = seen->m_element] {
-            if (alive.expired())
-                return;
-            if (const auto live = weak.lock(); live && !live->isDisposed())
-                return;
-            container->notifier(savedReadsProvider).forget(address);
-        });
     });
     return seen;
 }

@@ -62,7 +62,8 @@ template<typename P>
 
 // What one computation of a read has been answered, for its mark: each answer marks the read as
 // drawn from saved data (the oldest save among them) or not; the mark goes once the read is
-// disposed. The transport the computation sends with (serviceRead's) tells it each read's answer.
+// disposed. The transport the computation sends with (serviceRead's noteAnswers) tells it each
+// read's answer and the computation's end.
 class SavedReadNotes
 {
 public:
@@ -71,6 +72,19 @@ public:
 
     // A read of the computation has this answer.
     void answered(const api::ApiResponse &response);
+    // The computation has ended: later answers leave the mark to the one after it. Its transport
+    // (noteAnswers) calls it from its dispose hook, and there looks whether the read has gone.
+    void ended() { m_mounted = false; }
+
+    // Where the marks are, holding nothing of the read.
+    struct Marks
+    {
+        platform::ProviderContainer *container = nullptr;
+        std::weak_ptr<bool> alive;
+        // The read (its state, at that address) has gone: its mark goes with it.
+        void forget(const void *element) const;
+    };
+    [[nodiscard]] Marks marks() const { return {m_container, m_alive}; }
 
 private:
     std::weak_ptr<platform::ElementBase> m_read;

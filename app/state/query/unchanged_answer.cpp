@@ -109,16 +109,21 @@ api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr 
     if (!element)
         return inner;
     const auto cache = ref.read(queryCacheProvider);
-    // Recomputed, the next computation reads on; disposed, its answers go with it.
-    ref.onDispose(
-        [cache = std::weak_ptr(cache), weak = std::weak_ptr(element), address = element.get()] {
-            platform::scheduleMicrotask([cache, weak, address] {
+    // Recomputed, the next computation reads on; disposed, its answers (and its saved-answer
+    // mark) go with it: one hook and one later look for both.
+    ref.onDispose([cache = std::weak_ptr(cache), weak = std::weak_ptr(element),
+                   address = element.get(), saved] {
+        if (saved)
+            saved->ended();
+        platform::scheduleMicrotask(
+            [cache, weak, address, marks = saved ? saved->marks() : SavedReadNotes::Marks()] {
                 if (const auto live = weak.lock(); live && !live->isDisposed())
                     return;
                 if (const auto held = cache.lock())
                     held->forgetAnswers(address);
+                marks.forget(address);
             });
-        });
+    });
     return std::make_shared<AnswerNotingTransport>(std::move(inner), cache, element,
                                                    element->generation(), std::move(saved));
 }

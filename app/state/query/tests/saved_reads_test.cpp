@@ -2,6 +2,7 @@
 // shows: each read knows whether its value is a saved answer and from when, until the service
 // answers it again or the read goes.
 #include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
 #include "state/offline/saved_reads.h"
 #include "state/query/service_read.h"
 #include "state/testing/fake_transport.h"
@@ -102,6 +103,32 @@ TEST(SavedReadsTest, AFailedRefetchKeepsTheMarkOfTheSavedAnswerStillShown)
               std::optional(SaveTime(std::chrono::milliseconds(5'000))));
     EXPECT_EQ(container.read(savedReadsProvider).oldestShown(),
               std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+}
+
+TEST(SavedReadsTest, AReadThatGoesTakesItsMarkWithIt)
+{
+    auto network = std::make_shared<fake::FakeTransport>([](const ApiRequest &) {
+        auto answer = fake::jsonAnswer("{}");
+        answer.headers.insert(QString::fromLatin1(kSavedAtHeader), QStringLiteral("5000"));
+        return answer;
+    });
+    platform::ProviderContainer container({transportProvider.overrideWithValue(network)});
+    const auto trend = namedProvider(QStringLiteral("/reports/trend"));
+    auto shown = container.listen(trend, [](const auto *, const auto &) {});
+    (void)fake::runTask(platform::readFuture(container, trend));
+    // Read again first: the mark follows the latest computation, not the first.
+    container.invalidate(trend);
+    (void)fake::runTask(platform::readFuture(container, trend));
+    for (int round = 0; round < 5; ++round)
+        fake::settleOnce();
+    ASSERT_FALSE(container.read(savedReadsProvider).empty());
+
+    // Nobody watches it and the cache lets it go (as at sign-out): the read is disposed.
+    shown.close();
+    container.read(queryCacheProvider)->clear();
+    for (int round = 0; round < 5; ++round)
+        fake::settleOnce();
+    EXPECT_TRUE(container.read(savedReadsProvider).empty());
 }
 
 } // namespace
