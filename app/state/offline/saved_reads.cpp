@@ -121,6 +121,12 @@ void SavedReadNotes::Marks::forget(const void *element) const
         container->notifier(savedReadsProvider).forget(element);
 }
 
+void SavedReadNotes::shown(bool shown) const
+{
+    if (!m_alive.expired())
+        m_container->notifier(savedReadsProvider).show(m_element, shown);
+}
+
 std::shared_ptr<SavedReadNotes> SavedReadNotes::of(const platform::Ref &ref)
 {
     const std::shared_ptr<platform::ElementBase> element = ref.element();
@@ -132,17 +138,6 @@ std::shared_ptr<SavedReadNotes> SavedReadNotes::of(const platform::Ref &ref)
     seen->m_key = element->definition().key();
     seen->m_element = element.get();
     seen->m_read = element;
-    // A read kept for later shows nothing: the banner claims only what a page shows. Each hook
-    // holds the notes alone, which go with the computation's hooks. Nothing here keeps the read's
-    // key (and what it names) once the read has gone.
-    ref.onCancel([seen] {
-        if (!seen->m_alive.expired())
-            seen->m_container->notifier(savedReadsProvider).show(seen->m_element, false);
-    });
-    ref.onResume([seen] {
-        if (!seen->m_alive.expired())
-            seen->m_container->notifier(savedReadsProvider).show(seen->m_element, true);
-    });
     return seen;
 }
 

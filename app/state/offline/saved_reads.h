@@ -62,8 +62,8 @@ template<typename P>
 
 // What one computation of a read has been answered, for its mark: each answer marks the read as
 // drawn from saved data (the oldest save among them) or not; the mark goes once the read is
-// disposed. The transport the computation sends with (serviceRead's noteAnswers) tells it each
-// read's answer and the computation's end.
+// disposed. The transport the computation sends with (serviceRead's) tells it each read's answer,
+// and the computation's hooks the rest.
 class SavedReadNotes
 {
 public:
@@ -72,8 +72,11 @@ public:
 
     // A read of the computation has this answer.
     void answered(const api::ApiResponse &response);
-    // The computation has ended: later answers leave the mark to the one after it. Its transport
-    // (noteAnswers) calls it from its dispose hook, and there looks whether the read has gone.
+    // Told by the computation's hooks (serviceRead's): something on screen shows the read, or
+    // nothing does (it is kept for later: the banner claims only what a page shows).
+    void shown(bool shown) const;
+    // The computation has ended: later answers leave the mark to the one after it; whether the
+    // read has gone is looked at later (Marks::forget).
     void ended() { m_mounted = false; }
 
     // Where the marks are, holding nothing of the read.

@@ -20,20 +20,22 @@ struct QueryLife
     std::shared_ptr<platform::Clock> clock;
     platform::Clock::TimePoint fetchedAt;
     std::chrono::milliseconds staleTime;
+    std::shared_ptr<QueryCompanion> companion;
     bool justRemoved = false;
 };
 
 } // namespace
 
-void webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime)
+void webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime,
+              std::shared_ptr<QueryCompanion> companion)
 {
     (void)ref.watch(orgIdProvider);
     (void)ref.watch(offlineEpochProvider);
     auto clock = ref.read(platform::clockProvider);
     const auto fetchedAt = clock->now();
-    const auto life
-        = std::make_shared<QueryLife>(QueryLife{ref, ref.read(queryCacheProvider), ref.keepAlive(),
-                                                std::move(clock), fetchedAt, staleTime});
+    const auto life = std::make_shared<QueryLife>(
+        QueryLife{ref, ref.read(queryCacheProvider), ref.keepAlive(), std::move(clock), fetchedAt,
+                  staleTime, std::move(companion)});
     life->cache->add(life->handle, ref);
     life->cache->idle(life->handle, *life->clock);
 
@@ -62,10 +64,16 @@ void webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime)
     ref.onCancel([life] {
         if (life->cache->holds(life->handle))
             life->cache->idle(life->handle, *life->clock);
+        if (life->companion)
+            life->companion->cancelled();
     });
+    if (life->companion)
+        ref.onResume([life] { life->companion->resumed(); });
     ref.onDispose([life] {
         life->cache->busy(life->handle);
         life->cache->remove(life->handle);
+        if (life->companion)
+            life->companion->disposed();
     });
 }
 

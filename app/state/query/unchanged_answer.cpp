@@ -108,27 +108,45 @@ api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr 
     const std::shared_ptr<platform::ElementBase> element = ref.element();
     if (!element)
         return inner;
-    const auto cache = ref.read(queryCacheProvider);
     // Recomputed, the next computation reads on; disposed, its answers (and its saved-answer
-    // mark) go with it: one hook and one later look for both.
-    ref.onDispose([cache = std::weak_ptr(cache), weak = std::weak_ptr(element),
-                   address = element.get(), saved] {
+    // mark) go with it.
+    ref.onDispose([cache = std::weak_ptr(ref.read(queryCacheProvider)),
+                   weak = std::weak_ptr(element), saved] {
         if (saved)
             saved->ended();
-        platform::scheduleMicrotask(
-            [cache, weak, address, marks = saved ? saved->marks() : SavedReadNotes::Marks()] {
-                if (const auto live = weak.lock(); live && !live->isDisposed())
-                    return;
-                if (const auto held = cache.lock())
-                    held->forgetAnswers(address);
-                marks.forget(address);
-            });
+        detail::forgetOnceGone(cache, weak, saved ? saved->marks() : SavedReadNotes::Marks());
     });
-    return std::make_shared<AnswerNotingTransport>(std::move(inner), cache, element,
-                                                   element->generation(), std::move(saved));
+    return detail::answerNoting(ref, std::move(inner), std::move(saved));
 }
 
 namespace detail {
+
+api::ApiTransportPtr answerNoting(const platform::Ref &ref, api::ApiTransportPtr inner,
+                                  std::shared_ptr<SavedReadNotes> saved)
+{
+    const std::shared_ptr<platform::ElementBase> element = ref.element();
+    if (!element)
+        return inner;
+    return std::make_shared<AnswerNotingTransport>(std::move(inner), ref.read(queryCacheProvider),
+                                                   element, element->generation(),
+                                                   std::move(saved));
+}
+
+void forgetOnceGone(std::weak_ptr<QueryCache> cache, std::weak_ptr<platform::ElementBase> query,
+                    SavedReadNotes::Marks marks)
+{
+    const platform::ElementBase *address = query.lock().get();
+    if (!address)
+        return;
+    platform::scheduleMicrotask(
+        [cache = std::move(cache), query = std::move(query), marks = std::move(marks), address] {
+            if (const auto live = query.lock(); live && !live->isDisposed())
+                return;
+            if (const auto held = cache.lock())
+                held->forgetAnswers(address);
+            marks.forget(address);
+        });
+}
 
 std::shared_ptr<const void>
 madeFromSameAnswers(const platform::Ref &ref, std::type_index type,

@@ -5,6 +5,8 @@
 // query sees a change, so a refetch past the stale time that brings nothing new rebuilds nothing.
 #pragma once
 
+#include "state/offline/saved_reads.h"
+
 #include "api/transport.h"
 #include "platform/provider_core.h"
 
@@ -15,15 +17,23 @@
 
 namespace velto::state {
 
-class SavedReadNotes;
-
-// The transport a query's computation reads with (service_read.h): it notes each read's answer
-// for unchangedAnswer and, given `saved`, for the read's saved-answer mark (saved_reads.h), in
-// one pass over the answer.
+// The transport a query's computation reads with: it notes each read's answer for
+// unchangedAnswer and, given `saved`, for the read's saved-answer mark (saved_reads.h), in one
+// pass over the answer; once the query has gone, what it noted goes.
 [[nodiscard]] api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr inner,
                                                std::shared_ptr<SavedReadNotes> saved = nullptr);
 
 namespace detail {
+// noteAnswers without its dispose hook, for serviceRead, whose computation's one dispose hook
+// calls forgetOnceGone.
+[[nodiscard]] api::ApiTransportPtr answerNoting(const platform::Ref &ref,
+                                                api::ApiTransportPtr inner,
+                                                std::shared_ptr<SavedReadNotes> saved);
+// Looks a microtask later: when the query (its state at that address) has gone, its noted
+// answers and its saved-answer mark go.
+void forgetOnceGone(std::weak_ptr<QueryCache> cache, std::weak_ptr<platform::ElementBase> query,
+                    SavedReadNotes::Marks marks);
+
 [[nodiscard]] std::shared_ptr<const void>
 madeFromSameAnswers(const platform::Ref &ref, std::type_index type,
                     const std::function<std::shared_ptr<const void>()> &made);
