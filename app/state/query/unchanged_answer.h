@@ -17,6 +17,8 @@
 
 namespace velto::state {
 
+class QueryCache;
+
 // The transport a query's computation reads with: it notes each read's answer for
 // unchangedAnswer and, given `saved`, for the read's saved-answer mark (saved_reads.h), in one
 // pass over the answer; once the query has gone, what it noted goes.
