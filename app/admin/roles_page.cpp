@@ -206,9 +206,9 @@ void RolesPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
-    m_canSee = authz.canAny(
-        {QStringLiteral("staff.permissions.read"), QStringLiteral("staff.roles.manage")});
+    // Asked on every update, a stale mark's included: no list of keys made for it.
     m_canManage = authz.can(QStringLiteral("staff.roles.manage"));
+    m_canSee = m_canManage || authz.can(QStringLiteral("staff.permissions.read"));
     const bool restricted = authz.loaded() && !m_canSee;
     m_restricted->setVisible(restricted);
     m_content->setVisible(!restricted);
