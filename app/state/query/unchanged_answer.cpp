@@ -50,19 +50,20 @@ public:
     {
         if (!request.isGet())
             co_return co_await m_inner->send(std::move(request));
-        QString text = requestText(request);
         // The transport may go while the read runs (its computation ended): keep what it needs.
         const auto inner = m_inner;
         const auto weakCache = m_cache;
         const auto weakQuery = m_query;
         const auto generation = m_generation;
         const auto saved = m_saved;
+        bool noting = false;
         {
             const auto cache = weakCache.lock();
             const auto query = weakQuery.lock();
-            if (cache && query)
-                cache->readBegan(query, generation);
+            noting = cache && query && cache->readBegan(query, generation);
         }
+        // A query that does not match (see readBegan) has no answers noted.
+        QString text = noting ? requestText(request) : QString();
         std::optional<api::ApiResponse> response;
         std::exception_ptr failure;
         try {
@@ -73,8 +74,8 @@ public:
         // A failed read leaves the saved-answer mark as it was.
         if (saved && response)
             saved->answered(*response);
-        const auto cache = weakCache.lock();
-        const auto query = weakQuery.lock();
+        const auto cache = noting ? weakCache.lock() : nullptr;
+        const auto query = noting ? weakQuery.lock() : nullptr;
         if (cache && query) {
             std::optional<AnswerPrint> print;
             if (response)

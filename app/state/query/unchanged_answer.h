@@ -3,6 +3,8 @@
 // service answers every read of the computation as it answered those the value already made came
 // from (same requests, same status, same bytes), that value is given back: nothing watching the
 // query sees a change, so a refetch past the stale time that brings nothing new rebuilds nothing.
+// A query whose computation read and did not ask is taken not to match: its answers are noted
+// again once a computation asks, and match from the refetch after that one.
 #pragma once
 
 #include "state/offline/saved_reads.h"
