@@ -26,8 +26,8 @@ struct QueryLife
 
 } // namespace
 
-void webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime,
-              std::shared_ptr<QueryCompanion> companion)
+std::shared_ptr<QueryCache> webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime,
+                                     std::shared_ptr<QueryCompanion> companion)
 {
     (void)ref.watch(orgIdProvider);
     (void)ref.watch(offlineEpochProvider);
@@ -75,6 +75,7 @@ void webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime,
         if (life->companion)
             life->companion->disposed();
     });
+    return life->cache;
 }
 
 } // namespace velto::state

@@ -10,6 +10,8 @@
 
 namespace velto::state {
 
+class QueryCache;
+
 inline constexpr std::chrono::seconds kDefaultStaleTime{30};
 
 // What a query's computation keeps beside the cache's own work and is told of the same events:
@@ -25,7 +27,9 @@ public:
     virtual void disposed() {}
 };
 
-void webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime = kDefaultStaleTime,
-              std::shared_ptr<QueryCompanion> companion = nullptr);
+// Gives back the query cache, for a caller that has more to do with it.
+std::shared_ptr<QueryCache> webCache(const platform::Ref &ref,
+                                     std::chrono::milliseconds staleTime = kDefaultStaleTime,
+                                     std::shared_ptr<QueryCompanion> companion = nullptr);
 
 } // namespace velto::state

@@ -43,7 +43,7 @@ std::shared_ptr<api::DashboardApi> serviceRead(const platform::Ref &ref, const Q
 {
     const std::shared_ptr<platform::ElementBase> element = ref.element();
     auto notes = element ? std::make_shared<ReadNotes>() : nullptr;
-    webCache(ref, staleTime, notes);
+    const auto cache = webCache(ref, staleTime, notes);
     readsPaths(ref, {path});
     const api::ApiTransportPtr service = ref.read(apiProvider)->transport();
     if (!notes)
@@ -51,9 +51,10 @@ std::shared_ptr<api::DashboardApi> serviceRead(const platform::Ref &ref, const Q
     // Its answers tell the page whether what it shows was saved before and could not be renewed,
     // and whether they are the ones the value shown was made from.
     notes->saved = SavedReadNotes::of(ref);
-    notes->cache = ref.read(queryCacheProvider);
+    notes->cache = cache;
     notes->query = element;
-    return std::make_shared<api::DashboardApi>(detail::answerNoting(ref, service, notes->saved));
+    return std::make_shared<api::DashboardApi>(
+        detail::answerNoting(ref, service, notes->saved, cache));
 }
 
 } // namespace velto::state

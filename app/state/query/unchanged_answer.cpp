@@ -111,26 +111,26 @@ api::ApiTransportPtr noteAnswers(const platform::Ref &ref, api::ApiTransportPtr 
         return inner;
     // Recomputed, the next computation reads on; disposed, its answers (and its saved-answer
     // mark) go with it.
-    ref.onDispose([cache = std::weak_ptr(ref.read(queryCacheProvider)),
-                   weak = std::weak_ptr(element), saved] {
+    const auto cache = ref.read(queryCacheProvider);
+    ref.onDispose([cache = std::weak_ptr(cache), weak = std::weak_ptr(element), saved] {
         if (saved)
             saved->ended();
         detail::forgetOnceGone(cache, weak, saved ? saved->marks() : SavedReadNotes::Marks());
     });
-    return detail::answerNoting(ref, std::move(inner), std::move(saved));
+    return detail::answerNoting(ref, std::move(inner), std::move(saved), cache);
 }
 
 namespace detail {
 
 api::ApiTransportPtr answerNoting(const platform::Ref &ref, api::ApiTransportPtr inner,
-                                  std::shared_ptr<SavedReadNotes> saved)
+                                  std::shared_ptr<SavedReadNotes> saved,
+                                  std::shared_ptr<QueryCache> cache)
 {
     const std::shared_ptr<platform::ElementBase> element = ref.element();
     if (!element)
         return inner;
-    return std::make_shared<AnswerNotingTransport>(std::move(inner), ref.read(queryCacheProvider),
-                                                   element, element->generation(),
-                                                   std::move(saved));
+    return std::make_shared<AnswerNotingTransport>(std::move(inner), std::move(cache), element,
+                                                   element->generation(), std::move(saved));
 }
 
 void forgetOnceGone(std::weak_ptr<QueryCache> cache, std::weak_ptr<platform::ElementBase> query,

@@ -32,7 +32,8 @@ namespace detail {
 // calls forgetOnceGone.
 [[nodiscard]] api::ApiTransportPtr answerNoting(const platform::Ref &ref,
                                                 api::ApiTransportPtr inner,
-                                                std::shared_ptr<SavedReadNotes> saved);
+                                                std::shared_ptr<SavedReadNotes> saved,
+                                                std::shared_ptr<QueryCache> cache);
 // Looks a microtask later: when the query (its state at that address) has gone, its noted
 // answers and its saved-answer mark go.
 void forgetOnceGone(std::weak_ptr<QueryCache> cache, std::weak_ptr<platform::ElementBase> query,
