@@ -206,9 +206,9 @@ void RolesPage::apply()
 {
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::Authz authz = m_watcher.watch(state::authzProvider);
-    m_canSee = authz.canAny(
-        {QStringLiteral("staff.permissions.read"), QStringLiteral("staff.roles.manage")});
+    // Asked on every update, a stale mark's included: no list of keys made for it.
     m_canManage = authz.can(QStringLiteral("staff.roles.manage"));
+    m_canSee = m_canManage || authz.can(QStringLiteral("staff.permissions.read"));
     const bool restricted = authz.loaded() && !m_canSee;
     m_restricted->setVisible(restricted);
     m_content->setVisible(!restricted);
@@ -230,8 +230,8 @@ void RolesPage::apply()
     m_roles = roles.value() ? *roles.value() : QList<api::RoleView>();
     m_chosen = selectedRole(m_roles, asked);
     applyLayout();
-    applyList(roles);
-    applyDetail();
+    applyList(roles, t);
+    applyDetail(t);
     applyAsk();
 }
 
@@ -241,9 +241,9 @@ void RolesPage::applyAsk()
     m_ask->setVisible(m_canManage && m_chosen.has_value() && (!m_caps || m_caps->built()));
 }
 
-void RolesPage::applyList(const platform::AsyncValue<QList<api::RoleView>> &roles)
+void RolesPage::applyList(const platform::AsyncValue<QList<api::RoleView>> &roles,
+                          const state::Translator &t)
 {
-    const state::Translator t = m_container.read(state::tProvider);
     ListShown shown{t.language(),
                     roles.hasValue()   ? 0
                     : roles.hasError() ? (roles.isLoading() ? 2 : 3)
@@ -295,9 +295,8 @@ void RolesPage::applyList(const platform::AsyncValue<QList<api::RoleView>> &role
                                  m_list));
 }
 
-void RolesPage::applyDetail()
+void RolesPage::applyDetail(const state::Translator &t)
 {
-    const state::Translator t = m_container.read(state::tProvider);
     const design::VeltoColors &colors = design::VeltoColors::of(this);
     std::optional<HeaderShown> header;
     if (m_chosen)
@@ -360,9 +359,9 @@ void RolesPage::applyDetail()
         }
     }
     // The capability groups are built once per role and updated in place after.
-    const QString caps = m_chosen && m_chosen->editable
-                             ? t.language() + QLatin1Char('|') + m_chosen->id
-                             : QString();
+    std::optional<CapsShown> caps;
+    if (m_chosen && m_chosen->editable)
+        caps = CapsShown{t.language(), m_chosen->id};
     if (caps != m_capsShown) {
         m_capsShown = caps;
         m_controls.clear();
@@ -372,7 +371,7 @@ void RolesPage::applyDetail()
             m_caps->deleteLater();
         }
         m_caps = nullptr;
-        if (!caps.isEmpty()) {
+        if (caps) {
             const QString kind = m_chosen->kind;
             m_caps = new CapabilityGroupsList(
                 [this, kind, t](const state::CapabilityMeta &meta, QWidget *parent) {

@@ -7,6 +7,7 @@
 
 #include "api/client/authz.h"
 #include "state/authz/capability_catalogue.h"
+#include "state/i18n/strings.h"
 
 #include "kit/buttons.h"
 #include "platform/async_value.h"
@@ -73,8 +74,10 @@ protected:
 
 private:
     void apply();
-    void applyList(const platform::AsyncValue<QList<api::RoleView>> &roles);
-    void applyDetail();
+    // Both are given the words the update watched.
+    void applyList(const platform::AsyncValue<QList<api::RoleView>> &roles,
+                   const state::Translator &t);
+    void applyDetail(const state::Translator &t);
     void applyControls();
     void applyAsk();
     // What the control of a capability shows for the chosen role.
@@ -125,7 +128,14 @@ private:
         [[nodiscard]] bool operator==(const HeaderShown &) const = default;
     };
     std::optional<HeaderShown> m_headerShown;
-    QString m_capsShown;
+    // The words and role the capability groups were built for; no role, none.
+    struct CapsShown
+    {
+        QString language;
+        QString roleId;
+        [[nodiscard]] bool operator==(const CapsShown &) const = default;
+    };
+    std::optional<CapsShown> m_capsShown;
     std::map<QString, GrantControl *> m_controls;
     // What the controls last showed: the chosen role's grants, whether they may be changed and
     // those being changed. A reload that leaves them so (the turn a stale mark reads again, and

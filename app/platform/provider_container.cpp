@@ -140,7 +140,10 @@ void ProviderContainer::scheduleDispose(ElementBase &element)
 
 void ProviderContainer::disposeLaterIfUnused(ElementBase &element)
 {
-    if (!element.hasListeners() && !element.isKeptAlive())
+    // Only an auto-dispose provider goes once unused: a read of another leaves the pass nothing to
+    // do (a listener that went away queued its own).
+    if (element.definition().options().autoDispose && !element.hasListeners()
+        && !element.isKeptAlive())
         scheduleDispose(element);
 }
 

@@ -109,11 +109,27 @@ ElementBase::ElementBase(ProviderContainer &container,
 
 ElementBase::~ElementBase() = default;
 
-ElementBase::Hooks &ElementBase::hooks()
+void ElementBase::addHook(Hook hook, std::function<void()> callback)
+{
+    if (!m_hooks) {
+        m_hooks = std::make_unique<Hooks>();
+        // Room for a query's hooks (its cache's and its notes').
+        m_hooks->entries.reserve(6);
+    }
+    m_hooks->entries.emplace_back(hook, std::move(callback));
+}
+
+void ElementBase::runHooks(Hook hook)
 {
     if (!m_hooks)
-        m_hooks = std::make_unique<Hooks>();
-    return *m_hooks;
+        return;
+    // A copy: a hook may register others or end the computation.
+    std::vector<std::function<void()>> callbacks;
+    for (const auto &[kind, callback] : m_hooks->entries)
+        if (kind == hook)
+            callbacks.push_back(callback);
+    if (!callbacks.empty())
+        runHookList(std::move(callbacks), name());
 }
 
 void ElementBase::flush()
@@ -267,7 +283,17 @@ void ElementBase::runOnDispose()
     subscriptions.clear();
     if (m_hooks) {
         auto hooks = std::move(m_hooks);
-        runHookList(std::move(hooks->onDispose), name());
+        for (auto &[kind, callback] : hooks->entries) {
+            if (kind != Hook::Dispose)
+                continue;
+            try {
+                callback();
+            } catch (const std::exception &error) {
+                qWarning("A life-cycle hook of %s failed: %s", name().c_str(), error.what());
+            } catch (...) {
+                qWarning("A life-cycle hook of %s failed", name().c_str());
+            }
+        }
     }
     m_didCancel = false;
 }
@@ -309,22 +335,15 @@ void ElementBase::listenerAdded()
     m_cancelPending = false;
     if (m_hooks && m_didCancel) {
         m_didCancel = false;
-        auto callbacks = m_hooks->onResume;
-        runHookList(std::move(callbacks), name());
+        runHooks(Hook::Resume);
     }
     m_didCancel = false;
-    if (m_hooks) {
-        auto callbacks = m_hooks->onAddListener;
-        runHookList(std::move(callbacks), name());
-    }
+    runHooks(Hook::AddListener);
 }
 
 void ElementBase::listenerRemoved()
 {
-    if (m_hooks) {
-        auto callbacks = m_hooks->onRemoveListener;
-        runHookList(std::move(callbacks), name());
-    }
+    runHooks(Hook::RemoveListener);
     if (hasListeners())
         return;
     // "The last listener went away" is decided at the next microtask, so a listener replaced
@@ -339,10 +358,7 @@ void ElementBase::cancelIfStillUnwatched()
         return;
     m_cancelPending = false;
     m_didCancel = true;
-    if (m_hooks) {
-        auto callbacks = m_hooks->onCancel;
-        runHookList(std::move(callbacks), name());
-    }
+    runHooks(Hook::Cancel);
 }
 
 ProviderSubscription ElementBase::addListener(std::shared_ptr<ListenerBase> listener,
@@ -395,23 +411,23 @@ void ElementBase::releaseKeepAlive(std::uint64_t generation)
 
 void ElementBase::onDispose(std::function<void()> callback)
 {
-    hooks().onDispose.push_back(std::move(callback));
+    addHook(Hook::Dispose, std::move(callback));
 }
 void ElementBase::onAddListener(std::function<void()> callback)
 {
-    hooks().onAddListener.push_back(std::move(callback));
+    addHook(Hook::AddListener, std::move(callback));
 }
 void ElementBase::onRemoveListener(std::function<void()> callback)
 {
-    hooks().onRemoveListener.push_back(std::move(callback));
+    addHook(Hook::RemoveListener, std::move(callback));
 }
 void ElementBase::onCancel(std::function<void()> callback)
 {
-    hooks().onCancel.push_back(std::move(callback));
+    addHook(Hook::Cancel, std::move(callback));
 }
 void ElementBase::onResume(std::function<void()> callback)
 {
-    hooks().onResume.push_back(std::move(callback));
+    addHook(Hook::Resume, std::move(callback));
 }
 
 void ElementBase::notifyListeners(const void *previous, const void *next)

@@ -389,15 +389,16 @@ private:
     void retryNow(std::uint64_t generation);
     void resetRetries();
 
+    enum class Hook : std::uint8_t { Dispose, AddListener, RemoveListener, Cancel, Resume };
+    // The computation's life-cycle hooks with their events, in the order registered: one list,
+    // so the few hooks of a computation take one allocation rather than one per event.
     struct Hooks
     {
-        std::vector<std::function<void()>> onDispose;
-        std::vector<std::function<void()>> onAddListener;
-        std::vector<std::function<void()>> onRemoveListener;
-        std::vector<std::function<void()>> onCancel;
-        std::vector<std::function<void()>> onResume;
+        std::vector<std::pair<Hook, std::function<void()>>> entries;
     };
-    Hooks &hooks();
+    void addHook(Hook hook, std::function<void()> callback);
+    // Runs (a copy of) the current computation's hooks of that event.
+    void runHooks(Hook hook);
 
     ProviderContainer &m_container;
     std::shared_ptr<const ProviderDefBase> m_definition;

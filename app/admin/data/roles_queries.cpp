@@ -39,8 +39,8 @@ namespace {
 
 QCoro::Task<QList<api::RoleView>> loadRoles(platform::Ref ref)
 {
-    // Each organisation has its own roles.
-    (void)ref.watch(state::orgIdProvider);
+    // Each organisation has its own roles: the read's lifetime (webCache) fetches them again for
+    // another.
     const auto api = state::serviceRead(ref, QStringLiteral("/authz/roles"));
     return api->authz().listRoles();
 }

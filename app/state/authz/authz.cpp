@@ -13,13 +13,21 @@ Authz Authz::from(const std::optional<AuthzAnswer> &answer, std::exception_ptr e
         return value;
     value.m_platform = answer->platform;
     value.m_owner = answer->owner || answer->platform;
-    value.m_capabilities = {answer->capabilities.begin(), answer->capabilities.end()};
-    value.m_askManager = {answer->askManager.begin(), answer->askManager.end()};
+    auto sets = std::make_shared<Sets>();
+    sets->capabilities = {answer->capabilities.begin(), answer->capabilities.end()};
+    sets->askManager = {answer->askManager.begin(), answer->askManager.end()};
     if (answer->everywhere)
-        value.m_everywhere
+        sets->everywhere
             = std::set<QString>(answer->everywhere->begin(), answer->everywhere->end());
-    value.m_limits = answer->limits;
+    sets->limits = answer->limits;
+    value.m_sets = std::move(sets);
     return value;
+}
+
+const Authz::Sets &Authz::sets() const
+{
+    static const Sets none;
+    return m_sets ? *m_sets : none;
 }
 
 Authz Authz::fullAccess()
@@ -33,7 +41,7 @@ Authz Authz::fullAccess()
 
 bool Authz::can(const QString &key) const
 {
-    return m_platform || m_capabilities.count(key) > 0;
+    return m_platform || sets().capabilities.count(key) > 0;
 }
 
 bool Authz::canAny(const std::vector<QString> &keys) const
@@ -45,21 +53,22 @@ bool Authz::canEverywhere(const QString &key) const
 {
     if (m_platform)
         return true;
-    if (!m_everywhere)
+    const auto &everywhere = sets().everywhere;
+    if (!everywhere)
         return can(key);
-    return m_everywhere->count(key) > 0;
+    return everywhere->count(key) > 0;
 }
 
 bool Authz::canAsk(const QString &key) const
 {
-    return !can(key) && m_askManager.count(key) > 0;
+    return !can(key) && sets().askManager.count(key) > 0;
 }
 
 std::optional<api::LimitsView> Authz::limitsOf(const QString &key) const
 {
     if (m_platform)
         return std::nullopt;
-    const auto *limits = m_limits.find(key);
+    const auto *limits = sets().limits.find(key);
     if (!limits)
         return std::nullopt;
     return *limits;
@@ -77,10 +86,17 @@ QString limitsText(const api::ApiMap<api::LimitsView> &limits)
 
 bool Authz::operator==(const Authz &other) const
 {
-    return m_loaded == other.m_loaded && m_platform == other.m_platform && m_owner == other.m_owner
-           && m_capabilities == other.m_capabilities && m_askManager == other.m_askManager
-           && m_everywhere == other.m_everywhere
-           && limitsText(m_limits) == limitsText(other.m_limits) && m_error == other.m_error;
+    if (m_loaded != other.m_loaded || m_platform != other.m_platform || m_owner != other.m_owner
+        || m_error != other.m_error)
+        return false;
+    // Copies share their sets.
+    if (m_sets == other.m_sets)
+        return true;
+    const Sets &mine = sets();
+    const Sets &theirs = other.sets();
+    return mine.capabilities == theirs.capabilities && mine.askManager == theirs.askManager
+           && mine.everywhere == theirs.everywhere
+           && limitsText(mine.limits) == limitsText(theirs.limits);
 }
 
 std::optional<AuthzAnswer> defaultsFor(const QString &role, const QString &userId)

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -29,11 +30,11 @@ public:
     [[nodiscard]] bool loaded() const { return m_loaded; }
     [[nodiscard]] bool platform() const { return m_platform; }
     [[nodiscard]] bool owner() const { return m_owner; }
-    [[nodiscard]] const std::set<QString> &capabilities() const { return m_capabilities; }
-    [[nodiscard]] const std::set<QString> &askManager() const { return m_askManager; }
+    [[nodiscard]] const std::set<QString> &capabilities() const { return sets().capabilities; }
+    [[nodiscard]] const std::set<QString> &askManager() const { return sets().askManager; }
     [[nodiscard]] const std::optional<std::set<QString>> &everywhere() const
     {
-        return m_everywhere;
+        return sets().everywhere;
     }
     [[nodiscard]] const std::exception_ptr &error() const { return m_error; }
     [[nodiscard]] bool failed() const { return !m_loaded && m_error != nullptr; }
@@ -48,13 +49,21 @@ public:
     bool operator==(const Authz &other) const;
 
 private:
+    // The sets and limits, shared between copies and never changed once made: every page watches
+    // the rights, and a watch hands out a copy.
+    struct Sets
+    {
+        std::set<QString> capabilities;
+        std::set<QString> askManager;
+        std::optional<std::set<QString>> everywhere;
+        api::ApiMap<api::LimitsView> limits;
+    };
+    [[nodiscard]] const Sets &sets() const;
+
     bool m_loaded = false;
     bool m_platform = false;
     bool m_owner = false;
-    std::set<QString> m_capabilities;
-    std::set<QString> m_askManager;
-    std::optional<std::set<QString>> m_everywhere;
-    api::ApiMap<api::LimitsView> m_limits;
+    std::shared_ptr<const Sets> m_sets;
     std::exception_ptr m_error;
 };
 

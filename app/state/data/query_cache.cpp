@@ -101,18 +101,26 @@ QueryCache::Answers &QueryCache::answersOf(const std::shared_ptr<platform::Eleme
         answers.query = query;
     }
     if (answers.generation != generation) {
+        // Read and answered without asking for a match: the query does not match.
+        const bool readWithoutAsking = !answers.seen.empty() && !answers.spoiled && !answers.asked;
+        answers.noting = answers.everAsked || (answers.noting && !readWithoutAsking);
         answers.generation = generation;
         answers.seen.clear();
         answers.running = 0;
         answers.spoiled = false;
+        answers.asked = false;
     }
     return answers;
 }
 
-void QueryCache::readBegan(const std::shared_ptr<platform::ElementBase> &query,
+bool QueryCache::readBegan(const std::shared_ptr<platform::ElementBase> &query,
                            std::uint64_t generation)
 {
-    ++answersOf(query, generation).running;
+    Answers &answers = answersOf(query, generation);
+    if (!answers.noting)
+        return false;
+    ++answers.running;
+    return true;
 }
 
 void QueryCache::readAnswered(const std::shared_ptr<platform::ElementBase> &query,
@@ -132,11 +140,17 @@ QueryCache::madeFromSameAnswers(const std::shared_ptr<platform::ElementBase> &qu
                                 const std::function<std::shared_ptr<const void>()> &made)
 {
     const auto found = m_answers.find(query.get());
-    // No read of this computation answered: nothing tells the value by its answers.
     if (found == m_answers.end() || found->second.query.lock() != query
-        || found->second.generation != generation || found->second.seen.empty())
+        || found->second.generation != generation)
         return nullptr;
     Answers &answers = found->second;
+    // Asked: the next computations note their answers.
+    answers.asked = true;
+    answers.everAsked = true;
+    // No read of this computation answered (or none was noted): nothing tells the value by its
+    // answers.
+    if (answers.seen.empty())
+        return nullptr;
     if (answers.spoiled || answers.running > 0) {
         answers.made.reset();
         answers.madeType.reset();

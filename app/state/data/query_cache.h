@@ -88,7 +88,11 @@ public:
 
     // A read of the query's computation `generation` began, ended with an answer, or failed
     // (none): a computation that saw a failure or left a read running has no answers to match.
-    void readBegan(const std::shared_ptr<platform::ElementBase> &query, std::uint64_t generation);
+    // readBegan tells whether the answer is to be noted: a query whose computation read, was
+    // answered and never asked for a match (madeFromSameAnswers) is taken not to match, and its
+    // later computations note nothing until one asks.
+    [[nodiscard]] bool readBegan(const std::shared_ptr<platform::ElementBase> &query,
+                                 std::uint64_t generation);
     void readAnswered(const std::shared_ptr<platform::ElementBase> &query, std::uint64_t generation,
                       std::optional<AnswerPrint> print);
     // The value made before from the very answers the query's computation `generation` has had,
@@ -110,6 +114,10 @@ private:
         std::vector<AnswerPrint> seen;
         int running = 0;
         bool spoiled = false;
+        // Whether this computation notes its answers, and whether it (or any before) asked.
+        bool noting = true;
+        bool asked = false;
+        bool everAsked = false;
         std::vector<AnswerPrint> madeFrom;
         std::optional<std::type_index> madeType;
         std::shared_ptr<const void> made;

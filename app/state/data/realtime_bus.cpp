@@ -7,13 +7,13 @@
 
 namespace velto::state {
 
-template<typename T> void RealtimeBus::deliver(std::vector<Listener<T>> &listeners, const T &value)
+template<typename T> void RealtimeBus::deliver(Listeners<T> &listeners, const T &value)
 {
-    std::erase_if(listeners, [](const Listener<T> &listener) { return !*listener.active; });
+    std::erase_if(listeners, [](const auto &listener) { return !*listener->active; });
     const auto snapshot = listeners;
     for (const auto &listener : snapshot) {
-        if (*listener.active)
-            listener.callback(value);
+        if (*listener->active)
+            listener->callback(value);
     }
 }
 
@@ -56,7 +56,8 @@ BusSubscription RealtimeBus::listenInvalidations(std::function<void(const Prefix
 {
     auto active = std::make_shared<bool>(!m_disposed);
     if (!m_disposed)
-        m_invalidations.push_back({active, std::move(listener)});
+        m_invalidations.push_back(std::make_shared<const Listener<Prefixes>>(
+            Listener<Prefixes>{active, std::move(listener)}));
     return BusSubscription(active);
 }
 
@@ -64,7 +65,8 @@ BusSubscription RealtimeBus::listenFrames(std::function<void(const RealtimeFrame
 {
     auto active = std::make_shared<bool>(!m_disposed);
     if (!m_disposed)
-        m_frames.push_back({active, std::move(listener)});
+        m_frames.push_back(std::make_shared<const Listener<RealtimeFrame>>(
+            Listener<RealtimeFrame>{active, std::move(listener)}));
     return BusSubscription(active);
 }
 
@@ -72,9 +74,9 @@ void RealtimeBus::dispose()
 {
     m_disposed = true;
     for (auto &listener : m_invalidations)
-        *listener.active = false;
+        *listener->active = false;
     for (auto &listener : m_frames)
-        *listener.active = false;
+        *listener->active = false;
     m_invalidations.clear();
     m_frames.clear();
 }

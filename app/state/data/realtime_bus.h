@@ -70,10 +70,13 @@ private:
         std::shared_ptr<bool> active;
         std::function<void(const T &)> callback;
     };
-    template<typename T> static void deliver(std::vector<Listener<T>> &listeners, const T &value);
+    // Held by pointer: a delivery takes its snapshot of the listeners without copying their
+    // callbacks (every read's counter listens, and every mark is delivered to all of them).
+    template<typename T> using Listeners = std::vector<std::shared_ptr<const Listener<T>>>;
+    template<typename T> static void deliver(Listeners<T> &listeners, const T &value);
 
-    std::vector<Listener<Prefixes>> m_invalidations;
-    std::vector<Listener<RealtimeFrame>> m_frames;
+    Listeners<Prefixes> m_invalidations;
+    Listeners<RealtimeFrame> m_frames;
     std::vector<std::weak_ptr<const Prefixes>> m_armed;
     bool m_disposed = false;
 };

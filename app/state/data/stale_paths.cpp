@@ -2,6 +2,8 @@
 
 #include "state/data/core_providers.h"
 
+#include <QHash>
+
 namespace velto::state {
 
 bool staleCovers(const QString &prefix, const QString &path)
@@ -12,10 +14,30 @@ bool staleCovers(const QString &prefix, const QString &path)
            || path.at(prefix.size()) == QLatin1Char('/');
 }
 
+namespace {
+
+using EpochProvider = decltype(realtimeEpochProvider(QString()));
+
+// The counter of a path, made once for the paths read lately: every computation of every read
+// names its paths again, and a member made anew each time allocates its definition. Bounded:
+// paths carrying ids come and go. A copy goes out: watching it may name more paths.
+EpochProvider epochOf(const QString &path)
+{
+    constexpr qsizetype kKept = 256;
+    thread_local QHash<QString, EpochProvider> made;
+    if (const auto found = made.constFind(path); found != made.cend())
+        return *found;
+    if (made.size() >= kKept)
+        made.clear();
+    return *made.insert(path, realtimeEpochProvider(path));
+}
+
+} // namespace
+
 void readsPaths(const platform::Ref &ref, const StalePaths &paths)
 {
     for (const QString &path : paths)
-        (void)ref.watch(realtimeEpochProvider(path));
+        (void)ref.watch(epochOf(path));
 }
 
 void markStale(platform::ProviderContainer &container, const StalePaths &paths)

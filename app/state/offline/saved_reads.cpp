@@ -2,7 +2,6 @@
 
 #include "state/session/state.h"
 
-#include "platform/microtask.h"
 #include "platform/provider_container.h"
 
 #include <QPointer>
@@ -90,100 +89,56 @@ void SavedReadsNotifier::forget(const void *element)
 
 namespace {
 
-// What one computation of a read has seen: the oldest save among its answers so far.
-struct ReadSeen
-{
-    std::weak_ptr<platform::ElementBase> read;
-    platform::ProviderContainer *container = nullptr;
-    std::weak_ptr<bool> alive;
-    platform::ProviderKey key;
-    const void *element = nullptr;
-    std::optional<SaveTime> oldest;
-    bool mounted = true;
-};
-
 std::optional<SaveTime> savedAtHeaderTime(const api::ApiResponse &response)
 {
-    if (!response.headers.contains(QString::fromLatin1(kSavedAtHeader)))
-        return std::nullopt;
+    // Made once: every read's answer is looked at.
+    static const QString header = QString::fromLatin1(kSavedAtHeader);
+    // A missing header reads as an empty value, which is no time either.
     bool ok = false;
-    const qint64 ms = response.headers.value(QString::fromLatin1(kSavedAtHeader)).toLongLong(&ok);
+    const qint64 ms = response.headers.value(header).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return SaveTime(std::chrono::milliseconds(ms));
 }
 
-class SaveTimeTransport final : public api::ApiTransport
-{
-public:
-    SaveTimeTransport(api::ApiTransportPtr inner, std::shared_ptr<ReadSeen> seen)
-        : m_inner(std::move(inner))
-        , m_seen(std::move(seen))
-    {}
-
-    QCoro::Task<api::ApiResponse> send(api::ApiRequest request) override
-    {
-        const bool read = request.isGet();
-        auto seen = m_seen;
-        api::ApiResponse response = co_await m_inner->send(std::move(request));
-        // A computation that has ended leaves the mark to the one after it.
-        if (read && seen->mounted && !seen->alive.expired()) {
-            if (const auto at = savedAtHeaderTime(response);
-                at && (!seen->oldest || *at < *seen->oldest))
-                seen->oldest = at;
-            const auto read = seen->read.lock();
-            seen->container->notifier(savedReadsProvider)
-                .note(seen->key, seen->element, seen->oldest, read && read->hasListeners());
-        }
-        co_return response;
-    }
-    api::ApiStream stream(api::ApiRequest request) override
-    {
-        return m_inner->stream(std::move(request));
-    }
-
-private:
-    api::ApiTransportPtr m_inner;
-    std::shared_ptr<ReadSeen> m_seen;
-};
-
 } // namespace
 
-api::ApiTransportPtr noteSavedReads(const platform::Ref &ref, api::ApiTransportPtr inner)
+void SavedReadNotes::answered(const api::ApiResponse &response)
+{
+    // A computation that has ended leaves the mark to the one after it.
+    if (!m_mounted || m_alive.expired())
+        return;
+    if (const auto at = savedAtHeaderTime(response); at && (!m_oldest || *at < *m_oldest))
+        m_oldest = at;
+    const auto read = m_read.lock();
+    m_container->notifier(savedReadsProvider)
+        .note(m_key, m_element, m_oldest, read && read->hasListeners());
+}
+
+void SavedReadNotes::Marks::forget(const void *element) const
+{
+    if (container && !alive.expired())
+        container->notifier(savedReadsProvider).forget(element);
+}
+
+void SavedReadNotes::shown(bool shown) const
+{
+    if (!m_alive.expired())
+        m_container->notifier(savedReadsProvider).show(m_element, shown);
+}
+
+std::shared_ptr<SavedReadNotes> SavedReadNotes::of(const platform::Ref &ref)
 {
     const std::shared_ptr<platform::ElementBase> element = ref.element();
     if (!element)
-        return inner;
-    auto seen = std::make_shared<ReadSeen>();
-    seen->container = &ref.container();
-    seen->alive = ref.container().lifetime();
-    seen->key = element->definition().key();
-    seen->element = element.get();
-    seen->read = element;
-    // A read kept for later shows nothing: the banner claims only what a page shows.
-    ref.onCancel([container = seen->container, alive = seen->alive, address = seen->element] {
-        if (!alive.expired())
-            container->notifier(savedReadsProvider).show(address, false);
-    });
-    ref.onResume([container = seen->container, alive = seen->alive, address = seen->element] {
-        if (!alive.expired())
-            container->notifier(savedReadsProvider).show(address, true);
-    });
-    // Nothing here keeps the read's key (and what it names) once the read has gone.
-    ref.onDispose([held = std::weak_ptr(seen), weak = std::weak_ptr(element),
-                   container = seen->container, alive = seen->alive, address = seen->element] {
-        if (const auto running = held.lock())
-            running->mounted = false;
-        // Recomputed, the next computation marks the read; disposed, the mark goes with it.
-        platform::scheduleMicrotask([weak, container, alive, address] {
-            if (alive.expired())
-                return;
-            if (const auto live = weak.lock(); live && !live->isDisposed())
-                return;
-            container->notifier(savedReadsProvider).forget(address);
-        });
-    });
-    return std::make_shared<SaveTimeTransport>(std::move(inner), std::move(seen));
+        return nullptr;
+    auto seen = std::make_shared<SavedReadNotes>();
+    seen->m_container = &ref.container();
+    seen->m_alive = ref.container().lifetime();
+    seen->m_key = element->definition().key();
+    seen->m_element = element.get();
+    seen->m_read = element;
+    return seen;
 }
 
 } // namespace velto::state

@@ -9,6 +9,7 @@
 #include "api/transport.h"
 #include "platform/provider.h"
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -59,9 +60,43 @@ template<typename P>
     return reads.of(provider.definition().key());
 }
 
-// The transport a read computation sends with: its reads' answers mark the read as drawn from
-// saved data (the oldest save among them) or not; the mark goes once the read is disposed.
-[[nodiscard]] api::ApiTransportPtr noteSavedReads(const platform::Ref &ref,
-                                                  api::ApiTransportPtr inner);
+// What one computation of a read has been answered, for its mark: each answer marks the read as
+// drawn from saved data (the oldest save among them) or not; the mark goes once the read is
+// disposed. The transport the computation sends with (serviceRead's) tells it each read's answer,
+// and the computation's hooks the rest.
+class SavedReadNotes
+{
+public:
+    // None outside a provider's computation.
+    [[nodiscard]] static std::shared_ptr<SavedReadNotes> of(const platform::Ref &ref);
+
+    // A read of the computation has this answer.
+    void answered(const api::ApiResponse &response);
+    // Told by the computation's hooks (serviceRead's): something on screen shows the read, or
+    // nothing does (it is kept for later: the banner claims only what a page shows).
+    void shown(bool shown) const;
+    // The computation has ended: later answers leave the mark to the one after it; whether the
+    // read has gone is looked at later (Marks::forget).
+    void ended() { m_mounted = false; }
+
+    // Where the marks are, holding nothing of the read.
+    struct Marks
+    {
+        platform::ProviderContainer *container = nullptr;
+        std::weak_ptr<bool> alive;
+        // The read (its state, at that address) has gone: its mark goes with it.
+        void forget(const void *element) const;
+    };
+    [[nodiscard]] Marks marks() const { return {m_container, m_alive}; }
+
+private:
+    std::weak_ptr<platform::ElementBase> m_read;
+    platform::ProviderContainer *m_container = nullptr;
+    std::weak_ptr<bool> m_alive;
+    platform::ProviderKey m_key;
+    const void *m_element = nullptr;
+    std::optional<SaveTime> m_oldest;
+    bool m_mounted = true;
+};
 
 } // namespace velto::state

@@ -8,43 +8,74 @@
 
 namespace velto::state {
 
-void webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime)
+namespace {
+
+// What one computation's hooks share: made once, so each hook holds one reference rather than
+// its own copies of the cache, the handle and the clock.
+struct QueryLife
+{
+    platform::Ref ref;
+    std::shared_ptr<QueryCache> cache;
+    QueryHandle handle;
+    std::shared_ptr<platform::Clock> clock;
+    platform::Clock::TimePoint fetchedAt;
+    std::chrono::milliseconds staleTime;
+    std::shared_ptr<QueryCompanion> companion;
+    bool justRemoved = false;
+};
+
+} // namespace
+
+std::shared_ptr<QueryCache> webCache(const platform::Ref &ref, std::chrono::milliseconds staleTime,
+                                     std::shared_ptr<QueryCompanion> companion)
 {
     (void)ref.watch(orgIdProvider);
     (void)ref.watch(offlineEpochProvider);
-    const auto clock = ref.read(platform::clockProvider);
+    auto clock = ref.read(platform::clockProvider);
     const auto fetchedAt = clock->now();
-    const auto cache = ref.read(queryCacheProvider);
-    const QueryHandle handle = ref.keepAlive();
-    cache->add(handle, ref);
-    cache->idle(handle, *clock);
+    const auto life = std::make_shared<QueryLife>(
+        QueryLife{ref, ref.read(queryCacheProvider), ref.keepAlive(), std::move(clock), fetchedAt,
+                  staleTime, std::move(companion)});
+    life->cache->add(life->handle, ref);
+    life->cache->idle(life->handle, *life->clock);
 
-    auto justRemoved = std::make_shared<bool>(false);
-    ref.onRemoveListener([justRemoved] {
-        *justRemoved = true;
-        platform::scheduleMicrotask([justRemoved] { *justRemoved = false; });
-    });
-    ref.onAddListener([ref, cache, handle, clock, fetchedAt, staleTime, justRemoved] {
-        const bool wasUnwatched = cache->isIdle(handle);
-        cache->busy(handle);
-        // One listener replaced another in the same turn.
-        if (*justRemoved && !wasUnwatched)
-            return;
-        if (clock->now() - fetchedAt < staleTime)
-            return;
-        platform::scheduleMicrotask([ref, cache, handle] {
-            if (ref.mounted() && !cache->isIdle(handle) && cache->holds(handle))
-                ref.invalidateSelf();
+    ref.onRemoveListener([life] {
+        life->justRemoved = true;
+        platform::scheduleMicrotask([weak = std::weak_ptr(life)] {
+            if (const auto held = weak.lock())
+                held->justRemoved = false;
         });
     });
-    ref.onCancel([cache, handle, clock] {
-        if (cache->holds(handle))
-            cache->idle(handle, *clock);
+    ref.onAddListener([life] {
+        QueryCache &cache = *life->cache;
+        const bool wasUnwatched = cache.isIdle(life->handle);
+        cache.busy(life->handle);
+        // One listener replaced another in the same turn.
+        if (life->justRemoved && !wasUnwatched)
+            return;
+        if (life->clock->now() - life->fetchedAt < life->staleTime)
+            return;
+        platform::scheduleMicrotask([life] {
+            if (life->ref.mounted() && !life->cache->isIdle(life->handle)
+                && life->cache->holds(life->handle))
+                life->ref.invalidateSelf();
+        });
     });
-    ref.onDispose([cache, handle] {
-        cache->busy(handle);
-        cache->remove(handle);
+    ref.onCancel([life] {
+        if (life->cache->holds(life->handle))
+            life->cache->idle(life->handle, *life->clock);
+        if (life->companion)
+            life->companion->cancelled();
     });
+    if (life->companion)
+        ref.onResume([life] { life->companion->resumed(); });
+    ref.onDispose([life] {
+        life->cache->busy(life->handle);
+        life->cache->remove(life->handle);
+        if (life->companion)
+            life->companion->disposed();
+    });
+    return life->cache;
 }
 
 } // namespace velto::state

@@ -49,6 +49,32 @@ TEST(AuthzTest, EverywhereAndAskManager)
     EXPECT_FALSE(authz.canAny({}));
 }
 
+TEST(AuthzTest, EqualByWhatItGrantsWhetherCopiedOrBuiltAgain)
+{
+    auto answer = answerWith({"orders.void", "orders.read"});
+    answer.askManager = {"refunds.create"};
+    const Authz built = Authz::from(answer);
+    const Authz copy = built; // NOLINT(performance-unnecessary-copy-initialization)
+    EXPECT_EQ(copy, built);
+    EXPECT_TRUE(copy.can("orders.void"));
+    EXPECT_EQ(Authz::from(answer), built);
+    struct Case
+    {
+        const char *what;
+        AuthzAnswer answer;
+    };
+    auto fewer = answerWith({"orders.void"});
+    fewer.askManager = {"refunds.create"};
+    auto asks = answerWith({"orders.void", "orders.read"});
+    auto everywhere = answer;
+    everywhere.everywhere = QList<QString>{"orders.read"};
+    for (const Case &differs : std::vector<Case>{
+             {"a capability fewer", fewer}, {"nothing to ask", asks}, {"everywhere", everywhere}})
+        EXPECT_NE(Authz::from(differs.answer), built) << differs.what;
+    EXPECT_NE(Authz::from(std::nullopt), built);
+    EXPECT_EQ(Authz(), Authz::from(std::nullopt));
+}
+
 TEST(AuthzTest, LimitsAndOwner)
 {
     auto answer = answerWith({"hr.deductions.create"});

@@ -2,11 +2,13 @@
 // shows: each read knows whether its value is a saved answer and from when, until the service
 // answers it again or the read goes.
 #include "state/data/core_providers.h"
+#include "state/data/query_cache.h"
 #include "state/offline/saved_reads.h"
 #include "state/query/service_read.h"
 #include "state/testing/fake_transport.h"
 #include "state/testing/run_task.h"
 
+#include "api/exception.h"
 #include "platform/provider_async.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +74,61 @@ TEST(SavedReadsTest, AReadKnowsItsValueIsASavedAnswerUntilAnsweredAgainOrGone)
     for (int round = 0; round < 5; ++round)
         fake::settleOnce();
     EXPECT_EQ(container.read(savedReadsProvider).oldestShown(), std::nullopt);
+}
+
+TEST(SavedReadsTest, AFailedRefetchKeepsTheMarkOfTheSavedAnswerStillShown)
+{
+    bool fails = false;
+    auto network = std::make_shared<fake::FakeTransport>([&](const ApiRequest &) {
+        if (fails)
+            throw velto::api::ApiException(0, std::nullopt, QStringLiteral("offline"));
+        auto answer = fake::jsonAnswer("{}");
+        answer.headers.insert(QString::fromLatin1(kSavedAtHeader), QStringLiteral("5000"));
+        return answer;
+    });
+    platform::ProviderContainer container({transportProvider.overrideWithValue(network)});
+    const auto trend = namedProvider(QStringLiteral("/reports/trend"));
+    auto shown = container.listen(trend, [](const auto *, const auto &) {});
+    (void)fake::runTask(platform::readFuture(container, trend));
+    ASSERT_EQ(savedAtOf(container.read(savedReadsProvider), trend),
+              std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+
+    // The refetch fails: the page still shows the saved answer, and says so.
+    fails = true;
+    container.invalidate(trend);
+    EXPECT_ANY_THROW((void)fake::runTask(platform::readFuture(container, trend)));
+    for (int round = 0; round < 5; ++round)
+        fake::settleOnce();
+    EXPECT_EQ(savedAtOf(container.read(savedReadsProvider), trend),
+              std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+    EXPECT_EQ(container.read(savedReadsProvider).oldestShown(),
+              std::optional(SaveTime(std::chrono::milliseconds(5'000))));
+}
+
+TEST(SavedReadsTest, AReadThatGoesTakesItsMarkWithIt)
+{
+    auto network = std::make_shared<fake::FakeTransport>([](const ApiRequest &) {
+        auto answer = fake::jsonAnswer("{}");
+        answer.headers.insert(QString::fromLatin1(kSavedAtHeader), QStringLiteral("5000"));
+        return answer;
+    });
+    platform::ProviderContainer container({transportProvider.overrideWithValue(network)});
+    const auto trend = namedProvider(QStringLiteral("/reports/trend"));
+    auto shown = container.listen(trend, [](const auto *, const auto &) {});
+    (void)fake::runTask(platform::readFuture(container, trend));
+    // Read again first: the mark follows the latest computation, not the first.
+    container.invalidate(trend);
+    (void)fake::runTask(platform::readFuture(container, trend));
+    for (int round = 0; round < 5; ++round)
+        fake::settleOnce();
+    ASSERT_FALSE(container.read(savedReadsProvider).empty());
+
+    // Nobody watches it and the cache lets it go (as at sign-out): the read is disposed.
+    shown.close();
+    container.read(queryCacheProvider)->clear();
+    for (int round = 0; round < 5; ++round)
+        fake::settleOnce();
+    EXPECT_TRUE(container.read(savedReadsProvider).empty());
 }
 
 } // namespace

@@ -41,6 +41,24 @@ QCoro::Task<Shown> loadShown(platform::Ref ref, int reads)
 const platform::Family<platform::FutureProvider<Shown>, int> shownProvider{
     "shownProvider", loadShown, platform::kAutoDispose};
 
+// A query that asks for the match only once told to: read without asking, it is taken not to
+// match, and must match again once it asks.
+bool g_asks = false;
+
+QCoro::Task<Shown> loadAskingLater(platform::Ref ref)
+{
+    const auto api = serviceRead(ref, QStringLiteral("/staff/employees"));
+    auto answer = co_await api->transport()->send(
+        ApiRequest{QStringLiteral("GET"), QStringLiteral("/staff/employees")});
+    auto shown = std::make_shared<const QString>(QString::fromUtf8(answer.body));
+    if (!g_asks)
+        co_return shown;
+    co_return unchangedAnswer(ref, std::move(shown));
+}
+
+const platform::FutureProvider<Shown> askingLaterProvider{"askingLaterProvider", loadAskingLater,
+                                                          platform::kAutoDispose};
+
 // What a page draws from the query: its value, which changes only when the value does.
 Shown valueOf(const platform::Ref &ref, int reads)
 {
@@ -148,6 +166,36 @@ TEST(UnchangedAnswerTest, AFailedRefetchLeavesTheValueAndTheNextSameAnswerStillM
     f.settle();
     EXPECT_EQ(*f.drawn(1), QStringLiteral("a0"));
     EXPECT_EQ(f.changes, 2);
+}
+
+TEST(UnchangedAnswerTest, AQueryThatAsksOnlyLaterStillComesToMatch)
+{
+    Fixture f;
+    g_asks = false;
+    auto page = f.container.listen(askingLaterProvider, [](const auto *, const auto &) {});
+    const auto refetch = [&f] {
+        f.container.invalidate(askingLaterProvider);
+        f.settle();
+        return f.container.read(askingLaterProvider).value()
+                   ? *f.container.read(askingLaterProvider).value()
+                   : Shown();
+    };
+    f.settle();
+    (void)refetch();
+    g_asks = true;
+    // Asking from now on: within a few refetches of the same answer the value stays the same.
+    Shown before = refetch();
+    bool matched = false;
+    for (int round = 0; round < 3 && !matched; ++round) {
+        const Shown after = refetch();
+        ASSERT_TRUE(after);
+        matched = after == before;
+        before = after;
+    }
+    EXPECT_TRUE(matched);
+    // And keeps matching.
+    EXPECT_EQ(refetch(), before);
+    g_asks = false;
 }
 
 } // namespace
