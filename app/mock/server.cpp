@@ -612,17 +612,35 @@ MockServer::bestMatch(const std::vector<std::shared_ptr<const Route>> &routes,
 {
     std::optional<Match> best;
     for (const auto &route : routes) {
-        Match candidate{route, {}};
+        // The literal segments first, compared as text: most routes a request passes differ
+        // there, and are left before any parameter is read out.
         bool ok = true;
         for (std::size_t i = 0; ok && i < route->segments.size(); ++i) {
             const Segment &segment = route->segments[i];
-            const QString &part = parts[static_cast<qsizetype>(i)];
-            // A literal segment's pattern matches its own text alone: compared as text, a request
-            // runs no pattern for most of the routes it passes.
-            if (segment.literal) {
-                ok = part == segment.text;
-                continue;
+            ok = !segment.literal || parts[static_cast<qsizetype>(i)] == segment.text;
+        }
+        if (!ok)
+            continue;
+        // A literal segment beats a parameter at the first place two routes differ, so
+        // "/orders/export" answers before "/orders/{id}"; equal routes keep registration order.
+        // A route that would not beat the best so far is not read further.
+        bool better = !best;
+        for (std::size_t i = 0; !better && i < route->segments.size(); ++i) {
+            const bool mine = route->segments[i].literal;
+            const bool theirs = best->route->segments[i].literal;
+            if (mine != theirs) {
+                better = mine;
+                break;
             }
+        }
+        if (!better)
+            continue;
+        Match candidate{route, {}};
+        for (std::size_t i = 0; ok && i < route->segments.size(); ++i) {
+            const Segment &segment = route->segments[i];
+            if (segment.literal)
+                continue;
+            const QString &part = parts[static_cast<qsizetype>(i)];
             // A part is never empty and holds no '/': a lone parameter takes it whole. A final
             // line break is left to the pattern, whose '$' matches before it.
             if (segment.wholeParameter && !part.endsWith(QLatin1Char('\n'))) {
@@ -636,20 +654,7 @@ MockServer::bestMatch(const std::vector<std::shared_ptr<const Route>> &routes,
                 candidate.params.insert(segment.names[n],
                                         QUrl::fromPercentEncoding(m.captured(n + 1).toUtf8()));
         }
-        if (!ok)
-            continue;
-        // A literal segment beats a parameter at the first place two routes differ, so
-        // "/orders/export" answers before "/orders/{id}"; equal routes keep registration order.
-        bool better = !best;
-        for (std::size_t i = 0; !better && i < route->segments.size(); ++i) {
-            const bool mine = route->segments[i].literal;
-            const bool theirs = best->route->segments[i].literal;
-            if (mine != theirs) {
-                better = mine;
-                break;
-            }
-        }
-        if (better)
+        if (ok)
             best = std::move(candidate);
     }
     return best;

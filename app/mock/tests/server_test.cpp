@@ -819,6 +819,8 @@ TEST(MockServerRoutesTest, MatchingPathsToRoutes)
     server.on(QStringLiteral("GET"), QStringLiteral("/orders/{id}/lines/{line}"),
               answering("line"));
     server.on(QStringLiteral("GET"), QStringLiteral("/orders/7/lines"), answering("seven"));
+    // Literal first, then a pattern most parts fail.
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{id}.json/lines"), answering("json"));
     server.on(QStringLiteral("GET"), QStringLiteral("/"), answering("root"));
     struct Row
     {
@@ -843,6 +845,7 @@ TEST(MockServerRoutesTest, MatchingPathsToRoutes)
          "\"seven\""},
         {"a parameter first answers where no literal-first route matches", "GET",
          "/orders/8/lines", 200, "\"orders 8\""},
+        {"a pattern after the literals", "GET", "/orders/8.json/lines", 200, "\"json\""},
         {"a parameter first takes other first texts", "GET", "/tills/3/lines", 200,
          "\"tills 3\""},
         {"a parameter holding an encoded line break", "GET", "/orders/a%0A", 200, "\"a\\n\""},
