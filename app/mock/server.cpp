@@ -591,8 +591,8 @@ std::optional<MockServer::Match> MockServer::match(const QString &method, const 
 {
     const QStringList parts = pathParts(path);
     const std::lock_guard lock(m_routesMutex);
-    const auto bucket = m_routeIndex.find(
-        RouteKey{method, stream, static_cast<std::size_t>(parts.size())});
+    const auto bucket
+        = m_routeIndex.find(RouteKey{method, stream, static_cast<std::size_t>(parts.size())});
     if (bucket == m_routeIndex.end())
         return std::nullopt;
     // A literal first segment beats a parameter there, whatever follows.

@@ -810,12 +810,11 @@ TEST(MockServerRoutesTest, MatchingPathsToRoutes)
         return MockResponse::ok(jsonString(QStringLiteral("pdf ") + r.param(QStringLiteral("id"))));
     });
     // A parameter first, registered before the literal-first routes it competes with.
-    server.on(QStringLiteral("GET"), QStringLiteral("/{kind}/{id}/lines"),
-              [](const MockRequest &r) {
-                  return MockResponse::ok(jsonString(r.param(QStringLiteral("kind"))
-                                                     + QLatin1Char(' ')
-                                                     + r.param(QStringLiteral("id"))));
-              });
+    server.on(
+        QStringLiteral("GET"), QStringLiteral("/{kind}/{id}/lines"), [](const MockRequest &r) {
+            return MockResponse::ok(jsonString(r.param(QStringLiteral("kind")) + QLatin1Char(' ')
+                                               + r.param(QStringLiteral("id"))));
+        });
     server.on(QStringLiteral("GET"), QStringLiteral("/orders/{id}/lines/{line}"),
               answering("line"));
     server.on(QStringLiteral("GET"), QStringLiteral("/orders/7/lines"), answering("seven"));
@@ -843,11 +842,10 @@ TEST(MockServerRoutesTest, MatchingPathsToRoutes)
          R"({"error":"Not found: GET /orders/7/lines/2/x"})"},
         {"a literal first segment beats a parameter there", "GET", "/orders/7/lines", 200,
          "\"seven\""},
-        {"a parameter first answers where no literal-first route matches", "GET",
-         "/orders/8/lines", 200, "\"orders 8\""},
+        {"a parameter first answers where no literal-first route matches", "GET", "/orders/8/lines",
+         200, "\"orders 8\""},
         {"a pattern after the literals", "GET", "/orders/8.json/lines", 200, "\"json\""},
-        {"a parameter first takes other first texts", "GET", "/tills/3/lines", 200,
-         "\"tills 3\""},
+        {"a parameter first takes other first texts", "GET", "/tills/3/lines", 200, "\"tills 3\""},
         {"a parameter holding an encoded line break", "GET", "/orders/a%0A", 200, "\"a\\n\""},
         {"the bare root", "GET", "/", 200, "\"root\""},
         {"the method must agree", "DELETE", "/orders/7", 404,
