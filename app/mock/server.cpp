@@ -117,6 +117,8 @@ void MockServer::addRoute(Route route)
         }
         pattern += QRegularExpression::escape(part.mid(at)) + QLatin1Char('$');
         segment.literal = segment.names.isEmpty();
+        segment.wholeParameter = segment.names.size() == 1 && part.startsWith(QLatin1Char('{'))
+                                 && part.indexOf(QLatin1Char('}')) == part.size() - 1;
         segment.pattern = QRegularExpression(pattern);
         route.segments.push_back(std::move(segment));
     }
@@ -125,10 +127,25 @@ void MockServer::addRoute(Route route)
     // An owner takes a fallback's place, so equal routes keep their order.
     const auto held = std::find_if(m_routes.begin(), m_routes.end(),
                                    [&](const auto &r) { return r->shape == made->shape; });
-    if (held != m_routes.end())
+    std::vector<std::shared_ptr<const Route>> &place = indexPlace(m_routeIndex, *made);
+    if (held != m_routes.end()) {
+        // Equal shapes share their place in the index too.
+        std::replace(place.begin(), place.end(), *held, made);
         *held = std::move(made);
-    else
+    } else {
+        place.push_back(made);
         m_routes.push_back(std::move(made));
+    }
+}
+
+std::vector<std::shared_ptr<const MockServer::Route>> &
+MockServer::indexPlace(std::map<RouteKey, RouteBucket> &index, const Route &route)
+{
+    RouteBucket &bucket = index[RouteKey{route.method, static_cast<bool>(route.streamHandler),
+                                         route.segments.size()}];
+    if (route.segments.empty() || !route.segments.front().literal)
+        return bucket.firstNotLiteral;
+    return bucket.byFirstText[route.segments.front().text];
 }
 
 void MockServer::on(const QString &method, const QString &pathTemplate, MockHandler handler,
@@ -573,33 +590,40 @@ std::optional<MockServer::Match> MockServer::match(const QString &method, const 
                                                    bool stream) const
 {
     const QStringList parts = pathParts(path);
-    std::optional<Match> best;
     const std::lock_guard lock(m_routesMutex);
-    for (const auto &route : m_routes) {
-        if (route->method != method || static_cast<bool>(route->streamHandler) != stream
-            || route->segments.size() != static_cast<std::size_t>(parts.size()))
-            continue;
-        Match candidate{route, {}};
+    const auto bucket
+        = m_routeIndex.find(RouteKey{method, stream, static_cast<std::size_t>(parts.size())});
+    if (bucket == m_routeIndex.end())
+        return std::nullopt;
+    // A literal first segment beats a parameter there, whatever follows.
+    if (!parts.isEmpty()) {
+        if (const auto named = bucket->second.byFirstText.find(parts.front());
+            named != bucket->second.byFirstText.end()) {
+            if (std::optional<Match> best = bestMatch(named->second, parts))
+                return best;
+        }
+    }
+    return bestMatch(bucket->second.firstNotLiteral, parts);
+}
+
+std::optional<MockServer::Match>
+MockServer::bestMatch(const std::vector<std::shared_ptr<const Route>> &routes,
+                      const QStringList &parts)
+{
+    std::optional<Match> best;
+    for (const auto &route : routes) {
+        // The literal segments first, compared as text: most routes a request passes differ
+        // there, and are left before any parameter is read out.
         bool ok = true;
         for (std::size_t i = 0; ok && i < route->segments.size(); ++i) {
             const Segment &segment = route->segments[i];
-            const QString &part = parts[static_cast<qsizetype>(i)];
-            // A literal segment's pattern matches its own text alone: compared as text, a request
-            // runs no pattern for most of the routes it passes.
-            if (segment.literal) {
-                ok = part == segment.text;
-                continue;
-            }
-            const auto m = segment.pattern.match(part);
-            ok = m.hasMatch();
-            for (qsizetype n = 0; ok && n < segment.names.size(); ++n)
-                candidate.params.insert(segment.names[n],
-                                        QUrl::fromPercentEncoding(m.captured(n + 1).toUtf8()));
+            ok = !segment.literal || parts[static_cast<qsizetype>(i)] == segment.text;
         }
         if (!ok)
             continue;
         // A literal segment beats a parameter at the first place two routes differ, so
         // "/orders/export" answers before "/orders/{id}"; equal routes keep registration order.
+        // A route that would not beat the best so far is not read further.
         bool better = !best;
         for (std::size_t i = 0; !better && i < route->segments.size(); ++i) {
             const bool mine = route->segments[i].literal;
@@ -609,7 +633,28 @@ std::optional<MockServer::Match> MockServer::match(const QString &method, const 
                 break;
             }
         }
-        if (better)
+        if (!better)
+            continue;
+        Match candidate{route, {}};
+        for (std::size_t i = 0; ok && i < route->segments.size(); ++i) {
+            const Segment &segment = route->segments[i];
+            if (segment.literal)
+                continue;
+            const QString &part = parts[static_cast<qsizetype>(i)];
+            // A part is never empty and holds no '/': a lone parameter takes it whole. A final
+            // line break is left to the pattern, whose '$' matches before it.
+            if (segment.wholeParameter && !part.endsWith(QLatin1Char('\n'))) {
+                candidate.params.insert(segment.names.front(),
+                                        QUrl::fromPercentEncoding(part.toUtf8()));
+                continue;
+            }
+            const auto m = segment.pattern.match(part);
+            ok = m.hasMatch();
+            for (qsizetype n = 0; ok && n < segment.names.size(); ++n)
+                candidate.params.insert(segment.names[n],
+                                        QUrl::fromPercentEncoding(m.captured(n + 1).toUtf8()));
+        }
+        if (ok)
             best = std::move(candidate);
     }
     return best;

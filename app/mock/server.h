@@ -30,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace velto::mock {
@@ -167,6 +168,8 @@ private:
         QStringList names;
         QRegularExpression pattern;
         bool literal = true;
+        // The segment is one parameter and nothing else: it takes the whole part.
+        bool wholeParameter = false;
     };
     struct Route
     {
@@ -271,6 +274,31 @@ private:
     lateWorksOf(const QString &method, const QString &path) const;
     mutable std::mutex m_routesMutex;
     std::vector<std::shared_ptr<const Route>> m_routes;
+    // The same routes by what a request must share with them to match (method, kind and number of
+    // segments), then by the first segment's text when it is literal; each list in registration
+    // order. A request compares only the routes it may match.
+    struct RouteKey
+    {
+        QString method;
+        bool stream = false;
+        std::size_t segments = 0;
+        [[nodiscard]] bool operator<(const RouteKey &other) const
+        {
+            return std::tie(method, stream, segments)
+                   < std::tie(other.method, other.stream, other.segments);
+        }
+    };
+    struct RouteBucket
+    {
+        std::map<QString, std::vector<std::shared_ptr<const Route>>> byFirstText;
+        std::vector<std::shared_ptr<const Route>> firstNotLiteral;
+    };
+    std::map<RouteKey, RouteBucket> m_routeIndex;
+    [[nodiscard]] static std::vector<std::shared_ptr<const Route>> &
+    indexPlace(std::map<RouteKey, RouteBucket> &index, const Route &route);
+    // The best of the routes (in registration order) that match the parts.
+    [[nodiscard]] static std::optional<Match>
+    bestMatch(const std::vector<std::shared_ptr<const Route>> &routes, const QStringList &parts);
     // The owner's thread's.
     std::map<QString, std::vector<api::ApiStreamWriter>> m_sinks;
     std::vector<std::shared_ptr<StreamRelay>> m_relays;

@@ -2,6 +2,7 @@
 // their answers' way back to the callers' threads.
 #include "mock/server.h"
 
+#include "mock/server_dispatcher.h"
 #include "mock/trace.h"
 #include "platform/future.h"
 
@@ -182,6 +183,8 @@ QObject *MockServer::workerHome()
     if (!m_worker) {
         m_worker = std::make_unique<QThread>();
         m_worker->setObjectName(QStringLiteral("demo service"));
+        // A request wakes the worker as a condition variable wakes a parked thread.
+        m_worker->setEventDispatcher(new MockWorkerDispatcher);
         m_workerHome = new QObject;
         m_workerHome->moveToThread(m_worker.get());
         m_worker->start();

@@ -809,6 +809,18 @@ TEST(MockServerRoutesTest, MatchingPathsToRoutes)
     server.on(QStringLiteral("GET"), QStringLiteral("/reports/{id}.pdf"), [](const MockRequest &r) {
         return MockResponse::ok(jsonString(QStringLiteral("pdf ") + r.param(QStringLiteral("id"))));
     });
+    // A parameter first, registered before the literal-first routes it competes with.
+    server.on(
+        QStringLiteral("GET"), QStringLiteral("/{kind}/{id}/lines"), [](const MockRequest &r) {
+            return MockResponse::ok(jsonString(r.param(QStringLiteral("kind")) + QLatin1Char(' ')
+                                               + r.param(QStringLiteral("id"))));
+        });
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{id}/lines/{line}"),
+              answering("line"));
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/7/lines"), answering("seven"));
+    // Literal first, then a pattern most parts fail.
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders/{id}.json/lines"), answering("json"));
+    server.on(QStringLiteral("GET"), QStringLiteral("/"), answering("root"));
     struct Row
     {
         const char *name;
@@ -826,8 +838,16 @@ TEST(MockServerRoutesTest, MatchingPathsToRoutes)
         {"the suffix must be there", "GET", "/reports/q3.csv", 404,
          R"({"error":"Not found: GET /reports/q3.csv"})"},
         {"empty parts are dropped", "GET", "//orders//7/", 200, "\"7\""},
-        {"segment counts must agree", "GET", "/orders/7/lines", 404,
-         R"({"error":"Not found: GET /orders/7/lines"})"},
+        {"segment counts must agree", "GET", "/orders/7/lines/2/x", 404,
+         R"({"error":"Not found: GET /orders/7/lines/2/x"})"},
+        {"a literal first segment beats a parameter there", "GET", "/orders/7/lines", 200,
+         "\"seven\""},
+        {"a parameter first answers where no literal-first route matches", "GET", "/orders/8/lines",
+         200, "\"orders 8\""},
+        {"a pattern after the literals", "GET", "/orders/8.json/lines", 200, "\"json\""},
+        {"a parameter first takes other first texts", "GET", "/tills/3/lines", 200, "\"tills 3\""},
+        {"a parameter holding an encoded line break", "GET", "/orders/a%0A", 200, "\"a\\n\""},
+        {"the bare root", "GET", "/", 200, "\"root\""},
         {"the method must agree", "DELETE", "/orders/7", 404,
          R"({"error":"Not found: DELETE /orders/7"})"},
         {"the method is compared upper-cased", "get", "/orders/9", 200, "\"9\""},
