@@ -2,8 +2,9 @@
 // for 300, 3,000 and 4,800 people. First paint: the grid built, laid out and rendered into an
 // image, in a scroll area of the page's size. Sideways step: the days moved sideways by one step
 // with the names pinned and the window rendered. The grid's first paint starts from the answer as
-// the page gets it: indexed on the application's pool (the UI thread free meanwhile), then the grid
-// made from the indexed pair, so the index is inside the figure; its share is printed beside it.
+// the page gets it: indexed as the page does it (a large team's on the application's pool, the UI
+// thread free meanwhile; a small team's where it lands), then the grid made from the indexed pair,
+// so the index is inside the figure; its share is printed beside it.
 // Baselines, built and timed the same way, interleaved with the grid run by run: the visible cells
 // and names painted with QPainter, each text laid out once and kept as the grid keeps its own, one
 // font change a row (the floor): for the first paint one widget, for the sideways step the names a
@@ -17,8 +18,6 @@
 #include "team/data/schedule_roster.h"
 #include "team/schedule_grid.h"
 #include "team/schedule_indexed_roster.h"
-
-#include "platform/pool_job.h"
 
 #include "kit/pinned_scroller.h"
 
@@ -473,20 +472,16 @@ std::unique_ptr<QScrollArea> cellWidgets(const BaselineLook &look, int people)
     return pageOf(body, 1000);
 }
 
-// The answer indexed on the pool as the page does it, handed back on the application's thread.
-QCoro::Task<void> indexOnPool(api::RosterView roster, team::ScheduleIndexedRosterPtr *into)
+// The answer indexed as the page does it (a large one on the pool), on the application's thread.
+QCoro::Task<void> indexAsThePage(api::RosterView roster, team::ScheduleIndexedRosterPtr *into)
 {
-    platform::PoolJob job([answer = std::move(roster)]() mutable {
-        return team::ScheduleIndexedRosterPtr(std::make_shared<const team::ScheduleIndexedRoster>(
-            std::move(answer), QStringLiteral("b1")));
-    });
-    *into = co_await job;
+    *into = co_await team::indexScheduleRoster(std::move(roster), QStringLiteral("b1"));
 }
 
 team::ScheduleIndexedRosterPtr indexedPair(const api::RosterView &roster)
 {
     team::ScheduleIndexedRosterPtr pair;
-    QCoro::Task<void> indexing = indexOnPool(roster, &pair);
+    QCoro::Task<void> indexing = indexAsThePage(roster, &pair);
     while (!pair)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return pair;
@@ -648,7 +643,7 @@ int main(int argc, char **argv)
                     people, qPrintable(f.grid.text(" ms")), qPrintable(f.painted.text(" ms")),
                     qPrintable(f.cells.text(" ms")));
         std::printf("    grid / painted widget %s (target <= %.0fx); grid / widget per cell %s; of "
-                    "the grid's figure, the answer indexed on the pool %s\n",
+                    "the grid's figure, the answer indexed %s\n",
                     qPrintable(f.ratio.text("x")), kTargetRatio, qPrintable(f.cellsRatio.text("x")),
                     qPrintable(f.index.text(" ms")));
         std::printf("  %d people, sideways step: grid %s, painted widget %s, ratio %s (target "

@@ -21,7 +21,7 @@
 namespace velto::team {
 namespace {
 
-// The week's index is made on the pool: settled means the pool is done too.
+// A large team's index is made on the pool: settled means the pool is done too.
 void settleWithPool()
 {
     pages::testing::settle();
@@ -29,14 +29,19 @@ void settleWithPool()
     pages::testing::settle();
 }
 
-// One person with one shift, named `shift`, on the week's fourth day.
-std::string oneShiftRosterJson(const QString &from, const std::string &shift)
+// One person with one shift, named `shift`, on the week's fourth day, and `others` people after her
+// with none.
+std::string oneShiftRosterJson(const QString &from, const std::string &shift, int others)
 {
     const std::string date = addDays(from, 3).toStdString();
+    std::string staff = R"({"employee_id":"e1","name":"Mona Adel","cant_work_days":[],)"
+                        R"("prefs_set_by":"self"})";
+    for (int other = 0; other < others; ++other)
+        staff += R"(,{"employee_id":"f)" + std::to_string(other) + R"(","name":"Person )"
+                 + std::to_string(other) + R"(","cant_work_days":[],"prefs_set_by":"self"})";
     return R"({"branch_id":"b1","from":")" + from.toStdString()
            + R"(","to":"x","holidays":[],"limits_unconfirmed":false,"open_shifts":[],)"
-           + R"("warnings":[],"published_weeks":[],"staff":[{"employee_id":"e1",)"
-           + R"("name":"Mona Adel","cant_work_days":[],"prefs_set_by":"self"}],)"
+           + R"("warnings":[],"published_weeks":[],"staff":[)" + staff + R"(],)"
            + R"("shifts":[{"employee_id":"e1","employee_name":"Mona Adel","date":")" + date
            + R"(","work_shift_id":"w1","shift_name":")" + shift
            + R"(","start_time":"07:00:00","end_time":"15:00:00","start_at":")" + date
@@ -53,7 +58,8 @@ const char *kIndexedBranches = R"([
   "timezone":"Africa/Cairo","created_at":"2026-01-01T10:00:00Z","updated_at":"2026-01-01T10:00:00Z"}])";
 
 // A reader of the schedule (the painted days then say their lines), whose weeks' shifts are named
-// by `shiftOf`, keyed by the week's first day.
+// by `shiftOf`, keyed by the week's first day. Its team is by default just too large to be indexed
+// anywhere but on the pool.
 struct IndexedRosterHarness : pages::testing::AreaFixture
 {
     QMainWindow window;
@@ -61,6 +67,8 @@ struct IndexedRosterHarness : pages::testing::AreaFixture
     std::map<QString, std::string> shiftOf{{QStringLiteral("2026-05-09"), "Morning"},
                                            {QStringLiteral("2026-05-16"), "Evening"}};
     int rosterReads = 0;
+    // With Mona and her one shift, one entry past what is indexed where the answer lands.
+    int others = int(kScheduleIndexHereMost) - 1;
 
     IndexedRosterHarness()
         : AreaFixture(pages::testing::areaStrings(QStringLiteral("team")))
@@ -69,7 +77,7 @@ struct IndexedRosterHarness : pages::testing::AreaFixture
         routes[QStringLiteral("GET /staff/roster")] = [this](const api::ApiRequest &request) {
             const QString from = pages::testing::queryValue(request, QStringLiteral("from"));
             ++rosterReads;
-            return state::testing::jsonAnswer(oneShiftRosterJson(from, shiftOf[from]));
+            return state::testing::jsonAnswer(oneShiftRosterJson(from, shiftOf[from], others));
         };
         answer(QStringLiteral("GET /branches"), kIndexedBranches);
         start(QStringLiteral("en"));
@@ -148,6 +156,24 @@ TEST(ScheduleIndexedRoster, TheGridShowsItsSkeletonUntilTheIndexLandsThenTheAnsw
     ASSERT_NE(h.view()->grid(), nullptr);
     EXPECT_FALSE(h.skeleton());
     EXPECT_TRUE(h.fourthDay().contains(QStringLiteral("Morning"))) << h.fourthDay().toStdString();
+}
+
+// A small team's answer is indexed as it lands: its week is up with the pool still held, with no
+// skeleton between the answer and the grid.
+TEST(ScheduleIndexedRoster, ASmallTeamsWeekIsShownWithoutWaitingForThePool)
+{
+    IndexedRosterHarness h;
+    h.others = int(kScheduleIndexHereMost) - 2;
+    platform::testing::HeldPool pool;
+    h.open();
+    pages::testing::settle();
+    ASSERT_NE(h.view(), nullptr);
+    ASSERT_NE(h.view()->grid(), nullptr);
+    EXPECT_FALSE(h.skeleton());
+    EXPECT_TRUE(h.fourthDay().contains(QStringLiteral("Morning"))) << h.fourthDay().toStdString();
+    h.view()->goToWeek(QStringLiteral("2026-05-16"));
+    pages::testing::settle();
+    EXPECT_TRUE(h.fourthDay().contains(QStringLiteral("Evening"))) << h.fourthDay().toStdString();
 }
 
 // Another week waits for its own index with its skeleton; a week indexed before is shown at once,
