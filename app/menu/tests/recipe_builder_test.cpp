@@ -424,12 +424,21 @@ TEST(RecipeBuilder, ASaveRefusesALineWhoseQuantityDoesNotReadAndKeepsIt)
 }
 
 // A quantity that does not read names its reason under the quantity itself, in either reading
-// direction: under the row's start it stood below the ingredient, away from what to mend.
+// direction and on a phone's stacked row: under the row's start it stood below the ingredient,
+// away from what to mend.
 TEST(RecipeBuilder, AQuantitysReasonStandsUnderTheQuantity)
 {
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
+    struct Case
+    {
+        const char *language;
+        int width;
+    };
+    for (const Case c : {Case{"en", 1280}, Case{"ar", 1280}, Case{"en", 420}, Case{"ar", 420}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        const char *language = c.language;
         BuilderHarness h(QString::fromLatin1(language));
+        h.window.resize(c.width, 800);
+        settle();
         h.builder->setSpec(h.spec());
         settle();
         const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
