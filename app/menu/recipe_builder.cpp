@@ -41,6 +41,9 @@ namespace velto::menu {
 
 namespace {
 
+// Between the cells of a line.
+constexpr int kRowGap = 12;
+
 // A bordered, rounded box; tinted for the scale panel.
 class RecipeCard : public QWidget
 {
@@ -721,16 +724,15 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
         line->addWidget(remove);
         column->addLayout(line);
     } else {
-        auto *grid = new QGridLayout;
-        grid->setHorizontalSpacing(12);
-        grid->setVerticalSpacing(4);
-        grid->setColumnStretch(0, 1);
-        grid->addWidget(ref.select, 0, 0);
-        grid->addWidget(ref.quantity, 0, 1);
-        grid->addWidget(ref.cost, 0, 2);
-        grid->addWidget(remove, 0, 3);
-        column->addLayout(grid);
-        ref.grid = grid;
+        // One line; a grid only once a reason has to stand under the quantity.
+        auto *line = new QHBoxLayout;
+        line->setSpacing(kRowGap);
+        line->addWidget(ref.select, 1);
+        line->addWidget(ref.quantity);
+        line->addWidget(ref.cost);
+        line->addWidget(remove);
+        column->addLayout(line);
+        ref.line = line;
     }
     m_rowRefs.insert(id, ref);
     return box;
@@ -745,11 +747,27 @@ QLabel *RecipeBuilder::errorLabel(int id, RowRef &ref)
     error->setFont(design::DashType::small().font());
     error->setWordWrap(true);
     error->hide();
-    // The quantity's reason stands under the quantity, not under the ingredient beside it.
-    if (ref.grid)
-        ref.grid->addWidget(error, 1, 1, 1, 3);
-    else if (auto *column = qobject_cast<QVBoxLayout *>(ref.box->layout()))
+    auto *column = qobject_cast<QVBoxLayout *>(ref.box->layout());
+    if (ref.line && column) {
+        // The quantity's reason stands under the quantity, not under the ingredient beside it:
+        // the line's cells go into a grid whose second row holds the reason, each where it was.
+        auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(kRowGap);
+        grid->setVerticalSpacing(4);
+        grid->setColumnStretch(0, 1);
+        int cell = 0;
+        while (QLayoutItem *item = ref.line->takeAt(0)) {
+            if (QWidget *widget = item->widget())
+                grid->addWidget(widget, 0, cell++);
+            delete item;
+        }
+        grid->addWidget(error, 1, 1, 1, 3);
+        column->removeItem(ref.line);
+        delete ref.line.data();
+        column->addLayout(grid);
+    } else if (column) {
         column->addWidget(error);
+    }
     ref.error = error;
     return error;
 }

@@ -31,7 +31,7 @@
 #include <optional>
 #include <vector>
 
-class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -127,9 +127,10 @@ private:
         QPointer<QLabel> unit;
         // Made when the row first has a reason to show: most rows never do.
         QPointer<QLabel> error;
-        // Where the reason goes: the row's column (a phone) or its grid, under the quantity.
+        // Where the reason goes: the row's column, under a phone's stacked line or, turned into
+        // a grid, under the quantity of a wide row's line.
         QPointer<QWidget> box;
-        QPointer<QGridLayout> grid;
+        QPointer<QHBoxLayout> line;
         QString placeholder;
         QString unitCode; // the unit whose word the label shows
         // Set on the field only when it changes: setting it repaints the whole field.

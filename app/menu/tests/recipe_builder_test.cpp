@@ -442,9 +442,22 @@ TEST(RecipeBuilder, AQuantitysReasonStandsUnderTheQuantity)
         h.builder->setSpec(h.spec());
         settle();
         const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+        QWidget *field = h.builder->quantityInput(beans);
+        auto *cost = h.builder->findChild<QLabel *>(QStringLiteral("recipe-cost-")
+                                                    + QString::number(beans));
+        ASSERT_TRUE(cost);
+        const auto placed = [&](QWidget *widget) {
+            return QRect(widget->mapTo(h.builder, QPoint(0, 0)), widget->size());
+        };
+        const int fieldX = placed(field).x();
+        const int fieldWidth = field->width();
+        const int costX = placed(cost).x();
         h.type(beans, QStringLiteral("12,5"));
         ASSERT_FALSE(h.builder->quantityErrorText(beans).isEmpty());
-        QWidget *field = h.builder->quantityInput(beans);
+        // The line's cells stay where they stood as the reason comes under them.
+        EXPECT_EQ(placed(field).x(), fieldX);
+        EXPECT_EQ(field->width(), fieldWidth);
+        EXPECT_EQ(placed(cost).x(), costX);
         auto *reason = h.builder->findChild<QLabel *>(QStringLiteral("recipe-qty-error-")
                                                       + QString::number(beans));
         ASSERT_TRUE(reason);
