@@ -348,6 +348,15 @@ DashSelectTrigger::DashSelectTrigger(QWidget *parent)
 
 void DashSelectTrigger::setText(const QString &text, bool isPlaceholder)
 {
+    // The same words again (a select refreshed for another reason, a placeholder that became the
+    // chosen value) are not measured and laid out again: only their colour may change.
+    if (text == m_text && !m_text.isEmpty()) {
+        if (isPlaceholder != m_placeholder) {
+            m_placeholder = isPlaceholder;
+            update();
+        }
+        return;
+    }
     m_text = text;
     m_placeholder = isPlaceholder;
     refreshLabel();

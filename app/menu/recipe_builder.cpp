@@ -41,6 +41,9 @@ namespace velto::menu {
 
 namespace {
 
+// Between the cells of a line.
+constexpr int kRowGap = 12;
+
 // A bordered, rounded box; tinted for the scale panel.
 class RecipeCard : public QWidget
 {
@@ -566,8 +569,9 @@ void RecipeBuilder::rebuild()
         column->addWidget(panel);
     }
     // Sections.
+    const RowWords words = rowWords(t);
     for (int i = 0; i < m_spec.sizes.size(); ++i)
-        column->addWidget(buildSection(i, m_spec.sizes[i]));
+        column->addWidget(buildSection(i, m_spec.sizes[i], words));
     // Footer.
     if (!m_spec.live) {
         auto *footer = new QWidget;
@@ -598,7 +602,20 @@ void RecipeBuilder::rebuild()
     refresh(ids, QSet<QString>(m_spec.sizes.begin(), m_spec.sizes.end()));
 }
 
-QWidget *RecipeBuilder::buildSection(int index, const QString &size)
+RecipeBuilder::RowWords RecipeBuilder::rowWords(const state::Translator &t) const
+{
+    RowWords words;
+    words.choices = ingredientOptions(m_spec.ingredients, t);
+    words.ingredient = t(QStringLiteral("recipes.ingredient"));
+    words.search = t(QStringLiteral("common.search"));
+    words.empty = m_catalogFailed    ? t(QStringLiteral("recipes.builder.catalogFailed"))
+                  : m_catalogLoading ? t(QStringLiteral("common.loading"))
+                                     : t(QStringLiteral("common.noResults"));
+    words.remove = t(QStringLiteral("recipes.builder.removeIngredient"));
+    return words;
+}
+
+QWidget *RecipeBuilder::buildSection(int index, const QString &size, const RowWords &words)
 {
     const state::Translator t = m_container.read(state::tProvider);
     auto *card = new RecipeCard(false);
@@ -632,7 +649,7 @@ QWidget *RecipeBuilder::buildSection(int index, const QString &size)
     const QString shownSize = sizeText(size);
     for (const RecipeDraftRow &row : m_rows) {
         if (row.sizeLabel == size)
-            column->addWidget(buildRow(row, shownSize));
+            column->addWidget(buildRow(row, shownSize, words));
     }
     auto *add = new kit::DashButton(t(QStringLiteral("recipes.addIngredient")));
     add->setObjectName(QStringLiteral("recipe-add-") + QString::number(index));
@@ -645,9 +662,10 @@ QWidget *RecipeBuilder::buildSection(int index, const QString &size)
     return card;
 }
 
-QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeText)
+QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeText,
+                                 const RowWords &words)
 {
-    const state::Translator t = m_container.read(state::tProvider);
+    const state::Translator &t = translator();
     const bool phone = kit::DashBreakpoints::isPhone(this);
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("recipe-row-") + QString::number(row.id));
@@ -656,23 +674,20 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     column->setSpacing(8);
     const int id = row.id;
     RowRef ref;
-    ref.select = new kit::DashSelect(ingredientOptions(m_spec.ingredients, t),
-                                     t(QStringLiteral("recipes.ingredient")));
-    ref.select->setSearchable(true, t(QStringLiteral("common.search")));
-    ref.select->setEmptyText(m_catalogFailed    ? t(QStringLiteral("recipes.builder.catalogFailed"))
-                             : m_catalogLoading ? t(QStringLiteral("common.loading"))
-                                                : t(QStringLiteral("common.noResults")));
+    ref.box = box;
+    ref.select = new kit::DashSelect(words.choices, words.ingredient);
+    ref.select->setSearchable(true, words.search);
+    ref.select->setEmptyText(words.empty);
     ref.select->setOnChanged(
         [this, id](const QVariant &value) { pickIngredient(id, value.toString()); });
-    ref.quantity = new kit::DashTextInput;
+    // Made with its text: set afterwards, the field took the text twice.
+    ref.quantity = new kit::DashTextInput(row.quantity);
     ref.quantity->setObjectName(QStringLiteral("recipe-qty-") + QString::number(id));
     ref.quantity->setPlaceholder(QStringLiteral("0.000"));
     ref.quantity->setTextDirection(Qt::LeftToRight);
     state::TranslateOptions aria;
     aria.args["ingredient"]
-        = (row.ingredientName.isEmpty() ? t(QStringLiteral("recipes.ingredient"))
-                                        : row.ingredientName)
-              .toStdString();
+        = (row.ingredientName.isEmpty() ? words.ingredient : row.ingredientName).toStdString();
     aria.args["size"] = sizeText.toStdString();
     ref.quantity->setLabel(t(QStringLiteral("modeling.grid.cellAria"), aria));
     ref.unit = new QLabel;
@@ -694,16 +709,10 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
     ref.cost->setObjectName(QStringLiteral("recipe-cost-") + QString::number(id));
     ref.cost->setFixedWidth(96);
     ref.cost->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"),
-                                           t(QStringLiteral("recipes.builder.removeIngredient")));
+    auto *remove = new kit::DashIconButton(QStringLiteral("trash-2"), words.remove);
     remove->setVariant(kit::DashButtonVariant::Ghost);
     remove->setShowTooltip(true);
     remove->setAction([this, id] { removeRow(id); });
-    ref.error = new QLabel;
-    ref.error->setObjectName(QStringLiteral("recipe-qty-error-") + QString::number(id));
-    ref.error->setFont(design::DashType::small().font());
-    ref.error->setWordWrap(true);
-    ref.error->hide();
     if (phone) {
         column->addWidget(ref.select);
         auto *line = new QHBoxLayout;
@@ -714,22 +723,53 @@ QWidget *RecipeBuilder::buildRow(const RecipeDraftRow &row, const QString &sizeT
         line->addWidget(ref.cost);
         line->addWidget(remove);
         column->addLayout(line);
-        column->addWidget(ref.error);
     } else {
-        // The quantity's reason stands under the quantity, not under the ingredient beside it.
-        auto *grid = new QGridLayout;
-        grid->setHorizontalSpacing(12);
-        grid->setVerticalSpacing(4);
-        grid->setColumnStretch(0, 1);
-        grid->addWidget(ref.select, 0, 0);
-        grid->addWidget(ref.quantity, 0, 1);
-        grid->addWidget(ref.cost, 0, 2);
-        grid->addWidget(remove, 0, 3);
-        grid->addWidget(ref.error, 1, 1, 1, 3);
-        column->addLayout(grid);
+        // One line; a grid only once a reason has to stand under the quantity.
+        auto *line = new QHBoxLayout;
+        line->setSpacing(kRowGap);
+        line->addWidget(ref.select, 1);
+        line->addWidget(ref.quantity);
+        line->addWidget(ref.cost);
+        line->addWidget(remove);
+        column->addLayout(line);
+        ref.line = line;
     }
     m_rowRefs.insert(id, ref);
     return box;
+}
+
+QLabel *RecipeBuilder::errorLabel(int id, RowRef &ref)
+{
+    if (ref.error || !ref.box)
+        return ref.error;
+    auto *error = new QLabel(ref.box);
+    error->setObjectName(QStringLiteral("recipe-qty-error-") + QString::number(id));
+    error->setFont(design::DashType::small().font());
+    error->setWordWrap(true);
+    error->hide();
+    auto *column = qobject_cast<QVBoxLayout *>(ref.box->layout());
+    if (ref.line && column) {
+        // The quantity's reason stands under the quantity, not under the ingredient beside it:
+        // the line's cells go into a grid whose second row holds the reason, each where it was.
+        auto *grid = new QGridLayout;
+        grid->setHorizontalSpacing(kRowGap);
+        grid->setVerticalSpacing(4);
+        grid->setColumnStretch(0, 1);
+        int cell = 0;
+        while (QLayoutItem *item = ref.line->takeAt(0)) {
+            if (QWidget *widget = item->widget())
+                grid->addWidget(widget, 0, cell++);
+            delete item;
+        }
+        grid->addWidget(error, 1, 1, 1, 3);
+        column->removeItem(ref.line);
+        delete ref.line.data();
+        column->addLayout(grid);
+    } else if (column) {
+        column->addWidget(error);
+    }
+    ref.error = error;
+    return error;
 }
 
 } // namespace velto::menu

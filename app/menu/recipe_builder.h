@@ -29,7 +29,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
@@ -38,6 +40,7 @@ struct VeltoColors;
 } // namespace velto::design
 
 namespace velto::kit {
+struct DashOption;
 class DashButton;
 class DashSelect;
 class DashSwitch;
@@ -122,7 +125,12 @@ private:
         QPointer<kit::DashTextInput> quantity;
         QPointer<QLabel> cost;
         QPointer<QLabel> unit;
+        // Made when the row first has a reason to show: most rows never do.
         QPointer<QLabel> error;
+        // Where the reason goes: the row's column, under a phone's stacked line or, turned into
+        // a grid, under the quantity of a wide row's line.
+        QPointer<QWidget> box;
+        QPointer<QHBoxLayout> line;
         QString placeholder;
         QString unitCode; // the unit whose word the label shows
         // Set on the field only when it changes: setting it repaints the whole field.
@@ -147,8 +155,20 @@ private:
     [[nodiscard]] const state::Translator &translator();
     [[nodiscard]] const state::DashFormat &format();
     void refreshFooter();
-    QWidget *buildRow(const RecipeDraftRow &row, const QString &sizeText);
-    QWidget *buildSection(int index, const QString &size);
+    // What every row of a build shows alike, looked up once for all of them.
+    struct RowWords
+    {
+        std::vector<kit::DashOption> choices;
+        QString ingredient;
+        QString search;
+        QString empty;
+        QString remove;
+    };
+    [[nodiscard]] RowWords rowWords(const state::Translator &t) const;
+    QWidget *buildRow(const RecipeDraftRow &row, const QString &sizeText, const RowWords &words);
+    QWidget *buildSection(int index, const QString &size, const RowWords &words);
+    // The row's reason label, made under its quantity the first time it is needed.
+    QLabel *errorLabel(int id, RowRef &ref);
     [[nodiscard]] QString shapeOf() const;
     [[nodiscard]] const api::OrgIngredient *ingredientOf(const std::optional<QString> &id) const;
     [[nodiscard]] QString sizeText(const QString &size) const;

@@ -107,19 +107,21 @@ void RecipeBuilder::refreshRow(const RecipeDraftRow &row, const design::VeltoCol
     }
     if (ref.quantity && ref.quantity->text() != row.quantity)
         ref.quantity->setValue(row.quantity);
-    if (ref.error) {
+    {
         // As typed only a misread shows; blank and zero wait for a save, as a new line is blank.
         const state::NumberRefusal refusal = recipeRowRefusal(row);
         const bool shown = refusal != state::NumberRefusal::None
                            && (m_checked
                                || (refusal != state::NumberRefusal::Blank
                                    && refusal != state::NumberRefusal::Zero));
-        const QString reason = shown ? t(QString::fromLatin1(
-                                   state::numberRefusalKey(state::NumberKind::Quantity, refusal)))
-                                     : QString();
-        recipeShown(ref.error, reason, colors.danger);
-        if (ref.error->isHidden() == shown)
-            ref.error->setVisible(shown);
+        if (QLabel *error = shown ? errorLabel(row.id, ref) : ref.error.data()) {
+            const QString reason = shown ? t(QString::fromLatin1(state::numberRefusalKey(
+                                       state::NumberKind::Quantity, refusal)))
+                                         : QString();
+            recipeShown(error, reason, colors.danger);
+            if (error->isHidden() == shown)
+                error->setVisible(shown);
+        }
         if (ref.quantity && ref.invalid != shown) {
             ref.invalid = shown;
             ref.quantity->setInvalid(shown);

@@ -16,30 +16,6 @@
 
 namespace velto::kit {
 
-void paintDashShadows(QPainter &painter, const QRectF &rect, double radius,
-                      const std::vector<design::VeltoShadow> &shadows)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    for (const design::VeltoShadow &shadow : shadows) {
-        const QRectF base
-            = rect.translated(shadow.offset)
-                  .adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
-        const int steps = std::max(1, int(std::ceil(shadow.blurRadius / 3)));
-        const double alpha = shadow.color.alphaF() / steps;
-        for (int i = steps; i >= 1; --i) {
-            const double grow = shadow.blurRadius / 2 * double(i) / steps;
-            QColor color = shadow.color;
-            color.setAlphaF(float(alpha));
-            painter.setBrush(color);
-            painter.drawRoundedRect(base.adjusted(-grow, -grow, grow, grow), radius + grow,
-                                    radius + grow);
-        }
-    }
-    painter.restore();
-}
-
 DashOverlayEntry::DashOverlayEntry(QWidget *surface, DashOverlayOptions options, QWidget *parent)
     : QWidget(parent)
     , m_surface(surface)

@@ -6,6 +6,7 @@
 #include "design/tokens/elevation.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -118,8 +119,15 @@ private:
     std::vector<QPointer<DashOverlayEntry>> m_entries;
 };
 
-// Paints soft shadows under a rounded rectangle (a blur approximated by layered fills).
+// Paints soft shadows around a rounded rectangle (a blur approximated by layered fills), outside
+// what `dashShadowCovered` gives: a box large enough from one small rendering of its kind's
+// shadows, any other layer by layer.
 void paintDashShadows(QPainter &painter, const QRectF &rect, double radius,
                       const std::vector<design::VeltoShadow> &shadows);
+// The layers themselves, under the box as well.
+void paintDashShadowLayers(QPainter &painter, const QRectF &rect, double radius,
+                           const std::vector<design::VeltoShadow> &shadows);
+// The whole pixels inside a rounded rectangle, clear of its edge and of its corners.
+[[nodiscard]] QRegion dashShadowCovered(const QRectF &rect, double radius);
 
 } // namespace velto::kit

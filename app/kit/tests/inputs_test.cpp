@@ -48,6 +48,30 @@ struct Window
     }
 };
 
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *watched, QEvent::Type type, int &count)
+        : m_type(type)
+        , m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int &m_count;
+};
+
 DashOption opt(const QVariant &value, const QString &label, const QString &group = {})
 {
     DashOption option;
@@ -731,6 +755,47 @@ TEST(Select, ALongChoiceReadsWholeInTheOpenListAndWhenTheFieldIsHeld)
     select->setTriggerWidth(600);
     QApplication::processEvents();
     EXPECT_TRUE(select->trigger()->hint().isEmpty());
+}
+
+// A field whose placeholder already names the stored choice (a recipe line showing its
+// ingredient's name while the catalogue is read), then given the choice: the words stay, so the
+// field only turns from placeholder to value. Its hint and spoken name still hold, and nothing
+// around it is laid out again.
+TEST(Select, APlaceholderBecomingTheSameChoiceOnlyTurnsIntoTheValue)
+{
+    const QString longName = QStringLiteral("Cold drinks and pastry counter by the window");
+    for (const QString &name : {QStringLiteral("Bar"), longName}) {
+        SCOPED_TRACE(name.toStdString());
+        Window w;
+        auto *column = new QVBoxLayout(&w.window);
+        auto *select = new DashSelect({opt("none", "Unassigned"), opt("s", name)}, "Station");
+        select->setMaximumWidth(208);
+        column->addWidget(select);
+        column->addStretch(1);
+        select->setPlaceholder(name);
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        ASSERT_TRUE(select->trigger()->isPlaceholder());
+        const QString hint = name == longName ? longName : QString();
+        EXPECT_EQ(select->trigger()->hint(), hint);
+
+        int layouts = 0;
+        EventCounter counter(select, QEvent::LayoutRequest, layouts);
+        select->setValue("s");
+        QApplication::processEvents();
+        EXPECT_FALSE(select->trigger()->isPlaceholder());
+        EXPECT_EQ(select->trigger()->text(), name);
+        EXPECT_EQ(select->trigger()->hint(), hint);
+        EXPECT_EQ(select->trigger()->accessibleName(), QStringLiteral("Station: ") + name);
+        EXPECT_EQ(layouts, 0);
+
+        // Other words are measured and laid out.
+        select->setValue("none");
+        QApplication::processEvents();
+        EXPECT_EQ(select->trigger()->text(), QStringLiteral("Unassigned"));
+        EXPECT_TRUE(select->trigger()->hint().isEmpty());
+        EXPECT_GT(layouts, 0);
+    }
 }
 
 TEST(Select, RightToLeftPanelAlignsToTriggerRightEdge)

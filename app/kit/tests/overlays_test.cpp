@@ -2,6 +2,7 @@
 #include "kit/display.h"
 #include "kit/fields.h"
 #include "kit/foundation/overlay_layer.h"
+#include "kit/foundation/popover.h"
 #include "kit/overlays.h"
 #include "kit/toast.h"
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -840,4 +842,80 @@ TEST(Toasts, StandOffAnOpenSidePanelsTitle)
     const QRect toast = DashToastLayer::of(&narrow.window, false)->geometry();
     EXPECT_EQ(midOf(toast), narrow.window.width() / 2);
     velto::design::DashMotion::setReduced(false);
+}
+
+// A dialog's shadows are drawn from one small rendering stretched along its edges: around the
+// box they are the layered shadows pixel for pixel (within a rounding step), light and dark, at
+// one and two device pixels a pixel; under the box nothing is drawn, so a dialog fading in shows
+// the page behind it rather than its own shadow. A small or fractionally placed box (a switch's
+// thumb) is drawn layer by layer, under itself as well.
+TEST(Overlays, ShadowsAroundABoxMatchTheLayeredOnesAndLeaveItsInsideAlone)
+{
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2
+               && std::abs(qBlue(a) - qBlue(b)) <= 2 && std::abs(qAlpha(a) - qAlpha(b)) <= 2;
+    };
+    struct Case
+    {
+        const char *name;
+        QRectF box;
+        bool dark;
+        int ratio;
+    };
+    const Case cases[] = {{"dialog", QRectF(40, 30, 300, 220), false, 1},
+                          {"dark dialog", QRectF(40, 30, 300, 220), true, 1},
+                          {"dialog at two device pixels", QRectF(40, 30, 300, 220), false, 2},
+                          {"narrowest tiled box", QRectF(60, 40, 70, 90), false, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<velto::design::VeltoShadow> shadows = DashShadows::modal(c.dark);
+        const auto paint = [&](bool layered) {
+            QImage image(QSize(400, 300) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            if (layered)
+                paintDashShadowLayers(painter, c.box, 16, shadows);
+            else
+                paintDashShadows(painter, c.box, 16, shadows);
+            return image;
+        };
+        const QImage tiled = paint(false);
+        const QImage layered = paint(true);
+        const QRegion covered = dashShadowCovered(c.box, 16);
+        int around = 0;
+        int shaded = 0;
+        int mismatched = 0;
+        for (int y = 0; y < tiled.height(); ++y) {
+            for (int x = 0; x < tiled.width(); ++x) {
+                const QPoint logical(x / c.ratio, y / c.ratio);
+                const QRgb shown = tiled.pixel(x, y);
+                if (covered.contains(logical)) {
+                    if (shown != qRgb(255, 255, 255))
+                        ++mismatched;
+                    continue;
+                }
+                ++around;
+                shaded += shown != qRgb(255, 255, 255) ? 1 : 0;
+                mismatched += near(shown, layered.pixel(x, y)) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(mismatched, 0);
+        EXPECT_GT(shaded, 0);
+        EXPECT_LT(shaded, around);
+        // Below the box its shadow darkens the white; inside, the layers would have too.
+        const QPoint below(int(c.box.center().x()), int(c.box.bottom()) + 4);
+        EXPECT_NE(tiled.pixel(below * c.ratio), qRgb(255, 255, 255));
+        EXPECT_NE(layered.pixel(c.box.center().toPoint() * c.ratio), qRgb(255, 255, 255));
+    }
+    // A thumb-sized box at half pixels: layered, under itself too.
+    QImage image(QSize(60, 60), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        paintDashShadows(
+            painter, QRectF(20.5, 20.5, 20, 20), 10,
+            velto::design::elevationShadows(velto::design::VeltoElevation::Thumb, false));
+    }
+    EXPECT_NE(image.pixel(30, 30), qRgb(255, 255, 255));
 }

@@ -424,18 +424,40 @@ TEST(RecipeBuilder, ASaveRefusesALineWhoseQuantityDoesNotReadAndKeepsIt)
 }
 
 // A quantity that does not read names its reason under the quantity itself, in either reading
-// direction: under the row's start it stood below the ingredient, away from what to mend.
+// direction and on a phone's stacked row: under the row's start it stood below the ingredient,
+// away from what to mend.
 TEST(RecipeBuilder, AQuantitysReasonStandsUnderTheQuantity)
 {
-    for (const char *language : {"en", "ar"}) {
-        SCOPED_TRACE(language);
+    struct Case
+    {
+        const char *language;
+        int width;
+    };
+    for (const Case c : {Case{"en", 1280}, Case{"ar", 1280}, Case{"en", 420}, Case{"ar", 420}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.width));
+        const char *language = c.language;
         BuilderHarness h(QString::fromLatin1(language));
+        h.window.resize(c.width, 800);
+        settle();
         h.builder->setSpec(h.spec());
         settle();
         const int beans = h.idOf(QStringLiteral("Regular"), QStringLiteral("beans"));
+        QWidget *field = h.builder->quantityInput(beans);
+        auto *cost = h.builder->findChild<QLabel *>(QStringLiteral("recipe-cost-")
+                                                    + QString::number(beans));
+        ASSERT_TRUE(cost);
+        const auto placed = [&](QWidget *widget) {
+            return QRect(widget->mapTo(h.builder, QPoint(0, 0)), widget->size());
+        };
+        const int fieldX = placed(field).x();
+        const int fieldWidth = field->width();
+        const int costX = placed(cost).x();
         h.type(beans, QStringLiteral("12,5"));
         ASSERT_FALSE(h.builder->quantityErrorText(beans).isEmpty());
-        QWidget *field = h.builder->quantityInput(beans);
+        // The line's cells stay where they stood as the reason comes under them.
+        EXPECT_EQ(placed(field).x(), fieldX);
+        EXPECT_EQ(field->width(), fieldWidth);
+        EXPECT_EQ(placed(cost).x(), costX);
         auto *reason = h.builder->findChild<QLabel *>(QStringLiteral("recipe-qty-error-")
                                                       + QString::number(beans));
         ASSERT_TRUE(reason);
