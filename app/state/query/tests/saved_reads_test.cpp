@@ -15,6 +15,7 @@
 
 using namespace velto::state;
 using velto::api::ApiRequest;
+using velto::api::ApiResponse;
 namespace platform = velto::platform;
 namespace fake = velto::state::testing;
 
@@ -30,6 +31,14 @@ QCoro::Task<QString> loadNamed(platform::Ref ref, QString path)
 
 const platform::Family<platform::FutureProvider<QString>, QString> namedProvider{
     "namedProvider", loadNamed, platform::kAutoDispose};
+
+// An answer the offline cache served, saved at 5 s past the epoch.
+ApiResponse savedAnswer()
+{
+    auto answer = fake::jsonAnswer("{}");
+    answer.headers.insert(QString::fromLatin1(kSavedAtHeader), QStringLiteral("5000"));
+    return answer;
+}
 
 TEST(SavedReadsTest, AReadKnowsItsValueIsASavedAnswerUntilAnsweredAgainOrGone)
 {
@@ -82,9 +91,7 @@ TEST(SavedReadsTest, AFailedRefetchKeepsTheMarkOfTheSavedAnswerStillShown)
     auto network = std::make_shared<fake::FakeTransport>([&](const ApiRequest &) {
         if (fails)
             throw velto::api::ApiException(0, std::nullopt, QStringLiteral("offline"));
-        auto answer = fake::jsonAnswer("{}");
-        answer.headers.insert(QString::fromLatin1(kSavedAtHeader), QStringLiteral("5000"));
-        return answer;
+        return savedAnswer();
     });
     platform::ProviderContainer container({transportProvider.overrideWithValue(network)});
     const auto trend = namedProvider(QStringLiteral("/reports/trend"));
@@ -107,11 +114,8 @@ TEST(SavedReadsTest, AFailedRefetchKeepsTheMarkOfTheSavedAnswerStillShown)
 
 TEST(SavedReadsTest, AReadThatGoesTakesItsMarkWithIt)
 {
-    auto network = std::make_shared<fake::FakeTransport>([](const ApiRequest &) {
-        auto answer = fake::jsonAnswer("{}");
-        answer.headers.insert(QString::fromLatin1(kSavedAtHeader), QStringLiteral("5000"));
-        return answer;
-    });
+    auto network
+        = std::make_shared<fake::FakeTransport>([](const ApiRequest &) { return savedAnswer(); });
     platform::ProviderContainer container({transportProvider.overrideWithValue(network)});
     const auto trend = namedProvider(QStringLiteral("/reports/trend"));
     auto shown = container.listen(trend, [](const auto *, const auto &) {});
