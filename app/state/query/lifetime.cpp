@@ -37,7 +37,11 @@ std::shared_ptr<QueryCache> webCache(const platform::Ref &ref, std::chrono::mill
         QueryLife{ref, ref.read(queryCacheProvider), ref.keepAlive(), std::move(clock), fetchedAt,
                   staleTime, std::move(companion)});
     life->cache->add(life->handle, ref);
-    life->cache->idle(life->handle, *life->clock);
+    // Computed again while watched (a refresh, an invalidation): still watched, so not counted
+    // idle, or the cache would release it 300 s later while in use and the page leaving it would
+    // lose its value at once.
+    if (!ref.hasListeners())
+        life->cache->idle(life->handle, *life->clock);
 
     ref.onRemoveListener([life] {
         life->justRemoved = true;

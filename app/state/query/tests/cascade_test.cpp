@@ -43,6 +43,22 @@ QCoro::Task<QString> loadOrders(platform::Ref ref)
 const platform::FutureProvider<QString> ordersProvider{"ordersProvider", loadOrders,
                                                        platform::kAutoDispose};
 
+// A query fresh for an hour: only the cache's lifetime decides whether it is fetched again.
+QCoro::Task<QString> loadMenu(platform::Ref ref)
+{
+    webCache(ref, hours(1));
+    const auto orgId = ref.watch(orgIdProvider);
+    if (!orgId)
+        co_return QString();
+    const auto transport = ref.read(transportProvider);
+    ApiRequest request{"GET", "/orgs/" + *orgId + "/menu"};
+    const auto answer = co_await transport->send(std::move(request));
+    co_return QString::fromUtf8(answer.body);
+}
+
+const platform::FutureProvider<QString> menuProvider{"menuProvider", loadMenu,
+                                                     platform::kAutoDispose};
+
 class CascadeTest : public ::testing::Test
 {
 protected:
@@ -219,6 +235,37 @@ TEST_F(CascadeTest, AListenerSwappedInOneTurnCausesNoRefetch)
     auto another = container.listen(ordersProvider, quiet);
     settle();
     EXPECT_EQ(network->count("GET", "/orgs/o1/orders"), 2);
+}
+
+TEST_F(CascadeTest, AQueryComputedAgainWhileWatchedIsKeptAfterItsPageLeaves)
+{
+    gateway->restored = velto::state::testing::makeSession("u1", "org_admin", QString("o1"));
+    (void)velto::state::testing::runTask(platform::readFuture(container, sessionProvider));
+    const auto quiet = [](const auto *, const auto &) {};
+    std::optional<platform::ProviderSubscription> page{container.listen(menuProvider, quiet)};
+    settle();
+    // A refresh-all computes the watched query again.
+    (void)velto::state::testing::runTask(
+        container.read(queryCacheProvider)->refetchActive(container));
+    settle();
+    EXPECT_EQ(network->count("GET", "/orgs/o1/menu"), 2);
+
+    // Six minutes on the page, then another page's query comes and goes: the cache releases
+    // what nobody has watched for 300 s, which the watched menu is not.
+    clock->advance(minutes(6));
+    {
+        auto other = container.listen(ordersProvider, quiet);
+        settle();
+    }
+    settle();
+    page.reset();
+    settle();
+    clock->advance(seconds(10));
+    page.emplace(container.listen(menuProvider, quiet));
+    settle();
+    EXPECT_EQ(network->count("GET", "/orgs/o1/menu"), 2);
+    EXPECT_EQ(velto::state::testing::runTask(platform::readFuture(container, menuProvider)),
+              "orders of /orgs/o1/menu");
 }
 
 TEST_F(CascadeTest, WarmingStartsTheQueryAndDropsAFailure)
