@@ -426,9 +426,9 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
     for (int i = 0; i < 64; ++i)
         g_served->apiStreamCancel(QStringLiteral("bench-%1").arg(i));
     listeners.clear();
-    // Not in the figure, which relayRequests timed: the service notices a closed stream only at its next ping, so the next
-    // repetition's 64 streams and these would fill its 96 threads and leave its /ping requests
-    // queued for one (up to 200 ms each: a cost of the test service, not of the bridge).
+    // Not in the figure, which relayRequests timed. The service notices a closed stream only at
+    // its next ping: the next repetition's 64 streams and these would fill its 96 threads and
+    // leave its /ping requests queued for one (up to 200 ms each: the test service's cost).
     waited.restart();
     while (g_service->streamsHeld() > 0 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
