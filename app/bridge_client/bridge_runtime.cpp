@@ -2,6 +2,7 @@
 
 #include "bridge/velto_bridge.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -40,9 +42,26 @@ struct NativeExports
 // Reply ports live on the UI thread. Native threads queue their messages in the hub's inbox and
 // wake the UI thread's event dispatcher with one event of the hub's own, which delivers every
 // message queued by the time it runs: one wake-up however many answers arrive together.
+// Just after a call starts, the UI thread about to sleep looks at the inbox a little first: an
+// answer the library's runtime gives at once then arrives before it sleeps, and the call costs no
+// wake of the UI thread (tens of microseconds where idle processors halt).
 class PortHub : public QObject
 {
 public:
+    // How long after a call starts the UI thread still looks for its answer before it sleeps:
+    // long enough for a parked task worker's wake on a quiet machine, far under a frame.
+    static constexpr std::chrono::microseconds kAnswerWatch{50};
+
+    PortHub()
+    {
+        if (auto *dispatcher = QAbstractEventDispatcher::instance(thread()))
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                    &PortHub::watchForAnswer, Qt::DirectConnection);
+    }
+
+    // UI thread: a call is about to start, its answer may come soon.
+    void callStarting() { m_watchUntil = std::chrono::steady_clock::now() + kAnswerWatch; }
+
     struct Entry
     {
         std::function<void(QByteArray)> handler;
@@ -69,6 +88,7 @@ public:
             const std::lock_guard lock(m_inboxMutex);
             m_inbox.push_back(Message{port, std::move(bytes)});
             wake = !std::exchange(m_wakePosted, true);
+            m_mail.store(true, std::memory_order_release);
         }
         if (wake)
             QCoreApplication::postEvent(this, new QEvent(deliverEventType()));
@@ -89,6 +109,26 @@ private:
         int64_t port = 0;
         QByteArray bytes;
     };
+
+    // UI thread, about to sleep: within the watch of the last call started, waits for mail
+    // without sleeping. The mail's event is posted already, so the loop then goes on at once.
+    void watchForAnswer()
+    {
+        const auto until = m_watchUntil;
+        if (m_mail.load(std::memory_order_acquire) || std::chrono::steady_clock::now() >= until)
+            return;
+        while (!m_mail.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            relax();
+    }
+
+    static void relax() noexcept
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
+    }
 
     static QEvent::Type deliverEventType()
     {
@@ -112,8 +152,10 @@ private:
                 // This event's wake is spent: what comes in from now on posts another.
                 if (std::exchange(woken, false))
                     m_wakePosted = false;
-                if (m_inbox.empty())
+                if (m_inbox.empty()) {
+                    m_mail.store(false, std::memory_order_relaxed);
                     return;
+                }
                 message = std::move(m_inbox.front());
                 m_inbox.pop_front();
                 // Messages already waiting would reach a handler's own event loop through no
@@ -143,6 +185,9 @@ private:
     std::mutex m_inboxMutex;
     std::deque<Message> m_inbox; // guarded by m_inboxMutex
     bool m_wakePosted = false;   // guarded by m_inboxMutex
+    // Whether the inbox holds mail: set and cleared under m_inboxMutex, read without it.
+    std::atomic<bool> m_mail{false};
+    std::chrono::steady_clock::time_point m_watchUntil; // UI thread only
 };
 
 namespace {
@@ -444,6 +489,7 @@ void DashboardBridge::startAsync(int32_t id, const QByteArray &args,
         throw;
     }
     const auto len = static_cast<int32_t>(args.size());
+    hub->callStarting();
     x.dispatchAsync(id, port, buf, len, len);
 }
 

@@ -314,15 +314,19 @@ public:
         m_server.Get("/ping", [](const httplib::Request &, httplib::Response &res) {
             res.set_content(R"({"ok":true})", "application/json; charset=utf-8");
         });
+        // Each stream holds one of the pool's threads until a ping finds the client gone.
         m_server.Get("/realtime/stream", [this](const httplib::Request &, httplib::Response &res) {
+            ++m_streamsHeld;
             res.set_chunked_content_provider(
-                "text/event-stream", [this](size_t, httplib::DataSink &sink) {
+                "text/event-stream",
+                [this](size_t, httplib::DataSink &sink) {
                     std::unique_lock lock(m_mutex);
                     m_changed.wait_for(lock, std::chrono::milliseconds(200),
                                        [this] { return m_stopping; });
                     const std::string ping = ": ping\n\n";
                     return !m_stopping && sink.write(ping.data(), ping.size());
-                });
+                },
+                [this](bool) { --m_streamsHeld; });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         // Listening again on a listening socket sets its backlog anew.
@@ -343,6 +347,8 @@ public:
         m_thread.join();
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    // Streams whose thread the service has not let go yet (a closed one: until its next ping).
+    int streamsHeld() const { return m_streamsHeld.load(); }
 
 private:
     httplib::Server m_server;
@@ -351,10 +357,12 @@ private:
     bool m_stopping = false;
     int m_port = 0;
     socket_t m_socket = INVALID_SOCKET;
+    std::atomic<int> m_streamsHeld{0};
     std::thread m_thread;
 };
 
 std::shared_ptr<velto::bridge_client::VeltoBridge> g_served;
+LoopbackService *g_service = nullptr;
 // Repetitions of the case with 64 streams whose streams did not all open.
 int g_streamsShort = 0;
 
@@ -418,6 +426,12 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
     for (int i = 0; i < 64; ++i)
         g_served->apiStreamCancel(QStringLiteral("bench-%1").arg(i));
     listeners.clear();
+    // Not in the figure, which relayRequests timed. The service notices a closed stream only at
+    // its next ping: the next repetition's 64 streams and these would fill its 96 threads and
+    // leave its /ping requests queued for one (up to 200 ms each: the test service's cost).
+    waited.restart();
+    while (g_service->streamsHeld() > 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 BENCHMARK(BM_RequestsWith64StreamsOpen)
     ->Iterations(500)
@@ -442,6 +456,7 @@ int main(int argc, char **argv)
         dir.filePath(QStringLiteral("bench.db")), QStringLiteral("en"), std::nullopt};
     g_core = QCoro::waitFor(velto::bridge_client::VeltoBridge::newInstance(g_bridge, config));
     LoopbackService service;
+    g_service = &service;
     velto::bridge_client::VeltoConfig served{service.url(), QStringLiteral("prod"),
                                              dir.filePath(QStringLiteral("served.db")),
                                              QStringLiteral("en"), std::nullopt};
