@@ -377,7 +377,7 @@ int ScheduleWeekModel::measure(int row) const
     const bool prefs = person.prefTime.has_value() || !person.cantWorkDays.isEmpty();
     int height = std::max(prefs ? 74 : kLeastRowHeight,
                           saysPreferences(person) ? m_nameWithPreferences : m_nameAlone);
-    const int who = m_index.personOf(person.employeeId);
+    const int who = m_index.personAt(row, person.employeeId);
     for (const int date : m_dates) {
         const RosterCell cell{who, date};
         const int lines = dayLinesHeight(m_spec, styles, cell);
@@ -488,7 +488,7 @@ int ScheduleWeekModel::rowOf(const QString &employeeId) const
 
 RosterCell ScheduleWeekModel::cell(int row, int day) const
 {
-    return {m_index.personOf(person(row).employeeId), m_dates[std::size_t(day)]};
+    return {m_index.personAt(row, person(row).employeeId), m_dates[std::size_t(day)]};
 }
 
 void ScheduleWeekModel::setColors(const design::VeltoColors &colors) const

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ inline bool sameText(const QString &a, const QString &b)
 // Up to this many texts are looked up by comparing them in turn, cheaper than hashing each.
 constexpr int kLinearLookupMost = 16;
 
+// How far from its guessed place locate() compares a text's characters.
+constexpr int kLocateReach = 32;
+
 // Dense numbers for texts in the order they are met.
 class TextNumbering
 {
@@ -75,33 +79,54 @@ public:
                 const Slot slot = m_slots[at];
                 if (slot.id < 0)
                     return -1;
-                if (slot.hash == hash && sameText(m_texts[slot.id], text))
-                    return slot.id;
+                if (slot.hash == hash && sameText(textAt(slot.id), text))
+                    return canonical(slot.id);
             }
         }
+        // A repeat of an earlier text gives that one's number, whichever shares the characters.
         for (int id = 0; id < size(); ++id)
-            if (sharesText(m_texts[id], text))
-                return id;
+            if (sharesText(textAt(id), text))
+                return canonical(id);
         for (int id = 0; id < size(); ++id)
-            if (sameText(m_texts[id], text))
+            if (sameText(textAt(id), text))
                 return id;
         return -1;
     }
-    [[nodiscard]] const QString &text(int id) const { return m_texts[id]; }
-    // The text's number, or -1 when it has none; what number() tries first is tried first.
-    [[nodiscard]] int near(const QString &text, int last) const
+    [[nodiscard]] const QString &text(int id) const { return textAt(id); }
+    // The number last given or the one after it when the text is theirs, else -1: reads the texts
+    // alone, never the table, so it may run while placeAppended() fills it.
+    [[nodiscard]] int beside(const QString &text, int last) const
     {
         const bool hasLast = last >= 0;
         const bool hasNext = last + 1 < size();
-        if (hasLast && sharesText(m_texts[last], text))
+        if (hasLast && sharesText(textAt(last), text))
             return last;
-        if (hasNext && sharesText(m_texts[last + 1], text))
+        if (hasNext && sharesText(textAt(last + 1), text))
             return last + 1;
-        if (hasLast && sameText(m_texts[last], text))
+        if (hasLast && sameText(textAt(last), text))
             return last;
-        if (hasNext && sameText(m_texts[last + 1], text))
+        if (hasNext && sameText(textAt(last + 1), text))
             return last + 1;
-        return find(text);
+        return -1;
+    }
+    // The text's number found without the table, or -1: by its characters' place among all the
+    // texts, else by its characters among those around `guess`.
+    [[nodiscard]] int locate(const QString &text, int guess) const
+    {
+        for (int id = 0; id < size(); ++id)
+            if (sharesText(textAt(id), text))
+                return id;
+        const int last = std::min(size(), guess + kLocateReach);
+        for (int id = std::max(0, guess - kLocateReach); id < last; ++id)
+            if (sameText(textAt(id), text))
+                return id;
+        return -1;
+    }
+    // The text's number, or -1 when it has none; what number() tries first is tried first.
+    [[nodiscard]] int near(const QString &text, int last) const
+    {
+        const int found = beside(text, last);
+        return found >= 0 ? found : find(text);
     }
     // The text's number, made if new. Lists come grouped and in order, so the number last given
     // and the one after it are tried before any lookup, first by their characters' place alone:
@@ -111,6 +136,46 @@ public:
         const int found = near(text, last);
         return found >= 0 ? found : add(text);
     }
+    // Numbers the text by its place without looking it up or copying it (it must outlive the
+    // numbering): placeAppended() must run before any other call but text(), size(), beside()
+    // and locate().
+    void appendUnplaced(const QString &text) { m_texts.push_back(&text); }
+    // Looks up the texts appended unplaced. Of equal ones the first is found; the others keep
+    // their numbers, and canonical() gives the first's for them.
+    void placeAppended()
+    {
+        if (size() <= kLinearLookupMost) {
+            for (int id = 1; id < size(); ++id)
+                for (int before = 0; before < id; ++before)
+                    if (sameText(textAt(before), textAt(id))) {
+                        repeatOf(id, before);
+                        break;
+                    }
+            return;
+        }
+        std::size_t places = 64;
+        while (places < 2 * std::size_t(std::max(m_reserved, qsizetype(size()))))
+            places *= 2;
+        m_slots.assign(places, Slot{});
+        for (int id = 0; id < size(); ++id) {
+            const auto hash = hashOf(textAt(id));
+            std::size_t at = hash & mask();
+            for (; m_slots[at].id >= 0; at = (at + 1) & mask()) {
+                const Slot slot = m_slots[at];
+                if (slot.hash == hash && sameText(textAt(slot.id), textAt(id)))
+                    break;
+            }
+            if (m_slots[at].id >= 0)
+                repeatOf(id, m_slots[at].id);
+            else
+                m_slots[at] = {hash, id};
+        }
+    }
+    // The number find() gives for the text numbered `id`.
+    [[nodiscard]] int canonical(int id) const
+    {
+        return std::size_t(id) < m_firstOf.size() ? m_firstOf[std::size_t(id)] : id;
+    }
     int add(const QString &text)
     {
         const int next = size();
@@ -118,7 +183,7 @@ public:
             const int found = find(text);
             if (found >= 0)
                 return found;
-            m_texts.append(text);
+            own(text);
             return next;
         }
         if (2 * (std::size_t(next) + 1) > m_slots.size())
@@ -127,11 +192,11 @@ public:
         std::size_t at = hash & mask();
         for (; m_slots[at].id >= 0; at = (at + 1) & mask()) {
             const Slot slot = m_slots[at];
-            if (slot.hash == hash && sameText(m_texts[slot.id], text))
+            if (slot.hash == hash && sameText(textAt(slot.id), text))
                 return slot.id;
         }
         m_slots[at] = {hash, next};
-        m_texts.append(text);
+        own(text);
         return next;
     }
 
@@ -144,6 +209,7 @@ private:
         int id = -1;
     };
 
+    [[nodiscard]] const QString &textAt(int id) const { return *m_texts[std::size_t(id)]; }
     static quint32 hashOf(const QString &text) { return quint32(qHash(QStringView(text))); }
     [[nodiscard]] std::size_t mask() const { return m_slots.size() - 1; }
     // Room for `count` texts at most half full; every text numbered so far placed again.
@@ -156,7 +222,7 @@ private:
             return;
         m_slots.assign(places, Slot{});
         for (int id = 0; id < size(); ++id) {
-            const auto hash = hashOf(m_texts[id]);
+            const auto hash = hashOf(textAt(id));
             std::size_t at = hash & mask();
             while (m_slots[at].id >= 0)
                 at = (at + 1) & mask();
@@ -164,8 +230,28 @@ private:
         }
     }
 
-    QList<QString> m_texts;
+    void own(const QString &text)
+    {
+        m_owned.push_back(text);
+        m_texts.push_back(&m_owned.back());
+    }
+    void repeatOf(int id, int first)
+    {
+        if (m_firstOf.empty()) {
+            m_firstOf.resize(std::size_t(size()));
+            for (int each = 0; each < size(); ++each)
+                m_firstOf[std::size_t(each)] = each;
+        }
+        m_firstOf[std::size_t(id)] = first;
+    }
+
+    // Where the texts are, by number: the team's ids where its answer holds them, untouched (a
+    // copy of each would write to every id's characters), the others in m_owned.
+    std::vector<const QString *> m_texts;
+    std::deque<QString> m_owned;
     qsizetype m_reserved = 0;
+    // Per text appended unplaced, the number of the first equal one; empty when all differ.
+    std::vector<int> m_firstOf;
     // Used once there are more than kLinearLookupMost texts, holding them all; a power of two
     // long.
     std::vector<Slot> m_slots;
@@ -232,20 +318,38 @@ struct EntryKey
 constexpr int kKeysChunk = 8192;
 constexpr int kKeysHelpers = 3;
 
+// How many times a chunk looks for where it starts in the team before leaving its people to be
+// looked up afterwards.
+constexpr int kLocatesPerChunk = 4;
+
 // Numbers the entries from first to past last: the people by the numbering as it stands (-1 for
 // one not in it yet), the dates by the chunk's own.
 template<class T, class Each>
 void numberChunk(const QList<T> &list, int first, int last, const TextNumbering &people,
-                 TextNumbering &dates, EntryKey *keys, Each &each)
+                 bool peoplePlaced, TextNumbering &dates, EntryKey *keys, Each &each)
 {
     int person = -1;
     int date = -1;
     const QString *held = nullptr;
+    // Unplaced, a person is found next to the one last found, so the chunk first finds where in
+    // the team it starts, guessing from where it starts in the list.
+    int found = -1;
+    int locates = kLocatesPerChunk;
     for (int at = first; at < last; ++at) {
         readAhead(list, at);
         const T &entry = list[at];
-        if (!held || !sharesText(*held, entry.employeeId))
-            person = people.near(entry.employeeId, person);
+        if (!held || !sharesText(*held, entry.employeeId)) {
+            if (peoplePlaced) {
+                person = people.near(entry.employeeId, person);
+            } else {
+                person = people.beside(entry.employeeId, found);
+                if (person < 0 && found < 0 && locates-- > 0)
+                    person = people.locate(entry.employeeId,
+                                           int(qint64(at) * people.size() / list.size()));
+                if (person >= 0)
+                    found = person;
+            }
+        }
         held = &entry.employeeId;
         date = dates.number(entry.date, date);
         keys[at] = {person, date};
@@ -255,23 +359,37 @@ void numberChunk(const QList<T> &list, int first, int last, const TextNumbering 
 
 // Every entry's person and date. The chunks' dates and the people the numbering did not hold are
 // numbered afterwards in the list's order, so each text gets the number it gets in one pass.
+// With people appended unplaced, their placing runs beside the chunks, which meanwhile find a
+// person only where the list's order puts it; the others are looked up afterwards.
 template<class T, class Each>
-std::unique_ptr<EntryKey[]> keysOf(const QList<T> &list, TextNumbering &people,
+std::unique_ptr<EntryKey[]> keysOf(const QList<T> &list, TextNumbering &people, bool placePeople,
                                    TextNumbering &dates, Each &each)
 {
     const int count = int(list.size());
     std::unique_ptr<EntryKey[]> keys(new EntryKey[std::size_t(count)]);
     const int chunks = (count + kKeysChunk - 1) / kKeysChunk;
     std::vector<TextNumbering> chunkDates(static_cast<std::size_t>(chunks));
-    const auto numberOne = [&](int chunk) {
+    const auto numberOne = [&](int chunk, bool placed) {
         const int first = chunk * kKeysChunk;
-        numberChunk(list, first, std::min(count, first + kKeysChunk), people,
+        numberChunk(list, first, std::min(count, first + kKeysChunk), people, placed,
                     chunkDates[std::size_t(chunk)], keys.get(), each);
     };
-    if (chunks == 1)
-        numberOne(0);
-    else
-        platform::runChunksOnPool(chunks, kKeysHelpers, numberOne);
+    if (chunks <= 1) {
+        if (placePeople)
+            people.placeAppended();
+        if (chunks == 1)
+            numberOne(0, true);
+    } else if (placePeople) {
+        // The placing first: it is the longest of the parts.
+        platform::runChunksOnPool(chunks + 1, kKeysHelpers, [&](int part) {
+            if (part == 0)
+                people.placeAppended();
+            else
+                numberOne(part - 1, false);
+        });
+    } else {
+        platform::runChunksOnPool(chunks, kKeysHelpers, [&](int chunk) { numberOne(chunk, true); });
+    }
     std::vector<int> global;
     for (int chunk = 0; chunk < chunks; ++chunk) {
         const TextNumbering &own = chunkDates[std::size_t(chunk)];
@@ -287,8 +405,8 @@ std::unique_ptr<EntryKey[]> keysOf(const QList<T> &list, TextNumbering &people,
             EntryKey &key = keys[std::size_t(at)];
             if (!same)
                 key.date = global[std::size_t(key.date)];
-            if (key.person < 0)
-                key.person = people.add(list[at].employeeId);
+            key.person
+                = key.person < 0 ? people.add(list[at].employeeId) : people.canonical(key.person);
         }
     }
     return keys;
@@ -366,11 +484,11 @@ void sortCells(ListByPersonDay<T> &cells, const EntryKey *keys, int count, int p
 // Indexes a list by person and date. `each` sees every entry with its place, once, perhaps on
 // another thread than the caller's (each place on one).
 template<class T, class Each>
-ListByPersonDay<T> cellsOf(const QList<T> &list, TextNumbering &people, TextNumbering &dates,
-                           Each &&each)
+ListByPersonDay<T> cellsOf(const QList<T> &list, TextNumbering &people, bool placePeople,
+                           TextNumbering &dates, Each &&each)
 {
     const int count = int(list.size());
-    const std::unique_ptr<EntryKey[]> keys = keysOf(list, people, dates, each);
+    const std::unique_ptr<EntryKey[]> keys = keysOf(list, people, placePeople, dates, each);
     ListByPersonDay<T> cells;
     cells.items = list;
     if (groupedCells(cells, keys.get(), count, people.size()))
@@ -386,6 +504,9 @@ const auto kIgnoreEntry = [](int, const auto &) {};
 // What an index holds, shared by its copies.
 struct IndexedLists
 {
+    // The team, whose ids the people's numbering reads in place; its people are numbered by their
+    // places in it, the first numbers.
+    QList<api::RosterPerson> staff;
     TextNumbering people;
     TextNumbering dates;
     ListByPersonDay<api::RosterShift> shifts;
@@ -410,20 +531,15 @@ RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
             workShifts.append(shift);
     }
     auto data = std::make_shared<IndexedLists>();
-    // The staff first, so a row's person is numbered by its place in the team.
-    const QList<api::RosterPerson> &staff = roster->staff;
+    // The staff first, each numbered by its place in the team; their lookup is made beside the
+    // shifts' numbering, which finds most of them by that place alone.
+    data->staff = roster->staff;
+    const QList<api::RosterPerson> &staff = std::as_const(data->staff);
     data->people.reserve(staff.size());
-    for (int at = 0; at < int(staff.size()); ++at) {
-        // Numbering hashes each id's characters, which sit apart from the records: a record is
-        // fetched, and later the characters its id points at.
-        if (at + 2 * kReadAheadEntries < staff.size())
-            __builtin_prefetch(&staff.constData()[at + 2 * kReadAheadEntries].employeeId);
-        if (at + kReadAheadEntries < staff.size())
-            __builtin_prefetch(staff.constData()[at + kReadAheadEntries].employeeId.constData());
-        data->people.add(staff[at].employeeId);
-    }
+    for (const api::RosterPerson &person : staff)
+        data->people.appendUnplaced(person.employeeId);
     std::vector<char> changed(std::size_t(roster->shifts.size()), 0);
-    data->shifts = cellsOf(roster->shifts, data->people, data->dates,
+    data->shifts = cellsOf(roster->shifts, data->people, true, data->dates,
                            [&changed](int at, const api::RosterShift &shift) {
                                changed[std::size_t(at)] = shift.changed ? 1 : 0;
                            });
@@ -437,16 +553,27 @@ RosterIndex::RosterIndex(const api::RosterView *roster, const QString &branchId)
         }
     }
     if (roster->elsewhere)
-        data->elsewhere = cellsOf(*roster->elsewhere, data->people, data->dates, kIgnoreEntry);
+        data->elsewhere
+            = cellsOf(*roster->elsewhere, data->people, false, data->dates, kIgnoreEntry);
     if (roster->dateSets)
-        data->dateSets = cellsOf(*roster->dateSets, data->people, data->dates, kIgnoreEntry);
-    data->warnings = cellsOf(roster->warnings, data->people, data->dates, kIgnoreEntry);
+        data->dateSets = cellsOf(*roster->dateSets, data->people, false, data->dates, kIgnoreEntry);
+    data->warnings = cellsOf(roster->warnings, data->people, false, data->dates, kIgnoreEntry);
     m_lists = std::move(data);
 }
 
 int RosterIndex::personOf(const QString &employeeId) const
 {
     return m_lists ? listsOf(m_lists)->people.find(employeeId) : -1;
+}
+
+int RosterIndex::personAt(int place, const QString &employeeId) const
+{
+    if (!m_lists)
+        return -1;
+    const IndexedLists &lists = *listsOf(m_lists);
+    if (place >= 0 && place < lists.staff.size() && sameText(lists.people.text(place), employeeId))
+        return lists.people.canonical(place);
+    return lists.people.find(employeeId);
 }
 
 int RosterIndex::dateOf(const QString &date) const

@@ -108,6 +108,9 @@ public:
     int changedDays = 0;
 
     [[nodiscard]] int personOf(const QString &employeeId) const;
+    // personOf() of the team member at that place in the answer's staff, read off the place when
+    // the id is the one there: no lookup.
+    [[nodiscard]] int personAt(int place, const QString &employeeId) const;
     [[nodiscard]] int dateOf(const QString &date) const;
     [[nodiscard]] RosterCell cellOf(const QString &employeeId, const QString &date) const
     {

@@ -363,3 +363,54 @@ TEST(TeamWeek, WeeksStartOnSaturdayAndCountFromTodaysWeek)
     EXPECT_EQ(weeksFromNow(QStringLiteral("2026-09-19"), today), -2);
     EXPECT_EQ(weeksFromNow(QStringLiteral("2026-10-24"), today), 3);
 }
+
+// The grid reads a row's person by its place in the team. A team listing an id twice must give both
+// rows that person's shifts, whether the team is small enough to be compared in turn, hashed, or
+// its answer long enough to be numbered in chunks beside that hashing; and a place whose id is not
+// the one asked about must not be trusted.
+TEST(RosterIndex, ARowsPersonReadByItsPlaceIsThePersonItsIdNames)
+{
+    const QStringList dates = {QStringLiteral("2026-05-09"), QStringLiteral("2026-05-10")};
+    struct Team
+    {
+        const char *name;
+        int people;
+        int shiftsEach;
+    };
+    const Team teams[] = {{"compared in turn", 6, 1}, {"hashed", 200, 1}, {"chunked", 1500, 4}};
+    for (const Team &team : teams) {
+        SCOPED_TRACE(team.name);
+        api::RosterView roster;
+        for (int p = 0; p < team.people; ++p) {
+            api::RosterPerson person;
+            person.employeeId = QStringLiteral("e%1").arg(p);
+            roster.staff.append(person);
+            for (const QString &date : dates)
+                for (int s = 0; s < team.shiftsEach; ++s) {
+                    api::RosterShift shift;
+                    shift.employeeId = person.employeeId;
+                    shift.date = date;
+                    shift.shiftName = QStringLiteral("%1 %2 %3").arg(p).arg(date).arg(s);
+                    roster.shifts.append(shift);
+                }
+        }
+        // e1 listed first too, under an id of its own characters: the shifts share theirs with
+        // its later place, so are found there first.
+        api::RosterPerson again;
+        again.employeeId = QString(QStringLiteral("e1").constData(), 2);
+        roster.staff.prepend(again);
+        const RosterIndex index(&roster, QStringLiteral("b1"));
+        for (int row = 0; row < int(roster.staff.size()); ++row) {
+            const QString &id = roster.staff[row].employeeId;
+            SCOPED_TRACE(id.toStdString());
+            ASSERT_EQ(index.personAt(row, id), index.personOf(id));
+            for (const QString &date : dates)
+                ASSERT_EQ(namesOf(index.shiftsAt({index.personAt(row, id), index.dateOf(date)})),
+                          expectedNames(roster.shifts, id, date));
+        }
+        EXPECT_EQ(index.personAt(0, QStringLiteral("e3")), index.personOf(QStringLiteral("e3")));
+        EXPECT_EQ(index.personAt(int(roster.staff.size()) + 5, QStringLiteral("e2")),
+                  index.personOf(QStringLiteral("e2")));
+        EXPECT_EQ(index.personAt(0, QStringLiteral("nobody")), -1);
+    }
+}
