@@ -173,6 +173,7 @@ DashDataTable::~DashDataTable() = default;
 
 void DashDataTable::setColumns(std::vector<DashColumn> columns)
 {
+    m_grid->forgetColumns();
     m_columns = std::move(columns);
     dropSearchTexts();
     ++m_cardLook;

@@ -392,6 +392,9 @@ public:
     static constexpr int kRowPitch = kRowHeight + design::VeltoSpace::hairline;
 
     void sync();
+    // The table's columns are about to be replaced: the grid holds none of them until it is laid
+    // out again, so nothing placed before that (a cell layer moved as a body shows) reads one.
+    void forgetColumns() { m_visible.clear(); }
     [[nodiscard]] const DashTableWidths &widths() const { return m_widths; }
     // The columns drawn at the grid's present width, in their order.
     [[nodiscard]] const std::vector<const DashColumn *> &shownColumns() const { return m_visible; }

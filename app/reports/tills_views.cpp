@@ -415,8 +415,9 @@ void TillSessionsView::apply()
     const state::Translator t = m_watcher.watch(state::tProvider);
     const state::DashFormat format = m_watcher.watch(state::formatProvider);
     const TillsLoad load = watchTillsLoad(m_watcher);
-    // Each setter lays the table out again: only what changed is set, so the answer's arrival
-    // lays it out for its rows and not once for every setter.
+    // Only what changed is set, and in one batch: the answer's arrival lays the table out once
+    // for its rows, not once for every setter.
+    const kit::DashTableBatch batch(m_table);
     const QString columnsFor = t.language() + u'|' + QString::fromStdString(format.timezone());
     if (t.language() != m_wordsFor) {
         m_wordsFor = t.language();
@@ -428,7 +429,8 @@ void TillSessionsView::apply()
         || m_rows->size() != load.rows->size()) {
         m_columnsFor = columnsFor;
         m_rows = load.rows;
-        m_table->setRows(0, {});
+        // Nothing is laid out before the batch ends, so the new columns never read past the old
+        // count; the same sessions read again keep the page the user is on.
         m_table->setColumns(tillColumns(t, format, m_rows));
         const TillRows rows = m_rows;
         m_table->setRows(int(rows->size()),

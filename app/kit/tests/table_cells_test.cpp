@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -203,6 +204,29 @@ TEST(TableCells, SettersInABatchOrThatChangeNothingBindEachCellInViewOnce)
     EXPECT_EQ(h.box(3), nullptr);
     ASSERT_NE(h.box(2), nullptr);
     EXPECT_EQ(h.box(2)->text(), "#2");
+}
+
+// Columns set in a batch left the grid pointing at the columns they replaced until the batch
+// ended; the body shown then moved the cell layer over them (a crash in the sessions report).
+TEST(TableCells, ColumnsSetInABatchLeaveTheGridNoneOfTheOldOnes)
+{
+    CellHarness h(40);
+    ASSERT_FALSE(h.grid()->shownColumns().empty());
+    {
+        const DashTableBatch batch(h.table);
+        h.table->setLoading(true);
+        std::vector<DashColumn> columns{rowNames()};
+        columns.front().key = "renamed";
+        h.table->setColumns(std::move(columns));
+        const std::vector<const DashColumn *> current = h.table->visibleColumns();
+        for (const DashColumn *shown : h.grid()->shownColumns())
+            EXPECT_NE(std::find(current.begin(), current.end(), shown), current.end());
+        h.table->setLoading(false);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(h.grid()->shownColumns().size(), 1u);
+    EXPECT_EQ(h.grid()->shownColumns().front()->key, "renamed");
+    EXPECT_EQ(h.box(0), nullptr);
 }
 
 // Cells were made and bound while the page was built, before its window showed it, then bound

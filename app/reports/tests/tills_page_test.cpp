@@ -6,7 +6,9 @@
 #include "reports/tills_page.h"
 #include "reports/tills_views.h"
 
+#include "reports/data/financial.h"
 #include "reports/data/foundations.h"
+#include "reports/data/tills.h"
 
 #include "pages/testing/area_fixture.h"
 #include "pages/testing/ink.h"
@@ -19,6 +21,7 @@
 #include "state/i18n/strings.h"
 #include "state/ports/till.h"
 #include "state/routes/route_tabs.h"
+#include "state/scope/state.h"
 #include "state/testing/gateways.h"
 #include "state/testing/till_port.h"
 #include "state/testing/time_port.h"
@@ -275,6 +278,57 @@ TEST(TillsReportPage, AnAnswerThatDoesNotReadShowsTheTablesErrorUntilARetryReads
         EXPECT_EQ(h.table()->processed(), (std::vector<int>{0, 1}));
         EXPECT_TRUE(h.table()->grid()->isVisible());
     }
+}
+
+// The same sessions read again (a stale mark, a retry) came as new rows behind an emptied table,
+// so the page the user was on went back to the first; other sessions still start from it.
+TEST(TillsReportPage, TheSameSessionsReadAgainKeepThePageOtherSessionsStartItOver)
+{
+    const auto sessions = [](int first, int count) {
+        std::vector<std::string> rows;
+        for (int i = first; i < first + count; ++i)
+            rows.push_back(tillJson(i, "closed", std::to_string(i)));
+        return tillsJson(rows);
+    };
+    TillsHarness h;
+    auto body = std::make_shared<std::string>(sessions(0, 120));
+    h.routes[QStringLiteral("GET /reports/branches/b1/tills")]
+        = [body](const api::ApiRequest &) -> api::ApiResponse {
+        return {.status = 200,
+                .headers = {},
+                .body = QByteArray(body->data(), qsizetype(body->size()))};
+    };
+    h.open();
+    kit::DashDataTable *table = h.table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->processed().size(), 120u);
+    table->setPage(1);
+    settle();
+    ASSERT_EQ(table->shown().front(), 50);
+    const auto readAgain = [&] {
+        const FinRangeKey key = finSalesRange(h.container->read(state::currentScopeProvider));
+        const auto before = h.container->read(tillSessionsProvider(key)).value();
+        h.container->invalidate(tillSessionsProvider(key));
+        for (int i = 0; i < 20 && h.container->read(tillSessionsProvider(key)).value() == before;
+             ++i)
+            settle();
+        settle();
+    };
+
+    readAgain();
+    EXPECT_EQ(table->page(), 1);
+    ASSERT_FALSE(table->shown().empty());
+    EXPECT_EQ(table->shown().front(), 50);
+
+    // Fewer than the page showed: the new columns never read a row past them.
+    *body = sessions(500, 30);
+    readAgain();
+    EXPECT_EQ(table->page(), 0);
+    ASSERT_FALSE(table->shown().empty());
+    EXPECT_EQ(table->shown().size(), 30u);
+    const kit::DashColumn *user = table->visibleColumns().at(3);
+    EXPECT_EQ(user->key, QStringLiteral("user"));
+    EXPECT_EQ(user->value(0), QStringLiteral("Teller <b>500</b>"));
 }
 
 TEST(TillsReportPage, TheSalesTabListsTheTopTwentyUntilAskedForAll)
