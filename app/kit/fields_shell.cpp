@@ -238,8 +238,14 @@ void DashFieldShell::paintEvent(QPaintEvent *event)
     if (onPixels && ratio >= 1 && width() * height() * ratio * ratio <= kMostCachedPixels) {
         // Drawn into a clear pixmap and laid over the background, the look blends as drawn in
         // place: its parts are laid over one another in the same order either way.
-        const ShellLook key{size(),          ratio,     c.surface.rgba(), border.rgba(),
-                            m_focused ? glow.rgba() : 0, m_focused, m_enabled};
+        ShellLook key;
+        key.size = size();
+        key.ratio = ratio;
+        key.surface = c.surface.rgba();
+        key.border = border.rgba();
+        key.glow = m_focused ? glow.rgba() : 0;
+        key.focused = m_focused;
+        key.enabled = m_enabled;
         QPixmap *look = shellLooks().object(key);
         if (!look) {
             look = new QPixmap(size() * ratio);
