@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QCache>
+#include <QCoreApplication>
 #include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
@@ -168,6 +169,12 @@ constexpr int kMostCachedPixels = 64 * 1024;
 QCache<ShellLook, QPixmap> &shellLooks()
 {
     static QCache<ShellLook, QPixmap> looks(16 * kMostCachedPixels);
+    // Pixmaps go with the application, never after it at the program's exit.
+    static const bool cleared = [] {
+        qAddPostRoutine([] { looks.clear(); });
+        return true;
+    }();
+    (void)cleared;
     return looks;
 }
 
