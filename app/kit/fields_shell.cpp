@@ -4,8 +4,12 @@
 #include "design/tokens/spacing.h"
 
 #include <QBoxLayout>
+#include <QCache>
+#include <QCoreApplication>
+#include <QHashFunctions>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
 
@@ -136,6 +140,68 @@ QColor DashFieldShell::borderColor() const
     return c.border;
 }
 
+namespace {
+
+// What a shell's whole look depends on, for the shared cache of looks.
+struct ShellLook
+{
+    QSize size;
+    int ratio = 1;
+    QRgb surface = 0;
+    QRgb border = 0;
+    QRgb glow = 0;
+    bool focused = false;
+    bool enabled = true;
+    bool operator==(const ShellLook &) const = default;
+};
+
+size_t qHash(const ShellLook &look, size_t seed = 0)
+{
+    return qHashMulti(seed, look.size.width(), look.size.height(), look.ratio, look.surface,
+                      look.border, look.glow, look.focused, look.enabled);
+}
+
+// A look larger than this (a tall multiline box) is drawn each time rather than kept.
+constexpr int kMostCachedPixels = 64 * 1024;
+
+// Looks by what they depend on, shared by every shell (UI thread): the fields of a form or a grid
+// mostly share a few. Bounded by their pixels.
+QCache<ShellLook, QPixmap> &shellLooks()
+{
+    static QCache<ShellLook, QPixmap> looks(16 * kMostCachedPixels);
+    // Pixmaps go with the application, never after it at the program's exit.
+    static const bool cleared = [] {
+        qAddPostRoutine([] { looks.clear(); });
+        return true;
+    }();
+    (void)cleared;
+    return looks;
+}
+
+void drawShell(QPainter &painter, const QRect &rect, const QColor &surface, const QColor &border,
+               const QColor &glow, bool focused, bool enabled)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!enabled)
+        painter.setOpacity(0.5);
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(surface);
+    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
+    if (focused) {
+        // The glow sits just inside the edge, as the widget clips to its rectangle.
+        painter.setPen(QPen(glow, 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect).adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::md - 1,
+                                VeltoRadius::md - 1);
+    }
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
+}
+
+} // namespace
+
 void DashFieldShell::paintEvent(QPaintEvent *event)
 {
     const design::VeltoColors &c = design::VeltoColors::of(this);
@@ -145,7 +211,8 @@ void DashFieldShell::paintEvent(QPaintEvent *event)
     // A key repaints the text under the caret, which spans the shell's height: clear of the
     // rounded corners the shell is straight bands of border, glow and fill, filled here without
     // drawing its antialiased outlines, which cost more than the rest of the repaint. A whole
-    // repaint draws the outlines, as does a screen whose pixels do not fall on the bands' edges.
+    // repaint (a field tinted or marked on a key) and the corners lay the shell's look, drawn
+    // once and kept; a screen whose pixels do not fall on the bands' edges draws it each time.
     const bool whole = event->region().rectCount() == 1 && event->rect().contains(rect());
     const QTransform toDevice = painter.deviceTransform();
     const auto wholeNumber = [](qreal value) { return value == std::floor(value); };
@@ -174,23 +241,36 @@ void DashFieldShell::paintEvent(QPaintEvent *event)
             return;
         painter.setClipRegion(curved);
     }
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!m_enabled)
-        painter.setOpacity(0.5);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(c.surface);
-    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
-    if (m_focused) {
-        // The glow sits just inside the edge, as the widget clips to its rectangle.
-        painter.setPen(QPen(glow, 3));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), VeltoRadius::md - 1,
-                                VeltoRadius::md - 1);
+    const int ratio = int(toDevice.m11());
+    if (onPixels && ratio >= 1 && width() * height() * ratio * ratio <= kMostCachedPixels) {
+        // Drawn into a clear pixmap and laid over the background, the look blends as drawn in
+        // place: its parts are laid over one another in the same order either way.
+        ShellLook key;
+        key.size = size();
+        key.ratio = ratio;
+        key.surface = c.surface.rgba();
+        key.border = border.rgba();
+        key.glow = m_focused ? glow.rgba() : 0;
+        key.focused = m_focused;
+        key.enabled = m_enabled;
+        QPixmap *look = shellLooks().object(key);
+        if (!look) {
+            look = new QPixmap(size() * ratio);
+            look->setDevicePixelRatio(ratio);
+            look->fill(Qt::transparent);
+            QPainter onLook(look);
+            drawShell(onLook, rect(), c.surface, border, glow, m_focused, m_enabled);
+            onLook.end();
+            const int pixels = look->width() * look->height();
+            if (!shellLooks().insert(key, look, pixels)) {
+                drawShell(painter, rect(), c.surface, border, glow, m_focused, m_enabled);
+                return;
+            }
+        }
+        painter.drawPixmap(0, 0, *look);
+        return;
     }
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, VeltoRadius::md, VeltoRadius::md);
+    drawShell(painter, rect(), c.surface, border, glow, m_focused, m_enabled);
 }
 
 } // namespace velto::kit

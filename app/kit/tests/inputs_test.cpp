@@ -191,6 +191,56 @@ TEST(FieldShell, RepaintedInPartsItShowsWhatItShowsWhole)
     }
 }
 
+TEST(FieldShell, ItsLookFollowsItsStateAndSize)
+{
+    Window w;
+    auto *shell = new DashFieldShell(&w.window);
+    shell->setGeometry(20, 20, 152, 44);
+    shell->show();
+    const QColor surface = VeltoColors::light().surface;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                         std::abs(qBlue(a) - qBlue(b))})
+               <= 2;
+    };
+    struct Step
+    {
+        const char *name;
+        bool focused;
+        bool invalid;
+        int width;
+    };
+    // In turn on one shell and back again, at each device pixel ratio: every look shown is its
+    // state's and size's, never one kept from an earlier paint.
+    const Step steps[] = {{"plain", false, false, 152},
+                          {"focused", true, false, 152},
+                          {"focused and invalid", true, true, 152},
+                          {"plain again", false, false, 152},
+                          {"wider", false, false, 200},
+                          {"wider and focused", true, false, 200},
+                          {"narrow and focused", true, false, 152}};
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.name);
+            shell->setFocusedState(step.focused);
+            shell->setInvalid(step.invalid);
+            shell->resize(step.width, 44);
+            QImage image(shell->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            shell->render(&image, QPoint(), QRegion(shell->rect()), {});
+            const int r = int(ratio);
+            const QRgb border = shell->borderColor().rgb();
+            // The border along the top and down the far end at the shell's width.
+            EXPECT_TRUE(near(image.pixel(step.width / 2 * r, 0), border));
+            EXPECT_TRUE(near(image.pixel(step.width * r - 1, 22 * r), border));
+            // Inside the border, the glow while focused, else the fill.
+            EXPECT_EQ(near(image.pixel(step.width / 2 * r, 2 * r), surface.rgb()), !step.focused);
+        }
+    }
+}
+
 TEST(TextInput, OwnerValueIsNotReportedAndEditsAre)
 {
     DashTextInput input("abc");

@@ -7,6 +7,7 @@
 #include "pages/form_view.h"
 
 #include "pages/testing/area_fixture.h"
+#include "platform/testing/run_task.h"
 
 #include "kit/buttons.h"
 #include "kit/fields.h"
@@ -262,8 +263,9 @@ TEST(FormLinesMade, LinesWhoseRowsComeAfterTheirFrameShowTheFrameFirst)
         ASSERT_TRUE(lines->rowsComing());
         EXPECT_EQ(lines->field(0, kName) == nullptr, rowsAfterFrame);
         ASSERT_NE(lines->addButton(), nullptr);
-        settle();
-        EXPECT_FALSE(lines->rowsComing());
+        // Until the last row stands, however quickly the runs between them paint: a loop that
+        // paints fast looks quiet to a settle while the rows still come.
+        platform::testing::settleUntil([&] { return !lines->rowsComing(); });
         ASSERT_NE(lines->field(kMany - 1, kName), nullptr);
         EXPECT_TRUE(lines->field(kMany - 1, kName)->isVisible());
     }
