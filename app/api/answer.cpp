@@ -138,7 +138,11 @@ boost::json::storage_ptr answerStorage(const ApiResponse &response)
 }
 
 AnswerArena::AnswerArena(const ApiResponse &response)
-    : m_blockSize(answerBlockSize(response))
+    : AnswerArena(answerBlockSize(response))
+{}
+
+AnswerArena::AnswerArena(std::size_t blockSize)
+    : m_blockSize(std::max<std::size_t>(4096, blockSize))
     , m_block(takeAnswerBlockData(m_blockSize))
     , m_pool(m_block.get(), m_blockSize)
 {}

@@ -27,7 +27,7 @@ public:
     TapeTokenList(boost::json::memory_resource &memory, std::size_t capacity)
         : m_memory(memory)
     {
-        reserve(std::max<std::size_t>(capacity, 16));
+        reserve(capacity);
     }
     ~TapeTokenList()
     {
@@ -438,9 +438,8 @@ bool keptWithoutMemory(const TapeToken *token)
 
 struct JsonTape::Tokens
 {
-    // About one token per seven bytes of a service answer.
     Tokens(boost::json::memory_resource &memory, std::size_t bodySize)
-        : list(memory, bodySize / 6)
+        : list(memory, JsonTape::tokenRoom(bodySize))
     {}
 
     TapeTokenList list;
