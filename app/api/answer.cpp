@@ -138,11 +138,7 @@ boost::json::storage_ptr answerStorage(const ApiResponse &response)
 }
 
 AnswerArena::AnswerArena(const ApiResponse &response)
-    : AnswerArena(answerBlockSize(response))
-{}
-
-AnswerArena::AnswerArena(std::size_t blockSize)
-    : m_blockSize(std::max<std::size_t>(4096, blockSize))
+    : m_blockSize(answerBlockSize(response))
     , m_block(takeAnswerBlockData(m_blockSize))
     , m_pool(m_block.get(), m_blockSize)
 {}

@@ -40,11 +40,7 @@ namespace velto::api {
 class AnswerArena
 {
 public:
-    // Sized for the answer's tree.
     explicit AnswerArena(const ApiResponse &response);
-    // Sized for what the reader takes: a tape takes less than a tree, and every page of a block
-    // that is not the kept one is new memory, faulted in on first touch.
-    explicit AnswerArena(std::size_t blockSize);
     ~AnswerArena();
     AnswerArena(const AnswerArena &) = delete;
     AnswerArena &operator=(const AnswerArena &) = delete;
@@ -101,7 +97,7 @@ template<typename Decode>
 {
     if (response.body.isEmpty())
         return std::nullopt;
-    AnswerArena arena(JsonTape::memoryFor(std::size_t(response.body.size())));
+    AnswerArena arena(response);
     const JsonTape tape(response.body, arena.storage());
     if (!tape.root())
         return std::nullopt;

@@ -27,7 +27,7 @@ public:
     TapeTokenList(boost::json::memory_resource &memory, std::size_t capacity)
         : m_memory(memory)
     {
-        reserve(capacity);
+        reserve(std::max<std::size_t>(capacity, 16));
     }
     ~TapeTokenList()
     {
@@ -438,8 +438,9 @@ bool keptWithoutMemory(const TapeToken *token)
 
 struct JsonTape::Tokens
 {
+    // About one token per seven bytes of a service answer.
     Tokens(boost::json::memory_resource &memory, std::size_t bodySize)
-        : list(memory, JsonTape::tokenRoom(bodySize))
+        : list(memory, bodySize / 6)
     {}
 
     TapeTokenList list;

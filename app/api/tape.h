@@ -11,7 +11,6 @@
 #include <boost/json/storage_ptr.hpp>
 #include <boost/json/value.hpp>
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -166,19 +165,6 @@ extern constinit thread_local const char *t_tapeBody;
 class JsonTape
 {
 public:
-    // The tokens a tape first makes room for, about one per seven bytes of a service answer (it
-    // grows beyond them when an answer needs more).
-    [[nodiscard]] static constexpr std::size_t tokenRoom(std::size_t bodySize) noexcept
-    {
-        return std::max<std::size_t>(bodySize / 6, 16);
-    }
-    // The memory a tape of a body of that size takes in a typical answer: its tokens and the few
-    // texts with escapes.
-    [[nodiscard]] static constexpr std::size_t memoryFor(std::size_t bodySize) noexcept
-    {
-        return tokenRoom(bodySize) * sizeof(TapeToken) + bodySize / 16 + 4096;
-    }
-
     // Parses body (kept by the tape, whose texts view it) with the answers' limits; the tokens,
     // texts with escapes and values built with value() go to storage, which must outlive the
     // tape. A body that is not JSON, or too large for the tape's sizes, leaves the tape without a

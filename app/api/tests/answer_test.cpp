@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
-#include <vector>
 
 namespace velto::api {
 namespace {
@@ -247,53 +245,6 @@ TEST(ApiAnswerTest, OnlyASmallParseBlockIsKeptForTheNextAnswer)
     EXPECT_LE(detail::spareAnswerBlockBytes(), std::size_t(4) << 20);
     EXPECT_EQ(sizeOf(small), 1000u);
     EXPECT_GE(detail::spareAnswerBlockBytes(), std::size_t(small.body.size()));
-}
-
-// An answer's tokens are read in a block sized for them, a third of a tree's: an answer of a
-// couple of megabytes keeps that block for the next one instead of taking new memory each time.
-TEST(ApiAnswerTest, ATokensReadKeepsABlockATreeWouldNot)
-{
-    QByteArray body = "[";
-    for (int i = 0; i < 40000; ++i)
-        body += (i ? ",\"" : "\"") + QByteArray::number(i) + QByteArray(40, 'x') + "\"";
-    const ApiResponse answer = answerWithBody(200, body + "]");
-    constexpr std::size_t kCap = std::size_t(4) << 20;
-    ASSERT_GT(3 * std::size_t(answer.body.size()), kCap);
-    // The kept block, held here, so that the read takes a block of its own and leaves it.
-    const AnswerArena held(std::size_t(4096));
-    ASSERT_EQ(detail::spareAnswerBlockBytes(), 0U);
-    const std::optional<std::uint32_t> count
-        = decodeTape(answer, [](TapeArg value) { return value.get()->size(); });
-    EXPECT_EQ(count, std::optional<std::uint32_t>(40000));
-    EXPECT_GE(detail::spareAnswerBlockBytes(),
-              JsonTape::memoryFor(std::size_t(answer.body.size())));
-    EXPECT_LE(detail::spareAnswerBlockBytes(), kCap);
-}
-
-// Answers whose tokens and texts with escapes take more than that block: the tape goes on in
-// memory of its own and reads as the tree does.
-TEST(ApiAnswerTest, TokensBeyondTheirBlockReadAsTheTree)
-{
-    const auto repeated = [](const QByteArray &element, int count) {
-        QByteArray body = "[";
-        for (int i = 0; i < count; ++i)
-            body += (i ? "," : "") + element;
-        return body + "]";
-    };
-    const std::vector<QByteArray> bodies = {
-        repeated("1", 200000),                 // a token for every two bytes
-        repeated("\"\\n\"", 100000),           // a text with an escape: two tokens and a copy
-        repeated("[0.5,-0.0,{}]", 50000),      // reals take two tokens
-        repeated("{\"\\u00e9\":null}", 40000), // a key with an escape
-    };
-    for (const QByteArray &body : bodies) {
-        SCOPED_TRACE(body.left(40).toStdString());
-        const ApiResponse answer = answerWithBody(200, body);
-        const std::optional<json::value> read
-            = decodeTape(answer, [](TapeArg value) { return value.tape().value(value.get(), {}); });
-        ASSERT_TRUE(read.has_value());
-        EXPECT_EQ(*read, *responseJson(answer, "list"));
-    }
 }
 
 } // namespace
