@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace velto::api {
 namespace {
@@ -245,6 +246,32 @@ TEST(ApiAnswerTest, OnlyASmallParseBlockIsKeptForTheNextAnswer)
     EXPECT_LE(detail::spareAnswerBlockBytes(), std::size_t(4) << 20);
     EXPECT_EQ(sizeOf(small), 1000u);
     EXPECT_GE(detail::spareAnswerBlockBytes(), std::size_t(small.body.size()));
+}
+
+// Answers with more tokens than a tape first makes room for (one per six bytes), some texts with
+// escapes among them: the tape grows and reads as the tree does.
+TEST(ApiAnswerTest, TapesThatOutgrowTheirRoomReadAsTheTree)
+{
+    const auto repeated = [](const QByteArray &element, int count) {
+        QByteArray body = "[";
+        for (int i = 0; i < count; ++i)
+            body += (i ? "," : "") + element;
+        return body + "]";
+    };
+    const std::vector<QByteArray> bodies = {
+        repeated("1", 200000),                 // a token for every two bytes
+        repeated("\"\\n\"", 100000),           // a text with an escape: two tokens and a copy
+        repeated("[0.5,-0.0,{}]", 50000),      // reals take two tokens
+        repeated("{\"\\u00e9\":null}", 40000), // a key with an escape
+    };
+    for (const QByteArray &body : bodies) {
+        SCOPED_TRACE(body.left(40).toStdString());
+        const ApiResponse answer = answerWithBody(200, body);
+        const std::optional<json::value> read
+            = decodeTape(answer, [](TapeArg value) { return value.tape().value(value.get(), {}); });
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, *responseJson(answer, "list"));
+    }
 }
 
 } // namespace
