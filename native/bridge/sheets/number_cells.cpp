@@ -18,6 +18,24 @@ namespace {
 
 constexpr std::string_view kCellOpen = "<c r=\"";
 
+constexpr std::size_t kNumberText = 64;
+
+// "%.16G" as the XLSX writer prints a number, into `buf`. to_chars with a precision gives
+// printf's digits exactly, without the stdio machinery that every number cell paid for twice.
+std::string_view writer_text(double value, char (&buf)[kNumberText])
+{
+    const auto [end, ec]
+        = std::to_chars(buf, buf + kNumberText, value, std::chars_format::general, 16);
+    if (ec != std::errc()) {
+        const int n = std::snprintf(buf, kNumberText, "%.16G", value);
+        return n > 0 ? std::string_view(buf, std::size_t(n)) : std::string_view();
+    }
+    for (char *c = buf; c != end; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            *c = char(*c - 'a' + 'A');
+    return std::string_view(buf, std::size_t(end - buf));
+}
+
 // The key of a cell reference ("B7"); none for what is not one.
 std::optional<std::uint64_t> reference_key(std::string_view ref)
 {
@@ -181,16 +199,15 @@ base::Result<std::vector<std::uint8_t>> source_bytes(zip_source_t *source)
 
 std::string shortest_number_text(double value)
 {
-    char buf[64];
+    char buf[kNumberText];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : writer_number_text(value);
 }
 
 std::string writer_number_text(double value)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.16G", value);
-    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+    char buf[kNumberText];
+    return std::string(writer_text(value, buf));
 }
 
 struct ShortNumberCells::RowStream
@@ -313,7 +330,11 @@ void ShortNumberCells::note(std::size_t sheet, std::uint32_t row, std::uint16_t 
 {
     if (!std::isfinite(value))
         return;
-    if (shortest_number_text(value) != writer_number_text(value))
+    char shortest[kNumberText];
+    const auto [end, ec] = std::to_chars(shortest, shortest + kNumberText, value);
+    char printed[kNumberText];
+    if (ec == std::errc()
+        && std::string_view(shortest, std::size_t(end - shortest)) != writer_text(value, printed))
         cells_[sheet][number_cell_key(row, col)] = value;
 }
 

@@ -1,6 +1,9 @@
 #include "bridge/sheets/workbook_writer.h"
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -364,6 +367,55 @@ TEST(WorkbookWriter, NumberCellsHoldTheirShortestText)
             EXPECT_EQ(data[2], boost::json::value("0.08500000000000001"));
         }
     }
+}
+
+// Which cells get their shortest text rests on knowing what the XLSX writer prints ("%.16G"):
+// the same text as printf for every kind of double, whole, tiny, huge, negative, and any bits.
+TEST(WorkbookWriter, WriterNumberTextIsPrintfs)
+{
+    const auto printf_text = [](double value) {
+        char buf[64];
+        const int n = std::snprintf(buf, sizeof buf, "%.16G", value);
+        return std::string(buf, std::size_t(n));
+    };
+    std::vector<double> values{0.0,
+                               -0.0,
+                               1,
+                               -1,
+                               0.1,
+                               8317.3,
+                               0.085,
+                               -2.675,
+                               100000,
+                               1e15,
+                               1e15 + 1,
+                               9999999999999998,
+                               1e16,
+                               12345678901234567890.0,
+                               1e21,
+                               1e-5,
+                               0.0001,
+                               1.5e-300,
+                               4.9e-324,
+                               1.7976931348623157e308,
+                               46266.583333333336,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
+    // Any bits at all, and the serials and cents an export holds.
+    std::uint64_t bits = 0x9E3779B97F4A7C15u;
+    for (int n = 0; n < 20000; ++n) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+        values.push_back(46000 + n * (50.0 / 86400));
+        values.push_back(n * 0.01 + 0.01);
+    }
+    for (const double value : values)
+        ASSERT_EQ(writer_number_text(value), printf_text(value)) << printf_text(value);
 }
 
 // A long sheet's rows reach the file in many pieces: every number cell keeps its shortest text
