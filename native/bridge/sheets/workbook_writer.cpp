@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -241,7 +242,12 @@ base::Status write_cell(lxw_worksheet *ws, std::uint64_t row, std::uint64_t col,
         return check_lxw(worksheet_write_string(ws, r, c, v.get_bool() ? "true" : "false", f),
                          "text cell");
     case boost::json::kind::string: {
-        const std::string text = cell_text(v.get_string());
+        // Most texts hold neither "_" nor NUL and are their own cell text: no copy is made.
+        const boost::json::string &plain = v.get_string();
+        if (std::memchr(plain.data(), '_', plain.size()) == nullptr
+            && std::memchr(plain.data(), '\0', plain.size()) == nullptr)
+            return check_lxw(worksheet_write_string(ws, r, c, plain.c_str(), f), "text cell");
+        const std::string text = cell_text(plain);
         return check_lxw(worksheet_write_string(ws, r, c, text.c_str(), f), "text cell");
     }
     case boost::json::kind::array:

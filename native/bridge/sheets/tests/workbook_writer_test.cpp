@@ -210,6 +210,27 @@ TEST(WorkbookWriter, CellValuesByJsonKind)
     EXPECT_EQ(style_of(file, cell_at(sheet, "D8")).fill, "FFEDF2F3") << "null is a formatted blank";
 }
 
+// A text read back is the text written whichever of the look-alike escape and NUL it holds.
+TEST(WorkbookWriter, TextCellsReadBackAsWritten)
+{
+    const std::string texts[] = {"plain", "snake_case", "_x0042_", std::string("nul\0only", 8),
+                                 std::string("_x0043_\0", 8), "\u0645\u0631\u062D\u0628\u0627"};
+    boost::json::array rows;
+    for (const std::string &text : texts)
+        rows.push_back(boost::json::array{boost::json::string(text)});
+    boost::json::object sheet{{"name", "T"}, {"columns", boost::json::array{{}}}, {"rows", rows}};
+    boost::json::object description{{"sheets", boost::json::array{sheet}}};
+    auto read = read_sheets(written(boost::json::serialize(description)));
+    ASSERT_TRUE(read) << read.error().text();
+    const auto &got = read->at(0).rows;
+    ASSERT_GE(got.size(), std::size(texts));
+    for (std::size_t n = 0; n < std::size(texts); ++n) {
+        const auto &cell = got[got.size() - std::size(texts) + n];
+        ASSERT_FALSE(cell.empty()) << n;
+        EXPECT_EQ(cell[0], boost::json::value(texts[n])) << n;
+    }
+}
+
 TEST(WorkbookWriter, EmptyDescriptionGivesOneBlankSheet)
 {
     const auto file = written("{}");
