@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string.h> // memmem
 #include <memory>
 #include <optional>
+#include <string.h> // memmem
 #include <string_view>
 
 #include <zip.h>

@@ -213,8 +213,12 @@ TEST(WorkbookWriter, CellValuesByJsonKind)
 // A text read back is the text written whichever of the look-alike escape and NUL it holds.
 TEST(WorkbookWriter, TextCellsReadBackAsWritten)
 {
-    const std::string texts[] = {"plain", "snake_case", "_x0042_", std::string("nul\0only", 8),
-                                 std::string("_x0043_\0", 8), "\u0645\u0631\u062D\u0628\u0627"};
+    const std::string texts[] = {"plain",
+                                 "snake_case",
+                                 "_x0042_",
+                                 std::string("nul\0only", 8),
+                                 std::string("_x0043_\0", 8),
+                                 "\u0645\u0631\u062D\u0628\u0627"};
     boost::json::array rows;
     for (const std::string &text : texts)
         rows.push_back(boost::json::array{boost::json::string(text)});
