@@ -13,9 +13,12 @@
 #include "api/client/reports.h"
 #include "api/codec.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 
 std::size_t std::hash<velto::inventory::WasteRangeKey>::operator()(
     const velto::inventory::WasteRangeKey &key) const noexcept
@@ -164,7 +167,33 @@ QString wasteItemText(const api::StockMovement &movement)
 
 namespace {
 
-QList<state::ExcelColumn<api::StockMovement>> wasteLogColumns(const state::Translator &t)
+// The sheet's words for the units and reasons its rows hold and for the four sources, each
+// looked up once rather than once a row: a log repeats a handful of them thousands of times.
+struct WasteWords
+{
+    QHash<QString, QString> units;
+    QHash<QString, QString> reasons;
+    QHash<QString, QString> sources;
+};
+
+std::shared_ptr<const WasteWords> wasteWords(const state::Translator &t,
+                                             const QList<api::StockMovement> &rows)
+{
+    auto words = std::make_shared<WasteWords>();
+    for (const QString &source : {QStringLiteral("pos"), QStringLiteral("order"),
+                                  QStringLiteral("refund"), QStringLiteral("dashboard")})
+        words->sources.insert(source, wasteSourceLabel(t, source));
+    for (const api::StockMovement &m : rows) {
+        if (!words->units.contains(m.unit))
+            words->units.insert(m.unit, unitLabel(t, m.unit));
+        if (m.reason && !m.reason->isEmpty() && !words->reasons.contains(*m.reason))
+            words->reasons.insert(*m.reason, wasteReasonLabel(t, *m.reason));
+    }
+    return words;
+}
+
+QList<state::ExcelColumn<api::StockMovement>>
+wasteLogColumns(const state::Translator &t, std::shared_ptr<const WasteWords> words)
 {
     using Column = state::ExcelColumn<api::StockMovement>;
     using Type = state::ExcelColumnType;
@@ -188,16 +217,16 @@ QList<state::ExcelColumn<api::StockMovement>> wasteLogColumns(const state::Trans
                [](const Row &m) -> state::ExportValue { return std::fabs(m.quantity) + 0.0; },
                Type::Number, 14},
         Column{t(QStringLiteral("inventory.waste.unit")),
-               [t](const Row &m) -> state::ExportValue { return unitLabel(t, m.unit); }, Type::Text,
-               10},
+               [words](const Row &m) -> state::ExportValue { return words->units.value(m.unit); },
+               Type::Text, 10},
         // What the waste cost, so that the period's total and its reasons add up from the rows.
         Column{
             t(QStringLiteral("inventory.waste.valueColumn")),
             [](const Row &m) -> state::ExportValue { return state::moneyCell(m.wasteValueMinor); },
             Type::Money, 16, true},
         Column{t(QStringLiteral("inventory.waste.reason")),
-               [t](const Row &m) -> state::ExportValue {
-                   return m.reason && !m.reason->isEmpty() ? wasteReasonLabel(t, *m.reason)
+               [words](const Row &m) -> state::ExportValue {
+                   return m.reason && !m.reason->isEmpty() ? words->reasons.value(*m.reason)
                                                            : state::kMissingText;
                },
                Type::Text, 18},
@@ -210,8 +239,8 @@ QList<state::ExcelColumn<api::StockMovement>> wasteLogColumns(const state::Trans
         Column{t(QStringLiteral("inventory.waste.item")),
                [](const Row &m) -> state::ExportValue { return wasteItemText(m); }, Type::Text, 26},
         Column{t(QStringLiteral("inventory.waste.source")),
-               [t](const Row &m) -> state::ExportValue {
-                   return wasteSourceLabel(t, wasteSource(m.sourceType, m.wasteSource));
+               [words](const Row &m) -> state::ExportValue {
+                   return words->sources.value(wasteSource(m.sourceType, m.wasteSource));
                },
                Type::Text, 14},
         Column{t(QStringLiteral("inventory.waste.deviceColumn")),
@@ -229,7 +258,7 @@ state::ExcelConfig wasteWorkbook(const state::Translator &t, QList<api::StockMov
 {
     const QString title = t(QStringLiteral("inventory.waste.title"));
     state::ExcelSheetData<api::StockMovement> log{title, title};
-    log.columns = wasteLogColumns(t);
+    log.columns = wasteLogColumns(t, wasteWords(t, rows));
     log.rows = std::move(rows);
     log.totals = true;
     // The page's card, figure for figure: a reason without a known value is left empty.

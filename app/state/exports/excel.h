@@ -94,7 +94,13 @@ public:
     [[nodiscard]] qsizetype rowCount() const { return m_rowCount; }
     [[nodiscard]] QList<std::optional<ExcelColumnType>> columnTypes() const;
     // Every column's value of every row, in column order; value getters may throw.
-    [[nodiscard]] QList<ExportRow> rawRows() const { return m_rawRows(); }
+    [[nodiscard]] QList<ExportRow> rawRows() const;
+    // The same values handed over a row at a time, in one row's room reused for the next: an
+    // export converts each row as it comes rather than holding a copy of every row.
+    void visitRows(const std::function<void(const ExportRow &)> &visit) const
+    {
+        m_visitRows(visit);
+    }
     // For every row, which of its cells hold only a lower bound; empty when no column can.
     [[nodiscard]] QList<QList<bool>> lowerBounds() const
     {
@@ -109,7 +115,7 @@ private:
     QList<ExcelStat> m_stats;
     bool m_totals = false;
     qsizetype m_rowCount = 0;
-    std::function<QList<ExportRow>()> m_rawRows;
+    std::function<void(const std::function<void(const ExportRow &)> &)> m_visitRows;
     std::function<QList<QList<bool>>()> m_lowerBounds;
 };
 
@@ -165,18 +171,24 @@ ExcelSheet::ExcelSheet(ExcelSheetData<T> data)
             }
             return flags;
         };
-    m_rawRows = [columns, rows] {
-        QList<ExportRow> raw;
-        raw.reserve(rows->size());
+    m_visitRows = [columns, rows](const std::function<void(const ExportRow &)> &visit) {
+        ExportRow cells;
+        cells.reserve(columns->size());
         for (const T &row : *rows) {
-            ExportRow cells;
-            cells.reserve(columns->size());
+            cells.clear();
             for (const ExcelColumn<T> &column : *columns)
                 cells.append(column.value ? column.value(row) : ExportValue{});
-            raw.append(std::move(cells));
+            visit(cells);
         }
-        return raw;
     };
+}
+
+inline QList<ExportRow> ExcelSheet::rawRows() const
+{
+    QList<ExportRow> raw;
+    raw.reserve(m_rowCount);
+    visitRows([&raw](const ExportRow &cells) { raw.append(cells); });
+    return raw;
 }
 
 } // namespace velto::state

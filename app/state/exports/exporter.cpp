@@ -267,9 +267,9 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const ExcelConfig &co
     // A column holding a lower bound has its total written as a lower bound too, from the cells.
     QList<bool> boundedColumn(columnCount, false);
     QList<double> columnTotal(columnCount, 0.0);
-    const QList<ExportRow> rawRows = sheet.rawRows();
-    for (qsizetype row = 0; row < rawRows.size(); ++row) {
-        const ExportRow &raw = rawRows[row];
+    spec.rows.reserve(std::size_t(sheet.rowCount()));
+    qsizetype row = 0;
+    sheet.visitRows([&](const ExportRow &raw) {
         boost::json::array cells;
         cells.reserve(std::size_t(raw.size()));
         for (qsizetype index = 0; index < raw.size(); ++index) {
@@ -286,7 +286,8 @@ SheetSpec DashExporter::sheetSpec(const ExcelSheet &sheet, const ExcelConfig &co
             cells.push_back(std::move(cell));
         }
         spec.rows.push_back(std::move(cells));
-    }
+        ++row;
+    });
 
     if (sheet.totals() && sheet.rowCount() > 0) {
         QList<ExcelTotalsCell> totals;
@@ -453,9 +454,8 @@ QString DashExporter::csvText(const ExcelConfig &config) const
         headers.append(csvEscape(column.header));
     lines.append(headers.join(QLatin1Char(',')));
     const QList<QList<bool>> bounds = sheet.lowerBounds();
-    const QList<ExportRow> rawRows = sheet.rawRows();
-    for (qsizetype row = 0; row < rawRows.size(); ++row) {
-        const ExportRow &raw = rawRows[row];
+    qsizetype row = 0;
+    sheet.visitRows([&](const ExportRow &raw) {
         QStringList cells;
         for (qsizetype index = 0; index < raw.size(); ++index) {
             const auto type = index < columns.size() ? columns[index].type : std::nullopt;
@@ -466,7 +466,8 @@ QString DashExporter::csvText(const ExcelConfig &config) const
             cells.append(cell);
         }
         lines.append(cells.join(QLatin1Char(',')));
-    }
+        ++row;
+    });
     return lines.join(QStringLiteral("\r\n"));
 }
 

@@ -72,7 +72,17 @@ template<typename T>
 [[nodiscard]] QCoro::Task<QList<T>> fetchAllPages(ExportPageFetch<T> fetch,
                                                   ExportGatherWatch watch = {})
 {
-    QList<T> result;
+    // The pages are joined once at the end, into room made for all of them: appended one by
+    // one, the list grew again and again and moved every row it held each time.
+    QList<QList<T>> pages;
+    qsizetype read = 0;
+    const auto joined = [&pages, &read] {
+        QList<T> result;
+        result.reserve(read);
+        for (QList<T> &items : pages)
+            result.append(std::move(items));
+        return result;
+    };
     int offset = 0;
     while (true) {
         if (watch.stopped && watch.stopped())
@@ -83,15 +93,17 @@ template<typename T>
         if (page.total && *page.total > kExportMaxRows)
             throw ExportTooLargeError(*page.total);
         const int received = int(page.items.size());
-        result.append(std::move(page.items));
+        read += received;
+        if (received > 0)
+            pages.append(std::move(page.items));
         if (watch.progress)
-            watch.progress(result.size(), page.total);
+            watch.progress(read, page.total);
         if (received == 0)
-            co_return result;
-        if (page.total && result.size() >= *page.total)
-            co_return result;
-        if (result.size() > kExportMaxRows)
-            throw ExportTooLargeError(result.size());
+            co_return joined();
+        if (page.total && read >= *page.total)
+            co_return joined();
+        if (read > kExportMaxRows)
+            throw ExportTooLargeError(read);
         offset += received;
     }
 }

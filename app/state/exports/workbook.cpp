@@ -53,8 +53,20 @@ namespace velto::state {
 
 namespace {
 
+// A short ASCII text, as most cells are, goes straight into the description's string (held in
+// the string itself when it is short) rather than through a byte array of its own.
 boost::json::value workbookText(const QString &text)
 {
+    constexpr qsizetype kShort = 64;
+    if (const qsizetype size = text.size(); size <= kShort) {
+        char ascii[kShort];
+        const QChar *from = text.constData();
+        qsizetype at = 0;
+        for (; at < size && from[at].unicode() < 0x80; ++at)
+            ascii[at] = char(from[at].unicode());
+        if (at == size)
+            return boost::json::string(std::string_view(ascii, std::size_t(size)));
+    }
     const QByteArray utf8 = text.toUtf8();
     return boost::json::string(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
@@ -105,28 +117,30 @@ boost::json::object StatSpec::toJson() const
     return object;
 }
 
-boost::json::object SheetSpec::toJson() const
+namespace {
+
+boost::json::object sheetJson(const SheetSpec &sheet, boost::json::array rows)
 {
     boost::json::object object;
-    object["name"] = workbookText(name);
-    object["title"] = workbookText(title);
-    object["subtitle"] = workbookText(subtitle);
+    object["name"] = workbookText(sheet.name);
+    object["title"] = workbookText(sheet.title);
+    object["subtitle"] = workbookText(sheet.subtitle);
     boost::json::array columnList;
-    for (const ColumnSpec &column : columns)
+    for (const ColumnSpec &column : sheet.columns)
         columnList.push_back(column.toJson());
     object["columns"] = std::move(columnList);
     boost::json::array padding;
-    for (const double width : paddingWidths)
+    for (const double width : sheet.paddingWidths)
         padding.push_back(width);
     object["padding_widths"] = std::move(padding);
     boost::json::array statList;
-    for (const StatSpec &stat : stats)
+    for (const StatSpec &stat : sheet.stats)
         statList.push_back(stat.toJson());
     object["stats"] = std::move(statList);
-    object["rows"] = rows;
-    if (totalsRow) {
+    object["rows"] = std::move(rows);
+    if (sheet.totalsRow) {
         boost::json::array cells;
-        for (const ExcelTotalsCell &cell : *totalsRow) {
+        for (const ExcelTotalsCell &cell : *sheet.totalsRow) {
             if (const auto *formula = std::get_if<ExcelFormula>(&cell))
                 cells.push_back(formula->toJson());
             else
@@ -141,11 +155,11 @@ boost::json::object SheetSpec::toJson() const
     return object;
 }
 
-boost::json::object WorkbookSpec::toJson() const
+boost::json::object workbookJson(const WorkbookSpec &spec, boost::json::array sheets)
 {
     boost::json::object object;
     object["creator"] = "Velto";
-    object["logo_url"] = workbookOptionalText(logoUrl);
+    object["logo_url"] = workbookOptionalText(spec.logoUrl);
     boost::json::object palette;
     palette["brand"] = "FF0D6273";
     palette["accent"] = "FF2E94A6";
@@ -155,13 +169,38 @@ boost::json::object WorkbookSpec::toJson() const
     palette["text"] = "FF14181E";
     palette["muted"] = "FF76828B";
     object["palette"] = std::move(palette);
+    object["sheets"] = std::move(sheets);
+    if (spec.rtl)
+        object["rtl"] = true;
+    return object;
+}
+
+} // namespace
+
+boost::json::object SheetSpec::toJson() const &
+{
+    return sheetJson(*this, rows);
+}
+
+boost::json::object SheetSpec::toJson() &&
+{
+    return sheetJson(*this, std::move(rows));
+}
+
+boost::json::object WorkbookSpec::toJson() const &
+{
     boost::json::array sheetList;
     for (const SheetSpec &sheet : sheets)
         sheetList.push_back(sheet.toJson());
-    object["sheets"] = std::move(sheetList);
-    if (rtl)
-        object["rtl"] = true;
-    return object;
+    return workbookJson(*this, std::move(sheetList));
+}
+
+boost::json::object WorkbookSpec::toJson() &&
+{
+    boost::json::array sheetList;
+    for (SheetSpec &sheet : sheets)
+        sheetList.push_back(std::move(sheet).toJson());
+    return workbookJson(*this, std::move(sheetList));
 }
 
 std::optional<QString> excelNumFmt(std::optional<ExcelColumnType> type, const QString &currency)

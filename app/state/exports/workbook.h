@@ -56,7 +56,9 @@ struct SheetSpec
     QList<StatSpec> stats{};
     boost::json::array rows{};
     std::optional<QList<ExcelTotalsCell>> totalsRow{};
-    [[nodiscard]] boost::json::object toJson() const;
+    [[nodiscard]] boost::json::object toJson() const &;
+    // The same, the rows moved into it rather than copied.
+    [[nodiscard]] boost::json::object toJson() &&;
 };
 
 struct WorkbookSpec
@@ -65,7 +67,9 @@ struct WorkbookSpec
     // The sheets read from the right (an Arabic workbook).
     bool rtl = false;
     QList<SheetSpec> sheets{};
-    [[nodiscard]] boost::json::object toJson() const;
+    [[nodiscard]] boost::json::object toJson() const &;
+    // The same, the sheets' rows moved into it rather than copied.
+    [[nodiscard]] boost::json::object toJson() &&;
 };
 
 // Money shows `currency` after its figure, as the app writes it in the sheet's language.

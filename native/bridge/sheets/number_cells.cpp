@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string.h> // memmem
 #include <string_view>
 
 #include <zip.h>
@@ -17,6 +18,24 @@ namespace velto::bridge {
 namespace {
 
 constexpr std::string_view kCellOpen = "<c r=\"";
+
+constexpr std::size_t kNumberText = 64;
+
+// "%.16G" as the XLSX writer prints a number, into `buf`. to_chars with a precision gives
+// printf's digits exactly, without the stdio machinery that every number cell paid for twice.
+std::string_view writer_text(double value, char (&buf)[kNumberText])
+{
+    const auto [end, ec]
+        = std::to_chars(buf, buf + kNumberText, value, std::chars_format::general, 16);
+    if (ec != std::errc()) {
+        const int n = std::snprintf(buf, kNumberText, "%.16G", value);
+        return n > 0 ? std::string_view(buf, std::size_t(n)) : std::string_view();
+    }
+    for (char *c = buf; c != end; ++c)
+        if (*c >= 'a' && *c <= 'z')
+            *c = char(*c - 'a' + 'A');
+    return std::string_view(buf, std::size_t(end - buf));
+}
 
 // The key of a cell reference ("B7"); none for what is not one.
 std::optional<std::uint64_t> reference_key(std::string_view ref)
@@ -40,38 +59,49 @@ std::optional<std::uint64_t> reference_key(std::string_view ref)
     return number_cell_key(std::uint32_t(row - 1), std::uint16_t(col - 1));
 }
 
+// Where `needle` next stands in `xml` from `from`; npos when nowhere.
+std::size_t find_text(std::string_view xml, std::string_view needle, std::size_t from)
+{
+    if (from >= xml.size())
+        return std::string_view::npos;
+    const void *at = memmem(xml.data() + from, xml.size() - from, needle.data(), needle.size());
+    return at == nullptr ? std::string_view::npos
+                         : std::size_t(static_cast<const char *>(at) - xml.data());
+}
+
 // Hands `out` the pieces of `xml` with the value of each number cell that `take` knows (by its
-// key) replaced by that number's shortest text.
+// key) replaced by that number's shortest text. Only a cell with a value holds "<v>" (a text is
+// escaped, so none holds it): the search goes from value to value, past the text and blank cells
+// that are most of a sheet, and looks back from each value for its cell.
 template<class Take, class Out> void rewrite_numbers(std::string_view xml, Take &&take, Out &&out)
 {
     std::size_t copied = 0, search = 0;
     for (;;) {
-        const std::size_t cell = xml.find(kCellOpen, search);
-        if (cell == std::string_view::npos)
+        const std::size_t value = find_text(xml, "<v>", search);
+        if (value == std::string_view::npos)
             break;
+        search = value + 3;
+        const std::size_t cell = xml.rfind(kCellOpen, value);
+        if (cell == std::string_view::npos)
+            continue;
         const std::size_t ref_from = cell + kCellOpen.size();
         const std::size_t ref_to = xml.find('"', ref_from);
         const std::size_t tag_end
             = ref_to == std::string_view::npos ? ref_to : xml.find('>', ref_to);
-        if (tag_end == std::string_view::npos)
-            break;
-        search = tag_end + 1;
-        // "<c …/>" holds no value.
-        if (xml[tag_end - 1] == '/')
+        // The value is its cell's only inside it: after its tag, before its end; "<c …/>" holds
+        // none.
+        if (tag_end == std::string_view::npos || tag_end > value || xml[tag_end - 1] == '/')
             continue;
-        const std::size_t cell_end = xml.find("</c>", tag_end);
-        if (cell_end == std::string_view::npos)
-            break;
+        const std::size_t cell_end = find_text(xml, "</c>", tag_end);
+        if (cell_end == std::string_view::npos || cell_end < value)
+            continue;
         search = cell_end;
         const std::string_view tag = xml.substr(cell, tag_end - cell);
         // A text cell's value is no number ("t" other than "n").
         if (tag.find(" t=\"") != std::string_view::npos
             && tag.find(" t=\"n\"") == std::string_view::npos)
             continue;
-        const std::size_t value = xml.find("<v>", tag_end);
-        if (value == std::string_view::npos || value > cell_end)
-            continue;
-        const std::size_t value_end = xml.find("</v>", value);
+        const std::size_t value_end = find_text(xml, "</v>", value);
         if (value_end == std::string_view::npos || value_end > cell_end)
             continue;
         const auto key = reference_key(xml.substr(ref_from, ref_to - ref_from));
@@ -181,16 +211,15 @@ base::Result<std::vector<std::uint8_t>> source_bytes(zip_source_t *source)
 
 std::string shortest_number_text(double value)
 {
-    char buf[64];
+    char buf[kNumberText];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : writer_number_text(value);
 }
 
 std::string writer_number_text(double value)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.16G", value);
-    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+    char buf[kNumberText];
+    return std::string(writer_text(value, buf));
 }
 
 struct ShortNumberCells::RowStream
@@ -313,7 +342,11 @@ void ShortNumberCells::note(std::size_t sheet, std::uint32_t row, std::uint16_t 
 {
     if (!std::isfinite(value))
         return;
-    if (shortest_number_text(value) != writer_number_text(value))
+    char shortest[kNumberText];
+    const auto [end, ec] = std::to_chars(shortest, shortest + kNumberText, value);
+    char printed[kNumberText];
+    if (ec == std::errc()
+        && std::string_view(shortest, std::size_t(end - shortest)) != writer_text(value, printed))
         cells_[sheet][number_cell_key(row, col)] = value;
 }
 

@@ -3,6 +3,7 @@
 #include "inventory/data/waste_log.h"
 
 #include "api/codec.h"
+#include "state/i18n/strings.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,59 @@ TEST(WasteLog, TheSourceIsTheDeclaredOneElseTheDocumentsElseTheDashboard)
     };
     for (const Case &c : cases)
         EXPECT_EQ(wasteSource(c.sourceType, c.declared), QString::fromLatin1(c.source));
+}
+
+// The log's sheet names each row's unit, reason and source in the sheet's words, a value the
+// words lack as the service sent it, and a row without a reason says so.
+TEST(WasteLog, TheWorkbookNamesEachUnitReasonAndSourceInItsWords)
+{
+    const auto strings = std::make_shared<state::Strings>(state::StringTables{
+        {QStringLiteral("en"),
+         {{QStringLiteral("units.ml"), QStringLiteral("millilitres")},
+          {QStringLiteral("inventory.waste.reasons.expired"), QStringLiteral("Expired")},
+          {QStringLiteral("inventory.waste.sources.pos"), QStringLiteral("Till")},
+          {QStringLiteral("inventory.waste.sources.refund"), QStringLiteral("Refund")}}}});
+    const state::Translator t(strings, QStringLiteral("en"));
+    struct Case
+    {
+        const char *unit;
+        std::optional<QString> reason;
+        std::optional<QString> sourceType;
+        std::optional<QString> declared;
+        QString unitShown;
+        QString reasonShown;
+        QString sourceShown;
+    };
+    const Case cases[] = {
+        {"ml", QStringLiteral("expired"), std::nullopt, QStringLiteral("pos"),
+         QStringLiteral("millilitres"), QStringLiteral("Expired"), QStringLiteral("Till")},
+        {"crate", QStringLiteral("spilled"), QStringLiteral("refund"), std::nullopt,
+         QStringLiteral("crate"), QStringLiteral("spilled"), QStringLiteral("Refund")},
+        {"ml", std::nullopt, std::nullopt, std::nullopt, QStringLiteral("millilitres"),
+         state::kMissingText, QStringLiteral("dashboard")},
+        {"l", QString(), std::nullopt, QStringLiteral("pos"), QStringLiteral("L"),
+         state::kMissingText, QStringLiteral("Till")},
+        {"crate", QStringLiteral("expired"), std::nullopt, std::nullopt, QStringLiteral("crate"),
+         QStringLiteral("Expired"), QStringLiteral("dashboard")},
+    };
+    QList<api::StockMovement> rows;
+    for (const Case &c : cases) {
+        api::StockMovement m;
+        m.unit = QString::fromLatin1(c.unit);
+        m.reason = c.reason;
+        m.sourceType = c.sourceType;
+        m.wasteSource = c.declared;
+        rows.append(m);
+    }
+    const state::ExcelConfig config = wasteWorkbook(t, std::move(rows), {});
+    const QList<state::ExportRow> cells = config.sheets.at(0).rawRows();
+    ASSERT_EQ(cells.size(), qsizetype(std::size(cases)));
+    for (qsizetype n = 0; n < cells.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(cells[n].at(4), state::ExportValue(cases[n].unitShown));
+        EXPECT_EQ(cells[n].at(6), state::ExportValue(cases[n].reasonShown));
+        EXPECT_EQ(cells[n].at(10), state::ExportValue(cases[n].sourceShown));
+    }
 }
 
 } // namespace waste_log_tests

@@ -68,6 +68,9 @@ TEST(FetchAllPagesTest, StopsAtTheReportedTotal)
     ASSERT_EQ(items.size(), 1234);
     EXPECT_EQ(items.first(), 0);
     EXPECT_EQ(items.last(), 1233);
+    // Every page's rows, in the order of the pages.
+    for (int n = 0; n < int(items.size()); ++n)
+        ASSERT_EQ(items[n], n);
     EXPECT_EQ(callOffsets(list), (std::vector<int>{0, 500, 1000}));
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/json/parse.hpp>
+
 #include <cmath>
 
 using namespace velto::state;
@@ -100,6 +102,12 @@ TEST_F(WorkbookSpecTest, DescriptionIsExactJsonInKeyOrder)
          "header_row": 7, "first_data_row": 8}
       ]})j");
     EXPECT_EQ(jsonText(exporter().workbookSpec(config).toJson()), expected);
+    // A description kept after it is written keeps its rows.
+    const WorkbookSpec kept = exporter().workbookSpec(config);
+    EXPECT_EQ(jsonText(kept.toJson()), expected);
+    EXPECT_EQ(kept.sheets[0].rows.size(), 2u);
+    EXPECT_EQ(jsonText(kept.sheets[0].toJson()),
+              jsonText(boost::json::parse(expected).at("sheets").at(0)));
 }
 
 TEST_F(WorkbookSpecTest, NoLogoAndTranslatedLabels)
@@ -350,6 +358,30 @@ TEST(ExcelCellValueTest, DatesAreWholeDaysAndTimesAreSerialsInTheZone)
     }
 }
 
+// A text cell is its text's UTF-8 whatever its length or script, short ASCII ones included.
+TEST(ExcelCellValueTest, TextCellsAreTheirUtf8)
+{
+    velto::state::testing::TzTime rules;
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("Oat milk"),
+        QString(64, u'a'),
+        QString(65, u'a'),
+        QString(63, u'a') + QStringLiteral(u"é"),
+        QString(64, u'a') + QStringLiteral(u"é"),
+        QStringLiteral(u"شاي ساخن"),
+        QStringLiteral(u"Latte ☕ (Medium)"),
+        QStringLiteral("tab\there \"quoted\""),
+        QString(QChar(u'\0')) + QStringLiteral("after a nul"),
+        QString(QChar(0x7F)) + QString(QChar(0x80)),
+    };
+    for (const QString &text : texts) {
+        const auto cell = excelCellValue(rules, text, ExcelColumnType::Text, "Africa/Cairo");
+        ASSERT_TRUE(cell.is_string()) << text.toStdString();
+        EXPECT_EQ(std::string(cell.as_string()), text.toStdString()) << text.toStdString();
+    }
+}
+
 TEST(ExcelSheetTest, RawRowsReadLazily)
 {
     int reads = 0;
@@ -370,6 +402,7 @@ TEST(ExcelSheetTest, RawRowsReadLazily)
     const auto raw = sheet.rawRows();
     EXPECT_EQ(reads, 3);
     ASSERT_EQ(raw.size(), 3);
+    EXPECT_EQ(raw[0][0], ExportValue(std::int64_t(1)));
     EXPECT_EQ(raw[2][0], ExportValue(std::int64_t(3)));
     // A column without a getter holds nothing.
     EXPECT_EQ(raw[2][1], ExportValue{});

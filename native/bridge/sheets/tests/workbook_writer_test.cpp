@@ -1,6 +1,9 @@
 #include "bridge/sheets/workbook_writer.h"
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -207,6 +210,31 @@ TEST(WorkbookWriter, CellValuesByJsonKind)
     EXPECT_EQ(style_of(file, cell_at(sheet, "D8")).fill, "FFEDF2F3") << "null is a formatted blank";
 }
 
+// A text read back is the text written whichever of the look-alike escape and NUL it holds.
+TEST(WorkbookWriter, TextCellsReadBackAsWritten)
+{
+    const std::string texts[] = {"plain",
+                                 "snake_case",
+                                 "_x0042_",
+                                 std::string("nul\0only", 8),
+                                 std::string("_x0043_\0", 8),
+                                 "\u0645\u0631\u062D\u0628\u0627"};
+    boost::json::array rows;
+    for (const std::string &text : texts)
+        rows.push_back(boost::json::array{boost::json::string(text)});
+    boost::json::object sheet{{"name", "T"}, {"columns", boost::json::array{{}}}, {"rows", rows}};
+    boost::json::object description{{"sheets", boost::json::array{sheet}}};
+    auto read = read_sheets(written(boost::json::serialize(description)));
+    ASSERT_TRUE(read) << read.error().text();
+    const auto &got = read->at(0).rows;
+    ASSERT_GE(got.size(), std::size(texts));
+    for (std::size_t n = 0; n < std::size(texts); ++n) {
+        const auto &cell = got[got.size() - std::size(texts) + n];
+        ASSERT_FALSE(cell.empty()) << n;
+        EXPECT_EQ(cell[0], boost::json::value(texts[n])) << n;
+    }
+}
+
 TEST(WorkbookWriter, EmptyDescriptionGivesOneBlankSheet)
 {
     const auto file = written("{}");
@@ -364,6 +392,55 @@ TEST(WorkbookWriter, NumberCellsHoldTheirShortestText)
             EXPECT_EQ(data[2], boost::json::value("0.08500000000000001"));
         }
     }
+}
+
+// Which cells get their shortest text rests on knowing what the XLSX writer prints ("%.16G"):
+// the same text as printf for every kind of double, whole, tiny, huge, negative, and any bits.
+TEST(WorkbookWriter, WriterNumberTextIsPrintfs)
+{
+    const auto printf_text = [](double value) {
+        char buf[64];
+        const int n = std::snprintf(buf, sizeof buf, "%.16G", value);
+        return std::string(buf, std::size_t(n));
+    };
+    std::vector<double> values{0.0,
+                               -0.0,
+                               1,
+                               -1,
+                               0.1,
+                               8317.3,
+                               0.085,
+                               -2.675,
+                               100000,
+                               1e15,
+                               1e15 + 1,
+                               9999999999999998,
+                               1e16,
+                               12345678901234567890.0,
+                               1e21,
+                               1e-5,
+                               0.0001,
+                               1.5e-300,
+                               4.9e-324,
+                               1.7976931348623157e308,
+                               46266.583333333336,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
+    // Any bits at all, and the serials and cents an export holds.
+    std::uint64_t bits = 0x9E3779B97F4A7C15u;
+    for (int n = 0; n < 20000; ++n) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any))
+            values.push_back(any);
+        values.push_back(46000 + n * (50.0 / 86400));
+        values.push_back(n * 0.01 + 0.01);
+    }
+    for (const double value : values)
+        ASSERT_EQ(writer_number_text(value), printf_text(value)) << printf_text(value);
 }
 
 // A long sheet's rows reach the file in many pieces: every number cell keeps its shortest text
