@@ -26,38 +26,29 @@ namespace platform = velto::platform;
 
 namespace {
 
-// A query keyed by the organisation: its value is the answer body.
-QCoro::Task<QString> loadOrders(platform::Ref ref)
+// A query keyed by the organisation: its value is the answer body of the organisation's `what`.
+QCoro::Task<QString> loadOfOrg(platform::Ref ref, milliseconds staleTime, QString what)
 {
-    webCache(ref);
+    webCache(ref, staleTime);
     const auto orgId = ref.watch(orgIdProvider);
     if (!orgId)
         co_return QString();
     const auto transport = ref.read(transportProvider);
     // A named request: GCC 12 mishandles temporaries inside co_await expressions.
-    ApiRequest request{"GET", "/orgs/" + *orgId + "/orders"};
+    ApiRequest request{"GET", "/orgs/" + *orgId + "/" + what};
     const auto answer = co_await transport->send(std::move(request));
     co_return QString::fromUtf8(answer.body);
 }
 
-const platform::FutureProvider<QString> ordersProvider{"ordersProvider", loadOrders,
-                                                       platform::kAutoDispose};
+const platform::FutureProvider<QString> ordersProvider{
+    "ordersProvider",
+    [](platform::Ref ref) { return loadOfOrg(std::move(ref), kDefaultStaleTime, "orders"); },
+    platform::kAutoDispose};
 
 // A query fresh for an hour: only the cache's lifetime decides whether it is fetched again.
-QCoro::Task<QString> loadMenu(platform::Ref ref)
-{
-    webCache(ref, hours(1));
-    const auto orgId = ref.watch(orgIdProvider);
-    if (!orgId)
-        co_return QString();
-    const auto transport = ref.read(transportProvider);
-    ApiRequest request{"GET", "/orgs/" + *orgId + "/menu"};
-    const auto answer = co_await transport->send(std::move(request));
-    co_return QString::fromUtf8(answer.body);
-}
-
-const platform::FutureProvider<QString> menuProvider{"menuProvider", loadMenu,
-                                                     platform::kAutoDispose};
+const platform::FutureProvider<QString> menuProvider{
+    "menuProvider", [](platform::Ref ref) { return loadOfOrg(std::move(ref), hours(1), "menu"); },
+    platform::kAutoDispose};
 
 class CascadeTest : public ::testing::Test
 {
