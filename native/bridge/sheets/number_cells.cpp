@@ -37,6 +37,15 @@ std::string_view writer_text(double value, char (&buf)[kNumberText])
     return std::string_view(buf, std::size_t(end - buf));
 }
 
+// The number's shortest text that reads back as it, into `buf`; none when it does not fit.
+std::optional<std::string_view> shortest_text(double value, char (&buf)[kNumberText])
+{
+    const auto [end, ec] = std::to_chars(buf, buf + kNumberText, value);
+    if (ec != std::errc())
+        return std::nullopt;
+    return std::string_view(buf, std::size_t(end - buf));
+}
+
 // The key of a cell reference ("B7"); none for what is not one.
 std::optional<std::uint64_t> reference_key(std::string_view ref)
 {
@@ -212,8 +221,8 @@ base::Result<std::vector<std::uint8_t>> source_bytes(zip_source_t *source)
 std::string shortest_number_text(double value)
 {
     char buf[kNumberText];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : writer_number_text(value);
+    const std::optional<std::string_view> shortest = shortest_text(value, buf);
+    return shortest ? std::string(*shortest) : writer_number_text(value);
 }
 
 std::string writer_number_text(double value)
@@ -343,10 +352,9 @@ void ShortNumberCells::note(std::size_t sheet, std::uint32_t row, std::uint16_t 
     if (!std::isfinite(value))
         return;
     char shortest[kNumberText];
-    const auto [end, ec] = std::to_chars(shortest, shortest + kNumberText, value);
     char printed[kNumberText];
-    if (ec == std::errc()
-        && std::string_view(shortest, std::size_t(end - shortest)) != writer_text(value, printed))
+    const std::optional<std::string_view> text = shortest_text(value, shortest);
+    if (text && *text != writer_text(value, printed))
         cells_[sheet][number_cell_key(row, col)] = value;
 }
 
