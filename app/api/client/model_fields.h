@@ -204,13 +204,14 @@ template<class M> [[nodiscard]] ModelFieldOf<M> nullOnlyField(std::string_view k
 
 // The destructor first asks for the memory of the record after it, dropped next when the record
 // is in a list: a record is read back long after it was written, and its members are dropped last
-// first, which the processor's own look ahead does not follow.
+// first, which the processor's own look ahead does not follow. Its members' destructors are
+// compiled into it: a text dropped is then one test and one decrement, not a call for each.
 #define VELTO_API_MEMBERWISE(Type)                                                                 \
     Type::Type(const Type &) = default;                                                            \
     Type::Type(Type &&) noexcept = default;                                                        \
     Type &Type::operator=(const Type &) = default;                                                 \
     Type &Type::operator=(Type &&) noexcept = default;                                             \
-    Type::~Type()                                                                                  \
+    __attribute__((flatten)) Type::~Type()                                                         \
     {                                                                                              \
         ::velto::api::detail::prefetchForWrite(this + 1, sizeof(Type));                            \
     }
