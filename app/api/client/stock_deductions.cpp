@@ -35,22 +35,23 @@ std::optional<double> jsonNumber(const JsonValue &value)
 
 enum class Key { Other, IngredientName, Quantity, Unit, Source, Category, OrgIngredientId, Cost };
 
+// By length first: one comparison for each key a snapshot sends.
 Key keyOf(std::string_view key)
 {
-    static constexpr std::pair<std::string_view, Key> kKeys[] = {
-        {"ingredient_name", Key::IngredientName},
-        {"quantity", Key::Quantity},
-        {"unit", Key::Unit},
-        {"source", Key::Source},
-        {"category", Key::Category},
-        {"org_ingredient_id", Key::OrgIngredientId},
-        {"cost", Key::Cost},
-    };
-    for (const auto &[name, key_] : kKeys) {
-        if (name == key)
-            return key_;
+    switch (key.size()) {
+    case 4:
+        return key == "unit" ? Key::Unit : key == "cost" ? Key::Cost : Key::Other;
+    case 6:
+        return key == "source" ? Key::Source : Key::Other;
+    case 8:
+        return key == "quantity" ? Key::Quantity : key == "category" ? Key::Category : Key::Other;
+    case 15:
+        return key == "ingredient_name" ? Key::IngredientName : Key::Other;
+    case 17:
+        return key == "org_ingredient_id" ? Key::OrgIngredientId : Key::Other;
+    default:
+        return Key::Other;
     }
-    return Key::Other;
 }
 
 // The member of a key, or nullptr; a later value of a repeated key replaces the earlier one.
@@ -108,9 +109,9 @@ std::optional<double> tapeNumber(const TapeToken &token)
     }
 }
 
-StockDeduction tapeDeduction(TapeArg at, const TapeToken *object)
+// Read into the deduction where it stands in its list, not into one moved there.
+void readTapeDeduction(StockDeduction &out, TapeArg at, const TapeToken *object)
 {
-    StockDeduction out;
     const TapeToken *key = object + 1;
     for (std::uint32_t index = 0; index < object->size(); ++index) {
         const TapeToken *const value = tapeNext(key);
@@ -124,7 +125,6 @@ StockDeduction tapeDeduction(TapeArg at, const TapeToken *object)
         }
         key = tapeNext(value);
     }
-    return out;
 }
 
 void writeText(JsonObject &out, std::string_view key, const std::optional<QString> &text)
@@ -165,7 +165,7 @@ DeductionsSnapshot FieldCodec<DeductionsSnapshot>::readTape(TapeArg value)
     const TapeToken *element = list + 1;
     for (std::uint32_t index = 0; index < list->size(); ++index) {
         if (element->kind() == TapeKind::Object)
-            deductions.push_back(tapeDeduction(value, element));
+            readTapeDeduction(deductions.emplace_back(), value, element);
         element = tapeNext(element);
     }
     return {std::move(deductions)};

@@ -527,6 +527,45 @@ TEST(TapeDecode, ExportedOrdersReadFromTheirTokensAsFromTheirTree)
     }
 }
 
+TEST(TapeDecode, SnapshotKeysEachReadIntoTheirOwnMember)
+{
+    struct Case
+    {
+        const char *snapshot;
+        const char *written; // the deductions read, written back in their members' order
+    };
+    const Case cases[] = {
+        {R"([{"cost":3,"category":"dairy","org_ingredient_id":"i9","source":"recipe","unit":"ml",)"
+         R"("quantity":2.5,"ingredient_name":"Milk"}])",
+         R"([{"ingredient_name":"Milk","quantity":2.5E0,"unit":"ml","source":"recipe",)"
+         R"("category":"dairy","org_ingredient_id":"i9","cost":3E0}])"},
+        // Keys as long as known ones, but not them, are left out.
+        {R"([{"unix":"ml","cast":1,"sourcE":"x","quantitx":1,"categorx":"x",)"
+         R"("ingredient_namE":"x","org_ingredient_iD":"x","":"x"}])",
+         "[{}]"},
+        // A repeated key keeps its last value; a number key's text is no number, a text key's
+        // number is its JSON text.
+        {R"([{"unit":"g","unit":"kg","quantity":"2","cost":null,"source":5,"category":[1]}])",
+         R"([{"unit":"kg","source":"5","category":"[1]"}])"},
+        // Elements that are not objects are left out; an empty object is a deduction.
+        {R"([null,{},"x",{"ingredient_name":"\u0633\u0643\u0631"}])",
+         R"([{},{"ingredient_name":"سكر"}])"},
+        {"[]", "[]"},
+        {R"({"unit":"g"})", "null"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.snapshot);
+        const ApiResponse response = tapeAnswer(c.snapshot);
+        const std::optional<DeductionsSnapshot> tokens = tokenDecode<DeductionsSnapshot>(response);
+        ASSERT_TRUE(tokens.has_value());
+        const DeductionsSnapshot tree = treeDecode<DeductionsSnapshot>(response);
+        for (const DeductionsSnapshot *read : {&*tokens, &tree}) {
+            EXPECT_EQ(jsonString(FieldCodec<DeductionsSnapshot>::write(*read, WriteMode::Json)),
+                      c.written);
+        }
+    }
+}
+
 TEST(TapeDecode, ExportedOrdersKeepTheirLinesThroughCopiesMovesAndTheirAnswersEnd)
 {
     // An order's copy, move and destruction are its own: each copy and each moved-to order must
