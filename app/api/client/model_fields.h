@@ -207,14 +207,18 @@ template<class M> [[nodiscard]] ModelFieldOf<M> nullOnlyField(std::string_view k
 // first, which the processor's own look ahead does not follow. Its members' destructors are
 // compiled into it: a text dropped is then one test and one decrement, not a call for each.
 #define VELTO_API_MEMBERWISE(Type)                                                                 \
-    Type::Type(const Type &) = default;                                                            \
-    Type::Type(Type &&) noexcept = default;                                                        \
-    Type &Type::operator=(const Type &) = default;                                                 \
-    Type &Type::operator=(Type &&) noexcept = default;                                             \
+    VELTO_API_MEMBERWISE_COPIES(Type)                                                              \
     __attribute__((flatten)) Type::~Type()                                                         \
     {                                                                                              \
         ::velto::api::detail::prefetchForWrite(this + 1, sizeof(Type));                            \
     }
+
+// VELTO_API_MEMBERWISE without the destructor, for a model that asks for more before it goes.
+#define VELTO_API_MEMBERWISE_COPIES(Type)                                                          \
+    Type::Type(const Type &) = default;                                                            \
+    Type::Type(Type &&) noexcept = default;                                                        \
+    Type &Type::operator=(const Type &) = default;                                                 \
+    Type &Type::operator=(Type &&) noexcept = default;
 
 // Defines a model's table, in the order its keys are read and written (`M` names the model),
 // and the reader, writer and text form VELTO_API_MODEL declares.

@@ -83,6 +83,18 @@ inline void prefetchForWrite(const void *at, std::size_t size) noexcept
 }
 } // namespace detail
 
+namespace detail {
+// Asks for a list's header and first elements, which only a pointer in its owner leads to.
+template<class T> void prefetchList(const QList<T> &list) noexcept
+{
+    // The header sits just before the elements; an empty list may have no memory at all, and a
+    // hint at any address is harmless.
+    const auto data = reinterpret_cast<std::uintptr_t>(list.constData());
+    __builtin_prefetch(reinterpret_cast<const void *>(data - 16), 1);
+    __builtin_prefetch(reinterpret_cast<const void *>(data), 1);
+}
+} // namespace detail
+
 // As readModelTape, for an element of a list, which is made in place at the list's end: the
 // memory of the element after it, which it is made in next, is asked for while this one is read.
 // A record is large and written once, and each record's memory is new to the cache.

@@ -60,7 +60,22 @@ VELTO_API_MEMBERWISE(OrderFull)
 
 VELTO_API_FIELDS(OrderExport, VELTO_ORDER_FIELDS, field<&M::items>("items"),
                  field<&M::payments>("payments"))
-VELTO_API_MEMBERWISE(OrderExport)
+VELTO_API_MEMBERWISE_COPIES(OrderExport)
+
+// The lines' own lists are reached only through the lines, dropped right after the payments:
+// asked for first, so that their memory comes while the payments go.
+__attribute__((flatten)) OrderExport::~OrderExport()
+{
+    detail::prefetchForWrite(this + 1, sizeof(OrderExport));
+    detail::prefetchList(payments);
+    detail::prefetchList(paymentLegs);
+    for (const OrderItemFull &item : std::as_const(items)) {
+        detail::prefetchList(item.optionals);
+        detail::prefetchList(item.addons);
+        if (item.deductionsSnapshot.deductions)
+            detail::prefetchList(*item.deductionsSnapshot.deductions);
+    }
+}
 
 #undef VELTO_ORDER_FIELDS
 
