@@ -65,7 +65,8 @@ void relax() noexcept
 // linger: each look that finds nothing wakes it, it then sleeps in the reactor, and the answers
 // the runner lingers for wake it instead; a task spawned from outside also wakes it though the
 // runner takes the task. The other threads wait here until a task comes from outside while the
-// runner is parked or busy, look for work as long as they find some, and wait here again.
+// runner is parked or busy, look for work while they find some and the runner does not, and wait
+// here again.
 void Runtime::work(std::chrono::microseconds linger)
 {
     t_worker_of = this;
@@ -102,12 +103,14 @@ void Runtime::help(std::chrono::microseconds linger)
                 return;
             helper_calls_ = 0; // one look serves every call made before it
         }
-        // Never parks in the io_context: looks while it finds work, then waits here again.
+        // Never parks in the io_context: looks while it finds work and the runner does not, then
+        // waits here again (two threads looking at once take turns at the io_context's lock, and
+        // one that waits for it sleeps).
         auto until = std::chrono::steady_clock::now() + linger;
         while (!context_.stopped()) {
             if (context_.poll_one() > 0)
                 until = std::chrono::steady_clock::now() + linger;
-            else if (std::chrono::steady_clock::now() >= until)
+            else if (std::chrono::steady_clock::now() >= until || runner_lingers())
                 break;
             else
                 relax();
@@ -115,14 +118,19 @@ void Runtime::help(std::chrono::microseconds linger)
     }
 }
 
+bool Runtime::runner_lingers() const noexcept
+{
+    const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
+    return since != 0 && steady_ns() - since < kLookingBusyNs;
+}
+
 void Runtime::call_helper()
 {
     // A worker's own spawns stay on it.
     if (!helped_ || t_worker_of == this)
         return;
-    const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
-    if (since != 0 && steady_ns() - since < kLookingBusyNs)
-        return; // the runner lingers: its next look takes the task
+    if (runner_lingers())
+        return; // its next look takes the task
     {
         std::lock_guard lock(helper_mutex_);
         ++helper_calls_;

@@ -112,6 +112,8 @@ private:
     void help(std::chrono::microseconds linger);
     // After a task is spawned from outside: lets a helper look for it unless the runner lingers.
     void call_helper();
+    // Whether the runner is looking for work, not parked nor running what it found.
+    [[nodiscard]] bool runner_lingers() const noexcept;
 
     boost::asio::io_context context_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
