@@ -40,7 +40,8 @@ std::int64_t steady_ns() noexcept
         .count();
 }
 
-// A look for work that began longer ago than this is running a handler it found.
+// How long a task spawned from outside may wait to see the runner look for work before a helper
+// is called for it.
 constexpr std::int64_t kLookingBusyNs = 20000;
 
 void relax() noexcept
@@ -103,14 +104,18 @@ void Runtime::help(std::chrono::microseconds linger)
                 return;
             helper_calls_ = 0; // one look serves every call made before it
         }
-        // Never parks in the io_context: looks while it finds work and the runner does not, then
-        // waits here again (two threads looking at once take turns at the io_context's lock, and
-        // one that waits for it sleeps).
+        // Never parks in the io_context: looks while it finds work, until the runner looks again
+        // (two threads looking at once take turns at the io_context's lock, and one that waits
+        // for it sleeps), then waits here again.
+        const std::int64_t seen = runner_looking_since_.load(std::memory_order_acquire);
         auto until = std::chrono::steady_clock::now() + linger;
         while (!context_.stopped()) {
+            const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
+            if (since != 0 && since != seen)
+                break;
             if (context_.poll_one() > 0)
                 until = std::chrono::steady_clock::now() + linger;
-            else if (std::chrono::steady_clock::now() >= until || runner_lingers())
+            else if (std::chrono::steady_clock::now() >= until)
                 break;
             else
                 relax();
@@ -118,10 +123,20 @@ void Runtime::help(std::chrono::microseconds linger)
     }
 }
 
-bool Runtime::runner_lingers() const noexcept
+// A look takes a microsecond or two: one still going on long after it began is running what it
+// found, which may take long, so a task queued meanwhile is left to the runner only once it is
+// seen to look again (it then finds the task, queued before).
+bool Runtime::runner_looks_again() const noexcept
 {
     const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
-    return since != 0 && steady_ns() - since < kLookingBusyNs;
+    if (since == 0)
+        return false; // parked, or running what woke it
+    while (steady_ns() - since < kLookingBusyNs) {
+        if (runner_looking_since_.load(std::memory_order_acquire) != since)
+            return true;
+        relax();
+    }
+    return false;
 }
 
 void Runtime::call_helper()
@@ -129,8 +144,8 @@ void Runtime::call_helper()
     // A worker's own spawns stay on it.
     if (!helped_ || t_worker_of == this)
         return;
-    if (runner_lingers())
-        return; // its next look takes the task
+    if (runner_looks_again())
+        return;
     {
         std::lock_guard lock(helper_mutex_);
         ++helper_calls_;

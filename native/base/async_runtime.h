@@ -112,8 +112,9 @@ private:
     void help(std::chrono::microseconds linger);
     // After a task is spawned from outside: lets a helper look for it unless the runner lingers.
     void call_helper();
-    // Whether the runner is looking for work, not parked nor running what it found.
-    [[nodiscard]] bool runner_lingers() const noexcept;
+    // Whether the runner is seen to begin another look for work soon (so it takes what was
+    // queued), rather than parked or running what it found.
+    [[nodiscard]] bool runner_looks_again() const noexcept;
 
     boost::asio::io_context context_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
