@@ -1,8 +1,8 @@
 // Overhead of the bridge: a synchronous rule call against a bare call of the same rule, and an
 // asynchronous call answered on the UI thread (one that answers at once, and one that tries the
 // service) against a bare hop to a thread of our own and back through the event loop; and requests
-// relayed to a loopback service with no event stream open and with 64 open. Prints the figures
-// after the runs.
+// relayed to a loopback service with no event stream open and with 64 open, in paired rounds.
+// Prints the figures after the runs.
 #include "common/benchmarks.h"
 
 #include "bridge_client/bridge_api.h"
@@ -363,46 +363,42 @@ private:
 
 std::shared_ptr<velto::bridge_client::VeltoBridge> g_served;
 LoopbackService *g_service = nullptr;
-// Repetitions of the case with 64 streams whose streams did not all open.
+// Rounds whose 64 streams did not all open.
 int g_streamsShort = 0;
 
-// Median of the repetitions of the relayed-request cases, in nanoseconds per request.
-std::map<std::string, std::vector<double>> g_repetitions;
+// Per paired round: nanoseconds per request with no stream open and with 64 open, and their ratio.
+std::vector<double> g_quietNs;
+std::vector<double> g_busyNs;
+std::vector<double> g_roundRatios;
 
 using velto::bench::medianOf;
 
-void relayRequests(benchmark::State &state, const char *name)
+constexpr int kRequestsPerSide = 500;
+constexpr int kRounds = 11;
+
+// Nanoseconds per request of `count` requests relayed one after the other, each awaited as the
+// app awaits a call.
+double relayRequests(int count)
 {
     const velto::bridge_client::ApiCall ping{
         QStringLiteral("GET"), QStringLiteral("/ping"), {}, {}, std::nullopt, {}, {}};
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    for (int i = 0; i < count; ++i) {
         velto::bridge_client::ApiReply reply = QCoro::waitFor(g_served->apiRequest(ping));
         benchmark::DoNotOptimize(reply);
     }
     const std::chrono::nanoseconds took = std::chrono::steady_clock::now() - start;
-    if (state.iterations() > 0)
-        g_repetitions[name].push_back(static_cast<double>(took.count())
-                                      / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations());
+    return static_cast<double>(took.count()) / count;
 }
 
-void BM_RequestsWithNoStreamOpen(benchmark::State &state)
-{
-    relayRequests(state, "requests");
-}
-// The requests run on the library's threads while this one waits: wall-clock times and rates.
-BENCHMARK(BM_RequestsWithNoStreamOpen)
-    ->Iterations(500)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
-
-void BM_RequestsWith64StreamsOpen(benchmark::State &state)
+// The requests with 64 streams open. Opening the streams and letting them go are not timed; the
+// streams have all ended on this side when it returns. False when they did not all open.
+bool relayBesideStreams(double &nsPerRequest)
 {
     const velto::bridge_client::ApiCall stream{
         QStringLiteral("GET"), QStringLiteral("/realtime/stream"), {}, {}, std::nullopt, {}, {}};
     int opened = 0;
+    int ended = 0;
     std::vector<std::unique_ptr<velto::bridge_client::BridgeStreamListener>> listeners;
     for (int i = 0; i < 64; ++i) {
         velto::bridge_client::StreamSinkCallbacks callbacks;
@@ -410,6 +406,7 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
             if (item.opened)
                 ++opened;
         };
+        callbacks.onDone = [&ended] { ++ended; };
         listeners.push_back(
             g_served->apiStream(stream, QStringLiteral("bench-%1").arg(i), std::move(callbacks)));
     }
@@ -417,27 +414,63 @@ void BM_RequestsWith64StreamsOpen(benchmark::State &state)
     waited.start();
     while (opened < 64 && waited.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    // Counted rather than skipped: Google Benchmark's statistics crash on a repetition that
-    // skipped with an error. No figure is printed for this case then.
-    if (opened < 64)
-        ++g_streamsShort;
-    state.counters["streams_open"] = opened;
-    relayRequests(state, "requests with 64 streams");
+    const bool allOpen = opened == 64;
+    nsPerRequest = relayRequests(kRequestsPerSide);
     for (int i = 0; i < 64; ++i)
         g_served->apiStreamCancel(QStringLiteral("bench-%1").arg(i));
-    listeners.clear();
-    // Not in the figure, which relayRequests timed. The service notices a closed stream only at
-    // its next ping: the next repetition's 64 streams and these would fill its 96 threads and
-    // leave its /ping requests queued for one (up to 200 ms each: the test service's cost).
+    // Their handlers count on `ended`: kept until every stream has ended here, which also keeps
+    // the library's own work of the closing out of the next requests.
     waited.restart();
+    while (ended < 64 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    listeners.clear();
+    return allOpen;
+}
+
+// The service notices a closed stream only at its next ping: the next round's 64 streams and
+// these would fill its 96 threads and leave its /ping requests queued for one (up to 200 ms each:
+// the test service's cost).
+void awaitServiceLetStreamsGo()
+{
+    QElapsedTimer waited;
+    waited.start();
     while (g_service->streamsHeld() > 0 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
-BENCHMARK(BM_RequestsWith64StreamsOpen)
-    ->Iterations(500)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true)
-    ->UseRealTime();
+
+// Per round, requests with no stream open and requests with 64 open, the side that goes first
+// taking turns: each round's ratio is read at one speed of the machine, which on a shared machine
+// changes from second to second and moved the two sides' separate medians apart.
+void BM_RequestsPairedRounds(benchmark::State &state)
+{
+    bool quietFirst = true;
+    for (auto _ : state) {
+        double quiet = 0;
+        double busy = 0;
+        bool allOpen = true;
+        if (quietFirst) {
+            quiet = relayRequests(kRequestsPerSide);
+            allOpen = relayBesideStreams(busy);
+        } else {
+            allOpen = relayBesideStreams(busy);
+            awaitServiceLetStreamsGo();
+            quiet = relayRequests(kRequestsPerSide);
+        }
+        // Not in the figures, which the sides timed themselves.
+        awaitServiceLetStreamsGo();
+        quietFirst = !quietFirst;
+        // Counted rather than skipped: Google Benchmark's statistics crash on a run that skipped
+        // with an error. No figure is printed then.
+        if (!allOpen)
+            ++g_streamsShort;
+        g_quietNs.push_back(quiet);
+        g_busyNs.push_back(busy);
+        g_roundRatios.push_back(busy / quiet);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kRequestsPerSide);
+}
+// The requests run on the library's threads while this one waits: wall-clock.
+BENCHMARK(BM_RequestsPairedRounds)->Iterations(kRounds)->UseRealTime();
 
 } // namespace
 
@@ -487,19 +520,19 @@ int main(int argc, char **argv)
                 g_nsPerCall["hop"] - g_nsPerCall["bare hop"]);
     if (g_nsPerCall["hop"] > 0)
         targets.hold(g_nsPerCall["hop"] < 50000, "async hop to the UI thread");
-    const double quiet = medianOf(g_repetitions["requests"]);
-    const double busy = medianOf(g_repetitions["requests with 64 streams"]);
+    const double quiet = medianOf(g_quietNs);
+    const double busy = medianOf(g_busyNs);
+    const double ratio = medianOf(g_roundRatios);
     if (g_streamsShort > 0) {
         targets.hold(false, "requests with 64 streams open: the streams did not all open");
         std::printf("requests through the bridge with 64 streams open: no figure, the streams did "
-                    "not all open within 20 s in %d of the repetitions\n",
+                    "not all open within 20 s in %d of the rounds\n",
                     g_streamsShort);
     } else if (quiet > 0 && busy > 0) {
-        std::printf("requests through the bridge (median of 7): %.0f /s with no stream open, %.0f "
-                    "/s with 64"
-                    " open  (%.2fx, target within 1.2x)\n",
-                    1e9 / quiet, 1e9 / busy, busy / quiet);
-        targets.hold(busy / quiet <= 1.2, "requests with 64 streams open");
+        std::printf("requests through the bridge (median of %zu paired rounds): %.0f /s with no "
+                    "stream open, %.0f /s with 64 open  (%.2fx, target within 1.2x)\n",
+                    g_roundRatios.size(), 1e9 / quiet, 1e9 / busy, ratio);
+        targets.hold(ratio <= 1.2, "requests with 64 streams open");
     }
     g_served.reset();
     g_core.reset();

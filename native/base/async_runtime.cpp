@@ -17,12 +17,32 @@ Runtime::Runtime(std::size_t threads, std::chrono::microseconds linger)
     : context_(1)
 {
     work_.emplace(context_.get_executor());
-    threads_.reserve(threads);
-    for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i)
-        threads_.emplace_back([this, linger] { work(linger); });
+    const std::size_t count = std::max<std::size_t>(threads, 1);
+    helped_ = linger > std::chrono::microseconds::zero() && count > 1;
+    threads_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (helped_ && i > 0)
+            threads_.emplace_back([this, linger] { help(linger); });
+        else
+            threads_.emplace_back([this, linger] { work(linger); });
+    }
 }
 
 namespace {
+
+// The runtime whose worker this thread is, if any.
+thread_local const Runtime *t_worker_of = nullptr;
+
+std::int64_t steady_ns() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// How long a task spawned from outside may wait to see the runner look for work before a helper
+// is called for it.
+constexpr std::int64_t kLookingBusyNs = 20000;
 
 void relax() noexcept
 {
@@ -42,15 +62,57 @@ void relax() noexcept
 // worker takes what comes soon after its last work (the next call of a chain, the answer of a
 // request it just sent) without being woken. The price is at most one linger of processor time
 // after each burst of work; a runtime with nothing to do never lingers.
+// Only one thread (the runner) parks in the io_context. A second one parked there undoes the
+// linger: each look that finds nothing wakes it, it then sleeps in the reactor, and the answers
+// the runner lingers for wake it instead; a task spawned from outside also wakes it though the
+// runner takes the task. The other threads wait here until a task comes from outside while the
+// runner is parked or busy, look for work while they find some and the runner does not, and wait
+// here again.
 void Runtime::work(std::chrono::microseconds linger)
 {
+    t_worker_of = this;
     if (linger <= std::chrono::microseconds::zero()) {
         context_.run();
         return;
     }
-    while (context_.run_one() > 0) {
+    for (;;) {
+        runner_looking_since_.store(0, std::memory_order_release);
+        if (context_.run_one() == 0)
+            break;
         auto until = std::chrono::steady_clock::now() + linger;
         while (!context_.stopped()) {
+            runner_looking_since_.store(steady_ns(), std::memory_order_release);
+            if (context_.poll_one() > 0)
+                until = std::chrono::steady_clock::now() + linger;
+            else if (std::chrono::steady_clock::now() >= until)
+                break;
+            else
+                relax();
+        }
+    }
+    runner_looking_since_.store(0, std::memory_order_release);
+}
+
+void Runtime::help(std::chrono::microseconds linger)
+{
+    t_worker_of = this;
+    for (;;) {
+        {
+            std::unique_lock lock(helper_mutex_);
+            helper_wake_.wait(lock, [this] { return stopping_ || helper_calls_ > 0; });
+            if (stopping_)
+                return;
+            helper_calls_ = 0; // one look serves every call made before it
+        }
+        // Never parks in the io_context: looks while it finds work, until the runner looks again
+        // (two threads looking at once take turns at the io_context's lock, and one that waits
+        // for it sleeps), then waits here again.
+        const std::int64_t seen = runner_looking_since_.load(std::memory_order_acquire);
+        auto until = std::chrono::steady_clock::now() + linger;
+        while (!context_.stopped()) {
+            const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
+            if (since != 0 && since != seen)
+                break;
             if (context_.poll_one() > 0)
                 until = std::chrono::steady_clock::now() + linger;
             else if (std::chrono::steady_clock::now() >= until)
@@ -61,6 +123,36 @@ void Runtime::work(std::chrono::microseconds linger)
     }
 }
 
+// A look takes a microsecond or two: one still going on long after it began is running what it
+// found, which may take long, so a task queued meanwhile is left to the runner only once it is
+// seen to look again (it then finds the task, queued before).
+bool Runtime::runner_looks_again() const noexcept
+{
+    const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
+    if (since == 0)
+        return false; // parked, or running what woke it
+    while (steady_ns() - since < kLookingBusyNs) {
+        if (runner_looking_since_.load(std::memory_order_acquire) != since)
+            return true;
+        relax();
+    }
+    return false;
+}
+
+void Runtime::call_helper()
+{
+    // A worker's own spawns stay on it.
+    if (!helped_ || t_worker_of == this)
+        return;
+    if (runner_looks_again())
+        return;
+    {
+        std::lock_guard lock(helper_mutex_);
+        ++helper_calls_;
+    }
+    helper_wake_.notify_one();
+}
+
 Runtime::~Runtime()
 {
     shutdown();
@@ -68,6 +160,11 @@ Runtime::~Runtime()
 
 void Runtime::shutdown()
 {
+    {
+        std::lock_guard lock(helper_mutex_);
+        stopping_ = true;
+    }
+    helper_wake_.notify_all();
     work_.reset();
     context_.stop();
     for (auto &thread : threads_)

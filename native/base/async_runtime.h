@@ -6,16 +6,22 @@
 // continuation runs on the thread that read it). Work from outside the runtime (a call, a pool
 // job's result, a cancel from another thread) wakes an idle worker. Hence: never block a worker
 // waiting for something it queued, and keep blocking work in a `BlockingPool` (a socket event
-// that comes while a worker blocks may wait for it).
+// that comes while a worker blocks may wait for it). A lingering runtime of several threads runs
+// the io_context on one of them; the others only help with tasks spawned from outside while that
+// one is not lingering (see Runtime::work).
 // Both are thread-safe. Destroying either stops it and joins its threads; a task or job still
 // queued then never runs.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -72,10 +78,12 @@ public:
     template<class T> void spawn(Task<T> task)
     {
         boost::asio::co_spawn(context_, std::move(task), [](std::exception_ptr, auto &&...) {});
+        call_helper();
     }
     void spawn(Task<void> task)
     {
         boost::asio::co_spawn(context_, std::move(task), [](std::exception_ptr) {});
+        call_helper();
     }
 
     // Runs a task to its end and answers its value, blocking the calling thread. Never call it
@@ -83,12 +91,15 @@ public:
     template<class T> T block_on(Task<T> task)
     {
         if constexpr (std::is_void_v<T>) {
-            boost::asio::co_spawn(context_, std::move(task), boost::asio::use_future).get();
+            auto done = boost::asio::co_spawn(context_, std::move(task), boost::asio::use_future);
+            call_helper();
+            done.get();
         } else {
             std::optional<T> out;
-            boost::asio::co_spawn(context_, detail::keep_result(std::move(task), out),
-                                  boost::asio::use_future)
-                .get();
+            auto done = boost::asio::co_spawn(context_, detail::keep_result(std::move(task), out),
+                                              boost::asio::use_future);
+            call_helper();
+            done.get();
             return std::move(*out);
         }
     }
@@ -98,9 +109,23 @@ public:
 
 private:
     void work(std::chrono::microseconds linger);
+    void help(std::chrono::microseconds linger);
+    // After a task is spawned from outside: lets a helper look for it unless the runner lingers.
+    void call_helper();
+    // Whether the runner is seen to begin another look for work soon (so it takes what was
+    // queued), rather than parked or running what it found.
+    [[nodiscard]] bool runner_looks_again() const noexcept;
 
     boost::asio::io_context context_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
+    // With a linger and several threads: when the runner's current look for work began (steady
+    // clock, ns), or 0 while it is parked or running what woke it.
+    std::atomic<std::int64_t> runner_looking_since_{0};
+    bool helped_ = false;
+    std::mutex helper_mutex_;
+    std::condition_variable helper_wake_;
+    std::size_t helper_calls_ = 0; // guarded by helper_mutex_
+    bool stopping_ = false;        // guarded by helper_mutex_
     std::vector<std::thread> threads_;
 };
 

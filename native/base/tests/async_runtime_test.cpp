@@ -62,52 +62,76 @@ TEST(Runtime, RunsTasksAndBlockingJobs)
 }
 
 // A worker keeps what it wakes, yet work from outside the runtime still reaches an idle worker
-// while another one is blocked.
+// while another one is blocked: also where one thread runs a lingering runtime and the other only
+// helps, whether the blocked task is what woke the runner or what it found while lingering.
 TEST(Runtime, OutsideWorkRunsWhileAWorkerIsBlocked)
 {
-    Runtime runtime(2);
-    std::promise<void> release;
-    std::promise<std::thread::id> blocked_on;
-    auto blocked_id = blocked_on.get_future();
-    runtime.spawn([](std::future<void> released, std::promise<std::thread::id> id) -> Task<void> {
-        id.set_value(std::this_thread::get_id());
-        released.wait_for(5s); // bounded, so a fault fails the test instead of hanging it
-        co_return;
-    }(release.get_future(), std::move(blocked_on)));
-    const auto blocked = blocked_id.get();
+    struct Case
+    {
+        const char *name;
+        std::chrono::microseconds linger;
+        bool runner_lingering; // the runner has just worked when the blocking task comes
+    };
+    const Case cases[] = {
+        {"no linger", 0us, false},
+        {"linger, the runner parked", 50us, false},
+        {"linger, the runner lingering", std::chrono::duration_cast<std::chrono::microseconds>(5s),
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime runtime(2, c.linger);
+        if (c.runner_lingering) {
+            EXPECT_EQ(runtime.block_on(answer_after_yield(1)), 1);
+        }
+        std::promise<void> release;
+        std::promise<std::thread::id> blocked_on;
+        auto blocked_id = blocked_on.get_future();
+        runtime.spawn(
+            [](std::future<void> released, std::promise<std::thread::id> id) -> Task<void> {
+                id.set_value(std::this_thread::get_id());
+                released.wait_for(5s); // bounded, so a fault fails the test instead of hanging it
+                co_return;
+            }(release.get_future(), std::move(blocked_on)));
+        const auto blocked = blocked_id.get();
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto ran_on = runtime.block_on([](std::promise<void> *release) -> Task<std::thread::id> {
-        release->set_value();
-        co_return std::this_thread::get_id();
-    }(&release));
-    EXPECT_NE(ran_on, blocked);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+        const auto start = std::chrono::steady_clock::now();
+        const auto ran_on
+            = runtime.block_on([](std::promise<void> *release) -> Task<std::thread::id> {
+                  release->set_value();
+                  co_return std::this_thread::get_id();
+              }(&release));
+        EXPECT_NE(ran_on, blocked);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    }
 }
 
 // A lingering worker still takes work from outside and from its own tasks, and neither that work
-// nor stopping the runtime waits for the linger to run out.
+// nor stopping the runtime waits for the linger to run out, with or without a helper beside it.
 TEST(Runtime, ALingeringWorkerTakesNewWorkAndStopsAtOnce)
 {
-    const auto start = std::chrono::steady_clock::now();
-    std::set<std::thread::id> workers;
-    {
-        // One worker: nothing but the lingering one can take the work.
-        Runtime runtime(1, std::chrono::duration_cast<std::chrono::microseconds>(5s));
-        for (int i = 0; i < 20; ++i) {
-            EXPECT_EQ(runtime.block_on(answer_after_yield(i)), i);
-            std::promise<std::thread::id> ran_on;
-            auto id = ran_on.get_future();
-            runtime.spawn([](std::promise<std::thread::id> p) -> Task<void> {
-                co_await yield_once();
-                p.set_value(std::this_thread::get_id());
-            }(std::move(ran_on)));
-            ASSERT_EQ(id.wait_for(2s), std::future_status::ready);
-            workers.insert(id.get());
+    for (const std::size_t threads : {1, 2}) {
+        SCOPED_TRACE(threads);
+        const auto start = std::chrono::steady_clock::now();
+        std::set<std::thread::id> workers;
+        {
+            Runtime runtime(threads, std::chrono::duration_cast<std::chrono::microseconds>(5s));
+            for (int i = 0; i < 20; ++i) {
+                EXPECT_EQ(runtime.block_on(answer_after_yield(i)), i);
+                std::promise<std::thread::id> ran_on;
+                auto id = ran_on.get_future();
+                runtime.spawn([](std::promise<std::thread::id> p) -> Task<void> {
+                    co_await yield_once();
+                    p.set_value(std::this_thread::get_id());
+                }(std::move(ran_on)));
+                ASSERT_EQ(id.wait_for(2s), std::future_status::ready);
+                workers.insert(id.get());
+            }
         }
+        EXPECT_FALSE(workers.count(std::this_thread::get_id()));
+        EXPECT_LE(workers.size(), threads);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     }
-    EXPECT_FALSE(workers.count(std::this_thread::get_id()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
 TEST(Cancel, DroppedSourceCancelsWaitersAndCallbacks)

@@ -170,7 +170,8 @@ Executor &Executor::get()
         const std::size_t processors = base::logical_processors();
         // A task worker lingers a little after its work: a call's answer reaches the UI thread
         // and the call its handler makes next comes back within some tens of microseconds, which
-        // a parked worker would take as long again to wake for.
+        // a parked worker would take as long again to wake for. One task worker runs the
+        // runtime; the second takes only the calls that come while the first is busy.
         auto *made = new Executor(std::min<std::size_t>(processors, 2),
                                   std::min<std::size_t>(processors, 4), kTaskWorkerLinger);
         g_executor_created.store(true);
