@@ -9,6 +9,8 @@
 #include "kit/display.h"
 #include "kit/page.h"
 #include "pages/first_frame.h"
+#include "pages/paced_timer.h"
+#include "platform/widgets/turn_clock.h"
 #include "state/errors/request_error.h"
 #include "state/i18n/providers.h"
 #include "state/modules/state.h"
@@ -19,6 +21,7 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto::home {
@@ -28,6 +31,9 @@ using card_widgets::savedNoteText;
 namespace {
 
 constexpr std::chrono::milliseconds kRevealStep{60};
+// The page's build holds the thread about half a frame; begun this far into a run (the sign-in's
+// answer and the frame's build before it in the same run), it took the run past two thirds of one.
+constexpr std::chrono::milliseconds kBuildRoom{2};
 
 } // namespace
 
@@ -248,6 +254,15 @@ HomeRoute::HomeRoute(platform::ProviderContainer &container, QWidget *parent)
     setObjectName(QStringLiteral("HomeRoute"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_buildLater = new QTimer(this);
+    m_buildLater->setSingleShot(true);
+    m_buildLater->setInterval(pages::kRestPause);
+    // After the rest it is built even if the loop stayed busy.
+    pages::pacedOn(m_buildLater, this, [this] {
+        m_rested = true;
+        update();
+        m_rested = false;
+    });
     update();
 }
 
@@ -299,9 +314,16 @@ void HomeRoute::update()
     }
     show = show && !pick;
     if (show && !m_page) {
+        // A run of zero is the turn clock not started: built at once.
+        if (!m_rested && platform::widgets::TurnClock::runElapsed() > kBuildRoom) {
+            if (!m_buildLater->isActive())
+                m_buildLater->start();
+            return;
+        }
         m_page = new HomePage(m_container, this);
         m_layout->addWidget(m_page);
-    } else if (!show && m_page) {
+    } else if (!show) {
+        m_buildLater->stop();
         delete m_page;
     }
 }

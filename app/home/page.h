@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QTimer;
 class QVBoxLayout;
 
 namespace velto::kit {
@@ -114,6 +115,10 @@ private:
     QString m_modulesErrorShown;
     QPointer<QWidget> m_pickOrg;
     QString m_pickOrgLanguage;
+    // The page's build waits for the loop to rest when the run is already busy (the sign-in's
+    // answer and the frame's build before it).
+    QTimer *m_buildLater;
+    bool m_rested = false;
 };
 
 } // namespace velto::home

@@ -19,6 +19,7 @@
 #include "kit/page.h"
 #include "kit/stats.h"
 #include "platform/testing/run_task.h"
+#include "platform/widgets/turn_clock.h"
 #include "shell/delivery_channels.h"
 #include "state/data/core_providers.h"
 #include "state/data/realtime_bus.h"
@@ -36,6 +37,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -363,6 +365,32 @@ TEST(HomeRouteTest, WithoutAnOrganisationThePageAsksForOne)
         ASSERT_TRUE(route->pickOrg());
         EXPECT_TRUE(route->pickOrg()->isVisible());
     }
+}
+
+// Signing in answers, builds the frame and then asks for home in one run: the page's build, about
+// half a frame on its own, waits for the loop to rest instead of running on in that run; outside
+// the app's turn clock it is built at once.
+TEST(HomeRouteTest, ThePageWaitsForARestWhenTheRunIsAlreadyBusy)
+{
+    test::HomeFixture fixture;
+    fixture.answer(QStringLiteral("/orgs/o1/modules"), R"({"modules":["pos"],"org_id":"o1"})");
+    fixture.start();
+    QMainWindow window;
+    ASSERT_TRUE(showHomeRoute(fixture, window)->page());
+
+    std::chrono::nanoseconds now{0};
+    platform::widgets::TurnClock::start([&now] { return now; });
+    const auto stopClock = qScopeGuard([] { platform::widgets::TurnClock::stop(); });
+    QPointer<HomeRoute> route;
+    bool builtInTheBusyRun = true;
+    QTimer::singleShot(0, &window, [&] {
+        now += std::chrono::milliseconds(6);
+        route = new HomeRoute(*fixture.container, &window);
+        builtInTheBusyRun = route->page() != nullptr;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return route != nullptr; }));
+    EXPECT_FALSE(builtInTheBusyRun);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return route->page() != nullptr; }));
 }
 
 // The margin watch's answer with one item on each list.
