@@ -564,8 +564,8 @@ void JsonTape::parse(const TapeListPlan::List *read)
     const std::size_t size = std::size_t(text.size());
     // With a list read as it is parsed, the tape holds the rest of the answer and one element:
     // room for that grows as a tape does.
-    m_tokens = std::make_unique<Tokens>(*m_storage, read ? std::min<std::size_t>(size, 1 << 16)
-                                                         : size);
+    m_tokens
+        = std::make_unique<Tokens>(*m_storage, read ? std::min<std::size_t>(size, 1 << 16) : size);
     TapeListRead list;
     if (read) {
         list.key = read->key;
@@ -612,9 +612,9 @@ void JsonTape::offerList(const TapeToken *array, const TapeListOps &ops) const
     for (std::uint32_t member = 0; member < root->size(); ++member) {
         const TapeToken *const value = tapeNext(key);
         if (value == array) {
-            m_offered = TapeListPlan::List{std::string(text(*key)), &ops,
-                                           std::max<std::size_t>(1, std::size_t(m_body.size())
-                                                                        / array->size())};
+            m_offered = TapeListPlan::List{
+                std::string(text(*key)), &ops,
+                std::max<std::size_t>(1, std::size_t(m_body.size()) / array->size())};
             return;
         }
         key = tapeNext(value);

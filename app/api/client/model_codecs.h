@@ -261,7 +261,10 @@ template<class T> struct FieldCodec<QList<T>>
         const TapeToken *array = value.get();
         if (array->kind() != TapeKind::Array)
             throw TapeMiss();
-        constexpr bool kRecords = requires { FieldCodec<T>::readTapeElement(value, true); };
+        constexpr bool kRecords = requires
+        {
+            FieldCodec<T>::readTapeElement(value, true);
+        };
         if (array->wide()) {
             // Its records were read as the body was parsed.
             if constexpr (kRecords) {

@@ -725,8 +725,9 @@ TEST(TapeDecode, ListsReadWhileParsedReadAsTheTreeReads)
              + R"(\n\u00e9","quantity":1},{"id":"\"q\"","quantity":2}]})",
          true},
         // The same key deeper down is another list: read from the tape as before.
-        {R"({"id":"o",)" + ok + R"(,"first":{"id":"f","quantity":1},"snapshot":{"lines":[1]},)"
-         R"("lines":[{"id":"a","quantity":1}]})",
+        {R"({"id":"o",)" + ok
+             + R"(,"first":{"id":"f","quantity":1},"snapshot":{"lines":[1]},)"
+               R"("lines":[{"id":"a","quantity":1}]})",
          true},
         // A repeated list: the tree keeps the last.
         {R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a","quantity":1}],"lines":[]})", false},
@@ -768,7 +769,8 @@ TEST(TapeDecode, ListsReadWhileParsedReadAsTheTreeReads)
         SCOPED_TRACE(body.substr(0, 120));
         const ApiResponse response = tapeAnswer(body);
         EXPECT_FALSE(plannedDecode<TapeOrder>(response, plan).has_value());
-        const std::string tree = failureText<TapeOrder>([&] { return treeDecode<TapeOrder>(response); });
+        const std::string tree
+            = failureText<TapeOrder>([&] { return treeDecode<TapeOrder>(response); });
         ASSERT_FALSE(tree.empty());
         EXPECT_EQ(failureText<TapeOrder>(
                       [&] { return AnswerDecoder<TapeOrder>::decode(response, "get_order"); }),
