@@ -220,8 +220,8 @@ private:
         return true;
     }
     // An element of the plan's list has closed at at (read now, its room on the tape given back),
-    // or the list itself has. Elements that are not containers are not read here: the tree reads
-    // the answer instead.
+    // or the list itself has. Elements that are not containers stay on the tape, which the list's
+    // end refuses: the tree reads the answer instead.
     [[gnu::noinline]] bool closeInReadList(std::size_t at, std::size_t size,
                                            boost::system::error_code &error)
     {
@@ -236,10 +236,6 @@ private:
         }
         if (m_open.size() != 2 || m_open.back() != m_read->at)
             return true;
-        if (at != m_read->at + 1) {
-            error = boost::json::error::syntax;
-            return false;
-        }
         try {
             m_read->ops->append(m_read->list, TapeArg(&m_tokens[at]));
         } catch (...) {
