@@ -566,7 +566,10 @@ void JsonTape::parse(const TapeListPlan::List *read)
     if (read) {
         list.key = read->key;
         list.ops = read->ops;
-        list.reserve = size / read->bytesPerElement + 1;
+        // An eighth more than the last answer's share: a list that outgrows its room moves
+        // every record it has read.
+        const std::size_t expected = size / read->bytesPerElement;
+        list.reserve = expected + expected / 8 + 16;
     }
     boost::json::basic_parser<TapeHandler> parser(answerParseOptions(), m_tokens->list, text,
                                                   m_storage, read ? &list : nullptr);
