@@ -238,7 +238,8 @@ namespace detail {
 // A record of a list read while its answer is parsed.
 template<class T> struct TapeRecordRead
 {
-    static T read(TapeArg element) { return FieldCodec<T>::readTapeElement(element, false); }
+    // Made in place in the list's room, with the next record's room asked for meanwhile.
+    static T read(TapeArg element) { return FieldCodec<T>::readTapeElement(element, true); }
 };
 template<class T> using TapeRecordOps = TapeListOpsOf<T, TapeRecordRead<T>>;
 } // namespace detail
