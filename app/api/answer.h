@@ -91,22 +91,31 @@ template<typename Decode>
 // decode(TapeArg) over the answer's tokens, texts pooled as decodeResponse pools them; none when
 // the body is empty or not JSON, or decode throws anything (TapeMiss where a tree reader would
 // fail): the caller then decodes the answer from its tree, which fails as that decoder fails.
+//
+// With a plan, the list it names is read element by element while the body is parsed (in the
+// same pool of texts), and a list the decode offers teaches the plan.
 template<typename Decode>
-[[nodiscard]] auto decodeTape(const ApiResponse &response, Decode &&decode)
+[[nodiscard]] auto decodeTape(const ApiResponse &response, TapeListPlan *plan, Decode &&decode)
     -> std::optional<std::decay_t<decltype(decode(std::declval<TapeArg>()))>>
 {
     if (response.body.isEmpty())
         return std::nullopt;
     AnswerArena arena(response);
-    const JsonTape tape(response.body, arena.storage());
+    AnswerTextPool texts(std::size_t(response.body.size()));
+    const JsonTape tape(response.body, arena.storage(), plan);
     if (!tape.root())
         return std::nullopt;
-    AnswerTextPool texts(std::size_t(response.body.size()));
     try {
         return std::forward<Decode>(decode)(TapeArg(tape.root()));
     } catch (...) {
         return std::nullopt;
     }
+}
+
+template<typename Decode>
+[[nodiscard]] auto decodeTape(const ApiResponse &response, Decode &&decode)
+{
+    return decodeTape(response, nullptr, std::forward<Decode>(decode));
 }
 
 template<typename Decode>

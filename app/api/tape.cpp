@@ -43,6 +43,8 @@ public:
         return m_data[m_size++];
     }
     [[nodiscard]] std::size_t size() const noexcept { return m_size; }
+    // Drops the tokens from size on; their room is written again.
+    void truncate(std::size_t size) noexcept { m_size = size; }
     [[nodiscard]] bool empty() const noexcept { return m_size == 0; }
     [[nodiscard]] TapeToken &operator[](std::size_t index) noexcept { return m_data[index]; }
     [[nodiscard]] const TapeToken *data() const noexcept { return m_data; }
@@ -69,6 +71,18 @@ private:
 
 namespace {
 
+// The list of a plan being read while the body is parsed.
+struct TapeListRead
+{
+    std::string_view key;
+    const TapeListOps *ops = nullptr;
+    std::size_t reserve = 0;
+    // Set once its array opens: the token's place and the list.
+    std::size_t at = 0;
+    void *list = nullptr;
+    bool open = false;
+};
+
 class TapeHandler
 {
 public:
@@ -77,11 +91,13 @@ public:
     static constexpr std::size_t max_key_size = TapeToken::kSizeMax;
     static constexpr std::size_t max_string_size = TapeToken::kSizeMax;
 
-    TapeHandler(TapeTokenList &tokens, const QByteArray &body, boost::json::storage_ptr storage)
+    TapeHandler(TapeTokenList &tokens, const QByteArray &body, boost::json::storage_ptr storage,
+                TapeListRead *read)
         : m_tokens(tokens)
         , m_bodyBegin(body.constData())
         , m_bodyEnd(body.constData() + body.size())
         , m_storage(std::move(storage))
+        , m_read(read)
     {}
 
     bool on_document_begin(boost::system::error_code &) { return true; }
@@ -92,7 +108,14 @@ public:
     {
         return close(TapeKind::Object, size, error);
     }
-    bool on_array_begin(boost::system::error_code &) { return open(TapeKind::Array); }
+    bool on_array_begin(boost::system::error_code &error)
+    {
+        open(TapeKind::Array);
+        // The plan's list: a member of the answer's object, under its key.
+        if (m_readKey && m_open.size() == 2) [[unlikely]]
+            return openReadList(error);
+        return true;
+    }
     bool on_array_end(std::size_t size, boost::system::error_code &error)
     {
         return close(TapeKind::Array, size, error);
@@ -105,7 +128,11 @@ public:
     }
     bool on_key(boost::json::string_view last, std::size_t, boost::system::error_code &)
     {
-        return text(TapeKind::Key, last);
+        const std::size_t at = m_tokens.size();
+        text(TapeKind::Key, last);
+        if (m_read && m_open.size() == 1) [[unlikely]]
+            m_readKey = m_tokens[at].text(m_bodyBegin) == m_read->key;
+        return true;
     }
     bool on_string_part(boost::json::string_view part, std::size_t, boost::system::error_code &)
     {
@@ -175,6 +202,47 @@ private:
         }
         m_tokens[at] = TapeToken::make(kind, std::uint32_t(size), std::uint32_t(span));
         m_open.pop_back();
+        if (m_read && m_read->open && m_open.size() <= 2) [[unlikely]]
+            return closeInReadList(at, size, error);
+        return true;
+    }
+    [[gnu::noinline]] bool openReadList(boost::system::error_code &error)
+    {
+        m_readKey = false;
+        // A repeated key: the tree keeps the last list, which the tape's readers miss anyway.
+        if (m_read->list) {
+            error = boost::json::error::syntax;
+            return false;
+        }
+        m_read->at = m_open.back();
+        m_read->list = m_read->ops->make(m_read->reserve, std::size_t(m_bodyEnd - m_bodyBegin));
+        m_read->open = true;
+        return true;
+    }
+    // An element of the plan's list has closed at at (read now, its room on the tape given back),
+    // or the list itself has. Elements that are not containers stay on the tape, which the list's
+    // end refuses: the tree reads the answer instead.
+    [[gnu::noinline]] bool closeInReadList(std::size_t at, std::size_t size,
+                                           boost::system::error_code &error)
+    {
+        if (at == m_read->at) {
+            m_read->open = false;
+            if (m_tokens.size() != at + 1) {
+                error = boost::json::error::syntax;
+                return false;
+            }
+            m_tokens[at] = TapeToken::makeReadArray(std::uint32_t(size));
+            return true;
+        }
+        if (m_open.size() != 2 || m_open.back() != m_read->at)
+            return true;
+        try {
+            m_read->ops->append(m_read->list, TapeArg(&m_tokens[at]));
+        } catch (...) {
+            error = boost::json::error::syntax;
+            return false;
+        }
+        m_tokens.truncate(at);
         return true;
     }
     // A text wholly in the body is its offset there; one the parser put together (escapes,
@@ -208,6 +276,9 @@ private:
     const char *m_bodyBegin;
     const char *m_bodyEnd;
     boost::json::storage_ptr m_storage;
+    TapeListRead *m_read;
+    // The last key of the answer's object was the plan's.
+    bool m_readKey = false;
 };
 
 // The memory of the JSON kept from one answer, taken in blocks that are given back when the last
@@ -313,6 +384,9 @@ void pushTapeValue(boost::json::value_stack &stack, const TapeToken *token, cons
         return;
     }
     case TapeKind::Array: {
+        // Its elements are records already, not tokens.
+        if (token->wide())
+            throw TapeMiss();
         const TapeToken *element = token + 1;
         for (std::uint32_t index = 0; index < token->size(); ++index) {
             pushTapeValue(stack, element, body);
@@ -398,6 +472,8 @@ void fillKept(boost::json::value &out, const TapeToken *token, const char *body)
 {
     switch (token->kind()) {
     case TapeKind::Array: {
+        if (token->wide())
+            throw TapeMiss();
         boost::json::array &array = out.emplace_array();
         array.reserve(token->size());
         const TapeToken *element = token + 1;
@@ -458,26 +534,58 @@ constinit thread_local const char *t_tapeBody = nullptr;
 } // namespace detail
 
 JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage)
+    : JsonTape(std::move(body), std::move(storage), nullptr)
+{}
+
+JsonTape::JsonTape(QByteArray body, boost::json::storage_ptr storage, TapeListPlan *plan)
     : m_body(std::move(body))
     , m_storage(std::move(storage))
     , m_outer(t_currentTape)
     , m_outerBody(detail::t_tapeBody)
+    , m_plan(plan)
 {
     t_currentTape = this;
     detail::t_tapeBody = m_body.constData();
-    const QByteArray &text = m_body;
     // Texts are offsets into the body in a token's upper half: a larger body has no root.
-    if (std::uint64_t(text.size()) > std::numeric_limits<std::uint32_t>::max()) {
+    if (std::uint64_t(m_body.size()) > std::numeric_limits<std::uint32_t>::max()) {
         m_tokens = std::make_unique<Tokens>(*m_storage, 0);
         return;
     }
-    m_tokens = std::make_unique<Tokens>(*m_storage, std::size_t(text.size()));
+    parse(plan ? plan->list() : nullptr);
+}
+
+void JsonTape::parse(const TapeListPlan::List *read)
+{
+    const QByteArray &text = m_body;
+    const std::size_t size = std::size_t(text.size());
+    // With a list read as it is parsed, the tape holds the rest of the answer and one element:
+    // room for that grows as a tape does.
+    m_tokens
+        = std::make_unique<Tokens>(*m_storage, read ? std::min<std::size_t>(size, 1 << 16) : size);
+    TapeListRead list;
+    if (read) {
+        list.key = read->key;
+        list.ops = read->ops;
+        // An eighth more than the last answer's share: a list that outgrows its room moves
+        // every record it has read.
+        const std::size_t expected = size / read->bytesPerElement;
+        list.reserve = expected + expected / 8 + 16;
+    }
     boost::json::basic_parser<TapeHandler> parser(answerParseOptions(), m_tokens->list, text,
-                                                  m_storage);
+                                                  m_storage, read ? &list : nullptr);
     boost::system::error_code error;
-    const std::size_t used
-        = parser.write_some(false, text.constData(), std::size_t(text.size()), error);
-    m_tokens->parsed = !error && used == std::size_t(text.size()) && !m_tokens->list.empty();
+    std::size_t used = 0;
+    try {
+        used = parser.write_some(false, text.constData(), size, error);
+    } catch (...) {
+        if (list.list)
+            list.ops->drop(list.list);
+        throw;
+    }
+    m_readOps = list.ops;
+    m_readList = list.list;
+    m_readAt = list.at;
+    m_tokens->parsed = !error && used == size && !m_tokens->list.empty() && !list.open;
 }
 
 JsonTape::~JsonTape()
@@ -486,6 +594,39 @@ JsonTape::~JsonTape()
     detail::t_tapeBody = m_outerBody;
     if (m_keptReading)
         m_keptReading->store(false, std::memory_order_relaxed);
+    if (m_readList)
+        m_readOps->drop(m_readList);
+    if (m_offered && m_plan)
+        m_plan->learn(std::move(*m_offered));
+}
+
+void JsonTape::offerList(const TapeToken *array, const TapeListOps &ops) const
+{
+    if (!m_plan || m_offered || m_plan->list())
+        return;
+    const TapeToken *const root = this->root();
+    if (!root || root->kind() != TapeKind::Object)
+        return;
+    const TapeToken *key = root + 1;
+    for (std::uint32_t member = 0; member < root->size(); ++member) {
+        const TapeToken *const value = tapeNext(key);
+        if (value == array) {
+            m_offered = TapeListPlan::List{
+                std::string(text(*key)), &ops,
+                std::max<std::size_t>(1, std::size_t(m_body.size()) / array->size())};
+            return;
+        }
+        key = tapeNext(value);
+    }
+}
+
+void *JsonTape::takeList(const TapeToken *array, const TapeListOps &ops) const
+{
+    const TapeToken *const root = this->root();
+    if (!root || !m_readList || m_readTaken || &ops != m_readOps || array != root + m_readAt)
+        return nullptr;
+    m_readTaken = true;
+    return m_readList;
 }
 
 const TapeToken *JsonTape::root() const noexcept

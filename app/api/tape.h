@@ -6,17 +6,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 #include <boost/json/object.hpp>
 #include <boost/json/storage_ptr.hpp>
 #include <boost/json/value.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace velto::api {
@@ -57,7 +61,8 @@ public:
     [[nodiscard]] std::uint32_t span() const noexcept { return std::uint32_t(m_word >> 32); }
     // Of a text that is not wide: where it starts in the body.
     [[nodiscard]] std::uint32_t offset() const noexcept { return std::uint32_t(m_word >> 32); }
-    // Whether the raw word after this token holds its value.
+    // Whether the raw word after this token holds its value. Of an array: its elements were read
+    // as they were parsed and are not on the tape (the array spans itself alone).
     [[nodiscard]] bool wide() const noexcept { return (m_word & kWide) != 0; }
     [[nodiscard]] bool boolean() const noexcept { return (m_word >> 32) != 0; }
     [[nodiscard]] std::int64_t int64() const noexcept
@@ -94,6 +99,12 @@ public:
         return TapeToken((std::uint64_t(size) << kSizeShift) | kWide | std::uint64_t(kind));
     }
     static TapeToken raw(std::uint64_t word) noexcept { return TapeToken(word); }
+    // An array whose elements were read while it was parsed.
+    static TapeToken makeReadArray(std::uint32_t size) noexcept
+    {
+        return TapeToken((std::uint64_t(1) << 32) | (std::uint64_t(size) << kSizeShift) | kWide
+                         | std::uint64_t(TapeKind::Array));
+    }
 
     TapeToken() = default;
 
@@ -162,6 +173,75 @@ extern constinit thread_local const char *t_tapeBody;
     return token.text(detail::t_tapeBody);
 }
 
+// How the elements of a list of one type are read one by one, as the parser finishes each: the
+// list is made by make (room for about reserve elements), read into by append (which throws as
+// the element's reader does) and dropped by drop.
+struct TapeListOps
+{
+    void *(*make)(std::size_t reserve, std::size_t bodySize);
+    void (*append)(void *list, TapeArg element);
+    void (*drop)(void *list) noexcept;
+};
+
+// TapeListOps of a QList<T> whose elements Read::read(TapeArg) makes.
+template<class T, class Read> struct TapeListOpsOf
+{
+    static void *make(std::size_t reserve, std::size_t bodySize)
+    {
+        auto *list = new QList<T>();
+        // A hint from an earlier answer: never more room than twice the body's bytes.
+        list->reserve(qsizetype(std::min(reserve, 2 * bodySize / sizeof(T) + 1)));
+        return list;
+    }
+    static void append(void *list, TapeArg element)
+    {
+        // Made in place at the list's end, not made elsewhere and moved there.
+        struct Made
+        {
+            TapeArg element;
+            operator T() const { return Read::read(element); }
+        };
+        static_cast<QList<T> *>(list)->emplaceBack(Made{element});
+    }
+    static void drop(void *list) noexcept { delete static_cast<QList<T> *>(list); }
+    static constexpr TapeListOps kOps{&make, &append, &drop};
+};
+
+// What the answers of one type have shown: the member of the answer's object whose list of
+// records is read element by element while the body is parsed, each element's tokens read just
+// after they are written and their room on the tape used again for the next, rather than the
+// whole tape written first and walked after. Learned from the first answer that has a non-empty
+// list there; shared by the threads that decode answers of the type.
+class TapeListPlan
+{
+public:
+    struct List
+    {
+        std::string key;
+        const TapeListOps *ops = nullptr;
+        std::size_t bytesPerElement = 1;
+    };
+
+    // nullptr until learned; then the same for good.
+    [[nodiscard]] const List *list() const noexcept
+    {
+        return m_known.load(std::memory_order_acquire) ? &m_list : nullptr;
+    }
+    void learn(List list)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_known.load(std::memory_order_relaxed))
+            return;
+        m_list = std::move(list);
+        m_known.store(true, std::memory_order_release);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<bool> m_known{false};
+    List m_list;
+};
+
 class JsonTape
 {
 public:
@@ -170,6 +250,11 @@ public:
     // tape. A body that is not JSON, or too large for the tape's sizes, leaves the tape without a
     // root. The tape is its thread's current one while it lives (TapeArg::tape()); tapes nest.
     JsonTape(QByteArray body, boost::json::storage_ptr storage);
+    // The same, the list plan names (if learned) read while it is parsed; a list offered while
+    // the tape is read teaches plan when the tape goes. A list element that fails to read, or
+    // that is not an object or array, leaves the tape without a root, as a body that is not
+    // JSON does.
+    JsonTape(QByteArray body, boost::json::storage_ptr storage, TapeListPlan *plan);
     ~JsonTape();
     JsonTape(const JsonTape &) = delete;
     JsonTape &operator=(const JsonTape &) = delete;
@@ -195,8 +280,16 @@ public:
     // The same for an object token.
     [[nodiscard]] boost::json::object keepObject(const TapeToken *token) const;
 
+    // A reader of a list of records offers it as the one to read while parsing: taken when the
+    // array is a member of the answer's object and the tape's plan is not yet learned.
+    void offerList(const TapeToken *array, const TapeListOps &ops) const;
+    // The list read while parsing at the array token, made by ops, for the caller to move out of
+    // (the tape drops it); nullptr when it was read by other ops or already taken.
+    [[nodiscard]] void *takeList(const TapeToken *array, const TapeListOps &ops) const;
+
 private:
     [[nodiscard]] const boost::json::storage_ptr &keptStorage() const;
+    void parse(const TapeListPlan::List *read);
 
     struct Tokens;
     QByteArray m_body;
@@ -207,6 +300,13 @@ private:
     mutable std::atomic<bool> *m_keptReading = nullptr;
     const JsonTape *m_outer = nullptr;
     const char *m_outerBody = nullptr;
+    TapeListPlan *m_plan = nullptr;
+    mutable std::optional<TapeListPlan::List> m_offered;
+    // The list read while parsing, until a reader takes it.
+    const TapeListOps *m_readOps = nullptr;
+    void *m_readList = nullptr;
+    std::size_t m_readAt = 0;
+    mutable bool m_readTaken = false;
 };
 
 inline const JsonTape &TapeArg::tape() const noexcept

@@ -77,8 +77,11 @@ template<class T> struct AnswerDecoder
 {
     static T decode(const ApiResponse &response, std::string_view operation)
     {
-        if (std::optional<T> read = decodeTape(
-                response, [operation](TapeArg value) { return readFromTape<T>(value, operation); }))
+        // Learned from the answers of this type: the list of records read while parsing.
+        static TapeListPlan plan;
+        if (std::optional<T> read = decodeTape(response, &plan, [operation](TapeArg value) {
+                return readFromTape<T>(value, operation);
+            }))
             return std::move(*read);
         // Every codec copies the JSON it keeps into the default resource, so the answer's tree
         // can live in an arena that is dropped whole.

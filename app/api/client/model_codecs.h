@@ -234,6 +234,16 @@ private:
 };
 } // namespace detail
 
+namespace detail {
+// A record of a list read while its answer is parsed.
+template<class T> struct TapeRecordRead
+{
+    // Made in place in the list's room, with the next record's room asked for meanwhile.
+    static T read(TapeArg element) { return FieldCodec<T>::readTapeElement(element, true); }
+};
+template<class T> using TapeRecordOps = TapeListOpsOf<T, TapeRecordRead<T>>;
+} // namespace detail
+
 template<class T> struct FieldCodec<QList<T>>
 {
     static QList<T> read(JsonArg value, std::string_view path)
@@ -252,8 +262,22 @@ template<class T> struct FieldCodec<QList<T>>
         const TapeToken *array = value.get();
         if (array->kind() != TapeKind::Array)
             throw TapeMiss();
+        constexpr bool kRecords = requires
+        {
+            FieldCodec<T>::readTapeElement(value, true);
+        };
+        if (array->wide()) {
+            // Its records were read as the body was parsed.
+            if constexpr (kRecords) {
+                if (void *list = value.tape().takeList(array, detail::TapeRecordOps<T>::kOps))
+                    return std::move(*static_cast<QList<T> *>(list));
+            }
+            throw TapeMiss();
+        }
         if (array->size() == 0)
             return {};
+        if constexpr (kRecords)
+            value.tape().offerList(array, detail::TapeRecordOps<T>::kOps);
         // A failure reads the answer again from its tree, which names the place.
         static const std::string kItemPath = "[]";
         return QList<T>(

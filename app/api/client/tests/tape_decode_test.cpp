@@ -720,5 +720,141 @@ TEST(TapeDecode, TextsOfTheirOwnReadAsEveryOtherText)
     EXPECT_EQ(owned.front().id, QStringLiteral("own-0-changed"));
 }
 
+// The decode from the tokens with a plan learned from an earlier answer: none when it misses.
+template<class T> std::optional<T> plannedDecode(const ApiResponse &response, TapeListPlan &plan)
+{
+    return decodeTape(response, &plan,
+                      [](TapeArg value) { return readFromTape<T>(value, "get_order"); });
+}
+
+TEST(TapeDecode, ListsReadWhileParsedReadAsTheTreeReads)
+{
+    // Once an answer has shown its list of records, the next answers read that list element by
+    // element as the parser finishes each; the records, and every failure, stay the tree's.
+    TapeListPlan plan;
+    ASSERT_TRUE(plannedDecode<TapeOrder>(tapeAnswer(kFullOrder), plan));
+    ASSERT_NE(plan.list(), nullptr);
+    EXPECT_EQ(plan.list()->key, "lines");
+    // Learned by the decoder as well, for the failures below.
+    (void)AnswerDecoder<TapeOrder>::decode(tapeAnswer(kFullOrder), "get_order");
+
+    const std::string ok = R"("names":{},"rate":0,"role":"owner")";
+    std::string many = R"({"id":"o",)" + ok + R"(,"lines":[)";
+    for (int n = 0; n < 300; ++n)
+        many += std::string(n ? "," : "") + R"({"id":"l)" + std::to_string(n) + R"(","quantity":)"
+                + std::to_string(n) + "}";
+    many += "]}";
+    struct Case
+    {
+        std::string body;
+        bool readWhileParsed; // else the tokens miss and the tree reads it
+    };
+    const std::vector<Case> cases = {
+        {std::string(kFullOrder), true},
+        {many, true},
+        // The list first, last, empty; null and absent members inside its records.
+        {R"({"lines":[{"id":"a","quantity":1,"at":null},{"quantity":2,"id":"b"}],"id":"o",)" + ok
+             + "}",
+         true},
+        {R"({"id":"o","lines":[],)" + ok + "}", true},
+        {R"({"id":"o",)" + ok + R"(,"lines":[ { "id" : "a" , "quantity" : 1 } ] })", true},
+        // Texts and keys the parser puts together, one longer than its buffer, and the list's
+        // own key written with an escape.
+        {R"({"id":"o",)" + ok + R"(,"\u006cines":[{"\u0069d":")" + std::string(9000, 'x')
+             + R"(\n\u00e9","quantity":1},{"id":"\"q\"","quantity":2}]})",
+         true},
+        // The same key deeper down is another list: read from the tape as before.
+        {R"({"id":"o",)" + ok
+             + R"(,"first":{"id":"f","quantity":1},"snapshot":{"lines":[1]},)"
+               R"("lines":[{"id":"a","quantity":1}]})",
+         true},
+        // A repeated list: the tree keeps the last.
+        {R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a","quantity":1}],"lines":[]})", false},
+        {R"({"id":"o",)" + ok + R"(,"lines":[],"lines":[{"id":"b","quantity":2}]})", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 120));
+        const ApiResponse response = tapeAnswer(c.body);
+        const std::optional<TapeOrder> planned = plannedDecode<TapeOrder>(response, plan);
+        const std::string tree = jsonString(treeDecode<TapeOrder>(response).toJson());
+        ASSERT_EQ(planned.has_value(), c.readWhileParsed);
+        if (planned) {
+            EXPECT_EQ(jsonString(planned->toJson()), tree);
+        }
+        EXPECT_EQ(jsonString(AnswerDecoder<TapeOrder>::decode(response, "get_order").toJson()),
+                  tree);
+    }
+
+    const std::vector<std::string> failures = {
+        R"({"id":"o",)" + ok + R"(,"lines":[1]})", // elements that are not records
+        R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a","quantity":1},2]})",
+        R"({"id":"o",)" + ok + R"(,"lines":[2,{"id":"a","quantity":1}]})",
+        R"({"id":"o",)" + ok + R"(,"lines":[[],{"id":"a","quantity":1}]})",
+        R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a","quantity":1},null]})",
+        R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a","quantity":1.5}]})", // a record that fails
+        R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a"},{"id":"b","quantity":1}]})",
+        R"({"id":"o",)" + ok + R"(,"lines":null})",
+        R"({"id":"o",)" + ok + R"(,"lines":{}})",
+        R"({"id":"o",)" + ok + R"(,"lines":"x"})",
+        R"({"lines":[{"id":"a","quantity":1}],"id":5,)" + ok + "}", // fails after the list
+        // Cut inside the list, not UTF-8 in a record, deeper than the limit in a record.
+        R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a","quantity":1},{"id":)",
+        R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a","quantity":1})",
+        "{\"id\":\"o\"," + ok + ",\"lines\":[{\"id\":\"\xff\",\"quantity\":1}]}",
+        R"({"id":"o",)" + ok + R"(,"lines":[{"id":"a","quantity":1,"x":)" + std::string(600, '[')
+            + std::string(600, ']') + "}]}",
+    };
+    for (const std::string &body : failures) {
+        SCOPED_TRACE(body.substr(0, 120));
+        const ApiResponse response = tapeAnswer(body);
+        EXPECT_FALSE(plannedDecode<TapeOrder>(response, plan).has_value());
+        const std::string tree
+            = failureText<TapeOrder>([&] { return treeDecode<TapeOrder>(response); });
+        ASSERT_FALSE(tree.empty());
+        EXPECT_EQ(failureText<TapeOrder>(
+                      [&] { return AnswerDecoder<TapeOrder>::decode(response, "get_order"); }),
+                  tree);
+    }
+}
+
+TEST(TapeDecode, ExportedOrdersReadWhileParsedAsFromTheirTree)
+{
+    // The export's orders, read one by one as the parser finishes each, after other keys and
+    // before them, with an order that has a key the parser puts together.
+    TapeListPlan plan;
+    boost::json::object odd = exportOrderJson("o3");
+    odd["notes"] = "\"رجاء\"\n";
+    const boost::json::object rest{
+        {"generated_at", "2026-03-31T22:00:00.000Z"},
+        {"ingredient_costs", {{"i9", 310}}},
+        {"summary",
+         {{"completed", 3}, {"discounts", 0}, {"revenue", 36000}, {"tips", 0}, {"voided", 0}}},
+        {"total", 3}};
+    boost::json::object first = rest;
+    first["data"] = boost::json::array{exportOrderJson("o1"), exportOrderJson("o2"), odd};
+    boost::json::object last = rest;
+    last.erase("total");
+    last["data"] = boost::json::array{odd, exportOrderJson("o4")};
+    last["total"] = 2;
+    std::string escaped = boost::json::serialize(first);
+    const std::size_t at = escaped.find("\"branch_id\"");
+    ASSERT_NE(at, std::string::npos);
+    escaped.replace(at + 1, 1, "\\u0062");
+    const std::vector<std::string> bodies
+        = {boost::json::serialize(first), boost::json::serialize(last), escaped};
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string &body : bodies) {
+            SCOPED_TRACE(body.substr(0, 80));
+            const ApiResponse response = tapeAnswer(body);
+            const std::optional<ExportResponse> planned
+                = plannedDecode<ExportResponse>(response, plan);
+            ASSERT_TRUE(planned.has_value());
+            EXPECT_EQ(planned->toJson(), treeDecode<ExportResponse>(response).toJson());
+        }
+        ASSERT_NE(plan.list(), nullptr);
+        EXPECT_EQ(plan.list()->key, "data");
+    }
+}
+
 } // namespace
 } // namespace velto::api
