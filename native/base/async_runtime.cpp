@@ -55,6 +55,19 @@ void relax() noexcept
 #endif
 }
 
+// One look for work while lingering; false once the linger has run out with nothing found.
+bool look_once(boost::asio::io_context &context, std::chrono::steady_clock::time_point &until,
+               std::chrono::microseconds linger)
+{
+    if (context.poll_one() > 0)
+        until = std::chrono::steady_clock::now() + linger;
+    else if (std::chrono::steady_clock::now() >= until)
+        return false;
+    else
+        relax();
+    return true;
+}
+
 } // namespace
 
 // A parked worker is woken through the kernel, and where idle processors halt (as a virtual
@@ -82,12 +95,8 @@ void Runtime::work(std::chrono::microseconds linger)
         auto until = std::chrono::steady_clock::now() + linger;
         while (!context_.stopped()) {
             runner_looking_since_.store(steady_ns(), std::memory_order_release);
-            if (context_.poll_one() > 0)
-                until = std::chrono::steady_clock::now() + linger;
-            else if (std::chrono::steady_clock::now() >= until)
+            if (!look_once(context_, until, linger))
                 break;
-            else
-                relax();
         }
     }
     runner_looking_since_.store(0, std::memory_order_release);
@@ -113,12 +122,8 @@ void Runtime::help(std::chrono::microseconds linger)
             const std::int64_t since = runner_looking_since_.load(std::memory_order_acquire);
             if (since != 0 && since != seen)
                 break;
-            if (context_.poll_one() > 0)
-                until = std::chrono::steady_clock::now() + linger;
-            else if (std::chrono::steady_clock::now() >= until)
+            if (!look_once(context_, until, linger))
                 break;
-            else
-                relax();
         }
     }
 }
