@@ -453,11 +453,12 @@ base::Task<CoreResult<RawAnswer>> NetClient::send_built(ServiceClientHandle clie
     if (!client)
         co_return tl::unexpected(CoreError::transient("http client: not built"));
     add_defaults(request, *client);
+    const RequestKind kind = request_kind_of(request.method);
     auto transport = client->transport;
     auto sending = transport->send(std::move(request), base::CancelToken());
     auto answer = co_await std::move(sending);
     if (!answer)
-        co_return tl::unexpected(net_error_from_transport(answer.error()));
+        co_return tl::unexpected(net_error_from_transport(answer.error(), kind));
     clock_.note(answer->headers, net_answer_is_the_services(*answer));
     co_return net_raw_answer_of(std::move(*answer));
 }
