@@ -107,7 +107,7 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
     int status = 200;
     auto core = std::make_shared<velto::state::testing::FakeTransport>([&](const ApiRequest &) {
         if (status != 200)
-            throw ApiException(status, std::nullopt, "refused");
+            throw ApiException(status, QStringLiteral("TOKEN_EXPIRED"), "refused");
         return velto::state::testing::jsonAnswer(
             R"([{"business_date":"2024-05-01"},{"business_date":"2024-05-02"}])");
     });
@@ -145,6 +145,8 @@ TEST(TransportChainTest, ChainSignsOutOnUnauthorizedAndForgetsRecentOnAnnounceme
         velto::state::testing::settleOnce();
     EXPECT_EQ(gateway->signOuts, 1);
     EXPECT_EQ(container.read(currentSessionProvider), std::nullopt);
+    // The sign-in page says the session ended (shell's sign-in test).
+    EXPECT_EQ(container.notifier(sessionProvider).lastSignOutReason(), SignOutReason::Unauthorized);
     // Signed out: a page still on screen sends nothing; the next sign-in reads again.
     status = 200;
     const int sent = core->count("GET", "/orders");
