@@ -97,6 +97,8 @@ QString signOutReasonKey(const state::SessionNotifier &session)
     case state::SignOutReason::Expired:
     case state::SignOutReason::Unauthorized:
         return QStringLiteral("shell.sessionEnded");
+    case state::SignOutReason::OrganisationChanged:
+        return QStringLiteral("shell.orgChanged");
     case state::SignOutReason::Requested:
         break;
     }
@@ -288,8 +290,8 @@ void DashSignInPage::buildForm()
     m_subtitle
         = new WrappedLabel(d::DashType::body(), d::VeltoColors::of(this).textMuted, m_column);
     column->addWidget(m_subtitle);
-    // Why the session ended when the user did not end it: a write under it lost, or the service
-    // no longer taking it.
+    // Why the session ended when the user did not end it: a write under it lost, the service no
+    // longer taking it, or the account now under another organisation.
     if (const QString reasonKey = signOutReasonKey(container.notifier(state::sessionProvider));
         !reasonKey.isEmpty()) {
         const bool lost = container.notifier(state::sessionProvider).writeLost();

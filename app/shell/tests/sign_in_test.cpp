@@ -69,8 +69,9 @@ TEST(SignInPage, AShownPasswordKeepsItsTextAndTheKeyboard)
 }
 
 // The session ended without the user asking (a write refused for it, a 401 such as
-// TOKEN_EXPIRED on a page's read): the sign-in page that follows says why, in both languages and
-// following a switch of them; a sign-out the user asked for says nothing.
+// TOKEN_EXPIRED on a page's read, an answer naming another organisation): the sign-in page that
+// follows says why, in both languages and following a switch of them; a sign-out the user asked
+// for says nothing.
 TEST(SignInPage, AfterTheSessionEndedOnItsOwnItSaysWhy)
 {
     design::DashMotion::setReduced(true);
@@ -85,6 +86,8 @@ TEST(SignInPage, AfterTheSessionEndedOnItsOwnItSaysWhy)
         {"a write refused", state::SignOutReason::Unauthorized, true, "shell.writeNotRecorded"},
         {"a read refused", state::SignOutReason::Unauthorized, false, "shell.sessionEnded"},
         {"restored expired", state::SignOutReason::Expired, false, "shell.sessionEnded"},
+        {"another organisation", state::SignOutReason::OrganisationChanged, false,
+         "shell.orgChanged"},
     };
     for (const auto &row : rows) {
         for (const char *language : {"en", "ar"}) {
@@ -98,6 +101,8 @@ TEST(SignInPage, AfterTheSessionEndedOnItsOwnItSaysWhy)
                 session.noteWriteLost();
             if (row.reason == state::SignOutReason::Unauthorized)
                 state::testing::runTask(session.handleUnauthorized());
+            else if (row.reason == state::SignOutReason::OrganisationChanged)
+                state::testing::runTask(session.handleOrganisationChanged());
             else if (row.reason)
                 state::testing::runTask(session.signOut(*row.reason));
             QWidget window;
