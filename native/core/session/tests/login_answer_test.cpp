@@ -3,50 +3,18 @@
 // mistyped, a repeated key, and the records' own edge cases.
 #include "core/session/login_answer.h"
 
+#include "core/testing/record_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace velto::core;
+using namespace velto::core::testing;
 
 namespace {
 
 constexpr const char *kUuid = "7d3a1c2e-0000-4000-8000-00000000000a";
-
-struct Refusal
-{
-    std::string text;
-    std::string expected; // a part of the refusal's message
-};
-
-template<class Read> void expect_refusals(Read read, const std::vector<Refusal> &rows)
-{
-    for (const auto &row : rows) {
-        auto result = read(row.text);
-        ASSERT_FALSE(result) << row.text;
-        EXPECT_NE(result.error().message().find(row.expected), std::string::npos)
-            << row.text << " gave " << result.error().message();
-    }
-}
-
-using Members = std::vector<std::pair<std::string, std::string>>;
-
-// The object of `members` with `member` taken out, or given `value` when one is given (added at
-// the end when it is not one of them).
-std::string object_text(const Members &members, const std::string &member, const std::string &value)
-{
-    std::string out = "{";
-    bool found = false;
-    for (const auto &[key, sound] : members) {
-        found = found || key == member;
-        if (key == member && value.empty())
-            continue;
-        out += (out.size() > 1 ? "," : "") + ("\"" + key + "\":") + (key == member ? value : sound);
-    }
-    if (!found && !member.empty())
-        out += (out.size() > 1 ? "," : "") + ("\"" + member + "\":") + value;
-    return out + "}";
-}
 
 // A sound brief with `member` taken out, or with its value replaced when `value` is given.
 std::string brief(const std::string &member = "", const std::string &value = "")
