@@ -125,6 +125,36 @@ TEST(DealsPageTest, ListsByOrderAndOpensTheDialogOfTheAddress)
     EXPECT_FALSE(h.page->dialog());
 }
 
+// With no deals yet, an editor is offered the first one from the empty state; a reader is not.
+TEST(DealsPageTest, TheEmptyListOffersANewDealToAnEditorOnly)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QString> caps;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"editor", {QStringLiteral("menu.items.read"), QStringLiteral("menu.deals.edit")}, true},
+        {"reader", {QStringLiteral("menu.items.read")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DealsHarness h(QStringLiteral("/menu/deals"), c.caps);
+        h.answer(QStringLiteral("GET /deals"), "[]");
+        h.open();
+        auto *first
+            = h.page->table()->findChild<kit::DashButton *>(QStringLiteral("deals-empty-new"));
+        EXPECT_EQ(first != nullptr, c.offered);
+        if (!first)
+            continue;
+        first->activate();
+        settle();
+        EXPECT_EQ(h.navigator->current.queryValue(QStringLiteral("edit")), QStringLiteral("new"));
+        EXPECT_TRUE(h.page->dialog());
+    }
+}
+
 TEST(DealsPageTest, ARefreshedDealKeepsTypingAndRefillsAnUntouchedForm)
 {
     DealsHarness h(QStringLiteral("/menu/deals?edit=d1"));
