@@ -369,8 +369,7 @@ void DealDialog::refresh()
                                         : QStringList{dealKeys::qty.name(), dealKeys::get.name(),
                                                       dealKeys::percent.name()}) {
         if (!draft().text(key).trimmed().isEmpty() && draft().checkMessage(key)) {
-            m_rule->setText(t(QStringLiteral("deals.rule.refused")));
-            m_rule->setAccessibleDescription(m_rule->text());
+            sayRule(t(QStringLiteral("deals.rule.refused")));
             return;
         }
     }
@@ -379,11 +378,17 @@ void DealDialog::refresh()
     const std::optional<state::Piastres> priceValue
         = price.isInvalid() ? std::nullopt
                             : std::optional(price.piastres.value_or(state::Piastres()));
-    m_rule->setText(dealRuleText(t, format, numberOr(draft().value(dealKeys::percent), 100),
-                                 numberOr(draft().value(dealKeys::get), 1),
-                                 draft().value(dealKeys::kind), priceValue,
-                                 numberOr(draft().value(dealKeys::qty), 0)));
-    m_rule->setAccessibleDescription(m_rule->text());
+    sayRule(dealRuleText(t, format, numberOr(draft().value(dealKeys::percent), 100),
+                         numberOr(draft().value(dealKeys::get), 1), draft().value(dealKeys::kind),
+                         priceValue, numberOr(draft().value(dealKeys::qty), 0)));
+}
+
+// The rule's box is a live region: its words are told as they change.
+void DealDialog::sayRule(const QString &text)
+{
+    m_rule->setText(text);
+    m_rule->setAccessibleDescription(text);
+    m_ruleSaid.said(m_rule, text);
 }
 
 void DealDialog::follow()

@@ -677,6 +677,7 @@ QWidget *ScheduleView::buildWeekBar(const api::RosterView *roster, const RosterI
                                                       m_container.read(state::formatProvider),
                                                       design::VeltoTheme::of(this).colors());
     m_publish = made.publish;
+    m_weekHint.said(made.hint, made.hintText);
     return made.bar;
 }
 
