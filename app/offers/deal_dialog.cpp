@@ -27,6 +27,7 @@
 #include "state/scope/state.h"
 
 #include "design/theme.h"
+#include "design/tokens/spacing.h"
 #include "design/tokens/typography.h"
 #include "pages/declared_dialogs.h"
 
@@ -204,7 +205,10 @@ void DealDialog::build()
     m_rule = new QLabel;
     m_rule->setObjectName(QStringLiteral("deal-rule"));
     m_rule->setWordWrap(true);
-    column->addWidget(m_rule);
+    // The rule in words stands in a rounded box of its own under the figures it reads.
+    auto *ruleBox = new kit::DashCard(m_rule, nullptr, design::VeltoSpace::md);
+    ruleBox->setObjectName(QStringLiteral("deal-rule-box"));
+    column->addWidget(ruleBox);
 
     column->addWidget(sectionTitle(t(QStringLiteral("deals.fields.pool"))));
     m_pool = new pages::FormLines(*view, dealKeys::pool, t, dealPoolLines(t, m_options));

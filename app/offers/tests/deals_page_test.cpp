@@ -558,13 +558,13 @@ TEST(DealsPageTest, TheWindowsAreLinesSentAsShown)
     const state::Translator t = h.container->read(state::tProvider);
     auto *lines = dialog->findChild<pages::FormLines *>(QStringLiteral("deal-windows"));
     ASSERT_TRUE(lines);
-    EXPECT_TRUE(lines->emptyLabel()->isVisibleTo(dialog));
+    EXPECT_TRUE(lines->emptyNote()->isVisibleTo(dialog));
     for (int added = 0; added < 2; ++added) {
         lines->addButton()->activate();
         settle();
     }
     ASSERT_EQ(lines->rowCount(), 2);
-    EXPECT_FALSE(lines->emptyLabel()->isVisibleTo(dialog));
+    EXPECT_FALSE(lines->emptyNote()->isVisibleTo(dialog));
     const auto chip = [&](int line, int day) {
         return dialog->findChild<kit::DashChoiceChip *>(
             QStringLiteral("deal-windows-%1-weekdays-day-%2").arg(line).arg(day));
