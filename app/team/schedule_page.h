@@ -132,6 +132,8 @@ private:
     kit::DashButton *m_publish = nullptr;
     // The week bar's hint, told when a rebuild changes its words.
     kit::DashLiveRegion m_weekHint;
+    // The banner of a branch with no work shifts, told when a rebuild brings it.
+    kit::DashLiveRegion m_noBlocksSaid;
     kit::DashButton *m_coverageToggle = nullptr;
     std::shared_ptr<QHash<QString, QString>> m_dateLabels;
     QString m_dateLabelsOf;
