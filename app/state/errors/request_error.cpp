@@ -3,6 +3,7 @@
 #include "state/exports/gather.h"
 
 #include "api/exception.h"
+#include "api/held_write.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -84,6 +85,11 @@ std::optional<QString> clientFailureText(const api::ApiException &failure, const
                                             : failure.message();
         logOnce("an answer was too large to read", why, why.toUtf8());
         return t(QStringLiteral("errors.answerTooLarge"));
+    }
+    if (api::heldWriteOf(failure) && failure.retryAt()) {
+        TranslateOptions options;
+        options.args["time"] = localClockText(*failure.retryAt(), t).toStdString();
+        return t(QStringLiteral("errors.busyWrite"), options);
     }
     if (failure.status() == 429 && failure.retryAt()) {
         TranslateOptions options;

@@ -20,7 +20,7 @@ namespace velto::state {
 
 // The app's own words for a failure the service did not word: an answer that does not read or
 // is too large to (its detail goes to the log), a service that asked to wait (with the time the
-// app asks again). None for any other failure.
+// app asks a read again, or from which it takes a held write). None for any other failure.
 [[nodiscard]] std::optional<QString> clientFailureText(const api::ApiException &failure,
                                                        const Translator &t);
 

@@ -3,6 +3,7 @@
 #include "state/exports/gather.h"
 
 #include "api/exception.h"
+#include "api/held_write.h"
 
 #include <QDateTime>
 
@@ -34,6 +35,7 @@ state::Translator texts()
         {"errors.unreadable", "Cannot read this"},
         {"errors.answerTooLarge", "Too large for this version"},
         {"errors.busy", "Busy; asking again at {{time}}"},
+        {"errors.busyWrite", "Busy; it takes this from {{time}}"},
         {"errors.codes.outcome_unknown", "It may have been recorded"},
         {"errors.codes.certificate_expired", "The certificate of {{host}} expired"},
     };
@@ -121,6 +123,16 @@ TEST(RequestErrorText, ABusyServiceSaysWhenTheAppAsksAgain)
     // Without a named time, the plain words.
     EXPECT_EQ(state::requestErrorText(failed(429, std::nullopt, "busy"), texts()),
               QStringLiteral("Slow down"));
+    // A held write is the user's to send again: the words say from when the service takes it,
+    // whatever status asked to wait.
+    for (const int status : {429, 503}) {
+        const auto held = std::make_exception_ptr(
+            api::HeldWriteException(api::ApiException(status, std::nullopt, "busy")
+                                        .withRetry(std::chrono::seconds(30), when)));
+        EXPECT_EQ(state::requestErrorText(held, texts()),
+                  QStringLiteral("Busy; it takes this from 02:05:30 PM"))
+            << status;
+    }
 }
 
 TEST(RequestErrorText, AnExportPastTheRowLimitSaysHowLarge)
