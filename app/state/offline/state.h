@@ -59,8 +59,8 @@ extern const platform::NotifierProvider<OfflineNotifier> offlineProvider;
 // The offline epoch alone, for the queries that refetch when it rises.
 extern const platform::Provider<int> offlineEpochProvider;
 
-// No answer arrived (status 0), or a 403 without the service's error body (a captive portal or
-// a blocking proxy).
+// No answer arrived (status 0; a refused certificate and an answer too large to read are no
+// sign of it), or a 403 without the service's error body (a captive portal or a blocking proxy).
 [[nodiscard]] bool isOfflineError(const std::exception_ptr &failure);
 
 } // namespace velto::state
