@@ -14,6 +14,15 @@ namespace velto::state {
 
 using SaveTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
+// What a card says of a read whose value is older than its last read: when that answer came, and
+// whether it was a saved answer (from the offline store) or one held since an earlier read.
+struct ReadMark
+{
+    SaveTime at;
+    bool held = false;
+    bool operator==(const ReadMark &) const = default;
+};
+
 struct OfflineState
 {
     std::optional<SaveTime> savedAt;
