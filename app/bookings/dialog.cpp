@@ -434,10 +434,8 @@ void BookingDialog::setDay(const QString &day)
 
 void BookingDialog::setParty(const QString &party)
 {
-    // As typed: the field keeps only what it takes.
-    const state::FormField *field = draft().spec().field(QStringLiteral("party"));
-    if (!field->accepts || field->accepts(party))
-        draft().setValue(bookingKeys::party, party);
+    // As typed: a party that does not read is refused by the field's check.
+    draft().setValue(bookingKeys::party, party);
 }
 
 void BookingDialog::pick(const api::ApiDateTime &startsAt)

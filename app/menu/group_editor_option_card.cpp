@@ -55,14 +55,6 @@ using group_form::syncText;
 // A line row stands on one line from this width.
 constexpr int kLineOneLine = 384;
 
-// A quantity's text after a change: the change when the quantity kind could still read it, none
-// when the change is refused.
-std::optional<QString> filtered(const QString &typed)
-{
-    const QString text = state::decimal(typed);
-    return state::typableQuantity(text) ? std::optional<QString>(text) : std::nullopt;
-}
-
 } // namespace
 
 // The option card.
@@ -98,18 +90,9 @@ OptionCard::OptionCard(GroupEditorDialog *dialog, QString key)
     m_price->input()->setMono(true);
     m_price->input()->setTextDirection(Qt::LeftToRight);
     m_price->setFixedWidth(120);
+    // Every key stays; a price that does not read is refused under the card.
     m_price->setOnChanged([this](const QString &typed) {
-        const std::optional<QString> kept
-            = typableGroupedPrice(typed) ? std::optional<QString>(typed) : std::nullopt;
-        QString previous;
-        editOption([&](OptionDraft &option) {
-            previous = option.price;
-            if (kept)
-                option.price = *kept;
-        });
-        // A refused change keeps the last valid text on screen.
-        if (!kept)
-            m_price->setValue(previous);
+        editOption([&](OptionDraft &option) { option.price = typed; });
     });
     first->addWidget(m_price, 0, Qt::AlignTop);
     m_active = new kit::DashSwitch;
@@ -406,20 +389,15 @@ void OptionCard::syncLines(const OptionDraft &option, const GroupErrors &errors)
         amount->setMono(true);
         amount->setTextDirection(Qt::LeftToRight);
         amount->setOnChanged([this, j, amount](const QString &typed) {
-            const std::optional<QString> kept = filtered(typed);
-            QString previous;
+            // Every key stays, Arabic digits shown as the Latin ones; a quantity that does not
+            // read is refused under the card (group_form.cpp's line check).
+            const QString kept = state::decimal(typed);
             editOption([&](OptionDraft &o) {
-                if (j >= o.lines.size())
-                    return;
-                previous = o.lines[j].quantity;
-                if (kept)
-                    o.lines[j].quantity = *kept;
+                if (j < o.lines.size())
+                    o.lines[j].quantity = kept;
             });
-            // Refused, the last valid text; Arabic digits, shown as the Latin ones kept.
-            if (!kept)
-                amount->setValue(previous);
-            else if (*kept != typed)
-                amount->setValue(*kept);
+            if (kept != typed)
+                amount->setValue(kept);
         });
         amount->setOnSubmitted([this](const QString &) { m_dialog->save(); });
         layout->addWidget(amount);

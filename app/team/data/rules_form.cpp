@@ -95,12 +95,14 @@ template<typename T> std::string_view recordMember(const state::FormKey<T> &key)
 // Whole minutes, days and counts take digits only.
 state::FormField wholeNumberField(const char *key, const char *label)
 {
-    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label)).typingDigits();
+    return state::numberField(QString::fromLatin1(key), QString::fromLatin1(label))
+        .readsAs(state::NumberKind::Whole, state::wholeRules());
 }
 
 state::FormField wholeNumberField(const state::FormKey<QString> &key, const char *label)
 {
-    return state::numberField(key, QString::fromLatin1(label)).typingDigits();
+    return state::numberField(key, QString::fromLatin1(label))
+        .readsAs(state::NumberKind::Whole, state::wholeRules());
 }
 
 std::optional<double> typedNumberOf(const state::FormDraft &draft, const char *key)
