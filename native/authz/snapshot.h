@@ -227,8 +227,8 @@ template<> struct Record<velto::authz::AuthzGrants>
     using G = velto::authz::AuthzGrants;
     static constexpr std::string_view name = "AuthzGrants";
     static constexpr auto fields = std::make_tuple(
-        required("capabilities", &G::capabilities), required("ask_manager", &G::ask_manager),
-        required("limits", &G::limits), required("owner", &G::owner));
+        required("capabilities", &G::capabilities), field("ask_manager", &G::ask_manager),
+        field("limits", &G::limits), field("owner", &G::owner));
 };
 
 } // namespace velto::base::json
