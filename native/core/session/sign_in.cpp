@@ -1,6 +1,6 @@
 #include "core/session/sign_in.h"
 
-#include "core/net/api_call.h"
+#include "core/session/authz_answers.h"
 #include "core/session/core.h"
 #include "core/session/lifecycle.h"
 #include "core/session/login_answer.h"
@@ -18,38 +18,7 @@ namespace velto::core {
 
 namespace json = boost::json;
 
-namespace {
-
-std::vector<std::string> text_list_of(const json::object &o, const char *key)
-{
-    std::vector<std::string> out;
-    if (const auto *v = o.if_contains(key); v && v->is_array())
-        for (const auto &e : v->get_array())
-            if (e.is_string())
-                out.emplace_back(e.get_string());
-    return out;
-}
-
-authz::Limits limits_of(const json::value &v)
-{
-    authz::Limits limits;
-    if (!v.is_object())
-        return limits;
-    const auto &o = v.get_object();
-    const std::pair<const char *, std::optional<int64_t> *> fields[]
-        = {{"max_amount", &limits.max_amount},
-           {"max_percent", &limits.max_percent},
-           {"max_value", &limits.max_value},
-           {"max_age_minutes", &limits.max_age_minutes}};
-    for (const auto &[key, slot] : fields)
-        if (const auto *m = o.if_contains(key); m && m->is_int64())
-            *slot = m->get_int64();
-    if (const auto *own = o.if_contains("own"); own && own->is_bool())
-        limits.own = own->get_bool();
-    return limits;
-}
-
-} // namespace
+namespace {} // namespace
 
 CoreResult<std::string> login_request_build(const std::string &email, const std::string &password,
                                             const std::optional<std::string> &org_id)
@@ -105,25 +74,6 @@ CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body
     return state;
 }
 
-std::optional<authz::AuthzGrants> authz_grants_of_me(const json::value &answer)
-{
-    if (!answer.is_object())
-        return std::nullopt;
-    const auto &o = answer.get_object();
-    const auto *caps = o.if_contains("capabilities");
-    if (!caps || !caps->is_array())
-        return std::nullopt;
-    authz::AuthzGrants grants;
-    grants.capabilities = text_list_of(o, "capabilities");
-    grants.ask_manager = text_list_of(o, "ask_manager");
-    if (const auto *limits = o.if_contains("limits"); limits && limits->is_object())
-        for (const auto &member : limits->get_object())
-            grants.limits[std::string(member.key())] = limits_of(member.value());
-    if (const auto *owner = o.if_contains("owner"); owner && owner->is_bool())
-        grants.owner = owner->get_bool();
-    return grants;
-}
-
 base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::string password,
                                                       std::optional<std::string> org_id)
 {
@@ -158,20 +108,14 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
     }
     set_token_refused(false);
     // From here on the sign-in succeeds: the permissions and the grants are best effort.
-    auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {},
-                               "models::AuthPermissionsResponse");
+    auto asking = get_my_permissions(net_, net_.api_config());
     auto permissions = co_await std::move(asking);
-    if (permissions && permissions->is_object()) {
-        if (const auto *items = permissions->get_object().if_contains("permissions");
-            items && items->is_array()) {
-            state->permissions = permission_entries_from_items(items->get_array());
-            state->snapshot.permissions_loaded = true;
-        }
+    if (permissions) {
+        state->permissions = permission_entries_of(permissions->permissions);
+        state->snapshot.permissions_loaded = true;
     }
-    auto fetching = api_get_json(net_, net_.api_config(), "/authz/me", {}, "models::MyAuthz");
-    auto me = co_await std::move(fetching);
-    if (me)
-        state->authz = authz_grants_of_me(*me);
+    auto fetching = net_fetch_authz_grants(net_, std::nullopt);
+    state->authz = co_await std::move(fetching);
     SessionSnapshot copy = state->snapshot;
     {
         std::lock_guard g(sign_out_lock_);
@@ -182,25 +126,6 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
     }
     start_scheduler();
     co_return copy;
-}
-
-void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
-{
-    boost::json::error_code ec;
-    auto v = stored_json_parse(
-        std::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
-    const json::array *items = nullptr;
-    if (!ec && v.is_array())
-        items = &v.get_array();
-    else if (!ec && v.is_object())
-        if (const auto *listed = v.get_object().if_contains("permissions");
-            listed && listed->is_array())
-            items = &listed->get_array();
-    if (!items)
-        return;
-    auto entries = permission_entries_from_items(*items);
-    state.permissions.insert(state.permissions.end(), entries.begin(), entries.end());
-    state.snapshot.permissions_loaded = true;
 }
 
 } // namespace velto::core

@@ -1,5 +1,5 @@
-// The dashboard's e-mail sign-in: the login body and its checks, the login answer read
-// strictly, and the grants of "GET /authz/me". Pure helpers; any thread.
+// The dashboard's e-mail sign-in: the login body and its checks and the login answer read
+// strictly. Pure helpers; any thread.
 #pragma once
 
 #include "core/error.h"
@@ -20,7 +20,5 @@ CoreResult<std::string> login_request_build(const std::string &email, const std:
 // The session a login answer describes (no branch, online, permissions not loaded); Internal
 // "decode: …" when the answer is not a login answer or carries more than white space after it.
 CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body);
-// The grants of a "GET /authz/me" answer; none when it is not one.
-std::optional<authz::AuthzGrants> authz_grants_of_me(const boost::json::value &answer);
 
 } // namespace velto::core

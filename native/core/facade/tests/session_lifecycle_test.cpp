@@ -54,7 +54,9 @@ protected:
         s.Get("/authz/me", [this](const httplib::Request &req, httplib::Response &res) {
             me_branch = req.has_param("branch_id") ? req.get_param_value("branch_id") : "<none>";
             res.set_content(
-                R"({"capabilities":["orders.read"],"ask_manager":[],"limits":{},"owner":false})",
+                R"({"capabilities":["orders.read"],"ask_manager":[],"limits":{},"owner":false,)"
+                R"("epoch":0,"platform":false,"role_kinds":[],"spec_version":1,)"
+                R"("user_id":"7d3a1c2e-0000-4000-8000-00000000000a"})",
                 "application/json");
         });
         s.Get("/branches", [this](const httplib::Request &req, httplib::Response &res) {

@@ -119,20 +119,14 @@ protected:
                 permissions_asked.set_value();
                 permissions_gate.wait();
             }
+            std::lock_guard g(mutex);
             res.status = permissions_status;
-            res.set_content(
-                R"({"permissions":[{"resource":"orders","action":"delete","granted":true}]})",
-                "application/json");
+            res.set_content(permissions_body, "application/json");
         });
         s.Get("/authz/me", [this](const httplib::Request &req, httplib::Response &res) {
-            {
-                std::lock_guard g(mutex);
-                grants_auth.push_back(req.get_header_value("Authorization"));
-            }
-            res.set_content(
-                R"({"capabilities":["orders.read"],"ask_manager":[],"limits":{"orders.read":{"max_amount":5}},)"
-                R"("owner":true,"extra":1})",
-                "application/json");
+            std::lock_guard g(mutex);
+            grants_auth.push_back(req.get_header_value("Authorization"));
+            res.set_content(authz_body, "application/json");
         });
         store = *ledger::open_store("");
         core = std::make_unique<Core>(store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
@@ -149,6 +143,12 @@ protected:
     velto::base::testing::Gate permissions_gate;
     std::vector<std::string> grants_auth;
     int permissions_status = 200;
+    std::string permissions_body
+        = R"({"permissions":[{"resource":"orders","action":"delete","granted":true}]})";
+    std::string authz_body
+        = R"({"capabilities":["orders.read"],"ask_manager":[],"limits":{"orders.read":{"max_amount":5}},)"
+          R"("owner":true,"extra":1,"epoch":3,"platform":false,"role_kinds":["area_lead"],)"
+          R"("spec_version":1,"user_id":"7d3a1c2e-0000-4000-8000-00000000000a"})";
     std::shared_ptr<Store> store;
     std::unique_ptr<Core> core;
 };
@@ -191,6 +191,56 @@ TEST_F(SignInService, AFailingPermissionsCallStillSignsIn)
     ASSERT_TRUE(snapshot);
     EXPECT_FALSE(snapshot->permissions_loaded);
     EXPECT_TRUE(core->session_state()->permissions.empty());
+}
+
+TEST_F(SignInService, PermissionsAndGrantsThatDoNotReadAreLeftOutButTheSignInStands)
+{
+    const struct
+    {
+        const char *permissions;
+        bool loaded;
+    } kPermissionRows[] = {
+        {R"({"permissions":[]})", true},
+        {R"([[]])", true},
+        {R"({"permissions":null})", false},
+        {R"({})", false},
+        {R"({"permissions":[],"permissions":[]})", false},
+        {R"({"permissions":[{"resource":"orders","action":"delete"}]})", false},
+        {R"([])", false},
+    };
+    for (const auto &row : kPermissionRows) {
+        SCOPED_TRACE(row.permissions);
+        {
+            std::lock_guard g(mutex);
+            permissions_body = row.permissions;
+        }
+        auto snapshot = run(core->sign_in("mona@velto.test", "pw", std::nullopt));
+        ASSERT_TRUE(snapshot) << snapshot.error().display();
+        EXPECT_EQ(snapshot->permissions_loaded, row.loaded);
+        EXPECT_TRUE(core->session_state()->permissions.empty());
+    }
+    // An authorisation without its user gives no grants; one with the user's limits null gives
+    // a limit without bounds.
+    {
+        std::lock_guard g(mutex);
+        authz_body = replaced(authz_body, R"(,"user_id":"7d3a1c2e-0000-4000-8000-00000000000a")");
+    }
+    ASSERT_TRUE(run(core->sign_in("mona@velto.test", "pw", std::nullopt)));
+    EXPECT_FALSE(core->session_state()->authz);
+    {
+        std::lock_guard g(mutex);
+        authz_body
+            = R"({"ask_manager":[],"capabilities":["a"],"epoch":1,"everywhere":null,)"
+              R"("limits":{"b":{"own":null,"max_amount":null},"a":{"own":true,"max_value":2}},)"
+              R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,)"
+              R"("user_id":"7d3a1c2e-0000-4000-8000-00000000000a"})";
+    }
+    ASSERT_TRUE(run(core->sign_in("mona@velto.test", "pw", std::nullopt)));
+    const auto grants = core->session_state()->authz;
+    ASSERT_TRUE(grants);
+    EXPECT_EQ(grants->limits.at("a"), (velto::authz::Limits{{}, {}, 2, {}, true}));
+    EXPECT_EQ(grants->limits.at("b"), velto::authz::Limits{});
+    EXPECT_EQ(grants->limits.begin()->first, "a");
 }
 
 TEST_F(SignInService, AnUnreadableAnswerLeavesTheOldSession)
