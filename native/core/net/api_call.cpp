@@ -45,7 +45,11 @@ CoreError core_error_from_call_error(ApiCallError error)
 {
     struct Convert
     {
-        CoreError operator()(CallTransport &e) const { return net_error_from_transport(e.error); }
+        // Every call of this frame is a GET: a lost answer is a read that failed.
+        CoreError operator()(CallTransport &e) const
+        {
+            return net_error_from_transport(e.error, RequestKind::read);
+        }
         CoreError operator()(CallJson &e) const
         {
             return CoreError::internal("decode: " + e.message);

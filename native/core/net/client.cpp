@@ -452,10 +452,11 @@ base::Task<CoreResult<RawAnswer>> NetClient::send_built(ServiceClientHandle clie
 {
     if (!client)
         co_return tl::unexpected(CoreError::transient("http client: not built"));
+    const RequestKind kind = request_kind_of(request.method);
     auto sending = send_built_keeping_failure(std::move(client), std::move(request));
     auto answer = co_await std::move(sending);
     if (!answer)
-        co_return tl::unexpected(net_error_from_transport(answer.error()));
+        co_return tl::unexpected(net_error_from_transport(answer.error(), kind));
     co_return std::move(*answer);
 }
 
