@@ -441,7 +441,9 @@ template<> struct Record<core::CashMovementRequest>
         field("created_at", &T::created_at, Skip::IfAbsent),
         field("device_id", &T::device_id, Skip::IfAbsent),
         field("expense_advance_to", &T::expense_advance_to, Skip::IfAbsent),
-        field("kind", &T::kind, Skip::IfAbsent), required("note", &T::note));
+        custom_field<PresenceVia<UnitVariant<core::CashMovementKind>>>("kind", &T::kind, false,
+                                                                       Skip::IfAbsent),
+        required("note", &T::note));
 };
 
 template<> struct Record<core::CreateRefundRequest>

@@ -294,6 +294,11 @@ TEST(RequestBodies, CashMovementsVoidsTicketsRoundsAndAwardsComeOutAsQueued)
          cash_sent(
              R"({"amount":1,"note":"n","created_at":"2026-03-10T10:05:01.5Z","kind":"pay_out"})"),
          R"({"amount":1,"created_at":"2026-03-10T10:05:01.500Z","kind":"pay_out","note":"n"})"},
+        {"a kind in its object form",
+         cash_sent(R"({"amount":1,"note":"n","kind":{"safe_drop":null}})"),
+         R"({"amount":1,"kind":"safe_drop","note":"n"})"},
+        {"a kind's object with a value",
+         cash_sent(R"({"amount":1,"note":"n","kind":{"safe_drop":1}})"), "invalid type"},
         {"another kind", cash_sent(R"({"amount":1,"note":"n","kind":"loan"})"),
          "unknown variant `loan`, expected one of `pay_in`, `pay_out`, `safe_drop`, `correction`"},
         {"no amount and no note", cash_sent("{}"), "missing field `amount`"},
