@@ -308,6 +308,12 @@ TEST(RequestBodies, CashMovementsVoidsTicketsRoundsAndAwardsComeOutAsQueued)
              R"({"method":"cash","status":"any text","label":"x"},[null,"card",null,"ok"]]})"),
          R"({"cash_note":null,"closing_cash_declared":-1,"reconciliation":[{"method":"cash",)"
          R"("status":"any text"},{"declared_amount":null,"method":"card","note":null,"status":"ok"}]})"},
+        {"a close at a time that says UTC",
+         close_sent(R"({"closing_cash_declared":0,"closed_at":"2026-03-10 10:05:01 UTC"})"),
+         R"({"closed_at":"2026-03-10T10:05:01Z","closing_cash_declared":0})"},
+        {"a close at a time without an offset",
+         close_sent(R"({"closing_cash_declared":0,"closed_at":"2026-03-10 10:05:01"})"),
+         "invalid value"},
         {"a line without its status",
          close_sent(R"({"closing_cash_declared":0,"reconciliation":[{"method":"cash"}]})"),
          "missing field `status`"},
