@@ -29,21 +29,41 @@ CoreResult<std::string> login_request_build(const std::string &email, const std:
     const std::string p(base::trim_white_space(password));
     if (p.empty())
         return tl::unexpected(CoreError::invalid("password", "is required"));
+    // The organisation is not trimmed: " <uuid>" and "  " are no UUIDs; only an empty one is none.
     std::optional<std::string> org;
-    if (org_id) {
-        const std::string trimmed(base::trim_white_space(*org_id));
-        if (!trimmed.empty()) {
-            const auto uuid = base::Uuid::parse(trimmed);
-            if (!uuid)
-                return tl::unexpected(CoreError::invalid("org_id", "not a valid uuid"));
-            org = uuid->hyphenated();
-        }
+    if (org_id && !org_id->empty()) {
+        const auto uuid = base::Uuid::parse(*org_id);
+        if (!uuid)
+            return tl::unexpected(CoreError::invalid("org_id", "not a valid uuid"));
+        org = uuid->hyphenated();
     }
     json::object body;
     body["email"] = e;
     if (org)
         body["org_id"] = *org;
     body["password"] = p;
+    return json::serialize(body);
+}
+
+CoreResult<std::string> login_request_build_pin(const std::optional<std::string> &name,
+                                                const std::optional<std::string> &pin,
+                                                const std::optional<std::string> &branch_id)
+{
+    const std::string n(name ? base::trim_white_space(*name) : std::string_view());
+    const std::string p(pin ? base::trim_white_space(*pin) : std::string_view());
+    if (p.empty())
+        return tl::unexpected(CoreError::invalid("pin", "is required"));
+    const std::string b(branch_id ? base::trim_white_space(*branch_id) : std::string_view());
+    if (b.empty())
+        return tl::unexpected(CoreError::invalid("branch_id", "is required"));
+    const auto branch = base::Uuid::parse(b);
+    if (!branch)
+        return tl::unexpected(CoreError::invalid("branch_id", "not a valid uuid"));
+    json::object body;
+    body["branch_id"] = branch->hyphenated();
+    if (!n.empty())
+        body["name"] = n;
+    body["pin"] = p;
     return json::serialize(body);
 }
 

@@ -74,6 +74,11 @@ TEST(SignInChecks, NothingIsSentForBlankOrMalformedInput)
         {"blank password", "a@b.c", " \t\xe3\x80\x80", std::nullopt, "password", "is required"},
         {"organisation not a UUID", "a@b.c", "pw", std::string("org-1"), "org_id",
          "not a valid uuid"},
+        // The organisation is taken as given, not trimmed.
+        {"organisation after a space", "a@b.c", "pw", " " + std::string(kOrg), "org_id",
+         "not a valid uuid"},
+        {"organisation of spaces", "a@b.c", "pw", std::string("  "), "org_id", "not a valid uuid"},
+        {"blank e-mail and password", "", " ", std::nullopt, "email", "is required"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -84,7 +89,7 @@ TEST(SignInChecks, NothingIsSentForBlankOrMalformedInput)
         EXPECT_EQ(result.error().message(), row.detail);
     }
     EXPECT_EQ(requests.load(), 0);
-    EXPECT_EQ(login_request_build(" a@b.c ", " pw ", std::string("  ")).value(),
+    EXPECT_EQ(login_request_build(" a@b.c ", " pw ", std::string("")).value(),
               R"({"email":"a@b.c","password":"pw"})");
     EXPECT_EQ(login_request_build("a@b.c", "pw", std::string(kOrg)).value(),
               std::string(R"({"email":"a@b.c","org_id":")") + kOrg + R"(","password":"pw"})");
@@ -152,6 +157,40 @@ protected:
     std::shared_ptr<Store> store;
     std::unique_ptr<Core> core;
 };
+
+TEST(SignInChecks, ThePinFormTrimsAndNamesTheFirstFieldThatFails)
+{
+    const std::string branch = "7D3A1C2E-0000-4000-8000-0000000000C1";
+    const struct
+    {
+        std::optional<std::string> name, pin, branch_id;
+        std::string body_or_field; // the body sent, or the field refused
+        const char *detail;        // empty when sent
+    } rows[] = {
+        {std::string(" Mona "), std::string(" 1234 "), " " + branch + "\t",
+         R"({"branch_id":"7d3a1c2e-0000-4000-8000-0000000000c1","name":"Mona","pin":"1234"})", ""},
+        {std::string("   "), std::string("1234"), branch,
+         R"({"branch_id":"7d3a1c2e-0000-4000-8000-0000000000c1","pin":"1234"})", ""},
+        {std::nullopt, std::string("1234"), branch,
+         R"({"branch_id":"7d3a1c2e-0000-4000-8000-0000000000c1","pin":"1234"})", ""},
+        {std::nullopt, std::string("  "), std::nullopt, "pin", "is required"},
+        {std::nullopt, std::string("1234"), std::nullopt, "branch_id", "is required"},
+        {std::nullopt, std::string("1234"), std::string(" "), "branch_id", "is required"},
+        {std::nullopt, std::string("1234"), std::string("b-1"), "branch_id", "not a valid uuid"},
+    };
+    for (const auto &row : rows) {
+        auto built = login_request_build_pin(row.name, row.pin, row.branch_id);
+        if (!*row.detail) {
+            ASSERT_TRUE(built) << built.error().message();
+            EXPECT_EQ(*built, row.body_or_field);
+            continue;
+        }
+        ASSERT_FALSE(built) << row.body_or_field;
+        EXPECT_EQ(built.error().kind(), CoreError::Kind::invalid);
+        EXPECT_EQ(built.error().field(), row.body_or_field);
+        EXPECT_EQ(built.error().message(), row.detail);
+    }
+}
 
 TEST_F(SignInService, InstallsTheSessionWithPermissionsAndGrants)
 {
