@@ -6,6 +6,7 @@
 
 #include "authz/catalogue.h"
 #include "base/crypto_hash.h"
+#include "base/text_utf8.h"
 
 namespace velto::authz {
 namespace {
@@ -82,16 +83,19 @@ std::optional<std::string> snapshot_signing_key(std::string_view keys_text, std:
     auto parsed = base::json::parse(keys_text);
     if (!parsed || !parsed->is_array())
         return std::nullopt;
+    // Only the first key of that id is tried, even when its public key does not read.
     for (const auto &element : parsed->get_array()) {
         const auto *object = element.if_object();
         if (!object)
             continue;
         const auto *element_kid = object->if_contains("kid");
-        const auto *public_key = object->if_contains("public_key");
-        if (!element_kid || !element_kid->is_string() || !public_key || !public_key->is_string())
+        if (!element_kid || !element_kid->is_string()
+            || std::string_view(element_kid->get_string()) != kid)
             continue;
-        if (std::string_view(element_kid->get_string()) == kid)
-            return std::string(public_key->get_string());
+        const auto *public_key = object->if_contains("public_key");
+        if (!public_key || !public_key->is_string())
+            return std::nullopt;
+        return std::string(base::trim_white_space(std::string_view(public_key->get_string())));
     }
     return std::nullopt;
 }
@@ -106,7 +110,8 @@ std::optional<SnapshotBody> verified_snapshot_body(std::string_view snapshot_tex
     const auto key = snapshot_signing_key(keys_text, envelope->kid);
     if (!key)
         return std::nullopt;
-    if (!ed25519_verify(*key, envelope->sig, snapshot_canonical_bytes(envelope->body)))
+    if (!ed25519_verify(*key, base::trim_white_space(envelope->sig),
+                        snapshot_canonical_bytes(envelope->body)))
         return std::nullopt;
     const SnapshotBody &body = envelope->body;
     if (body.device_id != expected.device_id || body.branch_id != expected.branch_id

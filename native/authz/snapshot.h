@@ -89,9 +89,9 @@ struct SnapshotBody
 // The envelope stored under "authz:snapshot".
 struct SignedSnapshot
 {
-    std::string kid;
     SnapshotBody body;
-    std::string sig; // 128 hexadecimal digits
+    std::string kid;
+    std::string sig; // 128 hexadecimal digits, white space around them allowed
 };
 
 // The signed-in user's grants as the session keeps them ("authz" of the stored session).
@@ -219,7 +219,7 @@ template<> struct Record<velto::authz::SignedSnapshot>
     using S = velto::authz::SignedSnapshot;
     static constexpr std::string_view name = "SignedSnapshot";
     static constexpr auto fields = std::make_tuple(
-        required("kid", &S::kid), required("body", &S::body), required("sig", &S::sig));
+        required("body", &S::body), required("kid", &S::kid), required("sig", &S::sig));
 };
 
 template<> struct Record<velto::authz::AuthzGrants>
@@ -227,8 +227,8 @@ template<> struct Record<velto::authz::AuthzGrants>
     using G = velto::authz::AuthzGrants;
     static constexpr std::string_view name = "AuthzGrants";
     static constexpr auto fields = std::make_tuple(
-        required("capabilities", &G::capabilities), required("ask_manager", &G::ask_manager),
-        required("limits", &G::limits), required("owner", &G::owner));
+        required("capabilities", &G::capabilities), field("ask_manager", &G::ask_manager),
+        field("limits", &G::limits), field("owner", &G::owner));
 };
 
 } // namespace velto::base::json

@@ -276,10 +276,16 @@ TEST_F(VerifiedSnapshot, AcceptsTheSignedBodyForThisDeviceBranchAndTime)
     EXPECT_EQ(grants->limits.at("orders.void").max_age_minutes, 30);
     EXPECT_FALSE(grants_from_snapshot_user(*body, "U1"));
 
-    // The array form of the envelope, with surrounding white space.
+    // The array form of the envelope, body first, with surrounding white space; the signature
+    // and the key are read trimmed.
     const std::string sig = signer.sign_hex(snapshot_canonical_bytes(*body));
-    EXPECT_TRUE(
-        verified_snapshot_body(" [\"k1\"," + body_text + ",\"" + sig + "\"] ", keys(), expected));
+    EXPECT_TRUE(verified_snapshot_body(" [" + body_text + ",\"k1\",\" " + sig + "\\n\"] ", keys(),
+                                       expected));
+    EXPECT_FALSE(
+        verified_snapshot_body("[\"k1\"," + body_text + ",\"" + sig + "\"]", keys(), expected));
+    const std::string spaced_key
+        = R"([{"kid":"k1","public_key":" )" + signer.public_hex() + R"(\t"}])";
+    EXPECT_TRUE(verified_snapshot_body(text, spaced_key, expected));
 }
 
 TEST_F(VerifiedSnapshot, EveryFailureGivesNothing)
@@ -318,6 +324,14 @@ TEST_F(VerifiedSnapshot, EveryFailureGivesNothing)
     SnapshotSigner other;
     const std::string other_keys = R"([{"kid":"k1","public_key":")" + other.public_hex() + R"("}])";
     EXPECT_FALSE(verified_snapshot_body(text, other_keys, expected));
+    // Only the first key of the id is tried: a malformed or wrong one hides a good one after it.
+    for (const std::string &first :
+         {std::string(R"({"kid":"k1","public_key":"zz"})"), std::string(R"({"kid":"k1"})"),
+          R"({"kid":"k1","public_key":")" + other.public_hex() + R"("})"})
+        EXPECT_FALSE(verified_snapshot_body(
+            text, "[" + first + R"(,{"kid":"k1","public_key":")" + signer.public_hex() + R"("}])",
+            expected))
+            << first;
 }
 
 TEST_F(VerifiedSnapshot, InactiveOrMissingUsersGetNoGrants)

@@ -25,6 +25,14 @@ std::vector<CashMethod> ledger_cash_methods_of(std::string_view catalogue)
     return out;
 }
 
+std::vector<CashMethod> ledger_cash_methods_of_list(const std::string &catalogue)
+{
+    std::vector<CashMethod> out;
+    for (auto &method : payment_methods_from_json(json_as_list(catalogue)))
+        out.push_back({std::move(method.name), method.is_cash});
+    return out;
+}
+
 std::vector<CashMethod> ledger_cash_method_table(LedgerDb &db)
 {
     try {

@@ -14,6 +14,8 @@ namespace velto::core {
 
 // The entries with a non-empty string id and name, in catalogue order, from its JSON text.
 [[nodiscard]] std::vector<CashMethod> ledger_cash_methods_of(std::string_view catalogue);
+// The same as the legacy migration reads it: a single stored method object is one item.
+[[nodiscard]] std::vector<CashMethod> ledger_cash_methods_of_list(const std::string &catalogue);
 // The table from the store, on a connection the caller holds (inside its transaction).
 [[nodiscard]] std::vector<CashMethod> ledger_cash_method_table(LedgerDb &db);
 // The same, taking the store's lock for the read.

@@ -242,7 +242,7 @@ void ledger_schema_v4(SQLite::Database &db)
     auto methods_text = migrate_kv_get(db, "catalog:payment_methods");
     throw_on(methods_text);
     const std::vector<CashMethod> cash_methods
-        = *methods_text ? ledger_cash_methods_of(**methods_text) : std::vector<CashMethod>{};
+        = *methods_text ? ledger_cash_methods_of_list(**methods_text) : std::vector<CashMethod>{};
     auto bundle = migrate_kv_get(db, "offline_auth_bundle");
     throw_on(bundle);
     std::map<std::string, std::string> tellers;

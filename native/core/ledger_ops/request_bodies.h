@@ -399,7 +399,8 @@ template<> struct Record<core::OpenTillRequest>
     static constexpr auto fields = std::make_tuple(
         field("device_id", &T::device_id, Skip::IfAbsent),
         field("edit_reason", &T::edit_reason, Skip::IfAbsent), field("id", &T::id, Skip::IfAbsent),
-        field("opened_at", &T::opened_at, Skip::IfAbsent),
+        custom_field<PresenceVia<DateTimeOrUtcWord>>("opened_at", &T::opened_at, false,
+                                                     Skip::IfAbsent),
         required("opening_cash", &T::opening_cash),
         field("opening_cash_edited", &T::opening_cash_edited, Skip::IfAbsent),
         custom_field<PresenceVia<UnitVariant<core::TillVerification>>>(
@@ -423,7 +424,8 @@ template<> struct Record<core::CloseTillRequest>
     static constexpr std::string_view name = "CloseTillRequest";
     static constexpr auto fields = std::make_tuple(
         field("cash_note", &T::cash_note, Skip::IfAbsent),
-        field("closed_at", &T::closed_at, Skip::IfAbsent),
+        custom_field<PresenceVia<DateTimeOrUtcWord>>("closed_at", &T::closed_at, false,
+                                                     Skip::IfAbsent),
         required("closing_cash_declared", &T::closing_cash_declared),
         field("device_id", &T::device_id, Skip::IfAbsent),
         field("held_orders_left_open", &T::held_orders_left_open, Skip::IfAbsent),
@@ -441,7 +443,9 @@ template<> struct Record<core::CashMovementRequest>
         field("created_at", &T::created_at, Skip::IfAbsent),
         field("device_id", &T::device_id, Skip::IfAbsent),
         field("expense_advance_to", &T::expense_advance_to, Skip::IfAbsent),
-        field("kind", &T::kind, Skip::IfAbsent), required("note", &T::note));
+        custom_field<PresenceVia<UnitVariant<core::CashMovementKind>>>("kind", &T::kind, false,
+                                                                       Skip::IfAbsent),
+        required("note", &T::note));
 };
 
 template<> struct Record<core::CreateRefundRequest>

@@ -112,27 +112,30 @@ template<> struct Record<core::Till>
     using T = core::Till;
     using Status = UnitVariant<core::TillStatus>;
     using Verification = UnitVariant<core::TillVerification>;
+    using Time = DateTimeOrUtcWord; // the service may write "UTC" for a zero offset
+    using TriTime = PresenceVia<Time>;
     static constexpr std::string_view name = "Till";
     static constexpr Skip kTri = Skip::IfAbsent;
     static constexpr auto fields = std::make_tuple(
         required("branch_id", &T::branch_id), field("branch_name", &T::branch_name, kTri),
         field("cash_discrepancy", &T::cash_discrepancy, kTri),
-        field("closed_at", &T::closed_at, kTri), field("closed_by", &T::closed_by, kTri),
+        custom_field<TriTime>("closed_at", &T::closed_at, false, kTri),
+        field("closed_by", &T::closed_by, kTri),
         field("closing_cash_declared", &T::closing_cash_declared, kTri),
         field("closing_cash_system", &T::closing_cash_system, kTri),
         field("device_code", &T::device_code, kTri), field("device_id", &T::device_id, kTri),
         field("device_label", &T::device_label, kTri),
         required("disagreement_count", &T::disagreement_count),
-        field("flagged_at", &T::flagged_at, kTri),
+        custom_field<TriTime>("flagged_at", &T::flagged_at, false, kTri),
         field("force_close_reason", &T::force_close_reason, kTri),
-        field("force_closed_at", &T::force_closed_at, kTri),
+        custom_field<TriTime>("force_closed_at", &T::force_closed_at, false, kTri),
         field("force_closed_by", &T::force_closed_by, kTri),
         field("held_orders_left_open", &T::held_orders_left_open, kTri),
         field("held_orders_left_open_total", &T::held_orders_left_open_total, kTri),
         required("id", &T::id), field("notes", &T::notes, kTri),
         field("old_bills_at_close", &T::old_bills_at_close, kTri),
         field("open_bills_at_close", &T::open_bills_at_close, kTri),
-        required("opened_at", &T::opened_at),
+        custom_field<Time>("opened_at", &T::opened_at, true),
         required("opened_while_another_open", &T::opened_while_another_open),
         required("opening_cash", &T::opening_cash),
         field("opening_cash_edit_reason", &T::opening_cash_edit_reason, kTri),

@@ -34,15 +34,13 @@ list_tills(NetClient &net, ApiConfig config, std::string branch_id, std::optiona
     std::vector<TextPair> query;
     if (page)
         query.emplace_back("page", std::to_string(*page));
-    auto asking
-        = api_get_json(net, std::move(config), "/tills/branches/" + api_path_segment(branch_id),
-                       std::move(query), "models::PaginatedTills");
-    auto answer = co_await std::move(asking);
-    if (!answer)
-        co_return tl::unexpected(answer.error());
-    auto tills = base::json::read_value<PaginatedTills>(*answer);
+    // Read from the answer's text, so a key given twice is refused rather than taken once.
+    auto asking = api_call_record<PaginatedTills>(net, std::move(config),
+                                                  "/tills/branches/" + api_path_segment(branch_id),
+                                                  std::move(query), "models::PaginatedTills");
+    auto tills = co_await std::move(asking);
     if (!tills)
-        co_return tl::unexpected(CoreError::internal("decode: " + tills.error().message()));
+        co_return tl::unexpected(core_error_from_call_error(std::move(tills.error())));
     co_return std::move(*tills);
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/net/errors.h"
 
-#include "base/async_sync.h"
 #include "base/json_reader.h"
 #include "base/text_utf8.h"
 
@@ -139,19 +138,6 @@ base::Task<CoreResult<boost::json::value>> api_get_json(NetClient &net, ApiConfi
     if (!parsed)
         co_return tl::unexpected(CoreError::internal("decode: " + parsed.error().message()));
     co_return std::move(*parsed);
-}
-
-base::Task<CoreResult<boost::json::value>>
-api_get_json_within(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
-                    std::string model, std::chrono::milliseconds deadline)
-{
-    auto asking
-        = api_get_json(net, std::move(config), std::move(path), std::move(query), std::move(model));
-    auto racing = base::with_timeout(std::move(asking), deadline);
-    auto raced = co_await std::move(racing);
-    if (!raced)
-        co_return tl::unexpected(CoreError::offline("the server did not answer in time"));
-    co_return std::move(*raced);
 }
 
 } // namespace velto::core

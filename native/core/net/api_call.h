@@ -15,7 +15,6 @@
 
 #include <boost/json/value.hpp>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,11 +89,6 @@ api_get_json(NetClient &net, ApiConfig config, std::string path, std::vector<Tex
 [[nodiscard]] base::Task<CoreResult<std::string>>
 api_get_json_text(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
                   std::string model);
-// The same under a deadline: when it passes first the request is dropped and the answer is
-// Offline "the server did not answer in time".
-[[nodiscard]] base::Task<CoreResult<boost::json::value>>
-api_get_json_within(NetClient &net, ApiConfig config, std::string path, std::vector<TextPair> query,
-                    std::string model, std::chrono::milliseconds deadline);
 // The generated client's path parameter: the form-urlencoded bytes of the text.
 std::string api_path_segment(std::string_view text);
 

@@ -58,6 +58,26 @@ struct VoidOrderCommand
     std::optional<boost::json::value> approval;
 };
 
+// Checked against the queued text (a repeated key refused) before the executor works on its
+// parsed value; the request is only required to be an object, so an opening queued by an older
+// build still goes as stored.
+struct OpenTillCommand
+{
+    std::string branch_id;
+    std::optional<std::string> device_id;
+    std::optional<std::string> device_code;
+    std::optional<std::string> verification;
+    boost::json::value request; // an object
+};
+
+struct SpotViewCommand
+{
+    std::string till_id;
+    std::optional<std::string> device_id;
+    boost::json::value request; // any value
+    std::optional<boost::json::value> approval;
+};
+
 struct RefundOrderCommand
 {
     CreateRefundRequest request;
@@ -152,6 +172,7 @@ template<class Name> struct BodyObject
         static constexpr std::string_view expecting = Text;                                        \
     }
 VELTO_BODY_NAME(VoidOrderRequestName, "struct VoidOrderRequest");
+VELTO_BODY_NAME(OpenTillRequestName, "struct OpenTillRequest");
 #undef VELTO_BODY_NAME
 
 template<> struct Record<core::BumpCommand>
@@ -202,6 +223,25 @@ template<> struct Record<core::VoidOrderCommand>
         required("order_id", &T::order_id),
         custom_field<BodyObject<VoidOrderRequestName>>("request", &T::request, true),
         field("approval", &T::approval));
+};
+
+template<> struct Record<core::OpenTillCommand>
+{
+    using T = core::OpenTillCommand;
+    static constexpr std::string_view name = "OpenTillCommand";
+    static constexpr auto fields = std::make_tuple(
+        required("branch_id", &T::branch_id), field("device_id", &T::device_id),
+        field("device_code", &T::device_code), field("verification", &T::verification),
+        custom_field<BodyObject<OpenTillRequestName>>("request", &T::request, true));
+};
+
+template<> struct Record<core::SpotViewCommand>
+{
+    using T = core::SpotViewCommand;
+    static constexpr std::string_view name = "SpotViewCommand";
+    static constexpr auto fields
+        = std::make_tuple(required("till_id", &T::till_id), field("device_id", &T::device_id),
+                          required("request", &T::request), field("approval", &T::approval));
 };
 
 template<> struct Record<core::RefundOrderCommand>

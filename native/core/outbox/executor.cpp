@@ -275,9 +275,9 @@ json::object exec_typed_body(ExecState &s, const json::object &request, std::str
     return request;
 }
 
-json::value exec_open_till(ExecState &s, json::value payload)
+json::value exec_open_till(ExecState &s, Checked<OpenTillCommand> checked)
 {
-    auto &command = exec_record(payload);
+    auto &command = exec_record(checked.payload);
     const std::string branch = exec_text(command, "branch_id");
     std::string device = exec_opt_text(command, "device_id").value_or("");
     std::string device_code = exec_opt_text(command, "device_code").value_or("");
@@ -378,9 +378,9 @@ json::value exec_cash_movement(ExecState &s, CashMovementCommand command)
     return body;
 }
 
-json::value exec_spot_view(ExecState &s, json::value payload)
+json::value exec_spot_view(ExecState &s, Checked<SpotViewCommand> checked)
 {
-    auto &command = exec_record(payload);
+    auto &command = exec_record(checked.payload);
     const std::string till = exec_text(command, "till_id");
     auto device = exec_opt_text(command, "device_id");
     auto body = exec_body("spot_report_view", s.teller);

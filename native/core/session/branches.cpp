@@ -1,11 +1,10 @@
 #include "core/session/branches.h"
 
 #include "core/net/api_call.h"
+#include "core/session/branch_record.h"
 #include "core/session/core.h"
 
-#include "base/uuid.h"
-
-#include <boost/json.hpp>
+#include "base/async_sync.h"
 
 namespace velto::core {
 
@@ -13,40 +12,20 @@ namespace {
 
 constexpr std::chrono::milliseconds kBranchListDeadline{5000};
 
-CoreError branch_decode(const std::string &why)
-{
-    return CoreError::internal("decode: " + why);
-}
-
 } // namespace
 
-CoreResult<std::vector<BranchRow>> branch_rows_from_json(const boost::json::value &answer)
+CoreResult<std::vector<BranchRow>> branch_rows_from_json(std::string_view answer)
 {
-    if (!answer.is_array())
-        return tl::unexpected(branch_decode("invalid type: expected a sequence of `Branch`"));
+    auto branches = branches_from_json(answer);
+    if (!branches)
+        return tl::unexpected(CoreError::internal("decode: " + branches.error().message()));
     std::vector<BranchRow> rows;
-    for (const auto &item : answer.get_array()) {
-        if (!item.is_object())
-            return tl::unexpected(branch_decode("invalid type: expected struct `Branch`"));
-        const auto &o = item.get_object();
-        const auto *id = o.if_contains("id");
-        const auto *name = o.if_contains("name");
-        const auto *active = o.if_contains("is_active");
-        if (!id || !id->is_string())
-            return tl::unexpected(branch_decode("missing or invalid field `id`"));
-        const auto uuid = base::Uuid::parse(std::string_view(id->get_string()));
-        if (!uuid)
-            return tl::unexpected(branch_decode("invalid UUID in field `id`"));
-        if (!name || !name->is_string())
-            return tl::unexpected(branch_decode("missing or invalid field `name`"));
-        if (!active || !active->is_bool())
-            return tl::unexpected(branch_decode("missing or invalid field `is_active`"));
-        if (!active->get_bool())
+    for (auto &branch : *branches) {
+        if (!branch.is_active)
             continue;
-        BranchRow row{uuid->hyphenated(), std::string(name->get_string()), true, std::nullopt};
-        if (const auto *logo = o.if_contains("org_logo_url");
-            logo && logo->is_string() && !logo->get_string().empty())
-            row.logo_url = std::string(logo->get_string());
+        BranchRow row{branch.id.hyphenated(), std::move(branch.name), true, std::nullopt};
+        if (branch.org_logo_url && !branch.org_logo_url->empty())
+            row.logo_url = std::move(branch.org_logo_url);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -63,12 +42,15 @@ base::Task<CoreResult<std::vector<BranchRow>>> Core::list_branches()
             co_return tl::unexpected(CoreError::invalid("org_id", "session has no org"));
         org_id = *session_->snapshot.org_id;
     }
-    auto asking = api_get_json_within(net_, net_.api_config(), "/branches", {{"org_id", org_id}},
-                                      "Vec<models::Branch>", kBranchListDeadline);
-    auto answer = co_await std::move(asking);
-    if (!answer)
-        co_return tl::unexpected(answer.error());
-    co_return branch_rows_from_json(*answer);
+    auto asking = api_get_json_text(net_, net_.api_config(), "/branches", {{"org_id", org_id}},
+                                    "Vec<models::Branch>");
+    auto racing = base::with_timeout(std::move(asking), kBranchListDeadline);
+    auto raced = co_await std::move(racing);
+    if (!raced)
+        co_return tl::unexpected(CoreError::offline("the server did not answer in time"));
+    if (!*raced)
+        co_return tl::unexpected(raced->error());
+    co_return branch_rows_from_json(**raced);
 }
 
 } // namespace velto::core

@@ -3,10 +3,9 @@
 
 #include "core/error.h"
 
-#include <boost/json/value.hpp>
-
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velto::core {
@@ -20,8 +19,8 @@ struct BranchRow
     bool operator==(const BranchRow &) const = default;
 };
 
-// The active branches of a `GET /branches` answer, in the service's order; Internal
-// "decode: …" when the answer is not a list of branches.
-CoreResult<std::vector<BranchRow>> branch_rows_from_json(const boost::json::value &answer);
+// The active branches of a `GET /branches` answer's text, in the service's order, each branch
+// read whole (core/session/branch_record.h); Internal "decode: …" when one does not read.
+CoreResult<std::vector<BranchRow>> branch_rows_from_json(std::string_view answer);
 
 } // namespace velto::core

@@ -298,9 +298,6 @@ private:
 // The session a login answer describes (token, user with organisation and branch, money
 // settings); Internal "decode: …" when the answer lacks a required member.
 CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body);
-// Adds the service's permission items (an array, or an object's "permissions" array) and marks
-// the list loaded; any other body leaves the state as it was.
-void add_permission_items(SessionState &state, const std::vector<uint8_t> &body);
 
 // The stored form of the active scope: {"org_id":…,"branch_id":…}, compact.
 std::string active_scope_json(const ActiveScope &scope);

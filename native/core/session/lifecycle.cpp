@@ -33,24 +33,6 @@ bool session_migrate_current_shift(Store &store)
     return store.kv_delete("current_shift").has_value();
 }
 
-std::vector<PermissionEntry> permission_entries_from_items(const boost::json::array &items)
-{
-    std::vector<PermissionEntry> entries;
-    for (const auto &item : items) {
-        if (!item.is_object())
-            continue;
-        const auto &o = item.get_object();
-        const auto *resource = o.if_contains("resource");
-        const auto *action = o.if_contains("action");
-        const auto *granted = o.if_contains("granted");
-        if (!resource || !resource->is_string() || !action || !action->is_string())
-            continue;
-        entries.push_back({std::string(resource->get_string()), std::string(action->get_string()),
-                           granted && granted->is_bool() && granted->get_bool()});
-    }
-    return entries;
-}
-
 std::optional<LegacyRole> legacy_role_parse(std::string_view text)
 {
     if (text == "org_admin")

@@ -2,7 +2,7 @@
 // Every step absorbs its own errors.
 #include "core/session/core.h"
 
-#include "core/net/api_call.h"
+#include "core/session/authz_answers.h"
 #include "core/session/lifecycle.h"
 #include "core/session/sign_in.h"
 #include "core/store/outbox_queue.h"
@@ -50,8 +50,7 @@ base::Task<bool> Core::reconnect()
                 set_token_refused(false);
             }
         } else {
-            auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {},
-                                       "models::AuthPermissionsResponse");
+            auto asking = get_my_permissions(net_, net_.api_config());
             if (co_await std::move(asking))
                 set_token_refused(false);
         }
@@ -75,22 +74,13 @@ base::Task<bool> Core::reconnect()
             co_return true;
         branch = session_->snapshot.branch_id;
     }
-    auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {},
-                               "models::AuthPermissionsResponse");
+    auto asking = get_my_permissions(net_, net_.api_config());
     auto permissions = co_await std::move(asking);
-    if (!permissions || !permissions->is_object())
+    if (!permissions)
         co_return true;
-    const auto *items = permissions->get_object().if_contains("permissions");
-    if (!items || !items->is_array())
-        co_return true;
-    std::vector<PermissionEntry> entries = permission_entries_from_items(items->get_array());
-    std::vector<TextPair> query;
-    if (branch)
-        query.emplace_back("branch_id", *branch);
-    auto fetching
-        = api_get_json(net_, net_.api_config(), "/authz/me", std::move(query), "models::MyAuthz");
-    auto me = co_await std::move(fetching);
-    std::optional<authz::AuthzGrants> grants = me ? authz_grants_of_me(*me) : std::nullopt;
+    std::vector<PermissionEntry> entries = permission_entries_of(permissions->permissions);
+    auto fetching = net_fetch_authz_grants(net_, std::move(branch));
+    std::optional<authz::AuthzGrants> grants = co_await std::move(fetching);
     std::string text;
     {
         std::unique_lock g(session_lock_);

@@ -1,6 +1,6 @@
 #include "core/session/sign_in.h"
 
-#include "core/net/api_call.h"
+#include "core/session/authz_answers.h"
 #include "core/session/core.h"
 #include "core/session/lifecycle.h"
 #include "core/session/login_answer.h"
@@ -18,38 +18,7 @@ namespace velto::core {
 
 namespace json = boost::json;
 
-namespace {
-
-std::vector<std::string> text_list_of(const json::object &o, const char *key)
-{
-    std::vector<std::string> out;
-    if (const auto *v = o.if_contains(key); v && v->is_array())
-        for (const auto &e : v->get_array())
-            if (e.is_string())
-                out.emplace_back(e.get_string());
-    return out;
-}
-
-authz::Limits limits_of(const json::value &v)
-{
-    authz::Limits limits;
-    if (!v.is_object())
-        return limits;
-    const auto &o = v.get_object();
-    const std::pair<const char *, std::optional<int64_t> *> fields[]
-        = {{"max_amount", &limits.max_amount},
-           {"max_percent", &limits.max_percent},
-           {"max_value", &limits.max_value},
-           {"max_age_minutes", &limits.max_age_minutes}};
-    for (const auto &[key, slot] : fields)
-        if (const auto *m = o.if_contains(key); m && m->is_int64())
-            *slot = m->get_int64();
-    if (const auto *own = o.if_contains("own"); own && own->is_bool())
-        limits.own = own->get_bool();
-    return limits;
-}
-
-} // namespace
+namespace {} // namespace
 
 CoreResult<std::string> login_request_build(const std::string &email, const std::string &password,
                                             const std::optional<std::string> &org_id)
@@ -60,21 +29,41 @@ CoreResult<std::string> login_request_build(const std::string &email, const std:
     const std::string p(base::trim_white_space(password));
     if (p.empty())
         return tl::unexpected(CoreError::invalid("password", "is required"));
+    // The organisation is not trimmed: " <uuid>" and "  " are no UUIDs; only an empty one is none.
     std::optional<std::string> org;
-    if (org_id) {
-        const std::string trimmed(base::trim_white_space(*org_id));
-        if (!trimmed.empty()) {
-            const auto uuid = base::Uuid::parse(trimmed);
-            if (!uuid)
-                return tl::unexpected(CoreError::invalid("org_id", "not a valid uuid"));
-            org = uuid->hyphenated();
-        }
+    if (org_id && !org_id->empty()) {
+        const auto uuid = base::Uuid::parse(*org_id);
+        if (!uuid)
+            return tl::unexpected(CoreError::invalid("org_id", "not a valid uuid"));
+        org = uuid->hyphenated();
     }
     json::object body;
     body["email"] = e;
     if (org)
         body["org_id"] = *org;
     body["password"] = p;
+    return json::serialize(body);
+}
+
+CoreResult<std::string> login_request_build_pin(const std::optional<std::string> &name,
+                                                const std::optional<std::string> &pin,
+                                                const std::optional<std::string> &branch_id)
+{
+    const std::string n(name ? base::trim_white_space(*name) : std::string_view());
+    const std::string p(pin ? base::trim_white_space(*pin) : std::string_view());
+    if (p.empty())
+        return tl::unexpected(CoreError::invalid("pin", "is required"));
+    const std::string b(branch_id ? base::trim_white_space(*branch_id) : std::string_view());
+    if (b.empty())
+        return tl::unexpected(CoreError::invalid("branch_id", "is required"));
+    const auto branch = base::Uuid::parse(b);
+    if (!branch)
+        return tl::unexpected(CoreError::invalid("branch_id", "not a valid uuid"));
+    json::object body;
+    body["branch_id"] = branch->hyphenated();
+    if (!n.empty())
+        body["name"] = n;
+    body["pin"] = p;
     return json::serialize(body);
 }
 
@@ -103,25 +92,6 @@ CoreResult<SessionState> session_state_of_login(const std::vector<uint8_t> &body
     s.online = true;
     s.permissions_loaded = false;
     return state;
-}
-
-std::optional<authz::AuthzGrants> authz_grants_of_me(const json::value &answer)
-{
-    if (!answer.is_object())
-        return std::nullopt;
-    const auto &o = answer.get_object();
-    const auto *caps = o.if_contains("capabilities");
-    if (!caps || !caps->is_array())
-        return std::nullopt;
-    authz::AuthzGrants grants;
-    grants.capabilities = text_list_of(o, "capabilities");
-    grants.ask_manager = text_list_of(o, "ask_manager");
-    if (const auto *limits = o.if_contains("limits"); limits && limits->is_object())
-        for (const auto &member : limits->get_object())
-            grants.limits[std::string(member.key())] = limits_of(member.value());
-    if (const auto *owner = o.if_contains("owner"); owner && owner->is_bool())
-        grants.owner = owner->get_bool();
-    return grants;
 }
 
 base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::string password,
@@ -158,20 +128,14 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
     }
     set_token_refused(false);
     // From here on the sign-in succeeds: the permissions and the grants are best effort.
-    auto asking = api_get_json(net_, net_.api_config(), "/auth/permissions", {},
-                               "models::AuthPermissionsResponse");
+    auto asking = get_my_permissions(net_, net_.api_config());
     auto permissions = co_await std::move(asking);
-    if (permissions && permissions->is_object()) {
-        if (const auto *items = permissions->get_object().if_contains("permissions");
-            items && items->is_array()) {
-            state->permissions = permission_entries_from_items(items->get_array());
-            state->snapshot.permissions_loaded = true;
-        }
+    if (permissions) {
+        state->permissions = permission_entries_of(permissions->permissions);
+        state->snapshot.permissions_loaded = true;
     }
-    auto fetching = api_get_json(net_, net_.api_config(), "/authz/me", {}, "models::MyAuthz");
-    auto me = co_await std::move(fetching);
-    if (me)
-        state->authz = authz_grants_of_me(*me);
+    auto fetching = net_fetch_authz_grants(net_, std::nullopt);
+    state->authz = co_await std::move(fetching);
     SessionSnapshot copy = state->snapshot;
     {
         std::lock_guard g(sign_out_lock_);
@@ -182,25 +146,6 @@ base::Task<CoreResult<SessionSnapshot>> Core::sign_in(std::string email, std::st
     }
     start_scheduler();
     co_return copy;
-}
-
-void add_permission_items(SessionState &state, const std::vector<uint8_t> &body)
-{
-    boost::json::error_code ec;
-    auto v = stored_json_parse(
-        std::string_view(reinterpret_cast<const char *>(body.data()), body.size()), ec);
-    const json::array *items = nullptr;
-    if (!ec && v.is_array())
-        items = &v.get_array();
-    else if (!ec && v.is_object())
-        if (const auto *listed = v.get_object().if_contains("permissions");
-            listed && listed->is_array())
-            items = &listed->get_array();
-    if (!items)
-        return;
-    auto entries = permission_entries_from_items(*items);
-    state.permissions.insert(state.permissions.end(), entries.begin(), entries.end());
-    state.snapshot.permissions_loaded = true;
 }
 
 } // namespace velto::core

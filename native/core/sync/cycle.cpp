@@ -251,7 +251,7 @@ base::Task<CoreResult<void>> cycle_checksum_phase(std::shared_ptr<Core> core, Sy
     std::string names;
     for (const auto &type : mismatched)
         names += (names.empty() ? "" : ",") + type;
-    (void)obs_record_event("sync.checksum_repair", 3,
+    (void)obs_record_event("sync.checksum_repair", 2, // a warning: the repair already ran
                            "rebuilt " + std::to_string(mismatched.size()) + " from the server ("
                                + names + ")" + (still.empty() ? "" : " \u2014 STILL mismatched"));
     co_return CoreResult<void>{};

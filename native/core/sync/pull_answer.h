@@ -19,13 +19,14 @@
 
 namespace velto::core {
 
+// Members of the three records below in declaration order, the order of their array forms.
 struct PullChange
 {
-    std::string type;
+    boost::json::value data;
     base::Uuid id;
     std::string op;
     std::int64_t seq = 0;
-    boost::json::value data;
+    std::string type;
 };
 
 struct TypeChecksum
@@ -95,10 +96,9 @@ template<> struct Record<core::PullChange>
 {
     using T = core::PullChange;
     static constexpr std::string_view name = "PullChange";
-    static constexpr bool positional = false;
     static constexpr auto fields = std::make_tuple(
-        required("type", &T::type), required("id", &T::id), required("op", &T::op),
-        required("seq", &T::seq), required("data", &T::data));
+        required("data", &T::data), required("id", &T::id), required("op", &T::op),
+        required("seq", &T::seq), required("type", &T::type));
 };
 
 template<> struct Record<core::TypeChecksum>
@@ -113,7 +113,6 @@ template<> struct Record<core::SnapshotCursor>
 {
     using T = core::SnapshotCursor;
     static constexpr std::string_view name = "SnapshotCursor";
-    static constexpr bool positional = false;
     static constexpr auto fields = std::make_tuple(
         required("after_seq", &T::after_seq), required("horizon", &T::horizon),
         required("started_at", &T::started_at), required("window_from", &T::window_from));
@@ -130,7 +129,6 @@ template<> struct Record<core::AssetBundleRef>
 {
     using T = core::AssetBundleRef;
     static constexpr std::string_view name = "AssetBundleRef";
-    static constexpr bool positional = false;
     static constexpr auto fields
         = std::make_tuple(required("bytes", &T::bytes), required("seq", &T::seq),
                           required("sha256", &T::sha256), required("url", &T::url));

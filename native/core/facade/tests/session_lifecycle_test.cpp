@@ -54,7 +54,9 @@ protected:
         s.Get("/authz/me", [this](const httplib::Request &req, httplib::Response &res) {
             me_branch = req.has_param("branch_id") ? req.get_param_value("branch_id") : "<none>";
             res.set_content(
-                R"({"capabilities":["orders.read"],"ask_manager":[],"limits":{},"owner":false})",
+                R"({"capabilities":["orders.read"],"ask_manager":[],"limits":{},"owner":false,)"
+                R"("epoch":0,"platform":false,"role_kinds":[],"spec_version":1,)"
+                R"("user_id":"7d3a1c2e-0000-4000-8000-00000000000a"})",
                 "application/json");
         });
         s.Get("/branches", [this](const httplib::Request &req, httplib::Response &res) {
@@ -174,10 +176,18 @@ TEST_F(Lifecycle, BranchListKeepsActiveBranchesOfTheSessionsOrganisation)
 
     core->apply_login(lifecycle_session(true));
     core->set_active_scope({std::string("other-org"), std::nullopt});
+    // The members every branch must carry besides the ones each row sets.
+    const std::string rest
+        = R"("created_at":"2025-01-01 00:00:00 UTC","kind":"branch","old_bill_hours":3,)"
+          R"("org_id":"ab8a1c2e-0000-4000-8000-0000000000a0","timezone":"Africa/Cairo",)"
+          R"("updated_at":"2025-01-02T00:00:00+02:00")";
     branches_body
-        = R"([{"id":"AB8A1C2E-0000-4000-8000-0000000000B1","name":"Nile","is_active":true,"org_logo_url":"https://l/x.png"},)"
-          R"({"id":"ab8a1c2e-0000-4000-8000-0000000000b2","name":"Closed","is_active":false},)"
-          R"({"id":"ab8a1c2e-0000-4000-8000-0000000000b3","name":"Delta","is_active":true,"org_logo_url":""}])";
+        = R"([{"id":"AB8A1C2E-0000-4000-8000-0000000000B1","name":"Nile","is_active":true,"org_logo_url":"https://l/x.png",)"
+          + rest
+          + R"(},{"id":"ab8a1c2e-0000-4000-8000-0000000000b2","name":"Closed","is_active":false,)"
+          + rest
+          + R"(},{"id":"ab8a1c2e-0000-4000-8000-0000000000b3","name":"Delta","is_active":true,"org_logo_url":"",)"
+          + rest + "}]";
     listing = run(core->list_branches());
     ASSERT_TRUE(listing) << listing.error().display();
     EXPECT_EQ(branch_query, "o1"); // the session's organisation, never the scope's
@@ -185,6 +195,15 @@ TEST_F(Lifecycle, BranchListKeepsActiveBranchesOfTheSessionsOrganisation)
                                                  true, std::string("https://l/x.png")},
                                                 {"ab8a1c2e-0000-4000-8000-0000000000b3", "Delta",
                                                  true, std::nullopt}}));
+
+    // One branch that does not read fails the whole list.
+    branches_body
+        = R"([{"id":"ab8a1c2e-0000-4000-8000-0000000000b3","name":"Delta","is_active":true,)" + rest
+          + R"(},{"id":"ab8a1c2e-0000-4000-8000-0000000000b4","name":"New","is_active":true}])";
+    listing = run(core->list_branches());
+    ASSERT_FALSE(listing);
+    EXPECT_EQ(listing.error().message().rfind("decode: missing field `created_at`", 0), 0u)
+        << listing.error().message();
 
     branches_type = "text/plain";
     listing = run(core->list_branches());

@@ -74,6 +74,11 @@ TEST(SignInChecks, NothingIsSentForBlankOrMalformedInput)
         {"blank password", "a@b.c", " \t\xe3\x80\x80", std::nullopt, "password", "is required"},
         {"organisation not a UUID", "a@b.c", "pw", std::string("org-1"), "org_id",
          "not a valid uuid"},
+        // The organisation is taken as given, not trimmed.
+        {"organisation after a space", "a@b.c", "pw", " " + std::string(kOrg), "org_id",
+         "not a valid uuid"},
+        {"organisation of spaces", "a@b.c", "pw", std::string("  "), "org_id", "not a valid uuid"},
+        {"blank e-mail and password", "", " ", std::nullopt, "email", "is required"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -84,7 +89,7 @@ TEST(SignInChecks, NothingIsSentForBlankOrMalformedInput)
         EXPECT_EQ(result.error().message(), row.detail);
     }
     EXPECT_EQ(requests.load(), 0);
-    EXPECT_EQ(login_request_build(" a@b.c ", " pw ", std::string("  ")).value(),
+    EXPECT_EQ(login_request_build(" a@b.c ", " pw ", std::string("")).value(),
               R"({"email":"a@b.c","password":"pw"})");
     EXPECT_EQ(login_request_build("a@b.c", "pw", std::string(kOrg)).value(),
               std::string(R"({"email":"a@b.c","org_id":")") + kOrg + R"(","password":"pw"})");
@@ -119,20 +124,14 @@ protected:
                 permissions_asked.set_value();
                 permissions_gate.wait();
             }
+            std::lock_guard g(mutex);
             res.status = permissions_status;
-            res.set_content(
-                R"({"permissions":[{"resource":"orders","action":"delete","granted":true}]})",
-                "application/json");
+            res.set_content(permissions_body, "application/json");
         });
         s.Get("/authz/me", [this](const httplib::Request &req, httplib::Response &res) {
-            {
-                std::lock_guard g(mutex);
-                grants_auth.push_back(req.get_header_value("Authorization"));
-            }
-            res.set_content(
-                R"({"capabilities":["orders.read"],"ask_manager":[],"limits":{"orders.read":{"max_amount":5}},)"
-                R"("owner":true,"extra":1})",
-                "application/json");
+            std::lock_guard g(mutex);
+            grants_auth.push_back(req.get_header_value("Authorization"));
+            res.set_content(authz_body, "application/json");
         });
         store = *ledger::open_store("");
         core = std::make_unique<Core>(store, CoreConfig{server.url(""), "prod", "", "en", "0.7.0"});
@@ -149,9 +148,49 @@ protected:
     velto::base::testing::Gate permissions_gate;
     std::vector<std::string> grants_auth;
     int permissions_status = 200;
+    std::string permissions_body
+        = R"({"permissions":[{"resource":"orders","action":"delete","granted":true}]})";
+    std::string authz_body
+        = R"({"capabilities":["orders.read"],"ask_manager":[],"limits":{"orders.read":{"max_amount":5}},)"
+          R"("owner":true,"extra":1,"epoch":3,"platform":false,"role_kinds":["area_lead"],)"
+          R"("spec_version":1,"user_id":"7d3a1c2e-0000-4000-8000-00000000000a"})";
     std::shared_ptr<Store> store;
     std::unique_ptr<Core> core;
 };
+
+TEST(SignInChecks, ThePinFormTrimsAndNamesTheFirstFieldThatFails)
+{
+    const std::string branch = "7D3A1C2E-0000-4000-8000-0000000000C1";
+    const struct
+    {
+        std::optional<std::string> name, pin, branch_id;
+        std::string body_or_field; // the body sent, or the field refused
+        const char *detail;        // empty when sent
+    } rows[] = {
+        {std::string(" Mona "), std::string(" 1234 "), " " + branch + "\t",
+         R"({"branch_id":"7d3a1c2e-0000-4000-8000-0000000000c1","name":"Mona","pin":"1234"})", ""},
+        {std::string("   "), std::string("1234"), branch,
+         R"({"branch_id":"7d3a1c2e-0000-4000-8000-0000000000c1","pin":"1234"})", ""},
+        {std::nullopt, std::string("1234"), branch,
+         R"({"branch_id":"7d3a1c2e-0000-4000-8000-0000000000c1","pin":"1234"})", ""},
+        {std::nullopt, std::string("  "), std::nullopt, "pin", "is required"},
+        {std::nullopt, std::string("1234"), std::nullopt, "branch_id", "is required"},
+        {std::nullopt, std::string("1234"), std::string(" "), "branch_id", "is required"},
+        {std::nullopt, std::string("1234"), std::string("b-1"), "branch_id", "not a valid uuid"},
+    };
+    for (const auto &row : rows) {
+        auto built = login_request_build_pin(row.name, row.pin, row.branch_id);
+        if (!*row.detail) {
+            ASSERT_TRUE(built) << built.error().message();
+            EXPECT_EQ(*built, row.body_or_field);
+            continue;
+        }
+        ASSERT_FALSE(built) << row.body_or_field;
+        EXPECT_EQ(built.error().kind(), CoreError::Kind::invalid);
+        EXPECT_EQ(built.error().field(), row.body_or_field);
+        EXPECT_EQ(built.error().message(), row.detail);
+    }
+}
 
 TEST_F(SignInService, InstallsTheSessionWithPermissionsAndGrants)
 {
@@ -191,6 +230,56 @@ TEST_F(SignInService, AFailingPermissionsCallStillSignsIn)
     ASSERT_TRUE(snapshot);
     EXPECT_FALSE(snapshot->permissions_loaded);
     EXPECT_TRUE(core->session_state()->permissions.empty());
+}
+
+TEST_F(SignInService, PermissionsAndGrantsThatDoNotReadAreLeftOutButTheSignInStands)
+{
+    const struct
+    {
+        const char *permissions;
+        bool loaded;
+    } kPermissionRows[] = {
+        {R"({"permissions":[]})", true},
+        {R"([[]])", true},
+        {R"({"permissions":null})", false},
+        {R"({})", false},
+        {R"({"permissions":[],"permissions":[]})", false},
+        {R"({"permissions":[{"resource":"orders","action":"delete"}]})", false},
+        {R"([])", false},
+    };
+    for (const auto &row : kPermissionRows) {
+        SCOPED_TRACE(row.permissions);
+        {
+            std::lock_guard g(mutex);
+            permissions_body = row.permissions;
+        }
+        auto snapshot = run(core->sign_in("mona@velto.test", "pw", std::nullopt));
+        ASSERT_TRUE(snapshot) << snapshot.error().display();
+        EXPECT_EQ(snapshot->permissions_loaded, row.loaded);
+        EXPECT_TRUE(core->session_state()->permissions.empty());
+    }
+    // An authorisation without its user gives no grants; one with the user's limits null gives
+    // a limit without bounds.
+    {
+        std::lock_guard g(mutex);
+        authz_body = replaced(authz_body, R"(,"user_id":"7d3a1c2e-0000-4000-8000-00000000000a")");
+    }
+    ASSERT_TRUE(run(core->sign_in("mona@velto.test", "pw", std::nullopt)));
+    EXPECT_FALSE(core->session_state()->authz);
+    {
+        std::lock_guard g(mutex);
+        authz_body
+            = R"({"ask_manager":[],"capabilities":["a"],"epoch":1,"everywhere":null,)"
+              R"("limits":{"b":{"own":null,"max_amount":null},"a":{"own":true,"max_value":2}},)"
+              R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,)"
+              R"("user_id":"7d3a1c2e-0000-4000-8000-00000000000a"})";
+    }
+    ASSERT_TRUE(run(core->sign_in("mona@velto.test", "pw", std::nullopt)));
+    const auto grants = core->session_state()->authz;
+    ASSERT_TRUE(grants);
+    EXPECT_EQ(grants->limits.at("a"), (velto::authz::Limits{{}, {}, 2, {}, true}));
+    EXPECT_EQ(grants->limits.at("b"), velto::authz::Limits{});
+    EXPECT_EQ(grants->limits.begin()->first, "a");
 }
 
 TEST_F(SignInService, AnUnreadableAnswerLeavesTheOldSession)

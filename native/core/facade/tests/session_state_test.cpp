@@ -270,7 +270,8 @@ TEST(SessionStateGrants, ARejectedGrantsRecordMakesTheSessionUnreadable)
         R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":{"a":{"own":null}},"owner":true}})",
         R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":null,"owner":true}})",
         R"(,"authz":{"capabilities":[1],"ask_manager":[],"limits":{},"owner":true}})",
-        R"(,"authz":{"capabilities":[],"ask_manager":[],"limits":{}}})",
+        R"(,"authz":{"ask_manager":[],"limits":{},"owner":true}})",
+        R"(,"authz":{"capabilities":[],"owner":null}})",
     };
     for (const auto &tail : bad)
         EXPECT_FALSE(session_state_from_json(blob_with(kSnapshot, tail))) << tail;
@@ -286,6 +287,11 @@ TEST(SessionStateGrants, ARejectedGrantsRecordMakesTheSessionUnreadable)
     EXPECT_FALSE(session_state_from_json(blob_with(
         kSnapshot,
         R"(,"authz":{"capabilities":[],"capabilities":[],"ask_manager":[],"limits":{},"owner":true}})")));
+    // Only the capabilities are needed; the others default to none and false.
+    auto only_caps
+        = session_state_from_json(blob_with(kSnapshot, R"(,"authz":{"capabilities":["x"]}})"));
+    ASSERT_TRUE(only_caps);
+    EXPECT_EQ(only_caps->authz, (velto::authz::AuthzGrants{{"x"}, {}, {}, false}));
     auto no_grants = session_state_from_json(blob_with(kSnapshot, R"(,"authz":null})"));
     ASSERT_TRUE(no_grants);
     EXPECT_FALSE(no_grants->authz);

@@ -230,6 +230,19 @@ INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at,
     EXPECT_EQ(settled.at("till_id"), "open-1");
 }
 
+TEST(LegacyMigration, ASingleStoredPaymentMethodObjectCountsAsOneMethod)
+{
+    TempFolder folder;
+    auto store = open_legacy(folder, R"sql(
+INSERT INTO kv VALUES ('device_config', '{"branch_id":"dev"}', 'x');
+INSERT INTO kv VALUES ('catalog:payment_methods', '{"id":"m2","name":"wallet","is_cash":true}', 'x');
+INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at, user_id, till_id) VALUES
+ ('refund-1', 'refund_order', 'k7', '{"request":{"order_id":"o","amount":300,"method":"wallet"}}', 'e', 'q', 'u1', 't');
+)sql");
+    ASSERT_TRUE(store);
+    EXPECT_EQ(raw_of(*store, "SELECT raw FROM ledger_refunds WHERE rkey='k7'").at("is_cash"), true);
+}
+
 TEST(LegacyReaders, LenientJsonReads)
 {
     EXPECT_TRUE(json_as_list("null").empty());

@@ -186,6 +186,8 @@ TEST_F(TillRefresh, AnAnswerThatIsNotAPageWritesNothingAndNoMark)
                            1)},
         {"missing total_pages", 200, "application/json",
          R"({"data":[],"page":1,"per_page":1,"total":0})"},
+        {"a key given twice", 200, "application/json",
+         R"({"data":[],"page":1,"per_page":1,"total":0,"total_pages":1,"data":[]})"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);

@@ -240,6 +240,17 @@ TEST(TillAnswers, TheTillKeepsTheOffsetAndTheTextReaderRefusesARepeatedKey)
     EXPECT_TRUE(till->timezone.is_absent());
     EXPECT_EQ(till->branch_name.get(), std::optional<std::string>(""));
 
+    // The service may name a zero offset with the word UTC; a time without any offset is refused.
+    auto utc = velto::base::json::read_text<Till>(text(with(till_object(), [](json::object &o) {
+        o["opened_at"] = "2026-12-17 08:00:00 UTC";
+        o["flagged_at"] = "2026-12-17t09:00:00utc";
+    })));
+    ASSERT_TRUE(utc) << utc.error().message();
+    EXPECT_EQ(till_time_text(utc->opened_at), "2026-12-17T08:00:00+00:00");
+    EXPECT_EQ(till_time_text(utc->flagged_at.value()), "2026-12-17T09:00:00+00:00");
+    EXPECT_FALSE(velto::base::json::read_text<Till>(text(
+        with(till_object(), [](json::object &o) { o["opened_at"] = "2026-12-17 08:00:00"; }))));
+
     std::string twice = text(till_object());
     twice.insert(1, R"("id":")" + std::string(kTillId) + R"(",)");
     auto repeated = velto::base::json::read_text<Till>(twice);

@@ -132,6 +132,8 @@ TEST(PullAnswer, WindowChecksumsAndChangeIdsReadAsTheirRecordsSay)
          "UUID parsing failed: "},
         {"change id a number", R"("changes":[{"type":"t","id":42,"op":"x","seq":1,"data":1}])",
          "expected a formatted UUID string"},
+        {"cursor as an array", R"("snapshot_cursor":[1,2,"s","w"])", nullptr},
+        {"bundle as an array", R"("asset_bundle":[10,3,"ff","/a"])", nullptr},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -154,6 +156,19 @@ TEST(PullAnswer, WindowChecksumsAndChangeIdsReadAsTheirRecordsSay)
     EXPECT_EQ(*read->response.checksums,
               (std::map<std::string, TypeChecksum>{{"menu", {"m", -1}}, {"order", {"cd", 4}}}));
     EXPECT_EQ(read->response.changes->at(0).id.hyphenated(), kId);
+
+    // The array forms hold the members in declaration order: a change's data first.
+    auto arrays = pull_response_from_json(
+        answer(R"("changes":[[{"a":1},")" + kId
+               + R"(","upsert",-1,"menu"]],)"
+                 R"("snapshot_cursor":[1,2,"s","w"],"asset_bundle":[10,3,"ff","/a"])"));
+    ASSERT_TRUE(arrays) << arrays.error().message();
+    const PullChange &change = arrays->response.changes->at(0);
+    EXPECT_EQ(change.type, "menu");
+    EXPECT_EQ(change.seq, -1);
+    EXPECT_EQ(change.data.at("a").as_int64(), 1);
+    EXPECT_EQ(arrays->response.snapshot_cursor, (SnapshotCursor{1, 2, "s", "w"}));
+    EXPECT_EQ(arrays->response.asset_bundle->url, "/a");
 }
 
 TEST(PullAnswer, MalformedAnswersFailWholeAndNameTheFault)
@@ -195,7 +210,11 @@ TEST(PullAnswer, MalformedAnswersFailWholeAndNameTheFault)
         {"cursor missing a member",
          answer(R"("snapshot_cursor":{"after_seq":1,"horizon":2,"started_at":"s"})"),
          "missing field `window_from`"},
-        {"cursor as an array", answer(R"("snapshot_cursor":[1,2,"s","w"])"), "`snapshot_cursor`"},
+        {"cursor array of three", answer(R"("snapshot_cursor":[1,2,"s"])"),
+         "invalid length 3, expected struct SnapshotCursor with 4 elements"},
+        {"bundle array of five", answer(R"("asset_bundle":[10,3,"ff","/a","x"])"), "trailing"},
+        {"change array of four", answer(R"("changes":[[null,")" + kId + R"(","delete",1]])"),
+         "invalid length 4, expected struct PullChange with 5 elements"},
         {"nesting past the limit",
          answer(R"("unknown":)" + std::string(200, '[') + std::string(200, ']')),
          "recursion limit"},
