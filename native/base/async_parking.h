@@ -121,6 +121,9 @@ public:
                 boost::asio::defer(executor, std::move(resumption));
             else
                 boost::asio::post(executor, std::move(resumption));
+            // Woken from another thread (a cancel, a value sent): a free worker takes it while
+            // the runner is busy.
+            wake_for_outside_work_of(executor);
         }
         H handler;
     };

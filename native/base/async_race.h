@@ -129,6 +129,7 @@ template<class T> Task<Raced<T>> race_against(Task<T> task, Task<void> other, Er
                     race->stop(0);
                     race->stop(1);
                 });
+                wake_for_outside_work_of(race->strand);
             });
         }
         using H = decltype(handler);

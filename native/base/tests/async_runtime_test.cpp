@@ -106,6 +106,76 @@ TEST(Runtime, OutsideWorkRunsWhileAWorkerIsBlocked)
     }
 }
 
+// What comes from another thread for a parked task (a pool job's result, a cancel) reaches a free
+// worker while the runner is busy with other work: it waited for the runner's work to end
+// (300 ms), the helper being called only for tasks spawned from outside. The waiting task queues,
+// right behind its wait, work that keeps its worker busy until the task has gone on (bounded, so
+// a fault fails instead of hanging); a round where the helper took the task leaves the runner
+// free and is tried again.
+TEST(Runtime, ResultsAndCancelsFromOutsideReachAFreeWorkerWhileTheRunnerIsBusy)
+{
+    enum class From { pool, cancel };
+    struct Case
+    {
+        const char *name;
+        From from;
+        std::chrono::microseconds linger;
+    };
+    const auto lingering = std::chrono::duration_cast<std::chrono::microseconds>(5s);
+    const Case cases[] = {
+        {"a pool job's result, the runner lingering", From::pool, lingering},
+        {"a cancel, the runner lingering", From::cancel, lingering},
+        {"a pool job's result, the runner parked", From::pool, 50us},
+        {"a cancel, the runner parked", From::cancel, 50us},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool runner_was_busy = false;
+        for (int round = 0; round < 50 && !runner_was_busy; ++round) {
+            Runtime runtime(2, c.linger);
+            BlockingPool pool(1);
+            CancelSource source;
+            if (c.linger == lingering) {
+                EXPECT_EQ(runtime.block_on(answer_after_yield(1)), 1);
+            }
+            std::promise<void> go;
+            std::promise<void> went_on;
+            std::shared_future<void> went_on_seen = went_on.get_future().share();
+            std::promise<bool> busy_on_runner;
+            auto busy = busy_on_runner.get_future();
+            std::promise<bool> resumed_on_runner;
+            auto resumed = resumed_on_runner.get_future();
+            auto wait_from_outside = [&]() -> Task<void> {
+                boost::asio::post(co_await boost::asio::this_coro::executor,
+                                  [&runtime, &busy_on_runner, went_on_seen] {
+                                      const bool on_runner = runtime.on_runner();
+                                      busy_on_runner.set_value(on_runner);
+                                      if (on_runner)
+                                          went_on_seen.wait_for(5s);
+                                  });
+                if (c.from == From::pool) {
+                    co_await pool.run([&go] { go.get_future().wait_for(5s); });
+                } else {
+                    co_await source.token().cancelled();
+                }
+                resumed_on_runner.set_value(runtime.on_runner());
+                went_on.set_value();
+            };
+            runtime.spawn(wait_from_outside());
+            runner_was_busy = busy.get();
+            if (c.from == From::pool)
+                go.set_value();
+            else
+                source.cancel();
+            ASSERT_EQ(resumed.wait_for(2s), std::future_status::ready);
+            if (runner_was_busy) {
+                EXPECT_FALSE(resumed.get());
+            }
+        }
+        EXPECT_TRUE(runner_was_busy) << "the runner never took the waiting task";
+    }
+}
+
 // A lingering worker still takes work from outside and from its own tasks, and neither that work
 // nor stopping the runtime waits for the linger to run out, with or without a helper beside it.
 TEST(Runtime, ALingeringWorkerTakesNewWorkAndStopsAtOnce)
