@@ -203,8 +203,9 @@ void Runtime::help(std::chrono::microseconds linger)
 
 void Runtime::call_helper()
 {
-    if (helpers_)
-        detail::wake_for_outside_work(context_);
+    // A worker's own spawns stay on it.
+    if (helpers_ && t_worker_of != &context_)
+        helpers_->call();
 }
 
 Runtime::~Runtime()

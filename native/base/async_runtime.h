@@ -56,16 +56,18 @@ class RuntimeHelpers;
 // and this thread is none of its workers, calls a helper for it unless the runner is seen to look
 // for work again. Cheap for a worker of the context and for any other context.
 void wake_for_outside_work(boost::asio::execution_context &context) noexcept;
-template<class Ex> void wake_for_outside_work_of(const Ex &executor) noexcept
+template<class Ex> [[nodiscard]] boost::asio::execution_context &context_of(const Ex &executor)
 {
-    wake_for_outside_work(boost::asio::query(executor, boost::asio::execution::context));
+    return boost::asio::query(executor, boost::asio::execution::context);
 }
 
-// Posts `handler` to `executor` as boost::asio::post does, then wakes for it as above.
+// Posts `handler` to `executor` as boost::asio::post does, then wakes for it as above. The
+// context is taken first: once posted, the work may run and drop the executor's target.
 template<class Ex, class Handler> void post_from_anywhere(const Ex &executor, Handler &&handler)
 {
+    boost::asio::execution_context &context = context_of(executor);
     boost::asio::post(executor, std::forward<Handler>(handler));
-    wake_for_outside_work_of(executor);
+    wake_for_outside_work(context);
 }
 
 // Awaits a task and keeps its value: block_on spawns every task as one of these, so the
@@ -180,41 +182,42 @@ template<class F> Task<std::invoke_result_t<F>> BlockingPool::run(F fn)
                   "a pool job's result must be default-constructible; wrap it in std::optional");
     if constexpr (std::is_void_v<R>) {
         auto initiation = [this](auto handler, F job) {
-            boost::asio::post(pool_,
-                              [job = std::move(job), handler = std::move(handler)]() mutable {
-                                  std::exception_ptr error;
-                                  try {
-                                      job();
-                                  } catch (...) {
-                                      error = std::current_exception();
-                                  }
-                                  auto executor = boost::asio::get_associated_executor(handler);
-                                  detail::post_from_anywhere(
-                                      executor, [handler = std::move(handler), error]() mutable {
-                                          std::move(handler)(error);
-                                      });
-                              });
+            boost::asio::post(
+                pool_, [job = std::move(job), handler = std::move(handler)]() mutable {
+                    std::exception_ptr error;
+                    try {
+                        job();
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                    auto executor = boost::asio::get_associated_executor(handler);
+                    detail::post_from_anywhere(executor, [handler = std::move(handler),
+                                                          error = std::move(error)]() mutable {
+                        std::move(handler)(error);
+                    });
+                });
         };
         return boost::asio::async_initiate<const boost::asio::use_awaitable_t<> &,
                                            void(std::exception_ptr)>(
             std::move(initiation), boost::asio::use_awaitable, std::move(fn));
     } else {
         auto initiation = [this](auto handler, F job) {
-            boost::asio::post(
-                pool_, [job = std::move(job), handler = std::move(handler)]() mutable {
-                    std::exception_ptr error;
-                    R result{};
-                    try {
-                        result = job();
-                    } catch (...) {
-                        error = std::current_exception();
-                    }
-                    auto executor = boost::asio::get_associated_executor(handler);
-                    detail::post_from_anywhere(executor, [handler = std::move(handler), error,
-                                                          result = std::move(result)]() mutable {
-                        std::move(handler)(error, std::move(result));
-                    });
-                });
+            boost::asio::post(pool_, [job = std::move(job),
+                                      handler = std::move(handler)]() mutable {
+                std::exception_ptr error;
+                R result{};
+                try {
+                    result = job();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                auto executor = boost::asio::get_associated_executor(handler);
+                detail::post_from_anywhere(executor,
+                                           [handler = std::move(handler), error = std::move(error),
+                                            result = std::move(result)]() mutable {
+                                               std::move(handler)(error, std::move(result));
+                                           });
+            });
         };
         return boost::asio::async_initiate<const boost::asio::use_awaitable_t<> &,
                                            void(std::exception_ptr, R)>(

@@ -128,48 +128,55 @@ TEST(Runtime, ResultsAndCancelsFromOutsideReachAFreeWorkerWhileTheRunnerIsBusy)
         {"a pool job's result, the runner parked", From::pool, 50us},
         {"a cancel, the runner parked", From::cancel, 50us},
     };
+    // Waits (bounded) until `done` holds.
+    const auto wait_until = [](auto done, std::chrono::milliseconds most) {
+        const auto give_up = std::chrono::steady_clock::now() + most;
+        while (!done() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(50us);
+        return done();
+    };
+    enum Where { unknown, on_runner, on_helper };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         bool runner_was_busy = false;
         for (int round = 0; round < 50 && !runner_was_busy; ++round) {
+            // Made before the threads that use them, so that those are joined first.
+            std::atomic<bool> go{false};
+            std::atomic<bool> went_on{false};
+            std::atomic<Where> busy{unknown};
+            std::atomic<Where> resumed{unknown};
             Runtime runtime(2, c.linger);
             BlockingPool pool(1);
             CancelSource source;
             if (c.linger == lingering) {
                 EXPECT_EQ(runtime.block_on(answer_after_yield(1)), 1);
             }
-            std::promise<void> go;
-            std::promise<void> went_on;
-            std::shared_future<void> went_on_seen = went_on.get_future().share();
-            std::promise<bool> busy_on_runner;
-            auto busy = busy_on_runner.get_future();
-            std::promise<bool> resumed_on_runner;
-            auto resumed = resumed_on_runner.get_future();
             auto wait_from_outside = [&]() -> Task<void> {
-                boost::asio::post(co_await boost::asio::this_coro::executor,
-                                  [&runtime, &busy_on_runner, went_on_seen] {
-                                      const bool on_runner = runtime.on_runner();
-                                      busy_on_runner.set_value(on_runner);
-                                      if (on_runner)
-                                          went_on_seen.wait_for(5s);
-                                  });
+                // Queued on this worker, behind this task's wait: keeps the runner busy until the
+                // task has gone on.
+                boost::asio::post(co_await boost::asio::this_coro::executor, [&] {
+                    busy = runtime.on_runner() ? on_runner : on_helper;
+                    if (busy == on_runner)
+                        wait_until([&] { return went_on.load(); }, 5000ms);
+                });
                 if (c.from == From::pool) {
-                    co_await pool.run([&go] { go.get_future().wait_for(5s); });
+                    co_await pool.run([&] { wait_until([&] { return go.load(); }, 5000ms); });
                 } else {
                     co_await source.token().cancelled();
                 }
-                resumed_on_runner.set_value(runtime.on_runner());
-                went_on.set_value();
+                resumed = runtime.on_runner() ? on_runner : on_helper;
+                went_on = true;
             };
             runtime.spawn(wait_from_outside());
-            runner_was_busy = busy.get();
+            ASSERT_TRUE(wait_until([&] { return busy != unknown; }, 5000ms));
+            runner_was_busy = busy == on_runner;
             if (c.from == From::pool)
-                go.set_value();
+                go = true;
             else
                 source.cancel();
-            ASSERT_EQ(resumed.wait_for(2s), std::future_status::ready);
+            ASSERT_TRUE(wait_until([&] { return went_on.load(); }, 2000ms));
             if (runner_was_busy) {
-                EXPECT_FALSE(resumed.get());
+                EXPECT_EQ(resumed, on_helper);
             }
         }
         EXPECT_TRUE(runner_was_busy) << "the runner never took the waiting task";
