@@ -32,9 +32,9 @@ std::string parity_seq_key(const std::string &till_id)
 
 ParityNameResolver parity_name_resolver(Core &core)
 {
-    std::vector<CachedPaymentMethod> methods;
-    if (auto text = core.store().kv_get("catalog:payment_methods"); text && *text)
-        methods = cached_payment_methods_from_json(**text);
+    // Without a readable catalogue the labels come from the built-in texts.
+    auto methods
+        = menu_cached_payment_methods(core.store()).value_or(std::vector<CachedPaymentMethod>{});
     return [methods = std::move(methods), locale = core.locale()](const std::string &method) {
         return payment_method_label(methods, method, locale);
     };
